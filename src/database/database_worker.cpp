@@ -1,0 +1,91 @@
+#include "database/database_worker.h"
+
+#include "core/utils/log.h"
+
+DatabaseWorker::DatabaseWorker(Opener opener)
+{
+    m_thread = std::thread([this, opener = std::move(opener)]() mutable { loop(std::move(opener)); });
+}
+
+DatabaseWorker::~DatabaseWorker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+DatabaseWorker::ClientId DatabaseWorker::newClient()
+{
+    std::lock_guard lock(m_mutex);
+    return m_nextClient++;
+}
+
+void DatabaseWorker::post(ClientId client, Task task)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(Queued{client, std::move(task)});
+    }
+    m_wake.notify_all();
+}
+
+std::optional<DatabaseWorker::Queued> DatabaseWorker::takeNext(std::unique_lock<std::mutex>& lock)
+{
+    while (true) {
+        for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+            if (!m_holder || it->client == *m_holder) {
+                Queued next = std::move(*it);
+                m_queue.erase(it);
+                return next;
+            }
+        }
+        // Nothing runnable: either idle, or every queued job waits behind a transaction.
+        if (m_stopping) {
+            if (m_queue.empty())
+                return std::nullopt;
+            // The holder will never end its transaction now; give it up so the rest still run.
+            logWarning("Database", QStringLiteral("closing with an open transaction; rolled back"));
+            while (m_executor && m_executor->transactionDepth() > 0)
+                m_executor->rollbackTransaction();
+            m_holder.reset();
+            continue;
+        }
+        m_wake.wait(lock);
+    }
+}
+
+void DatabaseWorker::loop(Opener opener)
+{
+    try {
+        m_executor = opener();
+    } catch (...) {
+        m_openError = std::current_exception();
+    }
+
+    std::unique_lock lock(m_mutex);
+    while (auto next = takeNext(lock)) {
+        lock.unlock();
+        next->task(m_executor.get(), m_openError);
+        const bool transactionOpen = m_executor && m_executor->transactionDepth() > 0;
+        lock.lock();
+        if (transactionOpen)
+            m_holder = next->client;
+        else
+            m_holder.reset();
+    }
+    // Stopping with a client's transaction still open: its writes are not kept.
+    lock.unlock();
+    if (m_executor) {
+        if (m_executor->transactionDepth() > 0) {
+            logWarning("Database", QStringLiteral("closing with an open transaction; rolled back"));
+            while (m_executor->transactionDepth() > 0)
+                m_executor->rollbackTransaction();
+        }
+        m_executor->close();
+        m_executor.reset();
+    }
+}

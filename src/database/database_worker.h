@@ -1,0 +1,155 @@
+#pragma once
+
+#include "database/query_executor.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <variant>
+
+// The outcome of one job: its value, or the exception it raised.
+template <class T>
+class JobResult {
+public:
+    static JobResult ofValue(T value)
+    {
+        JobResult result;
+        result.m_value.emplace(std::move(value));
+        return result;
+    }
+    static JobResult ofError(std::exception_ptr error)
+    {
+        JobResult result;
+        result.m_error = std::move(error);
+        return result;
+    }
+    bool ok() const { return !m_error; }
+    std::exception_ptr error() const { return m_error; }
+    // The value, or the job's exception raised again.
+    T& get()
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return *m_value;
+    }
+
+private:
+    std::optional<T> m_value;
+    std::exception_ptr m_error;
+};
+
+template <class F>
+using JobValue = std::conditional_t<std::is_void_v<std::invoke_result_t<F, QueryExecutor&>>, std::monostate,
+                                    std::invoke_result_t<F, QueryExecutor&>>;
+
+// The one thread that owns the connection of an open business. Jobs run there one at a
+// time in the order they were submitted; while a job leaves a transaction open, only jobs
+// of the same client run until it ends, so each client's transaction is never interleaved
+// with another's statements.
+class DatabaseWorker {
+public:
+    using Opener = std::function<std::unique_ptr<QueryExecutor>()>;
+    using ClientId = quint64;
+
+    // The opener runs first on the worker thread; if it throws, every job fails with that error.
+    explicit DatabaseWorker(Opener opener);
+    // Runs the jobs already submitted, then closes the connection.
+    ~DatabaseWorker();
+    DatabaseWorker(const DatabaseWorker&) = delete;
+    DatabaseWorker& operator=(const DatabaseWorker&) = delete;
+
+    // Each database object on the connection submits as its own client.
+    ClientId newClient();
+    bool isWorkerThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+
+    // Runs job(QueryExecutor&) on the worker and hands its JobResult to done on the thread of
+    // receiver, through that thread's event loop. Nothing is delivered once receiver is gone.
+    template <class Job, class Done>
+    void run(ClientId client, QObject* receiver, Job job, Done done)
+    {
+        using Value = JobValue<Job>;
+        QPointer<QObject> target(receiver);
+        post(client, [job = std::move(job), done = std::move(done), target](QueryExecutor* executor,
+                                                                           std::exception_ptr openError) mutable {
+            auto result = std::make_shared<JobResult<Value>>(runJob<Value>(job, executor, openError));
+            if (!target)
+                return;
+            QMetaObject::invokeMethod(
+                target.data(), [done = std::move(done), result]() mutable { done(std::move(*result)); },
+                Qt::QueuedConnection);
+        });
+    }
+
+    // Runs job on the worker and waits for it; for callers that are workers themselves.
+    // Called on the worker thread it runs the job in place.
+    template <class Job>
+    auto call(ClientId client, Job job) -> std::invoke_result_t<Job, QueryExecutor&>
+    {
+        using Value = JobValue<Job>;
+        if (isWorkerThread()) {
+            if (m_openError)
+                std::rethrow_exception(m_openError);
+            return job(*m_executor);
+        }
+        std::promise<JobResult<Value>> promise;
+        auto future = promise.get_future();
+        post(client, [&job, &promise](QueryExecutor* executor, std::exception_ptr openError) {
+            promise.set_value(runJob<Value>(job, executor, openError));
+        });
+        JobResult<Value> result = future.get();
+        if constexpr (std::is_void_v<std::invoke_result_t<Job, QueryExecutor&>>)
+            result.get();
+        else
+            return std::move(result.get());
+    }
+
+private:
+    using Task = std::function<void(QueryExecutor*, std::exception_ptr)>;
+    struct Queued {
+        ClientId client;
+        Task task;
+    };
+
+    template <class Value, class Job>
+    static JobResult<Value> runJob(Job& job, QueryExecutor* executor, std::exception_ptr openError)
+    {
+        if (openError)
+            return JobResult<Value>::ofError(openError);
+        try {
+            if constexpr (std::is_same_v<Value, std::monostate> &&
+                          std::is_void_v<std::invoke_result_t<Job, QueryExecutor&>>) {
+                job(*executor);
+                return JobResult<Value>::ofValue(std::monostate{});
+            } else {
+                return JobResult<Value>::ofValue(job(*executor));
+            }
+        } catch (...) {
+            return JobResult<Value>::ofError(std::current_exception());
+        }
+    }
+
+    void post(ClientId client, Task task);
+    void loop(Opener opener);
+    std::optional<Queued> takeNext(std::unique_lock<std::mutex>& lock);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Queued> m_queue;
+    std::optional<ClientId> m_holder; // client whose transaction is open
+    bool m_stopping = false;
+    ClientId m_nextClient = 1;
+    std::unique_ptr<QueryExecutor> m_executor;
+    std::exception_ptr m_openError;
+    std::thread m_thread;
+};

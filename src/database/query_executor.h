@@ -1,0 +1,100 @@
+#pragma once
+
+#include "database/sql_value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+// An engine error of one statement; the text is the engine's own message.
+class DatabaseException : public std::runtime_error {
+public:
+    DatabaseException(const QString& message, int code)
+        : std::runtime_error(message.toStdString())
+        , m_code(code)
+    {
+    }
+    // The engine's extended result code, or -1 when the error did not come from the engine.
+    int code() const { return m_code; }
+    // The primary result code (the low byte of the extended code).
+    int primaryCode() const { return m_code < 0 ? m_code : (m_code & 0xff); }
+
+private:
+    int m_code;
+};
+
+// Raised when a business file cannot be read with the key made from the password.
+class InvalidAccountPasswordException : public std::runtime_error {
+public:
+    InvalidAccountPasswordException()
+        : std::runtime_error("Invalid password for this database.")
+    {
+    }
+};
+
+struct SqlResult {
+    QStringList columns;
+    std::vector<std::vector<SqlValue>> rows;
+
+    bool empty() const { return rows.empty(); }
+    int columnIndex(const QString& name) const { return static_cast<int>(columns.indexOf(name)); }
+    // First value of the first row, or NULL when there is no row.
+    SqlValue scalar() const { return rows.empty() || rows.front().empty() ? SqlValue() : rows.front().front(); }
+};
+
+// The seam every database object sits on: the local engine connection, and later the
+// connection of a business opened over the local network, implement it. Not thread-safe:
+// one connection is used by one worker at a time.
+class QueryExecutor {
+public:
+    virtual ~QueryExecutor() = default;
+
+    // Runs one statement with bound values and returns every row it answers.
+    virtual SqlResult select(const QString& sql, const SqlArgs& args = {}) = 0;
+    // Runs one statement with bound values and returns the number of rows it changed.
+    virtual qint64 execute(const QString& sql, const SqlArgs& args = {}) = 0;
+    virtual QString lastError() const = 0;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+
+    // Transactions nest: the outermost is BEGIN/COMMIT, inner ones are savepoints, so an
+    // inner rollback undoes only the inner writes.
+    void beginTransaction();
+    void commitTransaction();
+    // Never throws: a rollback runs on paths that are already failing.
+    void rollbackTransaction() noexcept;
+    int transactionDepth() const { return m_depth; }
+
+private:
+    QString savepointName(int depth) const;
+    int m_depth = 0;
+};
+
+// Scope guard of one transaction: leaving the scope without commit() rolls back.
+class Transaction {
+public:
+    explicit Transaction(QueryExecutor& executor)
+        : m_executor(executor)
+    {
+        m_executor.beginTransaction();
+    }
+    ~Transaction()
+    {
+        if (!m_done)
+            m_executor.rollbackTransaction();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit()
+    {
+        m_executor.commitTransaction();
+        m_done = true;
+    }
+
+private:
+    QueryExecutor& m_executor;
+    bool m_done = false;
+};

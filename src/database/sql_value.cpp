@@ -1,0 +1,65 @@
+#include "database/sql_value.h"
+
+qint64 SqlValue::toInt() const
+{
+    switch (type()) {
+    case Type::Null:
+        return 0;
+    case Type::Integer:
+        return std::get<qint64>(m_value);
+    case Type::Real:
+        return static_cast<qint64>(std::get<double>(m_value));
+    case Type::Text: {
+        const QString& text = std::get<QString>(m_value);
+        bool ok = false;
+        const qint64 asInt = text.toLongLong(&ok);
+        if (ok)
+            return asInt;
+        return static_cast<qint64>(text.toDouble());
+    }
+    case Type::Blob:
+        return 0;
+    }
+    return 0;
+}
+
+double SqlValue::toReal() const
+{
+    switch (type()) {
+    case Type::Null:
+        return 0.0;
+    case Type::Integer:
+        return static_cast<double>(std::get<qint64>(m_value));
+    case Type::Real:
+        return std::get<double>(m_value);
+    case Type::Text:
+        return std::get<QString>(m_value).toDouble();
+    case Type::Blob:
+        return 0.0;
+    }
+    return 0.0;
+}
+
+QString SqlValue::toText() const
+{
+    switch (type()) {
+    case Type::Null:
+        return {};
+    case Type::Integer:
+        return QString::number(std::get<qint64>(m_value));
+    case Type::Real:
+        return QString::number(std::get<double>(m_value), 'g', 17);
+    case Type::Text:
+        return std::get<QString>(m_value);
+    case Type::Blob:
+        return QString::fromUtf8(std::get<QByteArray>(m_value));
+    }
+    return {};
+}
+
+QByteArray SqlValue::toBlob() const
+{
+    if (type() == Type::Blob)
+        return std::get<QByteArray>(m_value);
+    return toText().toUtf8();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QueryExecutor;
+
+// The key of a business file: the SHA-256 of the password's UTF-8 bytes in lower-case hex.
+QString databaseKeyForPassword(const QString& password);
+
+// Throws std::invalid_argument unless the key is exactly 64 hexadecimal digits; the key text
+// is spliced into the PRAGMA, so nothing else may reach the engine.
+void requireRawKey(const QString& keyHex);
+
+// Keys a fresh connection and fixes its cipher settings, then switches to write-ahead
+// logging. Must run before any other statement on the connection. A key that cannot read
+// an existing file raises InvalidAccountPasswordException; the caller closes the connection.
+void applySqlCipherPragmas(QueryExecutor& connection, const QString& keyHex);
+
+// Asks for write-ahead logging and answers the journal mode the engine reports, in lower
+// case, or "unknown". Never throws.
+QString switchToWal(QueryExecutor& connection);

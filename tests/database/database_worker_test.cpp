@@ -1,0 +1,139 @@
+#include "database/database_worker.h"
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
+
+#include <QThread>
+
+#include <thread>
+
+namespace {
+
+class DatabaseWorkerTest : public TempFolderTest {
+protected:
+    std::unique_ptr<DatabaseWorker> startWorker(const QString& password = QStringLiteral("secret1"))
+    {
+        const QString file = path(QStringLiteral("business.db"));
+        const QString key = databaseKeyForPassword(password);
+        return std::make_unique<DatabaseWorker>([file, key] { return SqliteExecutor::openEncrypted(file, key); });
+    }
+    QObject m_receiver;
+};
+
+TEST_F(DatabaseWorkerTest, AJobRunsOnTheWorkerAndItsResultArrivesOnTheCallersThread)
+{
+    auto worker = startWorker();
+    const auto client = worker->newClient();
+    QThread* const interfaceThread = QThread::currentThread();
+
+    std::optional<JobResult<std::thread::id>> delivered;
+    QThread* deliveredOn = nullptr;
+    worker->run(
+        client, &m_receiver,
+        [](QueryExecutor& db) {
+            db.execute(QStringLiteral("CREATE TABLE t (id TEXT PRIMARY KEY)"));
+            return std::this_thread::get_id();
+        },
+        [&](JobResult<std::thread::id> result) {
+            deliveredOn = QThread::currentThread();
+            delivered = std::move(result);
+        });
+
+    EXPECT_FALSE(delivered.has_value()) << "the result must come through the event loop, not in place";
+    ASSERT_TRUE(processEventsUntil([&] { return delivered.has_value(); }));
+    EXPECT_EQ(deliveredOn, interfaceThread);
+    EXPECT_NE(delivered->get(), std::this_thread::get_id());
+}
+
+TEST_F(DatabaseWorkerTest, AnotherClientsJobWaitsBehindAnOpenTransaction)
+{
+    auto worker = startWorker();
+    const auto owner = worker->newClient();
+    const auto other = worker->newClient();
+    worker->call(owner, [](QueryExecutor& db) { db.execute(QStringLiteral("CREATE TABLE t (id TEXT PRIMARY KEY)")); });
+
+    std::vector<std::string> order; // touched only on the worker thread
+    std::optional<qint64> otherSaw;
+    bool ownerDone = false;
+
+    worker->run(
+        owner, &m_receiver,
+        [&](QueryExecutor& db) {
+            db.beginTransaction();
+            db.execute(QStringLiteral("INSERT INTO t VALUES ('a')"));
+            order.push_back("owner begins");
+        },
+        [](JobResult<std::monostate> r) { r.get(); });
+    worker->run(
+        other, &m_receiver,
+        [&](QueryExecutor& db) {
+            order.push_back("other reads");
+            return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt();
+        },
+        [&](JobResult<qint64> r) { otherSaw = r.get(); });
+    worker->run(
+        owner, &m_receiver,
+        [&](QueryExecutor& db) {
+            db.execute(QStringLiteral("INSERT INTO t VALUES ('b')"));
+            db.commitTransaction();
+            order.push_back("owner commits");
+        },
+        [&](JobResult<std::monostate> r) {
+            r.get();
+            ownerDone = true;
+        });
+
+    ASSERT_TRUE(processEventsUntil([&] { return otherSaw.has_value() && ownerDone; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"owner begins", "owner commits", "other reads"}));
+    EXPECT_EQ(*otherSaw, 2);
+}
+
+TEST_F(DatabaseWorkerTest, ErrorsOfAJobAndOfTheOpenReachTheCaller)
+{
+    {
+        auto worker = startWorker();
+        const auto client = worker->newClient();
+        EXPECT_THROW(worker->call(client, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT * FROM missing")); }),
+                     DatabaseException);
+        worker->call(client, [](QueryExecutor& db) { db.execute(QStringLiteral("CREATE TABLE t (id TEXT)")); });
+    }
+
+    // The file now exists under secret1; a worker opened with another password fails every job.
+    auto worker = startWorker(QStringLiteral("wrong"));
+    const auto client = worker->newClient();
+    std::optional<JobResult<qint64>> delivered;
+    worker->run(
+        client, &m_receiver, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT 1")).scalar().toInt(); },
+        [&](JobResult<qint64> r) { delivered = std::move(r); });
+    ASSERT_TRUE(processEventsUntil([&] { return delivered.has_value(); }));
+    EXPECT_THROW(delivered->get(), InvalidAccountPasswordException);
+    EXPECT_THROW(worker->call(client, [](QueryExecutor&) { return 1; }), InvalidAccountPasswordException);
+}
+
+TEST_F(DatabaseWorkerTest, ClosingWithAnAbandonedTransactionKeepsNothingOfItAndRunsTheRest)
+{
+    std::optional<JobResult<qint64>> lateResult;
+    {
+        auto worker = startWorker();
+        const auto owner = worker->newClient();
+        const auto other = worker->newClient();
+        worker->call(owner, [](QueryExecutor& db) {
+            db.execute(QStringLiteral("CREATE TABLE t (id TEXT PRIMARY KEY)"));
+            db.beginTransaction();
+            db.execute(QStringLiteral("INSERT INTO t VALUES ('never committed')"));
+        });
+        worker->run(
+            other, &m_receiver, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); },
+            [&](JobResult<qint64> r) { lateResult = std::move(r); });
+    } // the worker closes here
+    ASSERT_TRUE(processEventsUntil([&] { return lateResult.has_value(); }));
+    EXPECT_EQ(lateResult->get(), 0);
+
+    auto reopened = startWorker();
+    EXPECT_EQ(reopened->call(reopened->newClient(),
+                             [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); }),
+              0);
+}
+
+} // namespace
