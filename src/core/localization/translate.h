@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+namespace kv {
+
+// Answers the text of a key in the current language, or an empty string when it has none.
+using TranslateHook = std::function<QString(const QString& key)>;
+
+// Installed once the translations of the open business are loaded; cleared on close.
+void setTranslateHook(TranslateHook hook);
+
+using Placeholders = std::initializer_list<std::pair<QString, QString>>;
+
+// The text of key, with every "{name}" replaced by plain text replacement; a key nobody
+// knows shows as itself.
+QString t(const QString& key, Placeholders placeholders = {});
+
+// Plain "{name}" replacement, for texts that do not come from the catalogue.
+QString fillPlaceholders(QString text, Placeholders placeholders);
+
+} // namespace kv
