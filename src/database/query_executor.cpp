@@ -14,6 +14,7 @@ void QueryExecutor::beginTransaction()
     else
         execute(QStringLiteral("SAVEPOINT ") + savepointName(m_depth));
     ++m_depth;
+    m_pendingUpdates.emplace_back();
 }
 
 void QueryExecutor::commitTransaction()
@@ -25,6 +26,12 @@ void QueryExecutor::commitTransaction()
     else
         execute(QStringLiteral("RELEASE ") + savepointName(m_depth - 1));
     --m_depth;
+    QSet<QString> tables = std::move(m_pendingUpdates.back());
+    m_pendingUpdates.pop_back();
+    if (m_depth > 0)
+        m_pendingUpdates.back().unite(tables);
+    else if (!tables.isEmpty())
+        announce(tables);
 }
 
 void QueryExecutor::rollbackTransaction() noexcept
@@ -32,6 +39,7 @@ void QueryExecutor::rollbackTransaction() noexcept
     if (m_depth == 0)
         return;
     --m_depth;
+    m_pendingUpdates.pop_back();
     try {
         if (m_depth == 0) {
             execute(QStringLiteral("ROLLBACK"));
@@ -44,4 +52,37 @@ void QueryExecutor::rollbackTransaction() noexcept
         // The engine may already have rolled back on its own (for example after a full disk).
         logDebug("Database", QStringLiteral("rollback: %1").arg(QString::fromUtf8(error.what())));
     }
+}
+
+int QueryExecutor::addUpdateListener(UpdateListener listener)
+{
+    const int id = m_nextListener++;
+    m_listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void QueryExecutor::removeUpdateListener(int id)
+{
+    m_listeners.erase(id);
+}
+
+void QueryExecutor::recordTableUpdates(const QSet<QString>& tables)
+{
+    if (tables.isEmpty())
+        return;
+    if (m_depth > 0)
+        m_pendingUpdates.back().unite(tables);
+    else
+        announce(tables);
+}
+
+void QueryExecutor::announce(const QSet<QString>& tables)
+{
+    // A listener may add or remove listeners while it runs.
+    std::vector<UpdateListener> listeners;
+    listeners.reserve(m_listeners.size());
+    for (const auto& [id, listener] : m_listeners)
+        listeners.push_back(listener);
+    for (const UpdateListener& listener : listeners)
+        listener(tables);
 }

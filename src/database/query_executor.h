@@ -2,9 +2,12 @@
 
 #include "database/sql_value.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -67,9 +70,22 @@ public:
     void rollbackTransaction() noexcept;
     int transactionDepth() const { return m_depth; }
 
+    // Table-change notifications of this connection. Every database object on the
+    // connection listens; a write records its tables, and they are announced at once
+    // outside a transaction, or after the outermost COMMIT (a rollback drops them).
+    using UpdateListener = std::function<void(const QSet<QString>& tables)>;
+    int addUpdateListener(UpdateListener listener);
+    void removeUpdateListener(int id);
+    void recordTableUpdates(const QSet<QString>& tables);
+
 private:
     QString savepointName(int depth) const;
+    void announce(const QSet<QString>& tables);
+
     int m_depth = 0;
+    std::vector<QSet<QString>> m_pendingUpdates; // one set per open transaction level
+    std::map<int, UpdateListener> m_listeners;
+    int m_nextListener = 1;
 };
 
 // Scope guard of one transaction: leaving the scope without commit() rolls back.

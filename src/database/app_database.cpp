@@ -1,0 +1,217 @@
+#include "database/app_database.h"
+
+#include "core/utils/log.h"
+
+#include <QRandomGenerator>
+
+#include <cstring>
+
+namespace {
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// The value a rebuilt table gives an existing row for a NOT NULL column it never had.
+QString zeroLiteral(const ColumnInfo& column)
+{
+    switch (column.type) {
+    case LogicalType::Text:
+        return QStringLiteral("''");
+    case LogicalType::Real:
+        return QStringLiteral("0.0");
+    default:
+        return QStringLiteral("0");
+    }
+}
+
+} // namespace
+
+AppDatabase::AppDatabase(QueryExecutor& executor)
+    : GeneratedDatabase(executor)
+{
+}
+
+QString AppDatabase::newId()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    unsigned char bytes[16];
+    std::memcpy(bytes, words, sizeof bytes);
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80); // variant 10
+    static const char digits[] = "0123456789abcdef";
+    QString id;
+    id.reserve(36);
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            id += u'-';
+        id += QLatin1Char(digits[bytes[i] >> 4]);
+        id += QLatin1Char(digits[bytes[i] & 0x0f]);
+    }
+    return id;
+}
+
+void AppDatabase::migrate()
+{
+    transaction([&] {
+        const int stored = static_cast<int>(customSelect(QStringLiteral("PRAGMA user_version")).scalar().toInt());
+        if (stored == 0) {
+            for (const TableInfo* table : registry())
+                createTable(*table);
+        } else if (stored != kSchemaVersion && m_upgradeSteps) {
+            m_upgradeSteps(*this, stored, kSchemaVersion);
+        }
+        reconcileSchema();
+        createIndexes();
+        repairReceivedQty();
+        if (stored != kSchemaVersion)
+            executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    });
+}
+
+void AppDatabase::refreshAll()
+{
+    QSet<QString> tables;
+    for (const TableInfo* table : registry())
+        tables.insert(table->sqlName);
+    notifyUpdates(tables);
+}
+
+void AppDatabase::reportLiveQueryError(std::exception_ptr error, const std::function<void(std::exception_ptr)>& onError)
+{
+    if (onError) {
+        onError(error);
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        logDebug("AppDatabase", QStringLiteral("live query failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+QSet<QString> AppDatabase::tablesOnDisk() const
+{
+    QSet<QString> names;
+    const SqlResult result = customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    for (const auto& row : result.rows)
+        names.insert(row.front().toText());
+    return names;
+}
+
+QSet<QString> AppDatabase::columnsOnDisk(const QString& table) const
+{
+    QSet<QString> names;
+    const SqlResult result = customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    for (const auto& row : result.rows)
+        names.insert(row.front().toText());
+    return names;
+}
+
+void AppDatabase::createTable(const TableInfo& table)
+{
+    executor().execute(table.createSql);
+}
+
+void AppDatabase::dropTable(const QString& table)
+{
+    executor().execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(table) + u';');
+}
+
+void AppDatabase::addColumnIfMissing(const TableInfo& table, const QString& column)
+{
+    const int index = table.columnIndex(column);
+    if (index < 0)
+        throw std::logic_error("unknown column " + table.sqlName.toStdString() + "." + column.toStdString());
+    if (!columnsOnDisk(table.sqlName).contains(column))
+        executor().execute(table.addColumnSql(static_cast<size_t>(index)));
+}
+
+void AppDatabase::reconcileSchema()
+{
+    const QSet<QString> onDisk = tablesOnDisk();
+    for (const TableInfo* table : registry()) {
+        if (!onDisk.contains(table->sqlName)) {
+            createTable(*table);
+            continue;
+        }
+        const QSet<QString> columns = columnsOnDisk(table->sqlName);
+        if (columns.isEmpty())
+            continue;
+        bool needsRebuild = false;
+        for (size_t i = 0; i < table->columns.size(); ++i) {
+            const ColumnInfo& column = table->columns[i];
+            if (columns.contains(column.sqlName))
+                continue;
+            try {
+                executor().execute(table->addColumnSql(i));
+            } catch (const std::exception& error) {
+                logDebug("AppDatabase", QStringLiteral("could not heal %1.%2: %3")
+                                            .arg(table->sqlName, column.sqlName, QString::fromUtf8(error.what())));
+                needsRebuild = true;
+            }
+        }
+        // The engine refuses to add a NOT NULL column without default, or one with the
+        // current-time default; leaving it missing would break every later write.
+        if (needsRebuild)
+            rebuildTable(*table);
+    }
+}
+
+void AppDatabase::rebuildTable(const TableInfo& table)
+{
+    const QString temporary = table.sqlName + QStringLiteral("__rebuild");
+    const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
+
+    QStringList definitions;
+    for (const ColumnInfo& column : table.columns)
+        definitions.append(column.definition);
+    QStringList copiedNames;
+    QSet<QString> kept;
+    for (const auto& row : existing.rows) {
+        const QString name = row[0].toText();
+        kept.insert(name);
+        copiedNames.append(quoted(name));
+        // Columns the registry does not know are kept as they are, values and all.
+        if (table.columnIndex(name) < 0)
+            definitions.append(quoted(name) + u' ' + row[1].toText());
+    }
+    QStringList targets = copiedNames;
+    QStringList sources = copiedNames;
+    for (const ColumnInfo& column : table.columns) {
+        if (!kept.contains(column.sqlName) && column.requiredOnInsert()) {
+            targets.append(quoted(column.sqlName));
+            sources.append(zeroLiteral(column));
+        }
+    }
+
+    dropTable(temporary);
+    executor().execute(QStringLiteral("CREATE TABLE ") + quoted(temporary) + QStringLiteral(" (") +
+                       definitions.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (") +
+                       quoted(table.key().sqlName) + QStringLiteral("))"));
+    executor().execute(QStringLiteral("INSERT INTO ") + quoted(temporary) + QStringLiteral(" (") +
+                       targets.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +
+                       sources.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(table.sqlName));
+    dropTable(table.sqlName);
+    executor().execute(QStringLiteral("ALTER TABLE ") + quoted(temporary) + QStringLiteral(" RENAME TO ") +
+                       quoted(table.sqlName));
+    logDebug("AppDatabase", QStringLiteral("rebuilt %1 with its missing columns").arg(table.sqlName));
+}
+
+void AppDatabase::createIndexes()
+{
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_time ON audit_logs (occurred_at)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
+}
+
+void AppDatabase::repairReceivedQty()
+{
+    customStatement(QStringLiteral("UPDATE purchase_invoice_items SET received_qty = quantity "
+                                   "WHERE received_qty = 0 AND quantity > 0 AND invoice_id IN "
+                                   "(SELECT id FROM purchase_invoices WHERE transit_status = 'received')"),
+                    {}, {QStringLiteral("purchase_invoice_items")});
+}

@@ -1,0 +1,277 @@
+#include "support/business_file.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+class AppDatabaseTest : public BusinessFileTest {
+protected:
+    qint64 scalar(const QString& sql, const SqlArgs& args = {}) { return db().customSelect(sql, args).scalar().toInt(); }
+
+    void insertCurrency(const QString& id, const QString& code)
+    {
+        db().currencies().insert(CurrenciesCompanion::insert(id, QStringLiteral("t1"), code, QStringLiteral("$"),
+                                                             QStringLiteral("Name ") + code));
+    }
+};
+
+TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
+{
+    const auto& registry = AppDatabase::registry();
+    ASSERT_EQ(registry.size(), 96u);
+
+    const SqlResult tables =
+        db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    ASSERT_EQ(tables.rows.size(), registry.size());
+    for (size_t i = 0; i < registry.size(); ++i) {
+        const TableInfo& table = *registry[i];
+        EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
+        // The engine stores the statement without IF NOT EXISTS and the closing semicolon.
+        QString stored = table.createSql;
+        stored.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "), QStringLiteral("CREATE TABLE "));
+        stored.chop(1);
+        EXPECT_EQ(tables.rows[i][1].toText(), stored);
+
+        const SqlResult columns =
+            db().customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table.sqlName});
+        QStringList onDisk;
+        for (const auto& row : columns.rows)
+            onDisk.append(row[0].toText());
+        EXPECT_EQ(onDisk, table.columnNames()) << table.sqlName.toStdString();
+    }
+
+    const SqlResult indexes = db().customSelect(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_autoindex_%' ORDER BY name"));
+    ASSERT_EQ(indexes.rows.size(), 3u);
+    EXPECT_EQ(indexes.rows[0][0].toText(), QStringLiteral("idx_audit_logs_record"));
+    EXPECT_EQ(indexes.rows[1][0].toText(), QStringLiteral("idx_audit_logs_time"));
+    EXPECT_EQ(indexes.rows[2][0].toText(), QStringLiteral("idx_login_activities_time"));
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), 92);
+}
+
+TEST_F(AppDatabaseTest, ColumnDefinitionsFollowTheStorageConventions)
+{
+    const TableInfo& currencies = CurrenciesTable::schema();
+    EXPECT_EQ(currencies.createSql,
+              QStringLiteral("CREATE TABLE IF NOT EXISTS \"currencies\" (\"id\" TEXT NOT NULL, \"tenant_id\" TEXT NOT NULL, "
+                             "\"code\" TEXT NOT NULL, \"symbol\" TEXT NOT NULL, \"name_en\" TEXT NOT NULL, "
+                             "\"name_ar\" TEXT NULL, \"exchange_rate\" REAL NOT NULL DEFAULT 1.0, "
+                             "\"is_base\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_base\" IN (0, 1)), "
+                             "\"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" IN (0, 1)), "
+                             "\"created_at\" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "
+                             "PRIMARY KEY (\"id\"));"));
+    EXPECT_EQ(AppPreferencesTable::schema().key().sqlName, QStringLiteral("key"));
+    EXPECT_EQ(currencies.addColumnSql(5), QStringLiteral("ALTER TABLE \"currencies\" ADD COLUMN \"name_ar\" TEXT NULL;"));
+}
+
+TEST_F(AppDatabaseTest, AMissingRequiredValueFailsBeforeAnySqlNamingTheField)
+{
+    CurrenciesCompanion values;
+    values.id = QStringLiteral("c1");
+    values.code = QStringLiteral("USD");
+    values.symbol = QStringLiteral("$");
+    values.nameEn = QStringLiteral("Dollar");
+    try {
+        db().currencies().insert(values);
+        FAIL() << "insert without tenantId succeeded";
+    } catch (const InvalidDataException& error) {
+        const QString message = QString::fromStdString(error.what());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Sorry, CurrenciesCompanion(id: Value(c1), tenantId: Value.absent()")))
+            << error.what();
+        EXPECT_TRUE(message.contains(QStringLiteral(" cannot be used for that because: \n"
+                                                    "• tenantId: This value was required, but isn't present\n")))
+            << error.what();
+    }
+    EXPECT_EQ(db().currencies().count(), 0);
+
+    // The same value type updates an existing row and leaves tenant_id alone.
+    insertCurrency(QStringLiteral("c1"), QStringLiteral("AFN"));
+    EXPECT_EQ(db().currencies().replace(values), 1);
+    const auto row = db().currencies().findByKey(QStringLiteral("c1"));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->tenantId, QStringLiteral("t1"));
+    EXPECT_EQ(row->code, QStringLiteral("USD"));
+}
+
+TEST_F(AppDatabaseTest, ValidationListsEveryFailingColumnInDeclarationOrder)
+{
+    DepartmentsCompanion onlyName;
+    onlyName.name = QStringLiteral("Sales");
+    try {
+        db().departments().insert(onlyName);
+        FAIL();
+    } catch (const InvalidDataException& error) {
+        EXPECT_TRUE(QString::fromStdString(error.what())
+                        .endsWith(QStringLiteral("• id: This value was required, but isn't present\n"
+                                                 "• tenantId: This value was required, but isn't present\n")))
+            << error.what();
+    }
+
+
+    // A date-time without a value is the one null a NOT NULL field can carry.
+    auto noTime = RemindersCompanion::insert(QStringLiteral("r1"), QStringLiteral("t1"), QStringLiteral("call"), QDateTime());
+    try {
+        db().reminders().insert(noTime);
+        FAIL();
+    } catch (const InvalidDataException& error) {
+        EXPECT_TRUE(QString::fromStdString(error.what())
+                        .endsWith(QStringLiteral("• remindAt: This column is not nullable and doesn't have a default "
+                                                 "value. Null fields thus can't be inserted.\n")))
+            << error.what();
+    }
+    EXPECT_EQ(db().reminders().count(), 0);
+
+    insertCurrency(QStringLiteral("c1"), QStringLiteral("AFN"));
+    EXPECT_EQ(db().currencies().update(CurrenciesCompanion(), QStringLiteral("id = ?"), {"c1"}), 0)
+        << "no present value: no statement, no change";
+}
+
+TEST_F(AppDatabaseTest, PresentNullWritesNullAndAbsentKeepsTheStoredValue)
+{
+    auto values = CurrenciesCompanion::insert(QStringLiteral("c1"), QStringLiteral("t1"), QStringLiteral("USD"),
+                                              QStringLiteral("$"), QStringLiteral("Dollar"));
+    values.nameAr = QStringLiteral("دالر");
+    db().currencies().insert(values);
+
+    CurrenciesCompanion rename;
+    rename.nameEn = QStringLiteral("US Dollar"); // name_ar absent
+    db().currencies().update(rename, QStringLiteral("id = ?"), {"c1"});
+    EXPECT_EQ(db().currencies().findByKey(QStringLiteral("c1"))->nameAr, QStringLiteral("دالر"));
+
+    CurrenciesCompanion clear;
+    clear.nameAr = std::nullopt; // present null
+    db().currencies().update(clear, QStringLiteral("id = ?"), {"c1"});
+    const auto row = db().currencies().findByKey(QStringLiteral("c1"));
+    EXPECT_FALSE(row->nameAr.has_value());
+    EXPECT_EQ(row->nameEn, QStringLiteral("US Dollar"));
+    EXPECT_DOUBLE_EQ(row->exchangeRate, 1.0);
+    EXPECT_FALSE(row->isBase);
+    EXPECT_TRUE(row->isActive);
+}
+
+TEST_F(AppDatabaseTest, DateTimesAreWholeSecondsAndBooleansAreChecked)
+{
+    const QDateTime noonWithFraction(QDate(2025, 3, 21), QTime(12, 0, 0, 900));
+    auto values = RemindersCompanion::insert(QStringLiteral("r1"), QStringLiteral("t1"), QStringLiteral("call"),
+                                             noonWithFraction);
+    db().reminders().insert(values);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT remind_at FROM reminders")), noonWithFraction.toSecsSinceEpoch());
+    const auto row = db().reminders().findByKey(QStringLiteral("r1"));
+    EXPECT_EQ(row->remindAt, QDateTime(QDate(2025, 3, 21), QTime(12, 0, 0)));
+    EXPECT_EQ(row->remindAt.timeSpec(), Qt::LocalTime);
+
+    EXPECT_EQ(toSql(QDateTime::fromMSecsSinceEpoch(-1500)).toInt(), -1) << "fractions drop towards zero";
+
+    insertCurrency(QStringLiteral("c1"), QStringLiteral("AFN"));
+    EXPECT_THROW(db().customStatement(QStringLiteral("UPDATE currencies SET is_base = 2")), DatabaseException);
+    const SqlResult raw = db().customSelect(QStringLiteral("SELECT 'c9' AS id, 't' AS tenant_id, 'X' AS code, 'x' AS "
+                                                           "symbol, 'n' AS name_en, NULL AS name_ar, 1.0 AS exchange_rate, "
+                                                           "7 AS is_base, 0 AS is_active, 0 AS created_at"));
+    const auto mapped = db().currencies().mapRows(raw);
+    ASSERT_EQ(mapped.size(), 1u);
+    EXPECT_TRUE(mapped[0].isBase) << "any non-zero integer reads as true";
+    EXPECT_FALSE(mapped[0].isActive);
+}
+
+TEST_F(AppDatabaseTest, RowsReadUnderATablePrefixAndNullInANotNullColumnIsAnError)
+{
+    insertCurrency(QStringLiteral("c1"), QStringLiteral("AFN"));
+    const SqlResult joined = db().customSelect(QStringLiteral(
+        "SELECT c.id AS \"c.id\", c.tenant_id AS \"c.tenant_id\", c.code AS \"c.code\", c.symbol AS \"c.symbol\", "
+        "c.name_en AS \"c.name_en\", c.name_ar AS \"c.name_ar\", c.exchange_rate AS \"c.exchange_rate\", "
+        "c.is_base AS \"c.is_base\", c.is_active AS \"c.is_active\", c.created_at AS \"c.created_at\" FROM currencies c"));
+    const auto rows = db().currencies().mapRows(joined, QStringLiteral("c"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], *db().currencies().findByKey(QStringLiteral("c1")));
+    EXPECT_EQ(qHash(rows[0]), qHash(*db().currencies().findByKey(QStringLiteral("c1"))));
+
+    const SqlResult missingCode = db().customSelect(QStringLiteral("SELECT id, tenant_id FROM currencies"));
+    EXPECT_THROW(db().currencies().mapRows(missingCode), DatabaseException);
+}
+
+TEST_F(AppDatabaseTest, RowAndValueTextForms)
+{
+    const auto values = DepartmentsCompanion::insert(QStringLiteral("d1"), QStringLiteral("t1"), QStringLiteral("Sales"));
+    EXPECT_EQ(values.toString(),
+              QStringLiteral("DepartmentsCompanion(id: Value(d1), tenantId: Value(t1), name: Value(Sales), isDeleted: "
+                             "Value.absent(), createdAt: Value.absent(), updatedAt: Value.absent(), rowid: Value.absent())"));
+    db().departments().insert(values);
+    const auto row = *db().departments().findByKey(QStringLiteral("d1"));
+    EXPECT_TRUE(row.toString().startsWith(QStringLiteral("Department(id: d1, tenantId: t1, name: Sales, isDeleted: false, createdAt: ")));
+    EXPECT_EQ(row.createdAt, row.updatedAt);
+    EXPECT_EQ(row.toJson().value(QStringLiteral("createdAt")).toLongLong(), row.createdAt.toMSecsSinceEpoch());
+    EXPECT_EQ(row.toJson().value(QStringLiteral("createdAt")).toLongLong() % 1000, 0);
+
+    auto renamed = row;
+    renamed.updatedAt = row.updatedAt.addSecs(1);
+    EXPECT_NE(renamed, row);
+}
+
+TEST_F(AppDatabaseTest, InsertOrUpdateKeepsTheStoredCreationTime)
+{
+    insertCurrency(QStringLiteral("c1"), QStringLiteral("AFN"));
+    db().customStatement(QStringLiteral("UPDATE currencies SET created_at = 1000"));
+    auto offer = CurrenciesCompanion::insert(QStringLiteral("c1"), QStringLiteral("t1"), QStringLiteral("USD"),
+                                             QStringLiteral("$"), QStringLiteral("Dollar"));
+    db().currencies().insertOnConflictUpdate(offer);
+    auto second = offer;
+    second.id = QStringLiteral("c2");
+    db().currencies().insertOnConflictUpdate(second);
+
+    const auto first = db().currencies().findByKey(QStringLiteral("c1"));
+    EXPECT_EQ(first->code, QStringLiteral("USD"));
+    EXPECT_EQ(first->createdAt.toSecsSinceEpoch(), 1000);
+    EXPECT_EQ(db().currencies().count(), 2);
+}
+
+TEST_F(AppDatabaseTest, NewIdsAreDistinctVersionFourUuids)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const QString id = AppDatabase::newId();
+        ASSERT_TRUE(shape.match(id).hasMatch()) << id.toStdString();
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 1000);
+}
+
+TEST_F(AppDatabaseTest, TheRegistryOrderDoesNotDependOnFirstUse)
+{
+    db().fiscalYears();
+    db().employees();
+    const auto first = db().allSchemaEntities();
+    const auto second = db().allSchemaEntities();
+    ASSERT_EQ(first.size(), 96u);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.front()->actualTableName(), QStringLiteral("currencies"));
+    EXPECT_EQ(first[61]->actualTableName(), QStringLiteral("coa_accounts"));
+    EXPECT_EQ(first.back()->actualTableName(), QStringLiteral("fiscal_years"));
+    EXPECT_EQ(&db().employees(), first[29]);
+
+    const auto alias = db().departments().createAlias(QStringLiteral("excluded"));
+    EXPECT_EQ(alias.aliasedName(), QStringLiteral("excluded"));
+    EXPECT_EQ(alias.actualTableName(), QStringLiteral("departments"));
+}
+
+TEST_F(AppDatabaseTest, AnInnerFailureRollsBackOnlyTheInnerWritesAndReachesTheOuterBody)
+{
+    bool outerSawError = false;
+    db().transaction([&] {
+        insertCurrency(QStringLiteral("outer"), QStringLiteral("AFN"));
+        try {
+            db().transaction([&] {
+                insertCurrency(QStringLiteral("inner"), QStringLiteral("USD"));
+                throw std::runtime_error("inner failed");
+            });
+        } catch (const std::runtime_error&) {
+            outerSawError = true;
+        }
+    });
+    EXPECT_TRUE(outerSawError);
+    EXPECT_TRUE(db().currencies().findByKey(QStringLiteral("outer")).has_value());
+    EXPECT_FALSE(db().currencies().findByKey(QStringLiteral("inner")).has_value());
+}
+
+} // namespace

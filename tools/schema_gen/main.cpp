@@ -1,0 +1,517 @@
+// Turns the table descriptions (src/database/schema/*.tables, see FORMAT.txt there) into the
+// row types, value types, table classes and registry of the business database.
+//
+// usage: schema_gen <output-dir> <file.tables>...
+// Writes <output-dir>/database/schema_tables.h, one schema_<area>.cpp per input file and
+// schema_registry.cpp. Files are only rewritten when their text changes, so a build that
+// touches no description recompiles nothing.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Column {
+    std::string sqlName;
+    std::string field;
+    std::string type; // text integer real boolean datetime
+    bool nullable = false;
+    std::string defaultLiteral; // as written in the description; empty when none
+    bool hasDefault() const { return !defaultLiteral.empty(); }
+    bool requiredOnInsert() const { return !nullable && !hasDefault(); }
+};
+
+struct Table {
+    int order = 0;
+    std::string sqlName;
+    std::string rowType;
+    std::string companion;
+    std::string accessor;
+    std::string tableClass;
+    std::string key = "id";
+    bool hasCompanion = true;
+    std::string area;
+    std::vector<Column> columns;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what)
+{
+    throw std::runtime_error(where + ": " + what);
+}
+
+std::string camel(const std::string& snake, bool upperFirst)
+{
+    std::string out;
+    bool up = upperFirst;
+    for (char c : snake) {
+        if (c == '_') {
+            up = true;
+            continue;
+        }
+        out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        up = false;
+    }
+    return out;
+}
+
+std::vector<std::string> splitTokens(const std::string& line, const std::string& where)
+{
+    // Whitespace-separated, except that a single-quoted literal is one token ('' escapes a quote).
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i >= line.size())
+            break;
+        std::string token;
+        if (line[i] == '\'') {
+            token += line[i++];
+            while (true) {
+                if (i >= line.size())
+                    fail(where, "unterminated text literal");
+                if (line[i] == '\'') {
+                    if (i + 1 < line.size() && line[i + 1] == '\'') {
+                        token += "''";
+                        i += 2;
+                        continue;
+                    }
+                    token += line[i++];
+                    break;
+                }
+                token += line[i++];
+            }
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                token += line[i++];
+        }
+        tokens.push_back(token);
+    }
+    return tokens;
+}
+
+std::string sqlDefault(const Column& c, const std::string& where)
+{
+    const std::string& d = c.defaultLiteral;
+    if (d == "now") {
+        if (c.type != "datetime")
+            fail(where, "'now' default on a non-datetime column");
+        return "(CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))";
+    }
+    if (c.type == "boolean") {
+        if (d == "true")
+            return "1";
+        if (d == "false")
+            return "0";
+        fail(where, "boolean default must be true or false");
+    }
+    if (c.type == "text") {
+        if (d.size() < 2 || d.front() != '\'' || d.back() != '\'')
+            fail(where, "text default must be single-quoted");
+        return d;
+    }
+    // Numbers are written exactly as described (0 vs 0.0 matters to the stored definition).
+    for (char ch : d)
+        if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-')
+            fail(where, "numeric default expected, got " + d);
+    return d;
+}
+
+std::vector<Table> parseFile(const fs::path& file)
+{
+    std::ifstream in(file);
+    if (!in)
+        fail(file.string(), "cannot read");
+    std::vector<Table> tables;
+    std::string line;
+    int lineNo = 0;
+    const std::string area = file.stem().string();
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const std::string where = file.filename().string() + ":" + std::to_string(lineNo);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        auto tokens = splitTokens(line, where);
+        if (first == 0) {
+            if (tokens.size() < 4 || tokens[0] != "table")
+                fail(where, "expected: table <order> <sql_name> <RowType> ...");
+            Table t;
+            t.order = std::stoi(tokens[1]);
+            t.sqlName = tokens[2];
+            t.rowType = tokens[3];
+            t.area = area;
+            t.companion = camel(t.sqlName, true) + "Companion";
+            t.accessor = camel(t.sqlName, false);
+            for (size_t k = 4; k < tokens.size(); ++k) {
+                const std::string& opt = tokens[k];
+                if (opt == "nocompanion")
+                    t.hasCompanion = false;
+                else if (opt.rfind("key=", 0) == 0)
+                    t.key = opt.substr(4);
+                else if (opt.rfind("accessor=", 0) == 0)
+                    t.accessor = opt.substr(9);
+                else if (k == 4 && opt.find('=') == std::string::npos)
+                    t.companion = opt;
+                else
+                    fail(where, "unknown table option " + opt);
+            }
+            t.tableClass = camel(t.sqlName, true) + "Table";
+            tables.push_back(t);
+            continue;
+        }
+        if (tables.empty())
+            fail(where, "column outside a table");
+        if (tokens.size() < 2)
+            fail(where, "expected: <column> <type> ...");
+        Column c;
+        c.sqlName = tokens[0];
+        c.type = tokens[1];
+        c.field = camel(c.sqlName, false);
+        static const std::set<std::string> types{"text", "integer", "real", "boolean", "datetime"};
+        if (!types.count(c.type))
+            fail(where, "unknown type " + c.type);
+        for (size_t k = 2; k < tokens.size(); ++k) {
+            if (tokens[k] == "null")
+                c.nullable = true;
+            else if (tokens[k] == "default" && k + 1 < tokens.size())
+                c.defaultLiteral = tokens[++k];
+            else if (tokens[k].rfind("field=", 0) == 0)
+                c.field = tokens[k].substr(6);
+            else
+                fail(where, "unknown column option " + tokens[k]);
+        }
+        if (c.hasDefault())
+            sqlDefault(c, where); // validate early
+        tables.back().columns.push_back(c);
+    }
+    for (const Table& t : tables) {
+        if (t.columns.empty())
+            fail(file.string(), t.sqlName + " has no columns");
+        if (t.columns.size() > 64)
+            fail(file.string(), t.sqlName + " has more than 64 columns");
+        bool keyFound = false;
+        std::set<std::string> names;
+        for (const Column& c : t.columns) {
+            if (!names.insert(c.sqlName).second)
+                fail(file.string(), t.sqlName + "." + c.sqlName + " declared twice");
+            keyFound = keyFound || c.sqlName == t.key;
+        }
+        if (!keyFound)
+            fail(file.string(), t.sqlName + " lacks its key column " + t.key);
+    }
+    return tables;
+}
+
+// C++ spelling of the value a column holds in a row.
+std::string baseType(const Column& c)
+{
+    if (c.type == "text")
+        return "QString";
+    if (c.type == "integer")
+        return "qint64";
+    if (c.type == "real")
+        return "double";
+    if (c.type == "boolean")
+        return "bool";
+    return "QDateTime";
+}
+
+std::string rowFieldType(const Column& c)
+{
+    return c.nullable ? "std::optional<" + baseType(c) + ">" : baseType(c);
+}
+
+std::string logicalEnum(const Column& c)
+{
+    if (c.type == "text")
+        return "LogicalType::Text";
+    if (c.type == "integer")
+        return "LogicalType::Integer";
+    if (c.type == "real")
+        return "LogicalType::Real";
+    if (c.type == "boolean")
+        return "LogicalType::Boolean";
+    return "LogicalType::DateTime";
+}
+
+std::string cppString(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string columnDefinition(const Column& c)
+{
+    std::string sqlType = c.type == "text" ? "TEXT" : c.type == "real" ? "REAL" : "INTEGER";
+    std::string def = "\"" + c.sqlName + "\" " + sqlType + (c.nullable ? " NULL" : " NOT NULL");
+    if (c.hasDefault())
+        def += " DEFAULT " + sqlDefault(c, c.sqlName);
+    if (c.type == "boolean")
+        def += " CHECK (\"" + c.sqlName + "\" IN (0, 1))";
+    return def;
+}
+
+std::string createStatement(const Table& t)
+{
+    std::string sql = "CREATE TABLE IF NOT EXISTS \"" + t.sqlName + "\" (";
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        sql += (i ? ", " : "") + columnDefinition(t.columns[i]);
+    return sql + ", PRIMARY KEY (\"" + t.key + "\"));";
+}
+
+void writeIfChanged(const fs::path& path, const std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::stringstream old;
+        old << in.rdbuf();
+        if (old.str() == text)
+            return;
+    }
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out)
+        fail(path.string(), "cannot write");
+}
+
+std::string header(const std::vector<Table>& tables)
+{
+    std::ostringstream h;
+    h << "// Generated from src/database/schema/*.tables; do not edit.\n#pragma once\n\n"
+         "#include \"database/table.h\"\n\n";
+    for (const Table& t : tables) {
+        h << "// " << t.sqlName << "\n";
+        h << "struct " << t.rowType << " {\n";
+        for (const Column& c : t.columns)
+            h << "    " << rowFieldType(c) << " " << c.field << "{};\n";
+        h << "\n    bool operator==(const " << t.rowType << "&) const = default;\n";
+        h << "    QString toString() const;\n";
+        h << "    // Field name to value; a date-time as whole milliseconds since the epoch.\n";
+        h << "    QVariantMap toJson() const;\n";
+        h << "};\n";
+        h << "size_t qHash(const " << t.rowType << "& row, size_t seed = 0);\n\n";
+
+        if (t.hasCompanion) {
+            h << "struct " << t.companion << " {\n";
+            for (const Column& c : t.columns)
+                h << "    Value<" << rowFieldType(c) << "> " << c.field << ";\n";
+            h << "    Value<qint64> rowid;\n\n";
+            h << "    // The columns required on insert; every other value stays absent.\n";
+            h << "    static " << t.companion << " insert(";
+            bool firstArg = true;
+            for (const Column& c : t.columns) {
+                if (!c.requiredOnInsert())
+                    continue;
+                h << (firstArg ? "" : ", ") << baseType(c) << " " << c.field;
+                firstArg = false;
+            }
+            h << ");\n";
+            h << "    ColumnValues toColumns() const;\n";
+            h << "    QString toString() const;\n";
+            h << "};\n\n";
+        }
+
+        const std::string companion = t.hasCompanion ? t.companion : "NoCompanion";
+        h << "class " << t.tableClass << " final : public TypedTable<" << t.rowType << ", " << companion << "> {\n";
+        h << "public:\n";
+        h << "    explicit " << t.tableClass << "(DatabaseBase& db, QString alias = {})\n"
+          << "        : TypedTable(db, schema(), std::move(alias))\n    {\n    }\n";
+        h << "    static const TableInfo& schema();\n";
+        h << "    " << t.rowType << " map(const RowReader& row) const override;\n";
+        h << "    " << t.tableClass << " createAlias(const QString& alias) const { return " << t.tableClass
+          << "(database(), alias); }\n";
+        h << "};\n\n";
+    }
+
+    h << "// Declares one table object per registry entry, made on first use, and the registry.\n";
+    h << "class GeneratedDatabase : public DatabaseBase {\n";
+    h << "public:\n";
+    h << "    using DatabaseBase::DatabaseBase;\n";
+    h << "    ~GeneratedDatabase() override;\n\n";
+    for (const Table& t : tables)
+        h << "    " << t.tableClass << "& " << t.accessor << "();\n";
+    h << "\n    // Every table in registry order; a new list on each call.\n";
+    h << "    std::vector<TableBase*> allSchemaEntities();\n";
+    h << "    std::vector<TableBase*> allTables() { return allSchemaEntities(); }\n";
+    h << "    static const std::vector<const TableInfo*>& registry();\n\n";
+    h << "private:\n";
+    for (const Table& t : tables)
+        h << "    std::unique_ptr<" << t.tableClass << "> m_" << t.accessor << ";\n";
+    h << "};\n";
+    return h.str();
+}
+
+std::string readExpression(const Column& c, size_t index)
+{
+    static const std::map<std::string, std::string> readers{
+        {"text", "text"}, {"integer", "integer"}, {"real", "real"}, {"boolean", "boolean"}, {"datetime", "dateTime"}};
+    std::string name = readers.at(c.type);
+    if (c.nullable) {
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        name = "optional" + name;
+    }
+    return "row." + name + "(" + std::to_string(index) + ")";
+}
+
+std::string source(const std::vector<Table>& tables, const std::string& area)
+{
+    std::ostringstream s;
+    s << "// Generated from src/database/schema/" << area << ".tables; do not edit.\n";
+    s << "#include \"database/schema_tables.h\"\n\n";
+    for (const Table& t : tables) {
+        if (t.area != area)
+            continue;
+        // Metadata
+        s << "const TableInfo& " << t.tableClass << "::schema()\n{\n";
+        s << "    static const TableInfo info{\n";
+        s << "        " << cppString(t.sqlName) << ", " << cppString(t.accessor) << ", " << cppString(t.rowType) << ", "
+          << cppString(t.hasCompanion ? t.companion : "") << ",\n";
+        s << "        {\n";
+        for (const Column& c : t.columns) {
+            s << "            {" << cppString(c.sqlName) << ", " << cppString(c.field) << ", " << logicalEnum(c) << ", "
+              << (c.nullable ? "true" : "false") << ", "
+              << cppString(c.hasDefault() ? sqlDefault(c, t.sqlName) : std::string()) << ", "
+              << cppString(columnDefinition(c)) << "},\n";
+        }
+        s << "        },\n";
+        size_t keyIndex = 0;
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            if (t.columns[i].sqlName == t.key)
+                keyIndex = i;
+        s << "        " << keyIndex << ", " << t.order << ",\n";
+        s << "        " << cppString(createStatement(t)) << "};\n";
+        s << "    return info;\n}\n\n";
+
+        // Row mapping
+        s << t.rowType << " " << t.tableClass << "::map(const RowReader& row) const\n{\n";
+        s << "    " << t.rowType << " r;\n";
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            s << "    r." << t.columns[i].field << " = " << readExpression(t.columns[i], i) << ";\n";
+        s << "    return r;\n}\n\n";
+
+        // Row text, JSON and hash
+        s << "QString " << t.rowType << "::toString() const\n{\n";
+        s << "    QString s = QStringLiteral(" << cppString(t.rowType + "(") << ");\n";
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            s << "    s += QStringLiteral(" << cppString((i ? ", " : "") + t.columns[i].field + ": ") << ") + displayValue("
+              << t.columns[i].field << ");\n";
+        s << "    return s + u')';\n}\n\n";
+        s << "QVariantMap " << t.rowType << "::toJson() const\n{\n    QVariantMap m;\n";
+        for (const Column& c : t.columns)
+            s << "    m.insert(QStringLiteral(" << cppString(c.field) << "), jsonValue(" << c.field << "));\n";
+        s << "    return m;\n}\n\n";
+        s << "size_t qHash(const " << t.rowType << "& row, size_t seed)\n{\n    QtPrivate::QHashCombine combine;\n";
+        for (const Column& c : t.columns)
+            s << "    seed = combine(seed, hashValue(row." << c.field << "));\n";
+        s << "    return seed;\n}\n\n";
+
+        if (!t.hasCompanion)
+            continue;
+        // Value type
+        s << t.companion << " " << t.companion << "::insert(";
+        bool firstArg = true;
+        for (const Column& c : t.columns) {
+            if (!c.requiredOnInsert())
+                continue;
+            s << (firstArg ? "" : ", ") << baseType(c) << " " << c.field << "_";
+            firstArg = false;
+        }
+        s << ")\n{\n    " << t.companion << " c;\n";
+        for (const Column& c : t.columns)
+            if (c.requiredOnInsert())
+                s << "    c." << c.field << " = std::move(" << c.field << "_);\n";
+        s << "    return c;\n}\n\n";
+        s << "ColumnValues " << t.companion << "::toColumns() const\n{\n    ColumnValues v;\n";
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            s << "    addColumn(v, " << i << ", " << t.columns[i].field << ");\n";
+        s << "    return v;\n}\n\n";
+        s << "QString " << t.companion << "::toString() const\n{\n";
+        s << "    QString s = QStringLiteral(" << cppString(t.companion + "(") << ");\n";
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            s << "    s += QStringLiteral(" << cppString((i ? ", " : "") + t.columns[i].field + ": ") << ") + "
+              << t.columns[i].field << ".toString();\n";
+        s << "    s += QStringLiteral(\", rowid: \") + rowid.toString();\n";
+        s << "    return s + u')';\n}\n\n";
+    }
+    return s.str();
+}
+
+std::string registrySource(const std::vector<Table>& tables)
+{
+    std::ostringstream s;
+    s << "// Generated from src/database/schema/*.tables; do not edit.\n";
+    s << "#include \"database/schema_tables.h\"\n\n";
+    s << "GeneratedDatabase::~GeneratedDatabase() = default;\n\n";
+    for (const Table& t : tables) {
+        s << t.tableClass << "& GeneratedDatabase::" << t.accessor << "()\n{\n";
+        s << "    if (!m_" << t.accessor << ")\n        m_" << t.accessor << " = std::make_unique<" << t.tableClass
+          << ">(*this);\n";
+        s << "    return *m_" << t.accessor << ";\n}\n\n";
+    }
+    s << "std::vector<TableBase*> GeneratedDatabase::allSchemaEntities()\n{\n    return {\n";
+    for (const Table& t : tables)
+        s << "        &" << t.accessor << "(),\n";
+    s << "    };\n}\n\n";
+    s << "const std::vector<const TableInfo*>& GeneratedDatabase::registry()\n{\n";
+    s << "    static const std::vector<const TableInfo*> tables{\n";
+    for (const Table& t : tables)
+        s << "        &" << t.tableClass << "::schema(),\n";
+    s << "    };\n    return tables;\n}\n";
+    return s.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::cerr << "usage: schema_gen <output-dir> <file.tables>...\n";
+        return 2;
+    }
+    try {
+        const fs::path out = fs::path(argv[1]) / "database";
+        std::vector<Table> tables;
+        std::vector<std::string> areas;
+        for (int i = 2; i < argc; ++i) {
+            auto parsed = parseFile(argv[i]);
+            areas.push_back(fs::path(argv[i]).stem().string());
+            tables.insert(tables.end(), parsed.begin(), parsed.end());
+        }
+        std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.order < b.order; });
+        std::set<std::string> names;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            if (tables[i].order != static_cast<int>(i) + 1)
+                fail("registry", "order numbers must run 1.." + std::to_string(tables.size()) + " without gaps; found " +
+                                     std::to_string(tables[i].order) + " at position " + std::to_string(i + 1));
+            if (!names.insert(tables[i].sqlName).second)
+                fail("registry", tables[i].sqlName + " described twice");
+        }
+        writeIfChanged(out / "schema_tables.h", header(tables));
+        for (const std::string& area : areas)
+            writeIfChanged(out / ("schema_" + area + ".cpp"), source(tables, area));
+        writeIfChanged(out / "schema_registry.cpp", registrySource(tables));
+    } catch (const std::exception& e) {
+        std::cerr << "schema_gen: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
