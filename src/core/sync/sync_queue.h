@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/utils/ordered_json.h"
+
+#include <QString>
+
+#include <functional>
+
+class AppDatabase;
+
+// One change as the audit trail sees it; the recorder is installed by the audit service.
+struct AuditedChange {
+    QString operation;
+    QString entityTable;
+    QString recordId;
+    QString tenantId;
+    const OrderedJson& payload;
+};
+using AuditRecorderHook = std::function<void(AppDatabase& db, const AuditedChange& change)>;
+void setAuditRecorderHook(AuditRecorderHook hook);
+
+// Queues a written row for the cloud: one pending outbox row with the payload as JSON
+// (keys are the table's column names), then the audit entry unless audit is false. An
+// outbox failure reaches the caller; an audit failure is logged and swallowed. Runs inside
+// the caller's transaction. It does not ask for a push.
+void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
+                     const QString& entityTable, const QString& tenantId, bool audit = true);

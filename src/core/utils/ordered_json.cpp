@@ -1,0 +1,177 @@
+#include "core/utils/ordered_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+void writeString(QString& out, const QString& text)
+{
+    out += u'"';
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case u'\b':
+            out += QStringLiteral("\\b");
+            break;
+        case u'\f':
+            out += QStringLiteral("\\f");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+}
+
+} // namespace
+
+OrderedJson OrderedJson::object(Object members)
+{
+    OrderedJson json;
+    json.m_value = std::make_shared<Object>(std::move(members));
+    return json;
+}
+
+OrderedJson OrderedJson::array(Array items)
+{
+    OrderedJson json;
+    json.m_value = std::make_shared<Array>(std::move(items));
+    return json;
+}
+
+OrderedJson& OrderedJson::set(const QString& key, OrderedJson value)
+{
+    if (isNull())
+        m_value = std::make_shared<Object>();
+    auto* object = std::get_if<std::shared_ptr<Object>>(&m_value);
+    if (!object)
+        throw std::logic_error("set() on a JSON value that is not an object");
+    // Copy on write: values share their containers.
+    if (object->use_count() > 1)
+        *object = std::make_shared<Object>(**object);
+    for (auto& [name, member] : **object) {
+        if (name == key) {
+            member = std::move(value);
+            return *this;
+        }
+    }
+    (*object)->emplace_back(key, std::move(value));
+    return *this;
+}
+
+const OrderedJson* OrderedJson::find(const QString& key) const
+{
+    if (!isObject())
+        return nullptr;
+    for (const auto& [name, member] : members())
+        if (name == key)
+            return &member;
+    return nullptr;
+}
+
+const OrderedJson::Object& OrderedJson::members() const
+{
+    static const Object none;
+    const auto* object = std::get_if<std::shared_ptr<Object>>(&m_value);
+    return object ? **object : none;
+}
+
+OrderedJson& OrderedJson::append(OrderedJson value)
+{
+    if (isNull())
+        m_value = std::make_shared<Array>();
+    auto* array = std::get_if<std::shared_ptr<Array>>(&m_value);
+    if (!array)
+        throw std::logic_error("append() on a JSON value that is not an array");
+    if (array->use_count() > 1)
+        *array = std::make_shared<Array>(**array);
+    (*array)->push_back(std::move(value));
+    return *this;
+}
+
+const OrderedJson::Array& OrderedJson::items() const
+{
+    static const Array none;
+    const auto* array = std::get_if<std::shared_ptr<Array>>(&m_value);
+    return array ? **array : none;
+}
+
+QString OrderedJson::formatNumber(double value)
+{
+    if (!std::isfinite(value))
+        throw std::invalid_argument("JSON cannot hold a number that is not finite");
+    if (value == std::floor(value) && std::fabs(value) < 1e21) {
+        char buffer[32];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+        (void)ec;
+        return QString::fromLatin1(buffer, end - buffer) + QStringLiteral(".0");
+    }
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    return QString::fromLatin1(buffer, end - buffer);
+}
+
+QString OrderedJson::toJson() const
+{
+    QString out;
+    write(out);
+    return out;
+}
+
+void OrderedJson::write(QString& out) const
+{
+    std::visit(
+        [&out](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                out += QStringLiteral("null");
+            } else if constexpr (std::is_same_v<T, bool>) {
+                out += v ? QStringLiteral("true") : QStringLiteral("false");
+            } else if constexpr (std::is_same_v<T, qint64>) {
+                out += QString::number(v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                out += formatNumber(v);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                writeString(out, v);
+            } else if constexpr (std::is_same_v<T, std::shared_ptr<Array>>) {
+                out += u'[';
+                for (size_t i = 0; i < v->size(); ++i) {
+                    if (i)
+                        out += u',';
+                    (*v)[i].write(out);
+                }
+                out += u']';
+            } else {
+                out += u'{';
+                for (size_t i = 0; i < v->size(); ++i) {
+                    if (i)
+                        out += u',';
+                    writeString(out, (*v)[i].first);
+                    out += u':';
+                    (*v)[i].second.write(out);
+                }
+                out += u'}';
+            }
+        },
+        m_value);
+}

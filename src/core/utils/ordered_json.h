@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+// A JSON value whose objects keep their keys in insertion order. Qt's JSON object sorts
+// keys, but payloads and stored maps of this system have a fixed key order.
+class OrderedJson {
+public:
+    using Object = std::vector<std::pair<QString, OrderedJson>>;
+    using Array = std::vector<OrderedJson>;
+
+    OrderedJson() = default; // null
+    OrderedJson(std::nullptr_t) {}
+    OrderedJson(bool value)
+        : m_value(value)
+    {
+    }
+    OrderedJson(int value)
+        : m_value(static_cast<qint64>(value))
+    {
+    }
+    OrderedJson(qint64 value)
+        : m_value(value)
+    {
+    }
+    OrderedJson(double value)
+        : m_value(value)
+    {
+    }
+    OrderedJson(const QString& value)
+        : m_value(value)
+    {
+    }
+    OrderedJson(const char* utf8)
+        : m_value(QString::fromUtf8(utf8))
+    {
+    }
+    template <class T>
+    OrderedJson(const std::optional<T>& value)
+    {
+        if (value)
+            *this = OrderedJson(*value);
+    }
+    static OrderedJson object(Object members = {});
+    static OrderedJson array(Array items = {});
+
+    bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
+    bool isObject() const { return std::holds_alternative<std::shared_ptr<Object>>(m_value); }
+
+    // Object access; set() replaces a present key in place, or appends.
+    OrderedJson& set(const QString& key, OrderedJson value);
+    const OrderedJson* find(const QString& key) const;
+    const Object& members() const;
+    // Array access.
+    OrderedJson& append(OrderedJson value);
+    const Array& items() const;
+
+    // Compact JSON text.
+    QString toJson() const;
+
+    // A double as the platform prints it: whole numbers keep ".0" ("100.0"), others take
+    // the shortest text that reads back to the same number.
+    static QString formatNumber(double value);
+
+private:
+    void write(QString& out) const;
+
+    std::variant<std::monostate, bool, qint64, double, QString, std::shared_ptr<Array>, std::shared_ptr<Object>> m_value;
+};
