@@ -1,6 +1,11 @@
+#include "core/shell/kestrovan_app.h"
+#include "core/shell/layout_direction.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_prefs.h"
 #include "main_window.h"
 
 #include <QApplication>
+#include <QFont>
 
 int main(int argc, char* argv[])
 {
@@ -8,7 +13,22 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Kestrovan"));
     QApplication::setOrganizationName(QStringLiteral("Kestrovan"));
 
-    MainWindow window;
-    window.show();
+    // Inter where installed; otherwise the fallbacks cover Latin and Arabic script.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans")});
+    QApplication::setFont(font);
+
+    applyTheme(app, themeModePod().get());
+    QObject::connect(&themeModePod(), &StateNode::changed, &app, [&app] { applyTheme(app, themeModePod().get()); });
+    followInterfaceLanguageDirection(&app);
+
+    auto* window = new MainWindow;
+    KestrovanApp::Hooks hooks;
+    hooks.loadThemePreference = [] {
+        if (const auto mode = ThemePrefs::load())
+            themeModePod().set(*mode);
+    };
+    KestrovanApp root(window, std::move(hooks));
+    root.start();
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "core/localization/translate.h"
 
+#include "core/localization/builtin_catalogue.h"
+
 #include <QMutex>
 
 namespace kv {
@@ -10,6 +12,19 @@ TranslateHook& hookSlot()
 {
     static TranslateHook hook;
     return hook;
+}
+
+// The hook's own text for key: none when the hook is absent or answers nothing, an empty
+// text or the key itself.
+QString hookText(const QString& key)
+{
+    TranslateHook hook;
+    {
+        QMutexLocker lock(&hookMutex);
+        hook = hookSlot();
+    }
+    QString text = hook ? hook(key) : QString();
+    return text == key ? QString() : text;
 }
 
 } // namespace
@@ -29,14 +44,19 @@ QString fillPlaceholders(QString text, Placeholders placeholders)
 
 QString t(const QString& key, Placeholders placeholders)
 {
-    TranslateHook hook;
-    {
-        QMutexLocker lock(&hookMutex);
-        hook = hookSlot();
-    }
-    QString text = hook ? hook(key) : QString();
+    QString text = hookText(key);
+    if (text.isEmpty())
+        text = BuiltinCatalogue::instance().ownText(QStringLiteral("en"), key);
     if (text.isEmpty())
         text = key;
+    return fillPlaceholders(std::move(text), placeholders);
+}
+
+QString t(const QString& key, const QString& englishFallback, Placeholders placeholders)
+{
+    QString text = hookText(key);
+    if (text.isEmpty())
+        text = englishFallback;
     return fillPlaceholders(std::move(text), placeholders);
 }
 

@@ -16,11 +16,15 @@ void setTranslateHook(TranslateHook hook);
 
 using Placeholders = std::initializer_list<std::pair<QString, QString>>;
 
-// The text of key, with every "{name}" replaced by plain text replacement; a key nobody
-// knows shows as itself.
+// The text of key, with every "{name}" replaced by plain text replacement. When the hook is
+// absent or has no text of its own for the key (nothing, empty or the key itself), the
+// built-in English text is used; a key nobody knows shows as itself.
 QString t(const QString& key, Placeholders placeholders = {});
 
 // Plain "{name}" replacement, for texts that do not come from the catalogue.
 QString fillPlaceholders(QString text, Placeholders placeholders);
+
+// As t, with the caller's own English text in place of the built-in one.
+QString t(const QString& key, const QString& englishFallback, Placeholders placeholders = {});
 
 } // namespace kv

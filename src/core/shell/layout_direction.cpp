@@ -1,0 +1,22 @@
+#include "core/shell/layout_direction.h"
+
+#include "core/localization/writing_direction.h"
+#include "core/state/app_state.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+void applyDirection()
+{
+    const bool rtl = isRightToLeft(localePod().get(), std::nullopt);
+    QGuiApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+} // namespace
+
+void followInterfaceLanguageDirection(QObject* context)
+{
+    QObject::connect(&localePod(), &StateNode::changed, context, &applyDirection);
+    applyDirection();
+}

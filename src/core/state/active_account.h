@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/state/account_meta.h"
+#include "core/state/pod.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+
+// The process-wide record of the business that is open, reached alike by screens and by code
+// outside the state container (sync, backups, the local-network client). At most one business
+// is open; the database closes when its last holder lets it go.
+class ActiveAccount {
+public:
+    ActiveAccount() = delete;
+
+    static std::shared_ptr<AppDatabase> db();
+    static std::optional<AccountMeta> meta();
+
+    // Raised by 1 on every set and every clear.
+    static Pod<int>& generation();
+    // Raised by 1 each time the host of a business opened over the local network goes away.
+    static Pod<int>& remoteConnectionLost();
+
+    static bool remoteConnected();
+    static void setRemoteConnected(bool connected);
+    static std::optional<QString> disconnectReason();
+    static void setDisconnectReason(std::optional<QString> reason);
+
+    // Stops the background sync worker; registered while that worker runs.
+    static void setStopSyncHook(std::function<void()> hook);
+
+    // Does not release a database held before and leaves remoteConnected alone.
+    static void set(std::shared_ptr<AppDatabase> db, AccountMeta meta);
+    // Stops sync and lets the database go; failures of either are ignored.
+    static void clear();
+
+    static bool isRemote();
+    static void onRemoteSocketClosed();
+};

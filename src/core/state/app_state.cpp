@@ -1,0 +1,27 @@
+#include "core/state/app_state.h"
+
+#include "core/state/active_account.h"
+
+NoActiveDatabaseError::NoActiveDatabaseError()
+    : std::runtime_error("No active database. Please select an account.")
+{
+}
+
+Provider<std::shared_ptr<AppDatabase>>& dbProvider()
+{
+    static Provider<std::shared_ptr<AppDatabase>> provider(
+        [] {
+            auto db = ActiveAccount::db();
+            if (!db)
+                throw NoActiveDatabaseError();
+            return db;
+        },
+        Provider<std::shared_ptr<AppDatabase>>::Caching::None);
+    return provider;
+}
+
+Pod<QString>& localePod()
+{
+    static Pod<QString> pod(QStringLiteral("en"));
+    return pod;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/state/pod.h"
+#include "core/state/provider.h"
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+class AppDatabase;
+
+// Reading the database with no business open.
+class NoActiveDatabaseError : public std::runtime_error {
+public:
+    NoActiveDatabaseError();
+};
+
+// The open database. It keeps nothing of its own: after an invalidation the next reader gets
+// whatever business is open at that moment. Throws NoActiveDatabaseError when none is.
+Provider<std::shared_ptr<AppDatabase>>& dbProvider();
+
+// The interface language code; English at every start, changed only by the language controls.
+Pod<QString>& localePod();
