@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+using TranslateFunction = std::function<QString(const QString& key)>;
+
+// Journal reference types are translated; a manual entry has none.
+QString journalRefTypeLabelFor(const TranslateFunction& translate, const std::optional<QString>& referenceType);
+// The same through the interface's own lookup, with the English texts where the catalogue lacks them.
+QString journalRefTypeLabel(const std::optional<QString>& referenceType);
+
+// Stock labels are fixed English texts.
+QString stockReferenceTypeLabel(const std::optional<QString>& referenceType);
+
+struct StockMovementTypeMeta {
+    unsigned int color = 0; // opaque 0xAARRGGBB
+    QString label;
+};
+StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& movementType);
+
+// "stock_IN" reads "Stock IN": pieces between underscores, each with its first letter raised.
+QString prettifyTypeWord(const QString& word);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// A day of the Solar Hijri calendar; month 1 is Hamal, month 12 Hoot.
+struct JalaliDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    bool operator==(const JalaliDate&) const = default;
+};
+
+JalaliDate jalaliFromGregorian(QDate date);
+QDate gregorianFromJalali(JalaliDate date);
+bool jalaliIsLeapYear(int year);
+// Months 1-6 have 31 days, 7-11 have 30, Hoot 30 in a leap year and 29 otherwise.
+int jalaliMonthLength(int year, int month);
+// Empty cells before day 1 in a week that starts on Saturday.
+int jalaliLeadingCells(int year, int month);
+// Empty cells before day 1 in a week that starts on Sunday.
+int gregorianLeadingCells(QDate firstOfMonth);
+int monthGridRows(int leadingCells, int daysInMonth);
+// The first day of the month step months away, wrapping across years.
+JalaliDate shiftJalaliMonth(JalaliDate month, int step);
+
+// "حمل" ... "حوت", months 1 to 12.
+const QStringList& afghanMonthNames();
+// Saturday to Friday.
+const QStringList& jalaliWeekdayLetters();
+
+// ASCII digits become the digits of "۰۱۲۳۴۵۶۷۸۹"; everything else stays.
+QString toPersianDigits(const QString& text);
+// Year / month / day of the date's calendar day, unpadded, in Persian digits.
+QString solarHijriText(const QDateTime& dateTime);
+// dd/MM/yyyy | the Solar Hijri text.
+QString dualDateText(const QDateTime& dateTime);
