@@ -175,3 +175,113 @@ void OrderedJson::write(QString& out) const
         },
         m_value);
 }
+
+QByteArray jsonQuoted(const QString& text)
+{
+    QString out;
+    writeString(out, text);
+    return out.toUtf8();
+}
+
+namespace {
+
+// Reads the string literal that starts at json[pos] (a quote); leaves pos after its closing quote.
+QString readString(const QByteArray& json, qsizetype& pos)
+{
+    QString text;
+    ++pos; // opening quote
+    qsizetype runStart = pos;
+    auto flushRun = [&] {
+        text += QString::fromUtf8(json.constData() + runStart, pos - runStart);
+    };
+    while (pos < json.size() && json[pos] != '"') {
+        if (json[pos] != '\\') {
+            ++pos;
+            continue;
+        }
+        flushRun();
+        ++pos;
+        const char escape = pos < json.size() ? json[pos] : '\0';
+        ++pos;
+        switch (escape) {
+        case 'b': text += u'\b'; break;
+        case 'f': text += u'\f'; break;
+        case 'n': text += u'\n'; break;
+        case 'r': text += u'\r'; break;
+        case 't': text += u'\t'; break;
+        case 'u': {
+            bool ok = false;
+            const ushort unit = json.mid(pos, 4).toUShort(&ok, 16);
+            pos += 4;
+            if (ok)
+                text += QChar(unit); // a surrogate pair arrives as two escapes, one unit each
+            break;
+        }
+        default: text += QLatin1Char(escape); // '"', '\\' and '/'
+        }
+        runStart = pos;
+    }
+    flushRun();
+    ++pos; // closing quote
+    return text;
+}
+
+void skipBlanks(const QByteArray& json, qsizetype& pos)
+{
+    while (pos < json.size() && (json[pos] == ' ' || json[pos] == '\t' || json[pos] == '\n' || json[pos] == '\r'))
+        ++pos;
+}
+
+// Skips one value of any kind; leaves pos on the ',' or '}' that follows it.
+void skipValue(const QByteArray& json, qsizetype& pos)
+{
+    int depth = 0;
+    while (pos < json.size()) {
+        const char c = json[pos];
+        if (c == '"') {
+            readString(json, pos);
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0)
+                return;
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            return;
+        }
+        ++pos;
+    }
+}
+
+} // namespace
+
+QStringList orderedJsonKeys(const QByteArray& json)
+{
+    QStringList keys;
+    qsizetype pos = 0;
+    if (json.startsWith("\xEF\xBB\xBF"))
+        pos = 3;
+    skipBlanks(json, pos);
+    if (pos >= json.size() || json[pos] != '{')
+        return keys;
+    ++pos;
+    while (pos < json.size()) {
+        skipBlanks(json, pos);
+        if (pos >= json.size() || json[pos] != '"')
+            break; // '}' of an empty object, or text that is not valid
+        const QString key = readString(json, pos);
+        if (!keys.contains(key))
+            keys.append(key);
+        skipBlanks(json, pos);
+        if (pos < json.size() && json[pos] == ':')
+            ++pos;
+        skipBlanks(json, pos);
+        skipValue(json, pos);
+        if (pos >= json.size() || json[pos] != ',')
+            break;
+        ++pos;
+    }
+    return keys;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <memory>
@@ -74,3 +76,11 @@ private:
 
     std::variant<std::monostate, bool, qint64, double, QString, std::shared_ptr<Array>, std::shared_ptr<Object>> m_value;
 };
+
+// The text as a JSON string literal, quotes included, in UTF-8.
+QByteArray jsonQuoted(const QString& text);
+
+// The keys of the top-level object of valid JSON text, in the order the text gives them
+// (a repeated key once, at its first place). Anything but an object gives an empty list.
+// Pair it with QJsonDocument, which checks the text and gives the values.
+QStringList orderedJsonKeys(const QByteArray& json);
