@@ -1,0 +1,99 @@
+#include "support/business_file.h"
+
+#include <QFile>
+
+namespace {
+
+class SchemaGoldenTest : public BusinessFileTest {};
+
+QStringList goldenStatements()
+{
+    QFile file(QStringLiteral(KESTROVAN_SCHEMA_GOLDEN));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The stored definitions are the file format: a change to a description must be deliberate,
+// so the whole text is pinned here, table by table, in registry order.
+TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
+{
+    const QStringList golden = goldenStatements();
+    ASSERT_EQ(golden.size(), 96);
+    const SqlResult stored =
+        db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    ASSERT_EQ(stored.rows.size(), 96u);
+    for (qsizetype i = 0; i < golden.size(); ++i) {
+        QString expected = golden[i];
+        expected.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "), QStringLiteral("CREATE TABLE "));
+        expected.chop(1);
+        EXPECT_EQ(stored.rows[static_cast<size_t>(i)][0].toText(), expected) << "registry position " << i + 1;
+        EXPECT_EQ(AppDatabase::registry()[static_cast<size_t>(i)]->createSql, golden[i]);
+    }
+}
+
+TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
+{
+    for (const TableInfo* table : AppDatabase::registry()) {
+        db().dropTable(table->sqlName);
+        db().migrate();
+        EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
+    }
+    EXPECT_EQ(db().tablesOnDisk().size(), 96);
+}
+
+// Defaults and required columns as the tables state them, read back from bare inserts.
+TEST_F(SchemaGoldenTest, BareInsertsReadBackTheDeclaredDefaults)
+{
+    struct Case {
+        const char* table;
+        const char* column;
+        SqlValue expected;
+    };
+    const Case cases[] = {
+        {"sync_records", "status", "pending"},
+        {"sync_records", "retry_count", 0},
+        {"sync_records", "last_error", nullptr},
+        {"currencies", "exchange_rate", 1.0},
+        {"currencies", "is_active", 1},
+        {"warehouse_transfer_items", "unit_factor", 0.0},
+        {"purchase_invoices", "payment_status", "paid"},
+        {"purchase_invoices", "transit_status", "received"},
+        {"purchase_invoices", "warehouse_id", nullptr},
+        {"accounts", "balance", 0.0},
+        {"accounts", "is_deleted", 0},
+        {"departments", "is_deleted", 0},
+    };
+    for (const Case& c : cases) {
+        const TableInfo* table = nullptr;
+        for (const TableInfo* t : AppDatabase::registry())
+            if (t->sqlName == QLatin1String(c.table))
+                table = t;
+        ASSERT_NE(table, nullptr) << c.table;
+        // Only the required columns are given, each with a placeholder of its type.
+        QStringList names;
+        SqlArgs values;
+        for (const ColumnInfo& column : table->columns) {
+            if (!column.requiredOnInsert())
+                continue;
+            names.append(u'"' + column.sqlName + u'"');
+            values.push_back(column.type == LogicalType::Text ? SqlValue(QStringLiteral("x-%1").arg(c.column)) : SqlValue(1));
+        }
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        db().customStatement(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                 .arg(table->sqlName, names.join(u','), marks.join(u',')),
+                             values);
+        const SqlValue read = db().customSelect(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"id\" = ?")
+                                                    .arg(QLatin1String(c.column), table->sqlName),
+                                                {QStringLiteral("x-%1").arg(c.column)})
+                                  .scalar();
+        EXPECT_EQ(read, c.expected) << c.table << "." << c.column;
+    }
+
+    // Leaving out a required column is refused by the engine too, not only by validation.
+    EXPECT_THROW(db().customStatement(QStringLiteral("INSERT INTO currencies (id) VALUES ('bare')")), DatabaseException);
+}
+
+} // namespace
