@@ -48,18 +48,9 @@ int leaveDays(const QDate& fromDate, const QDate& toDate)
     return static_cast<int>(fromDate.daysTo(toDate)) + 1;
 }
 
-double roundHalfAwayFromZero(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    // Typed amounts such as 1.005 land a hair below the half in binary; nudge them back.
-    const double nudged = scaled + std::copysign(1e-9 * std::max(1.0, std::abs(scaled)), scaled);
-    return std::round(nudged) / scale;
-}
-
 double hourlyOvertimeAmount(double hours, double rate)
 {
-    return roundHalfAwayFromZero(hours * rate, 2);
+    return roundMoney(hours * rate);
 }
 
 std::optional<PayrollPeriod> payrollPeriod(const QString& calendar, int periodYear, int periodMonth)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLatin1String>
@@ -113,8 +115,6 @@ qint64 hrStoredSeconds(const QDateTime& moment);
 int shiftLengthMinutes(int checkInMinutes, int checkOutMinutes);
 // Calendar days from the first to the last, both included.
 int leaveDays(const QDate& fromDate, const QDate& toDate);
-// Half away from zero, so that a value like 30.625 becomes 30.63.
-double roundHalfAwayFromZero(double value, int decimals);
 // hours × rate, rounded to 2 decimals.
 double hourlyOvertimeAmount(double hours, double rate);
 

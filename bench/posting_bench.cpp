@@ -1,0 +1,94 @@
+// Throughput and latency of posting: each iteration is one transaction holding a compound entry
+// of four lines (its outbox record included) and two per-currency ledger rows with their
+// running balances and outbox records. Set POSTING_BENCH_ENTRIES to change the count.
+#include "core/services/currency_ledger.h"
+#include "core/services/journal_posting.h"
+#include "database/app_database.h"
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const QString tenant = QStringLiteral("bench-tenant");
+
+struct Business {
+    QTemporaryDir dir;
+    std::unique_ptr<SqliteExecutor> connection;
+    std::unique_ptr<AppDatabase> db;
+    Business()
+    {
+        connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("b.db")),
+                                                   databaseKeyForPassword(QStringLiteral("bench")));
+        db = std::make_unique<AppDatabase>(*connection);
+        db->migrate();
+        auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"),
+                                                QStringLiteral("Afghani"));
+        base.isBase = true;
+        db->currencies().insert(base);
+    }
+};
+
+int entryCount()
+{
+    const char* text = std::getenv("POSTING_BENCH_ENTRIES");
+    const int count = text ? std::atoi(text) : 0;
+    return count > 0 ? count : 100000;
+}
+
+double percentile(std::vector<double> sorted, double fraction)
+{
+    if (sorted.empty())
+        return 0.0;
+    const size_t index = std::min(sorted.size() - 1, static_cast<size_t>(fraction * static_cast<double>(sorted.size())));
+    return sorted[index];
+}
+
+void BM_PostCompoundEntryWithLedgerRows(benchmark::State& state)
+{
+    Business business;
+    AppDatabase& db = *business.db;
+    const QDateTime date(QDate(2024, 6, 1), QTime(10, 0));
+    std::vector<double> micros;
+    micros.reserve(static_cast<size_t>(state.max_iterations));
+    int n = 0;
+    for (auto _ : state) {
+        const double amount = 100.0 + (n % 97);
+        const QString reference = QStringLiteral("doc-%1").arg(n++);
+        const auto started = std::chrono::steady_clock::now();
+        db.transaction([&] {
+            postCompoundJournalEntry(db, {QStringLiteral("Bench sale"), date,
+                                          {{QStringLiteral("1000"), 0.0, amount, QStringLiteral("Cash"), QStringLiteral("debit"), QStringLiteral("asset")},
+                                           {QStringLiteral("1200"), 0.0, 50.0, QStringLiteral("Accounts Receivable"), QStringLiteral("debit"), QStringLiteral("asset")},
+                                           {QStringLiteral("4000"), amount + 20.0, 0.0, QStringLiteral("Sales Revenue"), QStringLiteral("credit"), QStringLiteral("income")},
+                                           {QStringLiteral("2300"), 30.0, 0.0, QStringLiteral("Tax Payable"), QStringLiteral("credit"), QStringLiteral("liability")}},
+                                          reference, QStringLiteral("sales_invoice"), tenant});
+            postCurrencyLedgerEntry(db, {amount, std::nullopt, QStringLiteral("Bench sale"), QStringLiteral("debit"),
+                                         QStringLiteral("till"), QStringLiteral("cash"), QStringLiteral("sales_invoice"), tenant,
+                                         reference, date});
+            postCurrencyLedgerEntry(db, {50.0, std::nullopt, QStringLiteral("Bench sale"), QStringLiteral("debit"),
+                                         QStringLiteral("customer-%1").arg(n % 500), QStringLiteral("customer"),
+                                         QStringLiteral("sales_invoice"), tenant, reference, date});
+        });
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["entries_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["p50_us"] = percentile(micros, 0.50);
+    state.counters["p99_us"] = percentile(micros, 0.99);
+    state.counters["outbox_rows"] = static_cast<double>(db.syncRecords().count());
+}
+
+} // namespace
+
+BENCHMARK(BM_PostCompoundEntryWithLedgerRows)->Iterations(entryCount())->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "database/app_database.h"
+
+#include <QString>
+
+#include <optional>
+
+// Which currency row is the base, which row a document's currency id stands for (none meaning
+// the base), and how amounts convert. The base currency's own stored rate is never used: it
+// counts as 1. Every look-up of the base is the tenant's.
+
+// The tenant's base currency, flagging the only plausible row when none is flagged (that repair
+// is queued); none when no row qualifies.
+std::optional<Currency> getBaseCurrency(AppDatabase& db, const QString& tenantId);
+// The row of currencyId, or the base when it is none. Throws CurrencyResolutionException.
+Currency resolveCurrency(AppDatabase& db, const QString& tenantId, const std::optional<QString>& currencyId);
+
+struct BaseAmount {
+    double baseAmount = 0.0;
+    double rate = 1.0;
+};
+// amount × rate, unrounded. A non-base currency whose rate is 0, negative or not a number is
+// refused with std::invalid_argument.
+BaseAmount toBaseAmount(AppDatabase& db, double amount, const std::optional<QString>& currencyId, const QString& tenantId);
+// Through the base: × the source's rate, ÷ the target's. Same refusal of unusable rates.
+double convertAmount(AppDatabase& db, const std::optional<QString>& fromCurrencyId, const QString& tenantId,
+                     const std::optional<QString>& toCurrencyId, double amount);
+
+// The rate a posting in this currency uses: 1 for the base, else the stored rate (checked).
+double postingRate(const Currency& currency);
+
+// Leaves one base currency per tenant; yields the number of flags cleared. Not queued.
+int repairDuplicateBaseCurrencies(AppDatabase& db);
+// Moves currencies of the legacy tenant "local" to the tenant; nothing with an empty tenant.
+void repairLegacyCurrencyTenantId(AppDatabase& db, const QString& tenantId);

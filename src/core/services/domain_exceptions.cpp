@@ -1,0 +1,80 @@
+#include "core/services/domain_exceptions.h"
+
+#include "core/localization/translate.h"
+#include "core/utils/ordered_json.h"
+
+#include <utility>
+
+namespace {
+
+const char* const closedPeriodKey = "closedPeriodBlocked";
+const char* const closedPeriodEnglish =
+    "Fiscal year \"{name}\" is closed. Nothing can be recorded on {date} — reopen the year, or date the entry "
+    "inside an open one.";
+const char* const overlapKey = "fiscalYearOverlaps";
+const char* const overlapEnglish = "This period overlaps the fiscal year \"{name}\". Fiscal years cannot share dates.";
+
+QString closedPeriodText(const QString& name, const QString& date)
+{
+    return kv::t(QString::fromLatin1(closedPeriodKey), QString::fromUtf8(closedPeriodEnglish),
+                 {{QStringLiteral("name"), name}, {QStringLiteral("date"), date}});
+}
+
+QString overlapText(const QString& name)
+{
+    return kv::t(QString::fromLatin1(overlapKey), QString::fromUtf8(overlapEnglish), {{QStringLiteral("name"), name}});
+}
+
+QString dayMonthYear(const QDateTime& date)
+{
+    const QDate day = date.date();
+    return QStringLiteral("%1/%2/%3")
+        .arg(day.day(), 2, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.year());
+}
+
+} // namespace
+
+ClosedPeriodException::ClosedPeriodException(QDateTime date, QString fiscalYearName)
+    : DomainException(closedPeriodText(fiscalYearName, dayMonthYear(date)))
+    , m_date(std::move(date))
+    , m_fiscalYearName(std::move(fiscalYearName))
+{
+}
+
+QString ClosedPeriodException::formattedDate() const
+{
+    return dayMonthYear(m_date);
+}
+
+QString ClosedPeriodException::message() const
+{
+    return closedPeriodText(m_fiscalYearName, formattedDate());
+}
+
+FiscalYearOverlapException::FiscalYearOverlapException(QString otherYearName)
+    : DomainException(overlapText(otherYearName))
+    , m_otherYearName(std::move(otherYearName))
+{
+}
+
+QString FiscalYearOverlapException::message() const
+{
+    return overlapText(m_otherYearName);
+}
+
+UnbalancedJournalEntryException::UnbalancedJournalEntryException(double debits, double credits)
+    : DomainException(QStringLiteral("Journal entry does not balance: debits %1, credits %2")
+                          .arg(OrderedJson::formatNumber(debits), OrderedJson::formatNumber(credits)))
+    , m_debits(debits)
+    , m_credits(credits)
+{
+}
+
+CreditLimitExceededException::CreditLimitExceededException(CreditLimitViolation violation)
+    : DomainException(QStringLiteral("CreditLimitExceededException: over by %1 %2")
+                          .arg(OrderedJson::formatNumber(violation.excess()), violation.currencyCode))
+    , m_violation(std::move(violation))
+{
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <stdexcept>
+
+// Failures of the posting rules. Their message is what the user is shown; what() carries the
+// message as it read when the failure was raised.
+class DomainException : public std::runtime_error {
+public:
+    explicit DomainException(const QString& message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+    // The text in the current language, for the notification.
+    virtual QString message() const { return QString::fromStdString(what()); }
+};
+
+// A date that only closed fiscal years contain.
+class ClosedPeriodException : public DomainException {
+public:
+    ClosedPeriodException(QDateTime date, QString fiscalYearName);
+    const QDateTime& date() const { return m_date; }
+    const QString& fiscalYearName() const { return m_fiscalYearName; }
+    // dd/MM/yyyy.
+    QString formattedDate() const;
+    QString message() const override;
+
+private:
+    QDateTime m_date;
+    QString m_fiscalYearName;
+};
+
+// A new or edited fiscal year shares dates with another.
+class FiscalYearOverlapException : public DomainException {
+public:
+    explicit FiscalYearOverlapException(QString otherYearName);
+    const QString& otherYearName() const { return m_otherYearName; }
+    QString message() const override;
+
+private:
+    QString m_otherYearName;
+};
+
+// A document names a currency that does not exist, or there is no base currency at all.
+class CurrencyResolutionException : public DomainException {
+public:
+    using DomainException::DomainException;
+};
+
+// Debits and credits of an entry differ by more than the journal tolerance.
+class UnbalancedJournalEntryException : public DomainException {
+public:
+    UnbalancedJournalEntryException(double debits, double credits);
+    double debits() const { return m_debits; }
+    double credits() const { return m_credits; }
+
+private:
+    double m_debits;
+    double m_credits;
+};
+
+// What a credit sale would do to a customer's balance in the sale's currency.
+struct CreditLimitViolation {
+    QString currencyCode;
+    double limit = 0.0;
+    double current = 0.0;
+    double projected = 0.0;
+    double excess() const { return projected - limit; }
+    bool operator==(const CreditLimitViolation&) const = default;
+};
+
+class CreditLimitExceededException : public DomainException {
+public:
+    explicit CreditLimitExceededException(CreditLimitViolation violation);
+    const CreditLimitViolation& violation() const { return m_violation; }
+
+private:
+    CreditLimitViolation m_violation;
+};

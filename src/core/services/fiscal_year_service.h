@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/utils/ordered_json.h"
+#include "database/app_database.h"
+#include "database/rules/accounting_rules.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// Calendar arithmetic of fiscal periods. An end at local midnight stands for the whole of that
+// day; an end with a time of day ends at that instant.
+QDateTime fiscalInstant(const QDateTime& moment);
+QDateTime endOfDay(const QDateTime& moment);
+QDateTime fiscalPeriodEnd(const QDateTime& end);
+QDateTime fiscalNextStart(const QDateTime& end);
+
+// Operations on a stored year.
+struct FiscalYearX {
+    const FiscalYear& year;
+    QDateTime lastInstant() const { return fiscalPeriodEnd(year.endDate); }
+    bool containsDate(const QDateTime& moment) const;
+    FiscalYearStatus statusAt(const QDateTime& moment) const;
+};
+QString fiscalYearStatusText(FiscalYearStatus status);
+
+struct FiscalPeriodProposal {
+    QDateTime end;
+    QString name;
+    QDateTime start;
+};
+
+struct FiscalYearFields {
+    QString name;
+    std::optional<QString> code;
+    std::optional<QString> description;
+    QDateTime start;
+    QDateTime end;
+};
+
+// Creates, edits and deletes the tenant's fiscal years; a period that meets another year is
+// refused with FiscalYearOverlapException before anything is written. Each call is one
+// transaction with its outbox record.
+class FiscalYearService {
+public:
+    FiscalYearService(AppDatabase& db, QString tenantId, std::optional<QString> userId = std::nullopt);
+
+    QString create(const FiscalYearFields& fields);
+    void update(const FiscalYear& year, const FiscalYearFields& fields);
+    void deleteRecord(const FiscalYear& year);
+
+    static FiscalPeriodProposal nextPeriodFor(const std::vector<FiscalYear>& years,
+                                              const QDateTime& now = QDateTime::currentDateTime());
+    static bool hasOpenPeriodOn(const std::vector<FiscalYear>& years, const QDateTime& moment);
+
+    void assertNoOverlap(const QDateTime& start, const QDateTime& end, const std::optional<QString>& exceptId = std::nullopt);
+
+private:
+    void queueYear(const QString& id);
+
+    AppDatabase& m_db;
+    QString m_tenantId;
+    std::optional<QString> m_userId;
+};
+
+// The payload of a fiscal year for the outbox.
+OrderedJson fiscalYearSyncPayload(const FiscalYear& year);
+
+// The tenant the start-up repairs work for: the "tenant_id" preference, else the first user's
+// tenant, else the empty text.
+QString startupTenantId(AppDatabase& db);
+
+// Start-up: inserts the next period when no open year covers now; yields whether it did.
+// Years made here are not queued.
+bool ensureFiscalYearCoversToday(AppDatabase& db, const QDateTime& now = QDateTime::currentDateTime());
+// Inserts the calendar year of now when there is no year at all.
+bool ensureDefaultFiscalYear(AppDatabase& db, const QDateTime& now = QDateTime::currentDateTime());

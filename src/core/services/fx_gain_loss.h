@@ -1,0 +1,31 @@
+#pragma once
+
+#include "database/app_database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// Exchange differences sit on chart account "4300": a credit there is a gain, a debit a loss.
+
+struct FxGainLossRow {
+    QDateTime entryDate;
+    QString debitAccount;
+    QString description;
+    double amount = 0.0; // credit - debit, base currency
+    bool operator==(const FxGainLossRow&) const = default;
+};
+
+// The first 8 characters of a reference.
+QString fxShortReference(const QString& reference);
+QString fxLineDescription(const QString& reference, const QString& from, bool isGain, const QString& to);
+// Older wording "... - Exchange Gain" becomes "... - Journal Voucher (JV) Gain".
+QString upgradeLegacyFxLineDescription(const QString& text);
+
+// The rows of the exchange gain and loss report, newest first, from rows already read.
+std::vector<FxGainLossRow> buildFxGainLossRows(const std::vector<CoaAccount>& accounts, const std::vector<JournalEntry>& entries,
+                                               const std::optional<QDate>& from, const std::vector<JournalLine>& lines,
+                                               const std::optional<QDate>& to);

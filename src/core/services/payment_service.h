@@ -1,0 +1,83 @@
+#pragma once
+
+#include "database/app_database.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+struct PaymentRequest {
+    std::optional<QString> bankAccountId;
+    std::optional<QString> currencyId; // none: the base currency
+    QString description;               // "Sale", "Sale (edited)", "Purchase", "Transit expense"
+    QDateTime date;
+    QString invoiceId;
+    double amount = 0.0; // paid now, in the document currency
+    double total = 0.0;  // the document total, in the document currency
+    QString invoiceNumber;
+    bool isSale = true;
+    QString method; // "cash", "bank" or "credit"
+    std::optional<QString> cashAccountId;
+    std::optional<QString> customerId;
+    std::optional<QString> vendorId;
+    double taxAmount = 0.0;
+    QString purchaseAssetCode = QStringLiteral("1300");
+    QString purchaseAssetName = QStringLiteral("Inventory");
+};
+
+// A sold quantity at its base-currency unit cost.
+struct CostLineRecord {
+    QString productId;
+    double quantity = 0.0;
+    double unitCost = 0.0;
+};
+
+struct DoubleEntryRequest {
+    QString creditCode;
+    QString creditName;
+    QDateTime date;
+    QString debitCode;
+    QString debitName;
+    double amount = 0.0; // base currency
+    QString description;
+    std::optional<QString> referenceId;
+    std::optional<QString> referenceType;
+    QString debitType = QStringLiteral("asset");
+    QString debitNature = QStringLiteral("debit");
+};
+
+// Posts the money side of a sales or purchase document: the cash or bank leg paid now, the
+// credit leg left open, and the tax moved out of revenue or stock. Every leg writes the party's
+// ledger row, moves its base balance and posts a two-line entry; a call is one transaction.
+class PaymentService {
+public:
+    PaymentService(AppDatabase& db, QString tenantId);
+
+    void processPayment(const PaymentRequest& request);
+    // One entry moving the cost of what was sold from 1300 to 5000.
+    void recordCogs(const QDateTime& date, const QString& salesInvoiceId, const std::vector<CostLineRecord>& lines);
+    // A plain two-line entry; nothing below 0.0000001. The credit account is made as an asset.
+    void postDoubleEntry(const DoubleEntryRequest& request);
+
+    const QString& purchaseAssetCode() const { return m_purchaseAssetCode; }
+    const QString& purchaseAssetName() const { return m_purchaseAssetName; }
+
+private:
+    void postPaidLeg(const PaymentRequest& request, const QString& partyType, const QString& partyId);
+    void postCreditLeg(const PaymentRequest& request, double creditAmount);
+    void postTaxReclass(const PaymentRequest& request, double baseTax);
+
+    QString cashChartAccountId(const std::optional<Account>& party);
+    QString bankChartAccountId(const std::optional<Account>& party);
+    QString revenueAccountId();
+    QString stockAccountId();
+    QString accountIdFor(const QString& code, const QString& name, const QString& type, const QString& nature);
+    std::optional<Account> partyAccount(const QString& type, const QString& id);
+
+    AppDatabase& m_db;
+    QString m_tenantId;
+    QString m_purchaseAssetCode = QStringLiteral("1300");
+    QString m_purchaseAssetName = QStringLiteral("Inventory");
+};
