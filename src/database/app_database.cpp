@@ -1,6 +1,9 @@
 #include "database/app_database.h"
 
 #include "core/utils/log.h"
+#include "database/schema_upgrade.h"
+
+#include <QFile>
 
 #include <QRandomGenerator>
 
@@ -55,13 +58,24 @@ QString AppDatabase::newId()
 
 void AppDatabase::migrate()
 {
+    const auto storedVersion = [this] {
+        return static_cast<int>(customSelect(QStringLiteral("PRAGMA user_version")).scalar().toInt());
+    };
+    // The copy is taken before the transaction: a database cannot be attached inside one.
+    const int before = storedVersion();
+    if (before != 0 && before < kSchemaVersion)
+        copyBeforeUpgrade(before);
+
     transaction([&] {
-        const int stored = static_cast<int>(customSelect(QStringLiteral("PRAGMA user_version")).scalar().toInt());
+        const int stored = storedVersion();
         if (stored == 0) {
             for (const TableInfo* table : registry())
                 createTable(*table);
-        } else if (stored != kSchemaVersion && m_upgradeSteps) {
-            m_upgradeSteps(*this, stored, kSchemaVersion);
+        } else if (stored != kSchemaVersion) {
+            if (m_upgradeSteps)
+                m_upgradeSteps(*this, stored, kSchemaVersion);
+            else
+                upgradeSchema(*this, stored);
         }
         reconcileSchema();
         createIndexes();
@@ -69,6 +83,37 @@ void AppDatabase::migrate()
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     });
+}
+
+QString AppDatabase::preUpgradeCopyPath(int version) const
+{
+    const SqlResult files = customSelect(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"));
+    const QString file = files.scalar().isNull() ? QString() : files.scalar().toText();
+    if (file.isEmpty())
+        return {};
+    return file + QStringLiteral(".pre-upgrade-%1.db").arg(version);
+}
+
+void AppDatabase::copyBeforeUpgrade(int version)
+{
+    const QString target = preUpgradeCopyPath(version);
+    if (target.isEmpty())
+        return; // a memory database has nothing to keep
+    // A copy left by an earlier failed attempt holds the same unchanged file.
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(target + suffix);
+    // Attached without a KEY clause, the copy takes the connection's own key and settings.
+    executor().execute(QStringLiteral("ATTACH DATABASE ? AS pre_upgrade"), {target});
+    try {
+        executor().select(QStringLiteral("SELECT sqlcipher_export('pre_upgrade')"));
+        // The export copies schema and rows only; the copy must say which version it holds.
+        executor().execute(QStringLiteral("PRAGMA pre_upgrade.user_version = %1").arg(version));
+    } catch (...) {
+        executor().execute(QStringLiteral("DETACH DATABASE pre_upgrade"));
+        throw;
+    }
+    executor().execute(QStringLiteral("DETACH DATABASE pre_upgrade"));
+    logDebug("AppDatabase", QStringLiteral("kept a copy of the version-%1 file before upgrading").arg(version));
 }
 
 void AppDatabase::refreshAll()

@@ -3,6 +3,7 @@
 #include "database/schema_tables.h"
 
 #include <functional>
+#include <optional>
 
 // The open database of one business file: one table object per registry table, raw SQL
 // with bound values, transactions, live queries, record ids, and the open-time schema work.
@@ -18,14 +19,35 @@ public:
     // A random UUID version 4 in its 36-character lower-case form.
     static QString newId();
 
-    // Steps that bring a file of an older (or newer) stored version up to this one.
+    // Replaces the built-in upgrade steps (tests, tools); without it migrate() runs them.
     using UpgradeSteps = std::function<void(AppDatabase& db, int from, int to)>;
     void setUpgradeSteps(UpgradeSteps steps) { m_upgradeSteps = std::move(steps); }
 
     // Creates a new file's schema or upgrades an older one, heals missing tables and
     // columns, creates the indexes, repairs received quantities and stores the version,
-    // all in one transaction: a failure leaves the file as it was.
+    // all in one transaction: a failure leaves the file as it was. Before an upgrade the
+    // file is copied beside itself, keyed alike, as preUpgradeCopyPath(stored version).
     void migrate();
+    // "<file>.pre-upgrade-<version>.db"; empty for a database without a file.
+    QString preUpgradeCopyPath(int version) const;
+
+    // Per-installation preferences: never synchronised, kept by the wipe. A missing row and
+    // a NULL value both read as not set; storing null clears without deleting.
+    std::optional<QString> getPref(const QString& key) const;
+    void setPref(const QString& key, const std::optional<QString>& value);
+
+    // Erases the business data: every table but languages, translations, preferences,
+    // currencies, tenants, settings and users. All or nothing; the built-in roles are
+    // seeded again in the same transaction, and every live query is refreshed once after.
+    void flashAllData();
+
+    // Folds chart accounts sharing tenant and code into the oldest one, moving journal
+    // lines, party accounts, expense types and child accounts to it.
+    void dedupeCoaAccounts();
+
+    // Turns stock held before lots existed into opening lots and movements, then recounts
+    // stock from the lots. Not repeatable on its own: the upgrade's transaction guards it.
+    void backfillOpeningInventoryLots();
 
     // Re-runs every live query of every database object on the connection, in one batch.
     void refreshAll();
@@ -58,6 +80,7 @@ public:
 
 private:
     void createIndexes();
+    void copyBeforeUpgrade(int version);
     void rebuildTable(const TableInfo& table);
     static void reportLiveQueryError(std::exception_ptr error, const std::function<void(std::exception_ptr)>& onError);
 

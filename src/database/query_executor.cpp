@@ -10,7 +10,7 @@ QString QueryExecutor::savepointName(int depth) const
 void QueryExecutor::beginTransaction()
 {
     if (m_depth == 0)
-        execute(QStringLiteral("BEGIN"));
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
     else
         execute(QStringLiteral("SAVEPOINT ") + savepointName(m_depth));
     ++m_depth;
