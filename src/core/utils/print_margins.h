@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/utils/page_format.h"
+
+#include <QString>
+
+#include <optional>
+
+class AppDatabase;
+
+// Left and right print margins in millimetres laid over a page format's own; unset keeps it.
+struct PrintMargins {
+    std::optional<double> left;
+    std::optional<double> right;
+
+    static constexpr double kMaxMm = 25;
+
+    // Trimmed number; empty, invalid or negative is unset, above 25 is 25.
+    static std::optional<double> parse(const QString& text);
+    bool isEmpty() const { return !left && !right; }
+    // The set sides replace the format's left and right margins, together at most two thirds
+    // of the page width so that something is always printable.
+    PageFormat applyTo(const PageFormat& format) const;
+
+    bool operator==(const PrintMargins&) const = default;
+};
+
+PrintMargins loadPrintMargins(AppDatabase& db);
+// Local to this computer: not queued for the cloud.
+void savePrintMargins(AppDatabase& db, const PrintMargins& margins, const QString& tenantId);
+
+// The value of the lowest-id row of the key, or none without a row.
+std::optional<QString> readPosSetting(AppDatabase& db, const QString& key);
+// Writes the lowest-id row of the key, inserting one with a new id when there is none.
+void writePosSetting(AppDatabase& db, const QString& key, const QString& value, const QString& tenantId);
+
+// The whole percent, or none for automatic; stays on this computer.
+void saveReceiptScale(AppDatabase& db, std::optional<int> percent);
+bool loadShowDecimalsSetting(AppDatabase& db);
