@@ -1,6 +1,7 @@
 #include "core/accounts/account_manager.h"
 
 #include "core/accounts/account_list_file.h"
+#include "core/accounts/business_creation.h"
 #include "core/accounts/credential_store.h"
 #include "core/accounts/safe_file_name.h"
 #include "core/utils/log.h"
@@ -236,6 +237,7 @@ CreatedAccount AccountManager::createAccount(const QString& name, const QString&
     auto db = std::make_shared<BusinessDatabase>(path, passwordToHexKey(password));
     const int languages = db->waitUntilOpen();
     logDebug(kTag, QStringLiteral("Migration complete, %1 languages found").arg(languages));
+    db->call([](AppDatabase& database) { database.transaction([&] { seedDefaultTranslations(database); }); });
     AccountMeta meta;
     meta.id = id;
     meta.name = name;
