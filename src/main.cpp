@@ -1,4 +1,7 @@
+#include "core/accounts/account_manager.h"
+#include "core/backup/backup_service.h"
 #include "core/shell/kestrovan_app.h"
+#include "core/state/active_account.h"
 #include "core/shell/layout_direction.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_prefs.h"
@@ -27,6 +30,15 @@ int main(int argc, char* argv[])
     hooks.loadThemePreference = [] {
         if (const auto mode = ThemePrefs::load())
             themeModePod().set(*mode);
+    };
+    AccountManager accounts;
+    hooks.loadBusinessList = [&accounts] {
+        AccountManager::migrateLegacyBranding();
+        accounts.loadAccounts();
+    };
+    // Waits for the copy on the business's worker; the window closes whatever the outcome.
+    hooks.backupBeforeClose = [&accounts] {
+        BackupService::instance().createBackup(ActiveAccount::meta(), accounts.openDatabase().get());
     };
     KestrovanApp root(window, std::move(hooks));
     root.start();

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/accounts/business_database.h"
+#include "core/state/account_meta.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// Raised when a business file would be moved onto a file that is already there.
+class DestinationFileExistsException : public std::runtime_error {
+public:
+    DestinationFileExistsException()
+        : std::runtime_error("A file with the same name already exists in the selected folder")
+    {
+    }
+};
+
+struct CreatedAccount {
+    AccountMeta account;
+    std::shared_ptr<BusinessDatabase> db;
+};
+
+// The business list and the business files: keeps the list in display order, writes it to
+// the list file in the documents folder, and creates, opens, moves and deletes the files.
+// The password never reaches the list; it is cached in the credential store by id.
+class AccountManager {
+public:
+    static constexpr int defaultRemotePort = 54921;
+
+    // The documents folder; empty means the user's own.
+    explicit AccountManager(QString documentsFolder = {});
+    ~AccountManager();
+
+    static QString userDocumentsFolder();
+    QString documentsFolder() const { return m_documentsFolder; }
+    QString listFilePath() const;
+
+    // Moves the list, the files and the cached passwords of the former name to the current
+    // ones; runs once at start-up before loadAccounts.
+    static void migrateLegacyBranding(const QString& documentsFolder = {});
+
+    // Reads the list file. Entries that cannot be read are set aside in a side file and the
+    // good ones kept; a file that cannot be read at all is renamed aside before anything
+    // could be written over it.
+    QList<AccountMeta> loadAccounts();
+    QList<AccountMeta> accounts() const { return m_accounts; }
+
+    void setPinned(const QString& id, bool pinned);
+    CreatedAccount createAccount(const QString& name, const QString& password);
+    // Opens a local business, waiting for its worker; releases the one opened before.
+    std::shared_ptr<BusinessDatabase> openAccount(const AccountMeta& meta, const QString& password);
+    // The same without blocking: done runs on receiver's thread with the database or the error.
+    void openAccountAsync(const AccountMeta& meta, const QString& password, QObject* receiver,
+                          std::function<void(std::shared_ptr<BusinessDatabase>, std::exception_ptr)> done);
+    std::optional<QString> getCachedPassword(const QString& id) const;
+    AccountMeta registerAccount(const QString& dbPath, const QString& name, std::optional<QString> id = std::nullopt);
+    void tagCloudIdentity(const QString& id, const QString& email, const QString& tenantId);
+    // Both refuse while that business is open; both carry its -wal and -shm files along.
+    void deleteAccount(const AccountMeta& meta);
+    AccountMeta changeDatabaseLocation(const AccountMeta& meta, const QString& folder);
+    // Copies an encrypted business file of this system into the documents folder and lists it;
+    // refuses a plain SQLite file and any file the password does not open.
+    AccountMeta importDatabase(const QString& sourcePath, const QString& name, const QString& password);
+    void closeActive();
+
+    std::shared_ptr<BusinessDatabase> openDatabase() const { return m_open; }
+    std::optional<QString> openAccountId() const { return m_openId; }
+
+    static AccountMeta makeRemoteAccount(const QString& host, const QString& name, int port);
+    static bool isWrongKeyError(const QString& errorText);
+    static QString passwordToHexKey(const QString& password);
+    static QString passwordKey(const QString& id) { return QStringLiteral("kestrovan_pass_") + id; }
+
+private:
+    void sortAccounts();
+    void saveMeta();
+    void releaseActive();
+    std::shared_ptr<BusinessDatabase> startOpen(const AccountMeta& meta, const QString& password);
+    void finishOpen(const AccountMeta& meta, const QString& password, std::shared_ptr<BusinessDatabase> db);
+    [[noreturn]] static void rethrowOpenFailure(std::exception_ptr error);
+    bool isOpen(const AccountMeta& meta) const;
+
+    QString m_documentsFolder;
+    QList<AccountMeta> m_accounts;
+    std::shared_ptr<BusinessDatabase> m_open;
+    std::shared_ptr<BusinessDatabase> m_pendingOpen;
+    std::optional<QString> m_openId;
+    std::optional<QString> m_saveBlocked; // why the list file must not be written now
+};
+
+// The side files of an SQLite database in write-ahead mode.
+QStringList databaseSideFiles(const QString& dbPath);

@@ -1,0 +1,246 @@
+#include "core/accounts/business_creation.h"
+
+#include "core/accounts/account_manager.h"
+#include "core/accounts/business_database.h"
+#include "core/accounts/credential_store.h"
+#include "core/localization/default_translations.h"
+#include "core/permissions/password_hashing.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/log.h"
+#include "database/app_database.h"
+
+#include <QFile>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+std::optional<QString> nullWhenEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+double readRate(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 1.0;
+}
+
+// Dates travel as whole milliseconds since the epoch, as the row types write them.
+qint64 epochMs(const QDateTime& when)
+{
+    return when.toMSecsSinceEpoch();
+}
+
+OrderedJson coaPayload(const QString& id, const QString& tenantId, const std::optional<QString>& parentId,
+                       const QString& code, const QString& name, bool isSystem, const QDateTime& createdAt)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), id);
+    payload.set(QStringLiteral("tenant_id"), tenantId);
+    payload.set(QStringLiteral("parent_id"), parentId);
+    payload.set(QStringLiteral("account_code"), code);
+    payload.set(QStringLiteral("name_en"), name);
+    payload.set(QStringLiteral("name_ar"), nullptr);
+    payload.set(QStringLiteral("account_type"), QStringLiteral("asset"));
+    payload.set(QStringLiteral("account_nature"), QStringLiteral("debit"));
+    payload.set(QStringLiteral("is_system"), isSystem);
+    payload.set(QStringLiteral("created_at"), epochMs(createdAt));
+    return payload;
+}
+
+QString insertCoaAccount(AppDatabase& db, const QString& tenantId, const std::optional<QString>& parentId,
+                         const QString& code, bool isSystem, const QDateTime& now)
+{
+    const QString id = AppDatabase::newId();
+    auto row = CoaAccountsCompanion::insert(id, tenantId, code, QStringLiteral("Cash"), QStringLiteral("asset"));
+    row.parentId = parentId;
+    row.accountNature = QStringLiteral("debit");
+    row.isSystem = isSystem;
+    row.createdAt = now;
+    db.coaAccounts().insert(row);
+    queueSyncRecord(db, QStringLiteral("insert"), coaPayload(id, tenantId, parentId, code, QStringLiteral("Cash"), isSystem, now),
+                    id, QStringLiteral("coa_accounts"), tenantId);
+    return id;
+}
+
+// Holds the new file's database for as long as receiver lives, so the last reference is
+// always dropped on receiver's thread and never on the worker's own.
+class DatabaseKeeper final : public QObject {
+public:
+    DatabaseKeeper(std::shared_ptr<BusinessDatabase> db, QObject* parent)
+        : QObject(parent)
+        , m_db(std::move(db))
+    {
+    }
+    std::shared_ptr<BusinessDatabase> take() { return std::move(m_db); }
+
+private:
+    std::shared_ptr<BusinessDatabase> m_db;
+};
+
+void removeWithSideFiles(const QString& path)
+{
+    QFile::remove(path);
+    for (const QString& side : databaseSideFiles(path))
+        QFile::remove(side);
+}
+
+} // namespace
+
+NewBusinessForm defaultNewBusinessForm(const QDate& today)
+{
+    NewBusinessForm form;
+    form.currencies.append({QStringLiteral("Afghani"), QStringLiteral("افغانی"), QStringLiteral("؋"), QStringLiteral("AFN"),
+                            QStringLiteral("1"), true});
+    form.fiscalYearName = QStringLiteral("FY %1").arg(today.year());
+    form.fiscalYearStart = QDate(today.year(), 1, 1);
+    form.fiscalYearEnd = QDate(today.year(), 12, 31);
+    return form;
+}
+
+double initialExchangeRate(const NewCurrencyRow& row, const QString& baseRateText)
+{
+    const double rate = readRate(row.rate);
+    if (row.isBase || rate == 0.0)
+        return 1.0;
+    return readRate(baseRateText) / rate;
+}
+
+void seedDefaultTranslations(AppDatabase& db)
+{
+    const qsizetype english = db.translations().count({.where = "\"language_code\" = ?", .args = {QStringLiteral("en")}});
+    for (const BuiltinLanguage& language : builtinLanguages()) {
+        if (db.languages().count({.where = "\"code\" = ?", .args = {language.code}}) > 0)
+            continue;
+        auto row = LanguagesCompanion::insert(AppDatabase::newId(), language.code, language.nameEn, language.nameNative);
+        row.flag = nullWhenEmpty(language.flag);
+        row.isRtl = language.isRtl;
+        db.languages().insert(row);
+    }
+    if (!translationsNeedSeeding(english))
+        return;
+    QList<TranslationRow> present;
+    for (const Translation& row : db.translations().select())
+        present.append({row.languageCode, row.key, row.value});
+    for (const TranslationRow& row : missingTranslationRows(presentTranslationPairs(present)))
+        db.translations().insert(TranslationsCompanion::insert(AppDatabase::newId(), row.languageCode, row.key, row.value));
+}
+
+void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusinessForm& form, const QString& password)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    db.transaction([&] {
+        QList<std::pair<QString, QString>> settings = {
+            {QStringLiteral("business_name"), form.companyName.trimmed()},
+            {QStringLiteral("address"), form.address.trimmed()},
+            {QStringLiteral("email"), form.email.trimmed()},
+            {QStringLiteral("phone"), form.phone},
+            {QStringLiteral("phone_2"), form.phone2},
+        };
+        if (form.logoBase64)
+            settings.append({QStringLiteral("business_logo"), *form.logoBase64});
+        for (const auto& [key, value] : settings) {
+            auto row = PosSettingsCompanion::insert(AppDatabase::newId(), tenantId, key);
+            row.settingValue = nullWhenEmpty(value);
+            row.updatedAt = now;
+            db.posSettings().insert(row);
+        }
+
+        const NewCurrencyRow* base = nullptr;
+        for (const NewCurrencyRow& row : form.currencies)
+            if (row.isBase && !base)
+                base = &row;
+        if (!base && !form.currencies.isEmpty())
+            base = &form.currencies.front();
+        const QString baseRate = base ? base->rate : QStringLiteral("1");
+        for (const NewCurrencyRow& currency : form.currencies) {
+            if (currency.name.trimmed().isEmpty())
+                continue;
+            auto row = CurrenciesCompanion::insert(AppDatabase::newId(), tenantId, currency.code.trimmed(),
+                                                   currency.symbol.trimmed(), currency.name.trimmed());
+            row.nameAr = nullWhenEmpty(currency.localName.trimmed());
+            row.exchangeRate = initialExchangeRate(currency, baseRate);
+            row.isBase = currency.isBase;
+            row.isActive = true;
+            row.createdAt = now;
+            db.currencies().insert(row);
+        }
+
+        auto year = FiscalYearsCompanion::insert(AppDatabase::newId(), tenantId, form.fiscalYearName.trimmed(),
+                                                 QDateTime(form.fiscalYearStart, QTime(0, 0)),
+                                                 QDateTime(form.fiscalYearEnd, QTime(0, 0)));
+        year.code = nullWhenEmpty(form.fiscalYearCode.trimmed());
+        year.description = nullWhenEmpty(form.fiscalYearDescription.trimmed());
+        year.isClosed = false;
+        year.createdAt = now;
+        year.updatedAt = now;
+        db.fiscalYears().insert(year);
+
+        const QString adminId = AppDatabase::newId();
+        auto admin = UsersCompanion::insert(adminId, tenantId, form.adminName.trimmed());
+        admin.email = nullWhenEmpty(form.email.trimmed());
+        admin.role = QStringLiteral("admin");
+        admin.token = AppDatabase::newId();
+        admin.passwordHash = hashPassword(password);
+        admin.pinFailedAttempts = 0;
+        admin.createdAt = now;
+        db.users().insert(admin);
+
+        for (const auto& [key, value] : {std::pair{QStringLiteral("tenant_id"), tenantId}, std::pair{QStringLiteral("user_id"), adminId}}) {
+            auto pref = AppPreferencesCompanion::insert(key);
+            pref.value = value;
+            db.appPreferences().insertOnConflictUpdate(pref);
+        }
+
+        const QString parentId = insertCoaAccount(db, tenantId, std::nullopt, QStringLiteral("1000"), true, now);
+        const QString childId = insertCoaAccount(db, tenantId, parentId, QStringLiteral("1000-1"), false, now);
+
+        auto cash = AccountsCompanion::insert(AppDatabase::newId(), tenantId, QStringLiteral("cash"), QStringLiteral("Cash"));
+        cash.coaAccountId = childId;
+        cash.isSystem = true;
+        cash.creditLimit = 0.0;
+        cash.balance = 0.0;
+        cash.createdAt = now;
+        cash.updatedAt = now;
+        db.accounts().insert(cash);
+    });
+}
+
+void createBusinessFile(AccountManager& manager, const QString& path, const QString& password, const QString& tenantId,
+                        const NewBusinessForm& form, QObject* receiver,
+                        std::function<void(std::optional<AccountMeta>, std::exception_ptr)> done)
+{
+    if (QFile::exists(path)) {
+        done(std::nullopt, std::make_exception_ptr(std::runtime_error("A database with this name already exists.")));
+        return;
+    }
+    auto db = std::make_shared<BusinessDatabase>(path, AccountManager::passwordToHexKey(password));
+    QPointer<DatabaseKeeper> keeper = new DatabaseKeeper(db, receiver);
+    db->run(receiver, [form, tenantId, password](AppDatabase& database) {
+        database.transaction([&] { seedDefaultTranslations(database); });
+        writeInitialRows(database, tenantId, form, password);
+    }, [&manager, keeper, path, password, tenantId, form, done = std::move(done)](JobResult<std::monostate> result) {
+        if (keeper) {
+            keeper->take()->close();
+            delete keeper.data();
+        }
+        if (!result.ok()) {
+            removeWithSideFiles(path);
+            done(std::nullopt, result.error());
+            return;
+        }
+        try {
+            const AccountMeta meta = manager.registerAccount(path, form.companyName.trimmed(), tenantId);
+            try {
+                credentialStore().write(AccountManager::passwordKey(tenantId), password);
+            } catch (...) {
+            }
+            done(meta, nullptr);
+        } catch (...) {
+            done(std::nullopt, std::current_exception());
+        }
+    });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/state/account_meta.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class AccountManager;
+class AppDatabase;
+
+// One currency row of the create wizard, as typed.
+struct NewCurrencyRow {
+    QString name;
+    QString localName;
+    QString symbol;
+    QString code;
+    QString rate;
+    bool isBase = false;
+};
+
+// Everything the create wizard collected.
+struct NewBusinessForm {
+    QString companyName;
+    QString address;
+    QString email;
+    QString phone;  // international form, empty when none
+    QString phone2; // international form, empty when none
+    std::optional<QString> logoBase64;
+    QList<NewCurrencyRow> currencies;
+    QString fiscalYearName;
+    QString fiscalYearCode;
+    QString fiscalYearDescription;
+    QDate fiscalYearStart;
+    QDate fiscalYearEnd;
+    QString adminName = QStringLiteral("Admin");
+};
+
+// The wizard's form as it opens: one Afghani row as the base and the current calendar year.
+NewBusinessForm defaultNewBusinessForm(const QDate& today);
+
+// The rate stored for one currency row: 1 for the base or a zero rate, else base rate / rate;
+// a rate text that is not a number counts as 1.
+double initialExchangeRate(const NewCurrencyRow& row, const QString& baseRateText);
+
+// The built-in languages and every built-in text missing from the business.
+void seedDefaultTranslations(AppDatabase& db);
+
+// The first rows of a new business, in one transaction: settings, currencies, the fiscal year,
+// the administrator (signing in with the database password), the tenant and user preferences,
+// chart accounts 1000 and 1000-1 (the only rows queued for the cloud) and the system cash account.
+void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusinessForm& form, const QString& password);
+
+// Creates the file at path on its own worker, seeds it and writes the initial rows, then lists
+// it under tenantId and caches the password. done runs on receiver's thread with the new entry
+// or the failure; on failure the file made here is removed again.
+void createBusinessFile(AccountManager& manager, const QString& path, const QString& password, const QString& tenantId,
+                        const NewBusinessForm& form, QObject* receiver,
+                        std::function<void(std::optional<AccountMeta>, std::exception_ptr)> done);

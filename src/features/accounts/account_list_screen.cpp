@@ -1,0 +1,353 @@
+#include "features/accounts/account_list_screen.h"
+
+#include "core/accounts/account_manager.h"
+#include "core/accounts/credential_store.h"
+#include "core/localization/translate.h"
+#include "core/state/active_account.h"
+#include "core/widgets/app_notify.h"
+#include "core/widgets/list_pager.h"
+#include "features/accounts/unlock_dialog.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
+#include <QProcess>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString failureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return AppNotify::withoutExceptionPrefix(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+void forgetCachedPassword(const QString& id)
+{
+    try {
+        credentialStore().remove(AccountManager::passwordKey(id));
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened, QWidget* parent)
+    : QWidget(parent)
+    , m_manager(manager)
+    , m_onOpened(std::move(onOpened))
+{
+    m_askPassword = [this](const AccountMeta& meta) { return UnlockDialog::ask(meta, this); };
+    m_confirm = [this](const QString& title, const QString& text) {
+        return QMessageBox::question(this, title, text) == QMessageBox::Yes;
+    };
+
+    auto* outer = new QHBoxLayout(this);
+    outer->addWidget(buildSideBar());
+    auto* content = new QVBoxLayout;
+    outer->addLayout(content, 1);
+
+    auto* heading = new QLabel(kv::t(QStringLiteral("chooseAccount"), QStringLiteral("Choose Account")), this);
+    heading->setStyleSheet(QStringLiteral("font-size:22px;font-weight:bold;"));
+    content->addWidget(heading);
+    content->addWidget(new QLabel(kv::t(QStringLiteral("selectAccountToContinue"), QStringLiteral("Select an account to continue")), this));
+
+    m_toolRow = new QWidget(this);
+    auto* tools = new QHBoxLayout(m_toolRow);
+    tools->setContentsMargins(0, 0, 0, 0);
+    m_search = new QLineEdit(m_toolRow);
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(kv::t(QStringLiteral("searchAccounts"), QStringLiteral("Search accounts")));
+    m_sortButton = new QToolButton(m_toolRow);
+    m_sortButton->setObjectName(QStringLiteral("sort"));
+    m_sortButton->setPopupMode(QToolButton::InstantPopup);
+    auto* sortMenu = new QMenu(m_sortButton);
+    sortMenu->addAction(kv::t(QStringLiteral("recent"), QStringLiteral("Recent")), this, [this] { setSort(AccountListState::SortBy::recent); });
+    sortMenu->addAction(QStringLiteral("A–Z"), this, [this] { setSort(AccountListState::SortBy::name); });
+    m_sortButton->setMenu(sortMenu);
+    tools->addWidget(m_search, 1);
+    tools->addWidget(m_sortButton);
+    content->addWidget(m_toolRow);
+
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("loadError"));
+    m_error->hide();
+    content->addWidget(m_error);
+
+    m_views = new QStackedWidget(this);
+    m_views->addWidget(buildEmptyView());
+    m_views->addWidget(buildNoResultsView());
+    auto* scroll = new QScrollArea(m_views);
+    scroll->setWidgetResizable(true);
+    m_cardsPage = new QWidget(scroll);
+    auto* cardsLayout = new QVBoxLayout(m_cardsPage);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(14);
+    cardsLayout->addLayout(m_grid);
+    cardsLayout->addStretch();
+    m_pagerSlot = new QVBoxLayout;
+    cardsLayout->addLayout(m_pagerSlot);
+    scroll->setWidget(m_cardsPage);
+    m_views->addWidget(scroll);
+    content->addWidget(m_views, 1);
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_state.setSearch(text);
+        render();
+    });
+
+    if (!m_manager.accounts().isEmpty())
+        m_state.setAccounts(m_manager.accounts());
+    load();
+
+    // The reason the last business was closed is shown once, after the first frame.
+    QTimer::singleShot(0, this, [] {
+        if (const auto reason = ActiveAccount::disconnectReason()) {
+            ActiveAccount::setDisconnectReason(std::nullopt);
+            AppNotify::error(kv::t(*reason, QStringLiteral("Connection to the host database was lost. You have been logged out.")),
+                             std::nullopt, AppNotify::kErrorDurationMs);
+        }
+    });
+}
+
+QWidget* AccountListScreen::buildSideBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("sideBar"));
+    bar->setFixedWidth(240);
+    auto* layout = new QVBoxLayout(bar);
+    auto* logo = new QLabel(QStringLiteral("Kestrovan"), bar);
+    logo->setStyleSheet(QStringLiteral("font-size:20px;font-weight:bold;color:#10B981;"));
+    layout->addWidget(logo);
+    struct Entry {
+        const char* id;
+        const char* key;
+        const char* english;
+        void (AccountListScreen::*signal)();
+    };
+    const Entry entries[] = {
+        {"accounts", "navAccounts", "Accounts", nullptr},
+        {"create", "createAccount", "Create Account", &AccountListScreen::createRequested},
+        {"open", "openDatabase", "Open Database", &AccountListScreen::importRequested},
+        {"connect", "connectToDatabase", "Connect to Local Database", &AccountListScreen::connectRequested},
+        {"login", "remoteConnectToDatabase", "Remote Connect to Database", &AccountListScreen::cloudSignInRequested},
+    };
+    for (const Entry& entry : entries) {
+        auto* button = new QPushButton(kv::t(QString::fromUtf8(entry.key), QString::fromUtf8(entry.english)), bar);
+        button->setObjectName(QStringLiteral("nav_") + QString::fromUtf8(entry.id));
+        button->setFlat(true);
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setChecked(QByteArray(entry.id) == "accounts");
+        if (entry.signal)
+            connect(button, &QPushButton::clicked, this, entry.signal);
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    return bar;
+}
+
+QWidget* AccountListScreen::buildEmptyView()
+{
+    auto* view = new QWidget(this);
+    view->setObjectName(QStringLiteral("emptyView"));
+    auto* layout = new QVBoxLayout(view);
+    layout->addStretch();
+    layout->addWidget(new QLabel(kv::t(QStringLiteral("noAccountsYet"), QStringLiteral("No accounts yet")), view), 0, Qt::AlignHCenter);
+    layout->addWidget(new QLabel(kv::t(QStringLiteral("createAccountToStart"),
+                                       QStringLiteral("Create a new account to get started with your POS system")), view),
+                      0, Qt::AlignHCenter);
+    auto* create = new QPushButton(kv::t(QStringLiteral("createFirstAccount"), QStringLiteral("Create Your First Account")), view);
+    create->setObjectName(QStringLiteral("createFirst"));
+    connect(create, &QPushButton::clicked, this, &AccountListScreen::createRequested);
+    layout->addWidget(create, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+QWidget* AccountListScreen::buildNoResultsView()
+{
+    auto* view = new QWidget(this);
+    view->setObjectName(QStringLiteral("noResultsView"));
+    auto* layout = new QVBoxLayout(view);
+    layout->addStretch();
+    layout->addWidget(new QLabel(kv::t(QStringLiteral("noMatchingAccounts"), QStringLiteral("No matching accounts")), view), 0, Qt::AlignHCenter);
+    layout->addWidget(new QLabel(kv::t(QStringLiteral("tryDifferentSearch"), QStringLiteral("Try a different search term")), view), 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+void AccountListScreen::load()
+{
+    try {
+        m_state.setAccounts(m_manager.loadAccounts());
+        m_loadError.reset();
+    } catch (const std::exception& error) {
+        m_loadError = QString::fromUtf8(error.what());
+    }
+    render();
+}
+
+void AccountListScreen::setSort(AccountListState::SortBy sort)
+{
+    m_state.setSort(sort);
+    render();
+}
+
+void AccountListScreen::setPage(int page)
+{
+    m_state.setPage(page);
+    // The pager that called this is replaced in render: let it finish first.
+    QTimer::singleShot(0, this, [this] { render(); });
+}
+
+QList<AccountCard*> AccountListScreen::cards() const
+{
+    return m_cardsPage->findChildren<AccountCard*>();
+}
+
+void AccountListScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (AccountListState::columnsFor(m_views->width()) != m_lastColumns)
+        render();
+}
+
+void AccountListScreen::render()
+{
+    m_error->setVisible(m_loadError.has_value());
+    m_error->setText(m_loadError.value_or(QString()));
+    m_toolRow->setVisible(!m_state.accounts().isEmpty());
+    m_sortButton->setText(m_state.sort() == AccountListState::SortBy::recent ? kv::t(QStringLiteral("recent"), QStringLiteral("Recent"))
+                                                                              : QStringLiteral("A–Z"));
+    while (QLayoutItem* item = m_grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    while (QLayoutItem* item = m_pagerSlot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (m_state.accounts().isEmpty()) {
+        m_views->setCurrentIndex(0);
+        return;
+    }
+    const PageSlice<AccountMeta> page = m_state.shownPage();
+    if (page.total == 0) {
+        m_views->setCurrentIndex(1);
+        return;
+    }
+    m_views->setCurrentIndex(2);
+    const int contentWidth = std::max(200, m_views->width() - 24);
+    m_lastColumns = AccountListState::columnsFor(contentWidth);
+    const int width = AccountListState::cardWidth(contentWidth);
+    const QDateTime now = QDateTime::currentDateTime();
+    int index = 0;
+    for (const AccountMeta& meta : page.rows) {
+        const auto label = AccountListState::lastOpenedLabel(meta.lastAccessed, now);
+        auto* card = new AccountCard(
+            meta, width, label.text, label.active, !meta.dbPath.isEmpty(), [this, meta] { openAccount(meta); },
+            [this, meta](AccountCard::CardAction action) { runCardAction(meta, action); }, m_cardsPage);
+        m_grid->addWidget(card, index / m_lastColumns, index % m_lastColumns);
+        ++index;
+    }
+    if (ListPager* pager = ListPager::forSlice(page, [this](int p) { setPage(p); }, m_cardsPage))
+        m_pagerSlot->addWidget(pager);
+}
+
+void AccountListScreen::openAccount(const AccountMeta& meta)
+{
+    if (meta.isRemote()) {
+        AppNotify::error(QStringLiteral("Opening a business over the local network is not available yet."));
+        emit openFinished(false);
+        return;
+    }
+    std::optional<QString> password = m_manager.getCachedPassword(meta.id);
+    if (!password)
+        password = m_askPassword(meta);
+    if (!password) {
+        emit openFinished(false);
+        return;
+    }
+    QPointer<AccountListScreen> self(this);
+    m_manager.openAccountAsync(meta, *password, this, [self, meta](std::shared_ptr<BusinessDatabase> db, std::exception_ptr error) {
+        if (!self)
+            return;
+        if (error) {
+            forgetCachedPassword(meta.id);
+            try {
+                std::rethrow_exception(error);
+            } catch (const InvalidAccountPasswordException&) {
+                AppNotify::error(kv::t(QStringLiteral("incorrectPassword"), QStringLiteral("Incorrect password.")), std::nullopt,
+                                 AppNotify::kErrorDurationMs);
+            } catch (...) {
+                AppNotify::error(failureText(error), std::nullopt, AppNotify::kErrorDurationMs);
+            }
+            emit self->openFinished(false);
+            return;
+        }
+        if (self->m_onOpened)
+            self->m_onOpened(db, meta);
+        emit self->openFinished(true);
+    });
+}
+
+void AccountListScreen::runCardAction(const AccountMeta& meta, AccountCard::CardAction action)
+{
+    try {
+        switch (action) {
+        case AccountCard::CardAction::pin:
+            m_manager.setPinned(meta.id, !meta.pinned);
+            load();
+            break;
+        case AccountCard::CardAction::openFolder:
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(meta.dbPath).absolutePath())))
+                AppNotify::error(kv::t(QStringLiteral("couldNotOpenFolder"), QStringLiteral("Could not open folder")));
+            break;
+        case AccountCard::CardAction::changeLocation: {
+            const QString folder = QFileDialog::getExistingDirectory(this);
+            if (folder.isEmpty())
+                return;
+            try {
+                m_manager.changeDatabaseLocation(meta, folder);
+                load();
+                AppNotify::success(kv::t(QStringLiteral("databaseMoved"), QStringLiteral("Database moved successfully")));
+            } catch (const DestinationFileExistsException&) {
+                AppNotify::error(kv::t(QStringLiteral("fileExistsAtDestination"),
+                                       QStringLiteral("A file with the same name already exists in the selected folder")));
+            }
+            break;
+        }
+        case AccountCard::CardAction::deleteStore: {
+            const QString text = kv::t(QStringLiteral("deleteAccountConfirm"),
+                                       QStringLiteral("Delete \"{name}\"?\n\nAll data will be permanently lost."), {{QStringLiteral("name"), meta.name}});
+            if (!m_confirm(kv::t(QStringLiteral("deleteAccount"), QStringLiteral("Delete Account")), text))
+                return;
+            m_manager.deleteAccount(meta);
+            load();
+            break;
+        }
+        }
+    } catch (const std::exception& error) {
+        AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())), std::nullopt, AppNotify::kErrorDurationMs);
+    }
+}

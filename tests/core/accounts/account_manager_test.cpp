@@ -1,0 +1,284 @@
+#include "core/accounts/account_list_file.h"
+#include "core/accounts/account_manager.h"
+#include "core/accounts/credential_store.h"
+#include "core/state/active_account.h"
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QObject>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AccountManagerTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+        QDir().mkpath(docs());
+    }
+    void TearDown() override { ActiveAccount::clear(); }
+
+    QString docs() const { return path(QStringLiteral("Documents")); }
+    QString listFile() const { return QDir(docs()).filePath(QStringLiteral("kestrovan_accounts.json")); }
+
+    static void writeFile(const QString& file, const QByteArray& content)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    static QByteArray readFile(const QString& file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+};
+
+QByteArray entry(const char* id, const char* name, const char* lastAccessed, bool pinned = false)
+{
+    return QByteArray(R"({"id":")") + id + R"(","name":")" + name + R"(","dbPath":"","createdAt":"2025-01-01T00:00:00",)" +
+           R"("lastAccessed":")" + lastAccessed + "\"" + (pinned ? ",\"pinned\":true" : "") + "}";
+}
+
+} // namespace
+
+TEST_F(AccountManagerTest, NoListFileLoadsEmpty)
+{
+    AccountManager manager(docs());
+    EXPECT_TRUE(manager.loadAccounts().isEmpty());
+    EXPECT_FALSE(QFile::exists(listFile()));
+}
+
+TEST_F(AccountManagerTest, LoadSortsPinnedFirstThenLatestOpened)
+{
+    writeFile(listFile(), "[" + entry("old", "Old", "2025-01-01T00:00:00") + "," +
+                              entry("new", "New", "2025-06-01T00:00:00") + "," +
+                              entry("pin", "Pinned", "2024-01-01T00:00:00", true) + "]");
+    AccountManager manager(docs());
+    const QList<AccountMeta> list = manager.loadAccounts();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].id, QStringLiteral("pin"));
+    EXPECT_EQ(list[1].id, QStringLiteral("new"));
+    EXPECT_EQ(list[2].id, QStringLiteral("old"));
+}
+
+TEST_F(AccountManagerTest, BadEntryIsSetAsideAndTheGoodOnesSurviveTheNextSave)
+{
+    writeFile(listFile(), "[" + entry("a", "A", "2025-01-01T00:00:00") + R"(,{"id":"b","name":"B"}])");
+    AccountManager manager(docs());
+    ASSERT_EQ(manager.loadAccounts().size(), 1);
+    EXPECT_TRUE(readFile(listFile() + QStringLiteral(".set-aside")).contains(R"("id":"b")"));
+    manager.setPinned(QStringLiteral("a"), true);
+    const QJsonArray saved = QJsonDocument::fromJson(readFile(listFile())).array();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].toObject().value(QStringLiteral("pinned")).toBool());
+}
+
+TEST_F(AccountManagerTest, UnreadableListIsRenamedAsideNeverOverwritten)
+{
+    const QByteArray broken = "[{\"id\":\"a\",";
+    writeFile(listFile(), broken);
+    AccountManager manager(docs());
+    EXPECT_TRUE(manager.loadAccounts().isEmpty());
+    const QStringList aside = QDir(docs()).entryList({QStringLiteral("kestrovan_accounts.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(QDir(docs()).filePath(aside[0])), broken);
+    manager.registerAccount(path(QStringLiteral("x.db")), QStringLiteral("X"));
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(listFile())).array().size(), 1);
+    EXPECT_EQ(readFile(QDir(docs()).filePath(aside[0])), broken);
+}
+
+TEST_F(AccountManagerTest, CreateOpensWithTheRawKeyOfThePasswordOnly)
+{
+    AccountManager manager(docs());
+    CreatedAccount created = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    ASSERT_TRUE(created.db);
+    created.db.reset();
+    EXPECT_EQ(manager.accounts().size(), 1);
+    EXPECT_EQ(manager.getCachedPassword(created.account.id), QStringLiteral("secret1"));
+    EXPECT_EQ(QFileInfo(created.account.dbPath).fileName(), "kestrovan_" + created.account.id + ".db");
+
+    EXPECT_NO_THROW(SqliteExecutor::openEncrypted(created.account.dbPath, databaseKeyForPassword(QStringLiteral("secret1"))));
+    EXPECT_THROW(SqliteExecutor::openEncrypted(created.account.dbPath, databaseKeyForPassword(QStringLiteral("secret2"))),
+                 InvalidAccountPasswordException);
+    // Not a plain file either.
+    auto plain = SqliteExecutor::openPlain(created.account.dbPath);
+    EXPECT_ANY_THROW(plain->select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")));
+}
+
+TEST_F(AccountManagerTest, WrongPasswordLeavesNothingOpenAndOpenStampsLastAccessed)
+{
+    AccountManager manager(docs());
+    const AccountMeta meta = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1")).account;
+    auto first = manager.openAccount(meta, QStringLiteral("secret1"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(manager.openAccountId(), meta.id);
+    EXPECT_GE(manager.accounts()[0].lastAccessed, meta.lastAccessed);
+    first.reset();
+
+    EXPECT_THROW(manager.openAccount(meta, QStringLiteral("wrong!")), InvalidAccountPasswordException);
+    EXPECT_FALSE(manager.openDatabase());
+    EXPECT_FALSE(manager.openAccountId().has_value());
+}
+
+TEST_F(AccountManagerTest, MissingFileIsReportedAsDeleted)
+{
+    AccountManager manager(docs());
+    const AccountMeta meta = manager.registerAccount(path(QStringLiteral("gone.db")), QStringLiteral("Gone"));
+    try {
+        manager.openAccount(meta, QStringLiteral("secret1"));
+        FAIL() << "opened a missing file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Database file not found. The account may have been deleted.");
+    }
+}
+
+TEST_F(AccountManagerTest, AsyncOpenSwitchesAndRunsJobsOnTheWorker)
+{
+    AccountManager manager(docs());
+    const AccountMeta a = manager.createAccount(QStringLiteral("A"), QStringLiteral("secret1")).account;
+    const AccountMeta b = manager.createAccount(QStringLiteral("B"), QStringLiteral("secret2")).account;
+    QObject receiver;
+
+    std::shared_ptr<BusinessDatabase> opened;
+    bool wrong = false;
+    bool finished = false;
+    manager.openAccountAsync(a, QStringLiteral("nope"), &receiver, [&](auto db, std::exception_ptr error) {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const InvalidAccountPasswordException&) {
+            wrong = true;
+        }
+        opened = db;
+        finished = true;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return finished; }));
+    EXPECT_TRUE(wrong);
+    EXPECT_FALSE(opened);
+
+    const int before = ActiveAccount::generation().get();
+    for (const auto& [meta, password] : {std::pair{a, QStringLiteral("secret1")}, std::pair{b, QStringLiteral("secret2")}}) {
+        finished = false;
+        manager.openAccountAsync(meta, password, &receiver, [&](auto db, std::exception_ptr error) {
+            EXPECT_FALSE(error);
+            opened = db;
+            finished = true;
+        });
+        ASSERT_TRUE(processEventsUntil([&] { return finished; }));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(manager.openAccountId(), meta.id);
+        ActiveAccount::set(nullptr, meta);
+    }
+    // The second open released the first: only B is held.
+    EXPECT_EQ(manager.openDatabase()->path(), b.dbPath);
+    const bool onWorker = opened->call([&](AppDatabase&) { return QThread::currentThread() != receiver.thread(); });
+    EXPECT_TRUE(onWorker);
+    manager.closeActive();
+    ActiveAccount::clear();
+    EXPECT_FALSE(manager.openDatabase());
+    EXPECT_EQ(ActiveAccount::generation().get(), before + 3);
+}
+
+TEST_F(AccountManagerTest, MoveCarriesSideFilesAndIsRefusedWhileOpen)
+{
+    AccountManager manager(docs());
+    const AccountMeta meta = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1")).account;
+    const QString target = path(QStringLiteral("Elsewhere"));
+    QDir().mkpath(target);
+
+    auto db = manager.openAccount(meta, QStringLiteral("secret1"));
+    EXPECT_THROW(manager.changeDatabaseLocation(meta, target), std::runtime_error);
+    EXPECT_THROW(manager.deleteAccount(meta), std::runtime_error);
+    db.reset();
+    manager.closeActive();
+
+    // A side file left by an unclean end must travel with the file.
+    writeFile(meta.dbPath + "-wal", "wal");
+    const AccountMeta moved = manager.changeDatabaseLocation(meta, target);
+    EXPECT_EQ(moved.dbPath, QDir(target).filePath(QFileInfo(meta.dbPath).fileName()));
+    EXPECT_FALSE(QFile::exists(meta.dbPath));
+    EXPECT_FALSE(QFile::exists(meta.dbPath + "-wal"));
+    EXPECT_EQ(readFile(moved.dbPath + "-wal"), QByteArray("wal"));
+    EXPECT_EQ(manager.accounts()[0].dbPath, moved.dbPath);
+    // Moving into the folder that holds it changes nothing.
+    EXPECT_EQ(manager.changeDatabaseLocation(moved, target).dbPath, moved.dbPath);
+
+    writeFile(meta.dbPath, "occupied");
+    EXPECT_THROW(manager.changeDatabaseLocation(moved, docs()), DestinationFileExistsException);
+
+    manager.deleteAccount(manager.accounts()[0]);
+    EXPECT_FALSE(QFile::exists(moved.dbPath));
+    EXPECT_FALSE(QFile::exists(moved.dbPath + "-wal"));
+    EXPECT_TRUE(manager.accounts().isEmpty());
+    EXPECT_FALSE(manager.getCachedPassword(meta.id).has_value());
+}
+
+TEST_F(AccountManagerTest, ImportRefusesPlainAndForeignFilesAndCopiesABusinessFile)
+{
+    AccountManager manager(docs());
+    const QString plainPath = path(QStringLiteral("plain.db"));
+    {
+        auto plain = SqliteExecutor::openPlain(plainPath);
+        plain->execute(QStringLiteral("CREATE TABLE t (x)"));
+    }
+    const QString noisePath = path(QStringLiteral("noise.db"));
+    writeFile(noisePath, QByteArray(8192, 'x'));
+    for (const QString& file : {plainPath, noisePath})
+        EXPECT_THROW(manager.importDatabase(file, QStringLiteral("X"), QStringLiteral("secret1")), std::runtime_error) << file.toStdString();
+    EXPECT_TRUE(manager.accounts().isEmpty());
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral("kestrovan_*.db")}).size(), 0);
+
+    const AccountMeta source = manager.createAccount(QStringLiteral("Source"), QStringLiteral("secret1")).account;
+    EXPECT_THROW(manager.importDatabase(source.dbPath, QStringLiteral("Copy"), QStringLiteral("wrong1")), std::runtime_error);
+    const AccountMeta imported = manager.importDatabase(source.dbPath, QStringLiteral("Copy"), QStringLiteral("secret1"));
+    EXPECT_NE(imported.dbPath, source.dbPath);
+    EXPECT_NO_THROW(manager.openAccount(imported, QStringLiteral("secret1")));
+}
+
+TEST_F(AccountManagerTest, LegacyListAndFilesMoveToTheCurrentNames)
+{
+    const QString legacyDb = QDir(docs()).filePath(QStringLiteral("tarmelo_abc.db"));
+    writeFile(legacyDb, "db");
+    writeFile(QDir(docs()).filePath(QStringLiteral("tarmelo_accounts.json")),
+              QByteArray(R"([{"id":"abc","name":"Old","dbPath":")") + legacyDb.toUtf8() +
+                  R"(","createdAt":"2025-01-01T00:00:00","lastAccessed":"2025-01-01T00:00:00","extra":1}])");
+    credentialStore().write(QStringLiteral("tarmelo_pass_abc"), QStringLiteral("pw"));
+
+    AccountManager::migrateLegacyBranding(docs());
+    const QString currentDb = QDir(docs()).filePath(QStringLiteral("kestrovan_abc.db"));
+    EXPECT_TRUE(QFile::exists(currentDb));
+    EXPECT_FALSE(QFile::exists(legacyDb));
+    EXPECT_FALSE(QFile::exists(QDir(docs()).filePath(QStringLiteral("tarmelo_accounts.json"))));
+    EXPECT_EQ(credentialStore().readOptional(QStringLiteral("kestrovan_pass_abc")), QStringLiteral("pw"));
+    EXPECT_FALSE(credentialStore().readOptional(QStringLiteral("tarmelo_pass_abc")).has_value());
+    const QByteArray written = readFile(listFile());
+    EXPECT_TRUE(written.contains("\"extra\":1"));
+    AccountManager manager(docs());
+    ASSERT_EQ(manager.loadAccounts().size(), 1);
+    EXPECT_EQ(manager.accounts()[0].dbPath, currentDb);
+}
+
+TEST(AccountManagerRules, WrongKeyErrorsAreToldApart)
+{
+    EXPECT_TRUE(AccountManager::isWrongKeyError(QStringLiteral("file is not a database")));
+    EXPECT_TRUE(AccountManager::isWrongKeyError(QStringLiteral("HMAC check failed")));
+    EXPECT_TRUE(AccountManager::isWrongKeyError(QStringLiteral("SqliteException (code 7)")));
+    EXPECT_FALSE(AccountManager::isWrongKeyError(QStringLiteral("disk I/O error")));
+    EXPECT_EQ(AccountManager::passwordToHexKey(QStringLiteral("secret1")),
+              QStringLiteral("5b11618c2e44027877d0cd0921ed166b9f176f50587fc91e7534dd2946db77d6"));
+    const AccountMeta remote = AccountManager::makeRemoteAccount(QStringLiteral("10.0.0.2"), QStringLiteral("Host"), 54921);
+    EXPECT_TRUE(remote.isRemote());
+    EXPECT_TRUE(remote.dbPath.isEmpty());
+    EXPECT_EQ(remote.id.size(), 36);
+}
