@@ -1,6 +1,7 @@
 #include "core/localization/translation_cache.h"
 
 #include "core/localization/builtin_catalogue.h"
+#include "core/localization/translation_seeding.h"
 #include "core/state/app_state.h"
 
 #include <QMutex>
@@ -47,6 +48,11 @@ TranslationCache::TranslationCache()
     })
 {
     m_current.dependsOn(m_state).dependsOn(localePod());
+}
+
+void TranslationCache::loadAll(AppDatabase& db)
+{
+    loadRows(readTranslationRows(db));
 }
 
 QString TranslationCache::translate(const QString& key)

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+class AppDatabase;
+
 using TranslationMap = QHash<QString, QString>;          // key -> text
 using TranslationSet = QHash<QString, TranslationMap>;   // language code -> texts
 
@@ -27,6 +29,8 @@ public:
 
     Pod<TranslationSet>& state() { return m_state; }
     void loadRows(const QList<TranslationRow>& rows) { m_state.set(groupRows(rows)); }
+    // Every row of the business's translations table becomes the state; watchers rebuild.
+    void loadAll(AppDatabase& db);
 
     // The current language's texts, else the English texts, else none; follows localePod.
     Provider<TranslationMap>& currentTranslations() { return m_current; }
