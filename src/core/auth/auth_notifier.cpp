@@ -4,7 +4,7 @@
 #include "core/auth/cloud_auth_client.h"
 #include "core/auth/login_activity_recorder.h"
 #include "core/auth/off_thread.h"
-#include "core/auth/preferences.h"
+#include "database/app_database.h"
 #include "core/permissions/permission_catalogue.h"
 #include "core/state/app_state.h"
 #include "core/sync/sync_queue.h"
@@ -40,7 +40,7 @@ QString failureText(const std::exception& error)
 
 bool backendRegistered(AppDatabase& db)
 {
-    return getPref(db, backendRegisteredKey) == QStringLiteral("true");
+    return db.getPref(backendRegisteredKey) == QStringLiteral("true");
 }
 
 std::optional<QString> businessNameSetting(AppDatabase& db, const QString& tenantId)
@@ -55,10 +55,10 @@ std::optional<QString> businessNameSetting(AppDatabase& db, const QString& tenan
 
 QString getOrCreateDeviceId(AppDatabase& db)
 {
-    if (const auto id = getPref(db, QStringLiteral("device_id")); id && !id->isEmpty())
+    if (const auto id = db.getPref(QStringLiteral("device_id")); id && !id->isEmpty())
         return *id;
     const QString id = AppDatabase::newId();
-    setPref(db, QStringLiteral("device_id"), id);
+    db.setPref(QStringLiteral("device_id"), id);
     return id;
 }
 
@@ -101,7 +101,7 @@ AuthNotifier::~AuthNotifier() = default;
 std::optional<QString> AuthNotifier::rememberedEmail()
 {
     try {
-        return getPref(*m_env.database(), rememberedEmailKey);
+        return m_env.database()->getPref(rememberedEmailKey);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -240,7 +240,7 @@ void AuthNotifier::completeLogin(const std::shared_ptr<AppDatabase>& db, const Q
         if (!user)
             throw std::runtime_error("Exception: user_not_found");
         logDebug("Auth", QStringLiteral("Offline login OK"));
-        setPref(*db, rememberedEmailKey, rememberMe ? std::optional(email) : std::nullopt);
+        db->setPref(rememberedEmailKey, rememberMe ? std::optional(email) : std::nullopt);
         const SignedInSession session = openSession(*db, *m_env.credentials, *user);
         setState(signedInState(session, rememberMe ? std::optional(email) : std::nullopt));
         selfHealBackendRegistration(user->id, email, password);
@@ -370,8 +370,8 @@ void AuthNotifier::completeRegistration(const std::shared_ptr<AppDatabase>& db, 
             row.token = std::optional(token);
             row.passwordHash = std::optional(passwordHash);
             db->users().insert(row);
-            setPref(*db, QStringLiteral("tenant_id"), tenantId);
-            setPref(*db, QStringLiteral("user_id"), userId);
+            db->setPref(QStringLiteral("tenant_id"), tenantId);
+            db->setPref(QStringLiteral("user_id"), userId);
             if (m_env.seedTenant)
                 m_env.seedTenant(*db, tenantId);
             OrderedJson payload = OrderedJson::object();
@@ -500,10 +500,10 @@ void AuthNotifier::attemptBackendRegistration(AttemptDone done)
         }
         try {
             self->m_env.credentials->write(QStringLiteral("device_api_key"), apiKey);
-            setPref(*db, QStringLiteral("device_api_key"), apiKey);
-            setPref(*db, backendRegisteredKey, QStringLiteral("true"));
+            db->setPref(QStringLiteral("device_api_key"), apiKey);
+            db->setPref(backendRegisteredKey, QStringLiteral("true"));
             if (fields.value(QStringLiteral("tenantId")).isString())
-                setPref(*db, QStringLiteral("backend_tenant_id"), fields.value(QStringLiteral("tenantId")).toString());
+                db->setPref(QStringLiteral("backend_tenant_id"), fields.value(QStringLiteral("tenantId")).toString());
             self->m_pendingPassword.reset();
             finish(std::nullopt, false);
         } catch (const std::exception& error) {

@@ -2,7 +2,7 @@
 
 #include "core/accounts/credential_store.h"
 #include "core/auth/login_activity_recorder.h"
-#include "core/auth/preferences.h"
+#include "database/app_database.h"
 #include "database/app_database.h"
 
 namespace {
@@ -30,9 +30,9 @@ struct PasswordLock {
 PasswordLock readPasswordLock(AppDatabase& db, const QString& userId)
 {
     PasswordLock lock;
-    lock.failedAttempts = getPref(db, passwordAttemptsKey(userId)).value_or(QString()).toInt();
+    lock.failedAttempts = db.getPref(passwordAttemptsKey(userId)).value_or(QString()).toInt();
     bool ok = false;
-    const qint64 until = getPref(db, passwordLockKey(userId)).value_or(QString()).toLongLong(&ok);
+    const qint64 until = db.getPref(passwordLockKey(userId)).value_or(QString()).toLongLong(&ok);
     if (ok)
         lock.lockedUntil = QDateTime::fromSecsSinceEpoch(until);
     return lock;
@@ -40,8 +40,8 @@ PasswordLock readPasswordLock(AppDatabase& db, const QString& userId)
 
 void writePasswordLock(AppDatabase& db, const QString& userId, const PasswordLock& lock)
 {
-    setPref(db, passwordAttemptsKey(userId), QString::number(lock.failedAttempts));
-    setPref(db, passwordLockKey(userId),
+    db.setPref(passwordAttemptsKey(userId), QString::number(lock.failedAttempts));
+    db.setPref(passwordLockKey(userId),
             lock.lockedUntil ? std::optional(QString::number(lock.lockedUntil->toSecsSinceEpoch())) : std::nullopt);
 }
 
@@ -207,7 +207,7 @@ void SignInService::recordFailure(const QString& activity, const QString& status
 {
     QString tenantId;
     try {
-        tenantId = getPref(m_db, QStringLiteral("tenant_id")).value_or(QString());
+        tenantId = m_db.getPref(QStringLiteral("tenant_id")).value_or(QString());
     } catch (const std::exception&) {
         // The recorder logs what goes wrong with the row itself.
     }
@@ -229,8 +229,8 @@ SignedInSession openSession(AppDatabase& db, CredentialStore& credentials, const
     session.tenantId = user.tenantId;
     session.token = user.token && !user.token->isEmpty() ? *user.token : AppDatabase::newId();
     credentials.write(kLocalSessionCredentialKey, session.token);
-    setPref(db, QStringLiteral("tenant_id"), user.tenantId);
-    setPref(db, QStringLiteral("user_id"), user.id);
+    db.setPref(QStringLiteral("tenant_id"), user.tenantId);
+    db.setPref(QStringLiteral("user_id"), user.id);
     session.needsBusinessSetup = tenantNeedsBusinessSetup(db, user.tenantId);
     return session;
 }

@@ -1,6 +1,6 @@
 #include "auth_notifier_fixture.h"
 #include "core/auth/off_thread.h"
-#include "core/auth/preferences.h"
+#include "database/app_database.h"
 #include "test_printers.h"
 
 #include <QThread>
@@ -40,7 +40,7 @@ TEST_F(AuthNotifierTest, PasswordSignInBuildsTheStateAndRemembersTheEmailOnlyWhe
     EXPECT_EQ(signedIn.tenantId, QStringLiteral("tenant-1"));
     EXPECT_EQ(signedIn.rememberedEmail, QStringLiteral("a@example.com"));
     EXPECT_TRUE(signedIn.needsBusinessSetup);
-    EXPECT_EQ(getPref(db(), QStringLiteral("remembered_email")), QStringLiteral("a@example.com"));
+    EXPECT_EQ(db().getPref(QStringLiteral("remembered_email")), QStringLiteral("a@example.com"));
     EXPECT_EQ(m_credentials.readOptional(kLocalSessionCredentialKey), signedIn.token);
     const LoginActivity success = activities().back();
     EXPECT_EQ(success.activity, QStringLiteral("password_login"));
@@ -56,7 +56,7 @@ TEST_F(AuthNotifierTest, PasswordSignInBuildsTheStateAndRemembersTheEmailOnlyWhe
 
     // Signing in later without the flag forgets the e-mail; signing out then offers none.
     settle([&] { notifier().login(QStringLiteral("a@example.com"), QStringLiteral("pw")); });
-    EXPECT_EQ(getPref(db(), QStringLiteral("remembered_email")), std::nullopt);
+    EXPECT_EQ(db().getPref(QStringLiteral("remembered_email")), std::nullopt);
     notifier().logout();
     EXPECT_EQ(notifier().state().rememberedEmail, std::nullopt);
 }

@@ -1,6 +1,6 @@
 #include "auth_notifier_fixture.h"
 #include "canned_http_server.h"
-#include "core/auth/preferences.h"
+#include "database/app_database.h"
 #include "test_printers.h"
 
 #include <QJsonObject>
@@ -108,19 +108,19 @@ TEST_F(CloudRegistrationTest, SetUpSendsOneRegistrationToTheLocalServerAndStores
     server.queueReply(200, R"({"data":{"apiKey":"device-key-1","tenantId":"cloud-tenant"}})");
     notifier().markBusinessSetupComplete(QStringLiteral("  Kabul Traders "));
     EXPECT_FALSE(notifier().state().needsBusinessSetup);
-    ASSERT_TRUE(processEventsUntil([&] { return getPref(db(), QStringLiteral("backend_registered")).has_value(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return db().getPref(QStringLiteral("backend_registered")).has_value(); }));
 
     ASSERT_EQ(server.requests().size(), 1u);
-    const QString deviceId = *getPref(db(), QStringLiteral("device_id"));
+    const QString deviceId = *db().getPref(QStringLiteral("device_id"));
     const QString machineId = *m_credentials.readOptional(QStringLiteral("machine_id"));
     EXPECT_EQ(server.requests()[0].path, "/api/mobile/v1/register");
     EXPECT_EQ(QString::fromUtf8(server.requests()[0].body),
               QStringLiteral(R"({"deviceId":"%1","machineId":"%2","platform":"windows","tenantName":"Kabul Traders",)"
                              R"("name":"Owner","email":"owner@example.com","password":"pw"})")
                   .arg(deviceId, machineId));
-    EXPECT_EQ(getPref(db(), QStringLiteral("backend_registered")), QStringLiteral("true"));
-    EXPECT_EQ(getPref(db(), QStringLiteral("backend_tenant_id")), QStringLiteral("cloud-tenant"));
-    EXPECT_EQ(getPref(db(), QStringLiteral("device_api_key")), QStringLiteral("device-key-1"));
+    EXPECT_EQ(db().getPref(QStringLiteral("backend_registered")), QStringLiteral("true"));
+    EXPECT_EQ(db().getPref(QStringLiteral("backend_tenant_id")), QStringLiteral("cloud-tenant"));
+    EXPECT_EQ(db().getPref(QStringLiteral("device_api_key")), QStringLiteral("device-key-1"));
     EXPECT_EQ(m_credentials.readOptional(QStringLiteral("device_api_key")), QStringLiteral("device-key-1"));
     EXPECT_FALSE(notifier().hasPendingPassword());
 
@@ -147,7 +147,7 @@ TEST_F(CloudRegistrationTest, AnAnswerWithoutAKeyKeepsThePendingRegistration)
         SCOPED_TRACE(answer);
         m_cloud->results = {FakeCloudClient::answer(answer)};
         notifier().markBusinessSetupComplete(QStringLiteral("Shop"));
-        EXPECT_EQ(getPref(db(), QStringLiteral("backend_registered")), std::nullopt);
+        EXPECT_EQ(db().getPref(QStringLiteral("backend_registered")), std::nullopt);
         EXPECT_TRUE(notifier().hasPendingPassword());
     }
     EXPECT_EQ(m_cloud->calls.size(), 2u);

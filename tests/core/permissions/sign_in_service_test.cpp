@@ -1,6 +1,6 @@
 #include "auth_fixture.h"
 #include "core/accounts/credential_store.h"
-#include "core/auth/preferences.h"
+#include "database/app_database.h"
 #include "core/auth/sign_in_service.h"
 #include "test_printers.h"
 
@@ -15,7 +15,7 @@ TEST_F(SignInServiceTest, PasswordRefusalsWriteAFailedRowNamingTheTypedEmail)
 {
     addUser(QStringLiteral("Aziz"), QStringLiteral("aziz@example.com"), QStringLiteral("admin"), quickHash(QStringLiteral("pw1")));
     addUser(QStringLiteral("Nohash"), QStringLiteral("nohash@example.com"), QStringLiteral("cashier"), std::nullopt);
-    setPref(db(), QStringLiteral("tenant_id"), QStringLiteral("tenant-1"));
+    db().setPref(QStringLiteral("tenant_id"), QStringLiteral("tenant-1"));
 
     struct Case {
         const char* name;
@@ -226,8 +226,8 @@ TEST_F(SignInServiceTest, SessionUsesTheRowTokenAndKeepsItApartFromTheCloudToken
     EXPECT_EQ(first.token, QStringLiteral("row-token"));
     EXPECT_EQ(credentials.readOptional(kLocalSessionCredentialKey), QStringLiteral("row-token"));
     EXPECT_EQ(credentials.readOptional(kCloudTokenCredentialKey), QStringLiteral("cloud-bearer"));
-    EXPECT_EQ(getPref(db(), QStringLiteral("user_id")), withToken);
-    EXPECT_EQ(getPref(db(), QStringLiteral("tenant_id")), QStringLiteral("tenant-1"));
+    EXPECT_EQ(db().getPref(QStringLiteral("user_id")), withToken);
+    EXPECT_EQ(db().getPref(QStringLiteral("tenant_id")), QStringLiteral("tenant-1"));
 
     // Without a stored token every sign-in makes a new one and leaves the row alone.
     const auto user = *db().users().findByKey(withoutToken);
