@@ -2,6 +2,7 @@
 
 #include "core/accounts/account_list_file.h"
 #include "core/accounts/business_creation.h"
+#include "core/localization/translation_seeding.h"
 #include "core/accounts/credential_store.h"
 #include "core/accounts/safe_file_name.h"
 #include "core/utils/log.h"

@@ -1,5 +1,7 @@
 #include "core/accounts/business_creation.h"
 
+#include "core/localization/translation_seeding.h"
+
 #include "core/accounts/account_manager.h"
 #include "core/accounts/business_database.h"
 #include "core/accounts/credential_store.h"
@@ -107,26 +109,6 @@ double initialExchangeRate(const NewCurrencyRow& row, const QString& baseRateTex
     if (row.isBase || rate == 0.0)
         return 1.0;
     return readRate(baseRateText) / rate;
-}
-
-void seedDefaultTranslations(AppDatabase& db)
-{
-    const qsizetype english = db.translations().count({.where = "\"language_code\" = ?", .args = {QStringLiteral("en")}});
-    for (const BuiltinLanguage& language : builtinLanguages()) {
-        if (db.languages().count({.where = "\"code\" = ?", .args = {language.code}}) > 0)
-            continue;
-        auto row = LanguagesCompanion::insert(AppDatabase::newId(), language.code, language.nameEn, language.nameNative);
-        row.flag = nullWhenEmpty(language.flag);
-        row.isRtl = language.isRtl;
-        db.languages().insert(row);
-    }
-    if (!translationsNeedSeeding(english))
-        return;
-    QList<TranslationRow> present;
-    for (const Translation& row : db.translations().select())
-        present.append({row.languageCode, row.key, row.value});
-    for (const TranslationRow& row : missingTranslationRows(presentTranslationPairs(present)))
-        db.translations().insert(TranslationsCompanion::insert(AppDatabase::newId(), row.languageCode, row.key, row.value));
 }
 
 void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusinessForm& form, const QString& password)

@@ -48,8 +48,6 @@ NewBusinessForm defaultNewBusinessForm(const QDate& today);
 // a rate text that is not a number counts as 1.
 double initialExchangeRate(const NewCurrencyRow& row, const QString& baseRateText);
 
-// The built-in languages and every built-in text missing from the business.
-void seedDefaultTranslations(AppDatabase& db);
 
 // The first rows of a new business, in one transaction: settings, currencies, the fiscal year,
 // the administrator (signing in with the database password), the tenant and user preferences,

@@ -1,5 +1,7 @@
 #include "core/utils/print_margins.h"
 
+#include "database/pos_settings_store.h"
+
 #include "database/app_database.h"
 
 #include <algorithm>
@@ -47,31 +49,6 @@ PageFormat PrintMargins::applyTo(const PageFormat& format) const
     applied.marginLeft = leftPt;
     applied.marginRight = rightPt;
     return applied;
-}
-
-std::optional<QString> readPosSetting(AppDatabase& db, const QString& key)
-{
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key = ? ORDER BY id LIMIT 1"), {key});
-    if (result.empty())
-        return std::nullopt;
-    return result.scalar().toText();
-}
-
-void writePosSetting(AppDatabase& db, const QString& key, const QString& value, const QString& tenantId)
-{
-    db.transaction([&] {
-        const SqlResult row = db.customSelect(
-            QStringLiteral("SELECT id FROM pos_settings WHERE setting_key = ? ORDER BY id LIMIT 1"), {key});
-        if (row.empty()) {
-            db.customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) "
-                                              "VALUES (?, ?, ?, ?)"),
-                               {AppDatabase::newId(), tenantId, key, value}, {QStringLiteral("pos_settings")});
-        } else {
-            db.customStatement(QStringLiteral("UPDATE pos_settings SET setting_value = ? WHERE id = ?"),
-                               {value, row.scalar().toText()}, {QStringLiteral("pos_settings")});
-        }
-    });
 }
 
 PrintMargins loadPrintMargins(AppDatabase& db)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/pos_settings_store.h"
+
 #include "core/utils/page_format.h"
 
 #include <QString>
@@ -29,10 +31,6 @@ PrintMargins loadPrintMargins(AppDatabase& db);
 // Local to this computer: not queued for the cloud.
 void savePrintMargins(AppDatabase& db, const PrintMargins& margins, const QString& tenantId);
 
-// The value of the lowest-id row of the key, or none without a row.
-std::optional<QString> readPosSetting(AppDatabase& db, const QString& key);
-// Writes the lowest-id row of the key, inserting one with a new id when there is none.
-void writePosSetting(AppDatabase& db, const QString& key, const QString& value, const QString& tenantId);
 
 // The whole percent, or none for automatic; stays on this computer.
 void saveReceiptScale(AppDatabase& db, std::optional<int> percent);
