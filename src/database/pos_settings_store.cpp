@@ -22,7 +22,8 @@ std::optional<QString> readPosSetting(AppDatabase& db, const QString& key)
     return row ? row->settingValue : std::nullopt;
 }
 
-void writePosSetting(AppDatabase& db, const QString& key, const std::optional<QString>& value, const QString& tenantId)
+void writePosSetting(AppDatabase& db, const QString& key, const std::optional<QString>& value, const QString& tenantId,
+                     SettingSync sync)
 {
     db.transaction([&] {
         QString id;
@@ -37,6 +38,8 @@ void writePosSetting(AppDatabase& db, const QString& key, const std::optional<QS
             row.settingValue = value;
             db.posSettings().insert(row);
         }
+        if (sync == SettingSync::LocalOnly)
+            return;
         OrderedJson payload = OrderedJson::object();
         payload.set(QStringLiteral("id"), id);
         payload.set(QStringLiteral("setting_key"), key);

@@ -60,15 +60,16 @@ PrintMargins loadPrintMargins(AppDatabase& db)
 void savePrintMargins(AppDatabase& db, const PrintMargins& margins, const QString& tenantId)
 {
     db.transaction([&] {
-        writePosSetting(db, kLeftKey, marginText(margins.left), tenantId);
-        writePosSetting(db, kRightKey, marginText(margins.right), tenantId);
+        writePosSetting(db, kLeftKey, marginText(margins.left), tenantId, SettingSync::LocalOnly);
+        writePosSetting(db, kRightKey, marginText(margins.right), tenantId, SettingSync::LocalOnly);
     });
 }
 
 void saveReceiptScale(AppDatabase& db, std::optional<int> percent)
 {
+    // The receipt scale stays on the computer that set it.
     writePosSetting(db, QStringLiteral("receipt_scale_percent"), percent ? QString::number(*percent) : QString(),
-                    QString());
+                    QString(), SettingSync::LocalOnly);
 }
 
 bool loadShowDecimalsSetting(AppDatabase& db)
