@@ -132,21 +132,15 @@ bool accountHasActivity(AppDatabase& db, const QString& accountId)
         return true;
     if (!db.customSelect(QStringLiteral("SELECT 1 FROM \"currency_running_balances\" WHERE \"entity_id\" = ? LIMIT 1"), {accountId}).empty())
         return true;
-    const SqlResult tables = db.customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    for (const auto& tableRow : tables.rows) {
-        const QString table = tableRow.front().toText();
-        if (table == QLatin1String("accounts") || table.startsWith(QLatin1String("sqlite_")))
+    // Names spliced into SQL come from the registry only; the id is bound.
+    for (const TableInfo* table : AppDatabase::registry()) {
+        if (table->sqlName == QLatin1String("accounts"))
             continue;
-        // Names come from the file's own catalogue, quoted; the id is bound.
-        const QString quotedTable = QLatin1Char('"') + QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        const SqlResult columns = db.customSelect(QStringLiteral("PRAGMA table_info(%1)").arg(quotedTable));
-        const int nameIndex = columns.columnIndex(QStringLiteral("name"));
-        for (const auto& column : columns.rows) {
-            const QString name = column[static_cast<size_t>(nameIndex)].toText();
-            if (!name.endsWith(QLatin1String("account_id")))
+        for (const ColumnInfo& column : table->columns) {
+            if (!column.sqlName.endsWith(QLatin1String("account_id")))
                 continue;
-            const QString quotedColumn = QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-            if (!db.customSelect(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quotedTable, quotedColumn), {accountId}).empty())
+            const QString sql = QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = ? LIMIT 1").arg(table->sqlName, column.sqlName);
+            if (!db.customSelect(sql, {accountId}).empty())
                 return true;
         }
     }
