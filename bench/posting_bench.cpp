@@ -3,11 +3,7 @@
 // running balances and outbox records. Set POSTING_BENCH_ENTRIES to change the count.
 #include "core/services/currency_ledger.h"
 #include "core/services/journal_posting.h"
-#include "database/app_database.h"
-#include "database/sqlcipher_setup.h"
-#include "database/sqlite_executor.h"
-
-#include <QTemporaryDir>
+#include "bench_business.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,16 +16,9 @@ namespace {
 
 const QString tenant = QStringLiteral("bench-tenant");
 
-struct Business {
-    QTemporaryDir dir;
-    std::unique_ptr<SqliteExecutor> connection;
-    std::unique_ptr<AppDatabase> db;
+struct Business : BenchBusiness {
     Business()
     {
-        connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("b.db")),
-                                                   databaseKeyForPassword(QStringLiteral("bench")));
-        db = std::make_unique<AppDatabase>(*connection);
-        db->migrate();
         auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"),
                                                 QStringLiteral("Afghani"));
         base.isBase = true;

@@ -1,11 +1,7 @@
 // What the typed table layer costs over raw prepared statements on the same table:
 // inserts through a value type against the same INSERT run directly, and typed selects
 // (rows mapped into row types) against a raw select of the same columns.
-#include "database/app_database.h"
-#include "database/sqlcipher_setup.h"
-#include "database/sqlite_executor.h"
-
-#include <QTemporaryDir>
+#include "bench_business.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,18 +9,7 @@ namespace {
 
 constexpr int kBatch = 1000;
 
-struct Business {
-    QTemporaryDir dir;
-    std::unique_ptr<SqliteExecutor> connection;
-    std::unique_ptr<AppDatabase> db;
-    Business()
-    {
-        connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("b.db")),
-                                                   databaseKeyForPassword(QStringLiteral("bench")));
-        db = std::make_unique<AppDatabase>(*connection);
-        db->migrate();
-    }
-};
+using Business = BenchBusiness;
 
 CurrenciesCompanion currency(qint64 n)
 {
