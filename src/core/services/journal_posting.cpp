@@ -27,6 +27,57 @@ CoaAccount getOrCreateCoaAccount(AppDatabase& db, const QString& code, const QSt
     return *created;
 }
 
+namespace {
+
+struct QueuedLine {
+    QString coaAccountId;
+    double debit = 0.0;
+    double credit = 0.0;
+    std::optional<QString> description;
+};
+
+// The payload carries each line by account code so that a receiving device posts it against
+// its own chart.
+void queueJournalPayload(AppDatabase& db, const QString& tenantId, const QString& entryId,
+                         const std::optional<QString>& referenceId, const std::optional<QString>& referenceType,
+                         const std::optional<QString>& description, const QDateTime& entryDate,
+                         const std::vector<QueuedLine>& lines)
+{
+    QHash<QString, CoaAccount> accounts;
+    for (const QueuedLine& line : lines) {
+        if (accounts.contains(line.coaAccountId))
+            continue;
+        if (auto account = db.coaAccounts().findByKey(line.coaAccountId))
+            accounts.insert(line.coaAccountId, *account);
+    }
+
+    OrderedJson lineArray = OrderedJson::array();
+    for (const QueuedLine& line : lines) {
+        const auto found = accounts.constFind(line.coaAccountId);
+        const bool known = found != accounts.constEnd();
+        OrderedJson item = OrderedJson::object();
+        item.set(QStringLiteral("account_code"), known ? OrderedJson(found->accountCode) : OrderedJson());
+        item.set(QStringLiteral("account_name"), known ? found->nameEn : QString());
+        item.set(QStringLiteral("account_type"), known ? found->accountType : QStringLiteral("asset"));
+        item.set(QStringLiteral("account_nature"), known ? found->accountNature : QStringLiteral("debit"));
+        item.set(QStringLiteral("debit"), line.debit);
+        item.set(QStringLiteral("credit"), line.credit);
+        item.set(QStringLiteral("description"), line.description);
+        lineArray.append(std::move(item));
+    }
+
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), entryId);
+    payload.set(QStringLiteral("reference_id"), referenceId);
+    payload.set(QStringLiteral("reference_type"), referenceType);
+    payload.set(QStringLiteral("description"), description);
+    payload.set(QStringLiteral("entry_date"), payloadDateText(entryDate));
+    payload.set(QStringLiteral("lines"), std::move(lineArray));
+    queueSyncRecord(db, QStringLiteral("create"), payload, entryId, QStringLiteral("journal_entries"), tenantId);
+}
+
+} // namespace
+
 QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
                           const std::optional<QString>& referenceType, const QString& description,
                           const QDateTime& entryDate, const std::vector<DirectJournalLine>& lines)
@@ -40,6 +91,8 @@ QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::o
     entry.description = std::optional<QString>(description);
     entry.entryDate = entryDate;
     db.journalEntries().insert(entry);
+    std::vector<QueuedLine> queued;
+    queued.reserve(lines.size());
     for (const DirectJournalLine& line : lines) {
         JournalLinesCompanion row;
         row.id = AppDatabase::newId();
@@ -49,8 +102,15 @@ QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::o
         row.credit = line.credit;
         row.description = std::optional<QString>(line.description);
         db.journalLines().insert(row);
+        queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
     }
-    pushJournalEntry(db, entryId, tenantId);
+    // Queued from what was just written: reading the lines back by entry would scan every line
+    // of the book, since journal_lines has no index on its entry.
+    if (!queued.empty()) {
+        const QDateTime stored = QDateTime::fromSecsSinceEpoch(entryDate.toSecsSinceEpoch());
+        queueJournalPayload(db, tenantId, entryId, referenceId, referenceType, std::optional<QString>(description), stored,
+                            queued);
+    }
     return entryId;
 }
 
@@ -95,38 +155,12 @@ void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& te
                                                       .orderBy = QStringLiteral("rowid")});
     if (lines.empty())
         return;
-
-    QHash<QString, CoaAccount> accounts;
-    for (const JournalLine& line : lines) {
-        if (accounts.contains(line.coaAccountId))
-            continue;
-        if (auto account = db.coaAccounts().findByKey(line.coaAccountId))
-            accounts.insert(line.coaAccountId, *account);
-    }
-
-    OrderedJson lineArray = OrderedJson::array();
-    for (const JournalLine& line : lines) {
-        const auto found = accounts.constFind(line.coaAccountId);
-        const bool known = found != accounts.constEnd();
-        OrderedJson item = OrderedJson::object();
-        item.set(QStringLiteral("account_code"), known ? OrderedJson(found->accountCode) : OrderedJson());
-        item.set(QStringLiteral("account_name"), known ? found->nameEn : QString());
-        item.set(QStringLiteral("account_type"), known ? found->accountType : QStringLiteral("asset"));
-        item.set(QStringLiteral("account_nature"), known ? found->accountNature : QStringLiteral("debit"));
-        item.set(QStringLiteral("debit"), line.debit);
-        item.set(QStringLiteral("credit"), line.credit);
-        item.set(QStringLiteral("description"), line.description);
-        lineArray.append(std::move(item));
-    }
-
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), entry->id);
-    payload.set(QStringLiteral("reference_id"), entry->referenceId);
-    payload.set(QStringLiteral("reference_type"), entry->referenceType);
-    payload.set(QStringLiteral("description"), entry->description);
-    payload.set(QStringLiteral("entry_date"), payloadDateText(entry->entryDate));
-    payload.set(QStringLiteral("lines"), std::move(lineArray));
-    queueSyncRecord(db, QStringLiteral("create"), payload, entry->id, QStringLiteral("journal_entries"), tenantId);
+    std::vector<QueuedLine> queued;
+    queued.reserve(lines.size());
+    for (const JournalLine& line : lines)
+        queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
+    queueJournalPayload(db, tenantId, entry->id, entry->referenceId, entry->referenceType, entry->description,
+                        entry->entryDate, queued);
 }
 
 QString payloadDateText(const QDateTime& moment)

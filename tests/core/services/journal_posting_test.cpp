@@ -164,3 +164,22 @@ TEST_F(JournalPostingTest, PushSendsMissingAccountsAsDefaultsAndSkipsEmptyEntrie
     pushJournalEntry(db(), *id, tenant);
     EXPECT_EQ(db().syncRecords().count(), 0);
 }
+
+TEST_F(JournalPostingTest, PostingQueuesWhatARePushFromTheStoredRowsWouldSend)
+{
+    // The entry is queued from the lines in memory; a date with milliseconds must still give the
+    // text the stored row gives, or two devices would disagree on the entry's time.
+    const auto id = postCompoundJournalEntry(db(), {QStringLiteral("Sale"), QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7, 345)),
+                                                    {line("1000", 40, 0, "Cash"), line("1200", 60, 0, "Accounts Receivable"),
+                                                     line("4000", 0, 100, "Sales Revenue", "income", "credit")},
+                                                    std::nullopt, std::nullopt, tenant});
+    ASSERT_TRUE(id);
+    const auto queued = db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'journal_entries'")});
+    ASSERT_EQ(queued.size(), 1u);
+    db().syncRecords().deleteAll();
+    pushJournalEntry(db(), *id, tenant);
+    const auto pushed = db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'journal_entries'")});
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(queued.front().payload, pushed.front().payload);
+    EXPECT_TRUE(queued.front().payload.contains(QStringLiteral("\"entry_date\":\"2024-03-05T10:00:07.000\"")));
+}
