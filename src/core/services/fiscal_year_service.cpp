@@ -125,13 +125,15 @@ void FiscalYearService::queueYear(const QString& id)
 
 QString FiscalYearService::create(const FiscalYearFields& fields)
 {
-    return m_db.transaction([&] {
+    const QString created = m_db.transaction([&] {
         assertNoOverlap(fields.start, fields.end);
         const QString id = AppDatabase::newId();
         insertYear(m_db, id, m_tenantId, fields);
         queueYear(id);
         return id;
     });
+    requestSyncPush();
+    return created;
 }
 
 void FiscalYearService::update(const FiscalYear& year, const FiscalYearFields& fields)
@@ -148,6 +150,7 @@ void FiscalYearService::update(const FiscalYear& year, const FiscalYearFields& f
         m_db.fiscalYears().update(row, QStringLiteral("\"id\" = ?"), {year.id});
         queueYear(year.id);
     });
+    requestSyncPush();
 }
 
 void FiscalYearService::deleteRecord(const FiscalYear& year)
@@ -158,6 +161,7 @@ void FiscalYearService::deleteRecord(const FiscalYear& year)
         payload.set(QStringLiteral("id"), year.id);
         queueSyncRecord(m_db, QStringLiteral("delete"), payload, year.id, fiscalYearsTable, m_tenantId);
     });
+    requestSyncPush();
 }
 
 bool FiscalYearService::hasOpenPeriodOn(const std::vector<FiscalYear>& years, const QDateTime& moment)

@@ -51,3 +51,30 @@ void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJso
                               .arg(operation, entityTable, recordId, QString::fromUtf8(error.what())));
     }
 }
+
+namespace {
+
+std::function<void()>& pushHookSlot()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void setSyncPushHook(std::function<void()> hook)
+{
+    QMutexLocker lock(&hookMutex);
+    pushHookSlot() = std::move(hook);
+}
+
+void requestSyncPush()
+{
+    std::function<void()> hook;
+    {
+        QMutexLocker lock(&hookMutex);
+        hook = pushHookSlot();
+    }
+    if (hook)
+        hook();
+}

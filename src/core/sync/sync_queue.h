@@ -25,3 +25,8 @@ void setAuditRecorderHook(AuditRecorderHook hook);
 // the caller's transaction. It does not ask for a push.
 void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
                      const QString& entityTable, const QString& tenantId, bool audit = true);
+
+// Asks the sync engine to push the outbox soon; the engine installs the hook while it runs,
+// and without one the request is dropped (the next scheduled push takes the rows).
+void setSyncPushHook(std::function<void()> hook);
+void requestSyncPush();

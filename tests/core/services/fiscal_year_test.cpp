@@ -1,6 +1,8 @@
 #include "core/localization/translate.h"
 #include "core/services/domain_exceptions.h"
 #include "core/services/fiscal_year_service.h"
+#include "core/services/fiscal_year_state.h"
+#include "core/sync/sync_queue.h"
 #include "core/services/period_lock.h"
 #include "posting_fixture.h"
 
@@ -206,4 +208,83 @@ TEST_F(FiscalYearServiceTest, PeriodLockRefusesDatesOnlyClosedYearsHold)
     }
     EXPECT_THROW(assertPeriodOpenForMove(db(), tenant, at(2024, 8, 1), at(2023, 3, 1)), ClosedPeriodException) << "into a closed year";
     EXPECT_NO_THROW(assertPeriodOpenForMove(db(), tenant, at(2024, 8, 1), at(2022, 3, 1)));
+}
+
+TEST(FiscalYearSelection, ActiveYearIsTheSelectionElseTheNewestOpenYearHoldingNow)
+{
+    // Newest start first, as the live list gives them.
+    const FiscalYear y2025 = year(at(2025, 1, 1), at(2025, 12, 31));
+    const FiscalYear y2024closed = year(at(2024, 1, 1), at(2024, 12, 31), true);
+    const FiscalYear wide = year(at(2023, 1, 1), at(2026, 12, 31));
+    const std::vector<FiscalYear> years = {y2025, y2024closed, wide};
+    struct Case {
+        const char* what;
+        std::optional<QString> selected;
+        QDateTime now;
+        std::optional<QString> active;
+    };
+    const std::vector<Case> cases = {
+        {"the newest open year holding now wins", std::nullopt, at(2025, 6, 1), y2025.id},
+        {"a closed year is never picked automatically", std::nullopt, at(2024, 6, 1), wide.id},
+        {"a selected closed year is still the working year", y2024closed.id, at(2025, 6, 1), y2024closed.id},
+        {"a selection of a deleted year falls back", QStringLiteral("gone"), at(2025, 6, 1), y2025.id},
+        {"no year holds now", std::nullopt, at(2027, 1, 1), std::nullopt},
+        {"the last day of a year ending at midnight", std::nullopt, at(2025, 12, 31, 23, 59, 59), y2025.id},
+    };
+    for (const Case& c : cases) {
+        const auto active = activeFiscalYear(years, c.selected, c.now);
+        EXPECT_EQ(active ? std::optional(active->id) : std::nullopt, c.active) << c.what;
+        EXPECT_EQ(noReportingYear(years, c.selected, c.now), !c.active.has_value()) << c.what;
+    }
+    EXPECT_FALSE(noReportingYear(std::nullopt, std::nullopt, at(2027, 1, 1))) << "still loading";
+    EXPECT_FALSE(noReportingYear(std::vector<FiscalYear>{}, std::nullopt, at(2027, 1, 1))) << "no years at all";
+    const auto closed = closedFiscalYears(years);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed.front().id, y2024closed.id);
+}
+
+TEST_F(FiscalYearServiceTest, StateFollowsTheTableAndTheSelection)
+{
+    FiscalYearState state([] { return at(2025, 6, 1); });
+    state.attach(std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}));
+    ASSERT_TRUE(state.years().get());
+    EXPECT_TRUE(state.years().get()->empty());
+    EXPECT_FALSE(state.active().get());
+
+    int activeChanges = 0;
+    QObject::connect(&state.active(), &StateNode::changed, [&] { ++activeChanges; });
+    const QString y2024 = service().create({QStringLiteral("FY 2024"), std::nullopt, std::nullopt, at(2024, 1, 1), at(2024, 12, 31)});
+    EXPECT_TRUE(state.noReportingYear().get()) << "a year exists but none holds now";
+    const QString y2025 = service().create({QStringLiteral("FY 2025"), std::nullopt, std::nullopt, at(2025, 1, 1), at(2025, 12, 31)});
+    EXPECT_GE(activeChanges, 2);
+    ASSERT_EQ(state.years().get()->size(), 2u);
+    EXPECT_EQ(state.years().get()->front().id, y2025) << "newest start first";
+    ASSERT_TRUE(state.active().get());
+    EXPECT_EQ(state.active().get()->id, y2025);
+    EXPECT_FALSE(state.noReportingYear().get());
+
+    state.selectedId().set(y2024);
+    EXPECT_EQ(state.active().get()->id, y2024);
+    service().deleteRecord(*db().fiscalYears().findByKey(y2024));
+    EXPECT_EQ(state.active().get()->id, y2025) << "the selected year is gone";
+
+    state.attach(nullptr);
+    EXPECT_FALSE(state.years().get()) << "no business, no list";
+    EXPECT_FALSE(state.active().get());
+}
+
+TEST_F(FiscalYearServiceTest, AsksForAPushAfterEachWriteButNotAfterARefusal)
+{
+    int pushes = 0;
+    setSyncPushHook([&] { ++pushes; });
+    const QString id = service().create({QStringLiteral("FY 2025"), std::nullopt, std::nullopt, at(2025, 1, 1), at(2025, 12, 31)});
+    EXPECT_EQ(pushes, 1);
+    EXPECT_THROW(service().create({QStringLiteral("Again"), std::nullopt, std::nullopt, at(2025, 6, 1), at(2026, 5, 31)}),
+                 FiscalYearOverlapException);
+    EXPECT_EQ(pushes, 1);
+    const FiscalYear row = *db().fiscalYears().findByKey(id);
+    service().update(row, {QStringLiteral("FY 2025 (edited)"), std::nullopt, std::nullopt, at(2025, 1, 1), at(2025, 12, 31)});
+    service().deleteRecord(row);
+    EXPECT_EQ(pushes, 3);
+    setSyncPushHook({});
 }
