@@ -21,8 +21,9 @@
 namespace {
 
 // Mixed money operations from a fixed seed; after each one every entry balances, every running
-// balance is the signed sum of its rows, every money party's aggregate balance is the signed
-// base sum of its rows, and an operation that was refused changed nothing.
+// balance it moved is the signed sum of its rows, every money party's aggregate balance it moved
+// is the signed base sum of its rows, and an operation that was refused changed no row. All
+// balances are checked whole every 500 operations and after a base switch.
 // KESTROVAN_MONEY_SEED and KESTROVAN_MONEY_OPS replay or resize a run.
 class MoneyRandomTest : public MoneyTest {
 protected:
@@ -85,10 +86,67 @@ protected:
         }
         addYear(QStringLiteral("fy-2026"), at(2026, 1, 1, 0), at(2026, 12, 31, 0), false, QStringLiteral("FY 2026"));
         addYear(QStringLiteral("fy-2027"), at(2027, 1, 1, 0), at(2027, 12, 31, 0), false, QStringLiteral("FY 2027"));
+        // Durability is not what this test is about; thousands of commits would wait on the disk.
+        db().customStatement(QStringLiteral("PRAGMA synchronous = OFF"));
+        installChangeWatch();
         // Indexes for the invariant queries only; the services do not need them.
         db().customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS test_lines_entry ON journal_lines (journal_entry_id)"));
         db().customStatement(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS test_ledger_party ON currency_ledger_entries (tenant_id, entity_type, entity_id, currency_id)"));
+    }
+
+    // Temporary triggers count every row change that survives and note which parties moved; a
+    // rolled-back operation takes its notes with it, so a refused one must leave both as they were.
+    void installChangeWatch()
+    {
+        db().customStatement(QStringLiteral("CREATE TEMP TABLE test_changes (n INTEGER)"));
+        db().customStatement(QStringLiteral("INSERT INTO test_changes VALUES (0)"));
+        db().customStatement(QStringLiteral("CREATE TEMP TABLE test_touched (tenant_id, entity_type, entity_id, currency_id)"));
+        for (const TableInfo* table : AppDatabase::registry())
+            for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+                db().customStatement(QStringLiteral("CREATE TEMP TRIGGER \"test_count_%1_%2\" AFTER %2 ON main.\"%1\" "
+                                                    "BEGIN UPDATE test_changes SET n = n + 1; END")
+                                         .arg(table->sqlName, QLatin1String(event)));
+        const auto note = [&](const QString& name, const QString& event, const QString& table, const QString& values) {
+            db().customStatement(QStringLiteral("CREATE TEMP TRIGGER \"%1\" AFTER %2 ON main.\"%3\" BEGIN "
+                                                "INSERT INTO test_touched VALUES (%4); END")
+                                     .arg(name, event, table, values));
+        };
+        const QString fresh = QStringLiteral("NEW.tenant_id, NEW.entity_type, NEW.entity_id, NEW.currency_id");
+        note(QStringLiteral("test_note_ledger_in"), QStringLiteral("INSERT"), QStringLiteral("currency_ledger_entries"), fresh);
+        note(QStringLiteral("test_note_ledger_out"), QStringLiteral("DELETE"), QStringLiteral("currency_ledger_entries"),
+             QStringLiteral("OLD.tenant_id, OLD.entity_type, OLD.entity_id, OLD.currency_id"));
+        note(QStringLiteral("test_note_running_in"), QStringLiteral("INSERT"), QStringLiteral("currency_running_balances"), fresh);
+        note(QStringLiteral("test_note_running_set"), QStringLiteral("UPDATE"), QStringLiteral("currency_running_balances"), fresh);
+        note(QStringLiteral("test_note_account_set"), QStringLiteral("UPDATE"), QStringLiteral("accounts"),
+             QStringLiteral("NEW.tenant_id, NEW.type, NEW.id, NULL"));
+    }
+
+    qint64 survivingChanges() { return scalarInt(QStringLiteral("SELECT n FROM test_changes")); }
+
+    // The invariants, for the parties the last operation moved only.
+    qint64 touchedMismatches()
+    {
+        const QString signedAmount = QStringLiteral(
+            "CASE WHEN e.entity_type IN ('vendor','loan','shareholder','other_income') "
+            "THEN (CASE WHEN e.direction = 'debit' THEN -e.amount ELSE e.amount END) "
+            "ELSE (CASE WHEN e.direction = 'debit' THEN e.amount ELSE -e.amount END) END");
+        const qint64 running = scalarInt(
+            QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT tenant_id, entity_type, entity_id, currency_id FROM test_touched "
+                           "WHERE currency_id IS NOT NULL) t WHERE ABS(COALESCE((SELECT r.balance FROM currency_running_balances r "
+                           "WHERE r.tenant_id = t.tenant_id AND r.entity_type = t.entity_type AND r.entity_id = t.entity_id "
+                           "AND r.currency_id = t.currency_id ORDER BY r.id LIMIT 1), 0) - COALESCE((SELECT SUM(%1) FROM currency_ledger_entries e "
+                           "WHERE e.tenant_id = t.tenant_id AND e.entity_type = t.entity_type AND e.entity_id = t.entity_id "
+                           "AND e.currency_id = t.currency_id), 0)) > 0.000001")
+                .arg(signedAmount));
+        const qint64 aggregate = scalarInt(QStringLiteral(
+            "SELECT COUNT(*) FROM accounts a WHERE a.type IN ('cash','bank','customer','vendor') "
+            "AND a.id IN (SELECT entity_id FROM test_touched) AND ABS(a.balance - COALESCE((SELECT SUM(CASE WHEN a.type = 'vendor' "
+            "THEN (CASE WHEN e.direction = 'debit' THEN -e.base_amount ELSE e.base_amount END) "
+            "ELSE (CASE WHEN e.direction = 'debit' THEN e.base_amount ELSE -e.base_amount END) END) FROM currency_ledger_entries e "
+            "WHERE e.tenant_id = a.tenant_id AND e.entity_type = a.type AND e.entity_id = a.id), 0)) > 0.0001"));
+        db().customStatement(QStringLiteral("DELETE FROM test_touched"));
+        return running + aggregate;
     }
 
     // Entries written since the last check, with all their lines.
@@ -251,7 +309,7 @@ TEST_F(MoneyRandomTest, InvariantsHoldAfterEveryOperation)
     std::map<std::string, int> done;
     std::map<std::string, int> refused;
     for (int i = 0; i < operations; ++i) {
-        const auto before = fingerprint();
+        const qint64 before = survivingChanges();
         const char* what = "?";
         std::string failure;
         try {
@@ -267,17 +325,23 @@ TEST_F(MoneyRandomTest, InvariantsHoldAfterEveryOperation)
         }
         if (!failure.empty()) {
             ++refused[failure.substr(0, 40)];
-            ASSERT_EQ(fingerprint(), before) << "operation " << i << " was refused (" << failure << ") but changed rows";
+            ASSERT_EQ(survivingChanges(), before) << "operation " << i << " was refused (" << failure << ") but changed rows";
         }
-        // Deleting lines lets SQLite hand their rowids out again, so those operations get the full check.
+        // Deleting lines lets SQLite hand their rowids out again, and a base switch rewrites every
+        // amount: those get the full check, as does every 500th operation.
         const std::string kind = what;
         const bool fullCheck = i % 500 == 499 || kind == "base switch" || kind == "voucher edit" || kind == "voucher delete"
             || kind == "expense update" || kind == "expense delete";
         ASSERT_EQ(fullCheck ? unbalancedEntries() : unbalancedNewEntries(), 0) << "operation " << i << " " << what;
-        ASSERT_EQ(runningBalanceMismatches(), 0) << "operation " << i << " " << what;
-        ASSERT_EQ(aggregateBalanceMismatches(), 0) << "operation " << i << " " << what;
+        ASSERT_EQ(touchedMismatches(), 0) << "operation " << i << " " << what;
+        if (i % 500 == 499 || kind == "base switch") {
+            ASSERT_EQ(runningBalanceMismatches(), 0) << "operation " << i << " " << what;
+            ASSERT_EQ(aggregateBalanceMismatches(), 0) << "operation " << i << " " << what;
+        }
         lastLineRowid = scalarInt(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"journal_lines\""));
     }
+    EXPECT_EQ(runningBalanceMismatches(), 0);
+    EXPECT_EQ(aggregateBalanceMismatches(), 0);
     EXPECT_EQ(unbalancedEntries(), 0);
     std::string summary;
     for (const auto& [name, count] : done)
