@@ -32,6 +32,20 @@ struct FiscalPeriodProposal {
     QDateTime start;
 };
 
+// What a close did: the profit handed to the shareholders (negative for a loss, 0 when none),
+// the distribution's number and share count, and the name of the period it opened.
+struct FiscalYearCloseResult {
+    double amount = 0.0;
+    std::optional<QString> number;
+    int count = 0;
+    std::optional<QString> openedPeriodName;
+};
+
+struct EffectiveCloseEnd {
+    QDateTime end;
+    bool early = false;
+};
+
 struct FiscalYearFields {
     QString name;
     std::optional<QString> code;
@@ -57,8 +71,32 @@ public:
 
     void assertNoOverlap(const QDateTime& start, const QDateTime& end, const std::optional<QString>& exceptId = std::nullopt);
 
+    // Closes the year at the chosen instant (kept within the year), distributes its profit once
+    // and opens the following period when no open year covers now. One transaction.
+    FiscalYearCloseResult close(const FiscalYear& year, const QDateTime& chosen, const QDateTime& now);
+    // Undoes a close: the distribution goes, the former end comes back and the year reopens. A
+    // period the early close opened inside the former end is removed with it; any other year
+    // that would overlap refuses the undo. One transaction.
+    void deleteClosing(const FiscalYear& year);
+
+    static EffectiveCloseEnd effectiveCloseEnd(const FiscalYear& year, const QDateTime& chosen);
+    static FiscalPeriodProposal followOnPeriod(const std::vector<FiscalYear>& years, const FiscalYear& before,
+                                               const QDateTime& effectiveEnd, bool early);
+    static FiscalPeriodProposal periodStartingAfter(const QDateTime& end);
+    static QString distributionKey(const QString& yearId);
+    static QString originalEndKey(const QString& yearId);
+
 private:
     void queueYear(const QString& id);
+    void setMarker(const QString& key, const QString& value);
+    std::optional<QString> readMarker(const QString& key);
+    void clearMarker(const QString& key);
+    struct Distribution {
+        double amount = 0.0;
+        int count = 0;
+        QString number;
+    };
+    std::optional<Distribution> distributeYearEndProfit(const FiscalYear& year, const QDateTime& effectiveEnd);
 
     AppDatabase& m_db;
     QString m_tenantId;

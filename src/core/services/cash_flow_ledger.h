@@ -1,0 +1,7 @@
+#pragma once
+
+#include "database/app_database.h"
+
+// Inserts a cash flow row, reads it back and queues it with its payload keys in their fixed
+// order. Runs inside the caller's transaction.
+void insertCashFlowSynced(AppDatabase& db, const QString& tenantId, const CashFlowCompanion& row);
