@@ -1,0 +1,20 @@
+#include "features/users/locale_cycle.h"
+
+#include "core/localization/active_languages.h"
+#include "core/state/app_state.h"
+#include "database/app_database.h"
+#include "features/users/register_form.h"
+
+void cycleToNextLocale(AppDatabase* db)
+{
+    QStringList codes;
+    if (db)
+        for (const Language& language : readActiveLanguages(*db))
+            codes.append(language.code);
+    const QString next = nextLocaleCode(codes, localePod().get());
+    if (next == localePod().get())
+        return;
+    localePod().set(next);
+    if (db)
+        db->setPref(QStringLiteral("app_locale"), next);
+}

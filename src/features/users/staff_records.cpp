@@ -1,0 +1,46 @@
+#include "features/users/staff_records.h"
+
+#include "core/sync/sync_queue.h"
+#include "database/app_database.h"
+
+QList<User> readStaffUsers(AppDatabase& db, const std::optional<QString>& tenantId)
+{
+    Query query{.orderBy = QStringLiteral("\"name\" ASC")};
+    if (tenantId) {
+        query.where = QStringLiteral("\"tenant_id\" = ?");
+        query.args = {*tenantId};
+    }
+    const std::vector<User> rows = db.users().select(query);
+    return QList<User>(rows.begin(), rows.end());
+}
+
+bool staffEmailTaken(AppDatabase& db, const QString& email, const QString& exceptId)
+{
+    return db.users().count(Query{.where = QStringLiteral("\"email\" = ? AND \"id\" <> ?"), .args = {email, exceptId}}) > 0;
+}
+
+DeletedStaff DeletedStaff::of(const User& user)
+{
+    return {user.id, user.tenantId, user.name, user.email, user.phone, user.role, user.passwordHash};
+}
+
+void restoreStaffUser(AppDatabase& db, const DeletedStaff& user, const QString& syncTenantId)
+{
+    db.transaction([&] {
+        auto row = UsersCompanion::insert(user.id, user.tenantId, user.name);
+        row.email = user.email;
+        row.phone = user.phone;
+        row.role = user.role;
+        row.passwordHash = user.passwordHash;
+        db.users().insert(row);
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), user.id);
+        payload.set(QStringLiteral("name"), user.name);
+        payload.set(QStringLiteral("email"), user.email);
+        payload.set(QStringLiteral("phone"), user.phone);
+        payload.set(QStringLiteral("role"), user.role);
+        if (user.passwordHash)
+            payload.set(QStringLiteral("password_hash"), *user.passwordHash);
+        queueSyncRecord(db, QStringLiteral("create"), payload, user.id, QStringLiteral("users"), syncTenantId);
+    });
+}

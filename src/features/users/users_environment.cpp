@@ -1,0 +1,32 @@
+#include "features/users/users_environment.h"
+
+#include "core/auth/auth_notifier.h"
+#include "core/widgets/confirm_delete.h"
+
+QDateTime UsersEnvironment::now() const
+{
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void UsersEnvironment::push() const
+{
+    if (schedulePush)
+        schedulePush();
+}
+
+bool UsersEnvironment::confirm(QWidget* parent, const QString& message, const QString& title, const PermissionTest& guard) const
+{
+    if (confirmDelete)
+        return confirmDelete(parent, message, title, guard);
+    return confirmDeleteAction(parent, message, title, guard);
+}
+
+std::optional<QString> UsersEnvironment::userId() const
+{
+    return auth ? auth->state().userId : std::nullopt;
+}
+
+std::optional<QString> UsersEnvironment::tenantId() const
+{
+    return auth ? auth->state().tenantId : std::nullopt;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/auth/sign_in_service.h"
+#include "core/utils/tab_hub_state.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+class AuthNotifier;
+class PermissionState;
+class QWidget;
+
+// What the sign-in, set-up, roles and staff screens work with. The workspace passes the open
+// business's objects; tests pass their own.
+struct UsersEnvironment {
+    // The open database; throws when none is open.
+    std::function<std::shared_ptr<AppDatabase>()> database;
+    AuthNotifier* auth = nullptr;
+    // The signed-in user's rights; every write checks them first.
+    PermissionState* permissions = nullptr;
+    // Asks the sync engine for a push after a write.
+    std::function<void()> schedulePush;
+    // Local time; sign-in locks and export dates read it.
+    AuthClock clock;
+    // The question before a delete; confirmDeleteAction unless a test stands in.
+    std::function<bool(QWidget* parent, const QString& message, const QString& title, const PermissionTest& guard)>
+        confirmDelete;
+
+    QDateTime now() const;
+    void push() const;
+    bool confirm(QWidget* parent, const QString& message, const QString& title, const PermissionTest& guard) const;
+    // The signed-in user and tenant, none when nobody is signed in.
+    std::optional<QString> userId() const;
+    std::optional<QString> tenantId() const;
+};
