@@ -125,6 +125,7 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     scroll->setWidget(m_cardsPage);
     m_views->addWidget(scroll);
     content->addWidget(m_views, 1);
+    m_views->installEventFilter(this);
 
     connect(this, &AccountListScreen::createRequested, this, &AccountListScreen::openCreate);
     connect(this, &AccountListScreen::importRequested, this, &AccountListScreen::runImport);
@@ -248,8 +249,17 @@ QList<AccountCard*> AccountListScreen::cards() const
 void AccountListScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (AccountListState::columnsFor(m_views->width()) != m_lastColumns)
+    if (AccountListState::columnsFor(m_views->width() - 24) != m_lastColumns)
         render();
+}
+
+// The cards area gets its width from the layout only once the screen is shown, after the
+// screen's own resize: the grid follows the area itself.
+bool AccountListScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_views && event->type() == QEvent::Resize && AccountListState::columnsFor(std::max(200, m_views->width() - 24)) != m_lastColumns)
+        QTimer::singleShot(0, this, [this] { render(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void AccountListScreen::render()

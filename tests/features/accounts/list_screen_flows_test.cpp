@@ -5,6 +5,7 @@
 #include "core/widgets/notification_host.h"
 #include "database/app_database.h"
 #include "database/sqlite_executor.h"
+#include "features/accounts/account_card.h"
 #include "features/accounts/account_list_screen.h"
 #include "features/accounts/create_account_screen.h"
 #include "features/cloud/cloud_login_screen.h"
@@ -194,4 +195,17 @@ TEST_F(ListScreenFlowsTest, CreateAndCloudSignInArePagesThatReloadTheListWhenThe
     m_screen->findChild<QPushButton*>(QStringLiteral("nav_connect"))->click();
     EXPECT_EQ(m_screen->currentPage(), nullptr);
     EXPECT_TRUE(notes().isEmpty());
+}
+
+TEST_F(ListScreenFlowsTest, CardsFillTheRowsOfTheWidthTheScreenIsShownAt)
+{
+    for (const char* name : {"One", "Two", "Three"})
+        m_manager->createAccount(QString::fromUtf8(name), QStringLiteral("secret1"));
+    m_screen->load();
+    m_host->resize(1280, 800);
+    m_host->show();
+    ASSERT_TRUE(processEventsUntil([&] {
+        const QList<AccountCard*> cards = m_screen->cards();
+        return cards.size() == 3 && cards[0]->isVisible() && cards[0]->y() == cards[1]->y() && cards[1]->y() == cards[2]->y();
+    })) << "three cards stand in one row of a 1280 wide window";
 }
