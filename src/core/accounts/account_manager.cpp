@@ -4,6 +4,8 @@
 #include "core/accounts/business_creation.h"
 #include "core/localization/translation_seeding.h"
 #include "core/accounts/credential_store.h"
+#include "core/accounts/host_live_connector.h"
+#include "core/state/active_account.h"
 #include "core/accounts/safe_file_name.h"
 #include "core/utils/log.h"
 #include "database/sqlcipher_setup.h"
@@ -252,7 +254,7 @@ CreatedAccount AccountManager::createAccount(const QString& name, const QString&
 
 void AccountManager::releaseActive()
 {
-    if (!m_open)
+    if (!m_open && !m_openRemote)
         return;
     logDebug(kTag, QStringLiteral("Releasing previously open database first"));
     try {
@@ -261,7 +263,32 @@ void AccountManager::releaseActive()
         logDebug(kTag, QStringLiteral("⚠ Release failed (continuing): ") + QString::fromUtf8(error.what()));
     }
     m_open.reset();
+    m_openRemote.reset();
     m_openId.reset();
+}
+
+void AccountManager::setLiveConnector(std::unique_ptr<LiveDatabaseConnector> connector)
+{
+    m_liveConnector = std::move(connector);
+}
+
+void AccountManager::openRemoteAccount(const AccountMeta& meta, const QString& password, QObject* receiver,
+                                       LiveDatabaseConnector::Done done)
+{
+    releaseActive();
+    if (!m_liveConnector)
+        m_liveConnector = std::make_unique<HostLiveConnector>();
+    const QString host = meta.remoteHost.value_or(QString());
+    const int port = meta.remotePort.value_or(defaultRemotePort);
+    m_liveConnector->connect(host, password, port, receiver,
+                             [this, id = meta.id, done = std::move(done)](std::shared_ptr<AppDatabase> db, std::exception_ptr error) {
+                                 if (!error && db) {
+                                     ActiveAccount::setRemoteConnected(true);
+                                     m_openRemote = db;
+                                     m_openId = id;
+                                 }
+                                 done(db, error);
+                             });
 }
 
 std::shared_ptr<BusinessDatabase> AccountManager::startOpen(const AccountMeta& meta, const QString& password)
@@ -492,6 +519,7 @@ void AccountManager::closeActive()
     // The sync worker is stopped by ActiveAccount::clear, which the shell runs on closing.
     std::shared_ptr<BusinessDatabase> db = std::move(m_open);
     m_open.reset();
+    m_openRemote.reset();
     m_openId.reset();
     if (db)
         db->close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/accounts/business_database.h"
+#include "core/accounts/live_database_connector.h"
 #include "core/state/account_meta.h"
 
 #include <QList>
@@ -58,6 +59,13 @@ public:
     // The same without blocking: done runs on receiver's thread with the database or the error.
     void openAccountAsync(const AccountMeta& meta, const QString& password, QObject* receiver,
                           std::function<void(std::shared_ptr<BusinessDatabase>, std::exception_ptr)> done);
+    // Opens a business served on the local network (port 54921 when the entry has none)
+    // through the live connector; the list is not touched and no password is cached. done
+    // runs on receiver's thread with the database or LiveConnectException.
+    void openRemoteAccount(const AccountMeta& meta, const QString& password, QObject* receiver, LiveDatabaseConnector::Done done);
+    // The way to hosts on the local network; the sign-in over HTTP unless replaced.
+    void setLiveConnector(std::unique_ptr<LiveDatabaseConnector> connector);
+    std::shared_ptr<AppDatabase> openRemoteDatabase() const { return m_openRemote; }
     std::optional<QString> getCachedPassword(const QString& id) const;
     AccountMeta registerAccount(const QString& dbPath, const QString& name, std::optional<QString> id = std::nullopt);
     void tagCloudIdentity(const QString& id, const QString& email, const QString& tenantId);
@@ -90,6 +98,8 @@ private:
     QList<AccountMeta> m_accounts;
     std::shared_ptr<BusinessDatabase> m_open;
     std::shared_ptr<BusinessDatabase> m_pendingOpen;
+    std::shared_ptr<AppDatabase> m_openRemote;
+    std::unique_ptr<LiveDatabaseConnector> m_liveConnector;
     std::optional<QString> m_openId;
     std::optional<QString> m_saveBlocked; // why the list file must not be written now
 };

@@ -7,13 +7,15 @@
 #include "core/accounts/credential_store.h"
 #include "core/localization/default_translations.h"
 #include "core/permissions/password_hashing.h"
-#include "core/sync/sync_queue.h"
+#include "core/services/account_coa_linker.h"
+#include "database/rules/accounting_rules.h"
 #include "core/utils/log.h"
 #include "database/app_database.h"
 
 #include <QFile>
 #include <QPointer>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -27,45 +29,7 @@ double readRate(const QString& text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 1.0;
-}
-
-// Dates travel as whole milliseconds since the epoch, as the row types write them.
-qint64 epochMs(const QDateTime& when)
-{
-    return when.toMSecsSinceEpoch();
-}
-
-OrderedJson coaPayload(const QString& id, const QString& tenantId, const std::optional<QString>& parentId,
-                       const QString& code, const QString& name, bool isSystem, const QDateTime& createdAt)
-{
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("tenant_id"), tenantId);
-    payload.set(QStringLiteral("parent_id"), parentId);
-    payload.set(QStringLiteral("account_code"), code);
-    payload.set(QStringLiteral("name_en"), name);
-    payload.set(QStringLiteral("name_ar"), nullptr);
-    payload.set(QStringLiteral("account_type"), QStringLiteral("asset"));
-    payload.set(QStringLiteral("account_nature"), QStringLiteral("debit"));
-    payload.set(QStringLiteral("is_system"), isSystem);
-    payload.set(QStringLiteral("created_at"), epochMs(createdAt));
-    return payload;
-}
-
-QString insertCoaAccount(AppDatabase& db, const QString& tenantId, const std::optional<QString>& parentId,
-                         const QString& code, bool isSystem, const QDateTime& now)
-{
-    const QString id = AppDatabase::newId();
-    auto row = CoaAccountsCompanion::insert(id, tenantId, code, QStringLiteral("Cash"), QStringLiteral("asset"));
-    row.parentId = parentId;
-    row.accountNature = QStringLiteral("debit");
-    row.isSystem = isSystem;
-    row.createdAt = now;
-    db.coaAccounts().insert(row);
-    queueSyncRecord(db, QStringLiteral("insert"), coaPayload(id, tenantId, parentId, code, QStringLiteral("Cash"), isSystem, now),
-                    id, QStringLiteral("coa_accounts"), tenantId);
-    return id;
+    return ok && std::isfinite(value) ? value : 1.0;
 }
 
 // Holds the new file's database for as long as receiver lives, so the last reference is
@@ -177,8 +141,8 @@ void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusines
             db.appPreferences().insertOnConflictUpdate(pref);
         }
 
-        const QString parentId = insertCoaAccount(db, tenantId, std::nullopt, QStringLiteral("1000"), true, now);
-        const QString childId = insertCoaAccount(db, tenantId, parentId, QStringLiteral("1000-1"), false, now);
+        // In a new file this makes 1000 "Cash" and its first child 1000-1, both queued.
+        const QString childId = AccountCoaLinker::linkNewAccount(PartyType::cash, db, QStringLiteral("Cash"), tenantId);
 
         auto cash = AccountsCompanion::insert(AppDatabase::newId(), tenantId, QStringLiteral("cash"), QStringLiteral("Cash"));
         cash.coaAccountId = childId;

@@ -2,11 +2,16 @@
 
 #include "core/accounts/account_manager.h"
 #include "core/accounts/credential_store.h"
+#include "core/accounts/live_connect_exception.h"
 #include "core/localization/translate.h"
 #include "core/state/active_account.h"
+#include "core/widgets/app_logo_full.h"
 #include "core/widgets/app_notify.h"
 #include "core/widgets/list_pager.h"
+#include "features/accounts/create_account_screen.h"
+#include "features/accounts/host_password_dialog.h"
 #include "features/accounts/unlock_dialog.h"
+#include "features/updates/app_version_footer.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -20,6 +25,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScrollArea>
+#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -60,8 +66,18 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     m_confirm = [this](const QString& title, const QString& text) {
         return QMessageBox::question(this, title, text) == QMessageBox::Yes;
     };
+    m_askHostPassword = [this](bool refusedBefore) { return HostPasswordDialog::ask(refusedBefore, this); };
+    m_pickImportFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            kv::t(QStringLiteral("database"), QStringLiteral("Database")) +
+                                                QStringLiteral(" (*.db *.sqlite *.sqlite3)"));
+    };
+    m_askImportDetails = [this](const QString& proposed) { return ImportDatabaseDialog::ask(proposed, this); };
 
-    auto* outer = new QHBoxLayout(this);
+    m_pages = new QStackedLayout(this);
+    m_listPage = new QWidget(this);
+    m_pages->addWidget(m_listPage);
+    auto* outer = new QHBoxLayout(m_listPage);
     outer->addWidget(buildSideBar());
     auto* content = new QVBoxLayout;
     outer->addLayout(content, 1);
@@ -109,6 +125,12 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     scroll->setWidget(m_cardsPage);
     m_views->addWidget(scroll);
     content->addWidget(m_views, 1);
+    m_views->installEventFilter(this);
+
+    connect(this, &AccountListScreen::createRequested, this, &AccountListScreen::openCreate);
+    connect(this, &AccountListScreen::importRequested, this, &AccountListScreen::runImport);
+    connect(this, &AccountListScreen::connectRequested, this, &AccountListScreen::runConnect);
+    connect(this, &AccountListScreen::cloudSignInRequested, this, &AccountListScreen::openCloudSignIn);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_state.setSearch(text);
@@ -135,9 +157,7 @@ QWidget* AccountListScreen::buildSideBar()
     bar->setObjectName(QStringLiteral("sideBar"));
     bar->setFixedWidth(240);
     auto* layout = new QVBoxLayout(bar);
-    auto* logo = new QLabel(QStringLiteral("Kestrovan"), bar);
-    logo->setStyleSheet(QStringLiteral("font-size:20px;font-weight:bold;color:#10B981;"));
-    layout->addWidget(logo);
+    layout->addWidget(new AppLogoFull(32, bar));
     struct Entry {
         const char* id;
         const char* key;
@@ -163,6 +183,7 @@ QWidget* AccountListScreen::buildSideBar()
         layout->addWidget(button);
     }
     layout->addStretch();
+    layout->addWidget(new AppVersionFooter(bar));
     return bar;
 }
 
@@ -228,8 +249,17 @@ QList<AccountCard*> AccountListScreen::cards() const
 void AccountListScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (AccountListState::columnsFor(m_views->width()) != m_lastColumns)
+    if (AccountListState::columnsFor(m_views->width() - 24) != m_lastColumns)
         render();
+}
+
+// The cards area gets its width from the layout only once the screen is shown, after the
+// screen's own resize: the grid follows the area itself.
+bool AccountListScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_views && event->type() == QEvent::Resize && AccountListState::columnsFor(std::max(200, m_views->width() - 24)) != m_lastColumns)
+        QTimer::singleShot(0, this, [this] { render(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void AccountListScreen::render()
@@ -277,8 +307,8 @@ void AccountListScreen::render()
 void AccountListScreen::openAccount(const AccountMeta& meta)
 {
     if (meta.isRemote()) {
-        AppNotify::error(QStringLiteral("Opening a business over the local network is not available yet."));
-        emit openFinished(false);
+        // A host without a password opens at once; one with a password asks for it.
+        openRemote(meta, QString(), false);
         return;
     }
     std::optional<QString> password = m_manager.getCachedPassword(meta.id);
@@ -350,4 +380,109 @@ void AccountListScreen::runCardAction(const AccountMeta& meta, AccountCard::Card
     } catch (const std::exception& error) {
         AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())), std::nullopt, AppNotify::kErrorDurationMs);
     }
+}
+
+void AccountListScreen::openRemote(const AccountMeta& meta, const QString& password, bool refusedBefore)
+{
+    QPointer<AccountListScreen> self(this);
+    m_manager.openRemoteAccount(meta, password, this, [self, meta, refusedBefore](std::shared_ptr<AppDatabase> db, std::exception_ptr error) {
+        if (!self)
+            return;
+        if (!error) {
+            if (self->m_onRemoteOpened)
+                self->m_onRemoteOpened(db, meta);
+            emit self->openFinished(true);
+            return;
+        }
+        try {
+            std::rethrow_exception(error);
+        } catch (const LiveConnectException& failure) {
+            if (failure.isAuthError()) {
+                const std::optional<QString> typed = self->m_askHostPassword(refusedBefore);
+                if (!self)
+                    return;
+                if (!typed) {
+                    emit self->openFinished(false);
+                    return;
+                }
+                self->openRemote(meta, *typed, true);
+                return;
+            }
+            AppNotify::error(failure.message(), std::nullopt, AppNotify::kErrorDurationMs);
+        } catch (...) {
+            AppNotify::error(failureText(error), std::nullopt, AppNotify::kErrorDurationMs);
+        }
+        emit self->openFinished(false);
+    });
+}
+
+void AccountListScreen::runImport()
+{
+    const QString source = m_pickImportFile ? m_pickImportFile() : QString();
+    if (source.isEmpty())
+        return;
+    if (!QFileInfo::exists(source)) {
+        AppNotify::error(kv::t(QStringLiteral("fileNotFound"), QStringLiteral("File not found")), std::nullopt, AppNotify::kErrorDurationMs);
+        return;
+    }
+    const std::optional<ImportDetails> details = m_askImportDetails(AccountListState::proposedImportName(QFileInfo(source).fileName()));
+    if (!details)
+        return;
+    QString name = details->name.trimmed();
+    if (name.isEmpty())
+        name = kv::t(QStringLiteral("importedDb"), QStringLiteral("Imported DB"));
+    try {
+        m_manager.importDatabase(source, name, details->password);
+        load();
+        AppNotify::success(kv::t(QStringLiteral("importedSuccessfully"), QStringLiteral("\"{name}\" imported successfully!"),
+                                 {{QStringLiteral("name"), name}}));
+    } catch (const std::exception& error) {
+        AppNotify::error(kv::t(QStringLiteral("importFailed"), QStringLiteral("Import failed")) + QStringLiteral(": ") +
+                             AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())),
+                         std::nullopt, AppNotify::kErrorDurationMs);
+    }
+}
+
+void AccountListScreen::runConnect()
+{
+    const std::optional<AccountMeta> entry = m_connectPage ? m_connectPage() : std::nullopt;
+    if (entry)
+        openAccount(*entry);
+    else
+        load();
+}
+
+void AccountListScreen::openCreate()
+{
+    auto* wizard = new CreateAccountScreen(m_manager, this);
+    connect(wizard, &CreateAccountScreen::finished, this, [this, wizard] { closePage(wizard); });
+    showPage(wizard);
+}
+
+void AccountListScreen::openCloudSignIn()
+{
+    auto* screen = new CloudLoginScreen(m_manager, m_cloudSetup, this);
+    connect(screen, &CloudLoginScreen::closed, this, [this, screen] { closePage(screen); });
+    showPage(screen);
+}
+
+QWidget* AccountListScreen::currentPage() const
+{
+    QWidget* shown = m_pages->currentWidget();
+    return shown == m_listPage ? nullptr : shown;
+}
+
+void AccountListScreen::showPage(QWidget* page)
+{
+    m_pages->addWidget(page);
+    m_pages->setCurrentWidget(page);
+}
+
+// Whichever way a page closes, the list is read again.
+void AccountListScreen::closePage(QWidget* page)
+{
+    m_pages->removeWidget(page);
+    page->deleteLater();
+    m_pages->setCurrentWidget(m_listPage);
+    load();
 }

@@ -3,8 +3,15 @@
 #include "core/accounts/account_manager.h"
 #include "core/localization/translate.h"
 #include "core/widgets/app_notify.h"
+#include "core/widgets/country_code_picker.h"
+#include "features/accounts/currency_dialog.h"
 
+#include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QPixmap>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -38,10 +46,20 @@ CreateAccountScreen::CreateAccountScreen(AccountManager& manager, QWidget* paren
     , m_state(QDate::currentDate(), manager.documentsFolder())
 {
     auto* layout = new QVBoxLayout(this);
+    auto* appBar = new QHBoxLayout;
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("closeWizard"));
+    m_close->setText(QStringLiteral("←"));
+    connect(m_close, &QToolButton::clicked, this, [this] {
+        if (!m_state.busy())
+            emit finished(false);
+    });
+    appBar->addWidget(m_close);
     auto* title = new QLabel(kv::t(QStringLiteral("createAccount"), QStringLiteral("Create Account")), this);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size:20px;font-weight:bold;"));
-    layout->addWidget(title);
+    appBar->addWidget(title, 1);
+    layout->addLayout(appBar);
     m_stepTitle = new QLabel(this);
     m_stepTitle->setObjectName(QStringLiteral("stepTitle"));
     layout->addWidget(m_stepTitle);
@@ -72,7 +90,7 @@ CreateAccountScreen::CreateAccountScreen(AccountManager& manager, QWidget* paren
     refresh();
 }
 
-QLineEdit* CreateAccountScreen::addField(QWidget* page, const QString& name, const QString& label, bool required)
+QLineEdit* CreateAccountScreen::addField(QWidget* page, const QString& name, const QString& label, bool required, QWidget* leading)
 {
     auto* form = static_cast<QFormLayout*>(page->layout());
     auto* field = new QLineEdit(page);
@@ -82,7 +100,14 @@ QLineEdit* CreateAccountScreen::addField(QWidget* page, const QString& name, con
     error->setStyleSheet(QStringLiteral("color:#EF4444;"));
     error->hide();
     auto* column = new QVBoxLayout;
-    column->addWidget(field);
+    if (leading) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(leading);
+        row->addWidget(field, 1);
+        column->addLayout(row);
+    } else {
+        column->addWidget(field);
+    }
     column->addWidget(error);
     form->addRow(required ? label + QStringLiteral(" *") : label, column);
     m_fields.insert(name, field);
@@ -93,73 +118,223 @@ QLineEdit* CreateAccountScreen::addField(QWidget* page, const QString& name, con
 QWidget* CreateAccountScreen::buildCompanyStep()
 {
     auto* page = new QWidget(this);
-    new QFormLayout(page);
+    auto* form = new QFormLayout(page);
+    form->addRow(kv::t(QStringLiteral("businessLogoOptional"), QStringLiteral("Business Logo (Optional)")), buildLogoPicker(page));
     QLineEdit* company = addField(page, QStringLiteral("companyName"), kv::t(QStringLiteral("companyName"), QStringLiteral("Company Name")), true);
+    company->setPlaceholderText(kv::t(QStringLiteral("hintMyStore"), QStringLiteral("e.g., My Store")));
     connect(company, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state.setCompanyName(text);
         m_fields.value(QStringLiteral("fileName"))->setText(m_state.fileName());
     });
-    addField(page, QStringLiteral("address"), kv::t(QStringLiteral("address"), QStringLiteral("Address")), false);
+    addField(page, QStringLiteral("address"), kv::t(QStringLiteral("address"), QStringLiteral("Address")), false)
+        ->setPlaceholderText(kv::t(QStringLiteral("businessAddressHint"), QStringLiteral("Business address")));
     addField(page, QStringLiteral("email"), kv::t(QStringLiteral("email"), QStringLiteral("Email")), true);
-    addField(page, QStringLiteral("phone1"), kv::t(QStringLiteral("phone1"), QStringLiteral("Phone 1")), true)
+    const CountryPickerColors colors{QColor(0xF1F5F9), QColor(0x94A3B8), QColor(0x1F2A3C), QColor(0x161E2E), QColor(0x10B981)};
+    m_phone1Picker = new CountryCodePicker(m_state.phone1Country, [this](const PhoneCountry& c) { setPhoneCountry(1, c); }, colors, page);
+    m_phone1Picker->setObjectName(QStringLiteral("phone1Country"));
+    m_phone2Picker = new CountryCodePicker(m_state.phone2Country, [this](const PhoneCountry& c) { setPhoneCountry(2, c); }, colors, page);
+    m_phone2Picker->setObjectName(QStringLiteral("phone2Country"));
+    addField(page, QStringLiteral("phone1"), kv::t(QStringLiteral("phone1"), QStringLiteral("Phone 1")), true, m_phone1Picker)
         ->setPlaceholderText(m_state.phone1Country.example);
-    addField(page, QStringLiteral("phone2"), kv::t(QStringLiteral("phone2Optional"), QStringLiteral("Phone 2 (Optional)")), false)
+    addField(page, QStringLiteral("phone2"), kv::t(QStringLiteral("phone2Optional"), QStringLiteral("Phone 2 (Optional)")), false, m_phone2Picker)
         ->setPlaceholderText(m_state.phone2Country.example);
     return page;
+}
+
+// The hint follows the country at once; the number is checked again only at the next Next.
+void CreateAccountScreen::setPhoneCountry(int phone, const PhoneCountry& country)
+{
+    (phone == 1 ? m_state.phone1Country : m_state.phone2Country) = country;
+    (phone == 1 ? m_phone1Picker : m_phone2Picker)->setSelected(country);
+    m_fields.value(phone == 1 ? QStringLiteral("phone1") : QStringLiteral("phone2"))->setPlaceholderText(country.example);
+}
+
+QWidget* CreateAccountScreen::buildLogoPicker(QWidget* page)
+{
+    auto* block = new QWidget(page);
+    auto* row = new QHBoxLayout(block);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_logoBox = new QLabel(block);
+    m_logoBox->setObjectName(QStringLiteral("logoBox"));
+    m_logoBox->setFixedSize(84, 84);
+    m_logoBox->setAlignment(Qt::AlignCenter);
+    m_logoBox->setStyleSheet(QStringLiteral("border:1px solid #1F2A3C;"));
+    m_logoBox->setCursor(Qt::PointingHandCursor);
+    m_logoBox->installEventFilter(this);
+    row->addWidget(m_logoBox);
+    auto* side = new QVBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    auto* upload = new QPushButton(kv::t(QStringLiteral("uploadLogo"), QStringLiteral("Upload Logo")), block);
+    upload->setObjectName(QStringLiteral("uploadLogo"));
+    connect(upload, &QPushButton::clicked, this, &CreateAccountScreen::pickLogo);
+    m_removeLogo = new QPushButton(kv::t(QStringLiteral("removeLogo"), QStringLiteral("Remove")), block);
+    m_removeLogo->setObjectName(QStringLiteral("removeLogo"));
+    m_removeLogo->setFlat(true);
+    connect(m_removeLogo, &QPushButton::clicked, this, [this] {
+        m_state.removeLogo();
+        refreshLogo();
+    });
+    buttons->addWidget(upload);
+    buttons->addWidget(m_removeLogo);
+    buttons->addStretch();
+    side->addLayout(buttons);
+    side->addWidget(new QLabel(kv::t(QStringLiteral("logoHintIfAdded"), QStringLiteral("PNG, JPG · shown on invoices if added")), block));
+    row->addLayout(side, 1);
+    m_pickLogoFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            kv::t(QStringLiteral("images"), QStringLiteral("Images")) +
+                                                QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.gif)"));
+    };
+    refreshLogo();
+    return block;
+}
+
+void CreateAccountScreen::pickLogo()
+{
+    const QString path = m_pickLogoFile ? m_pickLogoFile() : QString();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    m_state.setLogoBytes(file.readAll());
+    notifyPending();
+    refreshLogo();
+}
+
+void CreateAccountScreen::refreshLogo()
+{
+    const bool hasLogo = m_state.form.logoBase64.has_value();
+    m_removeLogo->setVisible(hasLogo);
+    QPixmap image;
+    if (hasLogo)
+        image.loadFromData(QByteArray::fromBase64(m_state.form.logoBase64->toLatin1()));
+    if (!image.isNull()) {
+        m_logoBox->setPixmap(image.scaled(m_logoBox->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        m_logoBox->setPixmap(QPixmap());
+        m_logoBox->setText(hasLogo ? QString() : QStringLiteral("+"));
+    }
+}
+
+bool CreateAccountScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_logoBox && event->type() == QEvent::MouseButtonRelease) {
+        pickLogo();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* CreateAccountScreen::buildCurrencyStep()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    m_currencyTable = new QTableWidget(0, 5, page);
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(kv::t(QStringLiteral("currenciesBuyRate"), QStringLiteral("Currencies buy rate")), page), 1);
+    auto* add = new QPushButton(kv::t(QStringLiteral("newCurrency"), QStringLiteral("New Currency")), page);
+    add->setObjectName(QStringLiteral("newCurrency"));
+    connect(add, &QPushButton::clicked, this, [this] { openCurrencyDialog(std::nullopt); });
+    head->addWidget(add);
+    layout->addLayout(head);
+
+    m_currencyTable = new QTableWidget(0, 3, page);
     m_currencyTable->setObjectName(QStringLiteral("currencyTable"));
-    m_currencyTable->setHorizontalHeaderLabels({kv::t(QStringLiteral("name"), QStringLiteral("Name")), kv::t(QStringLiteral("localName"), QStringLiteral("Local Name")),
-                                                kv::t(QStringLiteral("symbol"), QStringLiteral("Symbol")), kv::t(QStringLiteral("code"), QStringLiteral("Code")),
-                                                kv::t(QStringLiteral("rate"), QStringLiteral("Rate"))});
-    m_currencyTable->horizontalHeader()->setStretchLastSection(true);
-    connect(m_currencyTable, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (row >= m_state.form.currencies.size())
-            return;
-        NewCurrencyRow& currency = m_state.form.currencies[row];
-        QString* fields[] = {&currency.name, &currency.localName, &currency.symbol, &currency.code, &currency.rate};
-        *fields[column] = m_currencyTable->item(row, column)->text();
-    });
+    m_currencyTable->setHorizontalHeaderLabels({kv::t(QStringLiteral("currency"), QStringLiteral("Currency")),
+                                                kv::t(QStringLiteral("firstRate"), QStringLiteral("First Rate")),
+                                                kv::t(QStringLiteral("secondRate"), QStringLiteral("Second Rate"))});
+    m_currencyTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_currencyTable->verticalHeader()->hide();
+    m_currencyTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_currencyTable->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(m_currencyTable, &QTableWidget::cellClicked, this, [this](int row, int) { openCurrencyDialog(row); });
     layout->addWidget(m_currencyTable);
-    auto* buttons = new QHBoxLayout;
-    auto* add = new QPushButton(kv::t(QStringLiteral("addCurrency"), QStringLiteral("Add Currency")), page);
-    auto* base = new QPushButton(kv::t(QStringLiteral("setAsBase"), QStringLiteral("Set as Base")), page);
-    auto* remove = new QPushButton(kv::t(QStringLiteral("delete"), QStringLiteral("Delete")), page);
-    connect(add, &QPushButton::clicked, this, [this] {
-        m_state.form.currencies.append(NewCurrencyRow{});
-        refreshCurrencies();
-    });
-    connect(base, &QPushButton::clicked, this, [this] {
-        m_state.setBase(m_currencyTable->currentRow());
-        refreshCurrencies();
-    });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        m_state.deleteCurrency(m_currencyTable->currentRow());
-        refreshCurrencies();
-    });
-    buttons->addWidget(add);
-    buttons->addWidget(base);
-    buttons->addWidget(remove);
-    layout->addLayout(buttons);
+
+    auto* pickers = new QHBoxLayout;
+    const auto addPicker = [&](const QString& name, const QString& label, QComboBox*& box, int CreateAccountState::*reference) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(label, page));
+        box = new QComboBox(page);
+        box->setObjectName(name);
+        connect(box, &QComboBox::activated, this, [this, reference](int index) {
+            m_state.*reference = index;
+            refreshCurrencies();
+        });
+        column->addWidget(box);
+        pickers->addLayout(column);
+    };
+    addPicker(QStringLiteral("firstCurrency"), kv::t(QStringLiteral("firstCurrency"), QStringLiteral("First Currency")), m_firstReference,
+              &CreateAccountState::firstReference);
+    addPicker(QStringLiteral("secondCurrency"), kv::t(QStringLiteral("secondCurrency"), QStringLiteral("Second Currency")),
+              m_secondReference, &CreateAccountState::secondReference);
+    layout->addLayout(pickers);
     refreshCurrencies();
     return page;
 }
 
+void CreateAccountScreen::openCurrencyDialog(std::optional<int> editIndex)
+{
+    m_state.normalizeReferences();
+    CurrencyDialog dialog(m_state.form.currencies, editIndex, m_state.firstReference, m_state.secondReference, this);
+    if (m_runCurrencyDialog)
+        m_runCurrencyDialog(dialog);
+    else
+        dialog.exec();
+    if (dialog.outcome() == CurrencyDialog::Outcome::deleted && editIndex)
+        m_state.deleteCurrency(*editIndex);
+    else if (dialog.outcome() == CurrencyDialog::Outcome::saved)
+        applyCurrencyDialog(m_state.form.currencies, editIndex, m_state.firstReference, m_state.secondReference, dialog.input());
+    refreshCurrencies();
+}
+
 void CreateAccountScreen::refreshCurrencies()
 {
-    const QSignalBlocker block(m_currencyTable);
-    m_currencyTable->setRowCount(int(m_state.form.currencies.size()));
-    for (int row = 0; row < m_state.form.currencies.size(); ++row) {
-        const NewCurrencyRow& currency = m_state.form.currencies[row];
-        const QString values[] = {currency.name, currency.localName, currency.symbol, currency.code, currency.rate};
-        for (int column = 0; column < 5; ++column)
-            m_currencyTable->setItem(row, column, new QTableWidgetItem(values[column]));
-        m_currencyTable->setVerticalHeaderItem(row, new QTableWidgetItem(currency.isBase ? QStringLiteral("★") : QString()));
+    m_state.normalizeReferences();
+    const QList<NewCurrencyRow>& rows = m_state.form.currencies;
+    m_currencyTable->setRowCount(int(rows.size()));
+    const int references[] = {m_state.firstReference, m_state.secondReference};
+    for (int row = 0; row < rows.size(); ++row) {
+        const NewCurrencyRow& currency = rows[row];
+        auto* cell = new QWidget(m_currencyTable);
+        auto* line = new QHBoxLayout(cell);
+        line->setContentsMargins(6, 0, 6, 0);
+        auto* one = new QLabel(QStringLiteral("1"), cell);
+        one->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(currencyRowColour(row)));
+        line->addWidget(one);
+        line->addWidget(makeCodeChip(currency.code, currencyRowColour(row), cell));
+        auto* badge = new QPushButton(currency.isBase ? kv::t(QStringLiteral("base"), QStringLiteral("Base"))
+                                                      : kv::t(QStringLiteral("setBase"), QStringLiteral("Set base")),
+                                      cell);
+        badge->setObjectName(QStringLiteral("baseBadge"));
+        badge->setFlat(!currency.isBase);
+        if (!currency.isBase)
+            connect(badge, &QPushButton::clicked, this, [this, row] {
+                m_state.setBase(row);
+                refreshCurrencies();
+            });
+        line->addWidget(badge);
+        line->addStretch();
+        m_currencyTable->setCellWidget(row, 0, cell);
+        for (int column = 1; column <= 2; ++column) {
+            const int reference = references[column - 1];
+            const QString text = formatRate(crossRate(currency, rows[reference])) + QStringLiteral("  ") + rows[reference].code.trimmed();
+            auto* item = new QTableWidgetItem(text);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (reference != row)
+                item->setForeground(QColor(currencyRowColour(reference)));
+            m_currencyTable->setItem(row, column, item);
+        }
+    }
+    for (auto [box, reference] : {std::pair{m_firstReference, m_state.firstReference}, std::pair{m_secondReference, m_state.secondReference}}) {
+        if (!box)
+            continue;
+        const QSignalBlocker block(box);
+        box->clear();
+        for (const NewCurrencyRow& currency : rows) {
+            const QString name = currency.name.trimmed().isEmpty() ? currency.code.trimmed() : currency.name.trimmed();
+            box->addItem(currency.code.trimmed() + QStringLiteral("  ") + name);
+        }
+        box->setCurrentIndex(reference);
     }
 }
 
@@ -307,6 +482,7 @@ void CreateAccountScreen::refresh()
     m_next->setVisible(step < CreateAccountState::database);
     m_create->setVisible(step == CreateAccountState::database);
     m_create->setEnabled(!m_state.busy());
+    m_close->setEnabled(!m_state.busy());
     m_create->setText(m_state.busy() ? kv::t(QStringLiteral("creating"), QStringLiteral("Creating..."))
                                      : kv::t(QStringLiteral("createAccount"), QStringLiteral("Create Account")));
 }

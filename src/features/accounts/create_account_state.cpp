@@ -105,6 +105,25 @@ void CreateAccountState::back()
         --m_step;
 }
 
+bool CreateAccountState::setLogoBytes(const QByteArray& bytes)
+{
+    if (bytes.size() > maxLogoBytes) {
+        m_notification = kv::t(QStringLiteral("imageTooLarge"), QStringLiteral("Image too large (max 2 MB). Please pick a smaller image."));
+        return false;
+    }
+    form.logoBase64 = QString::fromLatin1(bytes.toBase64());
+    return true;
+}
+
+void CreateAccountState::normalizeReferences()
+{
+    const int rows = int(form.currencies.size());
+    if (firstReference < 0 || firstReference >= rows)
+        firstReference = 0;
+    if (secondReference < 0 || secondReference >= rows)
+        secondReference = rows >= 2 ? 1 : 0;
+}
+
 void CreateAccountState::setBase(int row)
 {
     for (int i = 0; i < form.currencies.size(); ++i)

@@ -49,6 +49,18 @@ public:
     bool next();
     void back();
 
+    // The two currencies the rates are shown and typed against; indexes into the rows.
+    int firstReference = 0;
+    int secondReference = 0;
+    // An index past the rows resets: the first to 0, the second to 1 when two rows exist.
+    void normalizeReferences();
+
+    static constexpr qint64 maxLogoBytes = 2 * 1024 * 1024;
+    // The picked image becomes the logo when it holds at most 2 MiB; a larger one is refused
+    // with a notification and the logo stays as it was.
+    bool setLogoBytes(const QByteArray& bytes);
+    void removeLogo() { form.logoBase64.reset(); }
+
     void setBase(int row);
     // Only while two rows or more remain; the first row becomes the base if the base went.
     void deleteCurrency(int row);

@@ -96,6 +96,8 @@ TEST_F(BusinessCreationTest, MyCornerShopGetsExactlyTheInitialRowsAndAListEntry)
         {"one administrator", "SELECT COUNT(*) FROM users WHERE role = 'admin' AND name = 'Admin' AND email = 'shop@example.com'", 1},
         {"both preferences", "SELECT COUNT(*) FROM app_preferences WHERE key IN ('tenant_id', 'user_id')", 2},
         {"chart accounts 1000 and 1000-1", "SELECT COUNT(*) FROM coa_accounts", 2},
+        {"1000 a system asset on the debit side", "SELECT COUNT(*) FROM coa_accounts WHERE account_code = '1000' AND name_en = 'Cash' AND account_type = 'asset' AND account_nature = 'debit' AND is_system = 1 AND parent_id IS NULL", 1},
+        {"1000-1 named Cash and not a system account", "SELECT COUNT(*) FROM coa_accounts WHERE account_code = '1000-1' AND name_en = 'Cash' AND account_type = 'asset' AND account_nature = 'debit' AND is_system = 0", 1},
         {"the child under 1000", "SELECT COUNT(*) FROM coa_accounts c JOIN coa_accounts p ON c.parent_id = p.id WHERE c.account_code = '1000-1' AND p.account_code = '1000'", 1},
         {"one system cash account on the child", "SELECT COUNT(*) FROM accounts a JOIN coa_accounts c ON a.coa_account_id = c.id WHERE a.type = 'cash' AND a.is_system = 1 AND c.account_code = '1000-1'", 1},
         {"only the chart accounts queued", "SELECT COUNT(*) FROM sync_records", 2},
