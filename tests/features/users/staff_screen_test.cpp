@@ -1,4 +1,7 @@
 #include "core/widgets/list_pager.h"
+#include "core/widgets/tab_hub_shell.h"
+#include "features/users/roles_screen.h"
+#include "features/users/staff_hub_screen.h"
 #include "features/users/staff_screen.h"
 #include "users_fixture.h"
 
@@ -284,4 +287,46 @@ TEST_F(StaffScreenTest, NoWriteControlWhileTheRightsAreLoadingOrMissing)
     screen->deleteUser(*db().users().selectOne(Query{.where = QStringLiteral("\"name\" = 'Zahra'")}));
     EXPECT_EQ(m_refusals, QStringList({"staff.users"})) << "the delete question checks the right first";
     EXPECT_EQ(db().users().count(), 2);
+}
+
+TEST_F(StaffScreenTest, TheHubShowsOnlyTheTabsTheRoleMayViewAndKeepsVisitedOnes)
+{
+    auto tabTexts = [](TabHubShell& hub) {
+        QStringList texts;
+        for (QToolButton* button : hub.tabButtons())
+            texts.append(button->text());
+        return texts;
+    };
+    PermissionMap rolesOnly;
+    rolesOnly.set(QStringLiteral("staff.roles"), {PermAction::view});
+    m_rights.setPermissions(rolesOnly);
+    {
+        StaffHubScreen screen(env());
+        screen.show();
+        EXPECT_EQ(tabTexts(*screen.hub()), QStringList({"Role"}));
+        EXPECT_NE(screen.findChild<RolesScreen*>(), nullptr) << "the only tab is shown at once";
+        EXPECT_EQ(screen.findChild<StaffScreen*>(), nullptr);
+    }
+    PermissionMap staffOnly;
+    staffOnly.set(QStringLiteral("staff.users"), {PermAction::view});
+    m_rights.setPermissions(staffOnly);
+    {
+        StaffHubScreen screen(env());
+        screen.show();
+        EXPECT_EQ(tabTexts(*screen.hub()), QStringList({"Staff"}));
+        EXPECT_EQ(screen.findChild<RolesScreen*>(), nullptr) << "the roles screen is not built";
+    }
+    m_rights.setPermissions(allPermissions());
+    StaffHubScreen screen(env());
+    screen.show();
+    ASSERT_EQ(tabTexts(*screen.hub()), QStringList({"Staff", "Role"}));
+    screen.hub()->select(1);
+    auto* roles = screen.findChild<RolesScreen*>();
+    ASSERT_NE(roles, nullptr);
+    roles->newRole();
+    screen.hub()->select(0);
+    screen.hub()->select(1);
+    EXPECT_EQ(screen.findChild<RolesScreen*>(), roles);
+    ASSERT_TRUE(roles->state().draft());
+    EXPECT_TRUE(roles->state().draft()->changed) << "the unsaved role is still open";
 }
