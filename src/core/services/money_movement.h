@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// Pieces shared by the stand-alone money services (receipts, refunds, transfers, expenses and
+// Building blocks of the stand-alone money services (receipts, refunds, transfers, expenses and
 // exchange vouchers). Every one runs inside the caller's transaction.
 
 // Refuses an amount that is not a finite number above zero: "Amount must be positive".

@@ -107,6 +107,19 @@ TEST_F(FiscalYearClosingTest, UndoIsRefusedWhenAClosedYearSitsInTheFreedDates)
     EXPECT_EQ(fingerprint(), before);
 }
 
+TEST_F(FiscalYearClosingTest, NoPeriodIsOpenedOverALaterYear)
+{
+    addYear(QStringLiteral("fy-late"), at(2026, 6, 1, 0), at(2027, 5, 31, 0), false, QStringLiteral("FY 2026-2027"));
+
+    // Now lies in the gap, but the calendar year that would follow meets the later year.
+    const FiscalYearCloseResult result = service().close(year(), at(2026, 2, 1), at(2026, 2, 1));
+
+    EXPECT_TRUE(year().isClosed);
+    EXPECT_FALSE(result.openedPeriodName.has_value());
+    EXPECT_EQ(years().size(), 2u);
+    EXPECT_EQ(overlappingPairs(), 0);
+}
+
 TEST_F(FiscalYearClosingTest, ChosenInstantIsKeptWithinTheYear)
 {
     struct Case {

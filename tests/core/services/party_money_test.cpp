@@ -215,6 +215,14 @@ TEST_F(PartyMoneyTest, RefusalsWriteNothing)
         {"payment of NaN", [&] { receipts().payVendor(request(vendor, nan)); }, "Amount must be positive"},
         {"bank receipt without a bank", [&] { receipts().receiveCustomerPayment(request(customer, 5.0, QStringLiteral("bank"))); },
          "Bank account required for bank payments"},
+        {"receipt into a deleted bank",
+         [&] { receipts().receiveCustomerPayment(request(customer, 5.0, QStringLiteral("bank"), std::nullopt, gone)); },
+         "Bank account not found"},
+        {"refund to another tenant's customer",
+         [&] {
+             CustomerRefundService(db(), QStringLiteral("tenant-b")).issueCustomerRefund(request(customer, 5.0));
+         },
+         "Customer not found"},
         {"receipt in a closed year", [&] { receipts().receiveCustomerPayment(closedDate(request(customer, 5.0))); }, ""},
         {"refund from a deleted bank",
          [&] { customerRefunds().issueCustomerRefund(request(customer, 5.0, QStringLiteral("bank"), std::nullopt, gone)); },
