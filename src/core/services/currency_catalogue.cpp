@@ -115,7 +115,8 @@ OrderedJson currencyPayload(const Currency& currency)
 
 CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const CurrencySaveRequest& request)
 {
-    return db.transaction([&] {
+    bool restated = false;
+    const CurrencySaveOutcome outcome = db.transaction([&] {
         const std::vector<Currency> catalogue = tenantCatalogue(db, tenantId);
         const bool editing = request.existing.has_value();
         std::optional<Currency> stored;
@@ -179,10 +180,16 @@ CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const
         for (const Currency& other : rescaled)
             queueCurrency(db, QStringLiteral("update"), other, tenantId);
 
-        if (baseSwitch && oldBase)
+        if (baseSwitch && oldBase) {
             redenominate(db, oldBase->id, request.rate);
+            restated = true;
+        }
         return CurrencySaveOutcome{id, baseSwitch};
     });
+    // Restated amounts reach other devices only when every row goes out again.
+    if (restated)
+        queueFullResync(db, tenantId);
+    return outcome;
 }
 
 void deleteCurrency(AppDatabase& db, const QString& tenantId, const Currency& currency)

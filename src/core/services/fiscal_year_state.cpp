@@ -39,19 +39,17 @@ bool noReportingYear(const std::optional<std::vector<FiscalYear>>& years, const 
 FiscalYearState::FiscalYearState(Clock clock, QObject* parent)
     : QObject(parent)
     , m_clock(std::move(clock))
-    , m_active([this] { return activeFiscalYear(m_years.get().value_or(std::vector<FiscalYear>{}), m_selectedId.get(), now()); })
-    , m_closed([this] { return closedFiscalYears(m_years.get().value_or(std::vector<FiscalYear>{})); })
-    , m_noReportingYear([this] { return ::noReportingYear(m_years.get(), m_selectedId.get(), now()); })
+    , m_years(QStringLiteral("fiscal_years"),
+              [](AppDatabase& database) {
+                  return database.fiscalYears().select(Query{.orderBy = QStringLiteral("\"start_date\" DESC, \"id\" ASC")});
+              })
+    , m_active([this] { return activeFiscalYear(years().get().value_or(std::vector<FiscalYear>{}), m_selectedId.get(), now()); })
+    , m_closed([this] { return closedFiscalYears(years().get().value_or(std::vector<FiscalYear>{})); })
+    , m_noReportingYear([this] { return ::noReportingYear(years().get(), m_selectedId.get(), now()); })
 {
-    m_active.dependsOn(m_years).dependsOn(m_selectedId);
-    m_closed.dependsOn(m_years);
-    m_noReportingYear.dependsOn(m_years).dependsOn(m_selectedId);
-}
-
-FiscalYearState::~FiscalYearState()
-{
-    if (m_watch)
-        m_watch->cancel();
+    m_active.dependsOn(years()).dependsOn(m_selectedId);
+    m_closed.dependsOn(years());
+    m_noReportingYear.dependsOn(years()).dependsOn(m_selectedId);
 }
 
 QDateTime FiscalYearState::now() const
@@ -61,26 +59,7 @@ QDateTime FiscalYearState::now() const
 
 void FiscalYearState::attach(const std::shared_ptr<AppDatabase>& db)
 {
-    if (m_watch)
-        m_watch->cancel();
-    m_watch.reset();
-    m_years.set(std::nullopt);
-    if (!db)
-        return;
-    m_watch = db->watch(
-        {QStringLiteral("fiscal_years")},
-        [](AppDatabase& database) {
-            return database.fiscalYears().select(Query{.orderBy = QStringLiteral("\"start_date\" DESC, \"id\" ASC")});
-        },
-        [this](std::vector<FiscalYear> rows) { m_years.set(std::move(rows)); },
-        [](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                logDebug("FiscalYears", QStringLiteral("could not read the fiscal years: %1").arg(QString::fromUtf8(e.what())));
-            } catch (...) {
-            }
-        });
+    m_years.attach(db, [](std::exception_ptr error) { logReadFailure(QStringLiteral("fiscal years"), error); });
 }
 
 FiscalYearState& fiscalYearState()
@@ -106,15 +85,12 @@ Provider<bool>& noReportingYearProvider() { return fiscalYearState().noReporting
 
 FiscalYearService fiscalYearServiceProvider(AppDatabase& db)
 {
-    QString tenantId;
     std::optional<QString> userId;
     try {
-        if (auto notifier = authStateProvider().get()) {
-            tenantId = notifier->state().tenantId.value_or(QString());
+        if (auto notifier = authStateProvider().get())
             userId = notifier->state().userId;
-        }
     } catch (const std::exception&) {
         // No business open: nobody is signed in.
     }
-    return FiscalYearService(db, tenantId, userId);
+    return FiscalYearService(db, signedInTenantId(), userId);
 }

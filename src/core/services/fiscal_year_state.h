@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/fiscal_year_service.h"
+#include "core/services/open_business_list.h"
 #include "core/state/pod.h"
 #include "core/state/provider.h"
 
@@ -12,8 +13,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class LiveQuery;
 
 // The working year: the selected one while it still exists, else the newest open year that
 // contains now. Years come newest start first.
@@ -31,10 +30,9 @@ class FiscalYearState : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
     explicit FiscalYearState(Clock clock = {}, QObject* parent = nullptr);
-    ~FiscalYearState() override;
 
     // Absent while loading or with no business open.
-    Pod<std::optional<std::vector<FiscalYear>>>& years() { return m_years; }
+    Pod<std::optional<std::vector<FiscalYear>>>& years() { return m_years.rows(); }
     Pod<std::optional<QString>>& selectedId() { return m_selectedId; }
     Provider<std::optional<FiscalYear>>& active() { return m_active; }
     Provider<std::vector<FiscalYear>>& closed() { return m_closed; }
@@ -47,12 +45,11 @@ private:
     QDateTime now() const;
 
     Clock m_clock;
-    Pod<std::optional<std::vector<FiscalYear>>> m_years{std::nullopt};
+    OpenBusinessList<FiscalYear> m_years;
     Pod<std::optional<QString>> m_selectedId{std::nullopt};
     Provider<std::optional<FiscalYear>> m_active;
     Provider<std::vector<FiscalYear>> m_closed;
     Provider<bool> m_noReportingYear;
-    std::shared_ptr<LiveQuery> m_watch;
 };
 
 // The application's instance, attached to whatever business is open.

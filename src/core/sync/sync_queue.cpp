@@ -8,18 +8,34 @@
 namespace {
 
 QMutex hookMutex;
-AuditRecorderHook& hookSlot()
+
+// One slot per hook type; installs and reads are guarded, calls run outside the lock.
+template <typename Hook>
+Hook& hookSlot()
 {
-    static AuditRecorderHook hook;
+    static Hook hook;
     return hook;
+}
+
+template <typename Hook>
+void installHook(Hook hook)
+{
+    QMutexLocker lock(&hookMutex);
+    hookSlot<Hook>() = std::move(hook);
+}
+
+template <typename Hook>
+Hook currentHook()
+{
+    QMutexLocker lock(&hookMutex);
+    return hookSlot<Hook>();
 }
 
 } // namespace
 
 void setAuditRecorderHook(AuditRecorderHook hook)
 {
-    QMutexLocker lock(&hookMutex);
-    hookSlot() = std::move(hook);
+    installHook(std::move(hook));
 }
 
 void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
@@ -36,11 +52,7 @@ void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJso
 
     if (!audit)
         return;
-    AuditRecorderHook hook;
-    {
-        QMutexLocker lock(&hookMutex);
-        hook = hookSlot();
-    }
+    const auto hook = currentHook<AuditRecorderHook>();
     if (!hook)
         return;
     try {
@@ -52,29 +64,25 @@ void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJso
     }
 }
 
-namespace {
-
-std::function<void()>& pushHookSlot()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
-} // namespace
-
 void setSyncPushHook(std::function<void()> hook)
 {
-    QMutexLocker lock(&hookMutex);
-    pushHookSlot() = std::move(hook);
+    installHook(std::move(hook));
 }
 
 void requestSyncPush()
 {
-    std::function<void()> hook;
-    {
-        QMutexLocker lock(&hookMutex);
-        hook = pushHookSlot();
-    }
-    if (hook)
+    if (const auto hook = currentHook<std::function<void()>>())
         hook();
+}
+
+void setFullBackfillHook(FullBackfillHook hook)
+{
+    installHook(std::move(hook));
+}
+
+void queueFullResync(AppDatabase& db, const QString& tenantId)
+{
+    db.setPref(QStringLiteral("sync_full_backfill_v2"), std::nullopt);
+    if (const auto hook = currentHook<FullBackfillHook>())
+        hook(db, tenantId);
 }

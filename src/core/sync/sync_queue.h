@@ -30,3 +30,10 @@ void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJso
 // and without one the request is dropped (the next scheduled push takes the rows).
 void setSyncPushHook(std::function<void()> hook);
 void requestSyncPush();
+
+// Queues every synchronised row again: clears the "sync_full_backfill_v2" marker and runs the
+// full back-fill that the sync engine installs. Without the engine only the marker is cleared,
+// so its first back-fill queues everything. Errors reach the caller.
+using FullBackfillHook = std::function<void(AppDatabase& db, const QString& tenantId)>;
+void setFullBackfillHook(FullBackfillHook hook);
+void queueFullResync(AppDatabase& db, const QString& tenantId);

@@ -1,5 +1,7 @@
 #include "core/services/currency_catalogue.h"
+#include "core/services/currency_state.h"
 #include "core/services/journal_posting.h"
+#include "core/sync/sync_queue.h"
 #include "money_fixture.h"
 
 namespace {
@@ -42,8 +44,14 @@ TEST_F(CurrencyCatalogueTest, SwitchingTheBaseRescalesRatesAndRedenominatesEvery
     expense.exchangeRateAtEntry = std::optional<double>(70.0);
     db().expenses().insert(expense);
     const qint64 outboxBefore = db().syncRecords().count();
+    db().setPref(QStringLiteral("sync_full_backfill_v2"), QStringLiteral("done"));
+    std::vector<QString> resyncs;
+    setFullBackfillHook([&](AppDatabase&, const QString& tenantId) { resyncs.push_back(tenantId); });
 
     const CurrencySaveOutcome outcome = saveCurrency(db(), tenant, edit(usd, 70.0, true));
+    setFullBackfillHook({});
+    EXPECT_EQ(resyncs, std::vector<QString>{tenant}) << "restated amounts go out again once";
+    EXPECT_FALSE(db().getPref(QStringLiteral("sync_full_backfill_v2")));
 
     EXPECT_TRUE(outcome.baseChanged);
     EXPECT_EQ(outcome.id, usd);
@@ -139,3 +147,23 @@ TEST_F(CurrencyCatalogueTest, DeleteRefusesTheBaseAndACurrencyInUse)
 }
 
 } // namespace
+
+TEST_F(CurrencyCatalogueTest, ScreenStateListsTheBaseFirstAndFollowsTheTable)
+{
+    CurrencyState state;
+    EXPECT_EQ(state.baseSymbol().get(), "AFN") << "nothing open yet";
+    state.attach(std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}), tenant);
+    // Codes are their own symbols in this fixture; the base sorts first even when its code is last.
+    const QString zar = addCurrency(QStringLiteral("ZZZ"), 1.0, false);
+    saveCurrency(db(), tenant, edit(zar, 0.5, true));
+    std::vector<QString> codes;
+    for (const Currency& c : state.list().get())
+        codes.push_back(c.code);
+    EXPECT_EQ(codes, (std::vector<QString>{QStringLiteral("ZZZ"), QStringLiteral("AFN"), QStringLiteral("EUR"), QStringLiteral("USD")}));
+    EXPECT_EQ(state.baseSymbol().get(), "ZZZ");
+    EXPECT_EQ(state.symbolMap().get().value(usd), "USD");
+
+    state.attach(nullptr, tenant);
+    EXPECT_EQ(state.baseSymbol().get(), "AFN");
+    EXPECT_TRUE(state.list().get().empty());
+}

@@ -1,0 +1,26 @@
+#include "core/services/open_business_list.h"
+
+#include "core/auth/auth_notifier.h"
+#include "core/utils/log.h"
+
+QString signedInTenantId()
+{
+    try {
+        if (auto notifier = authStateProvider().get())
+            return notifier->state().tenantId.value_or(QString());
+    } catch (const std::exception&) {
+        // No business open: nobody is signed in.
+    }
+    return {};
+}
+
+void logReadFailure(const QString& what, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        logDebug("LiveList", QStringLiteral("could not read the %1: %2").arg(what, QString::fromUtf8(e.what())));
+    } catch (...) {
+        logDebug("LiveList", QStringLiteral("could not read the %1").arg(what));
+    }
+}
