@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,13 @@ TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
     EXPECT_NE(shell->topBar()->title(), QStringLiteral("Dashboard"));
     QApplication::processEvents();
     saveShot(m_shell, QStringLiteral("workspace-fa.png"));
+
+    // Signing out from the sidebar closes the business and brings the list back.
+    shell->sidebar()->signOutButton()->click();
+    ASSERT_TRUE(processEventsUntil([this] { return m_shell->accountList() != nullptr; }));
+    EXPECT_FALSE(ActiveAccount::db());
+    EXPECT_FALSE(manager.openDatabase());
+    EXPECT_FALSE(m_shell->workspace());
 }
 
 } // namespace
