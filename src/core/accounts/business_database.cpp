@@ -41,6 +41,13 @@ AppDatabase& BusinessDatabase::database()
     return *m_database;
 }
 
+DatabaseWorker::ClientId BusinessDatabase::newClient()
+{
+    if (!m_worker)
+        throw std::runtime_error("The business database is closed.");
+    return m_worker->newClient();
+}
+
 SqliteExecutor& BusinessDatabase::connection()
 {
     auto* executor = dynamic_cast<SqliteExecutor*>(m_executor);

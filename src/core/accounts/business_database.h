@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 class SqliteExecutor;
 
@@ -41,6 +42,17 @@ public:
     auto call(Job job) -> std::invoke_result_t<Job, AppDatabase&>
     {
         return m_worker->call(m_client, [this, &job](QueryExecutor&) { return job(database()); });
+    }
+
+    // A further client of the same connection, for a database object that lives on another
+    // thread: its transactions are kept apart from the jobs above. Throws once closed.
+    DatabaseWorker::ClientId newClient();
+    template <class Job>
+    auto callAs(DatabaseWorker::ClientId client, Job job) -> std::invoke_result_t<Job, QueryExecutor&>
+    {
+        if (!m_worker)
+            throw std::runtime_error("The business database is closed.");
+        return m_worker->call(client, std::move(job));
     }
 
     // The connection itself, for work below the SQL layer (the online backup). Worker only.

@@ -8,6 +8,7 @@ namespace {
 
 struct Holder {
     std::shared_ptr<AppDatabase> db;
+    std::shared_ptr<BusinessDatabase> business;
     std::optional<AccountMeta> meta;
     bool remoteConnected = false;
     std::optional<QString> disconnectReason;
@@ -28,6 +29,7 @@ void raise(Pod<int>& counter)
 } // namespace
 
 std::shared_ptr<AppDatabase> ActiveAccount::db() { return holder().db; }
+std::shared_ptr<BusinessDatabase> ActiveAccount::business() { return holder().business; }
 std::optional<AccountMeta> ActiveAccount::meta() { return holder().meta; }
 
 Pod<int>& ActiveAccount::generation()
@@ -48,9 +50,10 @@ std::optional<QString> ActiveAccount::disconnectReason() { return holder().disco
 void ActiveAccount::setDisconnectReason(std::optional<QString> reason) { holder().disconnectReason = std::move(reason); }
 void ActiveAccount::setStopSyncHook(std::function<void()> hook) { holder().stopSyncHook = std::move(hook); }
 
-void ActiveAccount::set(std::shared_ptr<AppDatabase> db, AccountMeta meta)
+void ActiveAccount::set(std::shared_ptr<AppDatabase> db, AccountMeta meta, std::shared_ptr<BusinessDatabase> business)
 {
     holder().db = std::move(db);
+    holder().business = std::move(business);
     holder().meta = std::move(meta);
     raise(generation());
 }
@@ -69,6 +72,7 @@ void ActiveAccount::clear()
         }
     }
     h.db.reset();
+    h.business.reset();
     h.meta.reset();
     raise(generation());
 }

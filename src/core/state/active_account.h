@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppDatabase;
+class BusinessDatabase;
 
 // The process-wide record of the business that is open, reached alike by screens and by code
 // outside the state container (sync, backups, the local-network client). At most one business
@@ -18,7 +19,11 @@ class ActiveAccount {
 public:
     ActiveAccount() = delete;
 
+    // The database as the interface thread uses it.
     static std::shared_ptr<AppDatabase> db();
+    // The worker-owned database of a local business, for work that runs on its worker (backups,
+    // sync); none for a business reached over the local network.
+    static std::shared_ptr<BusinessDatabase> business();
     static std::optional<AccountMeta> meta();
 
     // Raised by 1 on every set and every clear.
@@ -35,7 +40,7 @@ public:
     static void setStopSyncHook(std::function<void()> hook);
 
     // Does not release a database held before and leaves remoteConnected alone.
-    static void set(std::shared_ptr<AppDatabase> db, AccountMeta meta);
+    static void set(std::shared_ptr<AppDatabase> db, AccountMeta meta, std::shared_ptr<BusinessDatabase> business = {});
     // Stops sync and lets the database go; failures of either are ignored.
     static void clear();
 

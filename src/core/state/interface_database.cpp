@@ -1,0 +1,145 @@
+#include "core/state/interface_database.h"
+
+#include "core/accounts/business_database.h"
+#include "database/app_database.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+
+namespace {
+
+// Set on the worker while it replays a change that came from the interface side, so the
+// replay is not sent back.
+thread_local bool replayingInterfaceChange = false;
+
+const QString savepointPrefix = QStringLiteral("kv_sp_");
+
+// Sends each statement to the worker and turns the base class's transaction statements into
+// transactions of the worker's own connection object, which is what the worker watches to
+// keep other clients out.
+class ForwardingExecutor final : public QueryExecutor {
+public:
+    ForwardingExecutor(std::shared_ptr<BusinessDatabase> business, QObject* context)
+        : m_business(std::move(business))
+        , m_client(m_business->newClient())
+    {
+        QPointer<QObject> target(context);
+        m_workerListener = m_business->callAs(m_client, [this, target](QueryExecutor& connection) {
+            return connection.addUpdateListener([this, target](const QSet<QString>& tables) {
+                if (replayingInterfaceChange || !target)
+                    return;
+                QMetaObject::invokeMethod(target.data(), [this, tables] { recordTableUpdates(tables); }, Qt::QueuedConnection);
+            });
+        });
+        m_ownListener = addUpdateListener([this](const QSet<QString>& tables) { replayOnWorker(tables); });
+    }
+
+    ~ForwardingExecutor() override
+    {
+        removeUpdateListener(m_ownListener);
+        try {
+            m_business->callAs(m_client, [this](QueryExecutor& connection) { connection.removeUpdateListener(m_workerListener); });
+        } catch (const std::exception&) {
+            // Closed already: the listener went with the connection.
+        }
+    }
+
+    SqlResult select(const QString& sql, const SqlArgs& args) override
+    {
+        return m_business->callAs(m_client, [&](QueryExecutor& connection) { return connection.select(sql, args); });
+    }
+
+    qint64 execute(const QString& sql, const SqlArgs& args) override
+    {
+        if (args.empty()) {
+            if (sql == QLatin1String("BEGIN IMMEDIATE") || sql.startsWith(QLatin1String("SAVEPOINT ") + savepointPrefix))
+                return onWorker([](QueryExecutor& c) { c.beginTransaction(); });
+            if (sql == QLatin1String("COMMIT"))
+                return onWorker([](QueryExecutor& c) { c.commitTransaction(); });
+            if (sql.startsWith(QLatin1String("RELEASE ") + savepointPrefix)) {
+                // After ROLLBACK TO the base class releases the savepoint; the worker's rollback did.
+                if (m_releaseAfterRollback) {
+                    m_releaseAfterRollback = false;
+                    return 0;
+                }
+                return onWorker([](QueryExecutor& c) { c.commitTransaction(); });
+            }
+            if (sql == QLatin1String("ROLLBACK"))
+                return onWorker([](QueryExecutor& c) { c.rollbackTransaction(); });
+            if (sql.startsWith(QLatin1String("ROLLBACK TO ") + savepointPrefix)) {
+                m_releaseAfterRollback = true;
+                return onWorker([](QueryExecutor& c) { c.rollbackTransaction(); });
+            }
+        }
+        return m_business->callAs(m_client, [&](QueryExecutor& connection) { return connection.execute(sql, args); });
+    }
+
+    QString lastError() const override
+    {
+        try {
+            return m_business->callAs(m_client, [](QueryExecutor& connection) { return connection.lastError(); });
+        } catch (const std::exception& error) {
+            return QString::fromUtf8(error.what());
+        }
+    }
+
+    bool isOpen() const override
+    {
+        try {
+            return m_business->callAs(m_client, [](QueryExecutor& connection) { return connection.isOpen(); });
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+    // The connection belongs to the business; closing it is the business's call.
+    void close() override {}
+
+private:
+    template <class Job>
+    qint64 onWorker(Job job)
+    {
+        m_business->callAs(m_client, std::move(job));
+        return 0;
+    }
+
+    void replayOnWorker(const QSet<QString>& tables)
+    {
+        try {
+            m_business->callAs(m_client, [&tables](QueryExecutor& connection) {
+                replayingInterfaceChange = true;
+                connection.recordTableUpdates(tables);
+                replayingInterfaceChange = false;
+            });
+        } catch (const std::exception&) {
+            // Closed: nobody is left on the worker side to tell.
+        }
+    }
+
+    std::shared_ptr<BusinessDatabase> m_business;
+    DatabaseWorker::ClientId m_client;
+    int m_workerListener = 0;
+    int m_ownListener = 0;
+    bool m_releaseAfterRollback = false;
+};
+
+// Destroyed in reverse order: the database, then the executor, then the business reference.
+struct InterfaceDatabase {
+    explicit InterfaceDatabase(std::shared_ptr<BusinessDatabase> business)
+        : executor(std::move(business), &context)
+        , database(executor)
+    {
+    }
+    QObject context;
+    ForwardingExecutor executor;
+    AppDatabase database;
+};
+
+} // namespace
+
+std::shared_ptr<AppDatabase> interfaceDatabaseOver(std::shared_ptr<BusinessDatabase> business)
+{
+    auto holder = std::make_shared<InterfaceDatabase>(std::move(business));
+    return std::shared_ptr<AppDatabase>(holder, &holder->database);
+}

@@ -1,0 +1,51 @@
+#include "core/state/signed_in_session.h"
+
+#include "core/auth/auth_notifier.h"
+#include "core/auth/permission_feed.h"
+#include "core/permissions/permission_state.h"
+#include "core/state/app_state.h"
+
+#include <memory>
+
+namespace {
+
+struct FeedHolder {
+    std::shared_ptr<AuthNotifier> followed; // kept until the feed has moved on
+    std::unique_ptr<PermissionFeed> feed;
+};
+
+void followCurrentNotifier(PermissionState& state, FeedHolder& holder)
+{
+    const std::shared_ptr<AuthNotifier> auth = authStateProvider().get();
+    if (holder.followed == auth && holder.feed)
+        return;
+    holder.feed.reset();
+    holder.followed = auth;
+    holder.feed = std::make_unique<PermissionFeed>(*auth, [] { return dbProvider().get(); }, state);
+}
+
+} // namespace
+
+PermissionState& currentPermissions()
+{
+    static auto* state = [] {
+        auto* made = new PermissionState;
+        static FeedHolder holder;
+        followCurrentNotifier(*made, holder);
+        QObject::connect(&authStateProvider(), &StateNode::changed, made, [made] { followCurrentNotifier(*made, holder); });
+        return made;
+    }();
+    return *state;
+}
+
+QString signedInTenantId()
+{
+    const AuthState& state = authStateProvider().get()->state();
+    return state.isSignedIn() ? state.tenantId.value_or(QString()) : QString();
+}
+
+QString signedInUserId()
+{
+    const AuthState& state = authStateProvider().get()->state();
+    return state.isSignedIn() ? state.userId.value_or(QString()) : QString();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LiveQuery;
+class PermissionState;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+// The workspace's module list: the logo, the point-of-sale button, the modules the user may
+// view, the sync row, the signed-in user, and the language and sign-out buttons.
+class Sidebar : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        bool collapsed = false;
+        QString location;
+        std::optional<int> width; // 260 in the drawer
+        PermissionState* permissions = nullptr;
+        std::function<void(const QString& route)> go;
+        std::function<void()> toggle;
+        std::function<void()> afterNavigation; // in the drawer: close it
+        std::function<void()> cycleLocale;
+        std::function<void()> signOut;
+        std::function<void()> syncNow;
+    };
+
+    explicit Sidebar(Options options, QWidget* parent = nullptr);
+    ~Sidebar() override;
+
+    // The routes of the entries shown, in order.
+    QStringList visibleRoutes() const;
+    std::optional<QString> activeRoute() const;
+    QToolButton* entryButton(const QString& route) const;
+    QToolButton* posButton() const { return m_posButton; }
+    QToolButton* signOutButton() const { return m_signOut; }
+    QString userName() const;
+    QString userRole() const;
+    QString syncText() const;
+
+private:
+    void build();
+    void fillModules();
+    void watchUser();
+    void go(const QString& route);
+    bool moduleVisible(const QString& route) const;
+
+    Options m_options;
+    int m_width = 0;
+    QVBoxLayout* m_moduleLayout = nullptr;
+    QList<QToolButton*> m_entries;
+    QToolButton* m_posButton = nullptr;
+    QToolButton* m_signOut = nullptr;
+    QLabel* m_syncText = nullptr;
+    QLabel* m_userName = nullptr;
+    QLabel* m_userRole = nullptr;
+    QLabel* m_avatar = nullptr;
+    std::shared_ptr<LiveQuery> m_userWatch;
+};
+
+// The avatar's letter: the first character of text in upper case, "U" for an empty text.
+QString avatarLetter(const QString& text);
