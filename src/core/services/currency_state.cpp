@@ -2,6 +2,7 @@
 
 #include "core/currency/currency_conversion.h"
 #include "core/state/active_account.h"
+#include "core/state/signed_in_session.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "core/services/fiscal_year_state.h"
 
-#include "core/auth/auth_notifier.h"
+#include "core/state/signed_in_session.h"
 #include "core/state/active_account.h"
 #include "core/utils/log.h"
 
@@ -85,12 +85,6 @@ Provider<bool>& noReportingYearProvider() { return fiscalYearState().noReporting
 
 FiscalYearService fiscalYearServiceProvider(AppDatabase& db)
 {
-    std::optional<QString> userId;
-    try {
-        if (auto notifier = authStateProvider().get())
-            userId = notifier->state().userId;
-    } catch (const std::exception&) {
-        // No business open: nobody is signed in.
-    }
-    return FiscalYearService(db, signedInTenantId(), userId);
+    const QString userId = signedInUserId();
+    return FiscalYearService(db, signedInTenantId(), userId.isEmpty() ? std::nullopt : std::optional(userId));
 }

@@ -1,18 +1,6 @@
 #include "core/services/open_business_list.h"
 
-#include "core/auth/auth_notifier.h"
 #include "core/utils/log.h"
-
-QString signedInTenantId()
-{
-    try {
-        if (auto notifier = authStateProvider().get())
-            return notifier->state().tenantId.value_or(QString());
-    } catch (const std::exception&) {
-        // No business open: nobody is signed in.
-    }
-    return {};
-}
 
 void logReadFailure(const QString& what, std::exception_ptr error)
 {

@@ -52,8 +52,5 @@ private:
     std::shared_ptr<LiveQuery> m_watch;
 };
 
-// The signed-in tenant, or the empty text when nobody is signed in.
-QString signedInTenantId();
-
 // Logs a live read that failed; the list it fed stays absent.
 void logReadFailure(const QString& what, std::exception_ptr error);

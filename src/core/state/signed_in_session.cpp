@@ -38,14 +38,29 @@ PermissionState& currentPermissions()
     return *state;
 }
 
+namespace {
+
+// Nobody is signed in while no business is open.
+std::optional<AuthState> currentAuthState()
+{
+    try {
+        if (auto notifier = authStateProvider().get())
+            return notifier->state();
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QString signedInTenantId()
 {
-    const AuthState& state = authStateProvider().get()->state();
-    return state.isSignedIn() ? state.tenantId.value_or(QString()) : QString();
+    const auto state = currentAuthState();
+    return state && state->isSignedIn() ? state->tenantId.value_or(QString()) : QString();
 }
 
 QString signedInUserId()
 {
-    const AuthState& state = authStateProvider().get()->state();
-    return state.isSignedIn() ? state.userId.value_or(QString()) : QString();
+    const auto state = currentAuthState();
+    return state && state->isSignedIn() ? state->userId.value_or(QString()) : QString();
 }

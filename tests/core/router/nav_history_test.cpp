@@ -90,8 +90,9 @@ TEST_P(BackWithEmptyStack, GoesToTheDashboardUnlessOnAHomePage)
     history.record(QString::fromLatin1(GetParam().current));
     const BackStep step = backStep(history);
     EXPECT_EQ(step.kind, GetParam().kind);
-    if (step.kind == BackStep::Kind::goTo)
+    if (step.kind == BackStep::Kind::goTo) {
         EXPECT_EQ(step.location, QStringLiteral("/dashboard"));
+    }
 }
 
 const EmptyStackCase emptyStackCases[] = {
