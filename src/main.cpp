@@ -20,6 +20,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrovan"));
+    QApplication::setApplicationVersion(QStringLiteral(KESTROVAN_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Kestrovan"));
 
     // Inter where installed; otherwise the fallbacks cover Latin and Arabic script.

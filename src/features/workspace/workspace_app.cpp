@@ -17,7 +17,7 @@
 #include "features/workspace/exit_confirmation.h"
 #include "features/workspace/route_access_gate.h"
 #include "features/workspace/screen_registry.h"
-#include "features/workspace/sign_in_page.h"
+#include "features/workspace/users_routes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,16 +26,6 @@
 #include <QTimer>
 
 namespace {
-
-void registerStandIns()
-{
-    static const bool done = [] {
-        // Until the sign-in screen is part of the program, a plain form signs in.
-        registerScreen(QStringLiteral("LoginScreen"), [](const RouteMatch&) { return new SignInPage; });
-        return true;
-    }();
-    (void)done;
-}
 
 bool isBackRequest(const QEvent* event)
 {
@@ -58,7 +48,8 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     , m_permissions(currentPermissions())
 {
     setObjectName(QStringLiteral("workspaceApp"));
-    registerStandIns();
+    static const bool screensRegistered = (registerUsersScreens(), true);
+    (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };
     if (!m_hooks.closeApplication)

@@ -6,11 +6,11 @@
 #include "core/state/active_account.h"
 #include "core/state/app_state.h"
 #include "features/accounts/account_list_screen.h"
+#include "features/users/login_screen.h"
 #include "features/workspace/account_list_shell.h"
 #include "features/workspace/app_shell.h"
 #include "features/workspace/placeholder_page.h"
 #include "features/workspace/sidebar.h"
-#include "features/workspace/sign_in_page.h"
 #include "features/workspace/top_bar.h"
 #include "features/workspace/workspace_app.h"
 #include "support/temp_folder.h"
@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -92,11 +93,13 @@ TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
     WorkspaceApp* workspace = m_shell->workspace();
     // Opening seeded the business's translations and the router asks for a sign-in.
     EXPECT_EQ(workspace->router().location(), QStringLiteral("/login"));
-    auto* signIn = qobject_cast<SignInPage*>(workspace->currentPage());
+    auto* signIn = qobject_cast<LoginScreen*>(workspace->currentPage());
     ASSERT_TRUE(signIn);
-    signIn->emailField()->setText(QStringLiteral("owner@example.com"));
-    signIn->passwordField()->setText(QStringLiteral("secret1"));
-    signIn->signInButton()->click();
+    // The owner has no PIN yet, so the screen asks for the password.
+    ASSERT_TRUE(processEventsUntil([signIn] { return signIn->findChild<QLineEdit*>(QStringLiteral("passwordField"))->isVisible(); }));
+    saveShot(m_shell, QStringLiteral("login-en.png"));
+    QTest::keyClicks(signIn->findChild<QLineEdit*>(QStringLiteral("passwordField")), QStringLiteral("secret1"));
+    signIn->findChild<QPushButton*>(QStringLiteral("loginButton"))->click();
     ASSERT_TRUE(processEventsUntil([workspace] { return workspace->router().location() == QLatin1String("/dashboard"); }, 30000));
     ASSERT_TRUE(workspace->shell());
     ASSERT_TRUE(qobject_cast<PlaceholderPage*>(workspace->currentPage()));
