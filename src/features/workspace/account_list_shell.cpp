@@ -4,7 +4,6 @@
 #include "core/state/active_account.h"
 #include "core/state/interface_database.h"
 #include "features/accounts/account_list_screen.h"
-#include "features/accounts/create_account_screen.h"
 #include "features/workspace/workspace_app.h"
 
 #include <QStackedLayout>
@@ -60,19 +59,9 @@ void AccountListShell::rebuild()
     auto* list = new AccountListScreen(m_manager, [this](std::shared_ptr<BusinessDatabase> business, AccountMeta meta) {
         onAccountOpened(std::move(business), meta);
     });
-    // The create wizard takes the list's place until it ends; the list then reads the file again.
-    connect(list, &AccountListScreen::createRequested, this, [this] {
-        auto* wizard = new CreateAccountScreen(m_manager);
-        m_stack->addWidget(wizard);
-        m_stack->setCurrentWidget(wizard);
-        connect(wizard, &CreateAccountScreen::finished, this, [this, wizard] {
-            m_stack->removeWidget(wizard);
-            wizard->deleteLater();
-            if (auto* shown = qobject_cast<AccountListScreen*>(m_list.data())) {
-                shown->load();
-                m_stack->setCurrentWidget(shown);
-            }
-        });
+    // A business on another computer: no local file, so no worker and no open-time repairs.
+    list->setRemoteOpened([this](std::shared_ptr<AppDatabase> db, AccountMeta meta) {
+        openBusiness(std::move(db), meta, nullptr, m_hooks.opening);
     });
     m_list = list;
     m_stack->addWidget(list);
