@@ -81,7 +81,8 @@ QString StaffAccountService::createUser(const StaffUserInput& input)
     assertMayAssign(input.role);
     const QString id = AppDatabase::newId();
     // Hashed before the transaction: the derivation is slow and holds no lock.
-    const std::optional<QString> passwordHash = input.password ? std::optional(hashPassword(*input.password)) : std::nullopt;
+    const std::optional<QString> passwordHash =
+        input.passwordHash ? input.passwordHash : input.password ? std::optional(hashPassword(*input.password)) : std::nullopt;
     const std::optional<QString> pinHash = input.pin ? std::optional(hashPassword(*input.pin)) : std::nullopt;
     m_db.transaction([&] {
         if (input.email && m_db.users().count(Query{.where = QStringLiteral("\"email\" = ?"), .args = {*input.email}}) > 0)
@@ -131,7 +132,13 @@ void StaffAccountService::setPassword(const QString& userId, const QString& pass
     if (m_actor.roleId.isEmpty())
         throw StaffException(QStringLiteral("staffSignInRequired"));
     assertMayTouch(requireUser(userId));
-    const QString hash = hashPassword(password);
+    setPasswordHash(userId, hashPassword(password));
+}
+
+void StaffAccountService::setPasswordHash(const QString& userId, const QString& hash)
+{
+    if (m_actor.roleId.isEmpty())
+        throw StaffException(QStringLiteral("staffSignInRequired"));
     m_db.transaction([&] {
         assertMayTouch(requireUser(userId));
         UsersCompanion change;

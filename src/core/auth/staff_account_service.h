@@ -30,6 +30,9 @@ struct StaffUserInput {
     QString role = QStringLiteral("cashier");
     std::optional<QString> password;
     std::optional<QString> pin;
+    // The password already derived with hashPassword, so a screen can derive it off its own
+    // thread; used instead of password when present.
+    std::optional<QString> passwordHash;
 };
 
 // Writes staff accounts for a signed-in actor, keeping three rules: nobody hands out a role
@@ -45,6 +48,8 @@ public:
     // Name, e-mail, phone and role; the password and PIN of the input are ignored.
     void updateUser(const QString& userId, const StaffUserInput& input);
     void setPassword(const QString& userId, const QString& password);
+    // The same with a password already derived with hashPassword.
+    void setPasswordHash(const QString& userId, const QString& hash);
     // A new PIN also clears the PIN's failure counter and lock.
     void setPin(const QString& userId, const QString& pin);
     void deleteUser(const QString& userId);

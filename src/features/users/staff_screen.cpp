@@ -1,8 +1,10 @@
 #include "features/users/staff_screen.h"
 
+#include "core/auth/off_thread.h"
 #include "core/auth/role_service.h"
 #include "core/auth/staff_account_service.h"
 #include "core/localization/translate.h"
+#include "core/permissions/password_hashing.h"
 #include "core/permissions/permission_state.h"
 #include "core/utils/csv_writer.h"
 #include "core/widgets/app_notify.h"
@@ -455,21 +457,53 @@ void StaffScreen::save()
     const QString phone = form.phone.trimmed();
     input.phone = phone.isEmpty() ? std::nullopt : std::optional(phone);
     input.role = form.selectedRole;
+    const std::optional<QString> editingId = isNew ? std::nullopt : std::optional(form.editingUser->id);
+    if (!isNew && form.password.isEmpty()) {
+        finishSave(input, editingId, std::nullopt);
+        return;
+    }
+    // The derivation takes a noticeable moment: it runs on a thread of its own, so the screen
+    // keeps drawing while the form shows it is saving.
+    const QString password = form.password;
+    runOffThread(
+        this, [password] { return hashPassword(password); },
+        [this, input, editingId](std::optional<QString> hash, std::exception_ptr error) {
+            if (error || !hash) {
+                QString reason = QStringLiteral("the password could not be derived");
+                try {
+                    if (error)
+                        std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    reason = QString::fromUtf8(e.what());
+                }
+                m_state->form().saving = false;
+                render();
+                showError(kv::t(QStringLiteral("errorSaving"), QStringLiteral("Error saving: {error}"), {{QStringLiteral("error"), reason}}));
+                return;
+            }
+            finishSave(input, editingId, hash);
+        });
+}
+
+void StaffScreen::finishSave(StaffUserInput input, const std::optional<QString>& editingId, const std::optional<QString>& passwordHash)
+{
+    if (!m_db)
+        return;
     QPointer<StaffScreen> alive(this);
     try {
         StaffAccountService staff(*m_db, m_env.tenantId().value_or(QString()), staffActorFor(*m_db, m_env.userId().value_or(QString())));
-        if (isNew) {
-            input.password = form.password;
+        if (!editingId) {
+            input.passwordHash = passwordHash;
             staff.createUser(input);
         } else {
-            staff.updateUser(form.editingUser->id, input);
-            if (!form.password.isEmpty())
-                staff.setPassword(form.editingUser->id, form.password);
+            staff.updateUser(*editingId, input);
+            if (passwordHash)
+                staff.setPasswordHash(*editingId, *passwordHash);
         }
     } catch (const StaffException& error) {
         if (!alive)
             return;
-        form.saving = false;
+        m_state->form().saving = false;
         render();
         showError(kv::t(error.code(), StaffException::english(error.code())));
         return;
@@ -477,7 +511,7 @@ void StaffScreen::save()
     m_env.push();
     if (!alive)
         return;
-    form.saving = false;
+    m_state->form().saving = false;
     closeForm();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/auth/staff_account_service.h"
 #include "features/users/permission_guard.h"
 #include "features/users/staff_records.h"
 #include "features/users/staff_screen_state.h"
@@ -47,6 +48,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Writes the form once its password (when one is due) has been derived.
+    void finishSave(StaffUserInput input, const std::optional<QString>& editingId, const std::optional<QString>& passwordHash);
     void watchUsers();
     void watchRoles();
     void render();

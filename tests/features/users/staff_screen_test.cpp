@@ -4,6 +4,7 @@
 #include "features/users/staff_hub_screen.h"
 #include "features/users/staff_screen.h"
 #include "users_fixture.h"
+#include "support/wait.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -240,7 +241,8 @@ TEST_F(StaffScreenTest, TheFormAddsAndEditsUsers)
     email->clear();
     QTest::keyClicks(email, QStringLiteral("aziz@shop.af"));
     QTest::keyClick(screen->findChild<QLineEdit*>(QStringLiteral("staffPassword")), Qt::Key_Return);
-    EXPECT_FALSE(screen->state().form().open);
+    EXPECT_TRUE(screen->state().form().saving) << "the password is derived off the interface thread";
+    ASSERT_TRUE(processEventsUntil([&] { return !screen->state().form().open; }));
     const auto added = db().users().selectOne(Query{.where = QStringLiteral("\"email\" = 'aziz@shop.af'")});
     ASSERT_TRUE(added);
     EXPECT_EQ(added->role, QStringLiteral("cashier"));
