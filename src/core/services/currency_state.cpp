@@ -62,8 +62,9 @@ CurrencyState& currencyState()
 {
     static CurrencyState* state = [] {
         auto* made = new CurrencyState();
-        const auto follow = [made] { made->attach(ActiveAccount::db(), signedInTenantId()); };
+        const auto follow = [made] { made->attach(ActiveAccount::db(), tenantIdProvider().get()); };
         QObject::connect(&ActiveAccount::generation(), &StateNode::changed, made, follow);
+        QObject::connect(&tenantIdProvider(), &StateNode::changed, made, follow);
         follow();
         return made;
     }();

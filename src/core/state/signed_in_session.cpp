@@ -64,3 +64,32 @@ QString signedInUserId()
     const auto state = currentAuthState();
     return state && state->isSignedIn() ? state->userId.value_or(QString()) : QString();
 }
+
+Pod<QString>& tenantIdProvider()
+{
+    static auto* pod = [] {
+        auto* made = new Pod<QString>(QString());
+        static std::shared_ptr<AuthNotifier> followed;
+        static QMetaObject::Connection stateConnection;
+        const auto follow = [made] {
+            std::shared_ptr<AuthNotifier> auth;
+            try {
+                auth = authStateProvider().get();
+            } catch (const std::exception&) {
+                // No business open: nobody to follow.
+            }
+            if (auth != followed) {
+                QObject::disconnect(stateConnection);
+                followed = auth;
+                if (auth)
+                    stateConnection = QObject::connect(auth.get(), &AuthNotifier::stateChanged, made,
+                                                       [made] { made->set(signedInTenantId()); });
+            }
+            made->set(signedInTenantId());
+        };
+        QObject::connect(&authStateProvider(), &StateNode::changed, made, follow);
+        follow();
+        return made;
+    }();
+    return *pod;
+}

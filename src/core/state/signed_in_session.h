@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/pod.h"
+
 #include <QString>
 
 class PermissionState;
@@ -10,4 +12,6 @@ PermissionState& currentPermissions();
 
 // The signed-in tenant and user, "" when nobody is signed in.
 QString signedInTenantId();
+// The signed-in tenant as state: changes when someone signs in or out, or another business opens.
+Pod<QString>& tenantIdProvider();
 QString signedInUserId();

@@ -1,6 +1,8 @@
 #include "workspace_fixture.h"
 
+#include "core/services/currency_state.h"
 #include "core/shell/local_host_keeper.h"
+#include "core/state/signed_in_session.h"
 #include "features/workspace/placeholder_page.h"
 #include "features/workspace/route_access_gate.h"
 #include "features/workspace/sidebar.h"
@@ -10,6 +12,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -264,3 +268,29 @@ TEST_F(WorkspaceTest, TheHostOutlivesATripToThePointOfSaleAndASignOut)
 }
 
 } // namespace
+
+TEST_F(WorkspaceTest, ScreenStateFollowsTheSignedInTenant)
+{
+    for (const auto& [id, tenantId, code, isBase] : {std::tuple{"c1", "tenant-1", "AFN", true}, std::tuple{"c2", "tenant-1", "USD", false},
+                                                     std::tuple{"c3", "other", "EUR", true}}) {
+        auto row = CurrenciesCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(tenantId), QString::fromLatin1(code),
+                                               QString::fromLatin1(code), QString::fromLatin1(code));
+        row.isBase = isBase;
+        db().currencies().insert(row);
+    }
+    showWorkspace();
+    EXPECT_EQ(tenantIdProvider().get(), QString());
+    EXPECT_TRUE(currencyListProvider().get().empty()) << "nobody signed in: no tenant's currencies";
+    EXPECT_EQ(baseCurrencyProvider().get(), QStringLiteral("AFN"));
+
+    signIn(QStringLiteral("admin@example.com"));
+    EXPECT_EQ(tenantIdProvider().get(), QStringLiteral("tenant-1"));
+    std::vector<QString> codes;
+    for (const Currency& currency : currencyListProvider().get())
+        codes.push_back(currency.code);
+    EXPECT_EQ(codes, (std::vector<QString>{QStringLiteral("AFN"), QStringLiteral("USD")}));
+
+    authStateProvider().get()->logout();
+    ASSERT_TRUE(processEventsUntil([] { return tenantIdProvider().get().isEmpty(); }));
+    EXPECT_TRUE(currencyListProvider().get().empty());
+}
