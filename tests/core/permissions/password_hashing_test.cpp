@@ -1,6 +1,8 @@
 #include "core/permissions/password_hashing.h"
 #include "test_printers.h"
 
+#include <gtest/gtest.h>
+
 #include <QRegularExpression>
 
 #include <crypt.h>

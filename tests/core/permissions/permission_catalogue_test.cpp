@@ -1,6 +1,8 @@
 #include "core/permissions/permission_catalogue.h"
 #include "test_printers.h"
 
+#include <gtest/gtest.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 

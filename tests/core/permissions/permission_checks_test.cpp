@@ -4,6 +4,8 @@
 #include "core/permissions/role_permissions.h"
 #include "test_printers.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 const PermActionSet viewOnly{PermAction::view};

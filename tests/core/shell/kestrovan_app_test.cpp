@@ -3,6 +3,8 @@
 #include "core/state/active_account.h"
 #include "core/state/app_state.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
