@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -81,6 +82,11 @@ struct EmptyStackCase {
     const char* current;
     BackStep::Kind kind;
 };
+void PrintTo(const EmptyStackCase& c, std::ostream* out)
+{
+    *out << c.current;
+}
+
 
 class BackWithEmptyStack : public ::testing::TestWithParam<EmptyStackCase> {};
 

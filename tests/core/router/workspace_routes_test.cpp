@@ -2,6 +2,7 @@
 #include "core/router/workspace_routes.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -26,6 +27,11 @@ struct LocationCase {
     bool inShell;
     QVariantMap arguments;
 };
+void PrintTo(const LocationCase& c, std::ostream* out)
+{
+    *out << c.location;
+}
+
 
 class LocationTable : public ::testing::TestWithParam<LocationCase> {};
 

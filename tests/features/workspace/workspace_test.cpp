@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -46,6 +47,10 @@ struct SidebarCase {
     QStringList cashierViews; // empty: the role's built-in rights
     QStringList routes;
 };
+void PrintTo(const SidebarCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SidebarRights : public WorkspaceTest, public ::testing::WithParamInterface<SidebarCase> {};
 
