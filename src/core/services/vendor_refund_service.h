@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/currency_ledger.h"
 #include "core/services/payment_receipt_service.h"
 
 // Goods returned to a vendor and the money the vendor then pays back. A return lowers the
@@ -18,6 +19,11 @@ public:
     double refundableBalance(const QString& vendorId, const std::optional<QString>& currencyId);
 
 private:
+    // The period, the amount and the vendor checked before anything is written.
+    Account requireVendorRequest(const PartyMoneyRequest& request);
+    CurrencyLedgerPostResult postVendorLedgerRow(const PartyMoneyRequest& request, const std::optional<QString>& currencyId,
+                                                 QLatin1String direction, const QString& referenceType);
+
     AppDatabase& m_db;
     QString m_tenantId;
     std::optional<QString> m_userId;
