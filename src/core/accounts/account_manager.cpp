@@ -2,11 +2,12 @@
 
 #include "core/accounts/account_list_file.h"
 #include "core/accounts/business_creation.h"
-#include "core/localization/translation_seeding.h"
 #include "core/accounts/credential_store.h"
 #include "core/accounts/host_live_connector.h"
-#include "core/state/active_account.h"
 #include "core/accounts/safe_file_name.h"
+#include "core/localization/translation_seeding.h"
+#include "core/state/active_account.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
@@ -29,17 +30,6 @@ const char* const kTag = "AccountManager";
 QString newUuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 // Credential store failures never stop an operation.
@@ -306,7 +296,7 @@ std::shared_ptr<BusinessDatabase> AccountManager::startOpen(const AccountMeta& m
 
 void AccountManager::rethrowOpenFailure(std::exception_ptr error)
 {
-    const QString text = errorText(error);
+    const QString text = exceptionText(error);
     logDebug(kTag, QStringLiteral("✗ Open failed: ") + text);
     try {
         std::rethrow_exception(error);

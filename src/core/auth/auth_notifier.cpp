@@ -4,11 +4,12 @@
 #include "core/auth/cloud_auth_client.h"
 #include "core/auth/login_activity_recorder.h"
 #include "core/auth/off_thread.h"
-#include "database/app_database.h"
 #include "core/permissions/permission_catalogue.h"
 #include "core/state/app_state.h"
 #include "core/sync/sync_queue.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/log.h"
+#include "database/app_database.h"
 #include "database/app_database.h"
 
 #include <QJsonObject>
@@ -24,13 +25,7 @@ const QString couldNotConnect = QStringLiteral("Could not connect — check your
 
 QString errorText(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return exceptionText(error, QStringLiteral("Unknown error"));
 }
 
 QString failureText(const std::exception& error)

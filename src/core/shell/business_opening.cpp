@@ -9,6 +9,7 @@
 #include "core/services/system_cash_account.h"
 #include "core/state/active_account.h"
 #include "core/state/app_state.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "database/app_database.h"
 
@@ -31,17 +32,6 @@ OpeningStep hooked(const char* name)
                 if (const auto hook = stepHooks().value(key))
                     hook(db);
             }};
-}
-
-QString failureText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 } // namespace
@@ -74,7 +64,7 @@ QStringList runOpeningSteps(AppDatabase& db, const QList<OpeningStep>& steps)
                 step.run(db);
         } catch (...) {
             failed << step.name;
-            logDebug("Opening", QStringLiteral("%1 failed: %2").arg(step.name, failureText(std::current_exception())));
+            logDebug("Opening", QStringLiteral("%1 failed: %2").arg(step.name, exceptionText(std::current_exception())));
         }
     }
     return failed;
@@ -94,7 +84,7 @@ void openBusiness(std::shared_ptr<AppDatabase> db, const AccountMeta& meta, std:
         try {
             hooks.mirrorDeviceKey(*db, meta);
         } catch (...) {
-            logDebug("Opening", QStringLiteral("device key not mirrored: ") + failureText(std::current_exception()));
+            logDebug("Opening", QStringLiteral("device key not mirrored: ") + exceptionText(std::current_exception()));
         }
     }
     if (!meta.isRemote())
@@ -102,7 +92,7 @@ void openBusiness(std::shared_ptr<AppDatabase> db, const AccountMeta& meta, std:
     try {
         loadBusinessTranslations(*db);
     } catch (...) {
-        logDebug("Opening", QStringLiteral("translations not loaded: ") + failureText(std::current_exception()));
+        logDebug("Opening", QStringLiteral("translations not loaded: ") + exceptionText(std::current_exception()));
     }
     ActiveAccount::set(db, meta, std::move(business));
     dbProvider().invalidate();

@@ -5,6 +5,7 @@
 #include "core/updates/update_installer.h"
 #include "core/updates/update_scripts.h"
 #include "core/updates/version_compare.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
 #include <QDateTime>
@@ -339,13 +340,7 @@ void WindowsUpdateService::downloadAndStage(const AppUpdateInfo& update, Progres
     log(QStringLiteral("downloadAndInstall v%1 ← %2").arg(update.version, urlForLog(update.downloadUrl)));
     download(update, zipPath, std::move(progress), [this, update, zipPath, done](std::exception_ptr error) {
         if (error) {
-            QString text;
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                text = QString::fromUtf8(e.what());
-            }
-            log(QStringLiteral("  ✗ download failed: ") + text);
+            log(QStringLiteral("  ✗ download failed: ") + exceptionText(error, QString()));
             QFile::remove(zipPath);
             done(error);
             return;

@@ -5,6 +5,7 @@
 #include "core/accounts/live_connect_exception.h"
 #include "core/localization/translate.h"
 #include "core/state/active_account.h"
+#include "core/utils/exception_text.h"
 #include "core/widgets/app_logo_full.h"
 #include "core/widgets/app_notify.h"
 #include "core/widgets/list_pager.h"
@@ -38,13 +39,7 @@ namespace {
 
 QString failureText(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return AppNotify::withoutExceptionPrefix(QString::fromUtf8(e.what()));
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return AppNotify::withoutExceptionPrefix(exceptionText(error, QStringLiteral("Unknown error")));
 }
 
 void forgetCachedPassword(const QString& id)

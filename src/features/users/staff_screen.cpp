@@ -7,6 +7,7 @@
 #include "core/permissions/password_hashing.h"
 #include "core/permissions/permission_state.h"
 #include "core/utils/csv_writer.h"
+#include "core/utils/exception_text.h"
 #include "core/widgets/app_notify.h"
 #include "core/widgets/column_filter_bar.h"
 #include "core/widgets/list_pager.h"
@@ -469,13 +470,7 @@ void StaffScreen::save()
         this, [password] { return hashPassword(password); },
         [this, input, editingId](std::optional<QString> hash, std::exception_ptr error) {
             if (error || !hash) {
-                QString reason = QStringLiteral("the password could not be derived");
-                try {
-                    if (error)
-                        std::rethrow_exception(error);
-                } catch (const std::exception& e) {
-                    reason = QString::fromUtf8(e.what());
-                }
+                const QString reason = exceptionText(error, QStringLiteral("the password could not be derived"));
                 m_state->form().saving = false;
                 render();
                 showError(kv::t(QStringLiteral("errorSaving"), QStringLiteral("Error saving: {error}"), {{QStringLiteral("error"), reason}}));

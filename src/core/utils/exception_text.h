@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The message of a caught exception for a log line or a notice; unknown when it carries none.
+QString exceptionText(const std::exception_ptr& error, const QString& unknown = QStringLiteral("unknown error"));
