@@ -47,7 +47,8 @@ CurrencyState::CurrencyState(QObject* parent)
     // The base is read through the base-currency rule (which may settle a missing flag), once
     // per change of the table.
     connect(&currencies(), &StateNode::changed, this, [this] {
-        m_baseSymbol.set(m_db && currencies().get() ? baseCurrencySymbol(*m_db, m_tenantId) : QStringLiteral("AFN"));
+        const auto db = m_db.lock();
+        m_baseSymbol.set(db && currencies().get() ? baseCurrencySymbol(*db, m_tenantId) : QStringLiteral("AFN"));
     });
 }
 

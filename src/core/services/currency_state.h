@@ -31,7 +31,8 @@ public:
 
 private:
     QString m_tenantId;
-    std::shared_ptr<AppDatabase> m_db;
+    // Not an owner: a closed business must be let go even before this state follows the close.
+    std::weak_ptr<AppDatabase> m_db;
     OpenBusinessList<Currency> m_currencies;
     Pod<QString> m_baseSymbol{QStringLiteral("AFN")};
     Provider<std::vector<Currency>> m_list;

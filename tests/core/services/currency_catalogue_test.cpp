@@ -152,7 +152,9 @@ TEST_F(CurrencyCatalogueTest, ScreenStateListsTheBaseFirstAndFollowsTheTable)
 {
     CurrencyState state;
     EXPECT_EQ(state.baseSymbol().get(), "AFN") << "nothing open yet";
-    state.attach(std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}), tenant);
+    // The state does not own the business; its opener does.
+    const std::shared_ptr<AppDatabase> open(&db(), [](AppDatabase*) {});
+    state.attach(open, tenant);
     // Codes are their own symbols in this fixture; the base sorts first even when its code is last.
     const QString zar = addCurrency(QStringLiteral("ZZZ"), 1.0, false);
     saveCurrency(db(), tenant, edit(zar, 0.5, true));
