@@ -1,19 +1,13 @@
 #include "core/router/router_provider.h"
 
+#include "core/auth/auth_link.h"
 #include "core/auth/auth_notifier.h"
 #include "core/router/nav_history.h"
 #include "core/router/router.h"
 #include "core/router/router_auth_notifier.h"
 #include "core/router/workspace_routes.h"
 
-#include <QPointer>
-
 namespace {
-
-struct AuthFollower {
-    QPointer<AuthNotifier> followed;
-    QMetaObject::Connection connection;
-};
 
 void takeSignInState(RouterAuthNotifier& notifier, const AuthState& state)
 {
@@ -24,18 +18,10 @@ void takeSignInState(RouterAuthNotifier& notifier, const AuthState& state)
     notifier.setNeedsSetup(state.needsBusinessSetup);
 }
 
-// authStateProvider makes a new notifier for every business; follow whichever is current.
-void followCurrentNotifier(RouterAuthNotifier& notifier, AuthFollower& follower)
+void takeCurrentSignInState(RouterAuthNotifier& notifier)
 {
-    const std::shared_ptr<AuthNotifier> auth = authStateProvider().get();
-    if (follower.followed == auth.get())
-        return;
-    QObject::disconnect(follower.connection);
-    follower.followed = auth.get();
-    AuthNotifier* raw = auth.get();
-    follower.connection = QObject::connect(raw, &AuthNotifier::stateChanged, &notifier,
-                                           [&notifier, raw] { takeSignInState(notifier, raw->state()); });
-    takeSignInState(notifier, raw->state());
+    const std::shared_ptr<AuthNotifier> auth = AuthLink::application().get();
+    takeSignInState(notifier, auth ? auth->state() : AuthState());
 }
 
 } // namespace
@@ -43,10 +29,10 @@ void followCurrentNotifier(RouterAuthNotifier& notifier, AuthFollower& follower)
 RouterAuthNotifier& routerAuthNotifier()
 {
     static auto* notifier = [] {
-        auto* made = new RouterAuthNotifier(authStateProvider().get()->state().isSignedIn());
-        static AuthFollower follower;
-        followCurrentNotifier(*made, follower);
-        QObject::connect(&authStateProvider(), &StateNode::changed, made, [made] { followCurrentNotifier(*made, follower); });
+        auto* made = new RouterAuthNotifier(false);
+        // authStateProvider makes a new notifier for every business; follow whichever is current.
+        followAuth(made, AuthLink::application(), [made] { takeCurrentSignInState(*made); });
+        takeCurrentSignInState(*made);
         return made;
     }();
     return *notifier;

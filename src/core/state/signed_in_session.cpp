@@ -1,5 +1,6 @@
 #include "core/state/signed_in_session.h"
 
+#include "core/auth/auth_link.h"
 #include "core/auth/auth_notifier.h"
 #include "core/auth/permission_feed.h"
 #include "core/permissions/permission_state.h"
@@ -69,26 +70,8 @@ Pod<QString>& tenantIdProvider()
 {
     static auto* pod = [] {
         auto* made = new Pod<QString>(QString());
-        static std::shared_ptr<AuthNotifier> followed;
-        static QMetaObject::Connection stateConnection;
-        const auto follow = [made] {
-            std::shared_ptr<AuthNotifier> auth;
-            try {
-                auth = authStateProvider().get();
-            } catch (const std::exception&) {
-                // No business open: nobody to follow.
-            }
-            if (auth != followed) {
-                QObject::disconnect(stateConnection);
-                followed = auth;
-                if (auth)
-                    stateConnection = QObject::connect(auth.get(), &AuthNotifier::stateChanged, made,
-                                                       [made] { made->set(signedInTenantId()); });
-            }
-            made->set(signedInTenantId());
-        };
-        QObject::connect(&authStateProvider(), &StateNode::changed, made, follow);
-        follow();
+        followAuth(made, AuthLink::application(), [made] { made->set(signedInTenantId()); });
+        made->set(signedInTenantId());
         return made;
     }();
     return *pod;

@@ -174,10 +174,9 @@ LoginScreen::LoginScreen(UsersEnvironment env, QString businessName, std::functi
     m_lockTimer->setSingleShot(true);
     connect(m_lockTimer, &QTimer::timeout, this, &LoginScreen::refresh);
 
-    if (m_env.auth) {
-        m_lastError = m_env.auth->state().error;
-        connect(m_env.auth, &AuthNotifier::stateChanged, this, &LoginScreen::onAuthChanged);
-    }
+    if (const auto auth = m_env.auth.get())
+        m_lastError = auth->state().error;
+    followAuth(this, m_env.auth, [this] { onAuthChanged(); });
     watchUsers();
     refresh();
 }
@@ -207,7 +206,8 @@ void LoginScreen::watchUsers()
 
 void LoginScreen::onAuthChanged()
 {
-    const AuthState& auth = m_env.auth->state();
+    const auto notifier = m_env.auth.get();
+    const AuthState auth = notifier ? notifier->state() : AuthState();
     if (auth.error && auth.error != m_lastError)
         AppNotify::error(LoginScreenState::friendlyError(*auth.error, auth.pinAttemptsLeft));
     m_lastError = auth.error;
@@ -216,7 +216,8 @@ void LoginScreen::onAuthChanged()
 
 void LoginScreen::refresh()
 {
-    const AuthState auth = m_env.auth ? m_env.auth->state() : AuthState();
+    const auto notifier = m_env.auth.get();
+    const AuthState auth = notifier ? notifier->state() : AuthState();
     const std::optional<User> shown = m_state.resolveShown(auth.rememberedEmail);
     const QDateTime now = m_env.now();
 
@@ -330,7 +331,9 @@ QWidget* LoginScreen::userRow(const User& user, int avatarSize, QWidget* parent)
 
 void LoginScreen::submit()
 {
-    if (!m_env.auth || !m_state.canSubmit(m_env.auth->state().isLoading, m_env.now()))
+    // Held for the call: the notifier may be replaced by what the call sets off.
+    const std::shared_ptr<AuthNotifier> auth = m_env.auth.get();
+    if (!auth || !m_state.canSubmit(auth->state().isLoading, m_env.now()))
         return;
     const LoginSubmission submission = m_state.submit();
     switch (submission.kind) {
@@ -343,18 +346,18 @@ void LoginScreen::submit()
             m_password->setFocus();
         return;
     case LoginSubmission::Kind::pin:
-        m_env.auth->loginWithPin(submission.account, submission.secret);
+        auth->loginWithPin(submission.account, submission.secret);
         return;
     case LoginSubmission::Kind::password:
-        m_env.auth->login(submission.account, submission.secret, true);
+        auth->login(submission.account, submission.secret, true);
         return;
     }
 }
 
 void LoginScreen::exit()
 {
-    if (m_env.auth)
-        m_env.auth->logout();
+    if (const auto auth = m_env.auth.get())
+        auth->logout();
     if (m_onExit)
         m_onExit();
 }

@@ -98,8 +98,7 @@ RegisterScreen::RegisterScreen(UsersEnvironment env, std::function<void()> onSig
     connect(m_languageChip, &QPushButton::clicked, this, [this] { m_onCycleLocale(); });
     connect(&localePod(), &StateNode::changed, this, &RegisterScreen::refresh);
     form->addWidget(m_languageChip, 0, Qt::AlignHCenter);
-    if (m_env.auth)
-        connect(m_env.auth, &AuthNotifier::stateChanged, this, &RegisterScreen::refresh);
+    followAuth(this, m_env.auth, [this] { refresh(); });
     refresh();
 }
 
@@ -119,7 +118,8 @@ RegisterForm RegisterScreen::form() const
 
 void RegisterScreen::submit()
 {
-    if (!m_env.auth || m_env.auth->state().isLoading)
+    const std::shared_ptr<AuthNotifier> auth = m_env.auth.get();
+    if (!auth || auth->state().isLoading)
         return;
     const RegisterForm values = form();
     const RegisterForm::Errors errors = values.validate();
@@ -129,12 +129,13 @@ void RegisterScreen::submit()
     showFieldError(m_confirmationError, errors.confirmation.value_or(QString()));
     if (!errors.ok())
         return;
-    m_env.auth->registerOwner(values.submittedEmail(), values.submittedName(), values.password);
+    auth->registerOwner(values.submittedEmail(), values.submittedName(), values.password);
 }
 
 void RegisterScreen::refresh()
 {
-    const AuthState auth = m_env.auth ? m_env.auth->state() : AuthState();
+    const auto notifier = m_env.auth.get();
+    const AuthState auth = notifier ? notifier->state() : AuthState();
     m_errorBox->setText(auth.error ? QStringLiteral("⚠ ") + *auth.error : QString());
     m_errorBox->setVisible(auth.error.has_value());
     m_submit->setVisible(!auth.isLoading);

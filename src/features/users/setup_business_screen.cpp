@@ -126,8 +126,8 @@ void SetupBusinessScreen::submit()
         return;
     }
     QPointer<SetupBusinessScreen> alive(this);
-    if (m_env.auth)
-        m_env.auth->markBusinessSetupComplete(stored.nameEn);
+    if (const auto auth = m_env.auth.get())
+        auth->markBusinessSetupComplete(stored.nameEn);
     if (alive && m_onDone)
         m_onDone();
 }

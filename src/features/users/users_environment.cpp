@@ -23,10 +23,12 @@ bool UsersEnvironment::confirm(QWidget* parent, const QString& message, const QS
 
 std::optional<QString> UsersEnvironment::userId() const
 {
-    return auth ? auth->state().userId : std::nullopt;
+    const auto notifier = auth.get();
+    return notifier ? notifier->state().userId : std::nullopt;
 }
 
 std::optional<QString> UsersEnvironment::tenantId() const
 {
-    return auth ? auth->state().tenantId : std::nullopt;
+    const auto notifier = auth.get();
+    return notifier ? notifier->state().tenantId : std::nullopt;
 }

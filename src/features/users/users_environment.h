@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/auth/auth_link.h"
 #include "core/auth/sign_in_service.h"
 #include "core/utils/tab_hub_state.h"
 
@@ -19,7 +20,8 @@ class QWidget;
 struct UsersEnvironment {
     // The open database; throws when none is open.
     std::function<std::shared_ptr<AppDatabase>()> database;
-    AuthNotifier* auth = nullptr;
+    // The sign-in state, followed across the notifier being replaced.
+    AuthLink auth;
     // The signed-in user's rights; every write checks them first.
     PermissionState* permissions = nullptr;
     // Asks the sync engine for a push after a write.

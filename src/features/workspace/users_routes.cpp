@@ -25,7 +25,7 @@ UsersEnvironment openBusinessEnvironment()
 {
     UsersEnvironment env;
     env.database = [] { return dbProvider().get(); };
-    env.auth = authStateProvider().get().get();
+    env.auth = AuthLink::application();
     env.permissions = &currentPermissions();
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };

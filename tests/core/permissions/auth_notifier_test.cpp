@@ -1,5 +1,7 @@
 #include "auth_notifier_fixture.h"
+#include "core/auth/auth_link.h"
 #include "core/auth/off_thread.h"
+#include "core/state/state_node.h"
 #include "database/app_database.h"
 #include "test_printers.h"
 
@@ -210,6 +212,49 @@ TEST_F(AuthNotifierTest, NoLogLineCarriesAnEmailPasswordPinOrToken)
         for (const QString& line : lines)
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A follower hears the notifier current now, never one that was replaced, and nothing once
+// its receiver is gone.
+TEST_F(AuthNotifierTest, FollowingTheSignInStateMovesToTheReplacingNotifier)
+{
+    addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("cashier"), quickHash("pw"));
+    auto current = std::make_shared<AuthNotifier>(environment(m_cloud));
+    const std::shared_ptr<AuthNotifier> first = current;
+    StateNode replaced;
+    const AuthLink link{[&current] { return current; }, &replaced};
+    int calls = 0;
+    auto receiver = std::make_unique<QObject>();
+    followAuth(receiver.get(), link, [&calls] { ++calls; });
+
+    first->logout();
+    EXPECT_EQ(calls, 0) << "an unchanged state tells nobody";
+    first->login(QStringLiteral("nobody@shop.af"), QStringLiteral("x"));
+    ASSERT_TRUE(processEventsUntil([&] { return !first->state().isLoading; }));
+    const int heardFromFirst = calls;
+    EXPECT_GE(heardFromFirst, 2) << "loading and its end";
+
+    current = std::make_shared<AuthNotifier>(environment(m_cloud));
+    replaced.invalidate();
+    EXPECT_EQ(calls, heardFromFirst + 1) << "the replacement itself is a change";
+    first->login(QStringLiteral("nobody@shop.af"), QStringLiteral("x"));
+    ASSERT_TRUE(processEventsUntil([&] { return !first->state().isLoading; }));
+    EXPECT_EQ(calls, heardFromFirst + 1) << "the replaced notifier is no longer heard";
+
+    current->login(QStringLiteral("z@shop.af"), QStringLiteral("pw"));
+    ASSERT_TRUE(processEventsUntil([&] { return current->state().isSignedIn(); }));
+    EXPECT_GT(calls, heardFromFirst + 1);
+    EXPECT_EQ(link.get(), current);
+
+    const int beforeGone = calls;
+    receiver.reset();
+    current->logout();
+    replaced.invalidate();
+    EXPECT_EQ(calls, beforeGone);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "features/users/login_screen.h"
+#include "core/auth/auth_notifier.h"
+#include "core/state/state_node.h"
 #include "features/users/pin_field.h"
 #include "users_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -218,4 +221,32 @@ TEST_F(LoginScreenTest, TheCloseButtonSignsOutAndLeavesTheBusiness)
     screen->findChild<QToolButton*>(QStringLiteral("switchAccount"))->click();
     EXPECT_FALSE(notifier().state().isAuthenticated);
     EXPECT_EQ(m_exits, 1);
+}
+
+// Opening a business replaces the application's notifier while the sign-in screen is already
+// built; the screen must sign in on the notifier current then, and hear its state.
+TEST_F(LoginScreenTest, FollowsTheNotifierThatReplacesTheOneItWasBuiltWith)
+{
+    const QString id = addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("cashier"), quickHash("pw"));
+    auto current = std::make_shared<AuthNotifier>(environment(m_cloud));
+    StateNode replaced;
+    UsersEnvironment e = env();
+    e.auth = AuthLink{[&current] { return current; }, &replaced};
+    LoginScreen screen(e, QStringLiteral("Kabul Traders"), [] {});
+    screen.show();
+
+    QPointer<AuthNotifier> first(current.get());
+    current = std::make_shared<AuthNotifier>(environment(m_cloud));
+    replaced.invalidate();
+    ASSERT_TRUE(first.isNull()) << "the screen keeps no hold on the notifier it was built with";
+
+    auto* password = screen.findChild<QLineEdit*>(QStringLiteral("passwordField"));
+    QTest::keyClicks(password, QStringLiteral("wrong"));
+    QTest::keyClick(password, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return !noteTitles().isEmpty() && noteTitles().last() == QStringLiteral("Invalid email or password. Please try again."); }));
+    password->clear();
+    QTest::keyClicks(password, QStringLiteral("pw"));
+    QTest::keyClick(password, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return current->state().isSignedIn(); }));
+    EXPECT_EQ(current->state().userId, id);
 }

@@ -33,7 +33,7 @@ protected:
     {
         UsersEnvironment e;
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.auth = &notifier();
+        e.auth = AuthLink::borrowed(notifier());
         e.permissions = &m_rights;
         e.schedulePush = [this] { ++m_pushes; };
         e.clock = clock();

@@ -93,7 +93,7 @@ int main(int argc, char** argv)
 
     UsersEnvironment env;
     env.database = [db] { return db; };
-    env.auth = &auth;
+    env.auth = AuthLink::borrowed(auth);
     env.permissions = &rights;
     env.clock = authEnv.clock;
 
