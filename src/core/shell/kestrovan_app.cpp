@@ -46,11 +46,9 @@ KestrovanApp::KestrovanApp(QMainWindow* window, Hooks hooks, Wait wait, QObject*
         m_window->installEventFilter(this);
 }
 
-KestrovanApp::~KestrovanApp()
-{
-    if (m_window)
-        m_window->removeEventFilter(this);
-}
+// No removeEventFilter here: the app is the window's child, so the window is already half
+// destroyed when this runs, and Qt drops the filter of a destroyed object by itself.
+KestrovanApp::~KestrovanApp() = default;
 
 Pod<int>& KestrovanApp::rebuildNotifier()
 {
@@ -175,7 +173,9 @@ void KestrovanApp::onRemoteConnectionLost()
 
 bool KestrovanApp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Close && !m_closing) {
+    // The type first: the window's own destruction passes events through here, and comparing with
+    // the guarded pointer then would read a half-destroyed window.
+    if (event->type() == QEvent::Close && !m_closing && watched == m_window) {
         event->ignore();
         onWindowClose();
         return true;

@@ -8,6 +8,7 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -100,15 +101,14 @@ WindowsUpdateService::WindowsUpdateService(UpdateSetup setup, std::unique_ptr<Up
     , m_network(network)
 {
     if (!m_network) {
-        m_network = new QNetworkAccessManager;
-        m_ownsNetwork = true;
+        m_ownedNetwork = new QNetworkAccessManager(QCoreApplication::instance());
+        m_network = m_ownedNetwork;
     }
 }
 
 WindowsUpdateService::~WindowsUpdateService()
 {
-    if (m_ownsNetwork)
-        m_network->deleteLater();
+    delete m_ownedNetwork.data();
 }
 
 QString WindowsUpdateService::logPath() const

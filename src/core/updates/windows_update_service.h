@@ -2,6 +2,7 @@
 
 #include "core/updates/app_update_info.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -74,6 +75,8 @@ private:
     UpdateSetup m_setup;
     std::unique_ptr<UpdateInstaller> m_installer;
     QNetworkAccessManager* m_network;
-    bool m_ownsNetwork = false;
+    // Set when this service made the manager; the application owns it as well, so a service
+    // that outlives the application (a process-wide one) leaves nothing behind.
+    QPointer<QNetworkAccessManager> m_ownedNetwork;
     QString m_scriptFolder;
 };

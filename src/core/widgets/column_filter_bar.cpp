@@ -28,7 +28,11 @@ ColumnFilterBar::ColumnFilterBar(QStringList columns, QSet<QString> hidden, OnTo
 
 ColumnFilterBar::~ColumnFilterBar()
 {
-    delete m_menu;
+    // Unfiltered first: the menu's own destruction hides it, and the filter must not see a half-destroyed menu.
+    if (m_menu) {
+        m_menu->removeEventFilter(this);
+        delete m_menu;
+    }
 }
 
 void ColumnFilterBar::setHidden(const QSet<QString>& hidden)

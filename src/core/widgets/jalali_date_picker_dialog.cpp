@@ -55,7 +55,7 @@ void JalaliDatePickerDialog::redraw()
     QWidget* fresh = m_state.showsYears() ? buildYearView() : buildDayView();
     fresh->setFixedSize(300, 340);
     if (m_content) {
-        m_layout->replaceWidget(m_content, fresh);
+        delete m_layout->replaceWidget(m_content, fresh); // the old item is ours to free
         m_content->deleteLater();
     } else {
         m_layout->addWidget(fresh);

@@ -12,14 +12,14 @@ namespace {
 class EventLoopScheduler final : public NoteScheduler {
 public:
     EventLoopScheduler() { m_clock.start(); }
-    ~EventLoopScheduler() override { qDeleteAll(m_timers); }
 
     qint64 nowMs() const override { return m_clock.elapsed(); }
 
     int start(int delayMs, std::function<void()> callback) override
     {
         const int handle = ++m_lastHandle;
-        auto* timer = new QTimer;
+        // Owned here, so a timer whose deferred delete never ran still goes with the scheduler.
+        auto* timer = new QTimer(&m_owner);
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, timer, [this, handle, callback = std::move(callback)] {
             if (QTimer* done = m_timers.take(handle))
@@ -41,6 +41,7 @@ public:
 
 private:
     QElapsedTimer m_clock;
+    QObject m_owner; // every timer, pending or waiting for its deferred delete
     QHash<int, QTimer*> m_timers;
     int m_lastHandle = 0;
 };
