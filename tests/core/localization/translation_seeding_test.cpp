@@ -105,7 +105,7 @@ TEST_F(TranslationSeedingTest, ANewBusinessGetsThreeLanguagesAndEveryKeyInEachIn
             ASSERT_TRUE(pairs.contains({QString::fromLatin1(code), key})) << code << " " << key.toStdString();
     }
     EXPECT_EQ(valueOf("fa", "newestFirst"), QStringLiteral("جدیدترین"));
-    EXPECT_EQ(valueOf("ps", "forPeriod"), QStringLiteral("For the Period {from} - {to}"));
+    EXPECT_EQ(valueOf("ps", "forPeriod"), BuiltinCatalogue::instance().ownText("ps", "forPeriod"));
 
     // The whole write went out as one notification after one commit.
     ASSERT_EQ(m_announced.size(), 1);
