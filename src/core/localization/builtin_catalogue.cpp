@@ -11,21 +11,26 @@ namespace {
 const char* const catalogueResource = ":/kestrovan/localization/builtin_catalogue.json";
 const QString languageColumns[] = {QStringLiteral("en"), QStringLiteral("ps"), QStringLiteral("fa")};
 
-} // namespace
-
-const BuiltinCatalogue& BuiltinCatalogue::instance()
-{
-    static const BuiltinCatalogue catalogue;
-    return catalogue;
-}
-
-BuiltinCatalogue::BuiltinCatalogue()
+QByteArray compiledCatalogue()
 {
     QFile file(QString::fromLatin1(catalogueResource));
     if (!file.open(QIODevice::ReadOnly))
         throw std::logic_error("the built-in text catalogue is not compiled into the program");
+    return file.readAll();
+}
+
+} // namespace
+
+const BuiltinCatalogue& BuiltinCatalogue::instance()
+{
+    static const BuiltinCatalogue catalogue(compiledCatalogue());
+    return catalogue;
+}
+
+BuiltinCatalogue::BuiltinCatalogue(const QByteArray& json)
+{
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray())
         throw std::logic_error("the built-in text catalogue is malformed");
 

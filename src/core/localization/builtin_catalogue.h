@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,9 @@
 class BuiltinCatalogue {
 public:
     static const BuiltinCatalogue& instance();
+
+    // A catalogue read from the given data in the same format; raises on malformed data.
+    explicit BuiltinCatalogue(const QByteArray& json);
 
     // Every entry in list order, repeated keys included; its length is the seeding threshold.
     const QStringList& keys() const { return m_keys; }
@@ -24,7 +28,6 @@ public:
     QHash<QString, QString> table(const QString& languageCode) const;
 
 private:
-    BuiltinCatalogue();
 
     QStringList m_keys;
     QHash<QString, QHash<QString, QString>> m_texts; // language code -> key -> own text

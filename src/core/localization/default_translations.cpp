@@ -2,6 +2,14 @@
 
 #include "core/localization/builtin_catalogue.h"
 
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <array>
+#include <stdexcept>
+
 const QList<BuiltinLanguage>& builtinLanguages()
 {
     static const QList<BuiltinLanguage> languages = {
@@ -44,10 +52,31 @@ QList<TranslationRow> missingTranslationRows(const QSet<std::pair<QString, QStri
     return rows;
 }
 
+namespace {
+
+const char* const retiredTextsResource = ":/kestrovan/localization/retired_texts.json";
+
+// Each line is [language code, key, former text], in catalogue order.
+QList<std::array<QString, 3>> compiledRetiredTexts()
+{
+    QFile file(QString::fromLatin1(retiredTextsResource));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::logic_error("the former built-in texts are not compiled into the program");
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isArray())
+        throw std::logic_error("the former built-in texts are malformed");
+    QList<std::array<QString, 3>> texts;
+    for (const QJsonValue& entry : document.array()) {
+        const QJsonArray row = entry.toArray();
+        texts.append({row.at(0).toString(), row.at(1).toString(), row.at(2).toString()});
+    }
+    return texts;
+}
+
+} // namespace
+
 QList<RetiredTextUpdate> retiredTextUpdates()
 {
-    // Former English texts. Earlier Pashto and Dari wordings are not known to this release,
-    // so those rows are never rewritten.
     static const std::pair<const char*, const char*> formerEnglish[] = {
         {"allJournalEntries", "All Entries"},
         {"invoiceShowTax", "Print tax on invoices"},
@@ -60,24 +89,55 @@ QList<RetiredTextUpdate> retiredTextUpdates()
         {"exchangeGainFromTo", "Exchange gain from {from} to {to}"},
         {"exchangeLossFromTo", "Exchange loss from {from} to {to}"},
     };
-    const BuiltinCatalogue& catalogue = BuiltinCatalogue::instance();
-    QList<RetiredTextUpdate> updates;
-    for (const auto& [key, former] : formerEnglish) {
-        const QString current = catalogue.ownText(QStringLiteral("en"), QString::fromUtf8(key));
-        if (current.isEmpty())
-            continue;
-        updates.append({QStringLiteral("en"), QString::fromUtf8(key), {QString::fromUtf8(former)}, current});
-    }
+    static const QList<RetiredTextUpdate> updates = [] {
+        QList<std::array<QString, 3>> formers;
+        for (const auto& [key, former] : formerEnglish)
+            formers.append({QStringLiteral("en"), QString::fromUtf8(key), QString::fromUtf8(former)});
+        formers.append(compiledRetiredTexts());
+
+        // One update per language and key, holding all of its former texts.
+        const BuiltinCatalogue& catalogue = BuiltinCatalogue::instance();
+        QList<RetiredTextUpdate> result;
+        QHash<std::pair<QString, QString>, qsizetype> positions;
+        for (const auto& [language, key, former] : formers) {
+            const QString current = catalogue.ownText(language, key);
+            if (current.isEmpty() || former == current)
+                continue;
+            const auto found = positions.constFind({language, key});
+            if (found != positions.cend()) {
+                if (!result[*found].formerTexts.contains(former))
+                    result[*found].formerTexts.append(former);
+                continue;
+            }
+            positions.insert({language, key}, result.size());
+            result.append({language, key, {former}, current});
+        }
+        return result;
+    }();
     return updates;
+}
+
+QList<std::pair<qsizetype, QString>> retiredTextChanges(const QList<TranslationRow>& rows,
+                                                        const QList<RetiredTextUpdate>& updates)
+{
+    QHash<std::pair<QString, QString>, const RetiredTextUpdate*> byPair;
+    byPair.reserve(updates.size());
+    for (const RetiredTextUpdate& update : updates)
+        byPair.insert({update.languageCode, update.key}, &update);
+
+    QList<std::pair<qsizetype, QString>> changes;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TranslationRow& row = rows[i];
+        const RetiredTextUpdate* update = byPair.value({row.languageCode, row.key});
+        if (update && update->formerTexts.contains(row.value))
+            changes.append({i, update->currentText});
+    }
+    return changes;
 }
 
 QList<TranslationRow> applyRetiredTextUpdates(QList<TranslationRow> rows, const QList<RetiredTextUpdate>& updates)
 {
-    for (TranslationRow& row : rows) {
-        for (const RetiredTextUpdate& update : updates) {
-            if (row.languageCode == update.languageCode && row.key == update.key && update.formerTexts.contains(row.value))
-                row.value = update.currentText;
-        }
-    }
+    for (const auto& [position, text] : retiredTextChanges(rows, updates))
+        rows[position].value = text;
     return rows;
 }

@@ -38,6 +38,8 @@ QSet<std::pair<QString, QString>> presentTranslationPairs(const QList<Translatio
 
 // A built-in text that an earlier release worded differently: rows still holding one of the
 // former texts get the current one; a row a user edited holds none of them and is left alone.
+// Former texts are what earlier releases wrote, English fallbacks in Pashto and Dari rows
+// included, so a business seeded before a language had its own text receives it.
 struct RetiredTextUpdate {
     QString languageCode;
     QString key;
@@ -45,6 +47,10 @@ struct RetiredTextUpdate {
     QString currentText;
 };
 QList<RetiredTextUpdate> retiredTextUpdates();
+
+// The position of every row that still holds a former text, with the text it gets now.
+QList<std::pair<qsizetype, QString>> retiredTextChanges(const QList<TranslationRow>& rows,
+                                                        const QList<RetiredTextUpdate>& updates);
 
 // Applies the updates to rows in memory, as the database batch does to the table.
 QList<TranslationRow> applyRetiredTextUpdates(QList<TranslationRow> rows, const QList<RetiredTextUpdate>& updates);

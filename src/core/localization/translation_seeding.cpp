@@ -3,36 +3,32 @@
 #include "core/localization/default_translations.h"
 #include "database/app_database.h"
 
-#include <QStringList>
-
 namespace {
 
 const QString translationsTable = QStringLiteral("translations");
 const QString languagesTable = QStringLiteral("languages");
 
-// Only rows still holding a former text change; nothing is announced when none did.
+// Only rows still holding a former text change; nothing is announced when none did. The table
+// is read once and only the rows that change are written, by row id.
 void refreshRetiredTexts(AppDatabase& db)
 {
     const QList<RetiredTextUpdate> updates = retiredTextUpdates();
     if (updates.isEmpty())
         return;
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT \"rowid\", \"language_code\", \"key\", \"value\" FROM \"translations\""));
+    QList<TranslationRow> rows;
+    rows.reserve(qsizetype(result.rows.size()));
+    for (const auto& row : result.rows)
+        rows.append({row[1].toText(), row[2].toText(), row[3].toText()});
+    const QList<std::pair<qsizetype, QString>> changes = retiredTextChanges(rows, updates);
+    if (changes.isEmpty())
+        return;
     db.transaction([&] {
-        qint64 changed = 0;
-        for (const RetiredTextUpdate& update : updates) {
-            QStringList marks;
-            SqlArgs args{update.currentText, update.languageCode, update.key};
-            for (const QString& former : update.formerTexts) {
-                marks.append(QStringLiteral("?"));
-                args.push_back(former);
-            }
-            changed += db.executor().execute(
-                QStringLiteral("UPDATE \"translations\" SET \"value\" = ? WHERE \"language_code\" = ? AND \"key\" = ? "
-                               "AND \"value\" IN (%1)")
-                    .arg(marks.join(QStringLiteral(", "))),
-                args);
-        }
-        if (changed > 0)
-            db.notifyUpdates({translationsTable});
+        for (const auto& [position, text] : changes)
+            db.executor().execute(QStringLiteral("UPDATE \"translations\" SET \"value\" = ? WHERE \"rowid\" = ?"),
+                                  {text, result.rows[size_t(position)][0]});
+        db.notifyUpdates({translationsTable});
     });
 }
 

@@ -70,7 +70,8 @@ TEST_F(TranslationLookupTest, CacheStartsFromThePreloadedSetAndFollowsTheLanguag
 
     localePod().set(QStringLiteral("ps"));
     EXPECT_EQ(cache.translate("newestFirst"), QStringLiteral("نوي"));
-    EXPECT_EQ(cache.translate("forPeriod"), QStringLiteral("For the Period {from} - {to}")) << "built-in Pashto is filled from English";
+    EXPECT_EQ(cache.translate("forPeriod"), BuiltinCatalogue::instance().seedText("ps", "forPeriod"));
+    EXPECT_NE(cache.translate("forPeriod"), BuiltinCatalogue::instance().ownText("en", "forPeriod")) << "Pashto, not English";
 }
 
 TEST_F(TranslationLookupTest, BusinessRowsReplaceTheTextsAndWatchersAreTold)

@@ -1,5 +1,6 @@
 #include "core/localization/active_languages.h"
 #include "core/localization/builtin_catalogue.h"
+#include "core/localization/default_translations.h"
 #include "core/localization/translate.h"
 #include "core/localization/translation_cache.h"
 #include "core/localization/translation_seeding.h"
@@ -105,7 +106,7 @@ TEST_F(TranslationSeedingTest, ANewBusinessGetsThreeLanguagesAndEveryKeyInEachIn
             ASSERT_TRUE(pairs.contains({QString::fromLatin1(code), key})) << code << " " << key.toStdString();
     }
     EXPECT_EQ(valueOf("fa", "newestFirst"), QStringLiteral("جدیدترین"));
-    EXPECT_EQ(valueOf("ps", "forPeriod"), QStringLiteral("For the Period {from} - {to}"));
+    EXPECT_EQ(valueOf("ps", "forPeriod"), BuiltinCatalogue::instance().ownText("ps", "forPeriod"));
 
     // The whole write went out as one notification after one commit.
     ASSERT_EQ(m_announced.size(), 1);
@@ -138,6 +139,68 @@ TEST_F(TranslationSeedingTest, FormerBuiltInTextsAreRewordedAndUserTextsStay)
     EXPECT_EQ(rowsOf("fa"), faRows);
     ASSERT_EQ(m_announced.size(), 1);
     EXPECT_EQ(m_announced.first(), QSet<QString>{QStringLiteral("translations")});
+}
+
+TEST_F(TranslationSeedingTest, ABusinessSeededByAnEarlierReleaseGetsTheNewTextsAndKeepsItsUsersTexts)
+{
+    // What an earlier release wrote: every entry in every language, Pashto and Dari rows holding
+    // the English text where the language had none of its own. The English set is complete, so
+    // only the rewording of former texts can bring the new ones.
+    const struct {
+        const char* language;
+        const char* key;
+        QString earlier;
+    } earlierTexts[] = {
+        {"en", "deleteInvoiceConfirm", QStringLiteral("Delete Invoice Confirm")},
+        {"ps", "deleteInvoiceConfirm", QStringLiteral("Delete Invoice Confirm")},
+        {"fa", "deleteInvoiceConfirm", QStringLiteral("Delete Invoice Confirm")},
+        {"ps", "searchHint", QStringLiteral("Search Hint")},
+        {"fa", "editPurchase", QStringLiteral("Edit Purchase")},
+        {"fa", "currency", QStringLiteral("ارز")},
+        {"fa", "vendors", QStringLiteral("فروشندگان")},
+        {"en", "success", QStringLiteral("NULL")},
+    };
+    const BuiltinCatalogue& catalogue = BuiltinCatalogue::instance();
+    QHash<std::pair<QString, QString>, QString> earlier;
+    for (const RetiredTextUpdate& update : retiredTextUpdates())
+        earlier.insert({update.languageCode, update.key}, update.formerTexts.first());
+    for (const auto& row : earlierTexts) {
+        ASSERT_TRUE(earlier.contains({row.language, row.key})) << row.language << " " << row.key;
+        earlier.insert({row.language, row.key}, row.earlier);
+    }
+    // Texts the business's users wrote themselves, over a former text and over a current one.
+    const QHash<std::pair<QString, QString>, QString> edited = {
+        {{"ps", "editPurchase"}, QStringLiteral("پېرود بدلول")},
+        {{"fa", "save"}, QStringLiteral("ثبت")},
+    };
+    db().transaction([&] {
+        for (const char* language : {"en", "ps", "fa"}) {
+            for (const QString& key : catalogue.keys()) {
+                const std::pair<QString, QString> pair{QString::fromLatin1(language), key};
+                const QString value = edited.value(pair, earlier.value(pair, catalogue.seedText(pair.first, key)));
+                addRow(language, key.toUtf8().constData(), value.toUtf8().constData());
+            }
+        }
+    });
+    const qint64 rowsBefore = db().translations().count();
+
+    m_announced.clear();
+    seedDefaultTranslations(db());
+
+    EXPECT_EQ(db().translations().count(), rowsBefore) << "nothing is added to a complete business";
+    ASSERT_EQ(m_announced.size(), 1);
+    for (const TranslationRow& row : readTranslationRows(db())) {
+        const QString expected = edited.value({row.languageCode, row.key}, catalogue.ownText(row.languageCode, row.key));
+        ASSERT_EQ(row.value, expected) << row.languageCode.toStdString() << " " << row.key.toStdString();
+    }
+    EXPECT_NE(valueOf("fa", "deleteInvoiceConfirm"), QStringLiteral("Delete Invoice Confirm"));
+    EXPECT_EQ(valueOf("ps", "editPurchase"), QStringLiteral("پېرود بدلول"));
+
+    const qint64 before = totalChanges();
+    m_announced.clear();
+    seedDefaultTranslations(db());
+    EXPECT_EQ(totalChanges(), before) << "a second opening writes nothing";
+    EXPECT_TRUE(m_announced.isEmpty());
 }
 
 TEST_F(TranslationSeedingTest, RetiredLanguagesGoOnlyWhenTheBusinessIsSeeded)

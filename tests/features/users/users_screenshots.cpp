@@ -1,5 +1,5 @@
-// Draws the sign-in and roles screens in English and Dari into the folder given as the first
-// argument (default /tmp/shots-users), for a look by eye.
+// Draws the sign-in and roles screens in English, Pashto and Dari into the folder given as
+// the first argument (default /tmp/shots-users), for a look by eye.
 #include "core/accounts/credential_store.h"
 #include "core/auth/auth_notifier.h"
 #include "core/localization/builtin_catalogue.h"
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     env.clock = authEnv.clock;
 
     bool ok = true;
-    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("ps"), QStringLiteral("fa")}) {
         useLanguage(code);
         LoginScreen login(env, QStringLiteral("Kabul Traders"), {});
         login.resize(720, 760);
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     auth.login(QStringLiteral("karim@kabultraders.af"), QStringLiteral("password1"));
     settle([&] { return !auth.state().isLoading; });
     rights.setPermissions(allPermissions());
-    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("ps"), QStringLiteral("fa")}) {
         useLanguage(code);
         RolesScreen roles(env);
         roles.resize(1280, 860);
