@@ -112,10 +112,11 @@ TEST_F(InterruptedChangesTest, ARestoreKilledAtAnyStepLeavesTheOldOrTheRestoredB
         [&](const QString& round, const QString& killedAfter) {
             const QString business = path(round + QStringLiteral("/shop.db"));
             const QString value = valueIn(business);
-            if (killedAfter.isEmpty() || killedAfter == QLatin1String("replaced") || killedAfter == QLatin1String("cleaned up"))
+            if (killedAfter.isEmpty() || killedAfter == QLatin1String("replaced") || killedAfter == QLatin1String("cleaned up")) {
                 EXPECT_EQ(value, QStringLiteral("restored"));
-            else
+            } else {
                 EXPECT_TRUE(value == QLatin1String("old+late") || value == QLatin1String("old")) << value.toStdString();
+            }
             if (killedAfter.isEmpty()) {
                 EXPECT_FALSE(QFile::exists(business + QStringLiteral(".restoring")));
                 EXPECT_FALSE(QFile::exists(business + QStringLiteral("-wal.replaced")));
