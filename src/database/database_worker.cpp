@@ -28,9 +28,29 @@ void DatabaseWorker::post(ClientId client, Task task)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_queue.push_back(Queued{client, std::move(task)});
+        m_queue.push_back(Queued{client, std::move(task), std::this_thread::get_id()});
     }
     m_wake.notify_all();
+}
+
+DatabaseWorker::ClientId DatabaseWorker::clientForCallFromThisThread(ClientId client)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_holder && *m_holder != client && m_holderThread == std::this_thread::get_id())
+        return *m_holder;
+    return client;
+}
+
+void DatabaseWorker::noteHolderAfter(ClientId client)
+{
+    const bool transactionOpen = m_executor && m_executor->transactionDepth() > 0;
+    std::lock_guard lock(m_mutex);
+    if (transactionOpen) {
+        m_holder = client;
+        m_holderThread = m_runningSubmitter;
+    } else {
+        m_holder.reset();
+    }
 }
 
 std::optional<DatabaseWorker::Queued> DatabaseWorker::takeNext(std::unique_lock<std::mutex>& lock)
@@ -68,14 +88,11 @@ void DatabaseWorker::loop(Opener opener)
 
     std::unique_lock lock(m_mutex);
     while (auto next = takeNext(lock)) {
+        m_runningSubmitter = next->submitter;
         lock.unlock();
         next->task(m_executor.get(), m_openError);
-        const bool transactionOpen = m_executor && m_executor->transactionDepth() > 0;
+        noteHolderAfter(next->client);
         lock.lock();
-        if (transactionOpen)
-            m_holder = next->client;
-        else
-            m_holder.reset();
     }
     // Stopping with a client's transaction still open: its writes are not kept.
     lock.unlock();

@@ -92,7 +92,9 @@ public:
     }
 
     // Runs job on the worker and waits for it; for callers that are workers themselves.
-    // Called on the worker thread it runs the job in place.
+    // Called on the worker thread it runs the job in place. Called from the thread whose
+    // client holds an open transaction, it runs as that client: waiting for the transaction
+    // to end would wait for ever, since only this very thread can end it.
     template <class Job>
     auto call(ClientId client, Job job) -> std::invoke_result_t<Job, QueryExecutor&>
     {
@@ -104,8 +106,12 @@ public:
         }
         std::promise<JobResult<Value>> promise;
         auto future = promise.get_future();
-        post(client, [&job, &promise](QueryExecutor* executor, std::exception_ptr openError) {
-            promise.set_value(runJob<Value>(job, executor, openError));
+        const ClientId effective = clientForCallFromThisThread(client);
+        post(effective, [this, effective, &job, &promise](QueryExecutor* executor, std::exception_ptr openError) {
+            JobResult<Value> result = runJob<Value>(job, executor, openError);
+            // Known before the caller wakes, so its next call sees whether it holds a transaction.
+            noteHolderAfter(effective);
+            promise.set_value(std::move(result));
         });
         JobResult<Value> result = future.get();
         if constexpr (std::is_void_v<std::invoke_result_t<Job, QueryExecutor&>>)
@@ -119,6 +125,7 @@ private:
     struct Queued {
         ClientId client;
         Task task;
+        std::thread::id submitter;
     };
 
     template <class Value, class Job>
@@ -140,6 +147,9 @@ private:
     }
 
     void post(ClientId client, Task task);
+    ClientId clientForCallFromThisThread(ClientId client);
+    // Worker only: after a job of client, whether it left a transaction open.
+    void noteHolderAfter(ClientId client);
     void loop(Opener opener);
     std::optional<Queued> takeNext(std::unique_lock<std::mutex>& lock);
 
@@ -147,6 +157,8 @@ private:
     std::condition_variable m_wake;
     std::deque<Queued> m_queue;
     std::optional<ClientId> m_holder; // client whose transaction is open
+    std::thread::id m_holderThread;   // the thread that submitted the job which opened it
+    std::thread::id m_runningSubmitter; // worker only: submitter of the job now running
     bool m_stopping = false;
     ClientId m_nextClient = 1;
     std::unique_ptr<QueryExecutor> m_executor;

@@ -6,6 +6,10 @@
 
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 namespace {
@@ -87,6 +91,54 @@ TEST_F(DatabaseWorkerTest, AnotherClientsJobWaitsBehindAnOpenTransaction)
     ASSERT_TRUE(processEventsUntil([&] { return otherSaw.has_value() && ownerDone; }));
     EXPECT_EQ(order, (std::vector<std::string>{"owner begins", "owner commits", "other reads"}));
     EXPECT_EQ(*otherSaw, 2);
+}
+
+TEST_F(DatabaseWorkerTest, ABlockingCallFromTheThreadHoldingATransactionRunsInsideIt)
+{
+    auto worker = startWorker();
+    const auto holder = worker->newClient();
+    const auto other = worker->newClient();
+    const auto elsewhere = worker->newClient();
+    worker->call(holder, [](QueryExecutor& db) { db.execute(QStringLiteral("CREATE TABLE t (id TEXT PRIMARY KEY)")); });
+
+    // A stuck call would hang for ever; the guard turns that into a failure.
+    std::packaged_task<std::pair<qint64, qint64>()> scenario([&] {
+        worker->call(holder, [](QueryExecutor& db) {
+            db.beginTransaction();
+            db.execute(QStringLiteral("INSERT INTO t VALUES ('a')"));
+        });
+        // Another client, same thread: it sees the open transaction's row.
+        const qint64 seen = worker->call(other, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); });
+        worker->call(holder, [](QueryExecutor& db) { db.rollbackTransaction(); });
+        const qint64 after = worker->call(other, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); });
+        return std::pair{seen, after};
+    });
+    auto outcome = scenario.get_future();
+    std::thread caller(std::move(scenario));
+    if (outcome.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "a call from the holding thread waited for its own transaction";
+        std::_Exit(1);
+    }
+    caller.join();
+    EXPECT_EQ(outcome.get(), (std::pair<qint64, qint64>{1, 0}));
+
+    // A call from any other thread still waits until the transaction ends.
+    worker->call(holder, [](QueryExecutor& db) {
+        db.beginTransaction();
+        db.execute(QStringLiteral("INSERT INTO t VALUES ('b')"));
+    });
+    std::atomic<bool> committed = false;
+    std::future<qint64> fromOtherThread = std::async(std::launch::async, [&] {
+        return worker->call(elsewhere, [&](QueryExecutor& db) {
+            EXPECT_TRUE(committed.load()) << "ran inside another thread's transaction";
+            return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt();
+        });
+    });
+    worker->call(holder, [&](QueryExecutor& db) {
+        committed = true;
+        db.commitTransaction();
+    });
+    EXPECT_EQ(fromOtherThread.get(), 1);
 }
 
 TEST_F(DatabaseWorkerTest, ErrorsOfAJobAndOfTheOpenReachTheCaller)

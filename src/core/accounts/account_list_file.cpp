@@ -91,9 +91,13 @@ AccountMeta accountMetaFromJson(const QJsonObject& object)
     meta.lastAccessed = requiredDate(object, QStringLiteral("lastAccessed"));
     meta.remoteHost = optionalText(object, QStringLiteral("remoteHost"));
     const QJsonValue port = object.value(QStringLiteral("remotePort"));
-    if (port.isDouble())
-        meta.remotePort = static_cast<int>(std::trunc(port.toDouble()));
-    else if (!port.isUndefined() && !port.isNull())
+    if (port.isDouble()) {
+        // Range checked on the double, so no conversion to int can overflow.
+        const double whole = std::trunc(port.toDouble());
+        if (!(whole >= 1 && whole <= 65535))
+            badKey(QStringLiteral("remotePort"), "is not a port from 1 to 65535");
+        meta.remotePort = static_cast<int>(whole);
+    } else if (!port.isUndefined() && !port.isNull())
         badKey(QStringLiteral("remotePort"), "is not a number");
     meta.cloudTenantId = optionalText(object, QStringLiteral("cloudTenantId"));
     meta.cloudEmail = optionalText(object, QStringLiteral("cloudEmail"));

@@ -2,9 +2,11 @@
 
 #include "core/accounts/account_list_file.h"
 #include "core/accounts/business_creation.h"
+#include "core/accounts/business_file_ops.h"
 #include "core/accounts/credential_store.h"
 #include "core/accounts/host_live_connector.h"
 #include "core/accounts/safe_file_name.h"
+#include "core/backup/backup_service.h"
 #include "core/localization/translation_seeding.h"
 #include "core/state/active_account.h"
 #include "core/utils/exception_text.h"
@@ -18,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -189,6 +192,7 @@ QList<AccountMeta> AccountManager::loadAccounts()
         }
     }
     m_accounts = read.accounts;
+    completeInterruptedCreations(m_accounts);
     sortAccounts();
     return m_accounts;
 }
@@ -294,18 +298,20 @@ std::shared_ptr<BusinessDatabase> AccountManager::startOpen(const AccountMeta& m
     return std::make_shared<BusinessDatabase>(meta.dbPath, key);
 }
 
-void AccountManager::rethrowOpenFailure(std::exception_ptr error)
+void AccountManager::rethrowOpenFailure(const AccountMeta& meta, std::exception_ptr error)
 {
     const QString text = exceptionText(error);
     logDebug(kTag, QStringLiteral("✗ Open failed: ") + text);
     try {
         std::rethrow_exception(error);
     } catch (const InvalidAccountPasswordException&) {
+        // Only the engine's not-a-database answer to the very first read means a wrong key.
         throw;
     } catch (...) {
-        if (isWrongKeyError(text))
-            throw InvalidAccountPasswordException();
-        throw std::runtime_error(("This database could not be opened: " + text).toStdString());
+        // Anything later is a damaged file: asking for the password again would not help.
+        throw std::runtime_error(("This database could not be opened: the file could not be read (" + text +
+                                  "). Its backups are in " + QDir::toNativeSeparators(BackupService::backupsDirFor(meta)))
+                                     .toStdString());
     }
 }
 
@@ -335,7 +341,7 @@ std::shared_ptr<BusinessDatabase> AccountManager::openAccount(const AccountMeta&
         logDebug(kTag, QStringLiteral("✓ DB opened, %1 languages").arg(languages));
     } catch (...) {
         db.reset();
-        rethrowOpenFailure(std::current_exception());
+        rethrowOpenFailure(meta, std::current_exception());
     }
     finishOpen(meta, password, db);
     return db;
@@ -365,7 +371,7 @@ void AccountManager::openAccountAsync(const AccountMeta& meta, const QString& pa
                 if (!result.ok()) {
                     opened.reset();
                     try {
-                        rethrowOpenFailure(result.error());
+                        rethrowOpenFailure(meta, result.error());
                     } catch (...) {
                         done(nullptr, std::current_exception());
                     }
@@ -412,28 +418,68 @@ void AccountManager::tagCloudIdentity(const QString& id, const QString& email, c
     }
 }
 
+void AccountManager::forgetEntry(const QString& id)
+{
+    m_accounts.erase(std::remove_if(m_accounts.begin(), m_accounts.end(), [&](const AccountMeta& entry) { return entry.id == id; }),
+                     m_accounts.end());
+    saveMeta();
+}
+
 bool AccountManager::isOpen(const AccountMeta& meta) const
 {
     return m_open && (m_openId == meta.id || (!meta.dbPath.isEmpty() && samePath(m_open->path(), meta.dbPath)));
+}
+
+bool AccountManager::opensAsBusiness(const QString& path, const QString& password)
+{
+    try {
+        auto probe = SqliteExecutor::openEncrypted(path, passwordToHexKey(password));
+        const SqlResult tables = probe->select(
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('languages', 'pos_settings')"));
+        return !tables.rows.empty() && tables.rows[0][0].toInt() == 2;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void AccountManager::requireOwnBusinessFile(const AccountMeta& meta, const char* refusal) const
+{
+    bool own = looksLikeEncryptedDatabase(meta.dbPath);
+    if (own) {
+        if (const auto password = getCachedPassword(meta.id)) {
+            own = opensAsBusiness(meta.dbPath, *password);
+        } else {
+            // Without the key only a file this manager named in its own folder is taken as ours.
+            static const QRegularExpression ownName(QStringLiteral("^kestrovan_[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\.db\\z"));
+            const QFileInfo file(meta.dbPath);
+            own = samePath(file.absolutePath(), m_documentsFolder) && ownName.match(file.fileName()).hasMatch();
+        }
+    }
+    if (!own)
+        throw std::runtime_error(refusal);
+}
+
+void AccountManager::setStepHook(FileStepHook hook)
+{
+    m_stepHook = std::move(hook);
 }
 
 void AccountManager::deleteAccount(const AccountMeta& meta)
 {
     if (isOpen(meta))
         throw std::runtime_error("This business is open. Close it before deleting it.");
-    if (!meta.dbPath.isEmpty() && QFile::exists(meta.dbPath)) {
+    if (!meta.dbPath.isEmpty() && QFileInfo::exists(meta.dbPath)) {
+        requireOwnBusinessFile(meta, "This entry does not point at a business file of its own, so no file was deleted.");
+        // Side files first: a stop in between leaves the file whole, never a stale log that a
+        // later file of the same name would read.
+        for (const QString& side : databaseSideFiles(meta.dbPath))
+            QFile::remove(side);
         QFile file(meta.dbPath);
         if (!file.remove())
             logDebug(kTag, "Error deleting db file: " + file.errorString());
     }
-    // A stale side file would be read into a later file of the same name.
-    if (!meta.dbPath.isEmpty())
-        for (const QString& side : databaseSideFiles(meta.dbPath))
-            QFile::remove(side);
-    m_accounts.erase(std::remove_if(m_accounts.begin(), m_accounts.end(),
-                                    [&](const AccountMeta& entry) { return entry.id == meta.id; }),
-                     m_accounts.end());
-    saveMeta();
+    reachedStep(m_stepHook, QStringLiteral("file deleted"));
+    forgetEntry(meta.id);
     forgetPassword(meta.id);
 }
 
@@ -450,22 +496,35 @@ AccountMeta AccountManager::changeDatabaseLocation(const AccountMeta& meta, cons
     const QStringList newSides = databaseSideFiles(target);
     if (QFile::exists(target) || std::any_of(newSides.begin(), newSides.end(), [](const QString& p) { return QFile::exists(p); }))
         throw DestinationFileExistsException();
-    moveFile(meta.dbPath, target);
-    // The side files hold committed changes of a file that ended uncleanly: they go along.
+    requireOwnBusinessFile(meta, "This entry does not point at a business file of its own, so nothing was moved.");
+
+    // Until the list names the new place, the old files stay whole where they are; after it,
+    // the new ones are whole: the entry always points at a file with its log beside it.
+    saveMeta();
+    reachedStep(m_stepHook, QStringLiteral("list written before"));
     for (int i = 0; i < oldSides.size(); ++i)
         if (QFile::exists(oldSides[i]))
-            moveFile(oldSides[i], newSides[i]);
+            linkOrCopyFile(oldSides[i], newSides[i]);
+    reachedStep(m_stepHook, QStringLiteral("side files carried"));
+    linkOrCopyFile(meta.dbPath, target);
+    reachedStep(m_stepHook, QStringLiteral("file carried"));
+
     AccountMeta moved = meta;
+    moved.dbPath = target;
     for (AccountMeta& entry : m_accounts) {
         if (entry.id == meta.id) {
             moved = entry;
             moved.dbPath = target;
             entry = moved;
             saveMeta();
-            return moved;
+            break;
         }
     }
-    moved.dbPath = target;
+    reachedStep(m_stepHook, QStringLiteral("list written after"));
+    for (const QString& side : oldSides)
+        QFile::remove(side);
+    QFile::remove(meta.dbPath);
+    reachedStep(m_stepHook, QStringLiteral("old files removed"));
     return moved;
 }
 

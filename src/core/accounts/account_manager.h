@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/accounts/business_database.h"
+#include "core/accounts/business_file_ops.h"
 #include "core/accounts/live_database_connector.h"
 #include "core/state/account_meta.h"
 
@@ -69,9 +70,18 @@ public:
     std::optional<QString> getCachedPassword(const QString& id) const;
     AccountMeta registerAccount(const QString& dbPath, const QString& name, std::optional<QString> id = std::nullopt);
     void tagCloudIdentity(const QString& id, const QString& email, const QString& tenantId);
-    // Both refuse while that business is open; both carry its -wal and -shm files along.
+    // Drops an entry from the list without touching any file.
+    void forgetEntry(const QString& id);
+    // Both refuse while that business is open, and both act only on a file that is this
+    // entry's own business file (it opens with the cached password; with none cached, it passes
+    // the header check and is one of this manager's file names in the documents folder) and on
+    // that file's own -wal and -shm. Any other file is refused with a message.
     void deleteAccount(const AccountMeta& meta);
+    // Carries the file and its side files to the folder; the list is written before and after,
+    // so a stop at any step leaves the entry pointing at a whole file with its log.
     AccountMeta changeDatabaseLocation(const AccountMeta& meta, const QString& folder);
+    // Runs after each step of a delete or a move; tests stop there.
+    void setStepHook(FileStepHook hook);
     // Copies an encrypted business file of this system into the documents folder and lists it;
     // refuses a plain SQLite file and any file the password does not open.
     AccountMeta importDatabase(const QString& sourcePath, const QString& name, const QString& password);
@@ -91,7 +101,9 @@ private:
     void releaseActive();
     std::shared_ptr<BusinessDatabase> startOpen(const AccountMeta& meta, const QString& password);
     void finishOpen(const AccountMeta& meta, const QString& password, std::shared_ptr<BusinessDatabase> db);
-    [[noreturn]] static void rethrowOpenFailure(std::exception_ptr error);
+    [[noreturn]] static void rethrowOpenFailure(const AccountMeta& meta, std::exception_ptr error);
+    static bool opensAsBusiness(const QString& path, const QString& password);
+    void requireOwnBusinessFile(const AccountMeta& meta, const char* refusal) const;
     bool isOpen(const AccountMeta& meta) const;
 
     QString m_documentsFolder;
@@ -102,6 +114,7 @@ private:
     std::unique_ptr<LiveDatabaseConnector> m_liveConnector;
     std::optional<QString> m_openId;
     std::optional<QString> m_saveBlocked; // why the list file must not be written now
+    FileStepHook m_stepHook;
 };
 
 // The side files of an SQLite database in write-ahead mode.

@@ -13,6 +13,7 @@
 #include "database/app_database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <cmath>
@@ -155,31 +156,68 @@ void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusines
     });
 }
 
+QString creationWorkingPath(const QString& path)
+{
+    return path + QStringLiteral(".creating");
+}
+
+void completeInterruptedCreations(const QList<AccountMeta>& accounts)
+{
+    for (const AccountMeta& meta : accounts) {
+        if (meta.dbPath.isEmpty() || QFileInfo::exists(meta.dbPath))
+            continue;
+        const QString working = creationWorkingPath(meta.dbPath);
+        if (!looksLikeEncryptedDatabase(working))
+            continue;
+        try {
+            renameWithoutReplacing(working, meta.dbPath);
+            logDebug("AccountManager", "Finished an interrupted creation: " + meta.dbPath);
+        } catch (const std::exception& error) {
+            logWarning("AccountManager", "Could not finish an interrupted creation: " + QString::fromUtf8(error.what()));
+        }
+    }
+}
+
 void createBusinessFile(AccountManager& manager, const QString& path, const QString& password, const QString& tenantId,
                         const NewBusinessForm& form, QObject* receiver,
-                        std::function<void(std::optional<AccountMeta>, std::exception_ptr)> done)
+                        std::function<void(std::optional<AccountMeta>, std::exception_ptr)> done, FileStepHook afterStep)
 {
     if (QFile::exists(path)) {
         done(std::nullopt, std::make_exception_ptr(std::runtime_error("A database with this name already exists.")));
         return;
     }
-    auto db = std::make_shared<BusinessDatabase>(path, AccountManager::passwordToHexKey(password));
+    // Left by a creation that was stopped before it listed anything: ours, and of no use.
+    const QString working = creationWorkingPath(path);
+    removeWithSideFiles(working);
+    auto db = std::make_shared<BusinessDatabase>(working, AccountManager::passwordToHexKey(password));
     QPointer<DatabaseKeeper> keeper = new DatabaseKeeper(db, receiver);
     db->run(receiver, [form, tenantId, password](AppDatabase& database) {
         database.transaction([&] { seedDefaultTranslations(database); });
         writeInitialRows(database, tenantId, form, password);
-    }, [&manager, keeper, path, password, tenantId, form, done = std::move(done)](JobResult<std::monostate> result) {
+    }, [&manager, keeper, path, working, password, tenantId, form, done = std::move(done),
+        afterStep = std::move(afterStep)](JobResult<std::monostate> result) {
         if (keeper) {
             keeper->take()->close();
             delete keeper.data();
         }
         if (!result.ok()) {
-            removeWithSideFiles(path);
+            removeWithSideFiles(working);
             done(std::nullopt, result.error());
             return;
         }
         try {
+            syncFileToDisk(working);
+            reachedStep(afterStep, QStringLiteral("rows written"));
             const AccountMeta meta = manager.registerAccount(path, form.companyName.trimmed(), tenantId);
+            reachedStep(afterStep, QStringLiteral("listed"));
+            try {
+                renameWithoutReplacing(working, path);
+            } catch (...) {
+                manager.forgetEntry(meta.id);
+                removeWithSideFiles(working);
+                throw;
+            }
+            reachedStep(afterStep, QStringLiteral("renamed"));
             try {
                 credentialStore().write(AccountManager::passwordKey(tenantId), password);
             } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/accounts/business_file_ops.h"
 #include "core/state/account_meta.h"
 
 #include <QDate>
@@ -54,9 +55,20 @@ double initialExchangeRate(const NewCurrencyRow& row, const QString& baseRateTex
 // chart accounts 1000 and 1000-1 (the only rows queued for the cloud) and the system cash account.
 void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusinessForm& form, const QString& password);
 
-// Creates the file at path on its own worker, seeds it and writes the initial rows, then lists
-// it under tenantId and caches the password. done runs on receiver's thread with the new entry
-// or the failure; on failure the file made here is removed again.
+// Creates the business under a working name beside path on its own worker, seeds it and
+// writes the initial rows, closes it, lists it under tenantId and only then renames it to
+// path, and caches the password. done runs on receiver's thread with the new entry or the
+// failure; on failure the file made here is removed again. A working file that a killed
+// creation left behind never blocks the name: the next creation there removes it, and one that
+// was listed already is renamed into place when the list is next loaded. afterStep runs after
+// each step.
 void createBusinessFile(AccountManager& manager, const QString& path, const QString& password, const QString& tenantId,
                         const NewBusinessForm& form, QObject* receiver,
-                        std::function<void(std::optional<AccountMeta>, std::exception_ptr)> done);
+                        std::function<void(std::optional<AccountMeta>, std::exception_ptr)> done,
+                        FileStepHook afterStep = {});
+
+// The name a business file is built under until its first rows are in.
+QString creationWorkingPath(const QString& path);
+
+// Finishes creations that were stopped after listing and before their rename.
+void completeInterruptedCreations(const QList<AccountMeta>& accounts);

@@ -50,6 +50,8 @@ void HostLiveConnector::connect(const QString& host, const QString& password, in
     url.setPort(port);
     url.setPath(QStringLiteral("/auth"));
     QNetworkRequest request(url);
+    // The password goes to this host only, never on to wherever a redirect points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(m_authTimeoutMs);
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("password"), password}}).toJson(QJsonDocument::Compact);

@@ -1,6 +1,7 @@
 #include "core/auth/cloud_auth_client.h"
 
 #include "core/accounts/credential_store.h"
+#include "core/api/api_client.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,9 +55,16 @@ CloudError errorFromAnswer(int status, const QJsonValue& answer)
 
 void NetworkCloudAuthClient::post(const QString& path, const OrderedJson& body, std::function<void(CloudResult)> done)
 {
+    // The token and the password travel only over https (loopback for local test servers).
+    if (!ApiClient::isAllowedServerAddress(m_server)) {
+        done(CloudResult{{}, CloudError{0, QStringLiteral("The cloud service address must use https."), std::nullopt}});
+        return;
+    }
     QUrl url = m_server;
     url.setPath(m_server.path() + kApiBasePath + path);
     QNetworkRequest request(url);
+    // A redirect would carry the password and the token to wherever it points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(m_transferTimeoutMs);

@@ -19,6 +19,9 @@ QString RoleException::english(const QString& code)
         {QStringLiteral("roleInUse"), QStringLiteral("{count} staff are on this role. Move them to another role first.")},
         {QStringLiteral("roleBeyondOwnRights"), QStringLiteral("You can't grant rights that your own role doesn't have")},
         {QStringLiteral("roleSignInRequired"), QStringLiteral("Sign in to change roles")},
+        {QStringLiteral("noPermissionAdd"), QStringLiteral("Your role can't add records here.")},
+        {QStringLiteral("noPermissionEdit"), QStringLiteral("Your role can't change records here.")},
+        {QStringLiteral("noPermissionDelete"), QStringLiteral("Your role can't delete records here.")},
     };
     return texts.value(code, code);
 }

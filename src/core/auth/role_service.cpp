@@ -83,6 +83,19 @@ const StaffActor& RoleService::requireActor() const
     return *m_actor;
 }
 
+void RoleService::requireRight(PermAction action) const
+{
+    // Checked here as well as on the screen: any caller of the service meets the same rule.
+    const StaffActor& actor = requireActor();
+    if (actor.fullAccess || actor.permissions.actions(QStringLiteral("staff.roles")).contains(action))
+        return;
+    if (action == PermAction::add)
+        throw RoleException(QStringLiteral("noPermissionAdd"));
+    if (action == PermAction::delete_)
+        throw RoleException(QStringLiteral("noPermissionDelete"));
+    throw RoleException(QStringLiteral("noPermissionEdit"));
+}
+
 void RoleService::assertWithinOwnRights(const PermissionMap& permissions) const
 {
     const StaffActor& actor = requireActor();
@@ -101,6 +114,7 @@ void RoleService::assertNameFree(const QString& name, const QString& exceptId)
 
 QString RoleService::create(const QString& name, const QString& description, const PermissionMap& permissions)
 {
+    requireRight(PermAction::add);
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         throw RoleException(QStringLiteral("roleNameRequired"));
@@ -125,6 +139,7 @@ QString RoleService::create(const QString& name, const QString& description, con
 void RoleService::update(const QString& roleId, const QString& name, const QString& description,
                          const PermissionMap& permissions)
 {
+    requireRight(PermAction::edit);
     if (isFullAccessRole(roleId))
         throw RoleException(QStringLiteral("roleAdminLocked"));
     m_db.transaction([&] {
@@ -151,6 +166,7 @@ void RoleService::update(const QString& roleId, const QString& name, const QStri
 
 void RoleService::remove(const QString& roleId)
 {
+    requireRight(PermAction::delete_);
     m_db.transaction([&] {
         const auto existing = m_db.roles().findByKey(roleId);
         if (!existing)

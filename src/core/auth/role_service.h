@@ -16,8 +16,9 @@ class AppDatabase;
 class LiveQuery;
 struct Role;
 
-// The roles of the open business: the three built-in ones and the custom ones. Every refusal
-// raises RoleException before anything is written; every change is queued for the cloud.
+// The roles of the open business: the three built-in ones and the custom ones. Creating,
+// changing and deleting need the actor's add, edit and delete rights on the roles module. Every
+// refusal raises RoleException before anything is written; every change is queued for the cloud.
 class RoleService {
 public:
     // actor is the signed-in user; without one nothing can be created, changed or deleted.
@@ -38,6 +39,8 @@ public:
 
 private:
     const StaffActor& requireActor() const;
+    // The actor's own right on the roles module; full access holds every one.
+    void requireRight(PermAction action) const;
     void assertWithinOwnRights(const PermissionMap& permissions) const;
     void assertNameFree(const QString& name, const QString& exceptId = {});
     void push(const QString& roleId, const QString& operation);

@@ -2,10 +2,12 @@
 
 #include "core/accounts/account_manager.h"
 #include "core/accounts/business_database.h"
+#include "core/accounts/business_file_ops.h"
 #include "core/accounts/safe_file_name.h"
 #include "core/utils/log.h"
 #include "database/sqlite_executor.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,11 +53,55 @@ BackupService& BackupService::instance()
     return service;
 }
 
+QString BackupService::backupBaseName(const AccountMeta& meta)
+{
+    QString name = sanitizedFileName(meta.name);
+    if (name.size() > maxBaseNameLength) {
+        qsizetype cut = maxBaseNameLength;
+        if (name[cut - 1].isHighSurrogate())
+            --cut;
+        name = sanitizedFileName(name.left(cut));
+    }
+    return name.isEmpty() ? QStringLiteral("Business") : name;
+}
+
 QString BackupService::backupsDirFor(const AccountMeta& meta)
 {
     const QString folder = QFileInfo(meta.dbPath).absolutePath();
-    const QString name = sanitizedFileName(meta.name + QStringLiteral(" Backups"));
-    return pathInsideFolder(folder, name);
+    const QString base = backupBaseName(meta) + QStringLiteral(" Backups");
+    // A name that sanitising or the cap changed could meet another business's folder, so it
+    // always carries the business's own tag; an unchanged name does so only when another
+    // business already owns the plain folder.
+    const QString tagged = base + QStringLiteral(" ") + ownerTag(meta);
+    if (backupBaseName(meta) != meta.name)
+        return pathInsideFolder(folder, tagged);
+    const QString plain = pathInsideFolder(folder, base);
+    QFile owner(QDir(plain).filePath(QString::fromLatin1(ownerFileName)));
+    if (owner.open(QIODevice::ReadOnly) && QString::fromUtf8(owner.readAll()).trimmed() != ownerId(meta))
+        return pathInsideFolder(folder, tagged);
+    return plain;
+}
+
+QString BackupService::ownerId(const AccountMeta& meta)
+{
+    return meta.id.isEmpty() ? QDir::cleanPath(QFileInfo(meta.dbPath).absoluteFilePath()) : meta.id;
+}
+
+QString BackupService::ownerTag(const AccountMeta& meta)
+{
+    const QByteArray digest = QCryptographicHash::hash(ownerId(meta).toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(digest.left(8));
+}
+
+void BackupService::claimFolder(const QString& folder, const AccountMeta& meta)
+{
+    const QString markerPath = QDir(folder).filePath(QString::fromLatin1(ownerFileName));
+    if (QFile::exists(markerPath))
+        return;
+    QFile marker(markerPath);
+    if (!marker.open(QIODevice::WriteOnly))
+        throw std::runtime_error(("cannot mark " + folder + " as this business's").toStdString());
+    marker.write(ownerId(meta).toUtf8());
 }
 
 QRegularExpression BackupService::pattern(const QString& businessName)
@@ -92,7 +138,9 @@ std::optional<QString> BackupService::createBackup(const std::optional<AccountMe
         const QString folder = backupsDirFor(*meta);
         if (!QDir().mkpath(folder))
             throw std::runtime_error(("cannot create " + folder).toStdString());
-        const QString fileName = sanitizedFileName(meta->name) + QStringLiteral(" (%1).db").arg(nextIndex(folder, sanitizedFileName(meta->name)));
+        claimFolder(folder, *meta);
+        const QString base = backupBaseName(*meta);
+        const QString fileName = base + QStringLiteral(" (%1).db").arg(nextIndex(folder, base));
         const QString target = pathInsideFolder(folder, fileName);
         // Written under a working name first, so a half-written copy never carries a number.
         const QString working = target + QStringLiteral(".part");
@@ -123,7 +171,7 @@ QList<BackupInfo> BackupService::list(const AccountMeta& meta) const
     const QDir dir(backupsDirFor(meta));
     if (!dir.exists())
         return found;
-    const QRegularExpression names = pattern(sanitizedFileName(meta.name));
+    const QRegularExpression names = pattern(backupBaseName(meta));
     for (const QFileInfo& file : dir.entryInfoList(QDir::Files)) {
         if (!names.match(file.fileName()).hasMatch())
             continue;
@@ -133,17 +181,35 @@ QList<BackupInfo> BackupService::list(const AccountMeta& meta) const
     return found;
 }
 
-void BackupService::overwriteDbWith(const AccountMeta& meta, const QString& backupFile)
+void BackupService::overwriteDbWith(const AccountMeta& meta, const QString& backupFile, const FileStepHook& afterStep)
 {
+    // At every step the business path holds either the old file or the restored copy, and
+    // never meets the other file's write-ahead log.
     const QString working = meta.dbPath + QStringLiteral(".restoring");
     QFile::remove(working);
     if (!QFile::copy(backupFile, working))
         throw std::runtime_error(("Cannot copy " + backupFile).toStdString());
-    QFile::remove(meta.dbPath);
-    if (!QFile::rename(working, meta.dbPath))
-        throw std::runtime_error(("Cannot replace " + meta.dbPath).toStdString());
-    for (const QString& side : databaseSideFiles(meta.dbPath))
-        QFile::remove(side);
+    syncFileToDisk(working);
+    reachedStep(afterStep, QStringLiteral("copied"));
+
+    // The old side files belong to the old file only; replayed into the copy they would
+    // corrupt it, so they go aside before the copy takes the name.
+    QStringList aside;
+    for (const QString& side : databaseSideFiles(meta.dbPath)) {
+        if (!QFile::exists(side))
+            continue;
+        const QString moved = side + QStringLiteral(".replaced");
+        replaceFileAtomically(side, moved);
+        aside.append(moved);
+    }
+    reachedStep(afterStep, QStringLiteral("side files set aside"));
+
+    replaceFileAtomically(working, meta.dbPath);
+    reachedStep(afterStep, QStringLiteral("replaced"));
+
+    for (const QString& moved : aside)
+        QFile::remove(moved);
+    reachedStep(afterStep, QStringLiteral("cleaned up"));
 }
 
 QString BackupService::formatBytes(qint64 bytes)

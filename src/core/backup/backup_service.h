@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/accounts/business_file_ops.h"
 #include "core/state/account_meta.h"
 
 #include <QDateTime>
@@ -27,7 +28,15 @@ class BackupService {
 public:
     static BackupService& instance();
 
+    // Longest business name part of a backup's folder and file names, so every path stays short
+    // enough to be written.
+    static constexpr qsizetype maxBaseNameLength = 100;
+
+    // "<name> Backups" beside the business file; one business's own, whatever its name
+    // sanitises to (a tag of the business is added where names could meet).
     static QString backupsDirFor(const AccountMeta& meta);
+    // The business name as backup files carry it: safe as a file name and capped.
+    static QString backupBaseName(const AccountMeta& meta);
     // "^<name escaped> \((\d+)\)\.db$", matched against file names only.
     static QRegularExpression pattern(const QString& businessName);
     // One above the largest number already used in the folder; gaps are not filled.
@@ -36,8 +45,17 @@ public:
     // Waits for the copy; nothing when no local business is given, or the copy failed (logged).
     std::optional<QString> createBackup(const std::optional<AccountMeta>& meta, BusinessDatabase* db);
     QList<BackupInfo> list(const AccountMeta& meta) const;
-    // The business must be closed: the copy replaces its file and its side files are removed.
-    void overwriteDbWith(const AccountMeta& meta, const QString& backupFile);
+    // The business must be closed. The copy is written beside the file, the old -wal and -shm
+    // are set aside, and one rename puts the copy in place: a stop at any step leaves either
+    // the old business or the restored one. afterStep runs after each step.
+    void overwriteDbWith(const AccountMeta& meta, const QString& backupFile, const FileStepHook& afterStep = {});
 
     static QString formatBytes(qint64 bytes);
+
+private:
+    static constexpr const char* ownerFileName = ".kestrovan-business";
+    static QString ownerId(const AccountMeta& meta);
+    static QString ownerTag(const AccountMeta& meta);
+    // Marks a folder as this business's backups unless it is marked already.
+    static void claimFolder(const QString& folder, const AccountMeta& meta);
 };

@@ -19,8 +19,10 @@ constexpr int saltBytes = 16;
 constexpr int keyBytes = 32;
 // A count field that is not a number reads as the count older files wrote.
 constexpr int legacyIterations = 50000;
-// A stored count beyond this would hold sign-in for minutes; no hash of ours has one.
-constexpr qint64 maxStoredIterations = 10'000'000;
+// A pulled or edited user row must not stall sign-in: counts and costs beyond what this system
+// writes, with a small margin, are refused before any derivation starts.
+constexpr qint64 maxStoredIterations = 2LL * kPasswordHashIterations;
+constexpr int maxBcryptCost = 12;
 
 bool looksLikeBcrypt(const QString& stored)
 {
@@ -60,8 +62,20 @@ std::optional<QByteArray> fromHex(const QString& hex)
     return bytes;
 }
 
+// The two cost digits after the prefix ("$2b$12$..."); -1 when they are not there.
+int bcryptCost(const QString& stored)
+{
+    if (stored.size() < 7 || stored[6] != u'$' || !stored[4].isDigit() || !stored[5].isDigit()
+        || stored[4].unicode() > 127 || stored[5].unicode() > 127)
+        return -1;
+    return (stored[4].unicode() - u'0') * 10 + (stored[5].unicode() - u'0');
+}
+
 PasswordCheck checkBcrypt(const QString& plainText, const QString& stored)
 {
+    const int cost = bcryptCost(stored);
+    if (cost < 0 || cost > maxBcryptCost)
+        return {};
     const QByteArray phrase = plainText.toUtf8();
     const QByteArray setting = stored.toUtf8();
     if (phrase.contains('\0') || setting.contains('\0'))

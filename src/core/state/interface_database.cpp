@@ -37,6 +37,13 @@ public:
 
     ~ForwardingExecutor() override
     {
+        // A transaction left open here would keep every other job of the worker out for good.
+        try {
+            while (transactionDepth() > 0)
+                rollbackTransaction();
+        } catch (...) {
+            // Closed already: the connection took the transaction with it.
+        }
         removeUpdateListener(m_ownListener);
         try {
             m_business->callAs(m_client, [this](QueryExecutor& connection) { connection.removeUpdateListener(m_workerListener); });

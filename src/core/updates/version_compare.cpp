@@ -44,6 +44,7 @@ bool isNewerVersion(const QString& installed, const QString& candidate)
 
 bool isPlainVersionText(const QString& version)
 {
-    static const QRegularExpression plain(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9}){0,5}$"));
+    // \z, not $: a "$" would also let a trailing newline through into script and file names.
+    static const QRegularExpression plain(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9}){0,5}\\z"));
     return plain.match(version).hasMatch();
 }

@@ -12,7 +12,8 @@ QString CsvWriter::field(const QString& value)
     QString text = value;
     if (!text.isEmpty()) {
         const QChar first = text.front();
-        if (first == u'=' || first == u'+' || first == u'-' || first == u'@')
+        // TAB and CR too: spreadsheets skip them and would still run the formula behind them.
+        if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r')
             text.prepend(u'\'');
     }
     const bool needsQuotes = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r');
@@ -31,6 +32,9 @@ QString CsvWriter::text() const
         fields.reserve(row.size());
         for (const QString& value : row)
             fields.append(field(value));
+        // A lone empty field would be an empty line, which readers take as no field at all.
+        if (row.size() == 1 && fields.front().isEmpty())
+            fields.front() = QStringLiteral("\"\"");
         lines.append(fields.join(u','));
     }
     return lines.join(u'\n');

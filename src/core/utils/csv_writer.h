@@ -6,8 +6,8 @@
 
 // Comma-separated text of exported lists. A value holding a comma, a quote or a line break is
 // quoted with its quotes doubled (RFC 4180), so a name like "Ahmadi, Karim" stays one field. A
-// value starting with "=", "+", "-" or "@" gets a leading apostrophe: spreadsheets would
-// otherwise run it as a formula.
+// value starting with "=", "+", "-", "@", TAB or CR gets a leading apostrophe: spreadsheets
+// would otherwise run it as a formula. A row of one empty field is written as "".
 class CsvWriter {
 public:
     void addRow(const QStringList& values);

@@ -33,7 +33,9 @@ void writeString(QString& out, const QString& text)
             out += QStringLiteral("\\f");
             break;
         default:
-            if (c.unicode() < 0x20)
+            // A raw byte-order mark at the start of a string is dropped by UTF-8 decoders (Qt's
+            // among them), so it is escaped like a control character.
+            if (c.unicode() < 0x20 || c.unicode() == 0xFEFF)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
             else
                 out += c;

@@ -79,6 +79,29 @@ TEST(AccountListFile, RefusesEntriesMissingARequiredKeyOrWithABadDate)
         EXPECT_THROW(accountMetaFromJson(parse(json)), std::invalid_argument) << json;
 }
 
+TEST(AccountListFile, ARemotePortIsReadOnlyWhenItIsAPort)
+{
+    struct Case {
+        const char* port;
+        std::optional<int> read; // nothing: the entry is refused
+    };
+    const Case cases[] = {
+        {"1", 1},         {"65535", 65535}, {"8080.9", 8080}, {"0", std::nullopt},    {"-1", std::nullopt},
+        {"65536", std::nullopt}, {"1e10", std::nullopt}, {"-1e300", std::nullopt}, {"\"8080\"", std::nullopt},
+        {"true", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString json = QStringLiteral(R"({"id":"a","name":"n","dbPath":"","createdAt":"2025-01-02T03:04:05",)"
+                                            R"("lastAccessed":"2025-01-02T03:04:05","remoteHost":"10.0.0.2","remotePort":%1})")
+                                 .arg(QString::fromLatin1(c.port));
+        if (c.read) {
+            EXPECT_EQ(accountMetaFromJson(parse(json.toUtf8().constData())).remotePort, c.read) << c.port;
+        } else {
+            EXPECT_THROW(accountMetaFromJson(parse(json.toUtf8().constData())), std::invalid_argument) << c.port;
+        }
+    }
+}
+
 class AccountListFileOnDisk : public TempFolderTest {};
 
 TEST_F(AccountListFileOnDisk, OneBadEntryKeepsTheGoodOnesAndIsHandedBackAside)

@@ -1,11 +1,13 @@
 #include "core/accounts/account_list_file.h"
 #include "core/accounts/account_manager.h"
 #include "core/accounts/credential_store.h"
+#include "core/backup/backup_service.h"
 #include "core/state/active_account.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
+#include "unclean_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QJsonDocument>
 #include <QObject>
 #include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -203,13 +206,18 @@ TEST_F(AccountManagerTest, MoveCarriesSideFilesAndIsRefusedWhileOpen)
     db.reset();
     manager.closeActive();
 
-    // A side file left by an unclean end must travel with the file.
-    writeFile(meta.dbPath + "-wal", "wal");
+    // Changes that an unclean end left in the log must travel with the file.
+    commitIntoTheLogOnly(meta.dbPath, QStringLiteral("secret1"),
+                         QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en) VALUES ('c1', 't', 'LOG', 'L', 'Log')"));
+    ASSERT_TRUE(QFile::exists(meta.dbPath + "-wal"));
     const AccountMeta moved = manager.changeDatabaseLocation(meta, target);
     EXPECT_EQ(moved.dbPath, QDir(target).filePath(QFileInfo(meta.dbPath).fileName()));
     EXPECT_FALSE(QFile::exists(meta.dbPath));
     EXPECT_FALSE(QFile::exists(meta.dbPath + "-wal"));
-    EXPECT_EQ(readFile(moved.dbPath + "-wal"), QByteArray("wal"));
+    {
+        auto connection = SqliteExecutor::openEncrypted(moved.dbPath, databaseKeyForPassword(QStringLiteral("secret1")));
+        EXPECT_EQ(connection->select(QStringLiteral("SELECT COUNT(*) FROM currencies WHERE code = 'LOG'")).scalar().toInt(), 1);
+    }
     EXPECT_EQ(manager.accounts()[0].dbPath, moved.dbPath);
     // Moving into the folder that holds it changes nothing.
     EXPECT_EQ(manager.changeDatabaseLocation(moved, target).dbPath, moved.dbPath);
@@ -222,6 +230,96 @@ TEST_F(AccountManagerTest, MoveCarriesSideFilesAndIsRefusedWhileOpen)
     EXPECT_FALSE(QFile::exists(moved.dbPath + "-wal"));
     EXPECT_TRUE(manager.accounts().isEmpty());
     EXPECT_FALSE(manager.getCachedPassword(meta.id).has_value());
+}
+
+TEST_F(AccountManagerTest, AWrongPasswordAndADamagedFileAreToldApart)
+{
+    AccountManager manager(docs());
+    CreatedAccount created = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    created.db.reset();
+    EXPECT_THROW(manager.openAccount(created.account, QStringLiteral("wrong!")), InvalidAccountPasswordException);
+
+    // The pages of the languages table and its indexes are overwritten: the key is right, the
+    // file is not.
+    SqlResult pages;
+    {
+        auto connection = SqliteExecutor::openEncrypted(created.account.dbPath, databaseKeyForPassword(QStringLiteral("secret1")));
+        pages = connection->select(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE tbl_name = 'languages' AND rootpage > 1"));
+    }
+    ASSERT_FALSE(pages.rows.empty());
+    QFile file(created.account.dbPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (const auto& row : pages.rows) {
+        file.seek((row[0].toInt() - 1) * 4096);
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    file.close();
+    try {
+        manager.openAccount(created.account, QStringLiteral("secret1"));
+        FAIL() << "a damaged file opened";
+    } catch (const InvalidAccountPasswordException&) {
+        FAIL() << "a damaged file was reported as a wrong password";
+    } catch (const std::runtime_error& error) {
+        const QString text = QString::fromUtf8(error.what());
+        EXPECT_TRUE(text.contains(QStringLiteral("could not be read"))) << error.what();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(BackupService::backupsDirFor(created.account)))) << error.what();
+    }
+    EXPECT_FALSE(manager.openDatabase());
+}
+
+TEST_F(AccountManagerTest, DeleteAndMoveActOnlyOnTheEntrysOwnBusinessFile)
+{
+    AccountManager manager(docs());
+    CreatedAccount created = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    created.db.reset();
+    const QString elsewhere = path(QStringLiteral("Elsewhere"));
+    QDir().mkpath(elsewhere);
+
+    // Files an entry might name that are not this business: each must survive both operations.
+    CreatedAccount other = manager.createAccount(QStringLiteral("Other"), QStringLiteral("another"));
+    other.db.reset();
+    const QString plainSqlite = path(QStringLiteral("notes.db"));
+    SqliteExecutor::openPlain(plainSqlite)->execute(QStringLiteral("CREATE TABLE notes (t TEXT)"));
+    const QString document = path(QStringLiteral("thesis.docx"));
+    writeFile(document, QByteArray(8192, 'd'));
+    const QString outsider = path(QStringLiteral("kestrovan_") + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".db");
+    writeFile(outsider, QByteArray(8192, 'e'));
+    writeFile(document + "-wal", "not ours");
+
+    struct Case {
+        const char* name;
+        QString file;
+        bool passwordCached;
+    };
+    const Case cases[] = {
+        {"another business's file, under this entry's password", other.account.dbPath, true},
+        {"a plain SQLite database", plainSqlite, true},
+        {"a document, with no password cached", document, false},
+        {"a file of our name pattern outside the documents folder, no password cached", outsider, false},
+    };
+    for (const Case& c : cases) {
+        AccountMeta pointing = manager.registerAccount(c.file, QStringLiteral("Pointing"));
+        if (c.passwordCached)
+            credentialStore().write(AccountManager::passwordKey(pointing.id), QStringLiteral("secret1"));
+        const QByteArray before = readFile(c.file);
+        EXPECT_THROW(manager.deleteAccount(pointing), std::runtime_error) << c.name;
+        EXPECT_THROW(manager.changeDatabaseLocation(pointing, elsewhere), std::runtime_error) << c.name;
+        EXPECT_EQ(readFile(c.file), before) << c.name;
+        EXPECT_FALSE(QFile::exists(QDir(elsewhere).filePath(QFileInfo(c.file).fileName()))) << c.name;
+        manager.forgetEntry(pointing.id);
+    }
+    EXPECT_EQ(readFile(document + "-wal"), QByteArray("not ours"));
+
+    // The entry's own file goes, with its own side files only.
+    writeFile(created.account.dbPath + "-shm", "");
+    manager.deleteAccount(created.account);
+    EXPECT_FALSE(QFile::exists(created.account.dbPath));
+    EXPECT_FALSE(QFile::exists(created.account.dbPath + "-shm"));
+    EXPECT_TRUE(QFile::exists(other.account.dbPath));
+    // Without a cached password, a file this manager named in its folder still counts as its own.
+    credentialStore().remove(AccountManager::passwordKey(other.account.id));
+    EXPECT_EQ(manager.changeDatabaseLocation(other.account, elsewhere).dbPath,
+              QDir(elsewhere).filePath(QFileInfo(other.account.dbPath).fileName()));
 }
 
 TEST_F(AccountManagerTest, ImportRefusesPlainAndForeignFilesAndCopiesABusinessFile)

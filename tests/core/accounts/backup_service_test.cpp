@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,36 @@ TEST_F(BackupServiceTest, NextNumberSkipsOtherNamesAndNeverFillsGaps)
     const QRegularExpression brackets = BackupService::pattern(QStringLiteral("A+B (Main)"));
     EXPECT_TRUE(brackets.match(QStringLiteral("A+B (Main) (1).db")).hasMatch());
     EXPECT_FALSE(brackets.match(QStringLiteral("AAB (Main) (1).db")).hasMatch());
+}
+
+TEST_F(BackupServiceTest, BusinessesNeverShareABackupFolderWhateverTheirNamesBecome)
+{
+    AccountManager manager(path(QStringLiteral("Documents")));
+    const QString longName = QString(300, u'L');
+    struct Made {
+        QString name;
+        CreatedAccount created;
+    };
+    std::vector<Made> businesses;
+    for (const QString& name : {QStringLiteral("A/B"), QStringLiteral("A_B"), QStringLiteral("A:B"), QStringLiteral("Shop"),
+                                QStringLiteral("Shop"), longName, longName + QStringLiteral("x")})
+        businesses.push_back({name, manager.createAccount(name, QStringLiteral("secret1"))});
+
+    QSet<QString> folders;
+    for (Made& made : businesses) {
+        const auto copy = BackupService::instance().createBackup(made.created.account, made.created.db.get());
+        ASSERT_TRUE(copy) << made.name.left(20).toStdString();
+        const QString folder = QFileInfo(*copy).absolutePath();
+        EXPECT_EQ(folder, QDir::cleanPath(BackupService::backupsDirFor(made.created.account)));
+        EXPECT_FALSE(folders.contains(folder)) << "a second business was given " << folder.toStdString();
+        folders.insert(folder);
+        // Each business counts its own copies from 1, whatever the others made before.
+        EXPECT_TRUE(QFileInfo(*copy).fileName().endsWith(QStringLiteral(" (1).db"))) << copy->toStdString();
+        EXPECT_LE(QFileInfo(*copy).fileName().size(), BackupService::maxBaseNameLength + 10);
+        EXPECT_EQ(BackupService::instance().list(made.created.account).size(), 1);
+    }
+    // An ordinary name keeps its plain folder.
+    EXPECT_TRUE(folders.contains(QDir(path(QStringLiteral("Documents"))).filePath(QStringLiteral("A_B Backups"))));
 }
 
 TEST(BackupFormatBytes, ShowsTheUnitWithItsDecimals)

@@ -128,6 +128,23 @@ TEST_F(RemoteOpenTest, HostSignInFailuresCarryTheirMessages)
     EXPECT_EQ(guarded.passwordsTried(), QStringList({"wrong"}));
 }
 
+TEST_F(RemoteOpenTest, HostSignInNeverFollowsARedirect)
+{
+    CloudTestServer elsewhere;
+    elsewhere.on("POST", QStringLiteral("/auth"), CloudTestServer::Reply{200, R"({"token":"t"})"});
+    CloudTestServer redirecting;
+    CloudTestServer::Reply moved{307, ""};
+    moved.extraHeaders.append({"Location", (elsewhere.address().toString() + QStringLiteral("/auth")).toUtf8()});
+    redirecting.on("POST", QStringLiteral("/auth"), moved);
+
+    HostLiveConnector connector;
+    const ConnectOutcome outcome = connect(connector, QStringLiteral("front-desk"), redirecting.address().port());
+    EXPECT_FALSE(outcome.db);
+    EXPECT_EQ(outcome.message, QStringLiteral("Authentication failed"));
+    EXPECT_EQ(redirecting.requests().size(), 1u);
+    EXPECT_TRUE(elsewhere.requests().empty()) << "the password went on to the redirect target";
+}
+
 TEST_F(RemoteOpenTest, SignedInHostHandsItsTokenToTheLiveSession)
 {
     LanTestHost host(QStringLiteral("front-desk"));

@@ -1,6 +1,7 @@
 #include "auth_notifier_fixture.h"
 #include "canned_http_server.h"
 #include "database/app_database.h"
+#include "support/cloud_test_server.h"
 #include "test_printers.h"
 
 #include <QJsonObject>
@@ -82,6 +83,36 @@ TEST(NetworkCloudAuthClient, ErrorAnswersAndSilenceBecomeCloudErrors)
     ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }));
     ASSERT_FALSE(result->ok());
     EXPECT_FALSE(result->error->isApiAnswer());
+}
+
+TEST(NetworkCloudAuthClient, NeverFollowsARedirectNorSendsCredentialsInTheClear)
+{
+    InMemoryCredentialStore credentials;
+    credentials.write(QStringLiteral("pos_token"), QStringLiteral("cloud-bearer"));
+    CloudTestServer elsewhere;
+    elsewhere.on("POST", QStringLiteral("/api/mobile/v1/login"), CloudTestServer::Reply{200, R"({"data":{}})"});
+    CloudTestServer redirecting;
+    CloudTestServer::Reply moved{307, ""};
+    moved.extraHeaders.append({"Location", (elsewhere.address().toString() + QStringLiteral("/api/mobile/v1/login")).toUtf8()});
+    redirecting.on("POST", QStringLiteral("/api/mobile/v1/login"), moved);
+
+    NetworkCloudAuthClient client(redirecting.address(), credentials);
+    std::optional<CloudResult> result;
+    client.post(QStringLiteral("/login"), OrderedJson::object(), [&](CloudResult r) { result = r; });
+    ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error->statusCode, 307);
+    EXPECT_EQ(redirecting.requests().size(), 1u);
+    EXPECT_TRUE(elsewhere.requests().empty()) << "the password went on to the redirect target";
+
+    // Plain http is for the loopback test servers only.
+    NetworkCloudAuthClient plain(QUrl(QStringLiteral("http://192.0.2.10:8080")), credentials);
+    std::optional<CloudResult> refused;
+    plain.post(QStringLiteral("/login"), OrderedJson::object(), [&](CloudResult r) { refused = r; });
+    ASSERT_TRUE(processEventsUntil([&] { return refused.has_value(); }));
+    ASSERT_FALSE(refused->ok());
+    EXPECT_FALSE(refused->error->isApiAnswer());
+    EXPECT_EQ(refused->error->message, QStringLiteral("The cloud service address must use https."));
 }
 
 class CloudRegistrationTest : public AuthNotifierTest {

@@ -205,6 +205,27 @@ TEST(CheckPassword, MalformedOrForeignTextsNeverMatchAndNeverThrow)
     EXPECT_FALSE(verifyPassword(QStringLiteral("U*U"), QStringLiteral("$2x$05$CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0XouQYb4YMJKvyOeW")));
 }
 
+TEST(CheckPassword, StoredCostsBeyondWhatWeWriteAreRefusedEvenWhenTheyMatch)
+{
+    // Each stored text is a true hash of "pw": only its cost stands between it and a match.
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    struct Case {
+        const char* name;
+        QString stored;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"pbkdf2 at twice the written count", pbkdf2Text(QStringLiteral("pw"), salt, 2 * kPasswordHashIterations), true},
+        {"pbkdf2 one beyond twice the written count", pbkdf2Text(QStringLiteral("pw"), salt, 2 * kPasswordHashIterations + 1), false},
+        {"bcrypt at cost 12", cryptHash("$2b$", 12, "pw"), true},
+        {"bcrypt at cost 13", cryptHash("$2b$", 13, "pw"), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.stored.isEmpty()) << c.name;
+        EXPECT_EQ(verifyPassword(QStringLiteral("pw"), c.stored), c.accepted) << c.name;
+    }
+}
+
 TEST(CheckPassword, RunsOnManyThreadsAtOnce)
 {
     const QString bcrypt = cryptHash("$2b$", 4, "alpha");

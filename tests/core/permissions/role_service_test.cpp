@@ -174,6 +174,46 @@ TEST_F(RoleServiceTest, NobodyGrantsARightBeyondTheirOwn)
     EXPECT_EQ(refusalOf([&] { service().update(own, QStringLiteral("Mine"), {}, allPermissions()); }), QStringLiteral("(accepted)"));
 }
 
+TEST_F(RoleServiceTest, TheServiceItselfRefusesActorsWithoutRightsOnRoles)
+{
+    const QString custom = service().create(QStringLiteral("Night shift"), {}, mapOf({{"dashboard", {PermAction::view}}}));
+    const QString cashierId = addUser(QStringLiteral("Cashier"), std::nullopt, QStringLiteral("cashier"), std::nullopt);
+    service().ensureBuiltins();
+    const StaffActor cashier = staffActorFor(db(), cashierId);
+    ASSERT_FALSE(cashier.fullAccess);
+    const StaffActor viewer{QStringLiteral("u-v"), QStringLiteral("custom"),
+                            mapOf({{"dashboard", {PermAction::view}}, {"staff.roles", {PermAction::view}}}), false};
+    const StaffActor editor{QStringLiteral("u-e"), QStringLiteral("custom"),
+                            mapOf({{"dashboard", {PermAction::view}}, {"staff.roles", {PermAction::view, PermAction::edit}}}), false};
+    const qint64 recordsBefore = roleSyncRecords();
+
+    struct Case {
+        const char* name;
+        StaffActor actor;
+        std::function<void(RoleService&)> change;
+        QString outcome;
+    };
+    const PermissionMap some = mapOf({{"dashboard", {PermAction::view}}});
+    const Case cases[] = {
+        {"a cashier creating", cashier, [&](RoleService& s) { s.create(QStringLiteral("Mine"), {}, {}); }, QStringLiteral("noPermissionAdd")},
+        {"a cashier changing", cashier, [&](RoleService& s) { s.update(custom, QStringLiteral("X"), {}, {}); }, QStringLiteral("noPermissionEdit")},
+        {"a cashier deleting", cashier, [&](RoleService& s) { s.remove(custom); }, QStringLiteral("noPermissionDelete")},
+        {"a viewer creating", viewer, [&](RoleService& s) { s.create(QStringLiteral("Mine"), {}, some); }, QStringLiteral("noPermissionAdd")},
+        {"a viewer changing", viewer, [&](RoleService& s) { s.update(custom, QStringLiteral("X"), {}, some); }, QStringLiteral("noPermissionEdit")},
+        {"an editor deleting", editor, [&](RoleService& s) { s.remove(custom); }, QStringLiteral("noPermissionDelete")},
+    };
+    for (const Case& c : cases) {
+        RoleService actorService = service(c.actor);
+        EXPECT_EQ(refusalOf([&] { c.change(actorService); }), c.outcome) << c.name;
+    }
+    const auto row = db().roles().findByKey(custom);
+    EXPECT_EQ(row->name, QStringLiteral("Night shift"));
+    EXPECT_FALSE(row->isDeleted);
+    EXPECT_EQ(roleSyncRecords(), recordsBefore);
+    // The edit right alone is enough to change a role.
+    EXPECT_EQ(refusalOf([&] { service(editor).update(custom, QStringLiteral("Late shift"), {}, some); }), QStringLiteral("(accepted)"));
+}
+
 TEST_F(RoleServiceTest, WithNobodySignedInNothingIsWritten)
 {
     EXPECT_EQ(refusalOf([&] { service(std::nullopt).create(QStringLiteral("X"), {}, {}); }), QStringLiteral("roleSignInRequired"));

@@ -244,16 +244,20 @@ protected:
             return "voucher delete";
         }
         case 15: {
+            // A closed year is reopened at the next chance and closing is rarer, so a year stays
+            // closed for a short stretch only: refusals for a closed period then stay a minority
+            // and the other operations keep being exercised.
+            const auto years = db().fiscalYears().select(Query{.orderBy = QStringLiteral("rowid")});
+            FiscalYearService service(db(), tenant, user);
+            for (const FiscalYear& year : years) {
+                if (year.isClosed) {
+                    service.deleteClosing(year);
+                    return "undo close";
+                }
+            }
             if (pick(4) != 0)
                 return "nothing";
-            const auto years = db().fiscalYears().select(Query{.orderBy = QStringLiteral("rowid")});
-            const FiscalYear& year = any(years);
-            FiscalYearService service(db(), tenant, user);
-            if (year.isClosed) {
-                service.deleteClosing(year);
-                return "undo close";
-            }
-            service.close(year, date(), at(2026, 12, 16));
+            service.close(any(years), date(), at(2026, 12, 16));
             return "close";
         }
         case 16: {
@@ -308,6 +312,9 @@ TEST_F(MoneyRandomTest, InvariantsHoldAfterEveryOperation)
     timer.start();
     std::map<std::string, int> done;
     std::map<std::string, int> refused;
+    int doneCount = 0;
+    int refusedCount = 0;
+    int closedPeriodRefusals = 0;
     for (int i = 0; i < operations; ++i) {
         const qint64 before = survivingChanges();
         const char* what = "?";
@@ -315,6 +322,10 @@ TEST_F(MoneyRandomTest, InvariantsHoldAfterEveryOperation)
         try {
             what = runOne();
             ++done[what];
+            ++doneCount;
+        } catch (const ClosedPeriodException& error) {
+            failure = error.what();
+            ++closedPeriodRefusals;
         } catch (const DomainException& error) {
             failure = error.what();
         } catch (const std::invalid_argument& error) {
@@ -324,6 +335,7 @@ TEST_F(MoneyRandomTest, InvariantsHoldAfterEveryOperation)
             return;
         }
         if (!failure.empty()) {
+            ++refusedCount;
             ++refused[failure.substr(0, 40)];
             ASSERT_EQ(survivingChanges(), before) << "operation " << i << " was refused (" << failure << ") but changed rows";
         }
@@ -349,8 +361,10 @@ TEST_F(MoneyRandomTest, InvariantsHoldAfterEveryOperation)
     std::string refusals;
     for (const auto& [name, count] : refused)
         refusals += "[" + name + "]=" + std::to_string(count) + " ";
-    std::printf("seed %llu, %d operations in %lld ms\n  done: %s\n  refused: %s\n", static_cast<unsigned long long>(seed), operations,
-                static_cast<long long>(timer.elapsed()), summary.c_str(), refusals.c_str());
+    std::printf("seed %llu, %d operations in %lld ms: %d done, %d refused (%d for a closed period)\n  done: %s\n  refused: %s\n",
+                static_cast<unsigned long long>(seed), operations, static_cast<long long>(timer.elapsed()), doneCount, refusedCount,
+                closedPeriodRefusals, summary.c_str(), refusals.c_str());
+    EXPECT_LT(closedPeriodRefusals * 2, operations) << "closed years refused most operations, so little else was exercised";
     EXPECT_GT(done["receipt"], 0);
     EXPECT_GT(done["close"] + done["undo close"], 0);
 }

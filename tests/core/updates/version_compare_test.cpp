@@ -40,6 +40,7 @@ TEST(PlainVersionText, OnlyDigitsAndSingleDots)
     const Case cases[] = {
         {"1.5.0", true}, {"12", true},     {"1.4-beta", false}, {"1.3.0+45", false}, {"../1", false},
         {"1..2", false}, {"1.2.", false}, {"", false},         {"1 .2", false},     {"1/2", false},
+        {"1.5.0\n", false}, {"1.5.0\r\n", false}, {"\n1.5.0", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isPlainVersionText(QString::fromLatin1(c.version)), c.plain) << c.version;

@@ -1,5 +1,8 @@
 #include "core/utils/ordered_json.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,4 +34,17 @@ TEST(OrderedJson, NumbersPrintAsThePlatformDoes)
         EXPECT_EQ(OrderedJson::formatNumber(c.value), QString::fromLatin1(c.text)) << c.text;
     EXPECT_EQ(OrderedJson(qint64(5)).toJson(), QStringLiteral("5"));
     EXPECT_THROW(OrderedJson::formatNumber(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+}
+
+TEST(OrderedJson, TextsReadBackWhole)
+{
+    const QString texts[] = {QString(QChar(0xFEFF)) + QStringLiteral("Shop"), QStringLiteral("a\"b\\c\n\u0001"),
+                             QString::fromUtf8("دکان ") + QChar(0xFEFF)};
+    for (const QString& text : texts) {
+        OrderedJson object = OrderedJson::object();
+        object.set(text, text);
+        const QJsonObject back = QJsonDocument::fromJson(object.toJson().toUtf8()).object();
+        EXPECT_EQ(back.value(text).toString(), text) << object.toJson().toStdString();
+        EXPECT_EQ(orderedJsonKeys(object.toJson().toUtf8()), QStringList{text});
+    }
 }

@@ -22,6 +22,8 @@ TEST(CsvWriter, QuotesAndNeutralisesFieldsThatWouldBreakTheFileOrRunAsFormulas)
         {"a leading - is neutralised", QStringLiteral("-2+3"), QStringLiteral("'-2+3")},
         {"a leading @ is neutralised", QStringLiteral("@cmd"), QStringLiteral("'@cmd")},
         {"neutralised and quoted", QStringLiteral("=1,2"), QStringLiteral("\"'=1,2\"")},
+        {"a leading TAB is neutralised", QStringLiteral("\t=1+1"), QStringLiteral("'\t=1+1")},
+        {"a leading CR is neutralised and quoted", QStringLiteral("\r=1+1"), QStringLiteral("\"'\r=1+1\"")},
         {"an inner = is left alone", QStringLiteral("a=b"), QStringLiteral("a=b")},
         {"an empty value stays empty", QString(), QString()},
     };
@@ -47,6 +49,16 @@ TEST_F(CsvWriterFile, WritesLinesWithoutATrailingLineFeedInUtf8AndReplacesTheFil
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), writer.text());
+}
+
+TEST(CsvWriter, ARowOfOneEmptyFieldIsWrittenSoItReadsBackAsAField)
+{
+    CsvWriter writer;
+    writer.addRow({QStringLiteral("a")});
+    writer.addRow({QString()});
+    writer.addRow({QString(), QString()});
+    writer.addRow({QStringLiteral("b")});
+    EXPECT_EQ(writer.text(), QStringLiteral("a\n\"\"\n,\nb"));
 }
 
 TEST_F(CsvWriterFile, ReportsAFileThatCannotBeWritten)
