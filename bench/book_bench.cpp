@@ -1,0 +1,322 @@
+// A business book as it grows: one book written through postCompoundJournalEntry (two-line
+// entries, 1,000 to a transaction, a fixed seed), then, on that book, the trial balance from the
+// running totals and from the lines, cold and warm, the open of the file, and single postings
+// of a sale-like 4-line entry with party ledger and outbox rows against an empty book.
+// BOOK_BENCH_ENTRIES sets the size (small by default); BOOK_BENCH_DIR keeps the file somewhere
+// else than a temporary folder. When the `ledger` program is on the path it is timed on the
+// same journal.
+#include "bench_business.h"
+#include "core/services/trial_balance.h"
+#include "core/utils/money.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+const QString kTenant = QStringLiteral("bench-tenant");
+const QString kKey = databaseKeyForPassword(QStringLiteral("bench"));
+constexpr int kPerTransaction = 1000;
+constexpr int kAccounts = 40;
+
+int entryCount()
+{
+    const int count = qEnvironmentVariableIntValue("BOOK_BENCH_ENTRIES");
+    return count > 0 ? count : 20000;
+}
+
+double cpuSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())))];
+}
+
+struct Connection {
+    std::unique_ptr<SqliteExecutor> executor;
+    std::unique_ptr<AppDatabase> db;
+    explicit Connection(const QString& file)
+    {
+        executor = SqliteExecutor::openEncrypted(file, kKey);
+        db = std::make_unique<AppDatabase>(*executor);
+        db->migrate();
+    }
+};
+
+struct Book {
+    QTemporaryDir temporary;
+    QString folder;
+    std::unique_ptr<Connection> open;
+    QString ledgerJournal; // the same entries as ledger text, when that tool is installed
+
+    Book()
+    {
+        folder = qEnvironmentVariableIsSet("BOOK_BENCH_DIR") ? qEnvironmentVariable("BOOK_BENCH_DIR") : temporary.path();
+        QDir().mkpath(folder);
+    }
+    QString file(const QString& name) const { return folder + QStringLiteral("/") + name; }
+    AppDatabase& db() { return *open->db; }
+    void reopen()
+    {
+        open.reset();
+        open = std::make_unique<Connection>(file(QStringLiteral("book.db")));
+    }
+};
+
+Book& book()
+{
+    static Book instance;
+    return instance;
+}
+
+QString code(int account)
+{
+    return QString::number(1000 + account * 10);
+}
+
+void addBaseCurrency(AppDatabase& db)
+{
+    auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), kTenant, QStringLiteral("AFN"), QStringLiteral("A"),
+                                            QStringLiteral("Afghani"));
+    base.isBase = true;
+    db.currencies().insertOnConflictUpdate(base);
+}
+
+const QDateTime kStart(QDate(2023, 1, 1), QTime(8, 0), QTimeZone::utc());
+
+void BM_LoadBook(benchmark::State& state)
+{
+    Book& b = book();
+    const int total = entryCount();
+    const int checkpoints = 5;
+    for (auto _ : state) {
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(b.file(QStringLiteral("book.db")) + suffix);
+        b.reopen();
+        AppDatabase& db = b.db();
+        addBaseCurrency(db);
+        std::mt19937_64 rng(20261217);
+        const bool withLedger = !QStandardPaths::findExecutable(QStringLiteral("ledger")).isEmpty();
+        QString journal;
+        QTextStream text(&journal);
+        // Two years of entries in date order, a few seconds apart.
+        const qint64 span = 2LL * 365 * 86400;
+        std::printf("load: %d two-line entries, %d to a transaction\n", total, kPerTransaction);
+        std::printf("  %10s %12s %14s\n", "entries", "entries/s", "cpu us/entry");
+        std::vector<double> cpuPerEntry;
+        double chunkCpu = cpuSeconds();
+        QElapsedTimer chunkWall;
+        chunkWall.start();
+        int chunkStart = 0;
+        for (int done = 0; done < total;) {
+            const int batch = std::min(kPerTransaction, total - done);
+            db.transaction([&] {
+                for (int i = 0; i < batch; ++i) {
+                    const int n = done + i;
+                    const int debit = static_cast<int>(rng() % kAccounts);
+                    const int credit = (debit + 1 + static_cast<int>(rng() % (kAccounts - 1))) % kAccounts;
+                    const double amount = static_cast<double>(1 + rng() % 1000000) / 100.0;
+                    const QDateTime date = kStart.addSecs(span * n / total + static_cast<qint64>(rng() % 3600));
+                    postCompoundJournalEntry(
+                        db, {QStringLiteral("Entry %1").arg(n), date,
+                             {{code(debit), 0.0, amount, QStringLiteral("Account %1").arg(debit), QStringLiteral("debit"), QStringLiteral("asset")},
+                              {code(credit), amount, 0.0, QStringLiteral("Account %1").arg(credit), QStringLiteral("debit"), QStringLiteral("asset")}},
+                             QStringLiteral("doc-%1").arg(n), QStringLiteral("bench"), kTenant});
+                    if (withLedger)
+                        text << date.toString(QStringLiteral("yyyy/MM/dd")) << " Entry " << n << "\n    A" << code(debit)
+                             << "  " << QString::number(amount, 'f', 2) << "\n    A" << code(credit) << "  "
+                             << QString::number(-amount, 'f', 2) << "\n\n";
+                }
+            });
+            done += batch;
+            if (done * checkpoints / total != (done - batch) * checkpoints / total || done == total) {
+                const double cpu = cpuSeconds() - chunkCpu;
+                const int entries = done - chunkStart;
+                const double wall = static_cast<double>(chunkWall.nsecsElapsed()) / 1e9;
+                cpuPerEntry.push_back(cpu / entries * 1e6);
+                std::printf("  %10d %12.0f %14.1f\n", done, entries / wall, cpuPerEntry.back());
+                chunkCpu = cpuSeconds();
+                chunkWall.restart();
+                chunkStart = done;
+            }
+        }
+        if (withLedger) {
+            b.ledgerJournal = b.file(QStringLiteral("book.ledger"));
+            QFile out(b.ledgerJournal);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(journal.toUtf8());
+        }
+        const double ratio = cpuPerEntry.back() / cpuPerEntry.front();
+        std::printf("  cpu per entry, last chunk / first: %.2f\n", ratio);
+        state.counters["entries"] = total;
+        state.counters["cpu_us_first"] = cpuPerEntry.front();
+        state.counters["cpu_us_last"] = cpuPerEntry.back();
+        state.counters["last_over_first"] = ratio;
+    }
+}
+
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+bool sameToTheCent(const std::vector<AccountTotals>& a, const std::vector<AccountTotals>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].coaAccountId != b[i].coaAccountId || roundMoney(a[i].debit) != roundMoney(b[i].debit) ||
+            roundMoney(a[i].credit) != roundMoney(b[i].credit))
+            return false;
+    }
+    return true;
+}
+
+void BM_TrialBalance(benchmark::State& state)
+{
+    Book& b = book();
+    struct Case {
+        const char* name;
+        LedgerPeriod period;
+    };
+    const Case cases[] = {
+        {"whole book", {}},
+        {"one year", {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))}},
+    };
+    for (auto _ : state) {
+        std::printf("trial balance (s)        %10s %10s %10s %10s  agree\n", "totals cold", "warm", "lines cold", "warm");
+        for (const Case& c : cases) {
+            std::vector<AccountTotals> fast, slow;
+            b.reopen();
+            const double fastCold = seconds([&] { fast = trialBalance(b.db(), kTenant, c.period); });
+            const double fastWarm = seconds([&] { fast = trialBalance(b.db(), kTenant, c.period); });
+            b.reopen();
+            const double slowCold = seconds([&] { slow = trialBalanceFromLines(b.db(), kTenant, c.period); });
+            const double slowWarm = seconds([&] { slow = trialBalanceFromLines(b.db(), kTenant, c.period); });
+            const bool agree = sameToTheCent(fast, slow);
+            std::printf("  %-22s %10.4f %10.4f %10.3f %10.3f  %s (%zu accounts)\n", c.name, fastCold, fastWarm, slowCold,
+                        slowWarm, agree ? "yes" : "NO", fast.size());
+            const std::string key = c.name[0] == 'w' ? "whole" : "year";
+            state.counters[key + "_totals_cold_s"] = fastCold;
+            state.counters[key + "_lines_cold_s"] = slowCold;
+            state.counters[key + "_agree"] = agree ? 1 : 0;
+        }
+    }
+}
+
+void BM_OpenBook(benchmark::State& state)
+{
+    Book& b = book();
+    for (auto _ : state) {
+        const QString empty = b.file(QStringLiteral("empty.db"));
+        QFile::remove(empty);
+        { Connection first(empty); }
+        b.open.reset();
+        std::vector<double> emptyTimes, bigTimes;
+        for (int i = 0; i < 5; ++i) {
+            emptyTimes.push_back(seconds([&] { Connection again(empty); }));
+            bigTimes.push_back(seconds([&] { b.reopen(); }));
+        }
+        const double emptyOpen = percentile(emptyTimes, 0.5);
+        const double bigOpen = percentile(bigTimes, 0.5);
+        std::printf("open + migrate (median of 5): empty %.4f s, book %.4f s, difference %.4f s\n", emptyOpen, bigOpen,
+                    bigOpen - emptyOpen);
+        state.counters["open_empty_s"] = emptyOpen;
+        state.counters["open_book_s"] = bigOpen;
+    }
+}
+
+void timeSales(benchmark::State& state, AppDatabase& db, const char* label)
+{
+    constexpr int kSales = 2000;
+    for (auto _ : state) {
+        std::vector<double> millis;
+        for (int n = 0; n < kSales; ++n) {
+            const auto started = std::chrono::steady_clock::now();
+            postBenchSale(db, kTenant, n, QDateTime::currentDateTime());
+            millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        }
+        std::printf("sale posting on %s: p50 %.3f ms, p99 %.3f ms (%d sales)\n", label, percentile(millis, 0.5),
+                    percentile(millis, 0.99), kSales);
+        state.counters["p50_ms"] = percentile(millis, 0.5);
+        state.counters["p99_ms"] = percentile(millis, 0.99);
+    }
+}
+
+void BM_SaleOnEmptyBook(benchmark::State& state)
+{
+    Book& b = book();
+    const QString file = b.file(QStringLiteral("sales.db"));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
+    Connection empty(file);
+    addBaseCurrency(*empty.db);
+    timeSales(state, *empty.db, "an empty book");
+}
+
+void BM_SaleOnTheBook(benchmark::State& state)
+{
+    Book& b = book();
+    b.reopen();
+    timeSales(state, b.db(), "the loaded book");
+}
+
+void BM_LedgerTool(benchmark::State& state)
+{
+    Book& b = book();
+    for (auto _ : state) {
+        if (b.ledgerJournal.isEmpty()) {
+            std::printf("ledger: not installed, no comparison\n");
+            state.counters["ledger_s"] = 0;
+            continue;
+        }
+        QProcess tool;
+        const double toolSeconds = seconds([&] {
+            tool.start(QStringLiteral("ledger"), {QStringLiteral("-f"), b.ledgerJournal, QStringLiteral("bal")});
+            tool.waitForFinished(-1);
+        });
+        b.reopen();
+        const double ours = seconds([&] { trialBalance(b.db(), kTenant, {}); });
+        std::printf("ledger bal: %.3f s; trial balance from the totals, cold: %.4f s; ratio %.0fx\n", toolSeconds, ours,
+                    toolSeconds / ours);
+        state.counters["ledger_s"] = toolSeconds;
+        state.counters["ratio"] = toolSeconds / ours;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadBook)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_OpenBook)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TrialBalance)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LedgerTool)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SaleOnEmptyBook)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SaleOnTheBook)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+BENCHMARK_MAIN();
