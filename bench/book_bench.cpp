@@ -3,10 +3,11 @@
 // running totals and from the lines, cold and warm, the open of the file, and single postings
 // of a sale-like 4-line entry with party ledger and outbox rows against an empty book.
 // BOOK_BENCH_ENTRIES sets the size (small by default); BOOK_BENCH_DIR keeps the file somewhere
-// else than a temporary folder. When the `ledger` program is on the path it is timed on the
-// same journal.
+// else than a temporary folder; BOOK_BENCH_ZONE_LOOKUPS leaves the time zone unpinned. When the
+// `ledger` program is on the path it is timed on the same journal.
 #include "bench_business.h"
 #include "core/services/trial_balance.h"
+#include "core/utils/local_time_zone.h"
 #include "core/utils/money.h"
 
 #include <QDir>
@@ -319,4 +320,13 @@ BENCHMARK(BM_LedgerTool)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()
 BENCHMARK(BM_SaleOnEmptyBook)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_SaleOnTheBook)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("BOOK_BENCH_ZONE_LOOKUPS"))
+        pinLocalTimeZone();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    // Closed before the crypto library's own exit handlers run.
+    book().open.reset();
+    return 0;
+}
