@@ -1,10 +1,11 @@
 // A business book as it grows: one book written through postCompoundJournalEntry (two-line
 // entries, 1,000 to a transaction, a fixed seed), then, on that book, the trial balance from the
-// running totals and from the lines, cold and warm, the open of the file, and single postings
-// of a sale-like 4-line entry with party ledger and outbox rows against an empty book.
-// BOOK_BENCH_ENTRIES sets the size (small by default); BOOK_BENCH_DIR keeps the file somewhere
-// else than a temporary folder; BOOK_BENCH_ZONE_LOOKUPS leaves the time zone unpinned. When the
-// `ledger` program is on the path it is timed on the same journal.
+// running totals and from the lines, cold (a new connection) and warm, the open of the file,
+// and single postings of a sale-like 4-line entry with party ledger and outbox rows, on an
+// empty book and on this one. When the `ledger` program is on the path it is timed on the same
+// journal. Environment: BOOK_BENCH_ENTRIES the size (small by default), BOOK_BENCH_DIR a folder
+// for the files instead of a temporary one, BOOK_BENCH_REUSE keeps a book already written there,
+// BOOK_BENCH_CACHE_KIB another page cache, BOOK_BENCH_ZONE_LOOKUPS leaves the zone unpinned.
 #include "bench_business.h"
 #include "core/services/trial_balance.h"
 #include "core/utils/local_time_zone.h"
@@ -62,6 +63,9 @@ struct Connection {
     explicit Connection(const QString& file)
     {
         executor = SqliteExecutor::openEncrypted(file, kKey);
+        // Another page cache size, to compare with the one every connection gets.
+        if (const int kib = qEnvironmentVariableIntValue("BOOK_BENCH_CACHE_KIB"); kib > 0)
+            executor->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
         db = std::make_unique<AppDatabase>(*executor);
         db->migrate();
     }
@@ -114,6 +118,12 @@ void BM_LoadBook(benchmark::State& state)
     const int total = entryCount();
     const int checkpoints = 5;
     for (auto _ : state) {
+        if (qEnvironmentVariableIsSet("BOOK_BENCH_REUSE") && QFile::exists(b.file(QStringLiteral("book.db")))) {
+            b.reopen();
+            std::printf("load: reusing the book in %s (%lld journal lines)\n", qPrintable(b.folder),
+                        static_cast<long long>(b.db().journalLines().count()));
+            continue;
+        }
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(b.file(QStringLiteral("book.db")) + suffix);
         b.reopen();
@@ -179,11 +189,15 @@ void BM_LoadBook(benchmark::State& state)
     }
 }
 
-double seconds(const std::function<void()>& work)
+// Wall seconds of the work; the process's CPU seconds go to cpu when given.
+double seconds(const std::function<void()>& work, double* cpu = nullptr)
 {
+    const double cpuStart = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     work();
+    if (cpu)
+        *cpu = cpuSeconds() - cpuStart;
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
@@ -211,18 +225,21 @@ void BM_TrialBalance(benchmark::State& state)
         {"one year", {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))}},
     };
     for (auto _ : state) {
-        std::printf("trial balance (s)        %10s %10s %10s %10s  agree\n", "totals cold", "warm", "lines cold", "warm");
+        std::printf("trial balance, wall s (cpu s)  %18s %18s %18s %18s  agree\n", "totals cold", "totals warm",
+                    "lines cold", "lines warm");
         for (const Case& c : cases) {
             std::vector<AccountTotals> fast, slow;
+            double cpu[4];
             b.reopen();
-            const double fastCold = seconds([&] { fast = trialBalance(b.db(), kTenant, c.period); });
-            const double fastWarm = seconds([&] { fast = trialBalance(b.db(), kTenant, c.period); });
+            const double fastCold = seconds([&] { fast = trialBalance(b.db(), kTenant, c.period); }, &cpu[0]);
+            const double fastWarm = seconds([&] { fast = trialBalance(b.db(), kTenant, c.period); }, &cpu[1]);
             b.reopen();
-            const double slowCold = seconds([&] { slow = trialBalanceFromLines(b.db(), kTenant, c.period); });
-            const double slowWarm = seconds([&] { slow = trialBalanceFromLines(b.db(), kTenant, c.period); });
+            const double slowCold = seconds([&] { slow = trialBalanceFromLines(b.db(), kTenant, c.period); }, &cpu[2]);
+            const double slowWarm = seconds([&] { slow = trialBalanceFromLines(b.db(), kTenant, c.period); }, &cpu[3]);
             const bool agree = sameToTheCent(fast, slow);
-            std::printf("  %-22s %10.4f %10.4f %10.3f %10.3f  %s (%zu accounts)\n", c.name, fastCold, fastWarm, slowCold,
-                        slowWarm, agree ? "yes" : "NO", fast.size());
+            std::printf("  %-28s %9.4f (%6.4f) %9.4f (%6.4f) %9.3f (%6.3f) %9.3f (%6.3f)  %s (%zu accounts)\n", c.name,
+                        fastCold, cpu[0], fastWarm, cpu[1], slowCold, cpu[2], slowWarm, cpu[3], agree ? "yes" : "NO",
+                        fast.size());
             const std::string key = c.name[0] == 'w' ? "whole" : "year";
             state.counters[key + "_totals_cold_s"] = fastCold;
             state.counters[key + "_lines_cold_s"] = slowCold;
@@ -258,13 +275,16 @@ void timeSales(benchmark::State& state, AppDatabase& db, const char* label)
     constexpr int kSales = 2000;
     for (auto _ : state) {
         std::vector<double> millis;
+        const double cpuStart = cpuSeconds();
         for (int n = 0; n < kSales; ++n) {
             const auto started = std::chrono::steady_clock::now();
             postBenchSale(db, kTenant, n, QDateTime::currentDateTime());
             millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         }
-        std::printf("sale posting on %s: p50 %.3f ms, p99 %.3f ms (%d sales)\n", label, percentile(millis, 0.5),
-                    percentile(millis, 0.99), kSales);
+        const double cpuPerSale = (cpuSeconds() - cpuStart) / kSales * 1e3;
+        std::printf("sale posting on %s: p50 %.3f ms, p99 %.3f ms, cpu %.3f ms a sale (%d sales)\n", label,
+                    percentile(millis, 0.5), percentile(millis, 0.99), cpuPerSale, kSales);
+        state.counters["cpu_ms"] = cpuPerSale;
         state.counters["p50_ms"] = percentile(millis, 0.5);
         state.counters["p99_ms"] = percentile(millis, 0.99);
     }
@@ -322,6 +342,7 @@ BENCHMARK(BM_SaleOnTheBook)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTim
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!qEnvironmentVariableIsSet("BOOK_BENCH_ZONE_LOOKUPS"))
         pinLocalTimeZone();
     benchmark::Initialize(&argc, argv);

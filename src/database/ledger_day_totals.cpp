@@ -120,7 +120,7 @@ void ensureLedgerDayTotals(AppDatabase& db, bool rebuild)
     db.executor().execute(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, "
-        "line_count INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day)) WITHOUT ROWID"));
+        "line_count INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))"));
     for (const Trigger& trigger : triggers())
         db.executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 FOR EACH ROW BEGIN %3 END")
                                   .arg(trigger.name, trigger.event, trigger.body));
