@@ -1,8 +1,6 @@
 // Throughput and latency of posting: each iteration is one transaction holding a compound entry
 // of four lines (its outbox record included) and two per-currency ledger rows with their
 // running balances and outbox records. Set POSTING_BENCH_ENTRIES to change the count.
-#include "core/services/currency_ledger.h"
-#include "core/services/journal_posting.h"
 #include "bench_business.h"
 
 #include <benchmark/benchmark.h>
@@ -50,23 +48,8 @@ void BM_PostCompoundEntryWithLedgerRows(benchmark::State& state)
     micros.reserve(static_cast<size_t>(state.max_iterations));
     int n = 0;
     for (auto _ : state) {
-        const double amount = 100.0 + (n % 97);
-        const QString reference = QStringLiteral("doc-%1").arg(n++);
         const auto started = std::chrono::steady_clock::now();
-        db.transaction([&] {
-            postCompoundJournalEntry(db, {QStringLiteral("Bench sale"), date,
-                                          {{QStringLiteral("1000"), 0.0, amount, QStringLiteral("Cash"), QStringLiteral("debit"), QStringLiteral("asset")},
-                                           {QStringLiteral("1200"), 0.0, 50.0, QStringLiteral("Accounts Receivable"), QStringLiteral("debit"), QStringLiteral("asset")},
-                                           {QStringLiteral("4000"), amount + 20.0, 0.0, QStringLiteral("Sales Revenue"), QStringLiteral("credit"), QStringLiteral("income")},
-                                           {QStringLiteral("2300"), 30.0, 0.0, QStringLiteral("Tax Payable"), QStringLiteral("credit"), QStringLiteral("liability")}},
-                                          reference, QStringLiteral("sales_invoice"), tenant});
-            postCurrencyLedgerEntry(db, {amount, std::nullopt, QStringLiteral("Bench sale"), QStringLiteral("debit"),
-                                         QStringLiteral("till"), QStringLiteral("cash"), QStringLiteral("sales_invoice"), tenant,
-                                         reference, date});
-            postCurrencyLedgerEntry(db, {50.0, std::nullopt, QStringLiteral("Bench sale"), QStringLiteral("debit"),
-                                         QStringLiteral("customer-%1").arg(n % 500), QStringLiteral("customer"),
-                                         QStringLiteral("sales_invoice"), tenant, reference, date});
-        });
+        postBenchSale(db, tenant, n++, date);
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
     }
     std::sort(micros.begin(), micros.end());

@@ -9,6 +9,7 @@
 #include "core/shell/notification_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_prefs.h"
+#include "core/utils/local_time_zone.h"
 #include "features/workspace/account_list_shell.h"
 #include "main_window.h"
 
@@ -18,6 +19,7 @@
 
 int main(int argc, char* argv[])
 {
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrovan"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROVAN_VERSION));

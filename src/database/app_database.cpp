@@ -1,13 +1,15 @@
 #include "database/app_database.h"
 
 #include "core/utils/log.h"
+#include "database/ledger_day_totals.h"
 #include "database/schema_upgrade.h"
 
 #include <QFile>
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
-#include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -38,12 +40,49 @@ AppDatabase::AppDatabase(QueryExecutor& executor)
 
 QString AppDatabase::newId()
 {
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
+    // Time-ordered ids land next to each other in every key index, so inserts and joins touch
+    // a few hot pages instead of one random page of the whole book each.
+    struct Clock {
+        std::mutex mutex;
+        quint64 millis = 0;
+        quint64 high = 0; // 12 bits after the version nibble
+        quint64 low = 0;  // 62 bits after the variant
+    };
+    static Clock clock;
+
+    quint64 random[2];
+    QRandomGenerator::system()->fillRange(random);
+    const quint64 now = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()) & 0xffffffffffffULL;
+    quint64 millis, high, low;
+    {
+        std::lock_guard lock(clock.mutex);
+        if (now > clock.millis) {
+            clock.millis = now;
+            clock.high = random[0] & 0xfffULL;
+            clock.low = random[1] & 0x3fffffffffffffffULL;
+        } else {
+            // Same millisecond, or the clock stepped back: count on from the last id so that
+            // ids of one process never go backwards.
+            clock.low = (clock.low + 1 + (random[1] & 0xffffULL)) & 0x3fffffffffffffffULL;
+            if (clock.low <= (random[1] & 0xffffULL) && ++clock.high > 0xfffULL) {
+                clock.high = 0;
+                ++clock.millis;
+            }
+        }
+        millis = clock.millis;
+        high = clock.high;
+        low = clock.low;
+    }
+
     unsigned char bytes[16];
-    std::memcpy(bytes, words, sizeof bytes);
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40); // version 4
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80); // variant 10
+    for (int i = 0; i < 6; ++i)
+        bytes[i] = static_cast<unsigned char>(millis >> (40 - 8 * i));
+    bytes[6] = static_cast<unsigned char>(0x70 | (high >> 8)); // version 7
+    bytes[7] = static_cast<unsigned char>(high);
+    bytes[8] = static_cast<unsigned char>(0x80 | (low >> 56)); // variant 10
+    for (int i = 9; i < 16; ++i)
+        bytes[i] = static_cast<unsigned char>(low >> (8 * (15 - i)));
+
     static const char digits[] = "0123456789abcdef";
     QString id;
     id.reserve(36);
@@ -79,6 +118,9 @@ void AppDatabase::migrate()
         }
         reconcileSchema();
         createIndexes();
+        // A new or upgraded file counts its totals from the journal; the upgrade may have
+        // rewritten lines behind the triggers' back.
+        ensureLedgerDayTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -208,6 +250,8 @@ void AppDatabase::reconcileSchema()
 void AppDatabase::rebuildTable(const TableInfo& table)
 {
     const QString temporary = table.sqlName + QStringLiteral("__rebuild");
+    if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries"))
+        dropLedgerDayTotalsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;
@@ -251,6 +295,20 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
+    // Local look-ups of the book: an entry's lines, a tenant's entries by date, the rows of one
+    // document (reversals find them by reference), and a party's ledger rows and balances.
+    // Without them each of these reads the whole table.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines (journal_entry_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_date ON journal_entries (tenant_id, entry_date)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_reference ON journal_entries (reference_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
 }
 
 void AppDatabase::repairReceivedQty()

@@ -16,7 +16,7 @@ public:
 
     int schemaVersion() const { return kSchemaVersion; }
 
-    // A random UUID version 4 in its 36-character lower-case form.
+    // A time-ordered UUID version 7 (ms, then CSPRNG bits), 36 lower-case chars, increasing.
     static QString newId();
 
     // Replaces the built-in upgrade steps (tests, tools); without it migrate() runs them.

@@ -55,6 +55,10 @@ void applySqlCipherPragmas(QueryExecutor& connection, const QString& keyHex)
         throw;
     }
 
+    // Every page read from disk is decrypted and checked again; a cache that holds the hot part
+    // of a business book saves that work. Memory is taken only as pages are used. After the key
+    // check: setting it reads the file.
+    connection.execute(QStringLiteral("PRAGMA cache_size = -%1;").arg(kPageCacheKiB));
     switchToWal(connection);
 }
 

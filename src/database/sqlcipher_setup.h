@@ -4,6 +4,9 @@
 
 class QueryExecutor;
 
+// The page cache of a business connection, in KiB.
+constexpr int kPageCacheKiB = 128 * 1024;
+
 // The key of a business file: the SHA-256 of the password's UTF-8 bytes in lower-case hex.
 QString databaseKeyForPassword(const QString& password);
 

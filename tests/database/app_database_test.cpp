@@ -1,6 +1,10 @@
 #include "support/business_file.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,7 +26,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
 
     const SqlResult tables =
         db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
-    ASSERT_EQ(tables.rows.size(), registry.size());
+    // The registry, then the journal's running totals, the one local table of derived data.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 1);
+    EXPECT_EQ(tables.rows.back()[0].toText(), QStringLiteral("ledger_day_totals"));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -42,10 +48,15 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
 
     const SqlResult indexes = db().customSelect(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_autoindex_%' ORDER BY name"));
-    ASSERT_EQ(indexes.rows.size(), 3u);
-    EXPECT_EQ(indexes.rows[0][0].toText(), QStringLiteral("idx_audit_logs_record"));
-    EXPECT_EQ(indexes.rows[1][0].toText(), QStringLiteral("idx_audit_logs_time"));
-    EXPECT_EQ(indexes.rows[2][0].toText(), QStringLiteral("idx_login_activities_time"));
+    QStringList indexNames;
+    for (const auto& row : indexes.rows)
+        indexNames.append(row[0].toText());
+    EXPECT_EQ(indexNames, (QStringList{QStringLiteral("idx_audit_logs_record"), QStringLiteral("idx_audit_logs_time"),
+                                       QStringLiteral("idx_currency_ledger_entries_party"),
+                                       QStringLiteral("idx_currency_ledger_entries_reference"),
+                                       QStringLiteral("idx_currency_running_balances_party"),
+                                       QStringLiteral("idx_journal_entries_date"), QStringLiteral("idx_journal_entries_reference"),
+                                       QStringLiteral("idx_journal_lines_entry"), QStringLiteral("idx_login_activities_time")}));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), 92);
 }
 
@@ -224,17 +235,51 @@ TEST_F(AppDatabaseTest, InsertOrUpdateKeepsTheStoredCreationTime)
     EXPECT_EQ(db().currencies().count(), 2);
 }
 
-TEST_F(AppDatabaseTest, NewIdsAreDistinctVersionFourUuids)
+// Ids are drawn time-ordered: each carries the milliseconds it was made in and, within one
+// process, sorts after every id made before it, also when several threads draw at once.
+TEST_F(AppDatabaseTest, NewIdsAreDistinctIncreasingVersionSevenUuidsCarryingTheirTime)
 {
     static const QRegularExpression shape(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
-    QSet<QString> seen;
-    for (int i = 0; i < 1000; ++i) {
-        const QString id = AppDatabase::newId();
-        ASSERT_TRUE(shape.match(id).hasMatch()) << id.toStdString();
-        seen.insert(id);
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 5000;
+    std::vector<std::vector<QString>> drawn(kThreads);
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&drawn, t] {
+                for (int i = 0; i < kPerThread; ++i)
+                    drawn[static_cast<size_t>(t)].push_back(AppDatabase::newId());
+            });
+        for (std::thread& thread : threads)
+            thread.join();
     }
-    EXPECT_EQ(seen.size(), 1000);
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+
+    QSet<QString> seen;
+    for (const auto& ids : drawn) {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const QString& id = ids[i];
+            ASSERT_TRUE(shape.match(id).hasMatch()) << id.toStdString();
+            if (i > 0) {
+                ASSERT_LT(ids[i - 1], id) << "ids of one thread went backwards";
+            }
+            seen.insert(id);
+        }
+        // The first 48 bits are the Unix milliseconds of the draw.
+        bool ok = false;
+        const qint64 first = (ids.front().left(8) + ids.front().mid(9, 4)).toLongLong(&ok, 16);
+        ASSERT_TRUE(ok);
+        EXPECT_GE(first, before);
+        EXPECT_LE(first, after);
+    }
+    EXPECT_EQ(seen.size(), kThreads * kPerThread);
+
+    // What a thread draws later sorts after what the whole process drew earlier.
+    const QString later = AppDatabase::newId();
+    for (const auto& ids : drawn)
+        EXPECT_LT(ids.back(), later);
 }
 
 TEST_F(AppDatabaseTest, TheRegistryOrderDoesNotDependOnFirstUse)

@@ -58,6 +58,7 @@ TEST_F(EncryptedConnectionTest, ReopensWithTheSameKeyInWalModeWith4096BytePages)
     EXPECT_EQ(db->select(QStringLiteral("PRAGMA journal_mode;")).scalar().toText(), QStringLiteral("wal"));
     EXPECT_EQ(db->select(QStringLiteral("PRAGMA cipher_page_size;")).scalar().toInt(), 4096);
     EXPECT_EQ(db->select(QStringLiteral("PRAGMA busy_timeout;")).scalar().toInt(), 5000);
+    EXPECT_EQ(db->select(QStringLiteral("PRAGMA cache_size;")).scalar().toInt(), -kPageCacheKiB);
 }
 
 TEST_F(EncryptedConnectionTest, TheFileIsNotPlainSqlite)

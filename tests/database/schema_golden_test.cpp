@@ -20,8 +20,8 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
 {
     const QStringList golden = goldenStatements();
     ASSERT_EQ(golden.size(), 96);
-    const SqlResult stored =
-        db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    const SqlResult stored = db().customSelect(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'ledger_day_totals' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
         QString expected = golden[i];
@@ -39,7 +39,46 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         db().migrate();
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
-    EXPECT_EQ(db().tablesOnDisk().size(), 96);
+    EXPECT_EQ(db().tablesOnDisk().size(), 97); // the registry and the local running totals
+}
+
+// Besides the registry a file carries local look-up structures only: indexes, and the running
+// totals of the journal with the triggers that keep them. Pinned like the tables.
+TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
+{
+    const QStringList expected = {
+        "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
+        "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
+        "index|idx_currency_ledger_entries_party|CREATE INDEX idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)",
+        "index|idx_currency_ledger_entries_reference|CREATE INDEX idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)",
+        "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances (entity_id)",
+        "index|idx_journal_entries_date|CREATE INDEX idx_journal_entries_date ON journal_entries (tenant_id, entry_date)",
+        "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
+        "index|idx_journal_lines_entry|CREATE INDEX idx_journal_lines_entry ON journal_lines (journal_entry_id)",
+        "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
+        "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
+        "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
+        "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
+        "trigger|ledger_day_totals_entry_delete|journal_entries",
+        "trigger|ledger_day_totals_entry_insert|journal_entries",
+        "trigger|ledger_day_totals_entry_update|journal_entries",
+        "trigger|ledger_day_totals_line_delete|journal_lines",
+        "trigger|ledger_day_totals_line_insert|journal_lines",
+        "trigger|ledger_day_totals_line_update|journal_lines",
+    };
+    QSet<QString> registered;
+    for (const TableInfo* table : AppDatabase::registry())
+        registered.insert(table->sqlName);
+    QStringList local;
+    for (const auto& row : db().customSelect(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS "
+                                                            "NOT NULL ORDER BY type, name"))
+                               .rows) {
+        const QString type = row[0].toText();
+        if (type == QStringLiteral("table") && registered.contains(row[1].toText()))
+            continue;
+        local.append(type + u'|' + row[1].toText() + u'|' + (type == QStringLiteral("trigger") ? row[2].toText() : row[3].toText()));
+    }
+    EXPECT_EQ(local, expected);
 }
 
 // Defaults and required columns as the tables state them, read back from bare inserts.

@@ -5,6 +5,7 @@
 #include "core/utils/money.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -36,19 +37,23 @@ struct QueuedLine {
     std::optional<QString> description;
 };
 
+using KnownAccounts = QHash<QString, CoaAccount>;
+
 // The payload carries each line by account code so that a receiving device posts it against
-// its own chart.
+// its own chart. Accounts missing from known are read here.
 void queueJournalPayload(AppDatabase& db, const QString& tenantId, const QString& entryId,
                          const std::optional<QString>& referenceId, const std::optional<QString>& referenceType,
                          const std::optional<QString>& description, const QDateTime& entryDate,
-                         const std::vector<QueuedLine>& lines)
+                         const std::vector<QueuedLine>& lines, KnownAccounts accounts)
 {
-    QHash<QString, CoaAccount> accounts;
+    QSet<QString> missing;
     for (const QueuedLine& line : lines) {
-        if (accounts.contains(line.coaAccountId))
+        if (accounts.contains(line.coaAccountId) || missing.contains(line.coaAccountId))
             continue;
         if (auto account = db.coaAccounts().findByKey(line.coaAccountId))
             accounts.insert(line.coaAccountId, *account);
+        else
+            missing.insert(line.coaAccountId);
     }
 
     OrderedJson lineArray = OrderedJson::array();
@@ -76,11 +81,11 @@ void queueJournalPayload(AppDatabase& db, const QString& tenantId, const QString
     queueSyncRecord(db, QStringLiteral("create"), payload, entryId, QStringLiteral("journal_entries"), tenantId);
 }
 
-} // namespace
-
-QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
-                          const std::optional<QString>& referenceType, const QString& description,
-                          const QDateTime& entryDate, const std::vector<DirectJournalLine>& lines)
+// Writes the entry and its lines, then queues the payload from what was written: reading it
+// back would cost a look-up per line for nothing.
+QString writeAndQueue(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
+                      const std::optional<QString>& referenceType, const QString& description, const QDateTime& entryDate,
+                      const std::vector<DirectJournalLine>& lines, KnownAccounts accounts)
 {
     const QString entryId = AppDatabase::newId();
     JournalEntriesCompanion entry;
@@ -104,14 +109,22 @@ QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::o
         db.journalLines().insert(row);
         queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
     }
-    // Queued from what was just written: reading the lines back by entry would scan every line
-    // of the book, since journal_lines has no index on its entry.
     if (!queued.empty()) {
+        // The payload shows the date as stored: whole seconds.
         const QDateTime stored = QDateTime::fromSecsSinceEpoch(entryDate.toSecsSinceEpoch());
         queueJournalPayload(db, tenantId, entryId, referenceId, referenceType, std::optional<QString>(description), stored,
-                            queued);
+                            queued, std::move(accounts));
     }
     return entryId;
+}
+
+} // namespace
+
+QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
+                          const std::optional<QString>& referenceType, const QString& description,
+                          const QDateTime& entryDate, const std::vector<DirectJournalLine>& lines)
+{
+    return writeAndQueue(db, tenantId, referenceId, referenceType, description, entryDate, lines, {});
 }
 
 std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJournalEntry& entry)
@@ -134,14 +147,23 @@ std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJ
         throw UnbalancedJournalEntryException(debits, credits);
 
     return db.transaction([&] {
+        // Each code is looked up once, however many lines name it; the rows found also fill
+        // the payload.
+        QHash<QString, QString> idByCode;
+        KnownAccounts accounts;
         std::vector<DirectJournalLine> lines;
         lines.reserve(kept.size());
         for (const JournalLineRecord* line : kept) {
-            const CoaAccount account = getOrCreateCoaAccount(db, line->code, line->name, line->nature, entry.tenantId, line->type);
-            lines.push_back({account.id, line->debit, line->credit, line->name});
+            auto found = idByCode.constFind(line->code);
+            if (found == idByCode.constEnd()) {
+                const CoaAccount account = getOrCreateCoaAccount(db, line->code, line->name, line->nature, entry.tenantId, line->type);
+                accounts.insert(account.id, account);
+                found = idByCode.insert(line->code, account.id);
+            }
+            lines.push_back({*found, line->debit, line->credit, line->name});
         }
-        return writeJournalEntry(db, entry.tenantId, entry.referenceId, entry.referenceType, entry.description,
-                                 entry.entryDate, lines);
+        return writeAndQueue(db, entry.tenantId, entry.referenceId, entry.referenceType, entry.description, entry.entryDate,
+                             lines, std::move(accounts));
     });
 }
 
@@ -160,7 +182,7 @@ void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& te
     for (const JournalLine& line : lines)
         queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
     queueJournalPayload(db, tenantId, entry->id, entry->referenceId, entry->referenceType, entry->description,
-                        entry->entryDate, queued);
+                        entry->entryDate, queued, {});
 }
 
 QString payloadDateText(const QDateTime& moment)

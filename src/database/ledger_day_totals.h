@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class AppDatabase;
+
+// Running totals of the journal: per tenant, chart account and day (whole UTC days since
+// 1970), the sums of the lines' base-currency debit and credit and their count. The table is
+// local derived data: not in the registry, so never synchronised, exported, wiped into
+// payloads or shown; triggers on journal_entries and journal_lines keep it exact in the
+// transaction of every change, whoever writes (posting, reversals, pulled changes, repairs).
+// Only lines whose entry exists count, under the entry's tenant and date.
+inline const QString kLedgerDayTotalsTable = QStringLiteral("ledger_day_totals");
+
+// The day a stored entry date falls in, as the totals key it.
+constexpr qint64 ledgerDayOf(qint64 secondsSinceEpoch)
+{
+    return secondsSinceEpoch / 86400 - (secondsSinceEpoch % 86400 < 0 ? 1 : 0);
+}
+
+// Creates the table and its triggers where missing. When any of them was missing, or when
+// rebuild is set (a new or upgraded file), the totals are recomputed from the journal, so
+// an open of a file that has them costs only the catalogue look-up.
+void ensureLedgerDayTotals(AppDatabase& db, bool rebuild);
+
+// Drops the triggers (the next ensure then counts again). Needed before a journal table is
+// rebuilt under a new name: the engine checks every trigger's tables when it renames one.
+void dropLedgerDayTotalsTriggers(AppDatabase& db);
+
+// Recomputes every total from the journal.
+void rebuildLedgerDayTotals(AppDatabase& db);
