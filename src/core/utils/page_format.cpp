@@ -5,7 +5,6 @@
 namespace {
 
 constexpr double kRollLimitPt = 255.1181102362205;    // 90 mm
-constexpr double kThermalLimitPt = 340.15748031496065; // 120 mm
 
 PageFormat withMargins(double width, double height, double margin)
 {
@@ -77,6 +76,16 @@ double thermalAutoScale(const PageFormat& format)
     cap = std::min(cap, w);
     const double usable = std::min(w - format.marginLeft - format.marginRight, cap);
     return clampThermalScale(std::min(w / kRollWidthPt, usable / 214.7716535433071));
+}
+
+double thermalScaleOf(const PageFormat& format)
+{
+    return clampThermalScale(format.width / kRollWidthPt);
+}
+
+double thermalScaleFromSetting(const QString& text)
+{
+    return thermalManualScale(text).value_or(1.0);
 }
 
 PageFormat thermalFormatFor(const PageFormat& format, std::optional<double> manualScale)

@@ -37,3 +37,15 @@ QString toPersianDigits(const QString& text);
 QString solarHijriText(const QDateTime& dateTime);
 // dd/MM/yyyy | the Solar Hijri text.
 QString dualDateText(const QDateTime& dateTime);
+
+// The words, currency names and dates of printed vouchers; dari selects the Dari texts, which
+// every right-to-left print uses.
+// A whole number in words; empty below zero, plain digits from 10^12 up where the scale words end.
+QString voucherNumberToWords(qint64 number, bool dari);
+// The currency's name for its exact code; an unknown code is returned as it is.
+QString voucherCurrencyName(const QString& code, bool dari);
+// "Hamal 5, 1403", or in Dari "۵ - حمل - ۱۴۰۳".
+QString voucherHijriStr(QDate date, bool dari);
+QString voucherPersianDigits(const QString& text);
+// Two decimals with "," between thousands; a negative amount keeps its sign even when it shows as 0.00.
+QString voucherMoney(double amount);

@@ -1,5 +1,7 @@
 #include "core/widgets/print_preview_dialog.h"
 
+#include "core/widgets/pdf_printing.h"
+
 #include "core/theme/theme_colors.h"
 #include "core/utils/log.h"
 #include "core/utils/translated_text.h"
@@ -338,18 +340,7 @@ QString PrintPreviewDialog::share()
 
 void PrintPreviewDialog::printTo(QPrinter& printer)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    const QRect target = painter.viewport();
-    for (int page = 0; page < m_document->pageCount(); ++page) {
-        if (page > 0)
-            printer.newPage();
-        const QSizeF points = m_document->pagePointSize(page);
-        const QSize size = points.scaled(target.size(), Qt::KeepAspectRatio).toSize();
-        painter.drawImage(QRect(target.topLeft(), size), m_document->render(page, size));
-    }
-    painter.end();
+    printPdfPages(*m_document, printer);
 }
 
 void PrintPreviewDialog::printWithDialog()

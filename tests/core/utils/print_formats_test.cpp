@@ -120,3 +120,76 @@ TEST_F(PrintSettingsTest, MarginsScaleAndDecimalsRoundTripThroughTheSettings)
     writePosSetting(db(), QStringLiteral("invoice_show_decimals"), QStringLiteral("false"), {});
     EXPECT_FALSE(loadShowDecimalsSetting(db()));
 }
+
+TEST(ThermalScale, RollFormatsOfTheScaleLimitsAndHeights)
+{
+    struct Case {
+        const char* name;
+        double scale;
+        std::optional<double> heightMm;
+        PageFormat expected;
+    };
+    const Case cases[] = {
+        {"2.0 is held at 1.5", 2.0, std::nullopt, {340.15748031496065, 0, 12, 12, 9, 9}},
+        {"0.2 is held at 0.5", 0.2, std::nullopt, {113.38582677165355, 0, 4, 4, 3, 3}},
+        {"scale 1 without a height is unbounded", 1.0, std::nullopt, {kRollWidthPt, 0, 8, 8, 6, 6}},
+        {"the height is scaled too", 0.95, 297.0, {215.43307086614175, 799.7952755905512, 7.6, 7.6, 5.7, 5.7}},
+    };
+    for (const Case& c : cases)
+        expectFormatNear(thermalPageFormat(c.scale, c.heightMm), c.expected, c.name);
+    expectFormatNear(thermalPageFormat(1.0, 400.0, 8, 10), {kRollWidthPt, 400 * kPointsPerMm, 10, 10, 8, 8},
+                     "voucher rolls pass their own margins");
+}
+
+TEST(ThermalScale, AutomaticScaleFromThePrintersPaper)
+{
+    const auto paper = [](double widthMm, double marginMm) {
+        return PageFormat{widthMm * kPointsPerMm, 297 * kPointsPerMm, 0, 0, marginMm * kPointsPerMm,
+                          marginMm * kPointsPerMm};
+    };
+    struct Case {
+        const char* name;
+        PageFormat printer;
+        double scale;
+    };
+    const Case cases[] = {
+        {"80 mm paper prints 72 mm", paper(80, 0), 0.9503},
+        {"58 mm paper prints 48 mm", paper(58, 0), 0.6335},
+        {"exactly 60 mm gets the 48 mm cap", paper(60, 0), 0.6335},
+        {"exactly 85 mm gets the 72 mm cap", paper(85, 0), 0.9503},
+        {"104 mm paper", paper(104, 0), 1.3},
+        {"112 mm paper", paper(112, 0), 1.3726},
+        {"10 mm margins on 80 mm paper", paper(80, 10), 0.7919},
+        {"a tiny page is held at 0.5", paper(20, 0), 0.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(thermalAutoScale(c.printer), c.scale, 5e-5) << c.name;
+
+    // 120 mm is still roll paper (at the 104 mm cap); anything wider is a sheet and stays as it is.
+    const double capScale = 294.80314960629926 / 214.7716535433071;
+    const PageFormat at120 = thermalFormatFor(paper(120, 0), std::nullopt);
+    EXPECT_NEAR(at120.width, kRollWidthPt * capScale, 1e-9);
+    EXPECT_NEAR(at120.height, 297 * kPointsPerMm * capScale, 1e-9);
+    EXPECT_EQ(thermalFormatFor(paper(120.1, 0), std::nullopt), paper(120.1, 0));
+    EXPECT_NEAR(thermalFormatFor(paper(58, 0), 1.2).width, kRollWidthPt * 1.2, 1e-9) << "a manual scale wins";
+}
+
+TEST(ThermalScale, PercentTextsAndTheScaleOfAFormat)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> manual;
+    };
+    const Case cases[] = {{"", std::nullopt},  {"  80 ", 0.8},      {"0", std::nullopt}, {"-50", std::nullopt},
+                          {"300", 1.5},        {"20", 0.5},         {"abc", std::nullopt}, {"100", 1.0}};
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(thermalManualScale(text), c.manual) << c.text;
+        EXPECT_EQ(thermalScaleFromSetting(text), c.manual.value_or(1.0)) << c.text;
+    }
+    EXPECT_EQ(thermalScaleFromSetting(QString()), 1.0) << "an absent text";
+
+    for (const double scale : {0.5, 0.75, 1.0, 1.3726, 1.5})
+        EXPECT_NEAR(thermalScaleOf(thermalPageFormat(scale, 297)), scale, 1e-12) << scale;
+    EXPECT_EQ(thermalScaleOf(a4PageFormat()), 1.5) << "a sheet reads back as the largest scale";
+}

@@ -1,0 +1,23 @@
+# The faces of every PDF are the Noto fonts of Debian's fonts-noto-core, copied at build time into
+# the "assets" folder beside the program, at the paths the print layer reads. Font files are never
+# committed.
+set(KESTROVAN_NOTO_DIR "/usr/share/fonts/truetype/noto" CACHE PATH "Folder holding the Noto Sans font files")
+set(KESTROVAN_ASSET_DIR "${CMAKE_CURRENT_BINARY_DIR}/assets" CACHE INTERNAL "Assets beside the program")
+
+set(print_fonts
+  NotoSans-Regular.ttf fonts/SegoeUi/SegoeUi-Regular.ttf
+  NotoSans-Bold.ttf fonts/SegoeUi/SegoeUi-Bold.ttf
+  NotoSansArabic-Regular.ttf fonts/NotoSans-Regular.ttf)
+set(print_font_outputs)
+while(print_fonts)
+  list(POP_FRONT print_fonts source destination)
+  if(NOT EXISTS "${KESTROVAN_NOTO_DIR}/${source}")
+    message(FATAL_ERROR "${KESTROVAN_NOTO_DIR}/${source} is missing: install fonts-noto-core (./scripts/setup does)")
+  endif()
+  add_custom_command(OUTPUT "${KESTROVAN_ASSET_DIR}/${destination}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${KESTROVAN_NOTO_DIR}/${source}" "${KESTROVAN_ASSET_DIR}/${destination}"
+    DEPENDS "${KESTROVAN_NOTO_DIR}/${source}"
+    COMMENT "Copying the print font ${destination}")
+  list(APPEND print_font_outputs "${KESTROVAN_ASSET_DIR}/${destination}")
+endwhile()
+add_custom_target(kestrovan_print_fonts ALL DEPENDS ${print_font_outputs})

@@ -1,0 +1,991 @@
+#include "print/pdf_layout.h"
+
+#include "core/utils/log.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdf {
+
+void Element::flowPieces(const Node& self, const Context&, std::vector<FlowPiece>& pieces) const
+{
+    pieces.push_back({self});
+}
+
+namespace {
+
+constexpr double kUnlimited = 1e7;
+
+// The x of a child of the given width placed inside box along the direction.
+double placeAlong(const Context& context, const QRectF& box, double width, Cross cross)
+{
+    switch (cross) {
+    case Cross::Center:
+        return box.left() + (box.width() - width) / 2;
+    case Cross::End:
+        return context.rightToLeft() ? box.left() : box.right() - width;
+    case Cross::Start:
+    case Cross::Stretch:
+        break;
+    }
+    return context.rightToLeft() ? box.right() - width : box.left();
+}
+
+void fillLine(QPainter& painter, const Line& line, const QRectF& rect)
+{
+    if (line.visible())
+        painter.fillRect(rect, line.color);
+}
+
+// ---- text
+
+class Text : public Element {
+public:
+    Text(QString text, TextStyle style) : m_text(std::move(text)), m_style(std::move(style))
+    {
+        m_text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    }
+
+    double naturalWidth(const Context& context) const override
+    {
+        if (!sameContext(context) || m_natural < 0) {
+            const auto layout = layOut(context, kUnlimited, false);
+            double widest = 0;
+            for (int i = 0; i < layout->lineCount(); ++i)
+                widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+            // A hair more so that measuring the text again at this width never wraps it.
+            m_natural = std::ceil(widest * 100 + 1) / 100;
+        }
+        return m_natural;
+    }
+
+    double height(const Context& context, double width) const override
+    {
+        if (!sameContext(context) || width != m_measuredWidth) {
+            const auto layout = layOut(context, width, m_style.wrap);
+            m_measuredWidth = width;
+            m_measuredHeight = layout->boundingRect().height();
+        }
+        return m_measuredHeight;
+    }
+
+    void paint(QPainter& painter, const Context& context, const QRectF& box) const override
+    {
+        const auto layout = layOut(context, box.width(), m_style.wrap);
+        painter.save();
+        painter.setPen(m_style.color.value_or(context.theme.textColor));
+        layout->draw(&painter, box.topLeft());
+        painter.restore();
+    }
+
+private:
+    // Measurements are kept for the faces and direction they were taken with.
+    bool sameContext(const Context& context) const
+    {
+        const QString key = context.theme.baseFamily + QLatin1Char('|') + context.theme.boldFamily + QLatin1Char('|')
+            + context.theme.fallbackFamilies.join(QLatin1Char('|')) + QLatin1Char('|')
+            + QString::number(int(context.direction));
+        if (key == m_contextKey)
+            return true;
+        m_contextKey = key;
+        m_natural = -1;
+        m_measuredWidth = -1;
+        return false;
+    }
+
+    QFont font(const Context& context) const
+    {
+        QFont font;
+        QStringList families{m_style.bold ? context.theme.boldFamily : context.theme.baseFamily};
+        families += context.theme.fallbackFamilies;
+        font.setFamilies(families);
+        font.setPointSizeF(m_style.size);
+        font.setWeight(m_style.bold ? QFont::Bold : QFont::Normal);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return font;
+    }
+
+    // The text engine aligns lines only by absolute sides, so the start and end are resolved here.
+    Qt::Alignment alignment(const Context& context) const
+    {
+        const bool rtl = context.rightToLeft();
+        switch (m_style.align) {
+        case Align::Start:
+            return rtl ? Qt::AlignRight : Qt::AlignLeft;
+        case Align::Center:
+            return Qt::AlignHCenter;
+        case Align::End:
+            return rtl ? Qt::AlignLeft : Qt::AlignRight;
+        case Align::Left:
+            return Qt::AlignLeft;
+        case Align::Right:
+            return Qt::AlignRight;
+        }
+        return Qt::AlignLeft;
+    }
+
+    // A text without a right-to-left letter (a phone number, an e-mail address) keeps its own
+    // order in a right-to-left print; only its alignment follows the document.
+    Qt::LayoutDirection baseDirection(const Context& context) const
+    {
+        if (!context.rightToLeft())
+            return Qt::LeftToRight;
+        for (const QChar c : m_text) {
+            const QChar::Direction direction = c.direction();
+            if (direction == QChar::DirR || direction == QChar::DirAL)
+                return Qt::RightToLeft;
+        }
+        return Qt::LeftToRight;
+    }
+
+    std::unique_ptr<QTextLayout> layOut(const Context& context, double width, bool wrapLines) const
+    {
+        auto layout = std::make_unique<QTextLayout>(m_text, font(context), context.device);
+        QTextOption option(alignment(context) | Qt::AlignAbsolute);
+        option.setTextDirection(baseDirection(context));
+        option.setWrapMode(wrapLines ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        double y = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(std::max(width, 0.0));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        return layout;
+    }
+
+    QString m_text;
+    TextStyle m_style;
+    mutable QString m_contextKey;
+    mutable double m_natural = -1;
+    mutable double m_measuredWidth = -1;
+    mutable double m_measuredHeight = 0;
+};
+
+// ---- space
+
+class Space : public Element {
+public:
+    Space(double height, double width) : m_height(height), m_width(width) {}
+    double naturalWidth(const Context&) const override { return m_width; }
+    double height(const Context&, double) const override { return m_height; }
+    void paint(QPainter&, const Context&, const QRectF&) const override {}
+
+private:
+    double m_height;
+    double m_width;
+};
+
+// ---- row
+
+class Row : public Element {
+public:
+    Row(std::vector<Item> children, RowOptions options) : m_options(options)
+    {
+        for (Item& item : children) {
+            if (item.node)
+                m_children.push_back(std::move(item));
+        }
+    }
+
+    double naturalWidth(const Context& context) const override
+    {
+        double total = gaps();
+        for (const Item& item : m_children)
+            total += item.node->naturalWidth(context);
+        return total;
+    }
+
+    double height(const Context& context, double width) const override
+    {
+        const std::vector<double> widths = childWidths(context, width);
+        double tallest = 0;
+        for (size_t i = 0; i < m_children.size(); ++i)
+            tallest = std::max(tallest, m_children[i].node->height(context, widths[i]));
+        return tallest;
+    }
+
+    void paint(QPainter& painter, const Context& context, const QRectF& box) const override
+    {
+        const std::vector<double> widths = childWidths(context, box.width());
+        double offset = 0;
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            const Node& child = m_children[i].node;
+            const double childHeight =
+                m_options.cross == Cross::Stretch ? box.height() : child->height(context, widths[i]);
+            double y = box.top();
+            if (m_options.cross == Cross::Center)
+                y += (box.height() - childHeight) / 2;
+            else if (m_options.cross == Cross::End)
+                y += box.height() - childHeight;
+            const double x = context.rightToLeft() ? box.right() - offset - widths[i] : box.left() + offset;
+            child->paint(painter, context, QRectF(x, y, widths[i], childHeight));
+            offset += widths[i] + m_options.spacing;
+        }
+    }
+
+private:
+    double gaps() const { return m_children.empty() ? 0 : m_options.spacing * double(m_children.size() - 1); }
+
+    std::vector<double> childWidths(const Context& context, double width) const
+    {
+        std::vector<double> widths(m_children.size(), 0);
+        double left = std::max(0.0, width - gaps());
+        double shares = 0;
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            if (m_children[i].flex > 0) {
+                shares += m_children[i].flex;
+                continue;
+            }
+            widths[i] = std::min(m_children[i].node->naturalWidth(context), left);
+            left -= widths[i];
+        }
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            if (m_children[i].flex > 0)
+                widths[i] = left * m_children[i].flex / shares;
+        }
+        return widths;
+    }
+
+    std::vector<Item> m_children;
+    RowOptions m_options;
+};
+
+// ---- column
+
+class Column : public Element {
+public:
+    Column(std::vector<Node> children, ColumnOptions options) : m_options(options)
+    {
+        for (Node& child : children) {
+            if (child)
+                m_children.push_back(std::move(child));
+        }
+    }
+
+    double naturalWidth(const Context& context) const override
+    {
+        double widest = 0;
+        for (const Node& child : m_children)
+            widest = std::max(widest, child->naturalWidth(context));
+        return widest;
+    }
+
+    double height(const Context& context, double width) const override
+    {
+        double total = gaps();
+        for (const Node& child : m_children)
+            total += child->height(context, childWidth(context, child, width));
+        return total;
+    }
+
+    void paint(QPainter& painter, const Context& context, const QRectF& box) const override
+    {
+        double y = box.top();
+        for (const Node& child : m_children) {
+            const double width = childWidth(context, child, box.width());
+            const double childHeight = child->height(context, width);
+            child->paint(painter, context, QRectF(placeAlong(context, box, width, m_options.cross), y, width, childHeight));
+            y += childHeight + m_options.spacing;
+        }
+    }
+
+    void flowPieces(const Node& self, const Context& context, std::vector<FlowPiece>& pieces) const override
+    {
+        // Only a stretched column can hand its children to the page one by one.
+        if (m_options.cross != Cross::Stretch) {
+            Element::flowPieces(self, context, pieces);
+            return;
+        }
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            if (i > 0 && m_options.spacing > 0)
+                pieces.push_back({space(m_options.spacing), {}, false, true});
+            m_children[i]->flowPieces(m_children[i], context, pieces);
+        }
+    }
+
+private:
+    double gaps() const { return m_children.empty() ? 0 : m_options.spacing * double(m_children.size() - 1); }
+
+    double childWidth(const Context& context, const Node& child, double width) const
+    {
+        return m_options.cross == Cross::Stretch ? width : std::min(width, child->naturalWidth(context));
+    }
+
+    std::vector<Node> m_children;
+    ColumnOptions m_options;
+};
+
+// ---- wrap
+
+class Wrap : public Element {
+public:
+    Wrap(std::vector<Node> children, WrapOptions options) : m_options(options)
+    {
+        for (Node& child : children) {
+            if (child)
+                m_children.push_back(std::move(child));
+        }
+    }
+
+    double naturalWidth(const Context& context) const override
+    {
+        double total = m_children.empty() ? 0 : m_options.spacing * double(m_children.size() - 1);
+        for (const Node& child : m_children)
+            total += child->naturalWidth(context);
+        return total;
+    }
+
+    double height(const Context& context, double width) const override
+    {
+        double total = 0;
+        for (const Run& run : runs(context, width))
+            total += run.height;
+        const size_t count = runs(context, width).size();
+        return total + (count > 0 ? m_options.runSpacing * double(count - 1) : 0);
+    }
+
+    void paint(QPainter& painter, const Context& context, const QRectF& box) const override
+    {
+        double y = box.top();
+        for (const Run& run : runs(context, box.width())) {
+            double offset = 0;
+            for (size_t i = run.first; i < run.last; ++i) {
+                const double width = std::min(m_children[i]->naturalWidth(context), box.width());
+                const double x = context.rightToLeft() ? box.right() - offset - width : box.left() + offset;
+                m_children[i]->paint(painter, context, QRectF(x, y, width, m_children[i]->height(context, width)));
+                offset += width + m_options.spacing;
+            }
+            y += run.height + m_options.runSpacing;
+        }
+    }
+
+private:
+    struct Run {
+        size_t first = 0;
+        size_t last = 0;
+        double height = 0;
+    };
+
+    std::vector<Run> runs(const Context& context, double width) const
+    {
+        std::vector<Run> result;
+        Run run;
+        double used = 0;
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            const double childWidth = std::min(m_children[i]->naturalWidth(context), width);
+            if (run.last > run.first && used + m_options.spacing + childWidth > width) {
+                result.push_back(run);
+                run = Run{i, i, 0};
+                used = 0;
+            }
+            used += (run.last > run.first ? m_options.spacing : 0) + childWidth;
+            run.height = std::max(run.height, m_children[i]->height(context, childWidth));
+            run.last = i + 1;
+        }
+        if (run.last > run.first)
+            result.push_back(run);
+        return result;
+    }
+
+    std::vector<Node> m_children;
+    WrapOptions m_options;
+};
+
+// ---- box
+
+class Box : public Element {
+public:
+    Box(Node child, BoxOptions options) : m_child(std::move(child)), m_options(std::move(options)) {}
+
+    double naturalWidth(const Context& context) const override
+    {
+        if (m_options.width)
+            return *m_options.width;
+        return (m_child ? m_child->naturalWidth(context) : 0) + horizontalExtra();
+    }
+
+    double height(const Context& context, double width) const override
+    {
+        if (m_options.height)
+            return *m_options.height;
+        const double inner = std::max(0.0, ownWidth(width) - horizontalExtra());
+        return (m_child ? m_child->height(context, inner) : 0) + verticalExtra();
+    }
+
+    void paint(QPainter& painter, const Context& context, const QRectF& room) const override
+    {
+        const double width = ownWidth(room.width());
+        const QRectF rect(placeAlong(context, room, width, Cross::Start), room.top(), width, height(context, room.width()));
+        const Borders& b = m_options.borders;
+        painter.save();
+        if (m_options.radius > 0) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            const bool even = b.top.visible() && b.top.width == b.right.width && b.top.width == b.bottom.width
+                && b.top.width == b.left.width && b.top.color == b.right.color && b.top.color == b.bottom.color
+                && b.top.color == b.left.color;
+            const double inset = even ? b.top.width / 2 : 0;
+            QPainterPath path;
+            path.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), m_options.radius, m_options.radius);
+            painter.setPen(even ? QPen(b.top.color, b.top.width) : QPen(Qt::NoPen));
+            painter.setBrush(m_options.fill ? QBrush(*m_options.fill) : QBrush(Qt::NoBrush));
+            painter.drawPath(path);
+            if (!even)
+                paintSides(painter, rect);
+        } else {
+            if (m_options.fill)
+                painter.fillRect(rect, *m_options.fill);
+            paintSides(painter, rect);
+        }
+        if (m_child) {
+            const Sides& p = m_options.padding;
+            const QRectF inner(rect.left() + b.left.width + p.left, rect.top() + b.top.width + p.top,
+                               std::max(0.0, rect.width() - horizontalExtra()),
+                               std::max(0.0, rect.height() - verticalExtra()));
+            if (m_options.height)
+                painter.setClipRect(rect, Qt::IntersectClip);
+            m_child->paint(painter, context, QRectF(inner.topLeft(), QSizeF(inner.width(), m_child->height(context, inner.width()))));
+        }
+        painter.restore();
+    }
+
+private:
+    double ownWidth(double room) const { return m_options.width ? std::min(*m_options.width, room) : room; }
+    double horizontalExtra() const
+    {
+        return m_options.padding.left + m_options.padding.right + m_options.borders.left.width
+            + m_options.borders.right.width;
+    }
+    double verticalExtra() const
+    {
+        return m_options.padding.top + m_options.padding.bottom + m_options.borders.top.width
+            + m_options.borders.bottom.width;
+    }
+
+    void paintSides(QPainter& painter, const QRectF& rect) const
+    {
+        const Borders& b = m_options.borders;
+        fillLine(painter, b.top, QRectF(rect.left(), rect.top(), rect.width(), b.top.width));
+        fillLine(painter, b.bottom, QRectF(rect.left(), rect.bottom() - b.bottom.width, rect.width(), b.bottom.width));
+        fillLine(painter, b.left, QRectF(rect.left(), rect.top(), b.left.width, rect.height()));
+        fillLine(painter, b.right, QRectF(rect.right() - b.right.width, rect.top(), b.right.width, rect.height()));
+    }
+
+    Node m_child;
+    BoxOptions m_options;
+};
+
+// ---- image
+
+class Picture : public Element {
+public:
+    Picture(QImage picture, ImageOptions options) : m_image(std::move(picture)), m_options(options) {}
+
+    double naturalWidth(const Context&) const override
+    {
+        if (m_image.isNull())
+            return 0;
+        if (m_options.width)
+            return *m_options.width;
+        if (m_options.height)
+            return *m_options.height * m_image.width() / m_image.height();
+        return m_image.width();
+    }
+
+    double height(const Context&, double width) const override
+    {
+        if (m_image.isNull())
+            return 0;
+        if (m_options.height)
+            return *m_options.height;
+        const double w = m_options.width ? std::min(*m_options.width, width) : width;
+        const double proportional = w * m_image.height() / m_image.width();
+        return m_options.maxHeight ? std::min(proportional, *m_options.maxHeight) : proportional;
+    }
+
+    void paint(QPainter& painter, const Context& context, const QRectF& room) const override
+    {
+        if (m_image.isNull())
+            return;
+        const double width = m_options.width ? std::min(*m_options.width, room.width()) : room.width();
+        const QRectF rect(placeAlong(context, room, width, Cross::Start), room.top(), width, height(context, room.width()));
+        const double sx = rect.width() / m_image.width();
+        const double sy = rect.height() / m_image.height();
+        const double factor = m_options.fit == Fit::Cover ? std::max(sx, sy) : std::min(sx, sy);
+        const QSizeF size(m_image.width() * factor, m_image.height() * factor);
+        const QRectF target(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2, size.width(),
+                            size.height());
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_image);
+        painter.restore();
+    }
+
+private:
+    QImage m_image;
+    ImageOptions m_options;
+};
+
+// ---- scaled
+
+class Scaled : public Element {
+public:
+    Scaled(Node child, double scale, double designWidth)
+        : m_child(std::move(child)), m_scale(scale), m_designWidth(designWidth)
+    {
+    }
+
+    double naturalWidth(const Context&) const override { return m_designWidth * m_scale; }
+    double height(const Context& context, double) const override
+    {
+        return m_child->height(context, m_designWidth) * m_scale;
+    }
+
+    void paint(QPainter& painter, const Context& context, const QRectF& box) const override
+    {
+        painter.save();
+        painter.translate(box.topLeft());
+        painter.scale(m_scale, m_scale);
+        m_child->paint(painter, context, QRectF(0, 0, m_designWidth, m_child->height(context, m_designWidth)));
+        painter.restore();
+    }
+
+private:
+    Node m_child;
+    double m_scale;
+    double m_designWidth;
+};
+
+// ---- chosen by width
+
+class ByWidth : public Element {
+public:
+    explicit ByWidth(std::function<Node(double)> build) : m_build(std::move(build)) {}
+
+    double naturalWidth(const Context& context) const override
+    {
+        const Node& child = at(kUnlimited);
+        return child ? child->naturalWidth(context) : 0;
+    }
+    double height(const Context& context, double width) const override
+    {
+        const Node& child = at(width);
+        return child ? child->height(context, width) : 0;
+    }
+    void paint(QPainter& painter, const Context& context, const QRectF& box) const override
+    {
+        if (const Node& child = at(box.width()))
+            child->paint(painter, context, box);
+    }
+
+private:
+    const Node& at(double width) const
+    {
+        if (width != m_width || !m_built) {
+            m_child = m_build(width);
+            m_width = width;
+            m_built = true;
+        }
+        return m_child;
+    }
+
+    std::function<Node(double)> m_build;
+    mutable Node m_child;
+    mutable double m_width = -1;
+    mutable bool m_built = false;
+};
+
+// ---- table
+
+class Table;
+
+// Rows first to last of a table, flowed as one piece.
+class TableRows : public Element {
+public:
+    TableRows(std::shared_ptr<const Table> table, int first, int last)
+        : m_table(std::move(table)), m_first(first), m_last(last)
+    {
+    }
+    double naturalWidth(const Context& context) const override;
+    double height(const Context& context, double width) const override;
+    void paint(QPainter& painter, const Context& context, const QRectF& box) const override;
+
+private:
+    std::shared_ptr<const Table> m_table;
+    int m_first;
+    int m_last;
+};
+
+class Table : public Element, public std::enable_shared_from_this<Table> {
+public:
+    Table(QList<TableRow> rows, TableOptions options) : m_rows(std::move(rows)), m_options(std::move(options))
+    {
+        for (const TableRow& row : m_rows)
+            m_columns = std::max(m_columns, int(row.cells.size()));
+        m_options.headerRows = std::clamp(m_options.headerRows, 0, int(m_rows.size()));
+    }
+
+    int rowCount() const { return int(m_rows.size()); }
+
+    double naturalWidth(const Context& context) const override
+    {
+        double total = 0;
+        for (int c = 0; c < m_columns; ++c) {
+            const ColumnWidth width = m_options.widths.value(c);
+            total += width.kind == ColumnWidth::Kind::Fixed ? width.value : contentWidth(context, c);
+        }
+        return total;
+    }
+
+    double height(const Context& context, double width) const override
+    {
+        return rowsHeight(context, width, 0, rowCount());
+    }
+
+    void paint(QPainter& painter, const Context& context, const QRectF& box) const override
+    {
+        paintRows(painter, context, box, 0, rowCount());
+    }
+
+    void flowPieces(const Node&, const Context&, std::vector<FlowPiece>& pieces) const override
+    {
+        const auto self = shared_from_this();
+        Node header;
+        if (m_options.headerRows > 0) {
+            header = std::make_shared<TableRows>(self, 0, m_options.headerRows);
+            pieces.push_back({header, {}, true});
+        }
+        for (int r = m_options.headerRows; r < rowCount(); ++r)
+            pieces.push_back({std::make_shared<TableRows>(self, r, r + 1), header});
+    }
+
+    double rowsHeight(const Context& context, double width, int first, int last) const
+    {
+        const std::vector<double>& widths = columnWidths(context, width);
+        double total = 0;
+        for (int r = first; r < last; ++r)
+            total += rowHeight(context, widths, r);
+        return total;
+    }
+
+    void paintRows(QPainter& painter, const Context& context, const QRectF& box, int first, int last) const
+    {
+        const std::vector<double>& widths = columnWidths(context, box.width());
+        const TableBorders& b = m_options.borders;
+        const Sides& pad = m_options.cellPadding;
+        double y = box.top();
+        for (int r = first; r < last; ++r) {
+            const TableRow& row = m_rows[r];
+            const double h = rowHeight(context, widths, r);
+            const QRectF rowRect(box.left(), y, box.width(), h);
+            if (row.fill)
+                painter.fillRect(rowRect, *row.fill);
+            double x = box.left();
+            for (int c = 0; c < m_columns; ++c) {
+                const QRectF cellRect(x, y, widths[c], h);
+                if (c < row.cells.size()) {
+                    const Cell& cell = row.cells[c];
+                    if (cell.fill)
+                        painter.fillRect(cellRect, *cell.fill);
+                    if (cell.content) {
+                        const double inner = std::max(0.0, widths[c] - pad.left - pad.right);
+                        cell.content->paint(painter, context,
+                                            QRectF(x + pad.left, y + pad.top, inner, cell.content->height(context, inner)));
+                    }
+                }
+                x += widths[c];
+            }
+            // Each row draws both its edges; a line shared with the next row is drawn twice in
+            // the same place, and a row that ends a page keeps its closing line.
+            const Line& top = r == 0 ? b.top : b.horizontal;
+            const Line& bottom = r == rowCount() - 1 ? b.bottom : b.horizontal;
+            fillLine(painter, top, QRectF(box.left(), y - top.width / 2, box.width(), top.width));
+            fillLine(painter, bottom, QRectF(box.left(), y + h - bottom.width / 2, box.width(), bottom.width));
+            fillLine(painter, b.left, QRectF(box.left() - b.left.width / 2, y, b.left.width, h));
+            fillLine(painter, b.right, QRectF(box.right() - b.right.width / 2, y, b.right.width, h));
+            x = box.left();
+            for (int c = 0; c + 1 < m_columns; ++c) {
+                x += widths[c];
+                fillLine(painter, b.vertical, QRectF(x - b.vertical.width / 2, y, b.vertical.width, h));
+            }
+            y += h;
+        }
+    }
+
+private:
+    double contentWidth(const Context& context, int column) const
+    {
+        double widest = 0;
+        for (const TableRow& row : m_rows) {
+            if (column < row.cells.size() && row.cells[column].content)
+                widest = std::max(widest, row.cells[column].content->naturalWidth(context));
+        }
+        return widest + m_options.cellPadding.left + m_options.cellPadding.right;
+    }
+
+    const std::vector<double>& columnWidths(const Context& context, double width) const
+    {
+        if (width == m_widthsFor && int(m_widths.size()) == m_columns)
+            return m_widths;
+        std::vector<double> widths(m_columns, 0);
+        double taken = 0;
+        double shares = 0;
+        for (int c = 0; c < m_columns; ++c) {
+            const ColumnWidth spec = m_options.widths.value(c);
+            if (spec.kind == ColumnWidth::Kind::Flex) {
+                shares += std::max(0.0, spec.value);
+                continue;
+            }
+            widths[c] = spec.kind == ColumnWidth::Kind::Fixed ? spec.value : contentWidth(context, c);
+            taken += widths[c];
+        }
+        if (taken > width && taken > 0) {
+            // Fitted and fixed columns wider than the table shrink together; shares get nothing.
+            for (double& w : widths)
+                w *= width / taken;
+            taken = width;
+        }
+        const double left = width - taken;
+        for (int c = 0; c < m_columns; ++c) {
+            const ColumnWidth spec = m_options.widths.value(c);
+            if (spec.kind == ColumnWidth::Kind::Flex && shares > 0)
+                widths[c] = left * std::max(0.0, spec.value) / shares;
+        }
+        m_widths = std::move(widths);
+        m_widthsFor = width;
+        return m_widths;
+    }
+
+    double rowHeight(const Context& context, const std::vector<double>& widths, int r) const
+    {
+        const TableRow& row = m_rows[r];
+        const Sides& pad = m_options.cellPadding;
+        double tallest = 0;
+        for (int c = 0; c < std::min(m_columns, int(row.cells.size())); ++c) {
+            if (row.cells[c].content)
+                tallest = std::max(tallest, row.cells[c].content->height(context, std::max(0.0, widths[c] - pad.left - pad.right)));
+        }
+        return tallest + pad.top + pad.bottom;
+    }
+
+    QList<TableRow> m_rows;
+    TableOptions m_options;
+    int m_columns = 0;
+    mutable std::vector<double> m_widths;
+    mutable double m_widthsFor = -1;
+};
+
+double TableRows::naturalWidth(const Context& context) const
+{
+    return m_table->naturalWidth(context);
+}
+
+double TableRows::height(const Context& context, double width) const
+{
+    return m_table->rowsHeight(context, width, m_first, m_last);
+}
+
+void TableRows::paint(QPainter& painter, const Context& context, const QRectF& box) const
+{
+    m_table->paintRows(painter, context, box, m_first, m_last);
+}
+
+// ---- pages
+
+struct Placement {
+    Node element;
+    QRectF rect;
+};
+
+struct PlannedPage {
+    PageFormat format;
+    std::vector<Placement> placements;
+    bool clip = false;
+};
+
+void setPageLayout(QPdfWriter& writer, const PageFormat& format)
+{
+    const QPageSize size(QSizeF(format.width, format.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+} // namespace
+
+Node text(const QString& content, TextStyle style)
+{
+    return std::make_shared<Text>(content, std::move(style));
+}
+
+Node space(double height, double width)
+{
+    return std::make_shared<Space>(height, width);
+}
+
+Node row(std::vector<Item> children, RowOptions options)
+{
+    return std::make_shared<Row>(std::move(children), options);
+}
+
+Node column(std::vector<Node> children, ColumnOptions options)
+{
+    return std::make_shared<Column>(std::move(children), options);
+}
+
+Node wrap(std::vector<Node> children, WrapOptions options)
+{
+    return std::make_shared<Wrap>(std::move(children), options);
+}
+
+Node box(Node child, BoxOptions options)
+{
+    return std::make_shared<Box>(std::move(child), std::move(options));
+}
+
+Node image(const QByteArray& bytes, ImageOptions options)
+{
+    QImage picture = QImage::fromData(bytes);
+    if (picture.isNull() && !bytes.isEmpty())
+        logWarning("Print", QStringLiteral("left out an image of %1 bytes that is no PNG or JPEG").arg(bytes.size()));
+    return std::make_shared<Picture>(std::move(picture), options);
+}
+
+bool isReadableImage(const QByteArray& bytes)
+{
+    return !QImage::fromData(bytes).isNull();
+}
+
+Node scaled(Node child, double scale, double designWidth)
+{
+    return std::make_shared<Scaled>(std::move(child), scale, designWidth);
+}
+
+Node byWidth(std::function<Node(double width)> build)
+{
+    return std::make_shared<ByWidth>(std::move(build));
+}
+
+Node table(QList<TableRow> rows, TableOptions options)
+{
+    return std::make_shared<Table>(std::move(rows), std::move(options));
+}
+
+Document::Document(Theme theme, Qt::LayoutDirection direction) : m_theme(std::move(theme)), m_direction(direction) {}
+
+void Document::addFlow(const PageFormat& format, std::vector<Node> content)
+{
+    std::erase(content, nullptr);
+    m_sections.push_back({format, std::move(content), true});
+}
+
+void Document::addPage(const PageFormat& format, Node content)
+{
+    std::vector<Node> nodes;
+    if (content)
+        nodes.push_back(std::move(content));
+    m_sections.push_back({format, std::move(nodes), false});
+}
+
+double Document::measure(const Node& node, double width) const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    const Context context{m_theme, m_direction, &writer};
+    return node ? node->height(context, width) : 0;
+}
+
+QByteArray Document::save() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        // One device unit is one point, so the layout works in points throughout.
+        writer.setResolution(72);
+        writer.setCreator(QStringLiteral("Kestrovan"));
+        const Context context{m_theme, m_direction, &writer};
+
+        std::vector<PlannedPage> pages;
+        for (const Section& section : m_sections) {
+            const PageFormat& format = section.format;
+            const double width = std::max(0.0, format.width - format.marginLeft - format.marginRight);
+            if (!section.flows || format.height <= 0) {
+                // One page; an unbounded one is as high as its content.
+                PlannedPage page{format, {}, section.flows ? false : true};
+                double y = format.marginTop;
+                for (const Node& node : section.content) {
+                    const double h = node->height(context, width);
+                    page.placements.push_back({node, QRectF(format.marginLeft, y, width, h)});
+                    y += h;
+                }
+                if (format.height <= 0)
+                    page.format.height = std::max(1.0, y + format.marginBottom);
+                pages.push_back(std::move(page));
+                continue;
+            }
+            std::vector<FlowPiece> pieces;
+            for (const Node& node : section.content)
+                node->flowPieces(node, context, pieces);
+            const double top = format.marginTop;
+            const double limit = format.height - format.marginBottom;
+            pages.push_back({format, {}});
+            double y = top;
+            const auto place = [&](const Node& node, double h) {
+                pages.back().placements.push_back({node, QRectF(format.marginLeft, y, width, h)});
+                y += h;
+            };
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                const FlowPiece& piece = pieces[i];
+                const double h = piece.element->height(context, width);
+                double needed = h;
+                if (piece.keepWithNext && i + 1 < pieces.size())
+                    needed += pieces[i + 1].element->height(context, width);
+                if (y > top && y + needed > limit) {
+                    pages.push_back({format, {}});
+                    y = top;
+                    if (piece.gap)
+                        continue;
+                    if (piece.repeatHeader)
+                        place(piece.repeatHeader, piece.repeatHeader->height(context, width));
+                }
+                place(piece.element, h);
+            }
+        }
+
+        QPainter painter;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            setPageLayout(writer, pages[p].format);
+            if (p == 0) {
+                if (!painter.begin(&writer))
+                    throw std::runtime_error("The PDF writer could not start a document");
+            } else {
+                writer.newPage();
+            }
+            painter.save();
+            if (pages[p].clip)
+                painter.setClipRect(QRectF(0, 0, pages[p].format.width, pages[p].format.height));
+            for (const Placement& placement : pages[p].placements)
+                placement.element->paint(painter, context, placement.rect);
+            painter.restore();
+        }
+        if (painter.isActive())
+            painter.end();
+    }
+    return buffer.data();
+}
+
+} // namespace pdf

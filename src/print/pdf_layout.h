@@ -1,0 +1,237 @@
+#pragma once
+
+#include "core/utils/page_format.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+class QRectF;
+
+// A small layout layer over QPdfWriter and QPainter. Every length is in PDF points; texts are
+// laid out with Qt's text engine, so Dari and Pashto are shaped and run right to left.
+namespace pdf {
+
+// The faces every text of a document is set in; the fallback families serve the characters the
+// base faces lack.
+struct Theme {
+    QString baseFamily;
+    QString boldFamily;
+    QStringList fallbackFamilies;
+    QColor textColor = QColor(0, 0, 0);
+};
+
+// Start and End follow the document's direction; Left and Right stay where they are.
+enum class Align { Start, Center, End, Left, Right };
+// Where children sit across a row (top to bottom) or a column (along the direction); Stretch
+// gives them the whole cross size.
+enum class Cross { Start, Center, End, Stretch };
+
+struct Sides {
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    double left = 0;
+    static Sides all(double value) { return {value, value, value, value}; }
+    static Sides symmetric(double horizontal, double vertical) { return {vertical, horizontal, vertical, horizontal}; }
+};
+
+struct Line {
+    double width = 0;
+    QColor color = QColor(0, 0, 0);
+    bool visible() const { return width > 0; }
+};
+
+struct Borders {
+    Line top;
+    Line right;
+    Line bottom;
+    Line left;
+    static Borders all(Line line) { return {line, line, line, line}; }
+};
+
+// What every element is measured and drawn with: one set of metrics, from the writer itself.
+struct Context {
+    const Theme& theme;
+    Qt::LayoutDirection direction;
+    QPaintDevice* device;
+    bool rightToLeft() const { return direction == Qt::RightToLeft; }
+};
+
+class Element;
+using Node = std::shared_ptr<const Element>;
+
+// One piece of a page flow. A table row carries the header that opens every page it continues on.
+struct FlowPiece {
+    Node element;
+    Node repeatHeader;
+    bool keepWithNext = false;
+    bool gap = false; // spacing, dropped at the top of a page
+};
+
+class Element {
+public:
+    virtual ~Element() = default;
+    // The width the content takes when nothing limits it.
+    virtual double naturalWidth(const Context& context) const = 0;
+    virtual double height(const Context& context, double width) const = 0;
+    virtual void paint(QPainter& painter, const Context& context, const QRectF& box) const = 0;
+    // By default an element stays whole on one page; columns break between their children and
+    // tables between their rows.
+    virtual void flowPieces(const Node& self, const Context& context, std::vector<FlowPiece>& pieces) const;
+};
+
+struct TextStyle {
+    double size = 10;
+    bool bold = false;
+    std::optional<QColor> color; // the theme's text colour when absent
+    Align align = Align::Start;
+    bool wrap = true;
+};
+// Line breaks ("\n") start new lines; an empty text still takes one line.
+Node text(const QString& text, TextStyle style = {});
+
+// Empty room of a fixed size.
+Node space(double height, double width = 0);
+
+struct Item {
+    Item(Node node, double flex = 0) : node(std::move(node)), flex(flex) {}
+    Node node;
+    double flex; // 0: the child's natural width; above 0: its share of the width left over
+};
+inline Item expanded(Node node, double flex = 1) { return Item(std::move(node), flex); }
+
+struct RowOptions {
+    double spacing = 0;
+    Cross cross = Cross::Start;
+};
+// Children side by side from the start edge.
+Node row(std::vector<Item> children, RowOptions options = {});
+
+struct ColumnOptions {
+    double spacing = 0;
+    Cross cross = Cross::Stretch;
+};
+Node column(std::vector<Node> children, ColumnOptions options = {});
+
+struct WrapOptions {
+    double spacing = 0;
+    double runSpacing = 0;
+};
+// Children at their natural widths, running on to a new line where the width ends.
+Node wrap(std::vector<Node> children, WrapOptions options = {});
+
+struct BoxOptions {
+    std::optional<QColor> fill;
+    Borders borders;
+    double radius = 0;
+    Sides padding;
+    std::optional<double> width;  // placed at the start edge when narrower than its room
+    std::optional<double> height; // the content is clipped to it
+};
+// The child may be empty: a filled box is a bar or a rule.
+Node box(Node child, BoxOptions options = {});
+
+enum class Fit { Contain, Cover };
+struct ImageOptions {
+    Fit fit = Fit::Contain;
+    std::optional<double> width;
+    std::optional<double> height;
+    // Without a fixed height the image is as high as its proportions make it, at most this.
+    std::optional<double> maxHeight;
+};
+// PNG or JPEG bytes. Bytes that are no image the writer reads are left out (and logged).
+Node image(const QByteArray& bytes, ImageOptions options = {});
+// False when the bytes are no image the writer reads.
+bool isReadableImage(const QByteArray& bytes);
+
+// The child laid out at the design width and drawn scaled from its top-left corner; it takes
+// the scaled size.
+Node scaled(Node child, double scale, double designWidth);
+
+// The child is chosen for the width it gets.
+Node byWidth(std::function<Node(double width)> build);
+
+// A column's width: a share of what the other columns leave, its widest cell, or fixed points.
+struct ColumnWidth {
+    enum class Kind { Flex, Intrinsic, Fixed };
+    Kind kind = Kind::Flex;
+    double value = 1;
+    static ColumnWidth flex(double share = 1) { return {Kind::Flex, share}; }
+    static ColumnWidth intrinsic() { return {Kind::Intrinsic, 0}; }
+    static ColumnWidth fixed(double points) { return {Kind::Fixed, points}; }
+    bool operator==(const ColumnWidth&) const = default;
+};
+// Columns without an entry take a share of 1.
+using ColumnWidths = QMap<int, ColumnWidth>;
+
+struct Cell {
+    Cell(Node content = {}, std::optional<QColor> fill = std::nullopt) : content(std::move(content)), fill(fill) {}
+    Node content;
+    std::optional<QColor> fill;
+};
+
+struct TableRow {
+    QList<Cell> cells;
+    std::optional<QColor> fill;
+};
+
+struct TableBorders {
+    Line top;
+    Line bottom;
+    Line left;
+    Line right;
+    Line horizontal; // between rows
+    Line vertical;   // between columns
+    static TableBorders all(Line line) { return {line, line, line, line, line, line}; }
+};
+
+struct TableOptions {
+    ColumnWidths widths;
+    TableBorders borders;
+    Sides cellPadding;
+    // The first rows are the header, repeated at the top of every page the table continues on.
+    int headerRows = 0;
+};
+// Columns run left to right whatever the direction; right-to-left prints mirror their rows and
+// widths (rtlCells, rtlColumnWidths) so that the first column stands at the right.
+Node table(QList<TableRow> rows, TableOptions options = {});
+
+// Pages of one or more formats, written to PDF bytes.
+class Document {
+public:
+    explicit Document(Theme theme, Qt::LayoutDirection direction = Qt::LeftToRight);
+
+    // Content that flows over as many pages of the format as it needs; with an unbounded height
+    // it is one page as high as its content.
+    void addFlow(const PageFormat& format, std::vector<Node> content);
+    // One page of its own format; content beyond its height is cut off.
+    void addPage(const PageFormat& format, Node content);
+
+    QByteArray save() const;
+    // The height an element takes at a width, with the writer's metrics.
+    double measure(const Node& node, double width) const;
+
+private:
+    struct Section {
+        PageFormat format;
+        std::vector<Node> content;
+        bool flows = true;
+    };
+
+    Theme m_theme;
+    Qt::LayoutDirection m_direction;
+    std::vector<Section> m_sections;
+};
+
+} // namespace pdf

@@ -1,0 +1,199 @@
+#include "pdf_read_back.h"
+
+#include "print/pdf_fonts.h"
+#include "print/thermal_print.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+pdf::Node cellText(const QString& text, bool bold = false)
+{
+    return pdf::text(text, {.size = 9, .bold = bold});
+}
+
+} // namespace
+
+TEST(PdfLayout, ALongTableContinuesUnderItsRepeatedHeader)
+{
+    QList<pdf::TableRow> rows{{{cellText(QStringLiteral("Item"), true), cellText(QStringLiteral("Amount"), true)},
+                               QColor(0xEE, 0xEE, 0xEE)}};
+    for (int i = 1; i <= 200; ++i)
+        rows.push_back({{cellText(QStringLiteral("Row %1").arg(i)), cellText(QStringLiteral("AFN %1").arg(i * 10))}});
+    pdf::Document document(testTheme());
+    document.addFlow(a4PageFormat(), {pdf::text(QStringLiteral("Heading")),
+                                      pdf::table(rows, {.widths = {{1, pdf::ColumnWidth::intrinsic()}},
+                                                        .borders = pdf::TableBorders::all({0.6}),
+                                                        .cellPadding = pdf::Sides::symmetric(3, 2.5),
+                                                        .headerRows = 1})});
+    const PdfReadBack pdf(document.save());
+    ASSERT_TRUE(pdf.ready());
+    ASSERT_GE(pdf.pageCount(), 2);
+
+    // Every row once, in order, across the pages; every page opens with the header at its top margin.
+    QList<int> seen;
+    const QRegularExpression rowText(QStringLiteral("Row(\\d+)AFN"));
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        const QRectF header = pdf.find(page, QStringLiteral("Item"));
+        ASSERT_FALSE(header.isNull()) << "page " << page + 1;
+        const QRectF firstRow = pdf.find(page, QStringLiteral("Row "));
+        EXPECT_LT(header.top(), firstRow.top()) << "page " << page + 1;
+        if (page > 0) {
+            EXPECT_NEAR(header.top(), 56.69 + 2.5, 4) << "the header opens continued page " << page + 1;
+        }
+        for (auto it = rowText.globalMatch(pdf.compactText(page)); it.hasNext();)
+            seen << it.next().captured(1).toInt();
+        const QRectF last = pdf.find(page, QStringLiteral("AFN %1").arg(seen.isEmpty() ? 0 : seen.back() * 10));
+        EXPECT_LT(last.bottom(), 841.89 - 56.69) << "page " << page + 1 << " keeps to its bottom margin";
+    }
+    QList<int> expected;
+    for (int i = 1; i <= 200; ++i)
+        expected << i;
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(pdf.find(0, QStringLiteral("Heading")).isNull());
+    EXPECT_TRUE(pdf.find(1, QStringLiteral("Heading")).isNull()) << "only the header row repeats";
+}
+
+TEST(PdfLayout, AnUnboundedRollIsOnePageAsHighAsItsContent)
+{
+    const pdf::Theme theme = testTheme();
+    const PageFormat roll = thermalPageFormat(1.0);
+    for (const int lines : {3, 120}) {
+        std::vector<pdf::Node> content;
+        for (int i = 0; i < lines; ++i)
+            content.push_back(pdf::text(QStringLiteral("Receipt line %1").arg(i)));
+        const pdf::Node body = pdf::column(content, {.spacing = 2});
+        pdf::Document document(theme);
+        document.addFlow(roll, {body});
+        const PdfReadBack pdf(document.save());
+        ASSERT_EQ(pdf.pageCount(), 1) << lines;
+        const double expected = document.measure(body, roll.width - 12) + 16;
+        // The writer keeps whole points for the page size.
+        EXPECT_NEAR(pdf.pageSize(0).height(), expected, 1.0) << lines;
+        EXPECT_NEAR(pdf.pageSize(0).width(), roll.width, 1.0) << lines;
+        EXPECT_FALSE(pdf.find(0, QStringLiteral("Receipt line %1").arg(lines - 1)).isNull()) << lines;
+    }
+}
+
+TEST(PdfLayout, AMirroredTableHasItsFirstColumnAtTheRight)
+{
+    const bool rtl = isRtlPrintLanguage(QStringLiteral("fa"));
+    const int columns = 3;
+    const pdf::ColumnWidths widths = rtlColumnWidths(
+        pdf::ColumnWidths{{0, pdf::ColumnWidth::fixed(80)}, {2, pdf::ColumnWidth::intrinsic()}}, columns, rtl);
+    QList<pdf::TableRow> rows;
+    for (const auto& texts : {QStringList{QStringLiteral("SerialHead"), QStringLiteral("NameHead"), QStringLiteral("TotalHead")},
+                              QStringList{QStringLiteral("1"), QStringLiteral("Widget"), QStringLiteral("250.00")}}) {
+        QList<pdf::Cell> cells;
+        for (const QString& text : texts)
+            cells << pdf::Cell(cellText(text));
+        rows.push_back({rtlCells(cells, rtl)});
+    }
+    pdf::Document document(testTheme(), Qt::RightToLeft);
+    document.addFlow(a4PageFormat(), {pdf::table(rows, {.widths = widths, .cellPadding = pdf::Sides::all(3)})});
+    const PdfReadBack pdf(document.save());
+    const QRectF serial = pdf.find(0, QStringLiteral("SerialHead"));
+    const QRectF name = pdf.find(0, QStringLiteral("NameHead"));
+    const QRectF total = pdf.find(0, QStringLiteral("TotalHead"));
+    ASSERT_FALSE(serial.isNull() || name.isNull() || total.isNull()) << pdf.text(0).toStdString();
+    EXPECT_GT(serial.left(), name.right());
+    EXPECT_GT(name.left(), total.right());
+    // The fixed 80 pt of the first column stand at the right edge: its text starts there.
+    EXPECT_NEAR(serial.right(), 595.28 - 56.69 - 3, 2) << "right-aligned in its cell at the right margin";
+    EXPECT_NEAR(total.left(), 56.69 + 3, 2) << "the fitted last column starts at the left margin";
+}
+
+TEST(PdfLayout, RowsRunFromTheStartEdgeAndShareTheirFreeWidth)
+{
+    const pdf::Node content = pdf::row({pdf::text(QStringLiteral("FirstItem")), pdf::space(0, 10),
+                                        pdf::expanded(pdf::text(QStringLiteral("FlexItem"), {.align = pdf::Align::End}))});
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        pdf::Document document(testTheme(), direction);
+        document.addFlow(a4PageFormat(), {content});
+        const PdfReadBack pdf(document.save());
+        const QRectF first = pdf.find(0, QStringLiteral("FirstItem"));
+        const QRectF flex = pdf.find(0, QStringLiteral("FlexItem"));
+        ASSERT_FALSE(first.isNull() || flex.isNull());
+        if (direction == Qt::LeftToRight) {
+            EXPECT_NEAR(first.left(), 56.69, 1.5);
+            EXPECT_NEAR(flex.right(), 595.28 - 56.69, 1.5) << "the end of the flexible child is the right margin";
+        } else {
+            EXPECT_NEAR(first.right(), 595.28 - 56.69, 1.5);
+            EXPECT_NEAR(flex.left(), 56.69, 1.5) << "in right to left the end is the left margin";
+        }
+    }
+}
+
+TEST(PdfLayout, TextsWrapWithinTheirWidthAndRightToLeftTextStartsAtTheRight)
+{
+    const pdf::Theme theme = testTheme();
+    const QString dari = QStringLiteral("مجموع فروشات امروز");
+    pdf::Document measuring(theme);
+    const pdf::Node longText = pdf::text(QStringLiteral("word ").repeated(60));
+    const pdf::Node oneLine = pdf::text(QStringLiteral("word"));
+    EXPECT_GT(measuring.measure(longText, 200), 5 * measuring.measure(oneLine, 200));
+    EXPECT_NEAR(measuring.measure(pdf::text(QStringLiteral("word"), {.wrap = false}), 5), measuring.measure(oneLine, 200),
+                1e-9)
+        << "an unwrapped text stays on one line";
+
+    pdf::Document document(theme, Qt::RightToLeft);
+    document.addFlow(a4PageFormat(), {pdf::text(dari, {.size = 14})});
+    const PdfReadBack pdf(document.save());
+    const double scale = 2;
+    const QRectF ink = inkBox(pdf.render(0, scale), scale, QRectF(0, 0, 595, 120));
+    ASSERT_FALSE(ink.isNull()) << "the Dari text is drawn";
+    EXPECT_NEAR(ink.right(), 595.28 - 56.69, 2) << "a right-to-left paragraph starts at the right margin";
+    EXPECT_GT(ink.left(), 300) << "and is no wider than its words";
+}
+
+TEST(PdfLayout, ImagesBoxesAndScaledContentTakeTheirSizes)
+{
+    pdf::Document document(testTheme());
+    struct Case {
+        const char* name;
+        pdf::Node node;
+        double width;
+        double height;
+    };
+    const pdf::Node inner = pdf::box({}, {.height = 100});
+    const Case cases[] = {
+        {"a wide image keeps its proportions", pdf::image(testPng(1200, 300), {.maxHeight = 150}), 500, 125},
+        {"a square image is cut at its highest", pdf::image(testPng(1000, 1000), {.fit = pdf::Fit::Cover, .maxHeight = 150}),
+         500, 150},
+        {"bytes that are no image are left out", pdf::image(QByteArray("not a picture")), 500, 0},
+        {"a box adds padding and borders",
+         pdf::box(pdf::box({}, {.height = 20}), {.borders = pdf::Borders::all({1}), .padding = pdf::Sides::all(4)}), 300,
+         30},
+        {"a scale within 0.001 of 1 is no scale", thermalScaled(inner, 1.0004), 214.77, 100},
+        {"1.002 scales", thermalScaled(inner, 1.002), 214.77, 100.2},
+        {"half scale", thermalScaled(inner, 0.5), 107.39, 50},
+        {"a scale below the lowest is held at 0.5", thermalScaled(inner, 0.1), 107.39, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(document.measure(c.node, c.width), c.height, 1e-6) << c.name;
+    EXPECT_EQ(thermalScaled(inner, 1.0004), inner) << "the content itself comes back";
+
+    // A document with a broken image still prints what else it has.
+    document.addFlow(a4PageFormat(), {pdf::image(QByteArray("not a picture")), pdf::text(QStringLiteral("After"))});
+    const PdfReadBack pdf(document.save());
+    EXPECT_FALSE(pdf.find(0, QStringLiteral("After")).isNull());
+}
+
+TEST(PdfLayout, PagesOfTheirOwnFormatFollowEachOther)
+{
+    pdf::Document document(testTheme());
+    document.addPage(a5PageFormat(), pdf::text(QStringLiteral("On A5")));
+    document.addFlow(thermalPageFormat(0.75), {pdf::text(QStringLiteral("On a roll"))});
+    document.addPage(a4PageFormat(), pdf::column({pdf::space(2000), pdf::text(QStringLiteral("Cut off"))}));
+    const PdfReadBack pdf(document.save());
+    ASSERT_EQ(pdf.pageCount(), 3) << "a single page does not flow on";
+    EXPECT_NEAR(pdf.pageSize(0).width(), a5PageFormat().width, 1);
+    EXPECT_NEAR(pdf.pageSize(0).height(), a5PageFormat().height, 1);
+    EXPECT_NEAR(pdf.pageSize(1).width(), kRollWidthPt * 0.75, 1);
+    EXPECT_FALSE(pdf.find(0, QStringLiteral("On A5")).isNull());
+    EXPECT_FALSE(pdf.find(1, QStringLiteral("On a roll")).isNull());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "print/pdf_layout.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPdfDocument>
+#include <QRectF>
+
+// The print fonts from the build's assets, for every test of this program.
+pdf::Theme testTheme();
+
+// A PDF read back with QtPdf, to check where things landed. Coordinates are points from the
+// top-left corner of the page.
+class PdfReadBack {
+public:
+    explicit PdfReadBack(const QByteArray& bytes);
+
+    bool ready() const { return m_document.status() == QPdfDocument::Status::Ready; }
+    int pageCount() const { return m_document.pageCount(); }
+    QSizeF pageSize(int page) const { return m_document.pagePointSize(page); }
+    QString text(int page) const;
+    // The text without any whitespace, as the reader splits words at random.
+    QString compactText(int page) const;
+    // The box of the first occurrence on the page, whitespace ignored; a null rectangle when it is not there.
+    QRectF find(int page, const QString& needle) const;
+    // The page at the given pixels per point.
+    QImage render(int page, double scale) const;
+
+private:
+    QBuffer m_buffer;
+    mutable QPdfDocument m_document;
+};
+
+// The box of the pixels darker than light grey, in points; null when the area is blank.
+QRectF inkBox(const QImage& page, double scale, const QRectF& area);
+
+// A PNG of one colour.
+QByteArray testPng(int width, int height, QColor color = QColor(0x10, 0xB9, 0x81));
