@@ -10,7 +10,7 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "database/app_database.h"
-#include "database/app_database.h"
+#include "domain/accounting/standard_chart.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -578,6 +578,11 @@ void AuthNotifier::connectBackendSync(const QString& email, const QString& passw
     });
 }
 
+void seedNewTenant(AppDatabase& db, const QString& tenantId)
+{
+    seedStandardCoa(db, tenantId);
+}
+
 Provider<std::shared_ptr<AuthNotifier>>& authStateProvider()
 {
     static auto* provider = [] {
@@ -586,6 +591,7 @@ Provider<std::shared_ptr<AuthNotifier>>& authStateProvider()
             environment.database = [] { return dbProvider().get(); };
             environment.credentials = &credentialStore();
             environment.clock = [] { return QDateTime::currentDateTime(); };
+            environment.seedTenant = seedNewTenant;
             return std::make_shared<AuthNotifier>(std::move(environment));
         });
         made->dependsOn(dbProvider());

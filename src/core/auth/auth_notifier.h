@@ -31,6 +31,9 @@ struct AuthEnvironment {
     std::function<void()> syncNow;
 };
 
+// What the application seeds for a newly registered tenant: the standard chart of accounts.
+void seedNewTenant(AppDatabase& db, const QString& tenantId);
+
 // Registration in a business that already has users needs a signed-in full-access user.
 inline const QString kRegistrationClosed = QStringLiteral(
     "Exception: This business already has users. An administrator must sign in to add another owner.");

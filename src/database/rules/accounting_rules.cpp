@@ -140,24 +140,64 @@ QString currentChartAccountType(const QString& storedType)
     return storedType == QLatin1String("revenue") ? QString(ChartAccountType::income) : storedType;
 }
 
+const QList<ChartAccountSpec>& standardChartOfAccounts()
+{
+    const auto row = [](const char* code, const char* nameEn, const char* nameAr, QLatin1String nature,
+                        QLatin1String type) {
+        return ChartAccountSpec{QString::fromLatin1(code), QString::fromUtf8(nameEn), type, nature, QString::fromUtf8(nameAr)};
+    };
+    using namespace ChartAccountType;
+    const QLatin1String dr = LedgerDirection::debit;
+    const QLatin1String cr = LedgerDirection::credit;
+    static const QList<ChartAccountSpec> chart = {
+        row("1000", "Cash", "النقدية", dr, asset),
+        row("1100", "Bank Account", "حساب بنكي", dr, asset),
+        row("1200", "Accounts Receivable", "الذمم المدينة", dr, asset),
+        row("1300", "Inventory", "المخزون", dr, asset),
+        row("1320", "Depot Stock", "مخزون المستودع", dr, asset),
+        row("1350", "Goods in Transit", "بضاعة في الطريق", dr, asset),
+        row("1500", "Fixed Assets", "الأصول الثابتة", dr, asset),
+        row("1590", "Accumulated Depreciation", "مجمع الاستهلاك", cr, asset),
+        row("2000", "Accounts Payable", "الذمم الدائنة", cr, liability),
+        row("2050", "Salaries Payable", "رواتب مستحقة الدفع", cr, liability),
+        row("2100", "Short-term Loans", "قروض قصيرة الأجل", cr, liability),
+        row("2200", "Long-term Debt", "الديون طويلة الأجل", cr, liability),
+        row("3000", "Owner's Capital", "رأس المال", cr, equity),
+        row("3100", "Retained Earnings", "الأرباح المحتفظ بها", cr, equity),
+        row("4000", "Sales Revenue", "إيرادات المبيعات", cr, income),
+        row("4100", "Service Revenue", "إيرادات الخدمات", cr, income),
+        row("4200", "Other Income", "إيرادات أخرى", cr, income),
+        row("5000", "Cost of Goods Sold", "تكلفة السلع المباعة", dr, expense),
+        row("5100", "Salaries & Wages", "الرواتب والأجور", dr, expense),
+        row("5200", "Rent Expense", "مصروف الإيجار", dr, expense),
+        row("5300", "Utilities", "الخدمات والمرافق", dr, expense),
+        row("5400", "Office Supplies", "مستلزمات المكتب", dr, expense),
+        row("5450", "Repairs & Maintenance", "الإصلاح والصيانة", dr, expense),
+        row("5500", "Depreciation", "الاستهلاك", dr, expense),
+        row("5600", "Other Expenses", "مصروفات أخرى", dr, expense),
+    };
+    return chart;
+}
+
 std::optional<ChartAccountSpec> partyParentChartAccount(const QString& partyType)
 {
     struct Entry {
         QLatin1String type;
-        ChartAccountSpec spec;
+        QLatin1String code;
     };
     static const Entry entries[] = {
-        {PartyType::cash, {"1000", "Cash", ChartAccountType::asset, LedgerDirection::debit}},
-        {PartyType::bank, {"1100", "Bank Account", ChartAccountType::asset, LedgerDirection::debit}},
-        {PartyType::customer, {"1200", "Accounts Receivable", ChartAccountType::asset, LedgerDirection::debit}},
-        {PartyType::vendor, {"2000", "Accounts Payable", ChartAccountType::liability, LedgerDirection::credit}},
-        {PartyType::loan, {"2100", "Short-term Loans", ChartAccountType::liability, LedgerDirection::credit}},
-        {PartyType::shareholder, {"3000", "Owner's Capital", ChartAccountType::equity, LedgerDirection::credit}},
-        {PartyType::otherIncome, {"4200", "Other Income", ChartAccountType::income, LedgerDirection::credit}},
+        {PartyType::cash, QLatin1String("1000")},        {PartyType::bank, QLatin1String("1100")},
+        {PartyType::customer, QLatin1String("1200")},    {PartyType::vendor, QLatin1String("2000")},
+        {PartyType::loan, QLatin1String("2100")},        {PartyType::shareholder, QLatin1String("3000")},
+        {PartyType::otherIncome, QLatin1String("4200")},
     };
     for (const Entry& entry : entries) {
-        if (partyType == entry.type)
-            return entry.spec;
+        if (partyType != entry.type)
+            continue;
+        for (const ChartAccountSpec& spec : standardChartOfAccounts()) {
+            if (spec.code == entry.code)
+                return spec;
+        }
     }
     return std::nullopt;
 }

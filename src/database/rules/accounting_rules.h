@@ -93,11 +93,16 @@ struct ChartAccountSpec {
     QString nameEn;
     QString accountType;
     QString accountNature;
+    QString nameAr;
 };
 
 // The parent chart account under which a party's own chart account is made; none for a type
-// outside the seven.
+// outside the seven. Each parent is also a row of the standard chart, so whichever is made first
+// serves the other.
 std::optional<ChartAccountSpec> partyParentChartAccount(const QString& partyType);
+
+// The 25 system accounts a new tenant starts with, from 1000 Cash to 5600 Other Expenses.
+const QList<ChartAccountSpec>& standardChartOfAccounts();
 
 // parent code + "-" + (children + 1).
 QString childAccountCode(const QString& parentCode, int existingChildren);
