@@ -99,10 +99,23 @@ bool InventoryService::allowNegative()
     return tenantSetting(QStringLiteral("inventory_allow_negative")) == QStringLiteral("true");
 }
 
-std::vector<InventoryLot> InventoryService::orderedLots(const QString& productId,
-                                                        const std::optional<QString>& warehouseId, bool lastInFirstOut)
+// What a consumption needs of a lot, read without building its dates: a product can hold
+// thousands of open lots, and every sale reads them all.
+struct InventoryService::CandidateLot {
+    QString id;
+    QString warehouseId;
+    double qtyRemaining = 0.0;
+    double unitCost = 0.0;
+    std::optional<QString> batchNumber;
+    LotOrderKey order;
+};
+
+std::vector<InventoryService::CandidateLot> InventoryService::orderedLots(const QString& productId,
+                                                                          const std::optional<QString>& warehouseId,
+                                                                          bool lastInFirstOut)
 {
-    QString sql = QStringLiteral("SELECT rowid AS \"lot_rowid\", * FROM \"inventory_lots\" WHERE \"product_id\" = ? "
+    QString sql = QStringLiteral("SELECT \"id\", \"warehouse_id\", \"qty_remaining\", \"unit_cost\", \"batch_number\", "
+                                 "\"received_at\", \"created_at\", rowid FROM \"inventory_lots\" WHERE \"product_id\" = ? "
                                  "AND \"qty_remaining\" > ?");
     SqlArgs args{productId, stockQuantityTolerance};
     if (warehouseId) {
@@ -110,28 +123,17 @@ std::vector<InventoryLot> InventoryService::orderedLots(const QString& productId
         args.push_back(*warehouseId);
     }
     const SqlResult result = m_db.customSelect(sql, args);
-    std::vector<InventoryLot> lots = m_db.inventoryLots().mapRows(result);
-    const int rowidColumn = result.columnIndex(QStringLiteral("lot_rowid"));
-
-    struct Keyed {
-        LotOrderKey key;
-        size_t index;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(lots.size());
-    for (size_t i = 0; i < lots.size(); ++i) {
-        keyed.push_back({LotOrderKey{lots[i].receivedAt.toSecsSinceEpoch(), lots[i].createdAt.toSecsSinceEpoch(),
-                                     result.rows[i][static_cast<size_t>(rowidColumn)].toInt()},
-                         i});
+    std::vector<CandidateLot> lots;
+    lots.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        lots.push_back(CandidateLot{row[0].toText(), row[1].toText(), row[2].toReal(), row[3].toReal(),
+                                    row[4].isNull() ? std::nullopt : std::optional<QString>(row[4].toText()),
+                                    LotOrderKey{row[5].toInt(), row[6].toInt(), row[7].toInt()}});
     }
     const ConsumptionOrder order = lastInFirstOut ? ConsumptionOrder::LastInFirstOut : ConsumptionOrder::FirstInFirstOut;
-    std::sort(keyed.begin(), keyed.end(),
-              [order](const Keyed& a, const Keyed& b) { return lotConsumedBefore(a.key, b.key, order); });
-    std::vector<InventoryLot> sorted;
-    sorted.reserve(lots.size());
-    for (const Keyed& k : keyed)
-        sorted.push_back(std::move(lots[k.index]));
-    return sorted;
+    std::sort(lots.begin(), lots.end(),
+              [order](const CandidateLot& a, const CandidateLot& b) { return lotConsumedBefore(a.order, b.order, order); });
+    return lots;
 }
 
 double InventoryService::averageCost(const QString& productId, double fallbackUnitCost)
@@ -264,15 +266,15 @@ ConsumeResult InventoryService::consumeStock(const QString& productId, const QSt
     const bool average = method == QStringLiteral("average");
 
     return m_db.transaction([&] {
-        std::vector<InventoryLot> lots = orderedLots(productId, warehouseId, method == QStringLiteral("lifo"));
+        std::vector<CandidateLot> lots = orderedLots(productId, warehouseId, method == QStringLiteral("lifo"));
         if (options.preferredLotId) {
             const auto preferred = std::find_if(lots.begin(), lots.end(),
-                                                [&](const InventoryLot& lot) { return lot.id == *options.preferredLotId; });
+                                                [&](const CandidateLot& lot) { return lot.id == *options.preferredLotId; });
             if (preferred != lots.end())
                 std::rotate(lots.begin(), preferred, preferred + 1);
         }
         double available = 0.0;
-        for (const InventoryLot& lot : lots)
+        for (const CandidateLot& lot : lots)
             available += lot.qtyRemaining;
         const bool isShort = quantity > available + stockQuantityTolerance;
         if (isShort && !negativeAllowed)
@@ -295,7 +297,7 @@ ConsumeResult InventoryService::consumeStock(const QString& productId, const QSt
 
         ConsumeResult result;
         double remaining = quantity;
-        for (const InventoryLot& lot : lots) {
+        for (const CandidateLot& lot : lots) {
             if (isNothing(remaining))
                 break;
             const double take = std::min(lot.qtyRemaining, remaining);
@@ -558,7 +560,7 @@ double InventoryService::previewUnitCost(const QString& productId, double fallba
     double remaining = quantity;
     double taken = 0.0;
     double cost = 0.0;
-    for (const InventoryLot& lot : lots) {
+    for (const CandidateLot& lot : lots) {
         if (isNothing(remaining))
             break;
         const double take = std::min(lot.qtyRemaining, remaining);

@@ -94,8 +94,9 @@ public:
 private:
     QDateTime now() const;
     std::optional<QString> tenantSetting(const QString& key);
+    struct CandidateLot;
     // Candidate lots (above the tolerance) in the costing method's consumption order.
-    std::vector<InventoryLot> orderedLots(const QString& productId, const std::optional<QString>& warehouseId,
+    std::vector<CandidateLot> orderedLots(const QString& productId, const std::optional<QString>& warehouseId,
                                           bool lastInFirstOut);
     double averageCost(const QString& productId, double fallbackUnitCost);
     void writeLotQuantity(const QString& lotId, double quantity);

@@ -21,34 +21,35 @@ const QString adjustmentsTable = QStringLiteral("stock_adjustments");
 const QString adjustmentReference = QStringLiteral("stock_adjustment");
 const QString cancelReference = QStringLiteral("stock_adjustment_cancel");
 
-JournalLineRecord inventoryLine(double debit, double credit)
+// The chart accounts an adjustment posts to, made on first need.
+struct PostingAccount {
+    const char* code;
+    const char* name;
+    const char* nature;
+    const char* type;
+};
+const PostingAccount inventoryAccount{"1300", "Inventory", "debit", "asset"};
+const PostingAccount incomeAccount{"4400", "Inventory Adjustment Income", "credit", "income"};
+const PostingAccount shrinkageAccount{"5700", "Inventory Shrinkage/Damage", "debit", "expense"};
+
+JournalLineRecord lineOn(const PostingAccount& account, double debit, double credit)
 {
-    return JournalLineRecord{.code = QStringLiteral("1300"),
+    return JournalLineRecord{.code = QString::fromLatin1(account.code),
                              .credit = credit,
                              .debit = debit,
-                             .name = QStringLiteral("Inventory"),
-                             .nature = QStringLiteral("debit"),
-                             .type = QStringLiteral("asset")};
+                             .name = QString::fromLatin1(account.name),
+                             .nature = QString::fromLatin1(account.nature),
+                             .type = QString::fromLatin1(account.type)};
 }
 
-JournalLineRecord incomeLine(double debit, double credit)
+// One pair of lines moving an amount from the credited account to the debited one.
+void addPair(std::vector<JournalLineRecord>& lines, const PostingAccount& debited, const PostingAccount& credited,
+             double amount)
 {
-    return JournalLineRecord{.code = QStringLiteral("4400"),
-                             .credit = credit,
-                             .debit = debit,
-                             .name = QStringLiteral("Inventory Adjustment Income"),
-                             .nature = QStringLiteral("credit"),
-                             .type = QStringLiteral("income")};
-}
-
-JournalLineRecord shrinkageLine(double debit, double credit)
-{
-    return JournalLineRecord{.code = QStringLiteral("5700"),
-                             .credit = credit,
-                             .debit = debit,
-                             .name = QStringLiteral("Inventory Shrinkage/Damage"),
-                             .nature = QStringLiteral("debit"),
-                             .type = QStringLiteral("expense")};
+    if (amount <= 0)
+        return;
+    lines.push_back(lineOn(debited, amount, 0.0));
+    lines.push_back(lineOn(credited, 0.0, amount));
 }
 
 OrderedJson itemPayload(const StockAdjustmentItemsCompanion& item)
@@ -214,14 +215,8 @@ StockAdjustmentResult StockAdjustmentService::createAdjustment(const QDateTime& 
                                    .referenceId = id,
                                    .referenceType = adjustmentReference,
                                    .tenantId = m_tenantId};
-        if (increases > 0) {
-            entry.lines.push_back(inventoryLine(increases, 0.0));
-            entry.lines.push_back(incomeLine(0.0, increases));
-        }
-        if (decreases > 0) {
-            entry.lines.push_back(shrinkageLine(decreases, 0.0));
-            entry.lines.push_back(inventoryLine(0.0, decreases));
-        }
+        addPair(entry.lines, inventoryAccount, incomeAccount, increases);
+        addPair(entry.lines, shrinkageAccount, inventoryAccount, decreases);
         postCompoundJournalEntry(m_db, entry);
 
         queueAdjustmentCreate(m_db, m_tenantId, id, warehouseId, number, adjustmentDate, adjustmentType, reason, notes,
@@ -304,14 +299,8 @@ void StockAdjustmentService::cancelAdjustment(const QString& adjustmentId)
                                    .referenceId = adjustmentId,
                                    .referenceType = cancelReference,
                                    .tenantId = m_tenantId};
-        if (increasesTakenBack > 0) {
-            entry.lines.push_back(incomeLine(increasesTakenBack, 0.0));
-            entry.lines.push_back(inventoryLine(0.0, increasesTakenBack));
-        }
-        if (decreasesPutBack > 0) {
-            entry.lines.push_back(inventoryLine(decreasesPutBack, 0.0));
-            entry.lines.push_back(shrinkageLine(0.0, decreasesPutBack));
-        }
+        addPair(entry.lines, incomeAccount, inventoryAccount, increasesTakenBack);
+        addPair(entry.lines, inventoryAccount, shrinkageAccount, decreasesPutBack);
         postCompoundJournalEntry(m_db, entry);
 
         StockAdjustmentsCompanion change;
