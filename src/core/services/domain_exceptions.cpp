@@ -78,3 +78,61 @@ CreditLimitExceededException::CreditLimitExceededException(CreditLimitViolation 
     , m_violation(std::move(violation))
 {
 }
+
+namespace {
+
+QString insufficientStockText(const QString& name, double requested, double available)
+{
+    return kv::t(QStringLiteral("insufficientStockMessage"),
+                 QString::fromUtf8("Not enough stock for \"{name}\": requested {requested}, available {available}. Enable "
+                                   "\"Allow negative stock\" in Settings \u2192 Inventory to override."),
+                 {{QStringLiteral("name"), name},
+                  {QStringLiteral("requested"), QString::number(requested, 'f', 2)},
+                  {QStringLiteral("available"), QString::number(available, 'f', 2)}});
+}
+
+QString imeiUnavailableText(int requestedCount, int availableCount)
+{
+    return kv::t(QStringLiteral("imeiJustSoldElsewhere"),
+                 QString::fromUtf8("Some selected IMEI were just sold elsewhere ({available} of {requested} still "
+                                   "available) \u2014 reselect them."),
+                 {{QStringLiteral("available"), QString::number(availableCount)},
+                  {QStringLiteral("requested"), QString::number(requestedCount)}});
+}
+
+} // namespace
+
+InsufficientStockException::InsufficientStockException(QString productName, double requested, double available)
+    : DomainException(insufficientStockText(productName, requested, available))
+    , m_productName(std::move(productName))
+    , m_requested(requested)
+    , m_available(available)
+{
+}
+
+QString InsufficientStockException::message() const
+{
+    return insufficientStockText(m_productName, m_requested, m_available);
+}
+
+ImeiUnavailableException::ImeiUnavailableException(int requestedCount, int availableCount)
+    : DomainException(imeiUnavailableText(requestedCount, availableCount))
+    , m_requestedCount(requestedCount)
+    , m_availableCount(availableCount)
+{
+}
+
+QString ImeiUnavailableException::message() const
+{
+    return imeiUnavailableText(m_requestedCount, m_availableCount);
+}
+
+ProductionDamageLockedException::ProductionDamageLockedException()
+    : DomainException(QStringLiteral("productionDamageLocked"))
+{
+}
+
+QString ProductionDamageLockedException::message() const
+{
+    return kv::t(QStringLiteral("productionDamageLocked"));
+}

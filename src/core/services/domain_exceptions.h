@@ -79,3 +79,39 @@ public:
 private:
     CreditLimitViolation m_violation;
 };
+
+// A consumption or transfer asks for more than the lots hold while negative stock is off.
+class InsufficientStockException : public DomainException {
+public:
+    InsufficientStockException(QString productName, double requested, double available);
+    const QString& productName() const { return m_productName; }
+    double requested() const { return m_requested; }
+    double available() const { return m_available; }
+    QString message() const override;
+
+private:
+    QString m_productName;
+    double m_requested;
+    double m_available;
+};
+
+// Fewer of the chosen IMEI units than were given could be claimed for a document.
+class ImeiUnavailableException : public DomainException {
+public:
+    ImeiUnavailableException(int requestedCount, int availableCount);
+    int requestedCount() const { return m_requestedCount; }
+    int availableCount() const { return m_availableCount; }
+    QString message() const override;
+
+private:
+    int m_requestedCount;
+    int m_availableCount;
+};
+
+// The damage record of a production entry belongs to production and is never cancelled by hand.
+// Its text is the translation key; message() gives the translated text.
+class ProductionDamageLockedException : public DomainException {
+public:
+    ProductionDamageLockedException();
+    QString message() const override;
+};

@@ -26,6 +26,10 @@ void setAuditRecorderHook(AuditRecorderHook hook);
 void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
                      const QString& entityTable, const QString& tenantId, bool audit = true);
 
+// Queues the whole product row (every synchronised column, dates as UTC ISO-8601 text) under
+// the operation word; a missing product queues nothing.
+void queueProductSync(AppDatabase& db, const QString& tenantId, const QString& productId, const QString& operation);
+
 // Asks the sync engine to push the outbox soon; the engine installs the hook while it runs,
 // and without one the request is dropped (the next scheduled push takes the rows).
 void setSyncPushHook(std::function<void()> hook);

@@ -19,6 +19,14 @@ inline constexpr double exchangeGainLossMinimum = 0.004;
 // A profit is distributed at a close from this absolute amount.
 inline constexpr double profitDistributionMinimum = 0.005;
 
+// Stock quantities. The stock engine treats a quantity at or below this as nothing.
+inline constexpr double stockQuantityTolerance = 1e-9;
+// A production damage line counts from this base quantity, the same dust that posting ignores.
+inline constexpr double damageQuantityMinimum = twoLinePostingMinimum;
+// Purchase returns, goods in transit and the write-off of a deleted product's stock look past
+// quantities and values at or below this.
+inline constexpr double documentQuantityTolerance = 1e-6;
+
 bool isFiniteAmount(double amount);
 // |debit - credit| within the journal tolerance.
 bool amountsBalance(double debits, double credits);

@@ -1,0 +1,588 @@
+#include "domain/stock/inventory_service.h"
+
+#include "core/localization/translate.h"
+#include "core/services/domain_exceptions.h"
+#include "core/services/journal_posting.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/money.h"
+#include "database/app_database.h"
+#include "database/rules/inventory_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const QString lotsTable = QStringLiteral("inventory_lots");
+
+bool isNothing(double quantity)
+{
+    return quantity <= stockQuantityTolerance;
+}
+
+// A lot drawn to dust is stored as empty.
+double keptQuantity(double quantity)
+{
+    return quantity < stockQuantityTolerance ? 0.0 : quantity;
+}
+
+void queueUpdate(AppDatabase& db, const OrderedJson& payload, const QString& id, const QString& table,
+                 const QString& tenantId)
+{
+    queueSyncRecord(db, QStringLiteral("update"), payload, id, table, tenantId);
+}
+
+void queueLotQuantity(AppDatabase& db, const QString& lotId, double quantity, const QString& tenantId)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), lotId);
+    payload.set(QStringLiteral("qty_remaining"), quantity);
+    queueUpdate(db, payload, lotId, lotsTable, tenantId);
+}
+
+// Quantity and cost of the lots of one batch (no batch is a group of its own) in one
+// warehouse, in order of first appearance.
+struct BatchGroup {
+    std::optional<QString> batchNumber;
+    QString warehouseId;
+    double quantity = 0.0;
+    double cost = 0.0;
+    double unitCost() const { return quantity > stockQuantityTolerance ? cost / quantity : 0.0; }
+};
+
+BatchGroup& groupFor(std::vector<BatchGroup>& groups, const std::optional<QString>& batch, const QString& warehouseId)
+{
+    for (BatchGroup& group : groups) {
+        if (group.batchNumber == batch && group.warehouseId == warehouseId)
+            return group;
+    }
+    groups.push_back(BatchGroup{batch, warehouseId});
+    return groups.back();
+}
+
+} // namespace
+
+InventoryService::InventoryService(AppDatabase& db, QString tenantId, Clock clock)
+    : m_db(db)
+    , m_tenantId(std::move(tenantId))
+    , m_clock(std::move(clock))
+{
+}
+
+QDateTime InventoryService::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+std::optional<QString> InventoryService::tenantSetting(const QString& key)
+{
+    const SqlResult result = m_db.customSelect(
+        QStringLiteral("SELECT \"setting_value\" FROM \"pos_settings\" WHERE \"setting_key\" = ? AND \"tenant_id\" = ? "
+                       "ORDER BY \"id\" LIMIT 1"),
+        {key, m_tenantId});
+    if (result.empty() || result.rows.front().front().isNull())
+        return std::nullopt;
+    return result.rows.front().front().toText();
+}
+
+QString InventoryService::costingMethod()
+{
+    const auto stored = tenantSetting(QStringLiteral("costing_method"));
+    if (stored == QStringLiteral("lifo") || stored == QStringLiteral("average"))
+        return *stored;
+    return QStringLiteral("fifo");
+}
+
+bool InventoryService::allowNegative()
+{
+    return tenantSetting(QStringLiteral("inventory_allow_negative")) == QStringLiteral("true");
+}
+
+// What a consumption needs of a lot, read without building its dates: a product can hold
+// thousands of open lots, and every sale reads them all.
+struct InventoryService::CandidateLot {
+    QString id;
+    QString warehouseId;
+    double qtyRemaining = 0.0;
+    double unitCost = 0.0;
+    std::optional<QString> batchNumber;
+    LotOrderKey order;
+};
+
+std::vector<InventoryService::CandidateLot> InventoryService::orderedLots(const QString& productId,
+                                                                          const std::optional<QString>& warehouseId,
+                                                                          bool lastInFirstOut)
+{
+    QString sql = QStringLiteral("SELECT \"id\", \"warehouse_id\", \"qty_remaining\", \"unit_cost\", \"batch_number\", "
+                                 "\"received_at\", \"created_at\", rowid FROM \"inventory_lots\" WHERE \"product_id\" = ? "
+                                 "AND \"qty_remaining\" > ?");
+    SqlArgs args{productId, stockQuantityTolerance};
+    if (warehouseId) {
+        sql += QStringLiteral(" AND \"warehouse_id\" = ?");
+        args.push_back(*warehouseId);
+    }
+    const SqlResult result = m_db.customSelect(sql, args);
+    std::vector<CandidateLot> lots;
+    lots.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        lots.push_back(CandidateLot{row[0].toText(), row[1].toText(), row[2].toReal(), row[3].toReal(),
+                                    row[4].isNull() ? std::nullopt : std::optional<QString>(row[4].toText()),
+                                    LotOrderKey{row[5].toInt(), row[6].toInt(), row[7].toInt()}});
+    }
+    const ConsumptionOrder order = lastInFirstOut ? ConsumptionOrder::LastInFirstOut : ConsumptionOrder::FirstInFirstOut;
+    std::sort(lots.begin(), lots.end(),
+              [order](const CandidateLot& a, const CandidateLot& b) { return lotConsumedBefore(a.order, b.order, order); });
+    return lots;
+}
+
+double InventoryService::averageCost(const QString& productId, double fallbackUnitCost)
+{
+    const SqlResult result = m_db.customSelect(
+        QStringLiteral("SELECT TOTAL(\"qty_remaining\" * \"unit_cost\"), TOTAL(\"qty_remaining\") FROM \"inventory_lots\" "
+                       "WHERE \"product_id\" = ? AND \"qty_remaining\" > ?"),
+        {productId, stockQuantityTolerance});
+    const double value = result.rows.front()[0].toReal();
+    const double quantity = result.rows.front()[1].toReal();
+    return quantity > stockQuantityTolerance ? value / quantity : fallbackUnitCost;
+}
+
+void InventoryService::writeLotQuantity(const QString& lotId, double quantity)
+{
+    InventoryLotsCompanion change;
+    change.qtyRemaining = quantity;
+    m_db.inventoryLots().update(change, QStringLiteral("\"id\" = ?"), {lotId});
+    queueLotQuantity(m_db, lotId, quantity, m_tenantId);
+}
+
+void InventoryService::insertMovement(const std::optional<QString>& batchNumber, const QDateTime& movementDate,
+                                      const QString& movementType, const QString& productId, double qtyDelta,
+                                      double unitCost, const std::optional<QString>& referenceId,
+                                      const QString& referenceType, const QString& warehouseId)
+{
+    const QString id = AppDatabase::newId();
+    auto row = StockMovementsCompanion::insert(id, m_tenantId, productId, warehouseId, qtyDelta, unitCost, movementType,
+                                               movementDate);
+    row.referenceType = std::optional<QString>(referenceType);
+    row.referenceId = referenceId;
+    row.batchNumber = batchNumber;
+    m_db.stockMovements().insert(row);
+
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), id);
+    payload.set(QStringLiteral("product_id"), productId);
+    payload.set(QStringLiteral("warehouse_id"), warehouseId);
+    payload.set(QStringLiteral("qty_delta"), qtyDelta);
+    payload.set(QStringLiteral("unit_cost"), unitCost);
+    payload.set(QStringLiteral("movement_type"), movementType);
+    payload.set(QStringLiteral("reference_type"), referenceType);
+    payload.set(QStringLiteral("reference_id"), referenceId);
+    payload.set(QStringLiteral("batch_number"), batchNumber);
+    payload.set(QStringLiteral("movement_date"), payloadDateText(movementDate));
+    queueSyncRecord(m_db, QStringLiteral("create"), payload, id, QStringLiteral("stock_movements"), m_tenantId);
+}
+
+void InventoryService::bumpWarehouseStock(const QString& productId, const QString& warehouseId, double delta)
+{
+    // Upgraded files hold rows with other ids: the row is found by product and warehouse.
+    const auto rows = m_db.productWarehouseStock().select(
+        Query{.where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ?"),
+              .args = {productId, warehouseId},
+              .orderBy = QStringLiteral("\"id\""),
+              .limit = 1});
+    QString id;
+    double quantity = delta;
+    if (rows.empty()) {
+        id = productWarehouseStockId(productId, warehouseId);
+        auto row = ProductWarehouseStockCompanion::insert(id, productId, warehouseId);
+        row.quantity = quantity;
+        m_db.productWarehouseStock().insert(row);
+    } else {
+        id = rows.front().id;
+        quantity = rows.front().quantity + delta;
+        ProductWarehouseStockCompanion change;
+        change.quantity = quantity;
+        change.updatedAt = now();
+        m_db.productWarehouseStock().update(change, QStringLiteral("\"id\" = ?"), {id});
+    }
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), id);
+    payload.set(QStringLiteral("product_id"), productId);
+    payload.set(QStringLiteral("warehouse_id"), warehouseId);
+    payload.set(QStringLiteral("quantity"), quantity);
+    queueUpdate(m_db, payload, id, QStringLiteral("product_warehouse_stock"), m_tenantId);
+}
+
+void InventoryService::bumpAggregate(const QString& productId, double delta)
+{
+    const auto product = m_db.products().findByKey(productId);
+    if (!product)
+        return;
+    const double quantity = product->quantity + delta;
+    ProductsCompanion change;
+    change.quantity = quantity;
+    change.updatedAt = now();
+    m_db.products().update(change, QStringLiteral("\"id\" = ?"), {productId});
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), productId);
+    payload.set(QStringLiteral("quantity"), quantity);
+    queueUpdate(m_db, payload, productId, QStringLiteral("products"), m_tenantId);
+}
+
+void InventoryService::pushLotCreate(const InventoryLot& lot)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), lot.id);
+    payload.set(QStringLiteral("product_id"), lot.productId);
+    payload.set(QStringLiteral("warehouse_id"), lot.warehouseId);
+    payload.set(QStringLiteral("qty_remaining"), lot.qtyRemaining);
+    payload.set(QStringLiteral("unit_cost"), lot.unitCost);
+    payload.set(QStringLiteral("received_at"), payloadDateText(lot.receivedAt));
+    payload.set(QStringLiteral("reference_type"), lot.referenceType);
+    payload.set(QStringLiteral("reference_id"), lot.referenceId);
+    payload.set(QStringLiteral("batch_number"), lot.batchNumber);
+    payload.set(QStringLiteral("expiry_date"), lot.expiryDate ? OrderedJson(payloadDateText(*lot.expiryDate)) : OrderedJson());
+    queueSyncRecord(m_db, QStringLiteral("create"), payload, lot.id, lotsTable, m_tenantId);
+}
+
+std::optional<QString> InventoryService::anyWarehouseId()
+{
+    QList<WarehouseChoice> choices;
+    for (const Warehouse& warehouse :
+         m_db.warehouses().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {m_tenantId}}))
+        choices.push_back(WarehouseChoice{warehouse.id, warehouse.isDefault});
+    return fallbackWarehouseId(choices);
+}
+
+ConsumeResult InventoryService::consumeStock(const QString& productId, const QString& productName, double quantity,
+                                             const QString& referenceType, const std::optional<QString>& warehouseId,
+                                             const ConsumeOptions& options)
+{
+    if (isNothing(quantity))
+        return {};
+    const QString method = costingMethod();
+    const bool negativeAllowed = allowNegative();
+    const QDateTime movementDate = options.movementDate.value_or(now());
+    const bool average = method == QStringLiteral("average");
+
+    return m_db.transaction([&] {
+        std::vector<CandidateLot> lots = orderedLots(productId, warehouseId, method == QStringLiteral("lifo"));
+        if (options.preferredLotId) {
+            const auto preferred = std::find_if(lots.begin(), lots.end(),
+                                                [&](const CandidateLot& lot) { return lot.id == *options.preferredLotId; });
+            if (preferred != lots.end())
+                std::rotate(lots.begin(), preferred, preferred + 1);
+        }
+        double available = 0.0;
+        for (const CandidateLot& lot : lots)
+            available += lot.qtyRemaining;
+        const bool isShort = quantity > available + stockQuantityTolerance;
+        if (isShort && !negativeAllowed)
+            throw InsufficientStockException(productName, quantity, available);
+
+        // Every change of a quantity is a movement of some warehouse: a shortfall that no
+        // warehouse can hold is refused rather than taken off the product's total unseen.
+        std::optional<QString> shortfallWarehouse = warehouseId;
+        if (!shortfallWarehouse && !lots.empty())
+            shortfallWarehouse = lots.back().warehouseId;
+        if (!shortfallWarehouse && isShort)
+            shortfallWarehouse = anyWarehouseId();
+        if (isShort && !shortfallWarehouse)
+            throw DomainException(kv::t(QStringLiteral("noWarehouseForStock"),
+                                        QStringLiteral("There is no warehouse to take the stock of \"{name}\" from. "
+                                                       "Add a warehouse first."),
+                                        {{QStringLiteral("name"), productName}}));
+
+        const double averageUnitCost = average ? averageCost(productId, options.fallbackUnitCost) : 0.0;
+
+        ConsumeResult result;
+        double remaining = quantity;
+        for (const CandidateLot& lot : lots) {
+            if (isNothing(remaining))
+                break;
+            const double take = std::min(lot.qtyRemaining, remaining);
+            writeLotQuantity(lot.id, keptQuantity(lot.qtyRemaining - take));
+            const double unitCost = average ? averageUnitCost : lot.unitCost;
+            result.allocations.push_back(StockAllocation{lot.warehouseId, take, unitCost, lot.batchNumber});
+            remaining -= take;
+            result.totalCost += unitCost * take;
+        }
+        if (!isNothing(remaining)) {
+            const double unitCost = average ? averageUnitCost : options.fallbackUnitCost;
+            result.allocations.push_back(StockAllocation{*shortfallWarehouse, remaining, unitCost, std::nullopt});
+            result.totalCost += remaining * unitCost;
+        }
+
+        if (average) {
+            // After a consumption every remaining lot of the product carries the average.
+            const SqlResult stale = m_db.customSelect(
+                QStringLiteral("SELECT \"id\", \"qty_remaining\" FROM \"inventory_lots\" WHERE \"product_id\" = ? AND "
+                               "\"qty_remaining\" > ? AND ABS(\"unit_cost\" - ?) > ? ORDER BY rowid"),
+                {productId, stockQuantityTolerance, averageUnitCost, stockQuantityTolerance});
+            if (!stale.empty()) {
+                m_db.customStatement(
+                    QStringLiteral("UPDATE \"inventory_lots\" SET \"unit_cost\" = ? WHERE \"product_id\" = ? AND "
+                                   "\"qty_remaining\" > ? AND ABS(\"unit_cost\" - ?) > ?"),
+                    {averageUnitCost, productId, stockQuantityTolerance, averageUnitCost, stockQuantityTolerance},
+                    {lotsTable});
+                for (const auto& row : stale.rows) {
+                    OrderedJson payload = OrderedJson::object();
+                    payload.set(QStringLiteral("id"), row[0].toText());
+                    payload.set(QStringLiteral("qty_remaining"), row[1].toReal());
+                    payload.set(QStringLiteral("unit_cost"), averageUnitCost);
+                    queueUpdate(m_db, payload, row[0].toText(), lotsTable, m_tenantId);
+                }
+            }
+        }
+
+        std::vector<BatchGroup> groups;
+        std::vector<std::pair<QString, double>> perWarehouse;
+        for (const StockAllocation& slice : result.allocations) {
+            BatchGroup& group = groupFor(groups, slice.batchNumber, slice.warehouseId);
+            group.quantity += slice.qty;
+            group.cost += slice.qty * slice.unitCost;
+            auto place = std::find_if(perWarehouse.begin(), perWarehouse.end(),
+                                      [&](const auto& entry) { return entry.first == slice.warehouseId; });
+            if (place == perWarehouse.end())
+                perWarehouse.emplace_back(slice.warehouseId, slice.qty);
+            else
+                place->second += slice.qty;
+        }
+        for (const BatchGroup& group : groups)
+            insertMovement(group.batchNumber, movementDate, options.movementType, productId, -group.quantity,
+                           group.unitCost(), options.referenceId, referenceType, group.warehouseId);
+        for (const auto& [warehouse, taken] : perWarehouse)
+            bumpWarehouseStock(productId, warehouse, -taken);
+        bumpAggregate(productId, -quantity);
+        return result;
+    });
+}
+
+QString InventoryService::receiveStock(const QString& productId, const QString& referenceType,
+                                       const QString& warehouseId, double quantity, double unitCost,
+                                       const ReceiveOptions& options)
+{
+    if (isNothing(quantity))
+        return {};
+    InventoryLot lot;
+    lot.id = AppDatabase::newId();
+    lot.tenantId = m_tenantId;
+    lot.productId = productId;
+    lot.warehouseId = warehouseId;
+    lot.qtyRemaining = quantity;
+    lot.unitCost = unitCost;
+    lot.receivedAt = options.receivedAt.value_or(now());
+    lot.referenceType = referenceType;
+    lot.referenceId = options.referenceId;
+    lot.batchNumber = options.batchNumber ? normalizedBatchNumber(*options.batchNumber) : std::nullopt;
+    lot.expiryDate = options.expiryDate;
+
+    m_db.transaction([&] {
+        auto row = InventoryLotsCompanion::insert(lot.id, m_tenantId, productId, warehouseId, quantity, unitCost,
+                                                  lot.receivedAt, referenceType);
+        row.referenceId = lot.referenceId;
+        row.batchNumber = lot.batchNumber;
+        row.expiryDate = lot.expiryDate;
+        m_db.inventoryLots().insert(row);
+
+        QString movementType = referenceType;
+        if (options.movementType)
+            movementType = *options.movementType;
+        else if (referenceType == QStringLiteral("purchase_invoice"))
+            movementType = QStringLiteral("purchase");
+        insertMovement(lot.batchNumber, options.movementDate.value_or(lot.receivedAt), movementType, productId, quantity,
+                       unitCost, lot.referenceId, referenceType, warehouseId);
+        pushLotCreate(lot);
+        bumpWarehouseStock(productId, warehouseId, quantity);
+        bumpAggregate(productId, quantity);
+    });
+    return lot.id;
+}
+
+double InventoryService::transferStock(const QString& fromWarehouseId, const QString& productId,
+                                       const QString& productName, const QString& transferId,
+                                       const QString& toWarehouseId, double quantity)
+{
+    if (isNothing(quantity) || fromWarehouseId == toWarehouseId)
+        return 0.0;
+    const QDateTime movementDate = now();
+    return m_db.transaction([&] {
+        // Transfers take the oldest lots first whatever the costing method.
+        const auto lots = m_db.inventoryLots().select(
+            Query{.where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ? AND \"qty_remaining\" > ?"),
+                  .args = {productId, fromWarehouseId, stockQuantityTolerance},
+                  .orderBy = QStringLiteral("\"received_at\", \"created_at\", \"id\"")});
+        double available = 0.0;
+        for (const InventoryLot& lot : lots)
+            available += lot.qtyRemaining;
+        if (quantity > available + stockQuantityTolerance && !allowNegative())
+            throw InsufficientStockException(productName, quantity, available);
+
+        std::vector<BatchGroup> groups;
+        double remaining = quantity;
+        for (const InventoryLot& lot : lots) {
+            if (isNothing(remaining))
+                break;
+            const double take = std::min(lot.qtyRemaining, remaining);
+            writeLotQuantity(lot.id, keptQuantity(lot.qtyRemaining - take));
+
+            InventoryLot arrived = lot;
+            arrived.id = AppDatabase::newId();
+            arrived.tenantId = m_tenantId;
+            arrived.warehouseId = toWarehouseId;
+            arrived.qtyRemaining = take;
+            arrived.referenceType = QStringLiteral("transfer");
+            arrived.referenceId = transferId;
+            auto row = InventoryLotsCompanion::insert(arrived.id, m_tenantId, productId, toWarehouseId, take, lot.unitCost,
+                                                      lot.receivedAt, arrived.referenceType);
+            row.referenceId = arrived.referenceId;
+            row.batchNumber = lot.batchNumber;
+            row.expiryDate = lot.expiryDate;
+            m_db.inventoryLots().insert(row);
+            pushLotCreate(arrived);
+
+            BatchGroup& group = groupFor(groups, lot.batchNumber, QString());
+            group.quantity += take;
+            group.cost += take * lot.unitCost;
+            remaining -= take;
+        }
+        const double moved = quantity - remaining;
+        if (isNothing(moved))
+            return 0.0;
+        for (const BatchGroup& group : groups) {
+            if (isNothing(group.quantity))
+                continue;
+            insertMovement(group.batchNumber, movementDate, QStringLiteral("transfer_out"), productId, -group.quantity,
+                           group.unitCost(), transferId, QStringLiteral("warehouse_transfer"), fromWarehouseId);
+            insertMovement(group.batchNumber, movementDate, QStringLiteral("transfer_in"), productId, group.quantity,
+                           group.unitCost(), transferId, QStringLiteral("warehouse_transfer"), toWarehouseId);
+        }
+        bumpWarehouseStock(productId, fromWarehouseId, -moved);
+        bumpWarehouseStock(productId, toWarehouseId, moved);
+        return moved;
+    });
+}
+
+ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDateTime& movementDate,
+                                               const QString& movementType, const std::optional<QString>& referenceId,
+                                               const QString& referenceType, double quantity)
+{
+    if (isNothing(quantity))
+        return {};
+    return m_db.transaction([&] {
+        ConsumeResult result;
+        const auto lot = m_db.inventoryLots().findByKey(lotId);
+        if (!lot)
+            return result;
+        const double take = std::min(quantity, lot->qtyRemaining);
+        if (isNothing(take))
+            return result;
+        writeLotQuantity(lot->id, keptQuantity(lot->qtyRemaining - take));
+        insertMovement(lot->batchNumber, movementDate, movementType, lot->productId, -take, lot->unitCost, referenceId,
+                       referenceType, lot->warehouseId);
+        bumpWarehouseStock(lot->productId, lot->warehouseId, -take);
+        bumpAggregate(lot->productId, -take);
+        result.totalCost = take * lot->unitCost;
+        result.allocations.push_back(StockAllocation{lot->warehouseId, take, lot->unitCost, lot->batchNumber});
+        return result;
+    });
+}
+
+void InventoryService::restoreToLot(const QString& lotId, const QDateTime& movementDate,
+                                    const std::optional<QString>& referenceId, double quantity)
+{
+    if (isNothing(quantity))
+        return;
+    m_db.transaction([&] {
+        const auto lot = m_db.inventoryLots().findByKey(lotId);
+        if (!lot)
+            return;
+        writeLotQuantity(lot->id, lot->qtyRemaining + quantity);
+        insertMovement(lot->batchNumber, movementDate, QStringLiteral("production_reverse_consume"), lot->productId,
+                       quantity, lot->unitCost, referenceId, QStringLiteral("production"), lot->warehouseId);
+        bumpWarehouseStock(lot->productId, lot->warehouseId, quantity);
+        bumpAggregate(lot->productId, quantity);
+    });
+}
+
+ProducedLineResult InventoryService::receiveProducedLine(const QDateTime& movementDate, const QString& productId,
+                                                         const QDateTime& receiptDate,
+                                                         const std::optional<QString>& referenceId,
+                                                         const QString& referenceType, double quantity,
+                                                         double damagedQuantity, double unitCost,
+                                                         const QString& warehouseId,
+                                                         const std::optional<QString>& batchNumber)
+{
+    return m_db.transaction([&] {
+        ProducedLineResult result;
+        result.lotId = receiveStock(productId, referenceType, warehouseId, quantity, unitCost,
+                                    ReceiveOptions{.batchNumber = batchNumber,
+                                                   .movementDate = movementDate,
+                                                   .receivedAt = receiptDate,
+                                                   .referenceId = referenceId});
+        const double damage = std::clamp(damagedQuantity, 0.0, std::max(quantity, 0.0));
+        if (!isNothing(damage) && !result.lotId.isEmpty()) {
+            consumeFromLot(result.lotId, movementDate, QStringLiteral("production_damage"), referenceId, referenceType,
+                           damage);
+            result.damageCost = damage * unitCost;
+        }
+        repriceProductFromStock(productId, unitCost);
+        return result;
+    });
+}
+
+void InventoryService::repriceProductFromStock(const QString& productId, double unitCost)
+{
+    const auto product = m_db.products().findByKey(productId);
+    if (!product)
+        return;
+    const double newCost =
+        costingMethod() == QStringLiteral("average") ? previewUnitCost(productId, unitCost, 0.0) : unitCost;
+    if (newCost <= stockQuantityTolerance || std::abs(newCost - product->purchasePrice) <= stockQuantityTolerance)
+        return;
+    ProductsCompanion change;
+    change.purchasePrice = newCost;
+    change.sellingPrice = sellingPriceKeepingMargin(newCost, product->sellingPrice, product->purchasePrice);
+    change.updatedAt = now();
+    m_db.products().update(change, QStringLiteral("\"id\" = ?"), {productId});
+    queueProductSync(m_db, m_tenantId, productId, QStringLiteral("update"));
+}
+
+double InventoryService::previewUnitCost(const QString& productId, double fallbackUnitCost, double quantity,
+                                         const std::optional<QString>& warehouseId)
+{
+    const QString method = costingMethod();
+    if (method == QStringLiteral("average"))
+        return averageCost(productId, fallbackUnitCost);
+    const auto lots = orderedLots(productId, warehouseId, method == QStringLiteral("lifo"));
+    if (isNothing(quantity))
+        return lots.empty() ? fallbackUnitCost : lots.front().unitCost;
+    double remaining = quantity;
+    double taken = 0.0;
+    double cost = 0.0;
+    for (const CandidateLot& lot : lots) {
+        if (isNothing(remaining))
+            break;
+        const double take = std::min(lot.qtyRemaining, remaining);
+        taken += take;
+        cost += take * lot.unitCost;
+        remaining -= take;
+    }
+    if (!isNothing(remaining)) {
+        taken += remaining;
+        cost += remaining * fallbackUnitCost;
+    }
+    return taken > stockQuantityTolerance ? cost / taken : fallbackUnitCost;
+}
+
+double InventoryService::availableQty(const QString& productId, const std::optional<QString>& warehouseId)
+{
+    QString sql = QStringLiteral("SELECT TOTAL(\"qty_remaining\") FROM \"inventory_lots\" WHERE \"product_id\" = ? AND "
+                                 "\"qty_remaining\" > ?");
+    SqlArgs args{productId, stockQuantityTolerance};
+    if (warehouseId) {
+        sql += QStringLiteral(" AND \"warehouse_id\" = ?");
+        args.push_back(*warehouseId);
+    }
+    return m_db.customSelect(sql, args).scalar().toReal();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AppDatabase;
+struct InventoryLot;
+
+// One slice of a consumption: a lot touched, or the shortfall past every lot (no batch).
+struct StockAllocation {
+    QString warehouseId;
+    double qty = 0.0;
+    double unitCost = 0.0;
+    std::optional<QString> batchNumber;
+    bool operator==(const StockAllocation&) const = default;
+};
+
+// What a consumption took out; callers post totalCost as the cost of goods.
+struct ConsumeResult {
+    double totalCost = 0.0;
+    std::vector<StockAllocation> allocations;
+};
+
+struct ConsumeOptions {
+    std::optional<QString> referenceId;
+    // Cost of a shortfall, and the average when no lot holds anything.
+    double fallbackUnitCost = 0.0;
+    std::optional<QDateTime> movementDate; // now when absent
+    QString movementType = QStringLiteral("sale");
+    std::optional<QString> preferredLotId;
+};
+
+struct ReceiveOptions {
+    std::optional<QString> batchNumber;
+    std::optional<QDateTime> expiryDate;
+    std::optional<QDateTime> movementDate; // the receipt date when absent
+    std::optional<QString> movementType;
+    std::optional<QDateTime> receivedAt; // now when absent
+    std::optional<QString> referenceId;
+};
+
+struct ProducedLineResult {
+    double damageCost = 0.0;
+    QString lotId; // empty when nothing was received
+};
+
+// The stock engine. Cost lots, the movement ledger, per-warehouse stock and the product's total
+// move together in one transaction per call (nested in the caller's); every row written is
+// queued for the cloud. Quantities are base units; costs are per base unit in base currency.
+class InventoryService {
+public:
+    using Clock = std::function<QDateTime()>;
+    InventoryService(AppDatabase& db, QString tenantId, Clock clock = {});
+
+    // Takes quantity out of the product's lots (of one warehouse, or of all) under the costing
+    // method. Refuses short stock unless negative stock is allowed, and a shortfall that no
+    // warehouse could hold; a refusal writes nothing.
+    ConsumeResult consumeStock(const QString& productId, const QString& productName, double quantity,
+                               const QString& referenceType, const std::optional<QString>& warehouseId,
+                               const ConsumeOptions& options = {});
+    // Receives quantity as one new lot; answers its id, or an empty text for nothing received.
+    QString receiveStock(const QString& productId, const QString& referenceType, const QString& warehouseId,
+                         double quantity, double unitCost, const ReceiveOptions& options = {});
+    // Moves stock lot by lot, oldest first, keeping each lot's cost and batch; answers the
+    // quantity actually moved (less than asked only with negative stock allowed).
+    double transferStock(const QString& fromWarehouseId, const QString& productId, const QString& productName,
+                         const QString& transferId, const QString& toWarehouseId, double quantity);
+    // Takes up to quantity from one lot at its own cost; answers what was taken.
+    ConsumeResult consumeFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
+                                 const std::optional<QString>& referenceId, const QString& referenceType, double quantity);
+    void restoreToLot(const QString& lotId, const QDateTime& movementDate, const std::optional<QString>& referenceId,
+                      double quantity);
+    ProducedLineResult receiveProducedLine(const QDateTime& movementDate, const QString& productId,
+                                           const QDateTime& receiptDate, const std::optional<QString>& referenceId,
+                                           const QString& referenceType, double quantity, double damagedQuantity,
+                                           double unitCost, const QString& warehouseId,
+                                           const std::optional<QString>& batchNumber = {});
+    // Gives the product a new purchase price (the stock average under average costing) and
+    // keeps its margin; queues the whole product when the price changed.
+    void repriceProductFromStock(const QString& productId, double unitCost);
+
+    double previewUnitCost(const QString& productId, double fallbackUnitCost, double quantity,
+                           const std::optional<QString>& warehouseId = {});
+    double availableQty(const QString& productId, const std::optional<QString>& warehouseId);
+
+    // The tenant's settings, the row with the lowest id: "fifo", "lifo" or "average".
+    QString costingMethod();
+    bool allowNegative();
+
+private:
+    QDateTime now() const;
+    std::optional<QString> tenantSetting(const QString& key);
+    struct CandidateLot;
+    // Candidate lots (above the tolerance) in the costing method's consumption order.
+    std::vector<CandidateLot> orderedLots(const QString& productId, const std::optional<QString>& warehouseId,
+                                          bool lastInFirstOut);
+    double averageCost(const QString& productId, double fallbackUnitCost);
+    void writeLotQuantity(const QString& lotId, double quantity);
+    void insertMovement(const std::optional<QString>& batchNumber, const QDateTime& movementDate,
+                        const QString& movementType, const QString& productId, double qtyDelta, double unitCost,
+                        const std::optional<QString>& referenceId, const QString& referenceType,
+                        const QString& warehouseId);
+    void bumpWarehouseStock(const QString& productId, const QString& warehouseId, double delta);
+    void bumpAggregate(const QString& productId, double delta);
+    void pushLotCreate(const InventoryLot& lot);
+    std::optional<QString> anyWarehouseId();
+
+    AppDatabase& m_db;
+    QString m_tenantId;
+    Clock m_clock;
+};
