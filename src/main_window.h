@@ -1,10 +1,26 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
-// The application's one top-level window; the workspace is placed inside it.
+class NotificationHost;
+class QVBoxLayout;
+
+// The application's one top-level window. Its notification host lives as long as the window,
+// so every page shown in it (splash, business list, wizard, workspace, till) can speak.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+
+    // Shows page in the window; the page shown before is hidden and deleted later, since it
+    // may be handling the click that replaced it.
+    void setPage(QWidget* page);
+    QWidget* page() const { return m_page; }
+    NotificationHost* notifications() const { return m_notifications; }
+
+private:
+    NotificationHost* m_notifications = nullptr;
+    QVBoxLayout* m_slot = nullptr;
+    QPointer<QWidget> m_page;
 };

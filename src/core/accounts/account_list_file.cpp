@@ -106,6 +106,58 @@ AccountMeta accountMetaFromJson(const QJsonObject& object)
     return meta;
 }
 
+namespace {
+
+// The objects at the top level of a list whose syntax is broken, each as its own text. A raw
+// line break cannot stand inside a JSON string, so one ends a runaway string there and the
+// scan finds the next entry again.
+QList<QByteArray> topLevelObjects(const QByteArray& text)
+{
+    QList<QByteArray> objects;
+    qsizetype at = 0;
+    while (at < text.size() && QChar::isSpace(static_cast<uchar>(text[at])))
+        ++at;
+    if (at >= text.size() || text[at] != '[')
+        return objects;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    qsizetype start = -1;
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\n') {
+                inString = false;
+                start = -1; // this entry is broken; wait for the next one
+                depth = 0;
+            } else if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{') {
+            if (depth == 0)
+                start = i;
+            ++depth;
+        } else if (c == '}' && depth > 0) {
+            --depth;
+            if (depth == 0 && start >= 0) {
+                objects.append(text.mid(start, i - start + 1));
+                start = -1;
+            }
+        }
+    }
+    return objects;
+}
+
+} // namespace
+
 AccountListRead readAccountList(const QString& path)
 {
     AccountListRead read;
@@ -116,10 +168,23 @@ AccountListRead readAccountList(const QString& path)
         read.error = file.errorString();
         return read;
     }
+    const QByteArray text = file.readAll();
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         read.error = parseError.errorString();
+        // One broken entry must not cost every business: read the others one by one.
+        const QList<QByteArray> objects = topLevelObjects(text);
+        read.recovered = !objects.isEmpty();
+        for (const QByteArray& object : objects) {
+            const QJsonDocument one = QJsonDocument::fromJson(object);
+            if (!one.isObject())
+                continue;
+            try {
+                read.accounts.append(accountMetaFromJson(one.object()));
+            } catch (const std::exception&) {
+            }
+        }
         return read;
     }
     if (!document.isArray()) {

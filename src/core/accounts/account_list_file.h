@@ -25,6 +25,9 @@ struct AccountListRead {
     QList<QByteArray> badEntries;
     // The whole file could not be read (unreadable, not JSON, not an array).
     std::optional<QString> error;
+    // With an error: the file was still an array, and accounts holds the entries that could be
+    // read one by one; the broken text is left for the caller to set aside with the file.
+    bool recovered = false;
 };
 
 // A missing file reads as an empty list with no error.

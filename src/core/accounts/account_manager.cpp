@@ -170,9 +170,23 @@ QList<AccountMeta> AccountManager::loadAccounts()
         // Set the unreadable file aside so no later save can write over it.
         const QString aside = path + QStringLiteral(".unreadable-") +
                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        if (!QFile::rename(path, aside))
+        const bool setAside = QFile::rename(path, aside);
+        if (!setAside)
             m_saveBlocked = QStringLiteral("The business list file could not be read or set aside: ") + path;
-        m_accounts.clear();
+        // What could still be read stays listed and is written back at once, so the next start
+        // finds it in the list file again.
+        m_accounts = read.accounts;
+        sortAccounts();
+        if (setAside) {
+            m_recovery = ListRecovery{aside, static_cast<int>(m_accounts.size())};
+            if (!m_accounts.isEmpty()) {
+                try {
+                    saveMeta();
+                } catch (const std::exception& error) {
+                    logDebug(kTag, QStringLiteral("Error saving the recovered list: ") + QString::fromUtf8(error.what()));
+                }
+            }
+        }
         return m_accounts;
     }
     if (!read.badEntries.isEmpty()) {

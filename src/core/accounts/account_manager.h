@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 // Raised when a business file would be moved onto a file that is already there.
 class DestinationFileExistsException : public std::runtime_error {
@@ -21,6 +22,13 @@ public:
         : std::runtime_error("A file with the same name already exists in the selected folder")
     {
     }
+};
+
+// A list file that could not be read whole: where it was set aside and how many businesses
+// were kept from it.
+struct ListRecovery {
+    QString setAsidePath;
+    int kept = 0;
 };
 
 struct CreatedAccount {
@@ -52,6 +60,8 @@ public:
     // could be written over it.
     QList<AccountMeta> loadAccounts();
     QList<AccountMeta> accounts() const { return m_accounts; }
+    // The last list file set aside by loadAccounts, once: the list screen tells the user.
+    std::optional<ListRecovery> takeRecovery() { return std::exchange(m_recovery, std::nullopt); }
 
     void setPinned(const QString& id, bool pinned);
     CreatedAccount createAccount(const QString& name, const QString& password);
@@ -115,6 +125,7 @@ private:
     std::optional<QString> m_openId;
     std::optional<QString> m_saveBlocked; // why the list file must not be written now
     FileStepHook m_stepHook;
+    std::optional<ListRecovery> m_recovery;
 };
 
 // The side files of an SQLite database in write-ahead mode.

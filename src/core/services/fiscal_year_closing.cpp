@@ -113,7 +113,7 @@ std::optional<FiscalYearService::Distribution> FiscalYearService::distributeYear
 
 FiscalYearCloseResult FiscalYearService::close(const FiscalYear& given, const QDateTime& chosen, const QDateTime& now)
 {
-    return m_db.transaction([&] {
+    FiscalYearCloseResult closed = m_db.transaction([&] {
         const auto stored = m_db.fiscalYears().findByKey(given.id);
         if (!stored)
             throw std::invalid_argument("Fiscal year not found");
@@ -129,13 +129,12 @@ FiscalYearCloseResult FiscalYearService::close(const FiscalYear& given, const QD
         if (effective.early && !readMarker(originalEndKey(year.id)))
             setMarker(originalEndKey(year.id), QString::number(year.endDate.toMSecsSinceEpoch()));
 
-        const QDateTime stamp = QDateTime::currentDateTime();
         FiscalYearsCompanion change;
         change.endDate = effective.end;
         change.isClosed = true;
-        change.closedAt = std::optional<QDateTime>(stamp);
+        change.closedAt = std::optional<QDateTime>(now);
         change.closedByUserId = m_userId;
-        change.updatedAt = stamp;
+        change.updatedAt = now;
         m_db.fiscalYears().update(change, QStringLiteral("\"id\" = ?"), {year.id});
 
         std::vector<FiscalYear> years = yearsOf(m_db, m_tenantId);
@@ -160,6 +159,8 @@ FiscalYearCloseResult FiscalYearService::close(const FiscalYear& given, const QD
         queueYear(year.id);
         return outcome;
     });
+    requestSyncPush();
+    return closed;
 }
 
 void FiscalYearService::deleteClosing(const FiscalYear& given)
@@ -208,4 +209,5 @@ void FiscalYearService::deleteClosing(const FiscalYear& given)
         m_db.fiscalYears().update(change, QStringLiteral("\"id\" = ?"), {year.id});
         queueYear(year.id);
     });
+    requestSyncPush();
 }

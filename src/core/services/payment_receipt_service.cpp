@@ -32,7 +32,11 @@ void PaymentReceiptService::post(const PartyMoneyRequest& request, bool isReceip
     m_db.transaction([&] {
         assertPeriodOpen(m_db, m_tenantId, request.date);
         requirePositiveAmount(request.amount);
-        const bool isBank = request.method != QLatin1String("cash");
+        // Any other method would be posted through the bank side without a bank behind it.
+        if (request.method != QLatin1String("cash") && request.method != QLatin1String("bank"))
+            throw std::invalid_argument(
+                QStringLiteral("Unknown payment method \"%1\": choose cash or bank").arg(request.method).toStdString());
+        const bool isBank = request.method == QLatin1String("bank");
         if (isBank && (!request.bankAccountId || request.bankAccountId->isEmpty()))
             throw std::invalid_argument("Bank account required for bank payments");
         // Money through a bank that is gone would move a ledger nobody can see.
@@ -82,11 +86,15 @@ void PaymentReceiptService::post(const PartyMoneyRequest& request, bool isReceip
         const QString moneyDirection = isReceipt ? QString(LedgerDirection::debit) : QString(LedgerDirection::credit);
         const QString moneyPartyType = isBank ? QString(PartyType::bank) : QString(PartyType::cash);
         const QString moneyPartyId = isBank ? *request.bankAccountId : resolveDefaultCashAccountId(m_db, m_tenantId);
+        const auto moneyParty = findPartyAccount(m_db, m_tenantId, moneyPartyType, moneyPartyId);
+        // The bank's balance goes out right after its statement row, before its ledger row.
         if (isBank) {
             insertBankMovement(m_db, m_tenantId,
                                {moneyPartyId, request.amount, isReceipt ? QString(CashFlowDirection::in) : QString(CashFlowDirection::out),
                                 request.partyId, referenceType, request.description, request.date},
                                posted);
+            if (moneyParty)
+                moveAccountBalanceByLedger(m_db, m_tenantId, *moneyParty, moneyDirection, base, true);
         }
         postCurrencyLedgerEntry(m_db, {.amount = request.amount,
                                        .currencyId = request.currencyId,
@@ -98,8 +106,8 @@ void PaymentReceiptService::post(const PartyMoneyRequest& request, bool isReceip
                                        .tenantId = m_tenantId,
                                        .referenceId = request.partyId,
                                        .entryDate = request.date});
-        if (auto moneyParty = findPartyAccount(m_db, m_tenantId, moneyPartyType, moneyPartyId))
-            moveAccountBalanceByLedger(m_db, m_tenantId, *moneyParty, moneyDirection, base, isBank);
+        if (moneyParty && !isBank)
+            moveAccountBalanceByLedger(m_db, m_tenantId, *moneyParty, moneyDirection, base, false);
 
         if (auto party = findPartyAccount(m_db, m_tenantId, partyType, request.partyId, true))
             moveAccountBalanceByLedger(m_db, m_tenantId, *party,

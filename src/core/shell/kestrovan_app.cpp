@@ -146,7 +146,7 @@ void KestrovanApp::rebuild()
     if (!m_ready) {
         if (!m_splash) {
             m_splash = new SplashScreen;
-            m_window->setCentralWidget(m_splash);
+            place(m_splash);
         }
         m_splash->setState(m_steps, m_error);
         emit rebuilt();
@@ -154,10 +154,18 @@ void KestrovanApp::rebuild()
     }
     QWidget* home = m_hooks.buildHome ? m_hooks.buildHome() : nullptr;
     if (home) {
-        m_window->setCentralWidget(home); // deletes the splash or the previous home
+        place(home); // the splash or the previous home goes
         m_home = home;
     }
     emit rebuilt();
+}
+
+void KestrovanApp::place(QWidget* page)
+{
+    if (m_hooks.showPage)
+        m_hooks.showPage(page);
+    else
+        m_window->setCentralWidget(page);
 }
 
 void KestrovanApp::onRemoteConnectionLost()

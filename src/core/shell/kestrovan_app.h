@@ -35,6 +35,9 @@ public:
         std::function<void()> backupBeforeClose;    // failures are ignored
         std::function<void()> signOut;              // after a lost host; failures are ignored
         std::function<void()> invalidateSignIn;
+        // Puts the splash or the home in the window, replacing what was there; the window's
+        // central widget when empty.
+        std::function<void(QWidget*)> showPage;
     };
 
     static constexpr int stepPauseMs = 500;
@@ -69,6 +72,7 @@ private:
     void setUpWindow();
     void onRemoteConnectionLost();
     void onWindowClose();
+    void place(QWidget* page);
 
     QPointer<QMainWindow> m_window;
     Hooks m_hooks;

@@ -40,6 +40,11 @@ constexpr TitleRow titleRows[] = {
     {"/product-units", "navUnits", "Units"},
     {"/production-auto", "navAutomaticProduction", "Automatic Production"},
     {"/production-manual", "navManualProduction", "Manual Production"},
+    {"/production", "navProduction", "Production"},
+    {"/shareholders", "navShareholders", "Shareholders"},
+    {"/fixed-assets", "navFixedAssets", "Fixed Assets"},
+    {"/hr", "navHr", "HR"},
+    {"/documents", "navDocuments", "Documents"},
 };
 
 struct PriorityRow {

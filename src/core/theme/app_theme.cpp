@@ -25,7 +25,9 @@ QPalette makePalette(const Values& v)
     set(QPalette::Highlight, v.primary);
     set(QPalette::HighlightedText, v.onPrimary);
     set(QPalette::Link, v.primary);
-    set(QPalette::Mid, v.border);
+    // Screens write muted text as palette(mid) and thin borders as palette(dark).
+    set(QPalette::Mid, v.muted);
+    set(QPalette::Midlight, v.hoverRow);
     set(QPalette::Dark, v.border);
     set(QPalette::BrightText, v.danger);
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(v.muted));
@@ -87,13 +89,14 @@ AppTheme build(const Values& values)
 
 AppTheme AppTheme::dark()
 {
+    // Dark text on the accent: white on this green does not reach 4.5:1.
     return build({"#0B1120", "#111827", "#161E2E", "#1F2A3C", "#F1F5F9", "#94A3B8", "#64748B", "#1F2A3C",
-                  "#10B981", "#FFFFFF", "#FB7185", "#1F2A3C"});
+                  "#10B981", "#0B1120", "#FB7185", "#1F2A3C"});
 }
 
 AppTheme AppTheme::light()
 {
-    return build({"#F5F5F5", "#FFFFFF", "#F0F0F0", "#F0F0F0", "#1A1A1A", "#888888", "#AAAAAA", "#DDDDDD",
+    return build({"#F5F5F5", "#FFFFFF", "#F0F0F0", "#F0F0F0", "#1A1A1A", "#666666", "#888888", "#DDDDDD",
                   "#1A1A1A", "#FFFFFF", "#CC0000", "#DDDDDD"});
 }
 

@@ -22,5 +22,11 @@ struct ThemeColors {
     bool operator==(const ThemeColors&) const = default;
 };
 
-// The program's one accent, used in both brightnesses by screens that draw it themselves.
+// How far apart two colours are to the eye, by relative luminance: 1 for equal colours, 21 for
+// black on white. Text wants 4.5 on its background, large or secondary marks 3.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// The program's one accent, used in both brightnesses by screens that draw it themselves,
+// and the text colour that reads on it (white on this green stays below 4.5:1).
 inline constexpr QRgb accentColor = 0xFF10B981;
+inline constexpr QRgb onAccentColor = 0xFF0B1120;

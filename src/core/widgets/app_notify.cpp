@@ -1,12 +1,19 @@
 #include "core/widgets/app_notify.h"
 
+#include "core/utils/log.h"
 #include "core/widgets/notification_host.h"
 
 void AppNotify::show(const QString& title, AppNoteType type, const AppNotifyOptions& options)
 {
     NotificationHost* host = NotificationHost::current();
-    if (!host)
+    if (!host) {
+        // Nothing on screen can show it; the log keeps what the user would have read.
+        QString text = withoutExceptionPrefix(title);
+        if (options.message && !options.message->isEmpty())
+            text += QStringLiteral(": ") + withoutExceptionPrefix(*options.message);
+        logWarning("Notify", QStringLiteral("no notification host; dropped: ") + text);
         return;
+    }
     QList<AppNotifyAction> actions;
     if (options.actionLabel)
         actions.append({*options.actionLabel, options.onAction ? options.onAction : [] {}});

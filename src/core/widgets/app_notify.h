@@ -24,7 +24,8 @@ struct AppNotifyOptions {
     QList<AppNotifyAction> actions;
 };
 
-// Hands a notification to the host on screen; with no host mounted it is dropped, not queued.
+// Hands a notification to the host on screen; with no host mounted it is logged as a warning
+// and dropped, not queued.
 class AppNotify {
 public:
     static constexpr int kDefaultDurationMs = 4000;

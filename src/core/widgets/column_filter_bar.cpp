@@ -52,8 +52,8 @@ void ColumnFilterBar::updateText()
     setText(translatedOr(QStringLiteral("columnsCount"), QStringLiteral("Columns ({visible}/{total})"),
                          {{QStringLiteral("visible"), visible}, {QStringLiteral("total"), QString::number(m_columns.size())}}));
     setIcon(style()->standardIcon(m_menuOpen ? QStyle::SP_ArrowUp : QStyle::SP_FileDialogDetailedView));
-    setStyleSheet(m_menuOpen ? QStringLiteral("QToolButton { background: palette(alternate-base); border: 1px solid palette(mid); border-radius: 6px; }")
-                             : QStringLiteral("QToolButton { background: transparent; border: 1px solid palette(mid); border-radius: 6px; }"));
+    setStyleSheet(m_menuOpen ? QStringLiteral("QToolButton { background: palette(alternate-base); border: 1px solid palette(dark); border-radius: 6px; }")
+                             : QStringLiteral("QToolButton { background: transparent; border: 1px solid palette(dark); border-radius: 6px; }"));
 }
 
 void ColumnFilterBar::toggleMenu()

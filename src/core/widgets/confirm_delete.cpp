@@ -18,7 +18,7 @@ bool confirmDeleteAction(QWidget* parent, const QString& message, const QString&
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("confirmDeleteDialog"));
     dialog.setWindowTitle(title);
-    dialog.setStyleSheet(QStringLiteral("QDialog { background: palette(base); border: 1px solid palette(mid); }"));
+    dialog.setStyleSheet(QStringLiteral("QDialog { background: palette(base); border: 1px solid palette(dark); }"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* heading = new QLabel(title, &dialog);
     heading->setObjectName(QStringLiteral("title"));

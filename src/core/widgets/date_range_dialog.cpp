@@ -202,7 +202,7 @@ QWidget* DateRangeDialog::buildCalendar()
         segment->setCheckable(true);
         segment->setChecked(selected);
         segment->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px; }").arg(kGreen)
-                                        : QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 6px; padding: 4px; }"));
+                                        : QStringLiteral("QPushButton { border: 1px solid palette(dark); border-radius: 6px; padding: 4px; }"));
         connect(segment, &QPushButton::clicked, this, [this, type] {
             m_state.setCalendarType(type);
             redraw();

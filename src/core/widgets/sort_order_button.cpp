@@ -13,7 +13,7 @@ SortOrderButton::SortOrderButton(bool ascending, std::function<void()> onTap, QC
     setObjectName(QStringLiteral("sortOrderButton"));
     setFixedHeight(height);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 4px; font-weight: bold; color: palette(mid); }"));
+    setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(dark); border-radius: 4px; font-weight: bold; color: palette(mid); }"));
     connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] { if (onTap) onTap(); });
     setAscending(ascending);
 }

@@ -1,6 +1,7 @@
 #include "features/accounts/account_card.h"
 
 #include "core/localization/translate.h"
+#include "core/widgets/elided_label.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -70,7 +71,7 @@ AccountCard::AccountCard(const AccountMeta& meta, int width, const QString& last
     top->addWidget(m_menuButton);
     layout->addLayout(top);
 
-    auto* name = new QLabel(meta.name, this);
+    auto* name = new ElidedLabel(meta.name, this);
     name->setObjectName(QStringLiteral("name"));
     name->setStyleSheet(QStringLiteral("font-weight:bold;"));
     layout->addWidget(name);

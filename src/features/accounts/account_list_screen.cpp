@@ -5,6 +5,8 @@
 #include "core/accounts/live_connect_exception.h"
 #include "core/localization/translate.h"
 #include "core/state/active_account.h"
+#include "core/theme/theme_mode.h"
+#include "core/theme/theme_prefs.h"
 #include "core/utils/exception_text.h"
 #include "core/widgets/app_logo_full.h"
 #include "core/widgets/app_notify.h"
@@ -15,6 +17,7 @@
 #include "features/updates/app_version_footer.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -79,7 +82,27 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
 
     auto* heading = new QLabel(kv::t(QStringLiteral("chooseAccount"), QStringLiteral("Choose Account")), this);
     heading->setStyleSheet(QStringLiteral("font-size:22px;font-weight:bold;"));
-    content->addWidget(heading);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->addWidget(heading, 1);
+    // No workspace yet: the list carries its own theme switch.
+    auto* theme = new QToolButton(this);
+    theme->setObjectName(QStringLiteral("themeButton"));
+    theme->setAutoRaise(true);
+    const auto showTheme = [theme] {
+        const bool dark = themeModePod().get() != ThemeMode::Light;
+        theme->setText(dark ? QStringLiteral("☀") : QStringLiteral("☾"));
+        theme->setToolTip(dark ? kv::t(QStringLiteral("switchToLightTheme"), QStringLiteral("Switch to light theme"))
+                               : kv::t(QStringLiteral("switchToDarkTheme"), QStringLiteral("Switch to dark theme")));
+    };
+    showTheme();
+    connect(&themeModePod(), &StateNode::changed, theme, showTheme);
+    connect(theme, &QToolButton::clicked, this, [] {
+        const ThemeMode next = themeModePod().get() == ThemeMode::Light ? ThemeMode::Dark : ThemeMode::Light;
+        themeModePod().set(next);
+        ThemePrefs::save(next);
+    });
+    headingRow->addWidget(theme);
+    content->addLayout(headingRow);
     content->addWidget(new QLabel(kv::t(QStringLiteral("selectAccountToContinue"), QStringLiteral("Select an account to continue")), this));
 
     m_toolRow = new QWidget(this);
@@ -103,6 +126,12 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     m_error->setObjectName(QStringLiteral("loadError"));
     m_error->hide();
     content->addWidget(m_error);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("listRecovered"));
+    m_notice->setWordWrap(true);
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->hide();
+    content->addWidget(m_notice);
 
     m_views = new QStackedWidget(this);
     m_views->addWidget(buildEmptyView());
@@ -217,6 +246,14 @@ void AccountListScreen::load()
     try {
         m_state.setAccounts(m_manager.loadAccounts());
         m_loadError.reset();
+        if (const std::optional<ListRecovery> recovery = m_manager.takeRecovery()) {
+            m_recoveryNotice = kv::t(QStringLiteral("businessListSetAside"),
+                                     QStringLiteral("The business list could not be read whole. {count} businesses were kept; "
+                                                    "the unreadable file was set aside as {path}"),
+                                     {{QStringLiteral("count"), QString::number(recovery->kept)},
+                                      {QStringLiteral("path"), QDir::toNativeSeparators(recovery->setAsidePath)}});
+            AppNotify::warning(*m_recoveryNotice);
+        }
     } catch (const std::exception& error) {
         m_loadError = QString::fromUtf8(error.what());
     }
@@ -261,6 +298,8 @@ void AccountListScreen::render()
 {
     m_error->setVisible(m_loadError.has_value());
     m_error->setText(m_loadError.value_or(QString()));
+    m_notice->setVisible(m_recoveryNotice.has_value());
+    m_notice->setText(m_recoveryNotice.value_or(QString()));
     m_toolRow->setVisible(!m_state.accounts().isEmpty());
     m_sortButton->setText(m_state.sort() == AccountListState::SortBy::recent ? kv::t(QStringLiteral("recent"), QStringLiteral("Recent"))
                                                                               : QStringLiteral("A–Z"));
@@ -427,10 +466,16 @@ void AccountListScreen::runImport()
     if (name.isEmpty())
         name = kv::t(QStringLiteral("importedDb"), QStringLiteral("Imported DB"));
     try {
-        m_manager.importDatabase(source, name, details->password);
+        const AccountMeta imported = m_manager.importDatabase(source, name, details->password);
         load();
+        // The import works on a copy: say where it is, so no one goes on using the original.
         AppNotify::success(kv::t(QStringLiteral("importedSuccessfully"), QStringLiteral("\"{name}\" imported successfully!"),
-                                 {{QStringLiteral("name"), name}}));
+                                 {{QStringLiteral("name"), name}}),
+                           {.message = kv::t(QStringLiteral("importedCopyLocation"),
+                                             QStringLiteral("The business now lives in {path}. The chosen file is left as it "
+                                                            "was; later changes go to the copy only."),
+                                             {{QStringLiteral("path"), QDir::toNativeSeparators(imported.dbPath)}}),
+                            .durationMs = AppNotify::kErrorDurationMs});
     } catch (const std::exception& error) {
         AppNotify::error(kv::t(QStringLiteral("importFailed"), QStringLiteral("Import failed")) + QStringLiteral(": ") +
                              AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())),
@@ -440,7 +485,12 @@ void AccountListScreen::runImport()
 
 void AccountListScreen::runConnect()
 {
-    const std::optional<AccountMeta> entry = m_connectPage ? m_connectPage() : std::nullopt;
+    if (!m_connectPage) {
+        AppNotify::info(kv::t(QStringLiteral("lanConnectNotAvailable"),
+                              QStringLiteral("Connecting to a business on the local network is not available in this version yet")));
+        return;
+    }
+    const std::optional<AccountMeta> entry = m_connectPage();
     if (entry)
         openAccount(*entry);
     else

@@ -107,6 +107,7 @@ private:
     QWidget* m_listPage = nullptr;
     AccountListState m_state;
     std::optional<QString> m_loadError;
+    std::optional<QString> m_recoveryNotice; // the list file was set aside at the last load
 
     QLineEdit* m_search = nullptr;
     QToolButton* m_sortButton = nullptr;
@@ -116,5 +117,6 @@ private:
     QGridLayout* m_grid = nullptr;
     QVBoxLayout* m_pagerSlot = nullptr;
     QLabel* m_error = nullptr;
+    QLabel* m_notice = nullptr;
     int m_lastColumns = 0;
 };

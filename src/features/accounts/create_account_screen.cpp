@@ -307,6 +307,9 @@ void CreateAccountScreen::refreshCurrencies()
                                       cell);
         badge->setObjectName(QStringLiteral("baseBadge"));
         badge->setFlat(!currency.isBase);
+        // The sheet's roomy button padding does not fit a table row: the label would be cut.
+        badge->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 8px; font-size: 11px; }"));
+        badge->setMinimumWidth(badge->sizeHint().width());
         if (!currency.isBase)
             connect(badge, &QPushButton::clicked, this, [this, row] {
                 m_state.setBase(row);

@@ -1,6 +1,7 @@
 #include "features/accounts/unlock_dialog.h"
 
 #include "core/localization/translate.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/app_notify.h"
 
 #include <QHBoxLayout>
@@ -22,8 +23,9 @@ UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent)
     initial->setObjectName(QStringLiteral("initial"));
     initial->setFixedSize(32, 32);
     initial->setAlignment(Qt::AlignCenter);
-    initial->setStyleSheet(QStringLiteral("background:#10B981;color:white;font-weight:800;border-radius:4px;"));
-    auto* name = new QLabel(meta.name, this);
+    initial->setStyleSheet(QStringLiteral("background:palette(highlight);color:palette(highlighted-text);font-weight:800;border-radius:4px;"));
+    auto* name = new ElidedLabel(meta.name, this);
+    name->setObjectName(QStringLiteral("name"));
     name->setStyleSheet(QStringLiteral("font-weight:bold;font-size:18px;"));
     nameRow->addWidget(initial);
     nameRow->addWidget(name, 1);

@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_notifier.h"
 #include "core/localization/translate.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/app_logo.h"
 #include "core/widgets/app_notify.h"
 #include "database/app_database.h"
@@ -42,7 +43,7 @@ LoginScreen::LoginScreen(UsersEnvironment env, QString businessName, std::functi
     card->setObjectName(QStringLiteral("loginCard"));
     card->setMaximumWidth(400);
     card->setMinimumWidth(320);
-    card->setStyleSheet(QStringLiteral("#loginCard { background: palette(base); border: 1px solid palette(mid); border-radius: 16px; }"));
+    card->setStyleSheet(QStringLiteral("#loginCard { background: palette(base); border: 1px solid palette(dark); border-radius: 16px; }"));
     auto* centre = new QHBoxLayout;
     centre->addStretch();
     centre->addWidget(card);
@@ -78,7 +79,7 @@ LoginScreen::LoginScreen(UsersEnvironment env, QString businessName, std::functi
     }
     layout->addWidget(logo, 0, Qt::AlignHCenter);
 
-    m_business = new QLabel(card);
+    m_business = new ElidedLabel(QString(), card);
     m_business->setObjectName(QStringLiteral("businessName"));
     m_business->setAlignment(Qt::AlignCenter);
     m_business->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));

@@ -12,6 +12,7 @@
 class LiveQuery;
 class PinField;
 class QFrame;
+class ElidedLabel;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -50,7 +51,7 @@ private:
     std::shared_ptr<AppDatabase> m_db;
     std::shared_ptr<LiveQuery> m_usersQuery;
 
-    QLabel* m_business = nullptr;
+    ElidedLabel* m_business = nullptr;
     QLabel* m_noUsers = nullptr;
     QPushButton* m_selector = nullptr;
     QVBoxLayout* m_selectorLayout = nullptr;

@@ -48,7 +48,7 @@ void PinField::paintEvent(QPaintEvent*)
     const int filled = int(text().size());
     for (int i = 0; i < kCells; ++i, x += cell + kGap) {
         const QRectF box(x + 0.5, 0.5, cell - 1, std::min(height(), cell + 4) - 1);
-        QColor border = palette().color(QPalette::Mid);
+        QColor border = palette().color(QPalette::Dark);
         if (m_locked)
             border = QColor(0xEF4444);
         else if (hasFocus() && i == std::min(filled, kCells - 1))

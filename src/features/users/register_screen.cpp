@@ -94,7 +94,7 @@ RegisterScreen::RegisterScreen(UsersEnvironment env, std::function<void()> onSig
 
     m_languageChip = new QPushButton(box);
     m_languageChip->setObjectName(QStringLiteral("languageChip"));
-    m_languageChip->setStyleSheet(QStringLiteral("border: 1px solid palette(mid); border-radius: 14px; padding: 4px 12px;"));
+    m_languageChip->setStyleSheet(QStringLiteral("border: 1px solid palette(dark); border-radius: 14px; padding: 4px 12px;"));
     connect(m_languageChip, &QPushButton::clicked, this, [this] { m_onCycleLocale(); });
     connect(&localePod(), &StateNode::changed, this, &RegisterScreen::refresh);
     form->addWidget(m_languageChip, 0, Qt::AlignHCenter);

@@ -298,7 +298,7 @@ QWidget* StaffScreen::tableRow(const User& user, int rowNumber, bool odd, QWidge
     row->setProperty("odd", odd);
     row->setFixedHeight(32);
     row->setFlat(true);
-    row->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; background: %1; } QPushButton:hover { background: palette(mid); }")
+    row->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; background: %1; } QPushButton:hover { background: palette(midlight); }")
                            .arg(selected ? QStringLiteral("rgba(5,150,105,38)")
                                 : odd    ? QStringLiteral("palette(alternate-base)")
                                          : QStringLiteral("palette(base)")));
@@ -502,6 +502,14 @@ void StaffScreen::finishSave(StaffUserInput input, const std::optional<QString>&
         render();
         showError(kv::t(error.code(), StaffException::english(error.code())));
         return;
+    } catch (const std::exception& error) {
+        // Any other failure (the file, the worker) still reaches the user, never the event loop.
+        if (!alive)
+            return;
+        m_state->form().saving = false;
+        render();
+        showError(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        return;
     }
     m_env.push();
     if (!alive)
@@ -526,6 +534,9 @@ void StaffScreen::deleteUser(const User& user)
         StaffAccountService(*m_db, tenant, staffActorFor(*m_db, m_env.userId().value_or(QString()))).deleteUser(user.id);
     } catch (const StaffException& error) {
         showError(kv::t(error.code(), StaffException::english(error.code())));
+        return;
+    } catch (const std::exception& error) {
+        showError(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
         return;
     }
     m_env.push();

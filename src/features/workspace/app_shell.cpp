@@ -8,7 +8,6 @@
 #include "core/shell/workspace_repairs.h"
 #include "core/state/app_state.h"
 #include "core/state/signed_in_session.h"
-#include "core/theme/theme_colors.h"
 #include "core/theme/theme_mode.h"
 #include "core/theme/theme_prefs.h"
 #include "core/widgets/business_phone_gate.h"
@@ -218,10 +217,9 @@ void AppShell::rebuildChrome()
     top.syncNow = m_hooks.syncNow;
     m_topBar = new TopBar(top, m_topBarSlot);
     m_topBarSlot->layout()->addWidget(m_topBar);
+    // The page colour comes from the application's palette, so a theme switch repaints it;
+    // a colour fixed on the shell would stay behind and hide the new theme's text.
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, ThemeColors::of(this).background);
-    setPalette(background);
     if (isWide)
         m_drawerOpen = false;
     placeDrawer();
@@ -270,9 +268,8 @@ void AppShell::go(const QString& route)
 void AppShell::toggleTheme()
 {
     const ThemeMode next = themeModePod().get() == ThemeMode::Dark ? ThemeMode::Light : ThemeMode::Dark;
-    themeModePod().set(next);
+    themeModePod().set(next); // the workspace redraws its page and this chrome
     ThemePrefs::save(next);
-    QTimer::singleShot(0, this, &AppShell::rebuildChrome);
 }
 
 void AppShell::toggleFullScreen()

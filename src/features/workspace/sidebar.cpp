@@ -18,7 +18,6 @@ namespace {
 
 constexpr int collapsedWidth = 56;
 constexpr int expandedWidth = 190;
-const QString activeGreen = QStringLiteral("#059669");
 
 QToolButton* plainButton(const QString& text, QWidget* parent)
 {
@@ -42,6 +41,8 @@ Sidebar::Sidebar(Options options, QWidget* parent)
 {
     setObjectName(QStringLiteral("sidebar"));
     setAttribute(Qt::WA_StyledBackground, true);
+    // Opaque in the drawer too, where it stands on the translucent scrim.
+    setAutoFillBackground(true);
     m_width = m_options.width.value_or(m_options.collapsed ? collapsedWidth : expandedWidth);
     setFixedWidth(m_width);
     build();
@@ -70,7 +71,7 @@ void Sidebar::build()
         font.setBold(true);
         font.setPointSizeF(font.pointSizeF() * 1.25);
         logo->setFont(font);
-        logo->setStyleSheet(QStringLiteral("color: %1;").arg(activeGreen));
+        logo->setStyleSheet(QStringLiteral("color: palette(highlight);"));
         auto* chevron = plainButton(layoutDirection() == Qt::RightToLeft ? QStringLiteral("›") : QStringLiteral("‹"), header);
         chevron->setObjectName(QStringLiteral("sidebarToggle"));
         connect(chevron, &QToolButton::clicked, this, [this] {
@@ -84,7 +85,7 @@ void Sidebar::build()
         mark->setObjectName(QStringLiteral("sidebarToggle"));
         mark->setToolTip(QStringLiteral("Expand"));
         mark->setFixedSize(30, 30);
-        mark->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 4px; font-weight: bold;").arg(activeGreen));
+        mark->setStyleSheet(QStringLiteral("background: palette(highlight); color: palette(highlighted-text); border-radius: 4px; font-weight: bold;"));
         connect(mark, &QToolButton::clicked, this, [this] {
             if (m_options.toggle)
                 m_options.toggle();
@@ -100,7 +101,7 @@ void Sidebar::build()
     m_posButton->setToolTip(posLabel);
     m_posButton->setFixedHeight(36);
     m_posButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_posButton->setStyleSheet(QStringLiteral("QToolButton { background: #10B981; color: white; font-weight: 600; border: none; }"));
+    m_posButton->setStyleSheet(QStringLiteral("QToolButton { background: palette(highlight); color: palette(highlighted-text); font-weight: 600; border: none; }"));
     connect(m_posButton, &QToolButton::clicked, this, [this] { go(QStringLiteral("/pos")); });
     layout->addWidget(m_posButton);
 
@@ -141,7 +142,7 @@ void Sidebar::build()
     m_avatar = new QLabel(this);
     m_avatar->setFixedSize(26, 26);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold;").arg(activeGreen));
+    m_avatar->setStyleSheet(QStringLiteral("background: palette(highlight); color: palette(highlighted-text); font-weight: bold;"));
     userRow->addWidget(m_avatar, 0, collapsed ? Qt::AlignCenter : Qt::Alignment());
     m_userName = new QLabel(this);
     m_userRole = new QLabel(this);
@@ -218,8 +219,8 @@ void Sidebar::fillModules()
         entry->setToolButtonStyle(Qt::ToolButtonTextOnly);
         const bool active = isActiveModule(module, m_options.location);
         entry->setProperty("active", active);
-        entry->setStyleSheet(active ? QStringLiteral("QToolButton { color: %1; font-weight: 600; background: rgba(5,150,105,38);"
-                                                     " border: none; text-align: left; padding-left: 8px; }").arg(activeGreen)
+        entry->setStyleSheet(active ? QStringLiteral("QToolButton { color: palette(highlight); font-weight: 600; background: rgba(5,150,105,38);"
+                                                     " border: none; text-align: left; padding-left: 8px; }")
                                     : QStringLiteral("QToolButton { border: none; text-align: left; padding-left: 8px; }"));
         const QString route = module.route;
         connect(entry, &QToolButton::clicked, this, [this, route] { go(route); });
@@ -232,7 +233,8 @@ void Sidebar::fillModules()
 void Sidebar::watchUser()
 {
     const QString userId = signedInUserId();
-    m_avatar->setText(avatarLetter(userId.isEmpty() ? QStringLiteral("U") : userId));
+    // The id is a random UUID: until the user's row is read the avatar shows the generic letter.
+    m_avatar->setText(avatarLetter(QString()));
     m_userName->setText(QStringLiteral("User"));
     m_userRole->clear();
     m_userRole->hide();
@@ -254,6 +256,7 @@ void Sidebar::watchUser()
                 }
             }
             m_userName->setText(name);
+            m_avatar->setText(avatarLetter(name == QLatin1String("User") ? QString() : name.trimmed()));
             m_userRole->setText(role);
             m_userRole->setVisible(!m_options.collapsed && !role.isEmpty());
         });
@@ -294,5 +297,6 @@ QToolButton* Sidebar::entryButton(const QString& route) const
 }
 
 QString Sidebar::userName() const { return m_userName->text(); }
+QString Sidebar::avatarText() const { return m_avatar->text(); }
 QString Sidebar::userRole() const { return m_userRole->text(); }
 QString Sidebar::syncText() const { return m_syncText ? m_syncText->text() : QString(); }

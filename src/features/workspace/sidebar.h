@@ -42,6 +42,7 @@ public:
     QToolButton* posButton() const { return m_posButton; }
     QToolButton* signOutButton() const { return m_signOut; }
     QString userName() const;
+    QString avatarText() const;
     QString userRole() const;
     QString syncText() const;
 

@@ -12,6 +12,7 @@
 #include "core/state/active_account.h"
 #include "core/state/app_state.h"
 #include "core/state/signed_in_session.h"
+#include "core/theme/theme_mode.h"
 #include "core/utils/log.h"
 #include "features/workspace/app_shell.h"
 #include "features/workspace/exit_confirmation.h"
@@ -65,6 +66,9 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
             showCurrent();
         });
     });
+    // Screens pick their colours when they are built: a new theme builds the page anew, after
+    // the application has taken the theme's palette.
+    connect(&themeModePod(), &StateNode::changed, this, [this] { QTimer::singleShot(0, this, [this] { showCurrent(); }); });
     connect(&translationCache().currentTranslations(), &StateNode::changed, this, &WorkspaceApp::installTranslateHook);
     qApp->installEventFilter(this);
     installTranslateHook();

@@ -132,6 +132,39 @@ TEST_F(AccountListFileOnDisk, MissingFileIsAnEmptyListAndBadJsonAnError)
     EXPECT_TRUE(readAccountList(path(QStringLiteral("broken.json"))).error.has_value());
 }
 
+// A list whose syntax breaks inside one entry still yields every other entry that reads.
+TEST_F(AccountListFileOnDisk, BrokenSyntaxInOneEntryKeepsTheOthers)
+{
+    const QByteArray a = R"({"id":"a","name":"A","dbPath":"","createdAt":"2025-01-02T03:04:05","lastAccessed":"2025-01-02T03:04:05"})";
+    const QByteArray c = R"({"id":"c","name":"C } {","dbPath":"C:\\x","createdAt":"2025-01-02T03:04:05","lastAccessed":"2025-01-02T03:04:05"})";
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QStringList ids;
+        bool recovered;
+    };
+    const Case cases[] = {
+        {"a quote missing in the middle entry", "[\n  " + a + ",\n  {\"id\":\"b,\"name\":\"B\"},\n  " + c + "\n]", {"a", "c"}, true},
+        {"a comma missing between entries", "[" + a + " " + c + "]", {"a", "c"}, true},
+        {"the file cut off after the first entry", "[\n  " + a + ",\n  {\"id\":\"b\",", {"a"}, true},
+        {"stray text between entries", "[" + a + ", garbage, " + c + "]", {"a", "c"}, true},
+        {"not an array at all", "{\"id\":", {}, false},
+    };
+    for (const Case& test : cases) {
+        QFile file(path(QStringLiteral("list.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(test.text);
+        file.close();
+        const AccountListRead read = readAccountList(file.fileName());
+        EXPECT_TRUE(read.error.has_value()) << test.name;
+        EXPECT_EQ(read.recovered, test.recovered) << test.name;
+        QStringList ids;
+        for (const AccountMeta& meta : read.accounts)
+            ids.append(meta.id);
+        EXPECT_EQ(ids, test.ids) << test.name;
+    }
+}
+
 TEST(SafeFileName, StripsEverythingThatCouldLeaveTheFolderOrUpsetWindows)
 {
     struct Case {

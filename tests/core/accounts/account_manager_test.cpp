@@ -101,6 +101,27 @@ TEST_F(AccountManagerTest, UnreadableListIsRenamedAsideNeverOverwritten)
     EXPECT_EQ(readFile(QDir(docs()).filePath(aside[0])), broken);
 }
 
+TEST_F(AccountManagerTest, BrokenListKeepsWhatReadsAndSaysWhereTheFileWent)
+{
+    const QByteArray broken = "[" + entry("a", "A", "2025-01-01T00:00:00") + R"(,{"id":"b,"name":"B"},)" + "\n" +
+                              entry("c", "C", "2025-02-01T00:00:00") + "]";
+    writeFile(listFile(), broken);
+    AccountManager manager(docs());
+    ASSERT_EQ(manager.loadAccounts().size(), 2);
+    const std::optional<ListRecovery> recovery = manager.takeRecovery();
+    ASSERT_TRUE(recovery);
+    EXPECT_EQ(recovery->kept, 2);
+    EXPECT_EQ(readFile(recovery->setAsidePath), broken);
+    EXPECT_FALSE(manager.takeRecovery()) << "told once";
+    // The kept entries are in the list file again: a fresh start finds them.
+    AccountManager again(docs());
+    const QList<AccountMeta> reread = again.loadAccounts();
+    ASSERT_EQ(reread.size(), 2);
+    EXPECT_EQ(reread[0].id, QStringLiteral("c"));
+    EXPECT_EQ(reread[1].id, QStringLiteral("a"));
+    EXPECT_FALSE(again.takeRecovery());
+}
+
 TEST_F(AccountManagerTest, CreateOpensWithTheRawKeyOfThePasswordOnly)
 {
     AccountManager manager(docs());

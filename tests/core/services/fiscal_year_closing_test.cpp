@@ -3,6 +3,7 @@
 #include "core/services/fiscal_year_service.h"
 #include "core/services/journal_posting.h"
 #include "core/services/period_lock.h"
+#include "core/sync/sync_queue.h"
 #include "money_fixture.h"
 
 namespace {
@@ -105,6 +106,28 @@ TEST_F(FiscalYearClosingTest, UndoIsRefusedWhenAClosedYearSitsInTheFreedDates)
     const auto before = fingerprint();
     EXPECT_THROW(service().deleteClosing(year()), FiscalYearOverlapException);
     EXPECT_EQ(fingerprint(), before);
+}
+
+// The close is stamped with the time it is given, not the machine's clock, and both the close
+// and its undo ask for a push once they have committed; a refused undo asks for nothing.
+TEST_F(FiscalYearClosingTest, CloseStampsTheGivenTimeAndPushesAfterCommit)
+{
+    int pushes = 0;
+    setSyncPushHook([&] { ++pushes; });
+    const QDateTime now = at(2025, 8, 1, 9).addSecs(17);
+    service().close(year(), at(2025, 6, 30, 0), now);
+    EXPECT_EQ(year().closedAt, std::optional<QDateTime>(now));
+    EXPECT_EQ(year().updatedAt, now);
+    EXPECT_EQ(pushes, 1);
+
+    const auto rest = years()[1];
+    service().close(rest, at(2026, 1, 1), at(2025, 8, 1));
+    EXPECT_EQ(pushes, 2);
+    EXPECT_THROW(service().deleteClosing(year()), FiscalYearOverlapException);
+    EXPECT_EQ(pushes, 2);
+    service().deleteClosing(year(rest.id));
+    EXPECT_EQ(pushes, 3);
+    setSyncPushHook({});
 }
 
 TEST_F(FiscalYearClosingTest, NoPeriodIsOpenedOverALaterYear)

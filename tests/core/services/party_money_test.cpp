@@ -90,6 +90,32 @@ TEST_F(PartyMoneyTest, BankPaymentToVendorWritesBankLedgerAndLowersBankBalance)
     EXPECT_DOUBLE_EQ(running(QStringLiteral("vendor"), vendor, afn), -250.0);
 }
 
+// Receiving devices apply the records in the order they were queued.
+TEST_F(PartyMoneyTest, BankReceiptQueuesItsRecordsInPostingOrder)
+{
+    const qint64 before = db().syncRecords().count();
+    receipts().receiveCustomerPayment(request(customer, 100.0, QStringLiteral("bank"), usd, bank));
+
+    QStringList queued;
+    const auto records = db().syncRecords().select(Query{.orderBy = QStringLiteral("rowid")});
+    for (size_t i = static_cast<size_t>(before); i < records.size(); ++i) {
+        const SyncRecord& record = records[i];
+        QString entry = record.entityTable;
+        if (record.entityTable == QLatin1String("accounts"))
+            entry += record.recordId == bank ? QStringLiteral(":bank") : record.recordId == customer ? QStringLiteral(":customer") : QStringLiteral(":other");
+        queued.append(entry);
+    }
+    const QStringList expected = {
+        QStringLiteral("currency_ledger_entries"), QStringLiteral("currency_running_balances"), // the customer's
+        QStringLiteral("journal_entries"),         QStringLiteral("cash_flow"),
+        QStringLiteral("bank_account_ledger"),     QStringLiteral("accounts:bank"),
+        QStringLiteral("currency_ledger_entries"), QStringLiteral("currency_running_balances"), // the bank's
+        QStringLiteral("accounts:customer"),
+    };
+    EXPECT_EQ(queued, expected);
+    EXPECT_DOUBLE_EQ(balanceOf(bank), 7000.0);
+}
+
 TEST_F(PartyMoneyTest, CustomerRefundPaysOutACreditAndIsCappedAtIt)
 {
     // An overpayment of 100 leaves the customer holding a credit of 100.
@@ -215,6 +241,10 @@ TEST_F(PartyMoneyTest, RefusalsWriteNothing)
         {"payment of NaN", [&] { receipts().payVendor(request(vendor, nan)); }, "Amount must be positive"},
         {"bank receipt without a bank", [&] { receipts().receiveCustomerPayment(request(customer, 5.0, QStringLiteral("bank"))); },
          "Bank account required for bank payments"},
+        {"receipt by cheque", [&] { receipts().receiveCustomerPayment(request(customer, 5.0, QStringLiteral("cheque"), std::nullopt, bank)); },
+         "Unknown payment method \"cheque\": choose cash or bank"},
+        {"payment with no method", [&] { receipts().payVendor(request(vendor, 5.0, QString(), std::nullopt, bank)); },
+         "Unknown payment method \"\": choose cash or bank"},
         {"receipt into a deleted bank",
          [&] { receipts().receiveCustomerPayment(request(customer, 5.0, QStringLiteral("bank"), std::nullopt, gone)); },
          "Bank account not found"},

@@ -17,7 +17,7 @@ const PageCase pageCases[] = {
     {"/sales/new", "sales", "sales_invoices"},
     {"/sales/abc/print", "sales", "sales_invoices"},
     {"/production-auto", "navAutomaticProduction", "production_entries"},
-    {"/production", "", "production_entries"},
+    {"/production", "navProduction", "production_entries"},
     {"/coa-journal", "coa", "journal_entries"},
     {"/coa", "coa", "coa_accounts"},
     {"/reports/financial", "navReports", "sales_invoices"},
@@ -25,7 +25,7 @@ const PageCase pageCases[] = {
     {"/accounts", "navAccounts", "accounts"},
     {"/dashboard", "dashboard", ""},
     {"/roles", "roles", ""},
-    {"/shareholders", "", ""},
+    {"/shareholders", "navShareholders", ""},
     {"/product-units", "navUnits", "units"},
 };
 
@@ -37,7 +37,8 @@ TEST(ShellTables, TitleAndSyncPrioritiesTakeTheFirstMatchingPrefix)
         const QStringList tables = tablesForRoute(QString::fromLatin1(c.location));
         EXPECT_EQ(tables.value(0), QString::fromLatin1(c.firstTable)) << c.location;
     }
-    EXPECT_EQ(pageTitleText(QStringLiteral("/hr")), QStringLiteral("Kestrovan"));
+    EXPECT_EQ(pageTitleText(QStringLiteral("/hr")), QStringLiteral("HR"));
+    EXPECT_EQ(pageTitleText(QStringLiteral("/nowhere")), QStringLiteral("Kestrovan"));
     EXPECT_EQ(tablesForRoute(QStringLiteral("/products")).size(), 10);
 }
 

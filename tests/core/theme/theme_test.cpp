@@ -5,10 +5,15 @@
 #include "support/temp_folder.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 TEST(ThemeColors, TheTwoSetsHoldTheirSevenColours)
 {
@@ -26,7 +31,7 @@ TEST(ThemeColors, TheTwoSetsHoldTheirSevenColours)
     EXPECT_EQ(light.surface.rgba(), 0xFFFFFFFFu);
     EXPECT_EQ(light.surfaceAlt.rgba(), 0xFFE8E8E8u);
     EXPECT_EQ(light.text.rgba(), 0xFF1A1A1Au);
-    EXPECT_EQ(light.muted.rgba(), 0xFF888888u);
+    EXPECT_EQ(light.muted.rgba(), 0xFF666666u);
     EXPECT_EQ(light.border.rgba(), 0xFFBFBFBFu);
     EXPECT_EQ(light.danger.rgba(), 0xFFCC0000u);
 }
@@ -62,6 +67,88 @@ TEST(AppTheme, ApplyingPutsThePaletteOnTheApplication)
     QCoreApplication::processEvents();
     EXPECT_EQ(ThemeColors::of(&widget), ThemeColors::dark()) << "a widget already shown switches too";
     app->setStyleSheet(QString());
+}
+
+namespace {
+
+
+struct Theme {
+    const char* name;
+    AppTheme theme;
+    ThemeColors colours;
+};
+
+const Theme themes[] = {{"dark", AppTheme::dark(), ThemeColors::dark()}, {"light", AppTheme::light(), ThemeColors::light()}};
+
+} // namespace
+
+// Body text needs 4.5:1 on every background it is drawn on; hints, badges and disabled labels 3:1.
+TEST(Contrast, EveryTextColourReadsOnItsBackgrounds)
+{
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+    for (const Theme& t : themes) {
+        const ThemeColors& c = t.colours;
+        struct Pair {
+            const char* what;
+            QColor text;
+            QColor background;
+            double least;
+        };
+        const QPalette& p = t.theme.palette;
+        const QColor accent = QColor::fromRgba(accentColor);
+        const QColor onAccent = QColor::fromRgba(onAccentColor);
+        std::vector<Pair> pairs = {
+            {"text on the page", c.text, c.background, 4.5},
+            {"muted on the page", c.muted, c.background, 4.5},
+            {"danger on the page", c.danger, c.background, 4.5},
+            // Screens take the accent for text from the palette: the fixed green is too light
+            // for text on the light page, where the theme's highlight is black.
+            {"highlight as text on the page", p.color(QPalette::Highlight), p.color(QPalette::Window), 4.5},
+            {"text on the accent", onAccent, accent, 4.5},
+            {"window text", p.color(QPalette::WindowText), p.color(QPalette::Window), 4.5},
+            {"field text", p.color(QPalette::Text), p.color(QPalette::Base), 4.5},
+            {"button text", p.color(QPalette::ButtonText), p.color(QPalette::Button), 4.5},
+            {"selected text", p.color(QPalette::HighlightedText), p.color(QPalette::Highlight), 4.5},
+            {"muted text (palette mid) on a field", p.color(QPalette::Mid), p.color(QPalette::Base), 4.5},
+            {"muted text on the page", p.color(QPalette::Mid), p.color(QPalette::Window), 4.5},
+            {"muted text on a striped row", p.color(QPalette::Mid), p.color(QPalette::AlternateBase), 4.5},
+            {"muted text on a hovered row", p.color(QPalette::Mid), p.color(QPalette::Midlight), 4.5},
+            {"hint", p.color(QPalette::PlaceholderText), p.color(QPalette::Base), 3.0},
+            {"hint on a striped row", p.color(QPalette::PlaceholderText), p.color(QPalette::AlternateBase), 3.0},
+            {"disabled label", p.color(QPalette::Disabled, QPalette::WindowText), p.color(QPalette::Window), 3.0},
+        };
+        for (const QColor& background : {c.background, c.surface, c.surfaceAlt})
+            for (const QColor& text : {c.text, c.muted, c.danger})
+                pairs.push_back({"a seven-colour pair", text, background, 4.5});
+        for (const Pair& pair : pairs)
+            EXPECT_GE(contrastRatio(pair.text, pair.background), pair.least)
+                << t.name << ": " << pair.what << " " << pair.text.name().toStdString() << " on " << pair.background.name().toStdString();
+    }
+}
+
+// Rules of the style sheet that give both a background and a text colour must read too.
+TEST(Contrast, StyleSheetRulesThatSetBothColoursRead)
+{
+    static const QRegularExpression rule(QStringLiteral(R"(([^{}]+)\{([^}]*)\})"));
+    static const QRegularExpression background(QStringLiteral(R"((?:^|[;\s])background:\s*(#[0-9A-Fa-f]{6}))"));
+    static const QRegularExpression colour(QStringLiteral(R"((?:^|[;\s])color:\s*(#[0-9A-Fa-f]{6}))"));
+    for (const Theme& t : themes) {
+        int checked = 0;
+        for (const QRegularExpressionMatch& m : rule.globalMatch(t.theme.styleSheet)) {
+            const QString selector = m.captured(1).trimmed();
+            const QString body = m.captured(2);
+            const auto bg = background.match(body);
+            const auto fg = colour.match(body);
+            if (!bg.hasMatch() || !fg.hasMatch())
+                continue;
+            ++checked;
+            const double least = selector.contains(QStringLiteral(":disabled")) ? 3.0 : 4.5;
+            EXPECT_GE(contrastRatio(QColor(fg.captured(1)), QColor(bg.captured(1))), least)
+                << t.name << ": " << selector.toStdString() << " " << fg.captured(1).toStdString() << " on " << bg.captured(1).toStdString();
+        }
+        EXPECT_GE(checked, 5) << t.name << ": the rules with both colours were found";
+    }
 }
 
 class ThemePrefsTest : public TempFolderTest {

@@ -117,10 +117,29 @@ TEST_F(NotificationQueueTest, SwipeRemovesAtOnceAndUnmountSilencesLateSteps)
     EXPECT_TRUE(clock->due.empty()) << "timers of an unmounted host are cancelled";
 }
 
+QStringList& capturedWarnings()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        capturedWarnings().append(text);
+}
+
 TEST(AppNotify, DroppedWithoutAHostAndNotShownLater)
 {
     ASSERT_EQ(NotificationHost::current(), nullptr);
-    AppNotify::info(QStringLiteral("lost"));
+    capturedWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    AppNotify::error(QStringLiteral("Exception: Incorrect password."), QStringLiteral("try again"));
+    qInstallMessageHandler(previous);
+    // The text the user would have read reaches the log instead of vanishing.
+    ASSERT_EQ(capturedWarnings().size(), 1);
+    EXPECT_TRUE(capturedWarnings().first().contains(QStringLiteral("Incorrect password.: try again")));
+    EXPECT_FALSE(capturedWarnings().first().contains(QStringLiteral("Exception:")));
     NotificationHost host(nullptr);
     EXPECT_TRUE(host.queue().notes().isEmpty());
 }

@@ -1,12 +1,14 @@
 #include "core/accounts/account_manager.h"
 #include "core/accounts/credential_store.h"
 #include "core/widgets/list_pager.h"
+#include "features/accounts/account_card.h"
 #include "features/accounts/account_list_screen.h"
 #include "features/accounts/account_list_state.h"
 #include "features/accounts/unlock_dialog.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -195,3 +197,40 @@ TEST(UnlockDialog, BlankIsRefusedAndBlanksAroundAPasswordStay)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.password(), QStringLiteral(" pass word "));
 }
+
+namespace {
+
+// A 200-character business name is cut to the room it has, wherever it is shown, and the whole
+// name stays in the tooltip.
+TEST(LongBusinessName, IsElidedInTheCardAndTheUnlockDialog)
+{
+    AccountMeta meta;
+    meta.id = QStringLiteral("long");
+    meta.name = QString(200, QLatin1Char('W'));
+    meta.dbPath = QStringLiteral("/tmp/long.db");
+
+    AccountCard card(meta, 260, QStringLiteral("Active now"), true, true, [] {}, [](AccountCard::CardAction) {});
+    card.show();
+    QApplication::processEvents();
+    UnlockDialog dialog(meta);
+    dialog.show();
+    QApplication::processEvents();
+
+    struct Case {
+        const char* where;
+        QWidget* frame;
+        int widest;
+    };
+    const Case cases[] = {{"card", &card, 260}, {"unlock dialog", &dialog, 380}};
+    for (const Case& c : cases) {
+        auto* name = c.frame->findChild<QLabel*>(QStringLiteral("name"));
+        ASSERT_TRUE(name) << c.where;
+        EXPECT_LE(c.frame->width(), c.widest) << c.where;
+        EXPECT_LE(name->width(), c.frame->width()) << c.where;
+        EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << c.where << ": " << name->text().size();
+        EXPECT_LT(name->text().size(), meta.name.size()) << c.where;
+        EXPECT_EQ(name->toolTip(), meta.name) << c.where;
+    }
+}
+
+} // namespace

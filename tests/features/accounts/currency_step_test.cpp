@@ -1,5 +1,6 @@
 #include "core/accounts/account_manager.h"
 #include "core/accounts/credential_store.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/country_code_picker.h"
 #include "core/widgets/country_dialog.h"
 #include "core/widgets/notification_host.h"
@@ -9,7 +10,9 @@
 #include "features/accounts/currency_rates.h"
 #include "support/temp_folder.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -160,6 +163,28 @@ TEST_F(CurrencyStepTest, TheTableShowsRatesAgainstBothReferencesAndTheDialogAdds
     screen.setCurrencyDialogRunner([&](CurrencyDialog& dialog) { dialog.deleteButton()->click(); });
     screen.openCurrencyDialog(1);
     EXPECT_EQ(table->rowCount(), 1);
+}
+
+// Under the program's style sheet the "Base" and "Set base" buttons fit their table row whole.
+TEST_F(CurrencyStepTest, TheBaseButtonsFitTheirRowUnderTheProgramsStyleSheet)
+{
+    qApp->setStyleSheet(AppTheme::dark().styleSheet);
+    AccountManager manager(path(QStringLiteral("Documents")));
+    CreateAccountScreen screen(manager);
+    screen.setCurrencyDialogRunner([&](CurrencyDialog& dialog) {
+        dialog.nameField()->setText(QStringLiteral("usd"));
+        dialog.firstRateField()->setText(QStringLiteral("70"));
+        dialog.saveButton()->click();
+    });
+    screen.openCurrencyDialog(std::nullopt);
+    QTableWidget* table = screen.currencyTable();
+    const QList<QPushButton*> badges = table->findChildren<QPushButton*>(QStringLiteral("baseBadge"));
+    ASSERT_GE(badges.size(), 2); // the cells replaced by the new row go later
+    for (QPushButton* badge : badges) {
+        EXPECT_LE(badge->sizeHint().height(), table->verticalHeader()->defaultSectionSize()) << badge->text().toStdString();
+        EXPECT_GE(badge->minimumWidth(), badge->fontMetrics().horizontalAdvance(badge->text())) << badge->text().toStdString();
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(CurrencyStepTest, CountryPickerChangesTheHintAndTheLogoKeepsToTwoMebibytes)

@@ -191,10 +191,10 @@ TEST_F(ListScreenFlowsTest, CreateAndCloudSignInArePagesThatReloadTheListWhenThe
     cloud->backButton()->click();
     EXPECT_EQ(m_screen->currentPage(), nullptr);
 
-    // Without a connect page the entry only reloads the list.
+    // Without a connect page the entry says so instead of doing nothing.
     m_screen->findChild<QPushButton*>(QStringLiteral("nav_connect"))->click();
     EXPECT_EQ(m_screen->currentPage(), nullptr);
-    EXPECT_TRUE(notes().isEmpty());
+    EXPECT_EQ(notes(), QStringList({QStringLiteral("Connecting to a business on the local network is not available in this version yet")}));
 }
 
 TEST_F(ListScreenFlowsTest, CardsFillTheRowsOfTheWidthTheScreenIsShownAt)

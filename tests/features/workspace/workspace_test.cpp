@@ -225,6 +225,50 @@ TEST_F(WorkspaceTest, BelowTheWideWidthTheSidebarIsADrawer)
     EXPECT_TRUE(shell->topBar()->findChild<QWidget*>(QStringLiteral("headerCalendars")));
 }
 
+TEST_F(WorkspaceTest, EveryModulePageIsTitledWithItsOwnName)
+{
+    showWorkspace();
+    signIn(QStringLiteral("admin@example.com"));
+    const std::pair<const char*, const char*> expected[] = {
+        {"/dashboard", "Dashboard"},     {"/accounts", "Accounts"},         {"/journal", "Journal"},
+        {"/sales", "Sales"},             {"/purchases", "Purchases"},       {"/products", "Products"},
+        {"/expenses", "Expenses"},       {"/production", "Production"},     {"/shareholders", "Shareholders"},
+        {"/fixed-assets", "Fixed Assets"}, {"/hr", "HR"},                   {"/documents", "Documents"},
+        {"/reports", "Reports"},         {"/staff", "Staff"},               {"/settings", "Settings"},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(sidebarModules().size())) << "one row per sidebar module";
+    for (const auto& [route, title] : expected) {
+        router().go(QString::fromLatin1(route));
+        QApplication::processEvents();
+        EXPECT_EQ(m_workspace->shell()->topBar()->title(), QString::fromLatin1(title)) << route;
+    }
+}
+
+// The avatar shows the user's name, never the first character of the random id.
+TEST_F(WorkspaceTest, TheAvatarShowsTheInitialOfTheUsersName)
+{
+    addUser(QStringLiteral("zahra"), QStringLiteral("zahra@example.com"), QStringLiteral("admin"));
+    showWorkspace();
+    signIn(QStringLiteral("zahra@example.com"));
+    Sidebar* sidebar = m_workspace->shell()->sidebar();
+    ASSERT_TRUE(processEventsUntil([sidebar] { return sidebar->userName() == QLatin1String("zahra"); }));
+    EXPECT_EQ(sidebar->avatarText(), QStringLiteral("Z"));
+}
+
+// The drawer stands on a translucent scrim: its header must not let the page show through.
+TEST_F(WorkspaceTest, TheDrawerHeaderIsOpaque)
+{
+    showWorkspace(1000);
+    signIn(QStringLiteral("admin@example.com"));
+    AppShell* shell = m_workspace->shell();
+    shell->topBar()->findChild<QToolButton*>(QStringLiteral("menuButton"))->click();
+    ASSERT_TRUE(shell->drawerSidebar());
+    QApplication::processEvents();
+    const QImage shot = m_workspace->grab().toImage();
+    const QPoint header = shell->drawerSidebar()->mapTo(m_workspace, QPoint(AppShell::drawerWidth - 8, 4));
+    EXPECT_EQ(shot.pixelColor(header).name(), shell->drawerSidebar()->palette().color(QPalette::Window).name());
+}
+
 TEST_F(WorkspaceTest, SyncPrioritiesGoOutOncePerLocation)
 {
     showWorkspace();
