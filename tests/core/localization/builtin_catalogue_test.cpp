@@ -11,9 +11,9 @@ const BuiltinCatalogue& catalogue() { return BuiltinCatalogue::instance(); }
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3220);
+    ASSERT_EQ(keys.size(), 3237);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("auditDescRestored"));
+    EXPECT_EQ(keys.last(), QStringLiteral("rateCalcApply"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)
@@ -73,7 +73,7 @@ TEST(BuiltinCatalogue, ATextMissingInPashtoOrDariFallsBackToEnglishThenToTheKey)
     EXPECT_EQ(catalogue().seedText("fa", "notInTheList"), QStringLiteral("notInTheList"));
 
     const QHash<QString, QString> dari = catalogue().table("fa");
-    EXPECT_EQ(dari.size(), 3217) << "one text per distinct key";
+    EXPECT_EQ(dari.size(), 3234) << "one text per distinct key";
     EXPECT_EQ(dari.value("asOfDate"), QStringLiteral("As of {date}"));
     EXPECT_EQ(dari.value("newestFirst"), QStringLiteral("جدیدترین"));
 }
