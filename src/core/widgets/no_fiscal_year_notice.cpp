@@ -50,6 +50,7 @@ NoFiscalYearNotice::NoFiscalYearNotice(Navigate navigate, QWidget* parent)
 
     auto* circle = new QLabel(column);
     circle->setPixmap(amberCircle(72));
+    circle->setFixedSize(72, 72); // a squeezed label would cut the circle
     layout->addWidget(circle, 0, Qt::AlignHCenter);
     auto* title = new QLabel(kv::t(QStringLiteral("fiscalYearNoneOpen")), column);
     title->setObjectName(QStringLiteral("title"));
