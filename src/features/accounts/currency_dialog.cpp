@@ -1,6 +1,9 @@
 #include "features/accounts/currency_dialog.h"
 
 #include "core/localization/translate.h"
+#include "core/theme/theme_colors.h"
+#include "core/widgets/currency_rate_calculator.h"
+#include "core/widgets/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,14 +119,31 @@ QWidget* CurrencyDialog::rateRow(const QString& label, QLineEdit*& field, const 
     sentence->addWidget(field, 1);
     sentence->addWidget(makeCodeChip(reference ? reference->code : QString(), currencyRowColour(referenceIndex), box));
     column->addLayout(sentence);
+
+    auto* calculator = new QPushButton(calculatorIcon(QColor(accentColor)), kv::t(QStringLiteral("calculator"), QStringLiteral("Calculator")), box);
+    calculator->setObjectName(QStringLiteral("calculator"));
+    calculator->setFlat(true);
+    calculator->setCursor(Qt::PointingHandCursor);
+    column->addWidget(calculator, 0, Qt::AlignLeading);
+    m_calculators.append(calculator);
+    const QString referenceCode = reference && !reference->code.trimmed().isEmpty() ? reference->code.trimmed() : QStringLiteral("—");
+    connect(calculator, &QPushButton::clicked, this, [this, referenceCode, rate = field] {
+        showCurrencyRateCalculator(this, referenceCode, [rate](const QString& text) { rate->setText(text); }, ownCode());
+    });
     return box;
+}
+
+QString CurrencyDialog::ownCode() const
+{
+    const QString code = m_isNew ? m_name->text().trimmed().toUpper() : m_existingCode.trimmed();
+    return code.isEmpty() ? QStringLiteral("—") : code;
 }
 
 void CurrencyDialog::updateCodeChips()
 {
-    const QString code = m_isNew ? m_name->text().trimmed().toUpper() : m_existingCode.trimmed();
+    const QString code = ownCode();
     for (QLabel* chip : m_codeChips)
-        chip->setText(code.isEmpty() ? QStringLiteral("—") : code);
+        chip->setText(code);
 }
 
 CurrencyDialogInput CurrencyDialog::input() const

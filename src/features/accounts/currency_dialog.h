@@ -31,10 +31,15 @@ public:
     // Absent for a new row and for the base row.
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* saveButton() const { return m_save; }
+    // Under each rate: opens the rate calculator, whose result replaces that rate.
+    QPushButton* firstCalculatorLink() const { return m_calculators.value(0); }
+    QPushButton* secondCalculatorLink() const { return m_calculators.value(1); }
 
 private:
     QWidget* rateRow(const QString& label, QLineEdit*& field, const NewCurrencyRow* reference, int referenceIndex);
     void updateCodeChips();
+    // The row's code as its chips show it: "—" while a new row has no name.
+    QString ownCode() const;
 
     CurrencyDialogInput m_start;
     bool m_isNew;
@@ -48,6 +53,7 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_save = nullptr;
     QList<QLabel*> m_codeChips;
+    QList<QPushButton*> m_calculators;
 };
 
 // The colour of the currency row at index, the same in the table, the chips and the pickers.

@@ -1,19 +1,10 @@
 #include "features/accounts/currency_rates.h"
 
+#include "core/utils/rate_text.h"
+
 #include <QLocale>
 
-#include <cmath>
-
 namespace {
-
-std::optional<double> finiteNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 bool validIndex(const QList<NewCurrencyRow>& rows, int index)
 {
@@ -37,16 +28,7 @@ double crossRate(const NewCurrencyRow& row, const NewCurrencyRow& reference)
 
 QString formatRate(double value)
 {
-    if (value == std::floor(value) && std::fabs(value) < 100000.0)
-        return QString::number(value, 'f', 1);
-    QString text = QString::number(value, 'f', 8);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text.isEmpty() ? QStringLiteral("0") : text;
+    return currencyRateText(value);
 }
 
 QString shortestRateText(double value)

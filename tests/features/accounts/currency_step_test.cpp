@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/country_code_picker.h"
 #include "core/widgets/country_dialog.h"
+#include "core/widgets/currency_rate_calculator.h"
 #include "core/widgets/notification_host.h"
 #include "features/accounts/create_account_screen.h"
 #include "features/accounts/create_account_state.h"
@@ -16,8 +17,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +126,41 @@ TEST(CurrencyRates, ReferencesResetWhenTheirRowIsGone)
     state.normalizeReferences();
     EXPECT_EQ(state.firstReference, 0);
     EXPECT_EQ(state.secondReference, 0);
+}
+
+TEST(CurrencyDialogCalculator, EachRateRowsLinkFillsItsOwnRate)
+{
+    CurrencyDialog dialog(afnUsdPkr(), std::nullopt, 0, 1);
+    dialog.show();
+    dialog.nameField()->setText(QStringLiteral("eur"));
+    dialog.secondRateField()->setText(QStringLiteral("1.1"));
+    ASSERT_TRUE(dialog.firstCalculatorLink() && dialog.secondCalculatorLink());
+
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        auto* calculator = qobject_cast<CurrencyRateCalculatorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(calculator, nullptr);
+        title = calculator->titleLabel()->text();
+        calculator->amountField()->setText(QStringLiteral("1000"));
+        calculator->rateField()->setText(QStringLiteral("12.5"));
+        calculator->applyButton()->click();
+    });
+    dialog.firstCalculatorLink()->click();
+    EXPECT_EQ(title, QStringLiteral("1 AFN == EUR")) << "the reference first, the row's own code second";
+    EXPECT_EQ(dialog.firstRateField()->text(), QStringLiteral("80"));
+    EXPECT_EQ(dialog.secondRateField()->text(), QStringLiteral("1.1")) << "the other rate is left alone";
+
+    QTimer::singleShot(0, [&title] {
+        auto* calculator = qobject_cast<CurrencyRateCalculatorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(calculator, nullptr);
+        title = calculator->titleLabel()->text();
+        calculator->amountField()->setText(QStringLiteral("3"));
+        QTest::keyClick(calculator, Qt::Key_Escape);
+    });
+    dialog.secondCalculatorLink()->click();
+    EXPECT_EQ(title, QStringLiteral("1 USD == EUR"));
+    EXPECT_EQ(dialog.secondRateField()->text(), QStringLiteral("1.1")) << "Escape applies nothing";
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 class CurrencyStepTest : public TempFolderTest {
