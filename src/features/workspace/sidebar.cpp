@@ -124,7 +124,7 @@ void Sidebar::build()
         auto* dot = new QLabel(this);
         dot->setFixedSize(6, 6);
         dot->setStyleSheet(QStringLiteral("background: #10B981; border-radius: 3px;"));
-        m_syncText = new QLabel(QStringLiteral("Not synced"), this);
+        m_syncText = new QLabel(kv::t(QStringLiteral("notSynced"), QStringLiteral("Not synced")), this);
         m_syncText->setObjectName(QStringLiteral("syncText"));
         auto* refresh = plainButton(QStringLiteral("⟳"), this);
         connect(refresh, &QToolButton::clicked, this, [this] {
