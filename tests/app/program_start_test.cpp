@@ -1,0 +1,99 @@
+#include "core/accounts/account_manager.h"
+#include "core/accounts/credential_store.h"
+#include "core/widgets/notification_host.h"
+#include "features/accounts/account_card.h"
+#include "features/accounts/account_list_screen.h"
+#include "features/accounts/unlock_dialog.h"
+#include "main_window.h"
+#include "program.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgramStartTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+        AccountManager maker(documents());
+        maker.createAccount(QStringLiteral("Corner Shop"), QStringLiteral("right-password"));
+        maker.closeActive();
+        // A later start: the password is no longer remembered, so the list asks for it.
+        setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+    }
+
+    QString documents() const { return path(QStringLiteral("Documents")); }
+
+    static QStringList labelTexts(QWidget* root)
+    {
+        QStringList texts;
+        for (QLabel* label : root->findChildren<QLabel*>())
+            if (label->isVisible())
+                texts.append(label->text());
+        return texts;
+    }
+};
+
+} // namespace
+
+// The whole start-up path of the program, as main() builds it: a wrong business password typed
+// into the unlock dialog must come back as a message in the window.
+TEST_F(ProgramStartTest, AWrongBusinessPasswordIsToldOnTheBusinessList)
+{
+    Program::Options options;
+    options.documentsFolder = documents();
+    options.wait = [](int, std::function<void()> next) { QTimer::singleShot(0, qApp, std::move(next)); };
+    Program program(std::move(options));
+    program.start();
+    MainWindow* window = program.window();
+    ASSERT_TRUE(window);
+
+    AccountCard* card = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        card = window->findChild<AccountCard*>();
+        return card != nullptr && card->isVisible();
+    }, 20000)) << "the business list shows the business";
+
+    // The unlock dialog runs its own loop: answer it from a timer once it is up.
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<UnlockDialog*>(QApplication::activeModalWidget());
+        if (!dialog || answered)
+            return;
+        answered = true;
+        dialog->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("wrong-password"));
+        dialog->findChild<QPushButton*>(QStringLiteral("unlock"))->click();
+    });
+    answer.start(10);
+
+    std::optional<bool> finished;
+    auto* screen = window->findChild<AccountListScreen*>();
+    ASSERT_TRUE(screen);
+    QObject::connect(screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
+    screen->openAccount(program.accounts().accounts().first());
+    ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 20000));
+    answer.stop();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(*finished);
+
+    NotificationHost* host = window->notifications();
+    ASSERT_TRUE(host);
+    // The cards float in a column over the whole window.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return host->column() && host->column()->isVisible() &&
+               labelTexts(host->column()).contains(QStringLiteral("Incorrect password."));
+    }, 5000)) << labelTexts(window).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(host->column()->window(), window);
+}
