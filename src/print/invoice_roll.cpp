@@ -121,8 +121,12 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
     if (roll.showPhone || roll.showAddress) {
         blocks.push_back(pdf::space(6));
         blocks.push_back(rule(4));
-        if (roll.showPhone)
-            blocks.push_back(centred(tr(QStringLiteral("mob"), QStringLiteral("Mob")) + QStringLiteral(": ") + roll.phoneText, 8));
+        if (roll.showPhone) {
+            // Behind a right-to-left label the groups of the numbers would be set from the right;
+            // embedded left to right they keep their order.
+            const QString phones = prepared.isRtl ? QChar(0x202A) + roll.phoneText + QChar(0x202C) : roll.phoneText;
+            blocks.push_back(centred(tr(QStringLiteral("mob"), QStringLiteral("Mob")) + QStringLiteral(": ") + phones, 8));
+        }
         if (roll.showAddress)
             blocks.push_back(centred(tr(QStringLiteral("address"), QStringLiteral("Address")) + QStringLiteral(": ") + roll.address, 8));
     }

@@ -181,6 +181,10 @@ TEST_F(InvoiceRollTest, ADariRollRunsRightToLeft)
     const QRectF number = pdf.find(0, QStringLiteral("INV-D-00042"));
     ASSERT_FALSE(number.isNull()) << pdf.text(0).toStdString();
     EXPECT_LT(number.right(), kRollWidthPt / 2) << "the value at the end edge, which is the left";
+    const QRectF first = pdf.find(0, QStringLiteral("0700"));
+    const QRectF last = pdf.find(0, QStringLiteral("444"));
+    ASSERT_FALSE(first.isNull() || last.isNull());
+    EXPECT_LT(first.left(), last.left()) << "the phone numbers read from the left behind the Dari label";
     const QRectF price = pdf.find(0, QStringLiteral("180"));
     ASSERT_FALSE(price.isNull());
     EXPECT_NEAR(price.right(), 6 + 44 + 40, 1.5) << "mirrored cells: the price sits second from the left, right-aligned";
