@@ -259,3 +259,12 @@ TEST_F(InvoicePrintTest, ThePreviewBuilderFollowsPaperAndLanguage)
     const PdfReadBack dari(build(thermalPageFormat(1), QStringLiteral("fa")));
     EXPECT_TRUE(dari.compactText(0).contains(QStringLiteral("بیلانسقبلی"))) << dari.text(0).toStdString();
 }
+
+TEST_F(InvoicePrintTest, TheApplicationsHandleWithoutAnOpenBusinessFailsThePrint)
+{
+    InvoiceDocInput input = sampleInvoice();
+    input.ref = InvoicePrintRef::fromApplication();
+    EXPECT_EQ(input.ref.db, nullptr);
+    EXPECT_EQ(input.ref.tenantId, QString());
+    EXPECT_THROW(buildInvoiceDocPdf(input), NoActiveDatabaseError);
+}
