@@ -183,6 +183,17 @@ std::optional<double> loadPreviousBalance(AppDatabase& db, const PreviousBalance
     return balance;
 }
 
+InvoiceDocLine additionalServiceDocLine(const SaleAdditionalService& service)
+{
+    InvoiceDocLine line;
+    line.name = service.description;
+    line.quantity = service.qty;
+    line.rate = service.salePrice;
+    line.total = service.qty * service.salePrice;
+    line.unit = service.unitName;
+    return line;
+}
+
 QStringList splitImeiNumbers(const std::optional<QString>& stored)
 {
     QStringList numbers;

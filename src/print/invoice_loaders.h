@@ -64,5 +64,8 @@ struct PreviousBalanceRequest {
 // no ledger rows in that currency or there is no base currency.
 std::optional<double> loadPreviousBalance(AppDatabase& db, const PreviousBalanceRequest& request);
 
+// An additional service of a sale as a line after the items: no tax, IMEIs or breakdown.
+InvoiceDocLine additionalServiceDocLine(const SaleAdditionalService& service);
+
 // Numbers stored joined by ", ", blanks left out.
 QStringList splitImeiNumbers(const std::optional<QString>& stored);

@@ -179,6 +179,17 @@ TEST_F(InvoiceLoadersTest, ADocumentItemBecomesItsPrintedLine)
     EXPECT_EQ(gone.brand, std::nullopt);
     EXPECT_TRUE(gone.unitBreakdown.isEmpty());
 
+    auto service = SaleAdditionalServicesCompanion::insert(QStringLiteral("s1"), tenant, QStringLiteral("inv-1"), QStringLiteral("v1"),
+                                                           QStringLiteral("Delivery"), 2, 7.5, 5);
+    service.unitName = std::optional<QString>(QStringLiteral("Trip"));
+    db().saleAdditionalServices().insert(service);
+    const InvoiceDocLine delivery = additionalServiceDocLine(*db().saleAdditionalServices().findByKey(QStringLiteral("s1")));
+    EXPECT_EQ(delivery.name, QStringLiteral("Delivery"));
+    EXPECT_DOUBLE_EQ(delivery.rate, 7.5) << "the sale price, not the cost";
+    EXPECT_DOUBLE_EQ(delivery.total, 15);
+    EXPECT_EQ(delivery.unit, QStringLiteral("Trip"));
+    EXPECT_TRUE(delivery.imeis.isEmpty() && delivery.unitBreakdown.isEmpty() && delivery.taxAmount == 0);
+
     EXPECT_EQ(splitImeiNumbers(QStringLiteral("111, 222,,  333 ")), (QStringList{"111", "222", "333"}));
     EXPECT_TRUE(splitImeiNumbers(std::nullopt).isEmpty());
 }
