@@ -1,6 +1,7 @@
 #include "database/rules/inventory_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 QString productWarehouseStockId(const QString& productId, const QString& warehouseId)
@@ -37,6 +38,29 @@ QList<UnitLevel> unitHierarchy(const ProductUnits& units)
 double unitOneFactor(const ProductUnits& units)
 {
     return unitHierarchy(units).constFirst().factor;
+}
+
+QList<UnitQuantity> breakdown(const QList<UnitLevel>& levels, double baseQuantity)
+{
+    QList<UnitQuantity> parts;
+    parts.reserve(levels.size());
+    for (const UnitLevel& level : levels)
+        parts << UnitQuantity{baseQuantity / level.factor, level.unitId};
+    return parts;
+}
+
+QString formatUnitQty(double number)
+{
+    if (std::isfinite(number) && number == std::trunc(number))
+        return QString::number(number, 'f', 0);
+    QString text = QString::number(number, 'f', 3);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
 }
 
 double lineUnitFactor(double storedUnitFactor, double unitOneBaseFactor)

@@ -72,6 +72,15 @@ struct UnitLevel {
 QList<UnitLevel> unitHierarchy(const ProductUnits& units);
 double unitOneFactor(const ProductUnits& units);
 
+struct UnitQuantity {
+    double qty = 0.0;
+    std::optional<QString> unitId;
+};
+// A base quantity in each level, largest unit first: base quantity ÷ the level's factor.
+QList<UnitQuantity> breakdown(const QList<UnitLevel>& levels, double baseQuantity);
+// A whole number without decimals; otherwise 3 decimals, trailing zeros and point dropped.
+QString formatUnitQty(double number);
+
 // The factor a line's quantities were entered in: its own when above 0, else unit one's.
 double lineUnitFactor(double storedUnitFactor, double unitOneBaseFactor);
 // A stored base quantity shown in the line's unit; unchanged when no factor above 0 applies.
