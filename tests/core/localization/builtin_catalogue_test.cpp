@@ -12,9 +12,9 @@ const BuiltinCatalogue& catalogue() { return BuiltinCatalogue::instance(); }
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3246);
+    ASSERT_EQ(keys.size(), 3256);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("moduleNotAvailableYet"));
+    EXPECT_EQ(keys.last(), QStringLiteral("noWarehouseForReturnedStock"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)
