@@ -54,6 +54,26 @@ QString salesInvoiceNumber(const QString& prefix, qint64 counter, qint64 msSince
         + QLatin1Char('-') + QString::number(msSinceEpoch, 36);
 }
 
+namespace {
+
+const QString counterIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_sales_invoices_counter\" ON \"sales_invoices\" "
+                                            "(\"tenant_id\", ")
+    + counterExpression + QLatin1Char(')');
+const QString highestCounter = QStringLiteral("SELECT ") + counterExpression
+    + QStringLiteral(" FROM \"sales_invoices\" WHERE \"tenant_id\" = ? AND ") + counterExpression
+    + QStringLiteral(" IS NOT NULL ORDER BY ") + counterExpression + QStringLiteral(" DESC LIMIT 1");
+
+} // namespace
+
+QString salesInvoiceCounterPlan(AppDatabase& db, const QString& tenantId)
+{
+    db.customStatement(counterIndex);
+    QStringList steps;
+    for (const auto& row : db.customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + highestCounter, {tenantId}).rows)
+        steps << row.back().toText();
+    return steps.join(QStringLiteral("; "));
+}
+
 QString nextSalesInvoiceNumber(AppDatabase& db, const QString& tenantId, std::optional<qint64> nowMs)
 {
     const QString prefix = firstSetting(db, tenantId, QStringLiteral("invoice_prefix")).value_or(QStringLiteral("INV-"));
@@ -64,14 +84,9 @@ QString nextSalesInvoiceNumber(AppDatabase& db, const QString& tenantId, std::op
                              .toLongLong(&ok);
     const qint64 floor = (ok ? start : 1) - 1;
 
-    db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_sales_invoices_counter\" ON \"sales_invoices\" "
-                                      "(\"tenant_id\", ")
-                       + counterExpression + QLatin1Char(')'));
-    const SqlResult highest = db.customSelect(QStringLiteral("SELECT ") + counterExpression
-                                                  + QStringLiteral(" FROM \"sales_invoices\" WHERE \"tenant_id\" = ? AND ")
-                                                  + counterExpression + QStringLiteral(" IS NOT NULL ORDER BY ")
-                                                  + counterExpression + QStringLiteral(" DESC LIMIT 1"),
-                                              {tenantId});
+    // The index is made on first need, so files of every age get it without an upgrade step.
+    db.customStatement(counterIndex);
+    const SqlResult highest = db.customSelect(highestCounter, {tenantId});
     const qint64 found = highest.empty() ? 0 : highest.rows.front().front().toInt();
     const qint64 counter = std::max(floor, found) + 1;
     return salesInvoiceNumber(prefix, counter, nowMs.value_or(QDateTime::currentMSecsSinceEpoch()));

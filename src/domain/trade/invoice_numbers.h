@@ -17,6 +17,9 @@ QString printableInvoiceNumber(const QString& invoiceNumber);
 // writes the invoice, so that no other writer takes the same counter in between.
 QString nextSalesInvoiceNumber(AppDatabase& db, const QString& tenantId, std::optional<qint64> nowMs = std::nullopt);
 
+// How SQLite reads the highest counter (EXPLAIN QUERY PLAN), so a test can hold it to the index.
+QString salesInvoiceCounterPlan(AppDatabase& db, const QString& tenantId);
+
 // The pieces of the number, for the rule tables: the prefix head, and the number itself.
 QString invoicePrefixHead(const QString& prefix);
 QString salesInvoiceNumber(const QString& prefix, qint64 counter, qint64 msSinceEpoch);

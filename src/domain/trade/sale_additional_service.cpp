@@ -8,6 +8,7 @@
 #include "database/rules/accounting_rules.h"
 #include "database/rules/trade_rules.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {

@@ -19,6 +19,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -83,6 +84,9 @@ void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesI
         if (!named)
             throw std::invalid_argument("A bank payment needs a bank account");
     }
+    // Nothing posts money taken on a credit sale: it would be lost between the legs.
+    if (method == InvoicePaymentMethod::credit && settledSaleAmount(request.amountPaid, request.total) > 0.0)
+        throw std::invalid_argument("A credit sale takes no payment: record the part paid as cash or bank");
     if (request.customerId
         && db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" = ?"),
                                      .args = {*request.customerId, tenantId, QString(PartyType::customer)}})
