@@ -3,6 +3,7 @@
 #include "core/currency/currency_conversion.h"
 #include "core/services/journal_posting.h"
 #include "core/sync/sync_queue.h"
+#include "core/utils/money.h"
 #include "database/rules/accounting_rules.h"
 
 #include <algorithm>
@@ -30,7 +31,9 @@ CurrencyLedgerPostResult postCurrencyLedgerEntry(AppDatabase& db, const Currency
         const Currency currency = resolveCurrency(db, posting.tenantId, posting.currencyId);
         const auto base = getBaseCurrency(db, posting.tenantId);
         const bool isBase = currency.isBase || (base && base->id == currency.id);
-        const double rate = isBase ? 1.0 : postingRate(currency);
+        if (posting.rate && !isBase)
+            requireUsableRate(*posting.rate, "a ledger posting");
+        const double rate = isBase ? 1.0 : posting.rate.value_or(postingRate(currency));
         const double baseAmount = isBase ? posting.amount : posting.amount * rate;
         const QDateTime entryDate = posting.entryDate.value_or(QDateTime::currentDateTime());
 

@@ -25,6 +25,8 @@ struct CurrencyLedgerPosting {
     QString tenantId;
     std::optional<QString> referenceId;
     std::optional<QDateTime> entryDate; // none: now
+    // The rate a document fixed (a reversal or an edit of it); none: the currency's stored rate.
+    std::optional<double> rate = std::nullopt;
 };
 
 struct CurrencyLedgerPostResult {

@@ -143,7 +143,12 @@ void PaymentService::processPayment(const PaymentRequest& request)
         }
         postCreditLeg(request, request.total - request.amount);
         if (request.taxAmount != 0.0) {
-            const BaseAmount tax = toBaseAmount(m_db, request.taxAmount, request.currencyId, m_tenantId);
+            const Currency currency = resolveCurrency(m_db, m_tenantId, request.currencyId);
+            const auto base = getBaseCurrency(m_db, m_tenantId);
+            const bool isBase = currency.isBase || (base && base->id == currency.id);
+            const BaseAmount tax = request.rate && !isBase
+                ? BaseAmount{request.taxAmount * *request.rate, *request.rate}
+                : toBaseAmount(m_db, request.taxAmount, request.currencyId, m_tenantId);
             if (tax.baseAmount != 0.0)
                 postTaxReclass(request, tax.baseAmount);
         }
@@ -163,7 +168,7 @@ void PaymentService::postPaidLeg(const PaymentRequest& request, const QString& p
 
     const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(
         m_db, {request.amount, request.currencyId, request.description, direction, partyId, partyType, referenceType,
-               m_tenantId, request.invoiceId, request.date});
+               m_tenantId, request.invoiceId, request.date, request.rate});
     // The party's base balance follows its ledger rows, overdrafts included.
     applyLedgerMovementToBalance(m_db, m_tenantId, partyType, partyId, direction, posted.baseAmount);
 
@@ -210,7 +215,7 @@ void PaymentService::postCreditLeg(const PaymentRequest& request, double creditA
     const QString referenceType = request.isSale ? QStringLiteral("sales_invoice") : QStringLiteral("purchase_invoice");
     const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(
         m_db, {creditAmount, request.currencyId, request.description, direction, *partyId, partyType, referenceType,
-               m_tenantId, request.invoiceId, request.date});
+               m_tenantId, request.invoiceId, request.date, request.rate});
     applyLedgerMovementToBalance(m_db, m_tenantId, partyType, *partyId, direction, posted.baseAmount);
 
     std::vector<DirectJournalLine> lines;

@@ -25,6 +25,8 @@ struct PaymentRequest {
     double taxAmount = 0.0;
     QString purchaseAssetCode = QStringLiteral("1300");
     QString purchaseAssetName = QStringLiteral("Inventory");
+    // The document's stored rate, kept when an edit posts it again; none: the currency's rate.
+    std::optional<double> rate = std::nullopt;
 };
 
 // A sold quantity at its base-currency unit cost.

@@ -505,6 +505,94 @@ void InventoryService::restoreToLot(const QString& lotId, const QDateTime& movem
     });
 }
 
+QString InventoryService::giveBackStock(const QString& productId, const TakenStock& taken, const QString& referenceType,
+                                       const std::optional<QString>& referenceId, const QString& movementType,
+                                       const QDateTime& movementDate)
+{
+    if (isNothing(taken.qty))
+        return {};
+    const QString method = costingMethod();
+    const bool average = method == QStringLiteral("average");
+    const ConsumptionOrder order =
+        method == QStringLiteral("lifo") ? ConsumptionOrder::LastInFirstOut : ConsumptionOrder::FirstInFirstOut;
+    const SqlValue batch = taken.batchNumber ? SqlValue(*taken.batchNumber) : SqlValue();
+
+    struct Held {
+        QString id;
+        double qty = 0.0;
+        double unitCost = 0.0;
+        std::optional<QDateTime> receivedAt;
+        std::optional<QDateTime> expiry;
+        LotOrderKey order;
+    };
+    const auto heldLots = [&](const QString& extra, SqlArgs args) {
+        const SqlResult result = m_db.customSelect(
+            QStringLiteral("SELECT \"id\", \"qty_remaining\", \"unit_cost\", \"received_at\", \"expiry_date\", "
+                           "\"created_at\", rowid FROM \"inventory_lots\" WHERE \"product_id\" = ? AND \"batch_number\" IS ? ")
+                + extra,
+            args);
+        std::vector<Held> lots;
+        for (const auto& row : result.rows)
+            lots.push_back(Held{row[0].toText(), row[1].toReal(), row[2].toReal(),
+                                QDateTime::fromSecsSinceEpoch(row[3].toInt()),
+                                row[4].isNull() ? std::nullopt : std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(row[4].toInt())),
+                                LotOrderKey{row[3].toInt(), row[5].toInt(), row[6].toInt()}});
+        std::sort(lots.begin(), lots.end(),
+                  [order](const Held& a, const Held& b) { return lotConsumedBefore(a.order, b.order, order); });
+        return lots;
+    };
+
+    return m_db.transaction([&] {
+        const std::vector<Held> there = heldLots(QStringLiteral("AND \"warehouse_id\" = ? AND \"created_at\" <= ?"),
+                                                 {productId, batch, taken.warehouseId, taken.takenAt.toSecsSinceEpoch()});
+        const auto sameCost = [&](const Held& lot) {
+            return std::abs(lot.unitCost - taken.unitCost) <= 1e-9 * std::max(1.0, std::abs(taken.unitCost));
+        };
+        const auto home = std::find_if(there.begin(), there.end(), [&](const Held& lot) { return average || sameCost(lot); });
+        if (home != there.end()) {
+            const double quantity = home->qty + taken.qty;
+            InventoryLotsCompanion change;
+            change.qtyRemaining = quantity;
+            OrderedJson payload = OrderedJson::object();
+            payload.set(QStringLiteral("id"), home->id);
+            payload.set(QStringLiteral("qty_remaining"), quantity);
+            if (average && !sameCost(*home)) {
+                const double held = std::max(home->qty, 0.0);
+                const double unitCost = (held * home->unitCost + taken.qty * taken.unitCost) / (held + taken.qty);
+                change.unitCost = unitCost;
+                payload.set(QStringLiteral("unit_cost"), unitCost);
+            }
+            m_db.inventoryLots().update(change, QStringLiteral("\"id\" = ?"), {home->id});
+            queueUpdate(m_db, payload, home->id, lotsTable, m_tenantId);
+            insertMovement(taken.batchNumber, movementDate, movementType, productId, taken.qty, taken.unitCost, referenceId,
+                           referenceType, taken.warehouseId);
+            bumpWarehouseStock(productId, taken.warehouseId, taken.qty);
+            bumpAggregate(productId, taken.qty);
+            return home->id;
+        }
+
+        // No lot of that cost is left: a new one where the batch stood, with its expiry.
+        QDateTime placedAt = taken.movementDate;
+        std::optional<QDateTime> expiry;
+        if (!there.empty()) {
+            placedAt = *there.front().receivedAt;
+            expiry = there.front().expiry;
+        } else if (taken.batchNumber) {
+            for (const Held& lot : heldLots(QStringLiteral("AND \"expiry_date\" IS NOT NULL"), {productId, batch})) {
+                expiry = lot.expiry;
+                break;
+            }
+        }
+        return receiveStock(productId, referenceType, taken.warehouseId, taken.qty, taken.unitCost,
+                            ReceiveOptions{.batchNumber = taken.batchNumber,
+                                           .expiryDate = expiry,
+                                           .movementDate = movementDate,
+                                           .movementType = movementType,
+                                           .receivedAt = placedAt,
+                                           .referenceId = referenceId});
+    });
+}
+
 ProducedLineResult InventoryService::receiveProducedLine(const QDateTime& movementDate, const QString& productId,
                                                          const QDateTime& receiptDate,
                                                          const std::optional<QString>& referenceId,

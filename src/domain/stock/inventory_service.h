@@ -43,6 +43,16 @@ struct ReceiveOptions {
     std::optional<QString> referenceId;
 };
 
+// Stock a consumption took out of one warehouse and batch, as its movement recorded it.
+struct TakenStock {
+    QString warehouseId;
+    std::optional<QString> batchNumber;
+    double qty = 0.0;
+    double unitCost = 0.0;
+    QDateTime takenAt;      // when the consumption was written: lots made later gave nothing to it
+    QDateTime movementDate; // its movement's date, the place of a new lot when no lot of its batch is left
+};
+
 struct ProducedLineResult {
     double damageCost = 0.0;
     QString lotId; // empty when nothing was received
@@ -74,6 +84,14 @@ public:
                                  const std::optional<QString>& referenceId, const QString& referenceType, double quantity);
     void restoreToLot(const QString& lotId, const QDateTime& movementDate, const std::optional<QString>& referenceId,
                       double quantity);
+    // Gives taken stock back as it was taken: into the lot of that warehouse and batch it came
+    // from (the first in the costing order among those that held stock then, at its cost under
+    // fifo and lifo; under average the lot takes the weighted cost of what it holds and what
+    // comes back), else into a new lot of that batch, cost and expiry that takes the old
+    // lots' place in the costing order. Answers the lot that received it.
+    QString giveBackStock(const QString& productId, const TakenStock& taken, const QString& referenceType,
+                          const std::optional<QString>& referenceId, const QString& movementType,
+                          const QDateTime& movementDate);
     ProducedLineResult receiveProducedLine(const QDateTime& movementDate, const QString& productId,
                                            const QDateTime& receiptDate, const std::optional<QString>& referenceId,
                                            const QString& referenceType, double quantity, double damagedQuantity,

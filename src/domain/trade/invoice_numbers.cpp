@@ -1,10 +1,126 @@
 #include "domain/trade/invoice_numbers.h"
 
+#include "database/app_database.h"
+#include "database/rules/trade_rules.h"
+
+#include <QDateTime>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The counter of a stored number: the digits right after its first "-D-" when a "-" follows
+// them, else NULL. Written once here, used both by the index and by the query, which SQLite
+// only matches to the index when the two expressions are the same.
+const QString counterExpression = QStringLiteral(
+    "(CASE WHEN instr(\"invoice_number\", '-D-') > 0 "
+    "AND substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3, 1) GLOB '[0-9]' "
+    "AND ltrim(substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3), '0123456789') GLOB '-*' "
+    "THEN CAST(substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3) AS INTEGER) END)");
+
+std::optional<QString> firstSetting(AppDatabase& db, const QString& tenantId, const QString& key)
+{
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT \"setting_value\" FROM \"pos_settings\" WHERE \"tenant_id\" = ? AND \"setting_key\" = ? "
+                       "ORDER BY rowid LIMIT 1"),
+        {tenantId, key});
+    if (result.empty() || result.rows.front().front().isNull())
+        return std::nullopt;
+    return result.rows.front().front().toText();
+}
+
+} // namespace
 
 QString printableInvoiceNumber(const QString& invoiceNumber)
 {
     static const QRegularExpression timestampSuffix(QStringLiteral("^(.+-[DM]-\\d+)-[0-9a-z]+$"));
     const QRegularExpressionMatch match = timestampSuffix.match(invoiceNumber);
     return match.hasMatch() ? match.captured(1) : invoiceNumber;
+}
+
+QString invoicePrefixHead(const QString& prefix)
+{
+    QString head = prefix;
+    while (!head.isEmpty() && (head.back() == QLatin1Char('-') || head.back().isSpace()))
+        head.chop(1);
+    return head;
+}
+
+QString salesInvoiceNumber(const QString& prefix, qint64 counter, qint64 msSinceEpoch)
+{
+    return invoicePrefixHead(prefix) + QStringLiteral("-D-") + QStringLiteral("%1").arg(counter, 5, 10, QLatin1Char('0'))
+        + QLatin1Char('-') + QString::number(msSinceEpoch, 36);
+}
+
+namespace {
+
+const QString counterIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_sales_invoices_counter\" ON \"sales_invoices\" "
+                                            "(\"tenant_id\", ")
+    + counterExpression + QLatin1Char(')');
+const QString highestCounter = QStringLiteral("SELECT ") + counterExpression
+    + QStringLiteral(" FROM \"sales_invoices\" WHERE \"tenant_id\" = ? AND ") + counterExpression
+    + QStringLiteral(" IS NOT NULL ORDER BY ") + counterExpression + QStringLiteral(" DESC LIMIT 1");
+
+} // namespace
+
+QString salesInvoiceCounterPlan(AppDatabase& db, const QString& tenantId)
+{
+    db.customStatement(counterIndex);
+    QStringList steps;
+    for (const auto& row : db.customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + highestCounter, {tenantId}).rows)
+        steps << row.back().toText();
+    return steps.join(QStringLiteral("; "));
+}
+
+QString nextSalesInvoiceNumber(AppDatabase& db, const QString& tenantId, std::optional<qint64> nowMs)
+{
+    const QString prefix = firstSetting(db, tenantId, QStringLiteral("invoice_prefix")).value_or(QStringLiteral("INV-"));
+    bool ok = false;
+    const qint64 start = firstSetting(db, tenantId, QStringLiteral("invoice_start_number"))
+                             .value_or(QStringLiteral("1"))
+                             .trimmed()
+                             .toLongLong(&ok);
+    const qint64 floor = (ok ? start : 1) - 1;
+
+    // The index is made on first need, so files of every age get it without an upgrade step.
+    db.customStatement(counterIndex);
+    const SqlResult highest = db.customSelect(highestCounter, {tenantId});
+    const qint64 found = highest.empty() ? 0 : highest.rows.front().front().toInt();
+    const qint64 counter = std::max(floor, found) + 1;
+    return salesInvoiceNumber(prefix, counter, nowMs.value_or(QDateTime::currentMSecsSinceEpoch()));
+}
+
+InvoiceTender::InvoiceTender(double total, double received)
+    : m_total(std::max(total, 0.0))
+    , m_received(received)
+{
+}
+
+InvoiceTender InvoiceTender::parse(const QString& typed, double total)
+{
+    bool ok = false;
+    const double received = typed.trimmed().toDouble(&ok);
+    return InvoiceTender(total, ok && std::isfinite(received) ? received : 0.0);
+}
+
+double InvoiceTender::settled() const
+{
+    return amountPaidOn(m_received, m_total);
+}
+
+double InvoiceTender::credit() const
+{
+    return std::clamp(m_total - settled(), 0.0, m_total);
+}
+
+QString InvoiceTender::paymentStatus() const
+{
+    return paymentStatusFor(settled(), m_total);
+}
+
+bool InvoiceTender::isFullySettled() const
+{
+    return credit() < 0.01;
 }

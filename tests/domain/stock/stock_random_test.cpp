@@ -4,11 +4,13 @@
 #include "domain/stock/product_stock_writeoff.h"
 #include "domain/stock/stock_adjustment_service.h"
 #include "stock_fixture.h"
+#include "stock_invariants.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -29,10 +31,7 @@ protected:
     std::vector<QString> adjustments;
     std::map<QString, QString> imeiStatus; // id -> expected status
     std::map<QString, QStringList> claims; // reference -> ids claimed
-    std::map<std::pair<QString, QString>, double> movedSum;
-    qint64 lastMovementRowid = 0;
-    qint64 movementCount = 0;
-    qint64 lastLineRowid = 0;
+    std::unique_ptr<StockBookWatcher> watcher;
     int references = 0;
 
     int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
@@ -54,26 +53,10 @@ protected:
         for (const char* p : {"p1", "p2", "p3", "p4"})
             products.push_back(addProduct(QString::fromLatin1(p), 1 + pick(20), 30));
         setCosting(QString::fromLatin1(GetParam()));
+        watcher = std::make_unique<StockBookWatcher>(db());
     }
 
-    // Counts, sums and last row numbers that any write of these operations would change; the
-    // append-only tables are watched by their last row, which a rollback takes back.
-    std::vector<QString> snapshot()
-    {
-        const SqlResult result = db().customSelect(QStringLiteral(
-            "SELECT * FROM (SELECT COUNT(*), TOTAL(qty_remaining), TOTAL(qty_remaining * unit_cost) FROM inventory_lots), "
-            "(SELECT COUNT(*), TOTAL(quantity) FROM product_warehouse_stock), "
-            "(SELECT TOTAL(quantity), TOTAL(purchase_price), TOTAL(selling_price) FROM products), "
-            "(SELECT COUNT(*), TOTAL(status = 'cancelled') FROM stock_adjustments), "
-            "(SELECT TOTAL(status = 'sold'), TOTAL(status = 'available') FROM product_imeis), "
-            "(SELECT MAX(rowid) FROM stock_movements), (SELECT MAX(rowid) FROM journal_entries), "
-            "(SELECT MAX(rowid) FROM journal_lines), (SELECT MAX(rowid) FROM stock_adjustment_items), "
-            "(SELECT MAX(rowid) FROM sync_records)"));
-        std::vector<QString> values;
-        for (const SqlValue& v : result.rows.front())
-            values.push_back(v.toText());
-        return values;
-    }
+    std::vector<QString> snapshot() { return watcher->snapshot(); }
 
     QString describe(qint64 step, const QString& what) const
     {
@@ -210,73 +193,12 @@ protected:
         }
     }
 
-    // The change of 1300 in the journal lines written since the last check; checks on the way
-    // that every entry among them balances.
-    double newInventoryPostings(const std::string& where)
-    {
-        const SqlResult lines = db().customSelect(
-            QStringLiteral("SELECT l.rowid, l.journal_entry_id, l.debit, l.credit, a.account_code FROM journal_lines l "
-                           "JOIN coa_accounts a ON a.id = l.coa_account_id WHERE l.rowid > ? ORDER BY l.rowid"),
-            {lastLineRowid});
-        std::map<QString, std::pair<double, double>> perEntry;
-        double inventory = 0.0;
-        for (const auto& row : lines.rows) {
-            lastLineRowid = row[0].toInt();
-            auto& sides = perEntry[row[1].toText()];
-            sides.first += row[2].toReal();
-            sides.second += row[3].toReal();
-            if (row[4].toText() == QStringLiteral("1300"))
-                inventory += row[2].toReal() - row[3].toReal();
-        }
-        for (const auto& [entry, sides] : perEntry)
-            EXPECT_NEAR(sides.first, sides.second, 0.005) << where << ": entry " << entry.toStdString() << " does not balance";
-        return inventory;
-    }
-
+    double newInventoryPostings(const std::string& where) { return watcher->newInventoryPostings(where); }
     void checkInvariants(const std::string& where, bool countMovements)
     {
-        // Movements only grow: read the new ones and keep the running sums.
-        const SqlResult fresh = db().customSelect(
-            QStringLiteral("SELECT rowid, product_id, warehouse_id, qty_delta FROM stock_movements WHERE rowid > ? ORDER BY rowid"),
-            {lastMovementRowid});
-        for (const auto& row : fresh.rows) {
-            lastMovementRowid = row[0].toInt();
-            movedSum[{row[1].toText(), row[2].toText()}] += row[3].toReal();
-        }
-        movementCount += static_cast<qint64>(fresh.rows.size());
-        if (countMovements) {
-            ASSERT_EQ(db().stockMovements().count(), movementCount) << where << ": a movement was changed or removed";
-        }
-
-        std::map<std::pair<QString, QString>, double> stockRows;
-        std::map<QString, double> perProduct;
-        for (const ProductWarehouseStockData& row : db().productWarehouseStock().select()) {
-            stockRows[{row.productId, row.warehouseId}] = row.quantity;
-            perProduct[row.productId] += row.quantity;
-        }
-        ASSERT_EQ(stockRows.size(), movedSum.size()) << where << ": a stock row without movements, or the reverse";
-        for (const auto& [key, sum] : movedSum)
-            ASSERT_NEAR(stockRows[key], sum, 1e-6) << where << ": stock of " << key.first.toStdString() << " in "
-                                                   << key.second.toStdString() << " is not the sum of its movements";
-        const SqlResult lots = db().customSelect(QStringLiteral(
-            "SELECT product_id, warehouse_id, TOTAL(qty_remaining) FROM inventory_lots GROUP BY product_id, warehouse_id"));
-        for (const auto& row : lots.rows) {
-            const double held = stockRows[std::make_pair(row[0].toText(), row[1].toText())];
-            ASSERT_NEAR(row[2].toReal(), held, 1e-6)
-                << where << ": open lots of " << row[0].toText().toStdString() << " in " << row[1].toText().toStdString()
-                << " differ from its stock";
-        }
-        for (const QString& product : products)
-            ASSERT_NEAR(productQty(product), perProduct[product], 1e-6) << where << ": total of " << product.toStdString();
+        watcher->checkInvariants(products, where, countMovements);
     }
-
-    void checkImeis(const std::string& where)
-    {
-        std::map<QString, QString> stored;
-        for (const ProductImei& row : db().productImeis().select())
-            stored[row.id] = row.status;
-        ASSERT_EQ(stored, imeiStatus) << where << ": the register differs from what was claimed and released";
-    }
+    void checkImeis(const std::string& where) { watcher->checkImeis(imeiStatus, where); }
 };
 
 TEST_P(StockRandomTest, MixedOperationsKeepTheBooksInStep)

@@ -1,0 +1,105 @@
+// A 5-line cash sale recorded through createSalesInvoice on a business that already holds 0,
+// 10^3, 10^5 or 10^6 invoices: the number, the invoice and its lines, five consumptions, the
+// cost of goods, the cash leg, the tax and the outbox, in one transaction. Reports the median
+// and the 99th percentile of single sales besides the mean.
+#include "domain/stock/inventory_service.h"
+#include "domain/trade/sale_service.h"
+#include "bench_business.h"
+#include "database/rules/trade_rules.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+const QString tenant = QStringLiteral("bench-tenant");
+const QString warehouse = QStringLiteral("bench-store");
+
+struct Business : BenchBusiness {
+    explicit Business(qint64 earlierInvoices)
+    {
+        db->warehouses().insert(WarehousesCompanion::insert(warehouse, tenant, QStringLiteral("Store")));
+        auto currency = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("AFN"),
+                                                    QStringLiteral("Afghani"));
+        currency.isBase = true;
+        db->currencies().insert(currency);
+        InventoryService engine(*db, tenant);
+        db->transaction([&] {
+            for (int p = 0; p < 5; ++p) {
+                const QString product = QStringLiteral("product-%1").arg(p);
+                db->products().insert(ProductsCompanion::insert(product, tenant, QStringLiteral("Tea %1").arg(p)));
+                for (int lot = 0; lot < 3; ++lot)
+                    engine.receiveStock(product, QStringLiteral("purchase_invoice"), warehouse, 1e9, 2.0 + lot);
+            }
+            for (qint64 i = 1; i <= earlierInvoices; ++i)
+                db->salesInvoices().insert(SalesInvoicesCompanion::insert(
+                    QStringLiteral("old-%1").arg(i), tenant,
+                    QStringLiteral("INV-D-%1-%2").arg(i, 5, 10, QLatin1Char('0')).arg(QString::number(1700000000000LL + i, 36))));
+        });
+    }
+};
+
+SalesInvoiceRequest fiveLineCashSale()
+{
+    SalesInvoiceRequest request;
+    for (int p = 0; p < 5; ++p) {
+        SaleLineInput line;
+        line.productId = QStringLiteral("product-%1").arg(p);
+        line.nameEn = QStringLiteral("Tea %1").arg(p);
+        line.qty = 2;
+        line.baseQty = 2;
+        line.unitPrice = 10 + p;
+        line.taxPercent = 5;
+        const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitPrice, 0, line.taxPercent);
+        line.taxAmount = amounts.taxAmount;
+        line.lineTotal = amounts.total;
+        line.warehouseId = warehouse;
+        request.subtotal += amounts.net;
+        request.taxAmount += amounts.taxAmount;
+        request.lines.push_back(line);
+    }
+    request.total = invoiceTotal(request.subtotal, 0, request.taxAmount);
+    request.amountPaid = request.total;
+    request.warehouseId = warehouse;
+    request.invoiceDate = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+    return request;
+}
+
+void BM_FiveLineCashSale(benchmark::State& state)
+{
+    Business business(state.range(0));
+    const SalesInvoiceRequest request = fiveLineCashSale();
+    createSalesInvoice(*business.db, tenant, request); // the first sale makes the chart accounts
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const SaleResult result = createSalesInvoice(*business.db, tenant, request);
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(result.id);
+        const double elapsed = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(elapsed);
+        micros.push_back(elapsed * 1e6);
+    }
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
+    if (!micros.empty()) {
+        state.counters["p50_us"] = at(0.50);
+        state.counters["p99_us"] = at(0.99);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FiveLineCashSale)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,227 @@
+#include "domain/trade/sale_additional_service.h"
+
+#include "core/services/currency_ledger.h"
+#include "core/services/journal_posting.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/money.h"
+#include "database/app_database.h"
+#include "database/rules/accounting_rules.h"
+#include "database/rules/trade_rules.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString servicesTable = QStringLiteral("sale_additional_services");
+
+OrderedJson idPayload(const QString& id)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), id);
+    return payload;
+}
+
+struct VendorCurrencyCost {
+    QString vendorId;
+    std::optional<QString> currencyId;
+    double amount = 0.0;
+};
+
+} // namespace
+
+double additionalServicesSaleTotal(const std::vector<AdditionalServiceEntry>& entries)
+{
+    double total = 0.0;
+    for (const AdditionalServiceEntry& entry : entries)
+        total += entry.qty * entry.salePrice;
+    return total;
+}
+
+double additionalServicesCostTotal(const std::vector<AdditionalServiceEntry>& entries)
+{
+    double total = 0.0;
+    for (const AdditionalServiceEntry& entry : entries)
+        total += entry.qty * entry.cost;
+    return total;
+}
+
+AdditionalServiceEntry convertAdditionalService(const AdditionalServiceEntry& entry, double entryRate, double invoiceRate)
+{
+    AdditionalServiceEntry converted = entry;
+    converted.cost = additionalServiceInInvoiceCurrency(entry.entryCost, entryRate, invoiceRate);
+    converted.salePrice = additionalServiceInInvoiceCurrency(entry.entrySalePrice, entryRate, invoiceRate);
+    return converted;
+}
+
+bool isKeptAdditionalService(const AdditionalServiceEntry& entry)
+{
+    return entry.qty > 0.0 && !entry.description.trimmed().isEmpty();
+}
+
+SaleAdditionalServiceService::SaleAdditionalServiceService(AppDatabase& db, QString tenantId)
+    : m_db(db)
+    , m_tenantId(std::move(tenantId))
+{
+}
+
+std::vector<SaleAdditionalService> SaleAdditionalServiceService::linesOf(const QString& saleInvoiceId)
+{
+    return m_db.saleAdditionalServices().select(Query{.where = QStringLiteral("\"sale_invoice_id\" = ? AND \"tenant_id\" = ?"),
+                                                      .args = {saleInvoiceId, m_tenantId},
+                                                      .orderBy = QStringLiteral("\"sort_order\", rowid")});
+}
+
+void SaleAdditionalServiceService::post(const QDateTime& invoiceDate, const QString& invoiceNumber,
+                                        const std::vector<AdditionalServiceEntry>& entries, const QString& saleInvoiceId)
+{
+    reverse(saleInvoiceId);
+    std::vector<AdditionalServiceEntry> kept;
+    for (const AdditionalServiceEntry& entry : entries)
+        if (isKeptAdditionalService(entry))
+            kept.push_back(entry);
+    if (kept.empty())
+        return;
+
+    std::vector<std::pair<QString, OrderedJson>> written;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const AdditionalServiceEntry& entry = kept[i];
+        const QString id = AppDatabase::newId();
+        const QString description = entry.description.trimmed();
+        std::optional<QString> unitName;
+        if (entry.unitName && !entry.unitName->trimmed().isEmpty())
+            unitName = entry.unitName->trimmed();
+        auto row = SaleAdditionalServicesCompanion::insert(id, m_tenantId, saleInvoiceId, entry.vendorId, description,
+                                                           entry.qty, entry.salePrice, entry.cost);
+        row.unitName = unitName;
+        row.currencyId = entry.currencyId;
+        row.entryCost = std::optional<double>(entry.entryCost);
+        row.entrySalePrice = std::optional<double>(entry.entrySalePrice);
+        row.sortOrder = static_cast<qint64>(i);
+        m_db.saleAdditionalServices().insert(row);
+
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), id);
+        payload.set(QStringLiteral("tenant_id"), m_tenantId);
+        payload.set(QStringLiteral("sale_invoice_id"), saleInvoiceId);
+        payload.set(QStringLiteral("vendor_id"), entry.vendorId);
+        payload.set(QStringLiteral("description"), description);
+        payload.set(QStringLiteral("unit_name"), unitName);
+        payload.set(QStringLiteral("qty"), entry.qty);
+        payload.set(QStringLiteral("sale_price"), entry.salePrice);
+        payload.set(QStringLiteral("cost"), entry.cost);
+        payload.set(QStringLiteral("currency_id"), entry.currencyId);
+        payload.set(QStringLiteral("entry_cost"), entry.entryCost);
+        payload.set(QStringLiteral("entry_sale_price"), entry.entrySalePrice);
+        payload.set(QStringLiteral("sort_order"), static_cast<qint64>(i));
+        written.emplace_back(id, std::move(payload));
+    }
+    for (const auto& [id, payload] : written)
+        queueSyncRecord(m_db, QStringLiteral("create"), payload, id, servicesTable, m_tenantId);
+
+    std::vector<VendorCurrencyCost> owed;
+    for (const AdditionalServiceEntry& entry : kept) {
+        auto place = std::find_if(owed.begin(), owed.end(), [&](const VendorCurrencyCost& cost) {
+            return cost.vendorId == entry.vendorId && cost.currencyId == entry.currencyId;
+        });
+        if (place == owed.end())
+            owed.push_back({entry.vendorId, entry.currencyId, entry.qty * entry.entryCost});
+        else
+            place->amount += entry.qty * entry.entryCost;
+    }
+
+    const QString description = additionalServicesDescription(invoiceNumber);
+    double baseTotal = 0.0;
+    for (const VendorCurrencyCost& cost : owed) {
+        if (cost.amount <= twoLinePostingMinimum)
+            continue;
+        const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(
+            m_db, {cost.amount, cost.currencyId, description, QString(LedgerDirection::credit), cost.vendorId,
+                   QString(PartyType::vendor), QString(additionalServiceReferenceType), m_tenantId, saleInvoiceId,
+                   invoiceDate});
+        if (const auto vendor = m_db.accounts().selectOne(
+                Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {cost.vendorId, m_tenantId}})) {
+            AccountsCompanion change;
+            change.balance = vendor->balance + posted.baseAmount;
+            m_db.accounts().update(change, QStringLiteral("\"id\" = ?"), {vendor->id});
+            OrderedJson payload = idPayload(vendor->id);
+            payload.set(QStringLiteral("balance"), vendor->balance + posted.baseAmount);
+            queueSyncRecord(m_db, QStringLiteral("update"), payload, vendor->id, QStringLiteral("accounts"), m_tenantId);
+        }
+        baseTotal += posted.baseAmount;
+    }
+    if (baseTotal > twoLinePostingMinimum)
+        postCompoundJournalEntry(
+            m_db, CompoundJournalEntry{description,
+                                       invoiceDate,
+                                       {{QStringLiteral("5000"), 0.0, baseTotal, QStringLiteral("Cost of Goods Sold"),
+                                         QString(LedgerDirection::debit), QString(ChartAccountType::expense)},
+                                        {QStringLiteral("2000"), baseTotal, 0.0, QStringLiteral("Accounts Payable"),
+                                         QString(LedgerDirection::credit), QString(ChartAccountType::liability)}},
+                                       saleInvoiceId,
+                                       QString(additionalServiceReferenceType),
+                                       m_tenantId});
+}
+
+void SaleAdditionalServiceService::reverse(const QString& saleInvoiceId)
+{
+    const auto ledgerRows = m_db.currencyLedgerEntries().select(
+        Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"tenant_id\" = ?"),
+              .args = {QString(additionalServiceReferenceType), saleInvoiceId, m_tenantId},
+              .orderBy = QStringLiteral("rowid")});
+    for (const CurrencyLedgerEntry& row : ledgerRows) {
+        const double amount = signedLedgerDelta(row.entityType, row.direction, row.amount);
+        const double baseAmount = signedLedgerDelta(row.entityType, row.direction, row.baseAmount);
+        if (const auto balance = m_db.currencyRunningBalances().selectOne(
+                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND "
+                                              "\"currency_id\" = ?"),
+                      .args = {m_tenantId, row.entityType, row.entityId, row.currencyId},
+                      .orderBy = QStringLiteral("\"id\""),
+                      .limit = 1})) {
+            CurrencyRunningBalancesCompanion change;
+            change.balance = balance->balance - amount;
+            change.updatedAt = QDateTime::currentDateTime();
+            m_db.currencyRunningBalances().update(change, QStringLiteral("\"id\" = ?"), {balance->id});
+            OrderedJson payload = idPayload(balance->id);
+            payload.set(QStringLiteral("entity_type"), row.entityType);
+            payload.set(QStringLiteral("entity_id"), row.entityId);
+            payload.set(QStringLiteral("currency_id"), row.currencyId);
+            payload.set(QStringLiteral("balance"), balance->balance - amount);
+            queueSyncRecord(m_db, QStringLiteral("update"), payload, balance->id, QStringLiteral("currency_running_balances"),
+                            m_tenantId);
+        }
+        if (const auto account = m_db.accounts().selectOne(
+                Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {row.entityId, m_tenantId}})) {
+            AccountsCompanion change;
+            change.balance = account->balance - baseAmount;
+            m_db.accounts().update(change, QStringLiteral("\"id\" = ?"), {account->id});
+            OrderedJson payload = idPayload(account->id);
+            payload.set(QStringLiteral("balance"), account->balance - baseAmount);
+            queueSyncRecord(m_db, QStringLiteral("update"), payload, account->id, QStringLiteral("accounts"), m_tenantId);
+        }
+        queueSyncRecord(m_db, QStringLiteral("delete"), idPayload(row.id), row.id, QStringLiteral("currency_ledger_entries"),
+                        m_tenantId);
+    }
+    if (!ledgerRows.empty())
+        m_db.currencyLedgerEntries().deleteWhere(
+            QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"tenant_id\" = ?"),
+            {QString(additionalServiceReferenceType), saleInvoiceId, m_tenantId});
+
+    for (const JournalEntry& entry : m_db.journalEntries().select(
+             Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"tenant_id\" = ?"),
+                   .args = {QString(additionalServiceReferenceType), saleInvoiceId, m_tenantId},
+                   .orderBy = QStringLiteral("rowid")})) {
+        m_db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entry.id});
+        m_db.journalEntries().deleteWhere(QStringLiteral("\"id\" = ?"), {entry.id});
+        queueSyncRecord(m_db, QStringLiteral("delete"), idPayload(entry.id), entry.id, QStringLiteral("journal_entries"),
+                        m_tenantId);
+    }
+
+    const auto lines = linesOf(saleInvoiceId);
+    if (lines.empty())
+        return;
+    m_db.saleAdditionalServices().deleteWhere(QStringLiteral("\"sale_invoice_id\" = ? AND \"tenant_id\" = ?"),
+                                              {saleInvoiceId, m_tenantId});
+    for (const SaleAdditionalService& line : lines)
+        queueSyncRecord(m_db, QStringLiteral("delete"), idPayload(line.id), line.id, servicesTable, m_tenantId);
+}

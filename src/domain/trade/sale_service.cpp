@@ -1,0 +1,349 @@
+#include "domain/trade/sale_service.h"
+
+#include "core/currency/currency_conversion.h"
+#include "core/localization/translate.h"
+#include "core/services/credit_limit.h"
+#include "core/services/domain_exceptions.h"
+#include "core/services/journal_posting.h"
+#include "core/services/payment_service.h"
+#include "core/services/period_lock.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/money.h"
+#include "database/app_database.h"
+#include "database/rules/accounting_rules.h"
+#include "database/rules/trade_rules.h"
+#include "domain/stock/imei_service.h"
+#include "domain/stock/inventory_service.h"
+#include "domain/trade/invoice_numbers.h"
+#include "domain/trade/sale_flow_exception.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Amounts typed on the screen and the same amounts as the rules compute them may differ by
+// the rounding of a cent, never by more.
+constexpr double centTolerance = 0.01 + 1e-9;
+
+void requireFinite(double value, const std::string& what)
+{
+    if (!std::isfinite(value))
+        throw std::invalid_argument(what + " must be a finite number");
+}
+
+void requireNotNegative(double value, const std::string& what)
+{
+    requireFinite(value, what);
+    if (value < 0.0)
+        throw std::invalid_argument(what + " must not be negative");
+}
+
+std::string lineText(size_t index)
+{
+    return "Line " + std::to_string(index + 1);
+}
+
+bool withinCent(double a, double b)
+{
+    return std::abs(a - b) <= centTolerance;
+}
+
+} // namespace
+
+double settledSaleAmount(double amountPaid, double total)
+{
+    const InvoiceTender tender(total, amountPaid);
+    return tender.isFullySettled() ? tender.total() : tender.settled();
+}
+
+void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesInvoiceRequest& request)
+{
+    requireNotNegative(request.subtotal, "The subtotal");
+    requireNotNegative(request.discountAmount, "The discount");
+    requireNotNegative(request.taxAmount, "The tax");
+    requireNotNegative(request.total, "The total");
+    requireFinite(request.amountPaid, "The amount paid");
+    if (!request.invoiceDate.isValid())
+        throw std::invalid_argument("A sale needs its date");
+
+    const QString& method = request.paymentMethod;
+    if (method != InvoicePaymentMethod::cash && method != InvoicePaymentMethod::bank
+        && method != InvoicePaymentMethod::credit)
+        throw std::invalid_argument("The payment method must be cash, bank or credit");
+    if (method == InvoicePaymentMethod::bank) {
+        const bool named = request.bankAccountId && !request.bankAccountId->isEmpty()
+            && db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" = ? AND "
+                                                                 "\"is_deleted\" = 0"),
+                                         .args = {*request.bankAccountId, tenantId, QString(PartyType::bank)}})
+                > 0;
+        if (!named)
+            throw std::invalid_argument("A bank payment needs a bank account");
+    }
+    // Nothing posts money taken on a credit sale: it would be lost between the legs.
+    if (method == InvoicePaymentMethod::credit && settledSaleAmount(request.amountPaid, request.total) > 0.0)
+        throw std::invalid_argument("A credit sale takes no payment: record the part paid as cash or bank");
+    if (request.customerId
+        && db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" = ?"),
+                                     .args = {*request.customerId, tenantId, QString(PartyType::customer)}})
+            == 0)
+        throw std::invalid_argument("The customer of the sale was not found");
+
+    std::vector<AdditionalServiceEntry> kept;
+    for (const AdditionalServiceEntry& entry : request.additionalServices) {
+        for (double value : {entry.qty, entry.entryCost, entry.entrySalePrice, entry.cost, entry.salePrice})
+            requireFinite(value, "An additional service's quantity and prices");
+        if (!isKeptAdditionalService(entry))
+            continue;
+        for (double value : {entry.entryCost, entry.entrySalePrice, entry.cost, entry.salePrice})
+            requireNotNegative(value, "An additional service's price");
+        if (entry.vendorId.isEmpty())
+            throw std::invalid_argument("An additional service needs its vendor");
+        kept.push_back(entry);
+    }
+    if (request.lines.empty() && kept.empty())
+        throw std::invalid_argument("A sale needs a line or an additional service");
+
+    double net = 0.0;
+    double tax = 0.0;
+    QSet<QString> imeisSeen;
+    for (size_t i = 0; i < request.lines.size(); ++i) {
+        const SaleLineInput& line = request.lines[i];
+        const std::string where = lineText(i);
+        if (line.productId.isEmpty())
+            throw std::invalid_argument(where + ": a line needs its product");
+        requireNotNegative(line.qty, where + ": the quantity");
+        requireNotNegative(line.baseQty, where + ": the base quantity");
+        requireNotNegative(line.unitPrice, where + ": the price");
+        requireNotNegative(line.discountRate, where + ": the discount");
+        requireNotNegative(line.taxPercent, where + ": the tax percent");
+        requireFinite(line.taxAmount, where + ": the tax");
+        requireFinite(line.lineTotal, where + ": the total");
+        requireNotNegative(line.cost, where + ": the cost");
+        requireFinite(line.unitFactor, where + ": the unit factor");
+        if (line.unitFactor <= 0.0)
+            throw std::invalid_argument(where + ": the unit factor must be above 0");
+        const double expectedBase = line.qty * line.unitFactor;
+        if (std::abs(line.baseQty - expectedBase) > 1e-9 * std::max(1.0, std::abs(expectedBase)))
+            throw std::invalid_argument(where + ": the base quantity must be the quantity times the unit factor");
+        const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitPrice, line.discountRate, line.taxPercent);
+        if (!withinCent(line.taxAmount, amounts.taxAmount) || !withinCent(line.lineTotal, amounts.total))
+            throw std::invalid_argument(where + ": the tax and total must follow from quantity, price, discount and tax");
+        net += amounts.net;
+        tax += amounts.taxAmount;
+
+        if (!line.imeiNumbers.isEmpty() && line.imeiNumbers.size() != line.imeiIds.size())
+            throw std::invalid_argument(where + ": every IMEI number needs its record");
+        if (static_cast<double>(line.imeiIds.size()) > line.baseQty + stockQuantityTolerance)
+            throw std::invalid_argument(where + ": more IMEI numbers than units sold");
+        for (const QString& imeiId : line.imeiIds) {
+            if (imeisSeen.contains(imeiId))
+                throw std::invalid_argument(where + ": an IMEI number is sold twice");
+            imeisSeen.insert(imeiId);
+            const auto record = db.productImeis().selectOne(
+                Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {imeiId, tenantId}});
+            if (!record || record->productId != line.productId)
+                throw std::invalid_argument(where + ": an IMEI number does not belong to the line's product");
+        }
+    }
+
+    if (!withinCent(request.subtotal, net + additionalServicesSaleTotal(kept)))
+        throw std::invalid_argument("The subtotal must be the sum of the lines and the additional services");
+    if (request.discountAmount > request.subtotal + centTolerance)
+        throw std::invalid_argument("The discount must not exceed the subtotal");
+    if (!withinCent(request.taxAmount, tax))
+        throw std::invalid_argument("The tax must be the sum of the lines' tax");
+    if (!withinCent(request.total, invoiceTotal(request.subtotal, request.discountAmount, request.taxAmount)))
+        throw std::invalid_argument("The total must be the subtotal less the discount plus the tax");
+
+    const double settled = settledSaleAmount(request.amountPaid, request.total);
+    if (request.total - settled > 0.0 && !request.customerId)
+        throw SaleFlowException(kv::t(QStringLiteral("saleCreditNeedsCustomer"),
+                                      QStringLiteral("A walk-in customer pays in full: a sale left on credit needs a "
+                                                     "customer.")));
+}
+
+SaleResult createSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesInvoiceRequest& request)
+{
+    validateSalesInvoice(db, tenantId, request);
+    assertPeriodOpen(db, tenantId, request.invoiceDate);
+    const Currency currency = resolveCurrency(db, tenantId, request.currencyId);
+    const auto base = getBaseCurrency(db, tenantId);
+    const bool isBase = currency.isBase || (base && base->id == currency.id);
+
+    const double settled = settledSaleAmount(request.amountPaid, request.total);
+    const double creditPart = std::clamp(request.total - settled, 0.0, request.total);
+    if (creditPart > 0.0 && request.customerId) {
+        if (auto violation = checkCreditLimit(db, creditPart, request.currencyId, *request.customerId, tenantId))
+            throw CreditLimitExceededException(*violation);
+    }
+
+    SalesInvoice invoice;
+    invoice.id = AppDatabase::newId();
+    invoice.tenantId = tenantId;
+    invoice.warehouseId = request.warehouseId;
+    invoice.customerId = request.customerId;
+    invoice.subtotal = request.subtotal;
+    invoice.discountAmount = request.discountAmount;
+    invoice.discountType = request.discountIsPercentage ? QString(DiscountType::percent) : QString(DiscountType::flat);
+    invoice.taxAmount = request.taxAmount;
+    invoice.total = request.total;
+    invoice.amountPaid = settled;
+    invoice.paymentMethod = request.paymentMethod;
+    invoice.bankAccountId = request.bankAccountId;
+    invoice.paymentStatus = paymentStatusFor(settled, request.total);
+    invoice.notes = request.notes;
+    invoice.currencyId = currency.id;
+    // The base counts as 1 whatever its row stores.
+    invoice.exchangeRateAtInvoice = isBase ? 1.0 : currency.exchangeRate;
+    invoice.invoiceDate = request.invoiceDate;
+    invoice.updatedAt = QDateTime::currentDateTime();
+    invoice.soldByUserId = request.soldByUserId;
+
+    db.transaction([&] {
+        invoice.invoiceNumber = nextSalesInvoiceNumber(db, tenantId);
+        auto row = SalesInvoicesCompanion::insert(invoice.id, tenantId, invoice.invoiceNumber);
+        row.warehouseId = invoice.warehouseId;
+        row.customerId = invoice.customerId;
+        row.subtotal = invoice.subtotal;
+        row.discountAmount = invoice.discountAmount;
+        row.discountType = invoice.discountType;
+        row.taxAmount = invoice.taxAmount;
+        row.total = invoice.total;
+        row.amountPaid = invoice.amountPaid;
+        row.paymentMethod = invoice.paymentMethod;
+        row.bankAccountId = invoice.bankAccountId;
+        row.cashAccountId = std::optional<QString>();
+        row.paymentStatus = invoice.paymentStatus;
+        row.notes = invoice.notes;
+        row.currencyId = invoice.currencyId;
+        row.exchangeRateAtInvoice = invoice.exchangeRateAtInvoice;
+        row.invoiceDate = invoice.invoiceDate;
+        row.updatedAt = invoice.updatedAt;
+        row.isEdited = false;
+        row.soldByUserId = invoice.soldByUserId;
+        db.salesInvoices().insert(row);
+        postSalesInvoiceLines(db, tenantId, invoice, request.lines, request.additionalServices, false);
+    });
+    return SaleResult{invoice.id, invoice.invoiceNumber};
+}
+
+void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
+                           const std::vector<SaleLineInput>& lines,
+                           const std::vector<AdditionalServiceEntry>& additionalServices, bool isEdit)
+{
+    db.transaction([&] {
+        InventoryService stock(db, tenantId);
+        ImeiService imeis(db, tenantId);
+        std::vector<CostLineRecord> costs;
+        OrderedJson items = OrderedJson::array();
+        for (const SaleLineInput& line : lines) {
+            ConsumeResult consumed;
+            if (line.baseQty > stockQuantityTolerance)
+                consumed = stock.consumeStock(line.productId, line.nameEn, line.baseQty, QStringLiteral("sales_invoice"),
+                                              line.warehouseId,
+                                              ConsumeOptions{.referenceId = invoice.id,
+                                                             .fallbackUnitCost = line.cost,
+                                                             .movementDate = invoice.invoiceDate,
+                                                             .preferredLotId = line.lotId});
+            QStringList batches;
+            for (const StockAllocation& slice : consumed.allocations)
+                if (slice.batchNumber)
+                    batches << *slice.batchNumber;
+            const std::optional<QString> batchNumber = joinedBatchNumbers(batches);
+            const std::optional<QString> imeiNumbers =
+                line.imeiNumbers.isEmpty() ? std::nullopt : std::optional<QString>(joinedImeiNumbers(line.imeiNumbers));
+
+            auto item = SalesInvoiceItemsCompanion::insert(AppDatabase::newId(), invoice.id, line.productId, line.nameEn,
+                                                           line.qty, line.unitPrice, line.lineTotal);
+            item.nameAr = line.nameAr;
+            item.warehouseId = line.warehouseId;
+            item.unitId = line.unitId;
+            item.unitFactor = line.unitFactor;
+            item.discountRate = line.discountRate;
+            item.taxPercent = line.taxPercent;
+            item.taxAmount = line.taxAmount;
+            item.batchNumber = batchNumber;
+            item.imeiNumbers = imeiNumbers;
+            db.salesInvoiceItems().insert(item);
+
+            if (!line.imeiIds.isEmpty())
+                imeis.markSold(line.imeiIds, invoice.id, invoice.invoiceNumber);
+            if (line.baseQty > 0.0)
+                costs.push_back({line.productId, line.baseQty, consumed.totalCost / line.baseQty});
+
+            OrderedJson payload = OrderedJson::object();
+            payload.set(QStringLiteral("product_id"), line.productId);
+            payload.set(QStringLiteral("name_en"), line.nameEn);
+            payload.set(QStringLiteral("name_ar"), line.nameAr);
+            payload.set(QStringLiteral("warehouse_id"), line.warehouseId);
+            payload.set(QStringLiteral("quantity"), line.qty);
+            payload.set(QStringLiteral("unit_price"), line.unitPrice);
+            payload.set(QStringLiteral("unit_id"), line.unitId);
+            payload.set(QStringLiteral("unit_factor"), line.unitFactor);
+            payload.set(QStringLiteral("discount_rate"), line.discountRate);
+            payload.set(QStringLiteral("tax_percent"), line.taxPercent);
+            payload.set(QStringLiteral("tax_amount"), line.taxAmount);
+            payload.set(QStringLiteral("total"), line.lineTotal);
+            payload.set(QStringLiteral("batch_number"), batchNumber);
+            payload.set(QStringLiteral("imei_numbers"), imeiNumbers);
+            items.append(std::move(payload));
+        }
+
+        PaymentService payments(db, tenantId);
+        payments.recordCogs(invoice.invoiceDate, invoice.id, costs);
+        PaymentRequest payment;
+        payment.bankAccountId = invoice.bankAccountId;
+        payment.currencyId = invoice.currencyId;
+        payment.description = isEdit ? QStringLiteral("Sale (edited)") : QStringLiteral("Sale");
+        payment.date = invoice.invoiceDate;
+        payment.invoiceId = invoice.id;
+        payment.amount = invoice.amountPaid;
+        payment.total = invoice.total;
+        payment.invoiceNumber = invoice.invoiceNumber;
+        payment.isSale = true;
+        payment.method = invoice.paymentMethod;
+        payment.cashAccountId = invoice.cashAccountId;
+        payment.customerId = invoice.customerId;
+        payment.taxAmount = invoice.taxAmount;
+        if (invoice.exchangeRateAtInvoice && *invoice.exchangeRateAtInvoice > 0.0)
+            payment.rate = *invoice.exchangeRateAtInvoice;
+        payments.processPayment(payment);
+
+        SaleAdditionalServiceService(db, tenantId)
+            .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);
+
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), invoice.id);
+        payload.set(QStringLiteral("warehouse_id"), invoice.warehouseId);
+        payload.set(QStringLiteral("customer_id"), invoice.customerId);
+        payload.set(QStringLiteral("invoice_number"), invoice.invoiceNumber);
+        payload.set(QStringLiteral("subtotal"), invoice.subtotal);
+        payload.set(QStringLiteral("discount_amount"), invoice.discountAmount);
+        payload.set(QStringLiteral("discount_type"), invoice.discountType);
+        payload.set(QStringLiteral("tax_amount"), invoice.taxAmount);
+        payload.set(QStringLiteral("total"), invoice.total);
+        payload.set(QStringLiteral("amount_paid"), invoice.amountPaid);
+        payload.set(QStringLiteral("payment_method"), invoice.paymentMethod);
+        payload.set(QStringLiteral("bank_account_id"), invoice.bankAccountId);
+        payload.set(QStringLiteral("cash_account_id"), invoice.cashAccountId);
+        payload.set(QStringLiteral("payment_status"), invoice.paymentStatus);
+        payload.set(QStringLiteral("notes"), invoice.notes);
+        payload.set(QStringLiteral("currency_id"), invoice.currencyId);
+        payload.set(QStringLiteral("exchange_rate_at_invoice"), invoice.exchangeRateAtInvoice);
+        payload.set(QStringLiteral("invoice_date"), payloadDateText(invoice.invoiceDate));
+        if (isEdit) {
+            payload.set(QStringLiteral("is_edited"), true);
+            payload.set(QStringLiteral("edited_by_user_id"), invoice.editedByUserId);
+        } else {
+            payload.set(QStringLiteral("sold_by_user_id"), invoice.soldByUserId);
+        }
+        payload.set(QStringLiteral("items"), std::move(items));
+        queueSyncRecord(db, isEdit ? QStringLiteral("update") : QStringLiteral("create"), payload, invoice.id,
+                        QStringLiteral("sales_invoices"), tenantId);
+    });
+}
