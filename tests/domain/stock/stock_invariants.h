@@ -51,27 +51,27 @@ public:
             .toReal();
     }
 
-    // The change of 1300 in the journal lines written since the last call; checks on the way
-    // that every entry among them balances.
-    double newInventoryPostings(const std::string& where)
+    // The change of one account code in the journal lines written since the last call; checks on
+    // the way that every entry among them balances.
+    double newPostings(const std::string& where, const QString& code = QStringLiteral("1300"))
     {
         const SqlResult lines = m_db.customSelect(
             QStringLiteral("SELECT l.rowid, l.journal_entry_id, l.debit, l.credit, a.account_code FROM journal_lines l "
                            "JOIN coa_accounts a ON a.id = l.coa_account_id WHERE l.rowid > ? ORDER BY l.rowid"),
             {m_lastLineRowid});
         std::map<QString, std::pair<double, double>> perEntry;
-        double inventory = 0.0;
+        double moved = 0.0;
         for (const auto& row : lines.rows) {
             m_lastLineRowid = row[0].toInt();
             auto& sides = perEntry[row[1].toText()];
             sides.first += row[2].toReal();
             sides.second += row[3].toReal();
-            if (row[4].toText() == QStringLiteral("1300"))
-                inventory += row[2].toReal() - row[3].toReal();
+            if (row[4].toText() == code)
+                moved += row[2].toReal() - row[3].toReal();
         }
         for (const auto& [entry, sides] : perEntry)
             EXPECT_NEAR(sides.first, sides.second, 0.005) << where << ": entry " << entry.toStdString() << " does not balance";
-        return inventory;
+        return moved;
     }
 
     void checkInvariants(const std::vector<QString>& products, const std::string& where, bool countMovements)

@@ -48,6 +48,7 @@ protected:
     void SetUp() override
     {
         StockTest::SetUp();
+        watcher.emplace(db());
         for (const char* w : {"w1", "w2", "w3"})
             warehouses.push_back(addWarehouse(QString::fromLatin1(w), warehouses.empty()));
         for (const char* p : {"p1", "p2", "p3", "p4"})
@@ -193,7 +194,7 @@ protected:
         }
     }
 
-    double newInventoryPostings(const std::string& where) { return watcher->newInventoryPostings(where); }
+    double newInventoryPostings(const std::string& where) { return watcher->newPostings(where); }
     void checkInvariants(const std::string& where, bool countMovements)
     {
         watcher->checkInvariants(products, where, countMovements);

@@ -1,0 +1,431 @@
+#include "domain/trade/purchase_return_service.h"
+
+#include "core/currency/currency_conversion.h"
+#include "core/services/bank_ledger.h"
+#include "core/services/currency_ledger.h"
+#include "core/services/journal_posting.h"
+#include "core/services/period_lock.h"
+#include "core/services/system_cash_account.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/money.h"
+#include "database/rules/accounting_rules.h"
+#include "database/rules/trade_rules.h"
+#include "domain/stock/inventory_service.h"
+#include "domain/stock/product_stock_writeoff.h"
+#include "domain/trade/purchase_return_exception.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const QString returnReference = QStringLiteral("purchase_return");
+const QString cancelReference = QStringLiteral("purchase_return_cancel");
+
+bool blank(const std::optional<QString>& text)
+{
+    return !text || text->isEmpty();
+}
+
+QString accountIdOf(AppDatabase& db, const QString& tenantId, const char* code, const char* name, const QString& nature,
+                    const QString& type)
+{
+    return getOrCreateCoaAccount(db, QString::fromLatin1(code), QString::fromLatin1(name), nature, tenantId, type).id;
+}
+
+// The invoice line a returned line came from.
+const PurchaseInvoiceItem* sourceItem(const std::vector<PurchaseInvoiceItem>& items, const PurchaseReturnLine& line)
+{
+    if (line.purchaseItemId) {
+        for (const PurchaseInvoiceItem& item : items)
+            if (item.id == *line.purchaseItemId)
+                return &item;
+    }
+    const double factor = line.unitFactor > 0.0 ? line.unitFactor : 1.0;
+    const PurchaseInvoiceItem* sameProduct = nullptr;
+    for (const PurchaseInvoiceItem& item : items) {
+        if (!line.productId || item.productId != *line.productId)
+            continue;
+        const double itemFactor = item.unitFactor > 0.0 ? item.unitFactor : 1.0;
+        if (std::abs(itemFactor - factor) <= 1e-9)
+            return &item;
+        if (!sameProduct)
+            sameProduct = &item;
+    }
+    return sameProduct;
+}
+
+// Money coming in (a refund) or going out (its cancel) through a cash or bank account.
+struct MoneyMove {
+    QString partyType; // "cash" or "bank"
+    QString partyId;
+    std::optional<QString> currencyId;
+    QString description;
+    QDateTime date;
+    double amount = 0.0;
+    double baseAmount = 0.0;
+    double rate = 1.0;
+    bool incoming = true;
+    QString referenceId;
+    QString referenceType;
+};
+
+void moveMoney(AppDatabase& db, const QString& tenantId, const MoneyMove& move)
+{
+    const QString direction = move.incoming ? QString(LedgerDirection::debit) : QString(LedgerDirection::credit);
+    updateAccountAggregateBalance(db, tenantId, move.partyType, move.partyId, move.incoming, move.baseAmount);
+    if (move.partyType == PartyType::bank
+        && db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"type\" = 'bank' AND \"is_deleted\" = 0"),
+                                     .args = {move.partyId}})
+               > 0) {
+        auto row = BankAccountLedgerCompanion::insert(AppDatabase::newId(), move.partyId, tenantId, move.amount,
+                                                      move.incoming ? CashFlowDirection::in : CashFlowDirection::out);
+        row.referenceId = std::optional<QString>(move.referenceId);
+        row.referenceType = std::optional<QString>(move.referenceType);
+        row.currencyId = move.currencyId;
+        row.description = std::optional<QString>(move.description);
+        row.exchangeRateAtEntry = std::optional<double>(move.rate);
+        row.baseAmount = std::optional<double>(move.baseAmount);
+        row.entryDate = move.date;
+        insertBankLedgerSynced(db, tenantId, row);
+    }
+    postCurrencyLedgerEntry(db, CurrencyLedgerPosting{.amount = move.amount,
+                                                      .currencyId = move.currencyId,
+                                                      .description = move.description,
+                                                      .direction = direction,
+                                                      .entityId = move.partyId,
+                                                      .entityType = move.partyType,
+                                                      .referenceType = move.referenceType,
+                                                      .tenantId = tenantId,
+                                                      .referenceId = move.referenceId,
+                                                      .entryDate = move.date});
+}
+
+// The supplier's payable moved by baseChange, and its ledger row.
+void adjustVendor(AppDatabase& db, const QString& tenantId, const QString& supplierId, const std::optional<QString>& currencyId,
+                  const QString& referenceType, const QString& referenceId, const QString& description, double baseChange,
+                  double amount, const QDateTime& date)
+{
+    updateAccountAggregateBalance(db, tenantId, PartyType::vendor, supplierId, baseChange > 0.0, std::abs(baseChange));
+    postCurrencyLedgerEntry(db, CurrencyLedgerPosting{.amount = std::abs(amount),
+                                                      .currencyId = currencyId,
+                                                      .description = description,
+                                                      .direction = baseChange > 0.0 ? QString(LedgerDirection::credit)
+                                                                                    : QString(LedgerDirection::debit),
+                                                      .entityId = supplierId,
+                                                      .entityType = QString(PartyType::vendor),
+                                                      .referenceType = referenceType,
+                                                      .tenantId = tenantId,
+                                                      .referenceId = referenceId,
+                                                      .entryDate = date});
+}
+
+} // namespace
+
+PurchaseReturnService::PurchaseReturnService(AppDatabase& db, QString tenantId, TradeClock clock)
+    : m_db(db)
+    , m_tenantId(std::move(tenantId))
+    , m_clock(std::move(clock))
+{
+}
+
+PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseReturnRequest& request)
+{
+    std::vector<PurchaseReturnLine> kept;
+    for (const PurchaseReturnLine& line : request.lines)
+        if (isStoredPurchaseReturnQuantity(line.quantity))
+            kept.push_back(line);
+    if (kept.empty())
+        throw PurchaseReturnException(PurchaseReturnException::Reason::NothingToReturn);
+    const QString& method = request.paymentMethod;
+    if (method == PurchaseReturnPaymentMethod::credit && blank(request.supplierId))
+        throw PurchaseReturnException(PurchaseReturnException::Reason::VendorRequired);
+    if (method == PurchaseReturnPaymentMethod::bank && blank(request.bankAccountId))
+        throw PurchaseReturnException(PurchaseReturnException::Reason::BankAccountRequired);
+    if (method != PurchaseReturnPaymentMethod::credit && method != PurchaseReturnPaymentMethod::cash
+        && method != PurchaseReturnPaymentMethod::bank)
+        throw std::invalid_argument("The refund method must be credit, cash or bank");
+
+    const std::optional<PurchaseInvoice> invoice = m_db.purchaseInvoices().findByKey(request.originalInvoiceId);
+    for (const PurchaseReturnLine& line : kept) {
+        if (!std::isfinite(line.quantity) || !std::isfinite(line.unitPrice) || !std::isfinite(line.unitFactor)
+            || line.unitPrice < 0.0)
+            throw std::invalid_argument("Returned quantities and prices must be numbers, prices not below zero");
+        if (blank(line.productId))
+            throw std::invalid_argument("Every returned line needs its product");
+        if (blank(line.warehouseId) && (!invoice || blank(invoice->warehouseId)))
+            throw std::invalid_argument("Every returned line needs the warehouse its goods leave from");
+    }
+
+    const QDateTime now = tradeNow(m_clock);
+    assertPeriodOpen(m_db, m_tenantId, now);
+    const Currency currency =
+        resolveCurrency(m_db, m_tenantId, request.currencyId ? request.currencyId : (invoice ? invoice->currencyId : std::nullopt));
+    double rate = postingRate(currency);
+    if (currency.isBase)
+        rate = 1.0;
+    else if (invoice && invoice->exchangeRateAtInvoice && *invoice->exchangeRateAtInvoice != 0.0)
+        rate = *invoice->exchangeRateAtInvoice;
+
+    // Each returned unit is worth what its invoice line cost after the discounts.
+    std::vector<PurchaseInvoiceItem> items;
+    std::vector<double> goodsValues;
+    if (invoice) {
+        items = m_db.purchaseInvoiceItems().select(
+            Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice->id}, .orderBy = QStringLiteral("rowid")});
+        goodsValues = purchaseItemGoodsValues(*invoice, items);
+    }
+    std::vector<double> unitPrices;
+    double returnedSubtotal = 0.0;
+    for (const PurchaseReturnLine& line : kept) {
+        double unitPrice = line.unitPrice;
+        if (const PurchaseInvoiceItem* item = sourceItem(items, line); item && item->quantity > 0.0) {
+            const double itemFactor = item->unitFactor > 0.0 ? item->unitFactor : 1.0;
+            const double lineFactor = line.unitFactor > 0.0 ? line.unitFactor : 1.0;
+            unitPrice = goodsValues[static_cast<size_t>(item - items.data())] / item->quantity * (lineFactor / itemFactor);
+        }
+        unitPrices.push_back(unitPrice);
+        returnedSubtotal += line.quantity * unitPrice;
+    }
+    const double returnedTax =
+        invoice ? purchaseReturnedTax(invoice->taxAmount, std::max(0.0, invoice->total - invoice->taxAmount), returnedSubtotal)
+                : 0.0;
+    const double returnedTotal = returnedSubtotal + returnedTax;
+    const double baseTotal = returnedTotal * rate;
+
+    const QString returnId = AppDatabase::newId();
+    const QString returnNo = deviceDocumentNumber(m_db, QStringLiteral("PRET-"), now);
+    std::optional<QString> supplierName;
+    if (!blank(request.supplierId))
+        if (const auto supplier = m_db.accounts().findByKey(*request.supplierId))
+            supplierName = supplier->name;
+
+    m_db.transaction([&] {
+        InventoryService stock(m_db, m_tenantId, m_clock);
+        double lotCost = 0.0;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const PurchaseReturnLine& line = kept[i];
+            const double factor = line.unitFactor > 0.0 ? line.unitFactor : 1.0;
+            const double baseQty = line.quantity * factor;
+            const QString warehouse = blank(line.warehouseId) ? *invoice->warehouseId : *line.warehouseId;
+            const ConsumeResult taken = stock.consumeStock(
+                *line.productId, line.productName, baseQty, returnReference, warehouse,
+                ConsumeOptions{.referenceId = returnId,
+                               .fallbackUnitCost = unitPrices[i] / factor * rate,
+                               .movementDate = now,
+                               .movementType = returnReference});
+            lotCost += taken.totalCost;
+        }
+
+        std::vector<TradeJournalLine> lines;
+        if (method == PurchaseReturnPaymentMethod::credit) {
+            lines.push_back({accountIdOf(m_db, m_tenantId, "2000", "Accounts Payable", LedgerDirection::credit,
+                                         ChartAccountType::liability),
+                             baseTotal, 0.0, QStringLiteral("Accounts Payable")});
+            adjustVendor(m_db, m_tenantId, *request.supplierId, currency.id, returnReference, returnId,
+                         QString::fromUtf8("Purchase return — ") + returnNo, -baseTotal, returnedTotal, now);
+        } else {
+            const bool bank = method == PurchaseReturnPaymentMethod::bank;
+            const QString partyType = bank ? QString(PartyType::bank) : QString(PartyType::cash);
+            const QString partyId = bank ? *request.bankAccountId
+                                         : (blank(request.cashAccountId) ? resolveDefaultCashAccountId(m_db, m_tenantId)
+                                                                         : *request.cashAccountId);
+            const CoaAccount settlement = moneyChartAccount(m_db, m_tenantId, partyType, partyId);
+            lines.push_back({settlement.id, baseTotal, 0.0, settlement.nameEn});
+            moveMoney(m_db, m_tenantId,
+                      MoneyMove{partyType, partyId, currency.id, QString::fromUtf8("Purchase return refund — ") + returnNo, now,
+                                returnedTotal, baseTotal, rate, true, returnId, returnReference});
+        }
+        if (lotCost > documentQuantityTolerance)
+            lines.push_back({accountIdOf(m_db, m_tenantId, "1300", "Inventory", LedgerDirection::debit, ChartAccountType::asset),
+                             0.0, lotCost, QStringLiteral("Inventory")});
+        const double baseTax = returnedTax * rate;
+        if (baseTax > documentQuantityTolerance)
+            lines.push_back({accountIdOf(m_db, m_tenantId, "1400", "Tax Receivable", LedgerDirection::debit, ChartAccountType::asset),
+                             0.0, baseTax, QStringLiteral("Tax Receivable")});
+        const double gain = returnedSubtotal * rate - lotCost;
+        if (gain > documentQuantityTolerance)
+            lines.push_back({accountIdOf(m_db, m_tenantId, "4400", "Inventory Adjustment Income", LedgerDirection::credit,
+                                         ChartAccountType::income),
+                             0.0, gain, QStringLiteral("Inventory Adjustment Income")});
+        else if (gain < -documentQuantityTolerance)
+            lines.push_back({accountIdOf(m_db, m_tenantId, "5700", "Inventory Shrinkage/Damage", LedgerDirection::debit,
+                                         ChartAccountType::expense),
+                             -gain, 0.0, QStringLiteral("Inventory Shrinkage/Damage")});
+        writeTradeJournal(m_db, m_tenantId, returnId, returnReference, QStringLiteral("Purchase return ") + returnNo, now, lines);
+
+        auto header = PurchaseReturnsCompanion::insert(returnId, m_tenantId, returnNo);
+        header.originalInvoiceId = std::optional<QString>(request.originalInvoiceId);
+        header.originalInvoiceNo = invoice ? std::optional<QString>(invoice->invoiceNumber) : std::nullopt;
+        header.returnDate = now;
+        header.supplierId = request.supplierId;
+        header.supplierName = supplierName;
+        header.returnedSubtotal = returnedSubtotal;
+        header.returnedTotal = returnedTotal;
+        header.netAmount = returnedTotal;
+        header.currencyId = std::optional<QString>(currency.id);
+        header.exchangeRateAtReturn = std::optional<double>(rate);
+        header.status = QString(ReturnStatus::completed);
+        header.paymentMethod = std::optional<QString>(method);
+        header.reason = request.reason;
+        header.notes = std::optional<QString>();
+        m_db.purchaseReturns().insert(header);
+
+        OrderedJson itemList = OrderedJson::array();
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const PurchaseReturnLine& line = kept[i];
+            const double lineTotal = line.quantity * unitPrices[i];
+            auto item = PurchaseReturnItemsCompanion::insert(AppDatabase::newId(), returnId, line.productName);
+            item.productId = line.productId;
+            item.quantity = line.quantity;
+            item.unitPrice = unitPrices[i];
+            item.lineTotal = lineTotal;
+            item.itemType = QString(ReturnItemType::returned);
+            m_db.purchaseReturnItems().insert(item);
+            OrderedJson map = OrderedJson::object();
+            map.set(QStringLiteral("product_id"), line.productId);
+            map.set(QStringLiteral("product_name"), line.productName);
+            map.set(QStringLiteral("quantity"), line.quantity);
+            map.set(QStringLiteral("unit_price"), unitPrices[i]);
+            map.set(QStringLiteral("line_total"), lineTotal);
+            map.set(QStringLiteral("item_type"), QString(ReturnItemType::returned));
+            itemList.append(std::move(map));
+        }
+
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), returnId);
+        payload.set(QStringLiteral("original_invoice_id"), request.originalInvoiceId);
+        payload.set(QStringLiteral("original_invoice_no"), header.originalInvoiceNo.value());
+        payload.set(QStringLiteral("return_no"), returnNo);
+        payload.set(QStringLiteral("return_date"), payloadDateText(now));
+        payload.set(QStringLiteral("supplier_id"), request.supplierId);
+        payload.set(QStringLiteral("supplier_name"), supplierName);
+        payload.set(QStringLiteral("returned_subtotal"), returnedSubtotal);
+        payload.set(QStringLiteral("returned_total"), returnedTotal);
+        payload.set(QStringLiteral("net_amount"), returnedTotal);
+        payload.set(QStringLiteral("currency_id"), currency.id);
+        payload.set(QStringLiteral("exchange_rate_at_return"), rate);
+        payload.set(QStringLiteral("status"), QString(ReturnStatus::completed));
+        payload.set(QStringLiteral("payment_method"), method);
+        payload.set(QStringLiteral("reason"), request.reason);
+        payload.set(QStringLiteral("notes"), OrderedJson());
+        payload.set(QStringLiteral("items"), std::move(itemList));
+        queueSyncRecord(m_db, QStringLiteral("create"), payload, returnId, QStringLiteral("purchase_returns"), m_tenantId);
+    });
+    return PurchaseReturnResult{returnId, returnNo};
+}
+
+void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
+{
+    const std::optional<PurchaseReturn> found = m_db.purchaseReturns().findByKey(returnId);
+    if (!found)
+        throw PurchaseReturnException(PurchaseReturnException::Reason::ReturnNotFound);
+    const PurchaseReturn& ret = *found;
+    if (ret.status == ReturnStatus::cancelled)
+        return;
+    assertPeriodOpen(m_db, m_tenantId, ret.returnDate);
+    const double rate = ret.exchangeRateAtReturn && *ret.exchangeRateAtReturn != 0.0 ? *ret.exchangeRateAtReturn : 1.0;
+    const Currency currency = resolveCurrency(m_db, m_tenantId, ret.currencyId);
+    const QDateTime now = tradeNow(m_clock);
+    const QString method = ret.paymentMethod.value_or(QString(PurchaseReturnPaymentMethod::credit));
+
+    // What the return settled through: the chart account its entry debited first, and the cash
+    // or bank account its money came into.
+    std::optional<QString> settlementAccountId;
+    const SqlResult debited = m_db.customSelect(
+        QStringLiteral("SELECT l.\"coa_account_id\" FROM \"journal_lines\" l JOIN \"journal_entries\" e ON e.\"id\" = "
+                       "l.\"journal_entry_id\" WHERE e.\"reference_type\" = ? AND e.\"reference_id\" = ? AND l.\"debit\" > 0 "
+                       "ORDER BY e.rowid, l.rowid LIMIT 1"),
+        {returnReference, returnId});
+    if (!debited.rows.empty())
+        settlementAccountId = debited.rows.front().front().toText();
+    std::optional<CurrencyLedgerEntry> moneyRow = m_db.currencyLedgerEntries().selectOne(
+        Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"entity_type\" IN ('cash', 'bank')"),
+              .args = {returnReference, returnId},
+              .orderBy = QStringLiteral("rowid"),
+              .limit = 1});
+    const std::optional<BankAccountLedgerData> bankRow = m_db.bankAccountLedger().selectOne(
+        Query{.where = QStringLiteral("\"reference_id\" = ? AND \"reference_type\" = ?"),
+              .args = {returnId, returnReference},
+              .orderBy = QStringLiteral("\"created_at\", \"id\""),
+              .limit = 1});
+
+    m_db.transaction([&] {
+        InventoryService stock(m_db, m_tenantId, m_clock);
+        double goodsValue = 0.0;
+        QStringList products;
+        for (const StockMovement& movement : m_db.stockMovements().select(
+                 Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"qty_delta\" < 0"),
+                       .args = {returnReference, returnId},
+                       .orderBy = QStringLiteral("rowid")})) {
+            stock.receiveStock(movement.productId, cancelReference, movement.warehouseId, -movement.qtyDelta, movement.unitCost,
+                               ReceiveOptions{.receivedAt = now, .referenceId = returnId});
+            goodsValue += -movement.qtyDelta * movement.unitCost;
+            if (!products.contains(movement.productId))
+                products.push_back(movement.productId);
+        }
+
+        const double total = ret.returnedTotal;
+        const double subtotal = ret.returnedSubtotal;
+        const double baseTotal = total * rate;
+        const QString description = QString::fromUtf8("Cancel return — ") + ret.returnNo;
+        std::vector<TradeJournalLine> lines;
+        if (method == PurchaseReturnPaymentMethod::credit) {
+            const QString payable = settlementAccountId.value_or(accountIdOf(m_db, m_tenantId, "2000", "Accounts Payable",
+                                                                             LedgerDirection::credit, ChartAccountType::liability));
+            lines.push_back({payable, 0.0, baseTotal, QStringLiteral("Accounts Payable")});
+            if (!blank(ret.supplierId))
+                adjustVendor(m_db, m_tenantId, *ret.supplierId, currency.id, cancelReference, returnId, description, baseTotal,
+                             total, now);
+        } else {
+            QString partyType;
+            QString partyId;
+            if (moneyRow) {
+                partyType = moneyRow->entityType;
+                partyId = moneyRow->entityId;
+            } else if (method == PurchaseReturnPaymentMethod::bank && bankRow) {
+                partyType = PartyType::bank;
+                partyId = bankRow->bankAccountId;
+            } else {
+                partyType = PartyType::cash;
+                partyId = resolveDefaultCashAccountId(m_db, m_tenantId);
+            }
+            const CoaAccount fallback = moneyChartAccount(m_db, m_tenantId, partyType, partyId);
+            const QString account = settlementAccountId.value_or(fallback.id);
+            const auto chart = m_db.coaAccounts().findByKey(account);
+            lines.push_back({account, 0.0, baseTotal, chart ? chart->nameEn : fallback.nameEn});
+            moveMoney(m_db, m_tenantId,
+                      MoneyMove{partyType, partyId, currency.id, description, now, total, baseTotal, rate, false, returnId,
+                                cancelReference});
+        }
+        if (goodsValue > documentQuantityTolerance)
+            lines.push_back({accountIdOf(m_db, m_tenantId, "1300", "Inventory", LedgerDirection::debit, ChartAccountType::asset),
+                             goodsValue, 0.0, QStringLiteral("Inventory")});
+        const double baseTax = (total - subtotal) * rate;
+        if (baseTax > documentQuantityTolerance)
+            lines.push_back({accountIdOf(m_db, m_tenantId, "1400", "Tax Receivable", LedgerDirection::debit, ChartAccountType::asset),
+                             baseTax, 0.0, QStringLiteral("Tax Receivable")});
+        const double gain = subtotal * rate - goodsValue;
+        if (gain > documentQuantityTolerance)
+            lines.push_back({accountIdOf(m_db, m_tenantId, "4400", "Inventory Adjustment Income", LedgerDirection::credit,
+                                         ChartAccountType::income),
+                             gain, 0.0, QStringLiteral("Inventory Adjustment Income")});
+        else if (gain < -documentQuantityTolerance)
+            lines.push_back({accountIdOf(m_db, m_tenantId, "5700", "Inventory Shrinkage/Damage", LedgerDirection::debit,
+                                         ChartAccountType::expense),
+                             0.0, -gain, QStringLiteral("Inventory Shrinkage/Damage")});
+        writeTradeJournal(m_db, m_tenantId, returnId, cancelReference, QStringLiteral("Cancel purchase return ") + ret.returnNo,
+                          now, lines);
+
+        for (const QString& product : products)
+            writeOffStockIfProductDeleted(m_db, product, m_tenantId);
+
+        PurchaseReturnsCompanion change;
+        change.status = QString(ReturnStatus::cancelled);
+        m_db.purchaseReturns().update(change, QStringLiteral("\"id\" = ?"), {returnId});
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), returnId);
+        payload.set(QStringLiteral("status"), QString(ReturnStatus::cancelled));
+        queueSyncRecord(m_db, QStringLiteral("update"), payload, returnId, QStringLiteral("purchase_returns"), m_tenantId);
+    });
+}

@@ -1,0 +1,463 @@
+#include "domain/trade/purchase_service.h"
+
+#include "core/currency/currency_conversion.h"
+#include "core/services/bank_ledger.h"
+#include "core/services/currency_ledger.h"
+#include "core/services/journal_posting.h"
+#include "core/services/payment_service.h"
+#include "core/services/period_lock.h"
+#include "core/services/system_cash_account.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/money.h"
+#include "database/rules/accounting_rules.h"
+#include "database/rules/inventory_rules.h"
+#include "database/rules/trade_rules.h"
+#include "domain/stock/inventory_service.h"
+#include "domain/trade/purchase_reversal_exception.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+const QString purchaseReference = QStringLiteral("purchase_invoice");
+
+void require(bool condition, const char* message)
+{
+    if (!condition)
+        throw std::invalid_argument(message);
+}
+
+bool sameQuantity(double a, double b)
+{
+    return std::abs(a - b) <= 1e-9 * std::max(1.0, std::max(std::abs(a), std::abs(b)));
+}
+
+double lineNet(const PurchaseLineInput& line)
+{
+    return invoiceLineAmounts(line.qty, line.unitCost, line.discountPercent, line.taxPercent).net;
+}
+
+} // namespace
+
+void validatePurchaseInvoiceInput(const PurchaseInvoiceInput& input)
+{
+    require(!input.lines.empty(), "Add at least one line to the purchase");
+    double nets = 0.0;
+    double taxes = 0.0;
+    for (const PurchaseLineInput& line : input.lines) {
+        for (double value : {line.qty, line.baseQty, line.unitCost, line.unitFactor, line.discountPercent, line.taxPercent,
+                             line.taxAmount, line.lineTotal})
+            require(std::isfinite(value), "Purchase line amounts must be numbers");
+        require(!line.productId.isEmpty(), "Every purchase line needs a product");
+        require(!line.warehouseId.isEmpty(), "Every purchase line needs a warehouse");
+        require(line.qty > 0.0, "Purchase quantities must be above zero");
+        require(line.unitFactor > 0.0, "A unit factor must be above zero");
+        require(sameQuantity(line.baseQty, line.qty * line.unitFactor), "The base quantity must be the quantity times the unit factor");
+        require(line.unitCost >= 0.0, "A unit cost cannot be negative");
+        require(line.discountPercent >= 0.0 && line.discountPercent <= 100.0, "A line discount must lie between 0 and 100 percent");
+        require(line.taxPercent >= 0.0, "A tax rate cannot be negative");
+        const InvoiceLineAmounts amounts =
+            invoiceLineAmounts(line.qty, line.unitCost, line.discountPercent, line.taxPercent);
+        require(withinCent(line.taxAmount, amounts.taxAmount), "A line's tax is not its rate applied to its net");
+        require(withinCent(line.lineTotal, amounts.total), "A line's total is not its net plus tax");
+        nets += amounts.net;
+        taxes += amounts.taxAmount;
+    }
+    for (double value : {input.subtotal, input.discountAmount, input.taxAmount, input.total, input.amountPaid})
+        require(std::isfinite(value), "Purchase totals must be numbers");
+    require(withinCent(input.subtotal, nets), "The subtotal is not the sum of the lines' nets");
+    require(input.discountAmount >= 0.0 && input.discountAmount <= input.subtotal + 0.005,
+            "The invoice discount must lie between 0 and the subtotal");
+    require(withinCent(input.taxAmount, taxes), "The tax is not the sum of the lines' tax");
+    require(withinCent(input.total, invoiceTotal(input.subtotal, input.discountAmount, input.taxAmount)),
+            "The total is not subtotal less discount plus tax");
+    require(input.amountPaid >= 0.0 && input.amountPaid <= input.total + 0.005, "The amount paid must lie between 0 and the total");
+
+    const QString& method = input.paymentMethod;
+    require(method == InvoicePaymentMethod::cash || method == InvoicePaymentMethod::bank || method == InvoicePaymentMethod::credit,
+            "The payment method must be cash, bank or credit");
+    const bool paid = input.amountPaid > 0.0;
+    require(!(paid && method == InvoicePaymentMethod::bank && (!input.bankAccountId || input.bankAccountId->isEmpty())),
+            "Select the bank account the payment leaves from");
+    require(!(paid && method == InvoicePaymentMethod::credit), "A credit purchase pays nothing now");
+    // The unpaid part is owed to someone, or the goods would be in stock with no payable for them.
+    require(!(input.total - input.amountPaid > 0.005 && (!input.vendorId || input.vendorId->isEmpty())),
+            "Select the vendor the unpaid part is owed to");
+}
+
+OrderedJson purchaseItemsPayload(const std::vector<PurchaseInvoiceItem>& items)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const PurchaseInvoiceItem& item : items) {
+        OrderedJson map = OrderedJson::object();
+        map.set(QStringLiteral("product_id"), item.productId);
+        map.set(QStringLiteral("name_en"), item.nameEn);
+        map.set(QStringLiteral("name_ar"), item.nameAr);
+        map.set(QStringLiteral("warehouse_id"), item.warehouseId);
+        map.set(QStringLiteral("quantity"), item.quantity);
+        map.set(QStringLiteral("unit_price"), item.unitPrice);
+        map.set(QStringLiteral("unit_id"), item.unitId);
+        map.set(QStringLiteral("unit_factor"), item.unitFactor);
+        map.set(QStringLiteral("discount_rate"), item.discountRate);
+        map.set(QStringLiteral("tax_percent"), item.taxPercent);
+        map.set(QStringLiteral("tax_amount"), item.taxAmount);
+        map.set(QStringLiteral("total"), item.total);
+        map.set(QStringLiteral("received_qty"), item.receivedQty);
+        list.append(std::move(map));
+    }
+    return list;
+}
+
+namespace {
+
+// The product takes the lot's cost as its purchase price, keeping its margin, and the line's
+// expiry when one was typed.
+void repriceFromPurchase(AppDatabase& db, const QString& tenantId, const PurchaseLineInput& line, double unitCost,
+                         const QDateTime& now)
+{
+    const std::optional<Product> product = db.products().findByKey(line.productId);
+    if (!product)
+        return;
+    ProductsCompanion change;
+    change.purchasePrice = unitCost;
+    change.sellingPrice = sellingPriceKeepingMargin(unitCost, product->sellingPrice, product->purchasePrice);
+    if (line.expiryDate) {
+        change.expiryDate = std::optional<QDateTime>(*line.expiryDate);
+        if (!product->expiryAlertMonths)
+            change.expiryAlertMonths = std::optional<qint64>(1);
+    }
+    change.updatedAt = now;
+    db.products().update(change, QStringLiteral("\"id\" = ?"), {line.productId});
+    queueProductSync(db, tenantId, line.productId, QStringLiteral("update"));
+}
+
+} // namespace
+
+std::vector<PurchaseInvoiceItem> postPurchaseInvoiceEffects(AppDatabase& db, const QString& tenantId,
+                                                            const PurchaseInvoice& invoice,
+                                                            const std::vector<PurchaseLineInput>& lines,
+                                                            const TradeClock& clock)
+{
+    const bool receiveNow = invoice.transitStatus == TransitStatus::received;
+    const double rate = purchaseInvoiceRate(db, tenantId, invoice);
+    std::vector<double> nets;
+    nets.reserve(lines.size());
+    for (const PurchaseLineInput& line : lines)
+        nets.push_back(lineNet(line));
+    const std::vector<double> goodsValues = purchaseLineGoodsValues(nets, invoice.total, invoice.taxAmount);
+
+    return db.transaction([&] {
+        InventoryService stock(db, tenantId, clock);
+        std::vector<PurchaseInvoiceItem> written;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const PurchaseLineInput& line = lines[i];
+            auto item = PurchaseInvoiceItemsCompanion::insert(AppDatabase::newId(), invoice.id, line.productId, line.nameEn,
+                                                              line.qty, line.unitCost, line.lineTotal);
+            item.nameAr = line.nameAr;
+            item.warehouseId = std::optional<QString>(line.warehouseId);
+            item.unitId = line.unitId;
+            item.unitFactor = line.unitFactor;
+            item.discountRate = line.discountPercent;
+            item.taxPercent = line.taxPercent;
+            item.taxAmount = line.taxAmount;
+            item.receivedQty = receiveNow ? line.qty : 0.0;
+            db.purchaseInvoiceItems().insert(item);
+            written.push_back(PurchaseInvoiceItem{item.id.value(), invoice.id, line.productId, line.nameEn, line.nameAr,
+                                                  line.warehouseId, line.qty, line.unitCost, line.unitId, line.unitFactor,
+                                                  line.discountPercent, line.taxPercent, line.taxAmount, line.lineTotal,
+                                                  receiveNow ? line.qty : 0.0});
+            if (!receiveNow)
+                continue;
+            // The lot carries what the goods cost after every discount, so Inventory equals the lots.
+            const double unitCost = netUnitCostBase(goodsValues[i], rate, line.baseQty);
+            stock.receiveStock(line.productId, purchaseReference, line.warehouseId, line.baseQty, unitCost,
+                               ReceiveOptions{.batchNumber = line.batchNumber,
+                                              .expiryDate = line.expiryDate,
+                                              .receivedAt = invoice.invoiceDate,
+                                              .referenceId = invoice.id});
+            repriceFromPurchase(db, tenantId, line, unitCost, tradeNow(clock));
+        }
+
+        PaymentService payments(db, tenantId);
+        payments.processPayment(PaymentRequest{
+            .bankAccountId = invoice.bankAccountId,
+            .currencyId = invoice.currencyId,
+            .description = QStringLiteral("Purchase"),
+            .date = invoice.invoiceDate,
+            .invoiceId = invoice.id,
+            .amount = invoice.amountPaid,
+            .total = invoice.total,
+            .invoiceNumber = invoice.invoiceNumber,
+            .isSale = false,
+            .method = invoice.paymentMethod,
+            .cashAccountId = invoice.cashAccountId,
+            .vendorId = invoice.supplierId,
+            .taxAmount = invoice.taxAmount,
+            .purchaseAssetCode = receiveNow ? QStringLiteral("1300") : QStringLiteral("1350"),
+            .purchaseAssetName = receiveNow ? QStringLiteral("Inventory") : QStringLiteral("Goods in Transit"),
+        });
+        return written;
+    });
+}
+
+PurchaseResult createPurchaseInvoice(AppDatabase& db, const QString& tenantId, const PurchaseInvoiceInput& input,
+                                     const TradeClock& clock)
+{
+    validatePurchaseInvoiceInput(input);
+    assertPeriodOpen(db, tenantId, input.invoiceDate);
+    const Currency currency = resolveCurrency(db, tenantId, input.currencyId);
+    const QDateTime now = tradeNow(clock);
+
+    PurchaseInvoice invoice;
+    invoice.id = AppDatabase::newId();
+    invoice.tenantId = tenantId;
+    invoice.warehouseId = input.warehouseId;
+    invoice.supplierId = input.vendorId;
+    invoice.invoiceNumber = deviceDocumentNumber(db, QStringLiteral("PUR-"), now);
+    invoice.subtotal = input.subtotal;
+    invoice.discountAmount = input.discountAmount;
+    invoice.discountType = input.discountIsPercent ? QString(DiscountType::percent) : QString(DiscountType::flat);
+    invoice.taxAmount = input.taxAmount;
+    invoice.total = input.total;
+    // Paid to the cent is paid in full: no payable of dust stays behind a "paid" invoice.
+    invoice.amountPaid = roundMoney(input.amountPaid) >= roundMoney(input.total) ? input.total : input.amountPaid;
+    invoice.paymentMethod = input.paymentMethod;
+    invoice.bankAccountId = input.bankAccountId;
+    invoice.paymentStatus = paymentStatusFor(roundMoney(input.amountPaid), roundMoney(input.total));
+    invoice.notes = input.notes;
+    invoice.currencyId = currency.id;
+    invoice.exchangeRateAtInvoice = currency.exchangeRate;
+    invoice.invoiceDate = input.invoiceDate;
+    invoice.updatedAt = now;
+    invoice.transitStatus = input.receiveNow ? QString(TransitStatus::received) : QString(TransitStatus::none);
+
+    db.transaction([&] {
+        auto header = PurchaseInvoicesCompanion::insert(invoice.id, tenantId, invoice.invoiceNumber);
+        header.warehouseId = invoice.warehouseId;
+        header.supplierId = invoice.supplierId;
+        header.subtotal = invoice.subtotal;
+        header.discountAmount = invoice.discountAmount;
+        header.discountType = invoice.discountType;
+        header.taxAmount = invoice.taxAmount;
+        header.total = invoice.total;
+        header.amountPaid = invoice.amountPaid;
+        header.paymentMethod = invoice.paymentMethod;
+        header.bankAccountId = invoice.bankAccountId;
+        header.cashAccountId = std::optional<QString>();
+        header.paymentStatus = invoice.paymentStatus;
+        header.notes = invoice.notes;
+        header.currencyId = invoice.currencyId;
+        header.exchangeRateAtInvoice = invoice.exchangeRateAtInvoice;
+        header.invoiceDate = invoice.invoiceDate;
+        header.updatedAt = now;
+        header.isEdited = false;
+        header.transitStatus = invoice.transitStatus;
+        db.purchaseInvoices().insert(header);
+
+        const std::vector<PurchaseInvoiceItem> items = postPurchaseInvoiceEffects(db, tenantId, invoice, input.lines, clock);
+
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), invoice.id);
+        payload.set(QStringLiteral("warehouse_id"), invoice.warehouseId);
+        payload.set(QStringLiteral("supplier_id"), invoice.supplierId);
+        payload.set(QStringLiteral("invoice_number"), invoice.invoiceNumber);
+        payload.set(QStringLiteral("subtotal"), invoice.subtotal);
+        payload.set(QStringLiteral("discount_amount"), invoice.discountAmount);
+        payload.set(QStringLiteral("discount_type"), invoice.discountType);
+        payload.set(QStringLiteral("tax_amount"), invoice.taxAmount);
+        payload.set(QStringLiteral("total"), invoice.total);
+        payload.set(QStringLiteral("amount_paid"), invoice.amountPaid);
+        payload.set(QStringLiteral("payment_method"), invoice.paymentMethod);
+        payload.set(QStringLiteral("bank_account_id"), invoice.bankAccountId);
+        payload.set(QStringLiteral("cash_account_id"), OrderedJson());
+        payload.set(QStringLiteral("payment_status"), invoice.paymentStatus);
+        payload.set(QStringLiteral("notes"), invoice.notes);
+        payload.set(QStringLiteral("currency_id"), invoice.currencyId);
+        payload.set(QStringLiteral("exchange_rate_at_invoice"), invoice.exchangeRateAtInvoice);
+        payload.set(QStringLiteral("invoice_date"), payloadDateText(invoice.invoiceDate));
+        payload.set(QStringLiteral("transit_status"), invoice.transitStatus);
+        payload.set(QStringLiteral("items"), purchaseItemsPayload(items));
+        queueSyncRecord(db, QStringLiteral("create"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenantId);
+    });
+    return PurchaseResult{invoice.id, invoice.invoiceNumber};
+}
+
+// --- Reversal --------------------------------------------------------------------------------
+
+namespace {
+
+struct ReceivedGoods {
+    const PurchaseInvoiceItem* item = nullptr;
+    QString warehouseId;
+    double baseQty = 0.0;
+};
+
+std::vector<InventoryLot> ownLots(AppDatabase& db, const QString& invoiceId, const QString& productId, const QString& warehouseId)
+{
+    return db.inventoryLots().select(
+        Query{.where = QStringLiteral("\"reference_type\" = 'purchase_invoice' AND \"reference_id\" = ? AND \"product_id\" = ? "
+                                      "AND \"warehouse_id\" = ? AND \"qty_remaining\" > ?"),
+              .args = {invoiceId, productId, warehouseId, stockQuantityTolerance},
+              .orderBy = QStringLiteral("\"received_at\", \"created_at\", \"id\"")});
+}
+
+double heldByOwnLots(AppDatabase& db, const QString& invoiceId, const QString& productId, const QString& warehouseId)
+{
+    double held = 0.0;
+    for (const InventoryLot& lot : ownLots(db, invoiceId, productId, warehouseId))
+        held += lot.qtyRemaining;
+    return held;
+}
+
+} // namespace
+
+void reversePurchaseEffects(AppDatabase& db, const PurchaseInvoice& invoice, const QString& label,
+                            const QString& referenceType, const QString& tenantId, const TradeClock& clock)
+{
+    const std::vector<PurchaseInvoiceItem> items = db.purchaseInvoiceItems().select(
+        Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice.id}, .orderBy = QStringLiteral("rowid")});
+
+    // Refusals first, reading only.
+    if (db.purchaseReturns().count(Query{.where = QStringLiteral("\"original_invoice_id\" = ? AND \"status\" <> 'cancelled'"),
+                                         .args = {invoice.id}})
+        > 0)
+        throw PurchaseReversalException(PurchaseReversalException::Reason::ReturnExists);
+    if (db.transitItems().count(Query{.where = QStringLiteral("\"purchase_invoice_id\" = ?"), .args = {invoice.id}}) > 0)
+        throw PurchaseReversalException(PurchaseReversalException::Reason::TransitReceiptExists);
+
+    std::vector<ReceivedGoods> received;
+    std::map<std::pair<QString, QString>, double> needed;
+    for (const PurchaseInvoiceItem& item : items) {
+        const double factor = item.unitFactor > 0.0 ? item.unitFactor : 1.0;
+        const double baseQty = item.receivedQty * factor;
+        const std::optional<QString> warehouse = item.warehouseId ? item.warehouseId : invoice.warehouseId;
+        if (!(baseQty > 0.0) || !warehouse)
+            continue;
+        received.push_back({&item, *warehouse, baseQty});
+        needed[{item.productId, *warehouse}] += baseQty;
+    }
+    for (const auto& [key, quantity] : needed)
+        if (heldByOwnLots(db, invoice.id, key.first, key.second) < quantity - documentQuantityTolerance)
+            throw PurchaseReversalException(PurchaseReversalException::Reason::StockNoLongerHeld);
+
+    const double rate = purchaseInvoiceRate(db, tenantId, invoice);
+    const QDateTime now = tradeNow(clock);
+
+    db.transaction([&] {
+        InventoryService stock(db, tenantId, clock);
+        double costRemoved = 0.0;
+        for (const ReceivedGoods& goods : received) {
+            double remaining = goods.baseQty;
+            for (const InventoryLot& lot : ownLots(db, invoice.id, goods.item->productId, goods.warehouseId)) {
+                if (remaining <= stockQuantityTolerance)
+                    break;
+                const ConsumeResult taken = stock.consumeFromLot(lot.id, now, QStringLiteral("purchase_reversal"), invoice.id,
+                                                                 referenceType, std::min(remaining, lot.qtyRemaining));
+                for (const StockAllocation& allocation : taken.allocations)
+                    remaining -= allocation.qty;
+                costRemoved += taken.totalCost;
+            }
+        }
+
+        const double paid = std::clamp(invoice.amountPaid, 0.0, std::max(0.0, invoice.total));
+        const double owed = std::clamp(invoice.total - paid, 0.0, std::max(0.0, invoice.total));
+        const double basePaid = paid * rate;
+        const double baseOwed = owed * rate;
+        const QString documentText = label + QString::fromUtf8(" — ") + invoice.invoiceNumber;
+        std::vector<TradeJournalLine> lines;
+
+        if (basePaid > 0.0) {
+            const bool bank = invoice.paymentMethod == InvoicePaymentMethod::bank && invoice.bankAccountId
+                && !invoice.bankAccountId->isEmpty();
+            const QString partyType = bank ? QString(PartyType::bank) : QString(PartyType::cash);
+            const QString partyId = bank ? *invoice.bankAccountId
+                                         : (invoice.cashAccountId && !invoice.cashAccountId->isEmpty()
+                                                ? *invoice.cashAccountId
+                                                : resolveDefaultCashAccountId(db, tenantId));
+            updateAccountAggregateBalance(db, tenantId, partyType, partyId, true, basePaid);
+            if (bank && db.accounts().findByKey(partyId)) {
+                auto row = BankAccountLedgerCompanion::insert(AppDatabase::newId(), partyId, tenantId, paid, CashFlowDirection::in);
+                row.referenceId = std::optional<QString>(invoice.id);
+                row.referenceType = std::optional<QString>(referenceType);
+                row.currencyId = invoice.currencyId;
+                row.description = std::optional<QString>(documentText);
+                row.exchangeRateAtEntry = std::optional<double>(rate);
+                row.baseAmount = std::optional<double>(basePaid);
+                row.entryDate = now;
+                insertBankLedgerSynced(db, tenantId, row);
+            }
+            postCurrencyLedgerEntry(db, CurrencyLedgerPosting{.amount = paid,
+                                                              .currencyId = invoice.currencyId,
+                                                              .description = documentText,
+                                                              .direction = QString(LedgerDirection::debit),
+                                                              .entityId = partyId,
+                                                              .entityType = partyType,
+                                                              .referenceType = referenceType,
+                                                              .tenantId = tenantId,
+                                                              .referenceId = invoice.id,
+                                                              .entryDate = now});
+            lines.push_back({moneyChartAccount(db, tenantId, partyType, partyId).id, basePaid, 0.0,
+                             (bank ? QStringLiteral("Bank refund (") : QStringLiteral("Cash refund (")) + label
+                                 + QLatin1Char(')')});
+        }
+
+        if (baseOwed > 0.0 && invoice.supplierId && !invoice.supplierId->isEmpty()) {
+            updateAccountAggregateBalance(db, tenantId, PartyType::vendor, *invoice.supplierId, false, baseOwed);
+            postCurrencyLedgerEntry(db, CurrencyLedgerPosting{.amount = owed,
+                                                              .currencyId = invoice.currencyId,
+                                                              .description = documentText,
+                                                              .direction = QString(LedgerDirection::debit),
+                                                              .entityId = *invoice.supplierId,
+                                                              .entityType = QString(PartyType::vendor),
+                                                              .referenceType = referenceType,
+                                                              .tenantId = tenantId,
+                                                              .referenceId = invoice.id,
+                                                              .entryDate = now});
+            lines.push_back({getOrCreateCoaAccount(db, QStringLiteral("2000"), QStringLiteral("Accounts Payable"),
+                                                   LedgerDirection::credit, tenantId, ChartAccountType::liability)
+                                 .id,
+                             baseOwed, 0.0, QStringLiteral("Accounts Payable reversal (") + label + QLatin1Char(')')});
+        }
+
+        const bool inTransit = invoice.transitStatus == TransitStatus::none;
+        const CoaAccount goodsAccount =
+            inTransit ? getOrCreateCoaAccount(db, QStringLiteral("1350"), QStringLiteral("Goods in Transit"), LedgerDirection::debit,
+                                              tenantId, ChartAccountType::asset)
+                      : getOrCreateCoaAccount(db, QStringLiteral("1300"), QStringLiteral("Inventory"), LedgerDirection::debit,
+                                              tenantId, ChartAccountType::asset);
+        const double baseTax = invoice.taxAmount * rate;
+        const double taxBack = baseTax > 0.0 ? baseTax : 0.0;
+        double moneyBack = 0.0;
+        for (const TradeJournalLine& line : lines)
+            moneyBack += line.debit;
+        // Goods in transit were never in stock: their whole value goes back out of 1350. Received
+        // goods leave 1300 at the cost taken out of the lots (the tax the second entry moves back
+        // rides on this line, as it rode on the purchase's).
+        const double goodsCredit = inTransit ? moneyBack : costRemoved + taxBack;
+        lines.push_back({goodsAccount.id, 0.0, goodsCredit,
+                         goodsAccount.nameEn + QStringLiteral(" reversal (") + label + QLatin1Char(')')});
+        const double difference = moneyBack - goodsCredit;
+        if (std::abs(difference) > documentQuantityTolerance) {
+            // Only amounts stored by other devices can differ from the lots' value.
+            const QString equity = getOrCreateCoaAccount(db, QStringLiteral("3900"), QStringLiteral("Opening Balance Equity"),
+                                                         LedgerDirection::credit, tenantId, ChartAccountType::equity)
+                                       .id;
+            lines.push_back({equity, difference < 0.0 ? -difference : 0.0, difference > 0.0 ? difference : 0.0,
+                             QStringLiteral("Goods no longer on hand (") + label + QLatin1Char(')')});
+        }
+        writeTradeJournal(db, tenantId, invoice.id, referenceType, documentText, now, lines);
+
+        if (taxBack > 0.0) {
+            const QString taxAccount = getOrCreateCoaAccount(db, QStringLiteral("1400"), QStringLiteral("Tax Receivable"),
+                                                             LedgerDirection::debit, tenantId, ChartAccountType::asset)
+                                           .id;
+            writeTradeJournal(db, tenantId, invoice.id, referenceType,
+                              QString::fromUtf8("Purchase input tax reversal — ") + invoice.invoiceNumber, now,
+                              {{goodsAccount.id, taxBack, 0.0, QStringLiteral("Reverse input-tax reclass")},
+                               {taxAccount, 0.0, taxBack, QStringLiteral("Reverse recoverable input tax")}});
+        }
+    });
+}

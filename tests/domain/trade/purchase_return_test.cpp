@@ -1,0 +1,274 @@
+#include "core/services/domain_exceptions.h"
+#include "domain/trade/purchase_return_exception.h"
+#include "domain/trade/purchase_return_service.h"
+#include "purchase_fixture.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class PurchaseReturnTest : public PurchaseTest {
+public:
+    PurchaseReturnService returns() { return PurchaseReturnService(db(), tenant, tradeClock); }
+
+    static PurchaseReturnLine returned(double quantity, double unitPrice, const char* warehouse = "w1",
+                                       const char* product = "p2")
+    {
+        return {QString::fromLatin1(product), QStringLiteral("Product ") + QString::fromLatin1(product), quantity, 1.0, unitPrice,
+                QString::fromLatin1(warehouse), std::nullopt};
+    }
+
+    PurchaseReturnRequest onCredit(std::vector<PurchaseReturnLine> lines, const QString& invoiceId = QStringLiteral("none"))
+    {
+        return {.lines = std::move(lines),
+                .originalInvoiceId = invoiceId,
+                .paymentMethod = QStringLiteral("credit"),
+                .supplierId = vendor};
+    }
+
+    std::vector<GoldenEntry> entriesFrom(size_t first)
+    {
+        const std::vector<GoldenEntry> all = journal();
+        return {all.begin() + static_cast<long>(first), all.end()};
+    }
+};
+
+TEST_F(PurchaseReturnTest, TheReturnedValueAgainstTheLotCostIsAGainOrALoss)
+{
+    struct Case {
+        const char* name;
+        double lotCost;
+        std::vector<GoldenLine> lines;
+    };
+    const Case cases[] = {
+        {"lots at 8: a gain of 4", 8,
+         {{s("2000"), 20, 0, s("Accounts Payable")}, {s("1300"), 0, 16, s("Inventory")},
+          {s("4400"), 0, 4, s("Inventory Adjustment Income")}}},
+        {"lots at 12: a loss of 4", 12,
+         {{s("2000"), 20, 0, s("Accounts Payable")}, {s("1300"), 0, 24, s("Inventory")},
+          {s("5700"), 4, 0, s("Inventory Shrinkage/Damage")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        receive(QStringLiteral("p2"), QStringLiteral("w1"), 5, c.lotCost, 1);
+        const PurchaseReturnResult result = returns().createPurchaseReturn(onCredit({returned(2, 10)}));
+        EXPECT_EQ(journal(), (std::vector<GoldenEntry>{{s("purchase_return"), s("Purchase return ") + result.returnNo, c.lines}}));
+        EXPECT_EQ(ledger(),
+                  (std::vector<GoldenLedgerRow>{{s("vendor"), vendor, base, 20, s("debit"), 1, 20, s("purchase_return")}}));
+        EXPECT_EQ(balanceOf(vendor), -20.0) << "the payable drops by 20, below zero when nothing was owed";
+        EXPECT_EQ(warehouseQty(QStringLiteral("p2"), QStringLiteral("w1")), 3.0);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^PRET-\\d+-1b2c3d$")).match(result.returnNo).hasMatch());
+        const PurchaseReturn row = *db().purchaseReturns().findByKey(result.id);
+        EXPECT_EQ(row.status, QStringLiteral("completed"));
+        EXPECT_EQ(row.supplierName, QStringLiteral("Zarif"));
+        EXPECT_EQ(row.originalInvoiceNo, std::nullopt);
+    }
+}
+
+TEST_F(PurchaseReturnTest, AReturnOfAnInvoiceIsValuedOnItsNetCostWithItsTaxShare)
+{
+    struct Case {
+        const char* name;
+        PurchaseLineInput bought;
+        double invoiceDiscount;
+        double returnedQty;
+        double subtotal;
+        double tax;
+    };
+    const Case cases[] = {
+        {"subtotal 200 with tax 20, 50 returned: tax share 5", line(QStringLiteral("p2"), 20, 10, 1, 0, 10), 0, 5, 50, 5},
+        {"a line discount lowers what comes back", line(QStringLiteral("p2"), 10, 10, 1, 10), 0, 2, 18, 0},
+        {"so does the invoice discount", line(QStringLiteral("p2"), 10, 10), 20, 5, 40, 0},
+        {"more than the invoice takes all its tax", line(QStringLiteral("p2"), 4, 10, 1, 0, 10), 0, 6, 60, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        const PurchaseResult invoice = buy(purchase({c.bought}, c.invoiceDiscount, 0, QStringLiteral("credit")));
+        // Later stock at the invoice's price, taken only once the invoice's own lot is empty.
+        receive(QStringLiteral("p2"), QStringLiteral("w1"), 10, 10, 20);
+        const size_t before = journal().size();
+        const double offBooks = lotValue() - accountBalance(QStringLiteral("1300"));
+        const PurchaseReturnResult result = returns().createPurchaseReturn(onCredit({returned(c.returnedQty, 10)}, invoice.id));
+        const PurchaseReturn row = *db().purchaseReturns().findByKey(result.id);
+        EXPECT_NEAR(row.returnedSubtotal, c.subtotal, 1e-9);
+        EXPECT_NEAR(row.returnedTotal, c.subtotal + c.tax, 1e-9);
+        EXPECT_EQ(row.originalInvoiceNo, invoice.invoiceNumber);
+        const std::vector<GoldenEntry> entries = entriesFrom(before);
+        ASSERT_EQ(entries.size(), 1u);
+        struct Want {
+            const char* code;
+            double debit;
+            double credit;
+        };
+        const Want wanted[] = {{"2000", c.subtotal + c.tax, 0}, {"1300", 0, c.subtotal}, {"1400", 0, c.tax}};
+        const size_t count = c.tax > 0 ? 3 : 2;
+        const std::vector<GoldenLine>& got = entries.front().lines;
+        ASSERT_EQ(got.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(got[i].code, QString::fromLatin1(wanted[i].code));
+            EXPECT_NEAR(got[i].debit, wanted[i].debit, 1e-9);
+            EXPECT_NEAR(got[i].credit, wanted[i].credit, 1e-9);
+        }
+        EXPECT_NEAR(lotValue() - accountBalance(QStringLiteral("1300")), offBooks, 1e-9) << "1300 moved with the lots";
+    }
+}
+
+TEST_F(PurchaseReturnTest, RefundsComeIntoTheAccountChosenAndTheCancelTakesThemBackFromIt)
+{
+    struct Case {
+        const char* name;
+        QString method;
+        std::function<void(PurchaseReturnTest&, PurchaseReturnRequest&)> account;
+        QString partyType;
+        QString partyId;
+        QString chartCode;
+    };
+    PurchaseReturnTest& t = *this;
+    const QString otherTill = addParty(QStringLiteral("cash"), QStringLiteral("Drawer 2"), 0.0, chartAccount("1010", "Drawer 2"));
+    const Case cases[] = {
+        {"cash into the till by default", QStringLiteral("cash"), [](PurchaseReturnTest&, PurchaseReturnRequest&) {},
+         QStringLiteral("cash"), t.till, QStringLiteral("1000")},
+        {"cash into a second drawer", QStringLiteral("cash"),
+         [otherTill](PurchaseReturnTest&, PurchaseReturnRequest& r) { r.cashAccountId = otherTill; }, QStringLiteral("cash"),
+         otherTill, QStringLiteral("1010")},
+        {"bank into its own chart account", QStringLiteral("bank"),
+         [](PurchaseReturnTest& test, PurchaseReturnRequest& r) { r.bankAccountId = test.bank; }, QStringLiteral("bank"), t.bank,
+         QStringLiteral("1110")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        receive(QStringLiteral("p2"), QStringLiteral("w1"), 5, 10, 1);
+        PurchaseReturnRequest request = onCredit({returned(2, 10)});
+        request.paymentMethod = c.method;
+        c.account(*this, request);
+        const std::string before = books();
+        const size_t entries = journal().size();
+        const qint64 bankRows = db().bankAccountLedger().count();
+        const PurchaseReturnResult result = returns().createPurchaseReturn(request);
+        EXPECT_EQ(balanceOf(c.partyId), 20.0);
+        const std::vector<GoldenEntry> posted = entriesFrom(entries);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].lines.front().code, c.chartCode);
+        EXPECT_EQ(posted[0].lines.front().debit, 20.0);
+        EXPECT_EQ(ledger().back(), (GoldenLedgerRow{c.partyType, c.partyId, base, 20, s("debit"), 1, 20, s("purchase_return")}));
+        EXPECT_EQ(db().bankAccountLedger().count(), bankRows + (c.partyType == QStringLiteral("bank") ? 1 : 0));
+
+        returns().cancelPurchaseReturn(result.id);
+        EXPECT_EQ(books(), before) << "the cancel puts money, stock and accounts back";
+        const std::vector<GoldenEntry> cancel = entriesFrom(entries + 1);
+        ASSERT_EQ(cancel.size(), 1u);
+        EXPECT_EQ(cancel[0].description, s("Cancel purchase return ") + result.returnNo);
+        EXPECT_EQ(cancel[0].lines.front(), (GoldenLine{c.chartCode, 0, 20, posted[0].lines.front().description}));
+        EXPECT_EQ(ledger().back(),
+                  (GoldenLedgerRow{c.partyType, c.partyId, base, 20, s("credit"), 1, 20, s("purchase_return_cancel")}));
+        if (c.partyType == QStringLiteral("bank")) {
+            EXPECT_EQ(db().bankAccountLedger().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1})[0].direction,
+                      QStringLiteral("out"));
+        }
+        EXPECT_EQ(db().purchaseReturns().findByKey(result.id)->status, QStringLiteral("cancelled"));
+    }
+}
+
+TEST_F(PurchaseReturnTest, ACreditReturnAndItsCancelRestoreTheBooksAndASecondCancelDoesNothing)
+{
+    const PurchaseResult invoice =
+        buy(purchase({line(QStringLiteral("p2"), 20, 10, 1, 0, 10)}, 0, 0, QStringLiteral("credit"), usd));
+    const std::string before = books();
+    const PurchaseReturnResult result = returns().createPurchaseReturn(onCredit({returned(5, 10)}, invoice.id));
+    EXPECT_NEAR(balanceOf(vendor), (220 - 55) * 70.0, 1e-6);
+    EXPECT_EQ(ledger().back(), (GoldenLedgerRow{s("vendor"), vendor, usd, 55, s("debit"), 70, 55 * 70.0, s("purchase_return")}));
+    returns().cancelPurchaseReturn(result.id);
+    EXPECT_EQ(books(), before);
+    const auto counts = allRowCounts();
+    returns().cancelPurchaseReturn(result.id);
+    EXPECT_EQ(allRowCounts(), counts);
+}
+
+TEST_F(PurchaseReturnTest, CancellingAReturnOfADeletedProductWritesItsStockOffAgain)
+{
+    receive(QStringLiteral("p2"), QStringLiteral("w1"), 2, 10, 1);
+    const PurchaseReturnResult result = returns().createPurchaseReturn(onCredit({returned(2, 10)}));
+    ProductsCompanion deleted;
+    deleted.isDeleted = true;
+    db().products().update(deleted, QStringLiteral("\"id\" = ?"), {QStringLiteral("p2")});
+    returns().cancelPurchaseReturn(result.id);
+    EXPECT_EQ(productQty(QStringLiteral("p2")), 0.0);
+    EXPECT_NEAR(lotValue(), 0.0, 1e-9);
+    EXPECT_NEAR(accountBalance(QStringLiteral("1300")), -20.0, 1e-9) << "the return's 20 out, the cancel's 20 in and out";
+    EXPECT_EQ(journal().back().referenceType, QStringLiteral("product_stock"));
+}
+
+TEST_F(PurchaseReturnTest, RefusalsComeBeforeAnyWrite)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PurchaseReturnRequest&)> spoil;
+        std::optional<PurchaseReturnException::Reason> reason; // none: another refusal
+        QString text;
+    };
+    const Case cases[] = {
+        {"no quantity above the tolerance", [](PurchaseReturnRequest& r) { r.lines[0].quantity = 0.0000005; },
+         PurchaseReturnException::Reason::NothingToReturn, s("Add at least one item to return.")},
+        {"a credit return without vendor", [](PurchaseReturnRequest& r) { r.supplierId = QString(); },
+         PurchaseReturnException::Reason::VendorRequired,
+         s("Select a vendor — a credit return has to reduce someone’s payable.")},
+        {"a bank refund without bank account", [](PurchaseReturnRequest& r) { r.paymentMethod = QStringLiteral("bank"); },
+         PurchaseReturnException::Reason::BankAccountRequired, s("Select the bank account the refund arrives in.")},
+        {"a line without warehouse", [](PurchaseReturnRequest& r) { r.lines[0].warehouseId.reset(); }, std::nullopt, {}},
+        {"an unknown method", [](PurchaseReturnRequest& r) { r.paymentMethod = QStringLiteral("card"); }, std::nullopt, {}},
+        {"more than the warehouse holds", [](PurchaseReturnRequest& r) { r.lines[0].quantity = 50; }, std::nullopt, {}},
+    };
+    receive(QStringLiteral("p2"), QStringLiteral("w1"), 5, 8, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PurchaseReturnRequest request = onCredit({returned(2, 10)});
+        c.spoil(request);
+        const auto counts = allRowCounts();
+        const std::string before = books();
+        try {
+            returns().createPurchaseReturn(request);
+            ADD_FAILURE() << "not refused";
+        } catch (const PurchaseReturnException& refusal) {
+            ASSERT_TRUE(c.reason.has_value()) << refusal.what();
+            EXPECT_EQ(refusal.reason(), *c.reason);
+            EXPECT_EQ(QString::fromUtf8(refusal.what()), c.text);
+            EXPECT_EQ(refusal.message(), c.text);
+        } catch (const std::exception& refusal) {
+            EXPECT_FALSE(c.reason.has_value()) << refusal.what();
+        }
+        EXPECT_EQ(allRowCounts(), counts);
+        EXPECT_EQ(books(), before);
+    }
+    try {
+        returns().cancelPurchaseReturn(QStringLiteral("missing"));
+        ADD_FAILURE() << "not refused";
+    } catch (const PurchaseReturnException& refusal) {
+        EXPECT_EQ(QString::fromUtf8(refusal.what()), s("Return not found."));
+    }
+}
+
+TEST_F(PurchaseReturnTest, AReturnAndACancelCheckThePeriodOfTheirOwnDate)
+{
+    receive(QStringLiteral("p2"), QStringLiteral("w1"), 5, 8, 1);
+    clockTime = day(20);
+    const PurchaseReturnResult result = returns().createPurchaseReturn(onCredit({returned(2, 10)}));
+    closeFebruary();
+    const auto counts = allRowCounts();
+    clockTime = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+    EXPECT_THROW(returns().cancelPurchaseReturn(result.id), ClosedPeriodException) << "its date lies in a closed year";
+    EXPECT_EQ(allRowCounts(), counts);
+    clockTime = day(21);
+    EXPECT_THROW(returns().createPurchaseReturn(onCredit({returned(1, 10)})), ClosedPeriodException);
+    EXPECT_EQ(allRowCounts(), counts);
+}
+
+} // namespace
