@@ -89,9 +89,9 @@ TEST(ReportFormat, DatesShowTheirOwnCalendarDayWithAnUnpaddedYear)
     EXPECT_EQ(fmtDate(QDateTime(QDate(2024, 3, 5), QTime(14, 30))), QStringLiteral("05/03/2024"));
     EXPECT_EQ(fmtDate(QDateTime(QDate(999, 12, 31), QTime(0, 0))), QStringLiteral("31/12/999"));
     // 23:30 UTC on the 5th is the 6th at UTC+1: the date-time's own fields count.
-    const QDateTime lateUtc(QDate(2024, 3, 5), QTime(23, 30), QTimeZone::UTC);
+    const QDateTime lateUtc(QDate(2024, 3, 5), QTime(23, 30), QTimeZone::utc());
     EXPECT_EQ(fmtDate(lateUtc), QStringLiteral("05/03/2024"));
-    EXPECT_EQ(fmtDate(lateUtc.toTimeZone(QTimeZone::fromSecondsAheadOfUtc(3600))), QStringLiteral("06/03/2024"));
+    EXPECT_EQ(fmtDate(lateUtc.toTimeZone(QTimeZone(3600))), QStringLiteral("06/03/2024"));
 }
 
 TEST(ReportFormat, ShortCodesAreTheFirstEightCharactersInUpperCase)

@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         StockTest::SetUp();
-        watcher.emplace(db());
         for (const char* w : {"w1", "w2", "w3"})
             warehouses.push_back(addWarehouse(QString::fromLatin1(w), warehouses.empty()));
         for (const char* p : {"p1", "p2", "p3", "p4"})
