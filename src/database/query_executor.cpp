@@ -7,12 +7,36 @@ QString QueryExecutor::savepointName(int depth) const
     return QStringLiteral("kv_sp_%1").arg(depth);
 }
 
-void QueryExecutor::beginTransaction()
+void QueryExecutor::beginLevel(int level)
 {
-    if (m_depth == 0)
+    if (level == 0)
         execute(QStringLiteral("BEGIN IMMEDIATE"));
     else
-        execute(QStringLiteral("SAVEPOINT ") + savepointName(m_depth));
+        execute(QStringLiteral("SAVEPOINT ") + savepointName(level));
+}
+
+void QueryExecutor::commitLevel(int level)
+{
+    if (level == 0)
+        execute(QStringLiteral("COMMIT"));
+    else
+        execute(QStringLiteral("RELEASE ") + savepointName(level));
+}
+
+void QueryExecutor::rollbackLevel(int level)
+{
+    if (level == 0) {
+        execute(QStringLiteral("ROLLBACK"));
+    } else {
+        const QString name = savepointName(level);
+        execute(QStringLiteral("ROLLBACK TO ") + name);
+        execute(QStringLiteral("RELEASE ") + name);
+    }
+}
+
+void QueryExecutor::beginTransaction()
+{
+    beginLevel(m_depth);
     ++m_depth;
     m_pendingUpdates.emplace_back();
 }
@@ -21,10 +45,7 @@ void QueryExecutor::commitTransaction()
 {
     if (m_depth == 0)
         throw std::logic_error("commit without an open transaction");
-    if (m_depth == 1)
-        execute(QStringLiteral("COMMIT"));
-    else
-        execute(QStringLiteral("RELEASE ") + savepointName(m_depth - 1));
+    commitLevel(m_depth - 1);
     --m_depth;
     QSet<QString> tables = std::move(m_pendingUpdates.back());
     m_pendingUpdates.pop_back();
@@ -41,13 +62,7 @@ void QueryExecutor::rollbackTransaction() noexcept
     --m_depth;
     m_pendingUpdates.pop_back();
     try {
-        if (m_depth == 0) {
-            execute(QStringLiteral("ROLLBACK"));
-        } else {
-            const QString name = savepointName(m_depth);
-            execute(QStringLiteral("ROLLBACK TO ") + name);
-            execute(QStringLiteral("RELEASE ") + name);
-        }
+        rollbackLevel(m_depth);
     } catch (const std::exception& error) {
         // The engine may already have rolled back on its own (for example after a full disk).
         logDebug("Database", QStringLiteral("rollback: %1").arg(QString::fromUtf8(error.what())));

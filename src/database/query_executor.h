@@ -78,6 +78,14 @@ public:
     void removeUpdateListener(int id);
     void recordTableUpdates(const QSet<QString>& tables);
 
+protected:
+    // How one level of a transaction begins, commits and rolls back on this connection; level 0
+    // is the outermost. The engine connection runs BEGIN IMMEDIATE / SAVEPOINT and their ends;
+    // a connection that forwards to another one overrides them to open that one's levels.
+    virtual void beginLevel(int level);
+    virtual void commitLevel(int level);
+    virtual void rollbackLevel(int level);
+
 private:
     QString savepointName(int depth) const;
     void announce(const QSet<QString>& tables);

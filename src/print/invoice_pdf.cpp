@@ -2,7 +2,6 @@
 
 #include "core/auth/auth_notifier.h"
 #include "core/localization/active_languages.h"
-#include "core/state/active_account.h"
 #include "core/state/app_state.h"
 #include "core/utils/money.h"
 #include "core/utils/solar_hijri.h"
@@ -56,7 +55,7 @@ AppDatabase& InvoicePrintRef::database() const
 InvoicePrintRef InvoicePrintRef::fromApplication()
 {
     InvoicePrintRef ref;
-    ref.db = ActiveAccount::db();
+    ref.db = openBusinessDatabase();
     if (ref.db) {
         const AuthState& auth = authStateProvider().get()->state();
         ref.tenantId = auth.tenantId.value_or(QString());

@@ -2,7 +2,7 @@
 // row types, value types, table classes and registry of the business database.
 //
 // usage: schema_gen <output-dir> <file.tables>...
-// Writes <output-dir>/database/schema_tables.h, one schema_<area>.cpp per input file and
+// Writes <output-dir>/database/schema_tables.h, one schema_<area>.h and .cpp per input file and
 // schema_registry.cpp. Files are only rewritten when their text changes, so a build that
 // touches no description recompiles nothing.
 #include <algorithm>
@@ -293,12 +293,16 @@ void writeIfChanged(const fs::path& path, const std::string& text)
         fail(path.string(), "cannot write");
 }
 
-std::string header(const std::vector<Table>& tables)
+// The row types, value types and table classes of one area: a file that works on one area's
+// tables includes only that area's header.
+std::string areaHeader(const std::vector<Table>& tables, const std::string& area)
 {
     std::ostringstream h;
-    h << "// Generated from src/database/schema/*.tables; do not edit.\n#pragma once\n\n"
+    h << "// Generated from src/database/schema/" << area << ".tables; do not edit.\n#pragma once\n\n"
          "#include \"database/table.h\"\n\n";
     for (const Table& t : tables) {
+        if (t.area != area)
+            continue;
         h << "// " << t.sqlName << "\n";
         h << "struct " << t.rowType << " {\n";
         for (const Column& c : t.columns)
@@ -341,8 +345,17 @@ std::string header(const std::vector<Table>& tables)
           << "(database(), alias); }\n";
         h << "};\n\n";
     }
+    return h.str();
+}
 
-    h << "// Declares one table object per registry entry, made on first use, and the registry.\n";
+// Every area's header and the database class that holds one table object per registry entry.
+std::string header(const std::vector<Table>& tables, const std::vector<std::string>& areas)
+{
+    std::ostringstream h;
+    h << "// Generated from src/database/schema/*.tables; do not edit.\n#pragma once\n\n";
+    for (const std::string& area : areas)
+        h << "#include \"database/schema_" << area << ".h\"\n";
+    h << "\n// Declares one table object per registry entry, made on first use, and the registry.\n";
     h << "class GeneratedDatabase : public DatabaseBase {\n";
     h << "public:\n";
     h << "    using DatabaseBase::DatabaseBase;\n";
@@ -376,7 +389,7 @@ std::string source(const std::vector<Table>& tables, const std::string& area)
 {
     std::ostringstream s;
     s << "// Generated from src/database/schema/" << area << ".tables; do not edit.\n";
-    s << "#include \"database/schema_tables.h\"\n\n";
+    s << "#include \"database/schema_" << area << ".h\"\n\n";
     for (const Table& t : tables) {
         if (t.area != area)
             continue;
@@ -505,9 +518,11 @@ int main(int argc, char** argv)
             if (!names.insert(tables[i].sqlName).second)
                 fail("registry", tables[i].sqlName + " described twice");
         }
-        writeIfChanged(out / "schema_tables.h", header(tables));
-        for (const std::string& area : areas)
+        writeIfChanged(out / "schema_tables.h", header(tables, areas));
+        for (const std::string& area : areas) {
+            writeIfChanged(out / ("schema_" + area + ".h"), areaHeader(tables, area));
             writeIfChanged(out / ("schema_" + area + ".cpp"), source(tables, area));
+        }
         writeIfChanged(out / "schema_registry.cpp", registrySource(tables));
     } catch (const std::exception& e) {
         std::cerr << "schema_gen: " << e.what() << "\n";

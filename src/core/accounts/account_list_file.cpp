@@ -1,10 +1,11 @@
 #include "core/accounts/account_list_file.h"
 
+#include "core/utils/atomic_file.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QSaveFile>
 
 #include <cmath>
 #include <stdexcept>
@@ -203,15 +204,6 @@ AccountListRead readAccountList(const QString& path)
         }
     }
     return read;
-}
-
-void writeFileAtomically(const QString& path, const QByteArray& content)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
-    if (file.write(content) != content.size() || !file.commit())
-        throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
 }
 
 void writeAccountList(const QString& path, const QList<AccountMeta>& accounts)

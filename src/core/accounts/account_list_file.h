@@ -36,4 +36,3 @@ AccountListRead readAccountList(const QString& path);
 // Writes the whole list through a temporary file and a rename, so a failed write leaves the
 // old file whole. Throws std::runtime_error when it cannot.
 void writeAccountList(const QString& path, const QList<AccountMeta>& accounts);
-void writeFileAtomically(const QString& path, const QByteArray& content);

@@ -9,6 +9,7 @@
 #include "core/backup/backup_service.h"
 #include "core/localization/translation_seeding.h"
 #include "core/state/active_account.h"
+#include "core/utils/atomic_file.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "database/sqlcipher_setup.h"

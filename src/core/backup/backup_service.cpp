@@ -4,6 +4,7 @@
 #include "core/accounts/business_database.h"
 #include "core/accounts/business_file_ops.h"
 #include "core/accounts/safe_file_name.h"
+#include "core/utils/atomic_file.h"
 #include "core/utils/log.h"
 #include "database/sqlite_executor.h"
 
@@ -98,10 +99,9 @@ void BackupService::claimFolder(const QString& folder, const AccountMeta& meta)
     const QString markerPath = QDir(folder).filePath(QString::fromLatin1(ownerFileName));
     if (QFile::exists(markerPath))
         return;
-    QFile marker(markerPath);
-    if (!marker.open(QIODevice::WriteOnly))
+    // An unwritten or half-written marker would later read as another business's folder.
+    if (!tryWriteFileAtomically(markerPath, ownerId(meta).toUtf8()))
         throw std::runtime_error(("cannot mark " + folder + " as this business's").toStdString());
-    marker.write(ownerId(meta).toUtf8());
 }
 
 QRegularExpression BackupService::pattern(const QString& businessName)

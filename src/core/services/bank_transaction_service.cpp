@@ -1,5 +1,6 @@
 #include "core/services/bank_transaction_service.h"
 
+#include "database/app_database.h"
 #include "core/services/currency_ledger.h"
 #include "core/services/journal_posting.h"
 #include "core/services/money_movement.h"

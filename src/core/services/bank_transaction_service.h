@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/app_database.h"
-
 #include <QDateTime>
 #include <QString>
+
+class AppDatabase;
 
 struct BankTransferRequest {
     QString sourceBankAccountId;

@@ -1,5 +1,6 @@
 #include "core/services/credit_limit.h"
 
+#include "database/app_database.h"
 #include "core/currency/currency_conversion.h"
 #include "core/services/currency_ledger.h"
 #include "database/rules/accounting_rules.h"

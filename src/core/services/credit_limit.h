@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/services/domain_exceptions.h"
-#include "database/app_database.h"
 
 #include <optional>
+
+class AppDatabase;
 
 // Whether a credit sale would take the customer's balance in the sale's currency over its limit
 // there. Reads only; the caller refuses the sale (CreditLimitExceededException) or asks.

@@ -60,32 +60,18 @@ ExchangeJournalPosted ExchangeJournalService::post(const ExchangeVoucher& vouche
         const double difference = debitBase.baseAmount - creditBase.baseAmount;
 
         const std::optional<QString> memo = voucher.memo.isEmpty() ? std::nullopt : std::optional<QString>(voucher.memo);
-        const bool exists = m_db.journalEntries().findByKey(voucher.voucherId).has_value();
-        JournalEntriesCompanion entry;
-        entry.tenantId = m_tenantId;
-        entry.referenceType = std::optional<QString>(referenceType);
-        entry.referenceId = std::optional<QString>();
-        entry.description = memo;
-        entry.entryDate = voucher.date;
-        if (voucher.isNew) {
-            entry.createdBy = m_userId;
-        } else {
-            entry.updatedAt = std::optional<QDateTime>(QDateTime::currentDateTime());
-            entry.updatedBy = m_userId;
-        }
-        if (exists) {
-            m_db.journalEntries().update(entry, QStringLiteral("\"id\" = ?"), {voucher.voucherId});
-        } else {
-            entry.id = voucher.voucherId;
-            m_db.journalEntries().insert(entry);
-        }
-
-        insertJournalLine(m_db, voucher.voucherId,
-                          {voucher.debit.coaAccountId, debitBase.baseAmount, 0.0, memo, debitCurrency.id, debitBase.rate,
-                           voucher.debit.amount});
-        insertJournalLine(m_db, voucher.voucherId,
-                          {voucher.credit.coaAccountId, 0.0, creditBase.baseAmount, memo, creditCurrency.id, creditBase.rate,
-                           voucher.credit.amount});
+        JournalEntryWrite entry{.tenantId = m_tenantId,
+                                .entryId = voucher.voucherId,
+                                .referenceId = std::nullopt,
+                                .referenceType = referenceType,
+                                .description = memo,
+                                .entryDate = voucher.date,
+                                .userId = m_userId,
+                                .edited = !voucher.isNew};
+        entry.lines.push_back({voucher.debit.coaAccountId, debitBase.baseAmount, 0.0, memo, debitCurrency.id, debitBase.rate,
+                               voucher.debit.amount});
+        entry.lines.push_back({voucher.credit.coaAccountId, 0.0, creditBase.baseAmount, memo, creditCurrency.id, creditBase.rate,
+                               voucher.credit.amount});
 
         ExchangeJournalPosted result{difference, std::nullopt};
         // The gain or loss line is what balances the entry; it needs no other row.
@@ -96,16 +82,15 @@ ExchangeJournalPosted ExchangeJournalService::post(const ExchangeVoucher& vouche
                 result.createdGainLossAccount = gainLoss.account;
             const auto label = [&](const QString& id) { return voucher.accountLabel ? voucher.accountLabel(id) : QString(); };
             const bool isGain = difference > 0.0;
-            insertJournalLine(m_db, voucher.voucherId,
-                              {gainLoss.account.id, isGain ? 0.0 : -difference, isGain ? difference : 0.0,
-                               fxLineDescription(voucher.voucherId, label(voucher.credit.coaAccountId), isGain,
-                                                 label(voucher.debit.coaAccountId)),
-                               std::nullopt, std::nullopt, std::nullopt});
+            entry.lines.push_back({gainLoss.account.id, isGain ? 0.0 : -difference, isGain ? difference : 0.0,
+                                   fxLineDescription(voucher.voucherId, label(voucher.credit.coaAccountId), isGain,
+                                                     label(voucher.debit.coaAccountId)),
+                                   std::nullopt, std::nullopt, std::nullopt});
         }
+        writeJournal(m_db, std::move(entry));
 
         postPartyLeg(voucher, {voucher.debit.coaAccountId, debitCurrency.id, voucher.debit.amount}, LedgerDirection::debit);
         postPartyLeg(voucher, {voucher.credit.coaAccountId, creditCurrency.id, voucher.credit.amount}, LedgerDirection::credit);
-        pushJournalEntry(m_db, voucher.voucherId, m_tenantId);
         return result;
     });
 }

@@ -81,38 +81,74 @@ void queueJournalPayload(AppDatabase& db, const QString& tenantId, const QString
     queueSyncRecord(db, QStringLiteral("create"), payload, entryId, QStringLiteral("journal_entries"), tenantId);
 }
 
+JournalWriteProbe& journalWriteProbe()
+{
+    static JournalWriteProbe probe;
+    return probe;
+}
+
+void requireBalanced(const JournalEntryWrite& entry)
+{
+    double debits = 0.0;
+    double credits = 0.0;
+    for (const JournalLineWrite& line : entry.lines) {
+        if (!isFiniteAmount(line.debit) || !isFiniteAmount(line.credit)
+            || (line.originalAmount && !isFiniteAmount(*line.originalAmount)) || (line.rate && !isFiniteAmount(*line.rate)))
+            throw std::invalid_argument("journal line " + line.coaAccountId.toStdString() + " has an amount that is not a number");
+        debits += line.debit;
+        credits += line.credit;
+    }
+    if (!amountsBalance(debits, credits))
+        throw UnbalancedJournalEntryException(debits, credits);
+}
+
 // Writes the entry and its lines, then queues the payload from what was written: reading it
 // back would cost a look-up per line for nothing.
-QString writeAndQueue(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
-                      const std::optional<QString>& referenceType, const QString& description, const QDateTime& entryDate,
-                      const std::vector<DirectJournalLine>& lines, KnownAccounts accounts)
+QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts accounts)
 {
-    const QString entryId = AppDatabase::newId();
+    if (const JournalWriteProbe& probe = journalWriteProbe())
+        probe(write);
+    requireBalanced(write);
+
+    const QString entryId = write.entryId.value_or(AppDatabase::newId());
     JournalEntriesCompanion entry;
-    entry.id = entryId;
-    entry.tenantId = tenantId;
-    entry.referenceId = referenceId;
-    entry.referenceType = referenceType;
-    entry.description = std::optional<QString>(description);
-    entry.entryDate = entryDate;
-    db.journalEntries().insert(entry);
+    entry.tenantId = write.tenantId;
+    entry.referenceId = write.referenceId;
+    entry.referenceType = write.referenceType;
+    entry.description = write.description;
+    entry.entryDate = write.entryDate;
+    if (write.edited) {
+        entry.updatedAt = std::optional<QDateTime>(QDateTime::currentDateTime());
+        entry.updatedBy = write.userId;
+    } else if (write.userId) {
+        entry.createdBy = write.userId;
+    }
+    if (write.entryId && db.journalEntries().findByKey(entryId)) {
+        db.journalEntries().update(entry, QStringLiteral("\"id\" = ?"), {entryId});
+    } else {
+        entry.id = entryId;
+        db.journalEntries().insert(entry);
+    }
     std::vector<QueuedLine> queued;
-    queued.reserve(lines.size());
-    for (const DirectJournalLine& line : lines) {
+    queued.reserve(write.lines.size());
+    for (const JournalLineWrite& line : write.lines) {
         JournalLinesCompanion row;
         row.id = AppDatabase::newId();
         row.journalEntryId = entryId;
         row.coaAccountId = line.coaAccountId;
         row.debit = line.debit;
         row.credit = line.credit;
-        row.description = std::optional<QString>(line.description);
+        row.description = line.description;
+        row.currencyId = line.currencyId;
+        row.exchangeRateAtEntry = line.rate;
+        row.originalAmount = line.originalAmount;
         db.journalLines().insert(row);
         queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
     }
     if (!queued.empty()) {
         // The payload shows the date as stored: whole seconds.
-        const QDateTime stored = QDateTime::fromSecsSinceEpoch(entryDate.toSecsSinceEpoch());
-        queueJournalPayload(db, tenantId, entryId, referenceId, referenceType, std::optional<QString>(description), stored,
+        const QDateTime stored = QDateTime::fromSecsSinceEpoch(write.entryDate.toSecsSinceEpoch());
+        queueJournalPayload(db, write.tenantId, entryId, write.referenceId, write.referenceType, write.description, stored,
                             queued, std::move(accounts));
     }
     return entryId;
@@ -124,7 +160,25 @@ QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::o
                           const std::optional<QString>& referenceType, const QString& description,
                           const QDateTime& entryDate, const std::vector<DirectJournalLine>& lines)
 {
-    return writeAndQueue(db, tenantId, referenceId, referenceType, description, entryDate, lines, {});
+    JournalEntryWrite write{.tenantId = tenantId,
+                            .referenceId = referenceId,
+                            .referenceType = referenceType,
+                            .description = std::optional<QString>(description),
+                            .entryDate = entryDate};
+    write.lines.reserve(lines.size());
+    for (const DirectJournalLine& line : lines)
+        write.lines.push_back({line.coaAccountId, line.debit, line.credit, std::optional<QString>(line.description)});
+    return writeAndQueue(db, std::move(write), {});
+}
+
+QString writeJournal(AppDatabase& db, JournalEntryWrite entry)
+{
+    return writeAndQueue(db, std::move(entry), {});
+}
+
+void setJournalWriteProbe(JournalWriteProbe probe)
+{
+    journalWriteProbe() = std::move(probe);
 }
 
 std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJournalEntry& entry)
@@ -151,8 +205,12 @@ std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJ
         // the payload.
         QHash<QString, QString> idByCode;
         KnownAccounts accounts;
-        std::vector<DirectJournalLine> lines;
-        lines.reserve(kept.size());
+        JournalEntryWrite write{.tenantId = entry.tenantId,
+                                .referenceId = entry.referenceId,
+                                .referenceType = entry.referenceType,
+                                .description = std::optional<QString>(entry.description),
+                                .entryDate = entry.entryDate};
+        write.lines.reserve(kept.size());
         for (const JournalLineRecord* line : kept) {
             auto found = idByCode.constFind(line->code);
             if (found == idByCode.constEnd()) {
@@ -160,10 +218,9 @@ std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJ
                 accounts.insert(account.id, account);
                 found = idByCode.insert(line->code, account.id);
             }
-            lines.push_back({*found, line->debit, line->credit, line->name});
+            write.lines.push_back({*found, line->debit, line->credit, std::optional<QString>(line->name)});
         }
-        return writeAndQueue(db, entry.tenantId, entry.referenceId, entry.referenceType, entry.description, entry.entryDate,
-                             lines, std::move(accounts));
+        return writeAndQueue(db, std::move(write), std::move(accounts));
     });
 }
 

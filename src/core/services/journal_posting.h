@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,12 +41,50 @@ CoaAccount getOrCreateCoaAccount(AppDatabase& db, const QString& code, const QSt
 // (UnbalancedJournalEntryException). Yields the new entry's id, or none when every line was zero.
 std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJournalEntry& entry);
 
+// One line as the journal writer takes it: the account by id, the amounts in base currency and,
+// for a line kept in another currency, that currency, its rate and the amount in it.
+struct JournalLineWrite {
+    QString coaAccountId;
+    double debit = 0.0;
+    double credit = 0.0;
+    std::optional<QString> description;
+    std::optional<QString> currencyId;
+    std::optional<double> rate;
+    std::optional<double> originalAmount;
+};
+
+struct JournalEntryWrite {
+    QString tenantId;
+    // The caller's own id (a voucher's); an entry already under it is updated in place.
+    std::optional<QString> entryId;
+    std::optional<QString> referenceId;
+    std::optional<QString> referenceType;
+    std::optional<QString> description;
+    QDateTime entryDate;
+    // A new entry records the user as its maker, an edited one as its editor.
+    std::optional<QString> userId;
+    bool edited = false;
+    std::vector<JournalLineWrite> lines;
+};
+
+// The one writer of journal_entries and journal_lines. The rule it keeps: every amount is a
+// finite number (else std::invalid_argument) and the entry's debits equal its credits within
+// 0.005 (else UnbalancedJournalEntryException), checked before a single row is written. Writes
+// the entry and its lines as given, then queues the entry with its lines by account code. Runs
+// inside the caller's transaction; yields the entry's id.
+QString writeJournal(AppDatabase& db, JournalEntryWrite entry);
+
+// Lets a test reshape every entry just before the writer checks it, so that each posting
+// service can be driven with lines it would never make itself. Unset in the program.
+using JournalWriteProbe = std::function<void(JournalEntryWrite&)>;
+void setJournalWriteProbe(JournalWriteProbe probe);
+
 // Queues a written entry with its lines carried by account code, so that a receiving device
 // posts them against its own chart. An unknown id or an entry without lines queues nothing.
 void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& tenantId);
 
-// Writes one journal entry row and its lines as given, then queues it; for services that
-// compose their own lines. Runs inside the caller's transaction.
+// Writes one journal entry and its lines as given through the journal writer; for services
+// that compose their own lines. Runs inside the caller's transaction.
 struct DirectJournalLine {
     QString coaAccountId;
     double debit = 0.0;

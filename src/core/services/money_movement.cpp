@@ -121,18 +121,3 @@ QString amountText(double amount)
 {
     return OrderedJson::formatNumber(amount);
 }
-
-void insertJournalLine(AppDatabase& db, const QString& entryId, const MoneyJournalLine& line)
-{
-    JournalLinesCompanion row;
-    row.id = AppDatabase::newId();
-    row.journalEntryId = entryId;
-    row.coaAccountId = line.coaAccountId;
-    row.debit = line.debit;
-    row.credit = line.credit;
-    row.description = line.description;
-    row.currencyId = line.currencyId;
-    row.exchangeRateAtEntry = line.rate;
-    row.originalAmount = line.originalAmount;
-    db.journalLines().insert(row);
-}

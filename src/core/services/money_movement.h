@@ -48,15 +48,3 @@ void insertBankMovement(AppDatabase& db, const QString& tenantId, const BankMove
 
 // A number in its shortest round-trip form with at least one decimal ("250.0").
 QString amountText(double amount);
-
-// A journal line written as given, with a new id.
-struct MoneyJournalLine {
-    QString coaAccountId;
-    double debit = 0.0;
-    double credit = 0.0;
-    std::optional<QString> description;
-    std::optional<QString> currencyId;
-    std::optional<double> rate;
-    std::optional<double> originalAmount;
-};
-void insertJournalLine(AppDatabase& db, const QString& entryId, const MoneyJournalLine& line);

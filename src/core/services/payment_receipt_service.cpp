@@ -1,5 +1,6 @@
 #include "core/services/payment_receipt_service.h"
 
+#include "database/app_database.h"
 #include "core/services/cash_flow_ledger.h"
 #include "core/services/currency_ledger.h"
 #include "core/services/journal_posting.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "database/app_database.h"
-
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
+
+class AppDatabase;
 
 // Money paid by or to a party on account, outside any document.
 struct PartyMoneyRequest {

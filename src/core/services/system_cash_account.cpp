@@ -1,5 +1,6 @@
 #include "core/services/system_cash_account.h"
 
+#include "database/app_database.h"
 #include "core/services/account_coa_linker.h"
 #include "core/services/currency_ledger.h"
 #include "core/services/fiscal_year_service.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_database.h"
+class AppDatabase;
 
 // Cash taken or paid without a chosen cash box lands on the tenant's system cash account: the
 // oldest undeleted "cash" account flagged is_system.

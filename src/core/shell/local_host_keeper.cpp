@@ -22,7 +22,7 @@ LocalHostKeeper::~LocalHostKeeper()
 void LocalHostKeeper::workspaceShown()
 {
     const int generation = ActiveAccount::generation().get();
-    if (m_runningFor == generation || !ActiveAccount::db() || ActiveAccount::isRemote())
+    if (m_runningFor == generation || !openBusinessDatabase() || ActiveAccount::isRemote())
         return;
     m_runningFor = generation;
     if (!m_hooks.start)

@@ -7,16 +7,23 @@ NoActiveDatabaseError::NoActiveDatabaseError()
 {
 }
 
+std::shared_ptr<AppDatabase> openBusinessDatabase()
+{
+    return ActiveAccount::db();
+}
+
+std::shared_ptr<AppDatabase> requireOpenBusinessDatabase()
+{
+    auto db = ActiveAccount::db();
+    if (!db)
+        throw NoActiveDatabaseError();
+    return db;
+}
+
 Provider<std::shared_ptr<AppDatabase>>& dbProvider()
 {
-    static Provider<std::shared_ptr<AppDatabase>> provider(
-        [] {
-            auto db = ActiveAccount::db();
-            if (!db)
-                throw NoActiveDatabaseError();
-            return db;
-        },
-        Provider<std::shared_ptr<AppDatabase>>::Caching::None);
+    static Provider<std::shared_ptr<AppDatabase>> provider([] { return requireOpenBusinessDatabase(); },
+                                                           Provider<std::shared_ptr<AppDatabase>>::Caching::None);
     return provider;
 }
 

@@ -13,11 +13,8 @@ namespace {
 // replay is not sent back.
 thread_local bool replayingInterfaceChange = false;
 
-const QString savepointPrefix = QStringLiteral("kv_sp_");
-
-// Sends each statement to the worker and turns the base class's transaction statements into
-// transactions of the worker's own connection object, which is what the worker watches to
-// keep other clients out.
+// Sends each statement to the worker; each level of a transaction opened here is a level of
+// the worker's own connection object, which is what the worker watches to keep other clients out.
 class ForwardingExecutor final : public QueryExecutor {
 public:
     ForwardingExecutor(std::shared_ptr<BusinessDatabase> business, QObject* context)
@@ -59,26 +56,6 @@ public:
 
     qint64 execute(const QString& sql, const SqlArgs& args) override
     {
-        if (args.empty()) {
-            if (sql == QLatin1String("BEGIN IMMEDIATE") || sql.startsWith(QLatin1String("SAVEPOINT ") + savepointPrefix))
-                return onWorker([](QueryExecutor& c) { c.beginTransaction(); });
-            if (sql == QLatin1String("COMMIT"))
-                return onWorker([](QueryExecutor& c) { c.commitTransaction(); });
-            if (sql.startsWith(QLatin1String("RELEASE ") + savepointPrefix)) {
-                // After ROLLBACK TO the base class releases the savepoint; the worker's rollback did.
-                if (m_releaseAfterRollback) {
-                    m_releaseAfterRollback = false;
-                    return 0;
-                }
-                return onWorker([](QueryExecutor& c) { c.commitTransaction(); });
-            }
-            if (sql == QLatin1String("ROLLBACK"))
-                return onWorker([](QueryExecutor& c) { c.rollbackTransaction(); });
-            if (sql.startsWith(QLatin1String("ROLLBACK TO ") + savepointPrefix)) {
-                m_releaseAfterRollback = true;
-                return onWorker([](QueryExecutor& c) { c.rollbackTransaction(); });
-            }
-        }
         return m_business->callAs(m_client, [&](QueryExecutor& connection) { return connection.execute(sql, args); });
     }
 
@@ -103,12 +80,16 @@ public:
     // The connection belongs to the business; closing it is the business's call.
     void close() override {}
 
+protected:
+    void beginLevel(int) override { onWorker([](QueryExecutor& c) { c.beginTransaction(); }); }
+    void commitLevel(int) override { onWorker([](QueryExecutor& c) { c.commitTransaction(); }); }
+    void rollbackLevel(int) override { onWorker([](QueryExecutor& c) { c.rollbackTransaction(); }); }
+
 private:
     template <class Job>
-    qint64 onWorker(Job job)
+    void onWorker(Job job)
     {
         m_business->callAs(m_client, std::move(job));
-        return 0;
     }
 
     void replayOnWorker(const QSet<QString>& tables)
@@ -128,7 +109,6 @@ private:
     DatabaseWorker::ClientId m_client;
     int m_workerListener = 0;
     int m_ownListener = 0;
-    bool m_releaseAfterRollback = false;
 };
 
 // Destroyed in reverse order: the database, then the executor, then the business reference.

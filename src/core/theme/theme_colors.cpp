@@ -37,3 +37,8 @@ double contrastRatio(const QColor& a, const QColor& b)
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
+
+QString themedSheet(QString sheet)
+{
+    return sheet.replace(QLatin1String("@accent"), QColor::fromRgba(accentColor).name(QColor::HexRgb).toUpper());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class QWidget;
 
@@ -30,3 +31,7 @@ double contrastRatio(const QColor& a, const QColor& b);
 // and the text colour that reads on it (white on this green stays below 4.5:1).
 inline constexpr QRgb accentColor = 0xFF10B981;
 inline constexpr QRgb onAccentColor = 0xFF0B1120;
+
+// A style sheet with every "@accent" replaced by the accent colour, so that a sheet names the
+// accent instead of spelling its value.
+QString themedSheet(QString sheet);

@@ -1,5 +1,7 @@
 #include "core/updates/package_files.h"
 
+#include "core/utils/atomic_file.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -62,16 +64,17 @@ QStringList unpackZipInto(const QString& zipPath, const QString& stageDir)
         QuaZipFile entry(&zip);
         if (!entry.open(QIODevice::ReadOnly))
             throw std::runtime_error(QStringLiteral("Cannot read %1 from the update package").arg(name).toStdString());
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()).toStdString());
-        char buffer[64 * 1024];
-        qint64 read = 0;
-        while ((read = entry.read(buffer, sizeof buffer)) > 0)
-            if (out.write(buffer, read) != read)
-                throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()).toStdString());
-        if (read < 0 || entry.getZipError() != UNZ_OK)
-            throw std::runtime_error(QStringLiteral("The update package is damaged at %1").arg(name).toStdString());
+        writeFileAtomically(target, [&](QIODevice& out) {
+            char buffer[64 * 1024];
+            qint64 read = 0;
+            while ((read = entry.read(buffer, sizeof buffer)) > 0)
+                if (out.write(buffer, read) != read)
+                    return false;
+            // Thrown from inside: the half-written file is dropped, never put in place.
+            if (read < 0 || entry.getZipError() != UNZ_OK)
+                throw std::runtime_error(QStringLiteral("The update package is damaged at %1").arg(name).toStdString());
+            return true;
+        });
         entry.close();
     }
     return names;

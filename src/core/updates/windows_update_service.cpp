@@ -5,6 +5,7 @@
 #include "core/updates/update_installer.h"
 #include "core/updates/update_scripts.h"
 #include "core/updates/version_compare.h"
+#include "core/utils/atomic_file.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
@@ -419,8 +420,7 @@ void WindowsUpdateService::install(const AppUpdateInfo& update, const std::funct
     QDir().mkpath(m_setup.supportFolder);
 
     const auto writeScript = [](const QString& path, const QString& text) {
-        QFile file(QDir::fromNativeSeparators(path));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+        if (!tryWriteFileAtomically(QDir::fromNativeSeparators(path), text.toUtf8()))
             throw std::runtime_error(QStringLiteral("Cannot write %1").arg(path).toStdString());
     };
     writeScript(copyBat, buildWindowsCopyBat(copyLog, result, m_setup.pid, stage, installDir));

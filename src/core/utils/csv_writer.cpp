@@ -1,6 +1,7 @@
 #include "core/utils/csv_writer.h"
 
-#include <QSaveFile>
+#include "core/utils/atomic_file.h"
+
 
 void CsvWriter::addRow(const QStringList& values)
 {
@@ -70,13 +71,5 @@ QString CsvWriter::text() const
 
 bool CsvWriter::save(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text().toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return tryWriteFileAtomically(path, text().toUtf8());
 }

@@ -126,7 +126,7 @@ void BusinessPhoneGate::buildCard()
     auto* badge = new QLabel(QStringLiteral("☎"), m_card);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(48, 48);
-    badge->setStyleSheet(QStringLiteral("background: rgba(16,185,129,40); color: #10B981; border-radius: 24px; font-size: 22px;"));
+    badge->setStyleSheet(themedSheet(QStringLiteral("background: rgba(16,185,129,40); color: @accent; border-radius: 24px; font-size: 22px;")));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto* title = new QLabel(translatedOr(QStringLiteral("phoneGateTitle"), QStringLiteral("Add your business phone")), m_card);

@@ -1,5 +1,6 @@
 #include "core/widgets/date_range_dialog.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/utils/translated_text.h"
 
 #include <QEvent>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#10B981");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kRed = QStringLiteral("#EF4444");
 
 QPushButton* flatButton(const QString& text, const QString& name, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "core/widgets/hijri_date_line.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/widgets/jalali_date_picker_dialog.h"
 
 #include <QStyle>
@@ -13,7 +14,7 @@ HijriDateLine::HijriDateLine(QDateTime date, OnChanged onChanged, QWidget* paren
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    setStyleSheet(QStringLiteral("QToolButton { color: #10B981; border: none; }"));
+    setStyleSheet(themedSheet(QStringLiteral("QToolButton { color: @accent; border: none; }")));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(this, &QToolButton::clicked, this, &HijriDateLine::openPicker);
     setDate(date);

@@ -1,5 +1,6 @@
 #include "core/widgets/jalali_date_picker_dialog.h"
 
+#include "core/theme/theme_colors.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,8 +11,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kGreen = QStringLiteral("#10B981");
-const QString kSelected = QStringLiteral("QToolButton { background: #10B981; color: white; font-weight: bold; border-radius: 16px; border: none; }");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
+const QString kSelected = themedSheet(QStringLiteral("QToolButton { background: @accent; color: white; font-weight: bold; border-radius: 16px; border: none; }"));
 const QString kPlain = QStringLiteral("QToolButton { background: transparent; border: none; }");
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "core/widgets/list_pager.h"
 
+#include "core/theme/theme_colors.h"
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,7 +89,7 @@ void ListPager::rebuild()
             b->setChecked(chip == m_page);
             b->setMinimumSize(28, 28);
             b->setStyleSheet(chip == m_page
-                                 ? QStringLiteral("QToolButton { border: 1px solid #10B981; background: rgba(16,185,129,36); color: #10B981; font-weight: bold; border-radius: 6px; }")
+                                 ? themedSheet(QStringLiteral("QToolButton { border: 1px solid @accent; background: rgba(16,185,129,36); color: @accent; font-weight: bold; border-radius: 6px; }"))
                                  : QStringLiteral("QToolButton { border: 1px solid palette(dark); background: transparent; font-weight: 500; border-radius: 6px; }"));
             connect(b, &QToolButton::clicked, this, [this, chip] { if (m_onPage) m_onPage(chip); });
             m_row->addWidget(b);

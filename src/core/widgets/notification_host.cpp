@@ -1,5 +1,6 @@
 #include "core/widgets/notification_host.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/utils/translated_text.h"
 
 #include <QEvent>
@@ -31,7 +32,7 @@ bool& reducedMotionFlag()
 QString accentOf(AppNoteType type)
 {
     switch (type) {
-    case AppNoteType::success: return QStringLiteral("#10B981");
+    case AppNoteType::success: return themedSheet(QStringLiteral("@accent"));
     case AppNoteType::error: return QStringLiteral("#EF4444");
     case AppNoteType::warning: return QStringLiteral("#F59E0B");
     case AppNoteType::info: return QStringLiteral("#3B82F6");

@@ -1,5 +1,7 @@
 #include "core/widgets/print_preview_dialog.h"
 
+#include "core/utils/atomic_file.h"
+
 #include "core/widgets/pdf_printing.h"
 
 #include "core/theme/theme_colors.h"
@@ -23,7 +25,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -304,10 +305,7 @@ void PrintPreviewDialog::chooseMargins()
 
 bool PrintPreviewDialog::saveTo(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size())
-        return false;
-    return file.commit();
+    return tryWriteFileAtomically(path, m_bytes);
 }
 
 void PrintPreviewDialog::saveWithDialog()
@@ -325,9 +323,7 @@ QString PrintPreviewDialog::share()
         // Shared as plain A4, whatever the preview shows.
         const QByteArray bytes = m_buildPdf(a4PageFormat(), m_state.language());
         const QString path = QDir(QDir::tempPath()).filePath(PrintPreviewState::sharedFileName(m_fileName));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error(file.errorString().toStdString());
+        writeFileAtomically(path, bytes);
         if (m_shareHandler)
             m_shareHandler(m_shareText, path);
         return path;

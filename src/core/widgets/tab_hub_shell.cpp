@@ -1,5 +1,6 @@
 #include "core/widgets/tab_hub_shell.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/utils/translated_text.h"
 
 #include <QHBoxLayout>
@@ -159,7 +160,7 @@ void TabHubShell::rebuild()
         button->setCheckable(true);
         button->setChecked(selected);
         button->setStyleSheet(selected
-                                  ? QStringLiteral("QToolButton { color: #10B981; font-weight: 600; border: none; border-bottom: 2px solid #10B981; }")
+                                  ? themedSheet(QStringLiteral("QToolButton { color: @accent; font-weight: 600; border: none; border-bottom: 2px solid @accent; }"))
                                   : QStringLiteral("QToolButton { color: palette(mid); font-weight: 600; border: none; border-bottom: 2px solid transparent; }"));
         connect(button, &QToolButton::clicked, this, [this, position] { select(position); });
         m_stripLayout->addWidget(button);

@@ -1,5 +1,6 @@
 #include "domain/trade/purchase_return_service.h"
 
+#include "database/app_database.h"
 #include "core/currency/currency_conversion.h"
 #include "core/services/bank_ledger.h"
 #include "core/services/currency_ledger.h"

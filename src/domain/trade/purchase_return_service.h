@@ -1,12 +1,13 @@
 #pragma once
 
-#include "database/app_database.h"
 #include "domain/trade/purchase_posting.h"
 
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+class AppDatabase;
 
 // One returned line: quantity in the invoice line's unit, base units per that unit, the price
 // of one such unit in the invoice currency and the warehouse the goods leave from. A line of an

@@ -1,5 +1,6 @@
 #include "domain/trade/transit_service.h"
 
+#include "database/app_database.h"
 #include "core/services/bank_ledger.h"
 #include "core/services/currency_ledger.h"
 #include "core/services/journal_posting.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "database/app_database.h"
 #include "domain/trade/purchase_posting.h"
 
 #include <QDateTime>
@@ -8,6 +7,8 @@
 
 #include <optional>
 #include <vector>
+
+class AppDatabase;
 
 // One pending purchase line received now.
 struct TransitLineInput {

@@ -1,6 +1,7 @@
 #include "features/accounts/account_card.h"
 
 #include "core/localization/translate.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/elided_label.h"
 
 #include <QAction>
@@ -78,7 +79,7 @@ AccountCard::AccountCard(const AccountMeta& meta, int width, const QString& last
     auto* label = new QLabel(QStringLiteral("🕒 ") + lastOpened, this);
     label->setObjectName(QStringLiteral("lastOpened"));
     if (active)
-        label->setStyleSheet(QStringLiteral("color:#10B981;"));
+        label->setStyleSheet(themedSheet(QStringLiteral("color:@accent;")));
     layout->addWidget(label);
 }
 

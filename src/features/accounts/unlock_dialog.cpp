@@ -1,5 +1,6 @@
 #include "features/accounts/unlock_dialog.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/localization/translate.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/app_notify.h"
@@ -54,7 +55,7 @@ UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent)
     unlock->setObjectName(QStringLiteral("unlock"));
     unlock->setDefault(true);
     unlock->setMinimumHeight(48);
-    unlock->setStyleSheet(QStringLiteral("background:#10B981;color:white;"));
+    unlock->setStyleSheet(themedSheet(QStringLiteral("background:@accent;color:white;")));
     auto* cancel = new QPushButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setFlat(true);

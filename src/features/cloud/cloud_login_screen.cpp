@@ -1,5 +1,6 @@
 #include "features/cloud/cloud_login_screen.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/accounts/credential_store.h"
 #include "core/api/application_api_client.h"
 #include "core/api/manager_account_book.h"
@@ -90,7 +91,7 @@ QWidget* CloudLoginScreen::buildForm()
     auto* form = new QWidget(this);
     form->setObjectName(QStringLiteral("form"));
     auto* layout = new QVBoxLayout(form);
-    layout->addWidget(centred(QStringLiteral("☁"), QStringLiteral("font-size:48px;color:#10B981;"), form));
+    layout->addWidget(centred(QStringLiteral("☁"), themedSheet(QStringLiteral("font-size:48px;color:@accent;")), form));
     layout->addWidget(centred(kv::t(QStringLiteral("restoreOnThisDevice"), QStringLiteral("Restore on this device")),
                               QStringLiteral("font-size:20px;font-weight:bold;"), form));
     layout->addWidget(centred(kv::t(QStringLiteral("restoreOnThisDeviceHint"),
@@ -117,7 +118,7 @@ QWidget* CloudLoginScreen::buildForm()
     m_login = new QPushButton(kv::t(QStringLiteral("login"), QStringLiteral("Login")), form);
     m_login->setObjectName(QStringLiteral("login"));
     m_login->setFixedHeight(46);
-    m_login->setStyleSheet(QStringLiteral("background:#10B981;color:white;font-weight:bold;"));
+    m_login->setStyleSheet(themedSheet(QStringLiteral("background:@accent;color:white;font-weight:bold;")));
     layout->addWidget(m_login);
     connect(m_email, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
     connect(m_password, &QLineEdit::returnPressed, this, &CloudLoginScreen::submit);
@@ -137,7 +138,7 @@ QWidget* CloudLoginScreen::buildRestoringView()
     layout->addWidget(ring, 0, Qt::AlignHCenter);
     layout->addWidget(centred(kv::t(QStringLiteral("restoringYourData"), QStringLiteral("Restoring your data")),
                               QStringLiteral("font-size:20px;font-weight:bold;"), view));
-    m_count = centred(QString(), QStringLiteral("color:#10B981;"), view);
+    m_count = centred(QString(), themedSheet(QStringLiteral("color:@accent;")), view);
     m_count->setObjectName(QStringLiteral("restoredCount"));
     layout->addWidget(m_count);
     layout->addWidget(centred(kv::t(QStringLiteral("restoringHint"), QStringLiteral("Keep the app open until your data has arrived.")),

@@ -1,5 +1,6 @@
 #include "features/users/login_screen.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/auth/auth_notifier.h"
 #include "core/localization/translate.h"
 #include "core/widgets/elided_label.h"
@@ -75,7 +76,7 @@ LoginScreen::LoginScreen(UsersEnvironment env, QString businessName, std::functi
         logo->setPixmap(icon.scaled(84, 84, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
         logo->setPixmap(posGlyph(48));
-        logo->setStyleSheet(QStringLiteral("background: #10B981; border-radius: 42px;"));
+        logo->setStyleSheet(themedSheet(QStringLiteral("background: @accent; border-radius: 42px;")));
     }
     layout->addWidget(logo, 0, Qt::AlignHCenter);
 
@@ -121,7 +122,7 @@ LoginScreen::LoginScreen(UsersEnvironment env, QString businessName, std::functi
     m_modeLink = new QPushButton(card);
     m_modeLink->setObjectName(QStringLiteral("modeLink"));
     m_modeLink->setFlat(true);
-    m_modeLink->setStyleSheet(QStringLiteral("color: #10B981; text-align: right;"));
+    m_modeLink->setStyleSheet(themedSheet(QStringLiteral("color: @accent; text-align: right;")));
     connect(m_modeLink, &QPushButton::clicked, this, [this] {
         m_state.toggleMode();
         m_pin->clear();
@@ -324,7 +325,7 @@ QWidget* LoginScreen::userRow(const User& user, int avatarSize, QWidget* parent)
     info->addWidget(email);
     auto* badge = new QLabel(LoginScreenState::roleBadge(user.role), row);
     badge->setObjectName(QStringLiteral("roleBadge"));
-    badge->setStyleSheet(QStringLiteral("font-size: 11px; padding: 1px 6px; border: 1px solid #10B981; border-radius: 6px; color: #10B981;"));
+    badge->setStyleSheet(themedSheet(QStringLiteral("font-size: 11px; padding: 1px 6px; border: 1px solid @accent; border-radius: 6px; color: @accent;")));
     info->addWidget(badge, 0, Qt::AlignLeading);
     layout->addLayout(info, 1);
     return row;

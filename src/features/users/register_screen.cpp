@@ -1,5 +1,6 @@
 #include "features/users/register_screen.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/auth/auth_notifier.h"
 #include "core/localization/translate.h"
 #include "core/state/app_state.h"
@@ -83,7 +84,7 @@ RegisterScreen::RegisterScreen(UsersEnvironment env, std::function<void()> onSig
     auto* link = new QPushButton(kv::t(QStringLiteral("signInButton"), QStringLiteral("Sign in")), box);
     link->setObjectName(QStringLiteral("signInLink"));
     link->setFlat(true);
-    link->setStyleSheet(QStringLiteral("color: #10B981; font-weight: bold;"));
+    link->setStyleSheet(themedSheet(QStringLiteral("color: @accent; font-weight: bold;")));
     connect(link, &QPushButton::clicked, this, [this] {
         if (m_onSignIn)
             m_onSignIn();

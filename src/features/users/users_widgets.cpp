@@ -1,5 +1,6 @@
 #include "features/users/users_widgets.h"
 
+#include "core/theme/theme_colors.h"
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,8 +45,9 @@ QPixmap posGlyph(int size)
 
 QString primaryButtonStyle()
 {
-    return QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 8px; font-weight: bold; padding: 0 14px; }"
-                          "QPushButton:disabled { background: #A7F3D0; color: #F0FDF4; }");
+    return themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 8px; font-weight: bold; "
+                                      "padding: 0 14px; }"
+                                      "QPushButton:disabled { background: #A7F3D0; color: #F0FDF4; }"));
 }
 
 QProgressBar* busyIndicator(QWidget* parent, int height)
@@ -65,7 +67,7 @@ QLabel* avatarLabel(const QString& letter, int size, QWidget* parent)
     label->setObjectName(QStringLiteral("avatar"));
     label->setFixedSize(size, size);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: #10B981; color: white; font-weight: bold; border-radius: %1px; font-size: %2px;")
+    label->setStyleSheet(themedSheet(QStringLiteral("background: @accent; color: white; font-weight: bold; border-radius: %1px; font-size: %2px;"))
                              .arg(size / 2)
                              .arg(qRound(size * 0.4)));
     return label;

@@ -1,5 +1,6 @@
 #include "features/users/welcome_page.h"
 
+#include "core/theme/theme_colors.h"
 #include "features/users/users_widgets.h"
 
 #include <QFrame>
@@ -21,7 +22,7 @@ QLabel* logoSquare(QWidget* parent)
     logo->setPixmap(posGlyph(40));
     logo->setFixedSize(64, 64);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setStyleSheet(QStringLiteral("background: #10B981; border-radius: 14px;"));
+    logo->setStyleSheet(themedSheet(QStringLiteral("background: @accent; border-radius: 14px;")));
     return logo;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/accounts/account_manager.h"
 #include "core/state/active_account.h"
+#include "core/state/app_state.h"
 #include "core/state/interface_database.h"
 #include "features/accounts/account_list_screen.h"
 #include "features/workspace/workspace_app.h"
@@ -32,7 +33,7 @@ WorkspaceApp* AccountListShell::workspace() const
 
 void AccountListShell::rebuild()
 {
-    const bool open = ActiveAccount::db() != nullptr;
+    const bool open = openBusinessDatabase() != nullptr;
     if (open && m_workspace)
         return;
     if (!open && m_list && !m_workspace)

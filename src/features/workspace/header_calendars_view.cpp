@@ -1,5 +1,6 @@
 #include "features/workspace/header_calendars_view.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/shell/header_calendars.h"
 
 #include <QFrame>
@@ -64,7 +65,7 @@ HeaderCalendarsView::HeaderCalendarsView(const QDate& today, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(block(blocks.solarHijri, QStringLiteral("#10B981"), QStringLiteral("solarHijri"), this));
+    row->addWidget(block(blocks.solarHijri, themedSheet(QStringLiteral("@accent")), QStringLiteral("solarHijri"), this));
     if (blocks.lunarHijri) {
         row->addWidget(divider(this));
         row->addWidget(block(*blocks.lunarHijri, QStringLiteral("#3B82F6"), QStringLiteral("lunarHijri"), this));

@@ -1,5 +1,6 @@
 #include "features/workspace/sidebar.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/localization/translate.h"
 #include "core/permissions/permission_checks.h"
 #include "core/permissions/permission_state.h"
@@ -123,7 +124,7 @@ void Sidebar::build()
         auto* syncRow = new QHBoxLayout;
         auto* dot = new QLabel(this);
         dot->setFixedSize(6, 6);
-        dot->setStyleSheet(QStringLiteral("background: #10B981; border-radius: 3px;"));
+        dot->setStyleSheet(themedSheet(QStringLiteral("background: @accent; border-radius: 3px;")));
         m_syncText = new QLabel(kv::t(QStringLiteral("notSynced"), QStringLiteral("Not synced")), this);
         m_syncText->setObjectName(QStringLiteral("syncText"));
         auto* refresh = plainButton(QStringLiteral("⟳"), this);
