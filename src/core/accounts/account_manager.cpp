@@ -208,6 +208,10 @@ QList<AccountMeta> AccountManager::loadAccounts()
     }
     m_accounts = read.accounts;
     completeInterruptedCreations(m_accounts);
+    // With every entry read, a noted working file no entry waits for is a killed creation's;
+    // with entries set aside, one of them might still wait for its file, so nothing goes.
+    if (read.badEntries.isEmpty())
+        removeAbandonedCreations(m_documentsFolder, m_accounts);
     sortAccounts();
     return m_accounts;
 }

@@ -2,6 +2,7 @@
 
 #include "core/localization/translation_seeding.h"
 
+#include "core/accounts/account_list_file.h"
 #include "core/accounts/account_manager.h"
 #include "core/accounts/business_database.h"
 #include "core/accounts/credential_store.h"
@@ -12,10 +13,13 @@
 #include "core/utils/log.h"
 #include "database/app_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -54,6 +58,71 @@ void removeWithSideFiles(const QString& path)
     for (const QString& side : databaseSideFiles(path))
         QFile::remove(side);
 }
+
+const QString kWorkingSuffix = QStringLiteral(".creating");
+
+// Held by a creation for its whole run, so a second start of the program never takes a
+// working file that is still being written for an abandoned one. A lock whose process is gone
+// counts as free.
+std::unique_ptr<QLockFile> creationLock(const QString& working)
+{
+    auto lock = std::make_unique<QLockFile>(working + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+QStringList readCreationsRecord(const QString& documentsFolder)
+{
+    QFile file(creationsRecordPath(documentsFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void writeCreationsRecord(const QString& documentsFolder, const QStringList& workingPaths)
+{
+    const QString path = creationsRecordPath(documentsFolder);
+    if (workingPaths.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QDir().mkpath(documentsFolder);
+    writeFileAtomically(path, (workingPaths.join(u'\n') + u'\n').toUtf8());
+}
+
+void noteCreation(const QString& documentsFolder, const QString& working, bool started)
+{
+    QStringList noted = readCreationsRecord(documentsFolder);
+    noted.removeAll(working);
+    if (started)
+        noted.append(working);
+    writeCreationsRecord(documentsFolder, noted);
+}
+
+// Strikes the creation off the record and frees its lock once it has ended either way.
+class CreationTicket {
+public:
+    CreationTicket(QString documentsFolder, QString working, std::unique_ptr<QLockFile> lock)
+        : m_documentsFolder(std::move(documentsFolder))
+        , m_working(std::move(working))
+        , m_lock(std::move(lock))
+    {
+    }
+    ~CreationTicket()
+    {
+        try {
+            noteCreation(m_documentsFolder, m_working, false);
+        } catch (const std::exception& error) {
+            logWarning("AccountManager", "Could not update the record of creations: " + QString::fromUtf8(error.what()));
+        }
+        m_lock->unlock();
+    }
+
+private:
+    QString m_documentsFolder;
+    QString m_working;
+    std::unique_ptr<QLockFile> m_lock;
+};
 
 } // namespace
 
@@ -158,7 +227,45 @@ void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusines
 
 QString creationWorkingPath(const QString& path)
 {
-    return path + QStringLiteral(".creating");
+    return path + kWorkingSuffix;
+}
+
+QString creationsRecordPath(const QString& documentsFolder)
+{
+    return QDir(documentsFolder).filePath(QStringLiteral("kestrovan_creations.txt"));
+}
+
+QStringList removeAbandonedCreations(const QString& documentsFolder, const QList<AccountMeta>& accounts)
+{
+    QStringList removed;
+    QStringList stillNoted;
+    for (const QString& working : readCreationsRecord(documentsFolder)) {
+        // Only a working name of ours is ever removed, whatever else the record holds.
+        if (!working.endsWith(kWorkingSuffix) || QFileInfo(working).isRelative())
+            continue;
+        const QString target = working.chopped(kWorkingSuffix.size());
+        std::unique_ptr<QLockFile> lock = creationLock(working);
+        if (!lock->tryLock(0)) {
+            stillNoted.append(working); // a creation that is still running
+            continue;
+        }
+        const bool awaited = std::any_of(accounts.begin(), accounts.end(),
+                                         [&](const AccountMeta& meta) { return meta.dbPath == target && !QFileInfo::exists(target); });
+        if (awaited) {
+            stillNoted.append(working);
+        } else if (QFileInfo::exists(working) || QFileInfo::exists(working + QStringLiteral("-wal"))) {
+            removeWithSideFiles(working);
+            removed.append(working);
+            logDebug("AccountManager", "Removed the working file of an abandoned creation: " + working);
+        }
+        lock->unlock();
+    }
+    try {
+        writeCreationsRecord(documentsFolder, stillNoted);
+    } catch (const std::exception& error) {
+        logWarning("AccountManager", "Could not update the record of creations: " + QString::fromUtf8(error.what()));
+    }
+    return removed;
 }
 
 void completeInterruptedCreations(const QList<AccountMeta>& accounts)
@@ -186,16 +293,33 @@ void createBusinessFile(AccountManager& manager, const QString& path, const QStr
         done(std::nullopt, std::make_exception_ptr(std::runtime_error("A database with this name already exists.")));
         return;
     }
-    // Left by a creation that was stopped before it listed anything: ours, and of no use.
     const QString working = creationWorkingPath(path);
+    std::unique_ptr<QLockFile> lock = creationLock(working);
+    if (!lock->tryLock(0)) {
+        const std::string why = lock->error() == QLockFile::LockFailedError
+                                    ? std::string("A database with this name is being created already.")
+                                    : QStringLiteral("Cannot write in %1").arg(QFileInfo(path).absolutePath()).toStdString();
+        done(std::nullopt, std::make_exception_ptr(std::runtime_error(why)));
+        return;
+    }
+    try {
+        noteCreation(manager.documentsFolder(), working, true);
+    } catch (...) {
+        done(std::nullopt, std::current_exception());
+        return;
+    }
+    auto ticket = std::make_shared<CreationTicket>(manager.documentsFolder(), working, std::move(lock));
+    // Left by a creation that was stopped before it listed anything: ours, and of no use.
     removeWithSideFiles(working);
     auto db = std::make_shared<BusinessDatabase>(working, AccountManager::passwordToHexKey(password));
     QPointer<DatabaseKeeper> keeper = new DatabaseKeeper(db, receiver);
     db->run(receiver, [form, tenantId, password](AppDatabase& database) {
         database.transaction([&] { seedDefaultTranslations(database); });
         writeInitialRows(database, tenantId, form, password);
-    }, [&manager, keeper, path, working, password, tenantId, form, done = std::move(done),
-        afterStep = std::move(afterStep)](JobResult<std::monostate> result) {
+    }, [&manager, keeper, ticket, path, working, password, tenantId, form, done = std::move(done),
+        afterStep = std::move(afterStep)](JobResult<std::monostate> result) mutable {
+        // Struck off the record when this ends, whatever the outcome.
+        const std::shared_ptr<CreationTicket> ending = std::move(ticket);
         if (keeper) {
             keeper->take()->close();
             delete keeper.data();

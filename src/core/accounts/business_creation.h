@@ -72,3 +72,13 @@ QString creationWorkingPath(const QString& path);
 
 // Finishes creations that were stopped after listing and before their rename.
 void completeInterruptedCreations(const QList<AccountMeta>& accounts);
+
+// The record, in the documents folder, of the working files of creations under way: a
+// creation is noted there before its working file exists and struck off when it ends.
+QString creationsRecordPath(const QString& documentsFolder);
+
+// Removes, with their -wal and -shm, the working files of noted creations that were killed
+// before they listed anything (no live process holds their lock, and no entry of accounts
+// waits for them). Runs at start-up after completeInterruptedCreations; returns the paths it
+// removed.
+QStringList removeAbandonedCreations(const QString& documentsFolder, const QList<AccountMeta>& accounts);

@@ -11,10 +11,20 @@ QString fileSha256(const QString& path);
 // drive or UNC prefix, and no ".." part.
 bool isSafeZipEntryName(const QString& name);
 
-// Unpacks the ZIP into stageDir (which must exist). Every entry's name is checked before
-// anything is written; one unsafe name refuses the whole package. Throws std::runtime_error.
-// Returns the entry names in the archive's order.
-QStringList unpackZipInto(const QString& zipPath, const QString& stageDir);
+// What an update package may hold; far above any real package, so a damaged or hostile one
+// ends quickly instead of filling the disk or running for ever.
+struct ZipLimits {
+    int maxEntries = 20000;
+    quint64 maxEntryBytes = 1ull << 30;
+    quint64 maxTotalBytes = 4ull << 30;
+};
+
+// Unpacks the ZIP into stageDir (which must exist). Every entry's name and header is checked
+// before anything is written: one unsafe name, an entry count, size or total past the limits,
+// or headers that disagree with each other or with the archive refuse the whole package, and
+// no entry yields more bytes than its header declared. Throws std::runtime_error. Returns the
+// entry names in the archive's order.
+QStringList unpackZipInto(const QString& zipPath, const QString& stageDir, const ZipLimits& limits = {});
 
 // Writes a one-character probe file into the folder and deletes it again.
 bool isDirWritable(const QString& folder, qint64 pid);

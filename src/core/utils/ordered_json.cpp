@@ -1,5 +1,8 @@
 #include "core/utils/ordered_json.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -187,45 +190,31 @@ QByteArray jsonQuoted(const QString& text)
 
 namespace {
 
-// Reads the string literal that starts at json[pos] (a quote); leaves pos after its closing quote.
-QString readString(const QByteArray& json, qsizetype& pos)
+// Steps over the string literal that starts at json[pos] (a quote); leaves pos after its
+// closing quote.
+void skipString(const QByteArray& json, qsizetype& pos)
 {
-    QString text;
     ++pos; // opening quote
-    qsizetype runStart = pos;
-    auto flushRun = [&] {
-        text += QString::fromUtf8(json.constData() + runStart, pos - runStart);
-    };
-    while (pos < json.size() && json[pos] != '"') {
-        if (json[pos] != '\\') {
-            ++pos;
-            continue;
-        }
-        flushRun();
-        ++pos;
-        const char escape = pos < json.size() ? json[pos] : '\0';
-        ++pos;
-        switch (escape) {
-        case 'b': text += u'\b'; break;
-        case 'f': text += u'\f'; break;
-        case 'n': text += u'\n'; break;
-        case 'r': text += u'\r'; break;
-        case 't': text += u'\t'; break;
-        case 'u': {
-            bool ok = false;
-            const ushort unit = json.mid(pos, 4).toUShort(&ok, 16);
-            pos += 4;
-            if (ok)
-                text += QChar(unit); // a surrogate pair arrives as two escapes, one unit each
-            break;
-        }
-        default: text += QLatin1Char(escape); // '"', '\\' and '/'
-        }
-        runStart = pos;
-    }
-    flushRun();
+    while (pos < json.size() && json[pos] != '"')
+        pos += json[pos] == '\\' ? 2 : 1;
     ++pos; // closing quote
-    return text;
+}
+
+// The text of the string literal that starts at json[pos], decoded by Qt's own reader so that
+// a key reads here exactly as it does in QJsonDocument, whatever escapes, byte-order marks or
+// control characters it holds. Empty when the literal is not valid.
+std::optional<QString> readString(const QByteArray& json, qsizetype& pos)
+{
+    const qsizetype start = pos;
+    skipString(json, pos);
+    if (pos > json.size())
+        return std::nullopt;
+    const QByteArray literal = '[' + json.mid(start, pos - start) + ']';
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(literal, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || !document.array().at(0).isString())
+        return std::nullopt;
+    return document.array().at(0).toString();
 }
 
 void skipBlanks(const QByteArray& json, qsizetype& pos)
@@ -241,7 +230,7 @@ void skipValue(const QByteArray& json, qsizetype& pos)
     while (pos < json.size()) {
         const char c = json[pos];
         if (c == '"') {
-            readString(json, pos);
+            skipString(json, pos);
             continue;
         }
         if (c == '{' || c == '[') {
@@ -273,9 +262,11 @@ QStringList orderedJsonKeys(const QByteArray& json)
         skipBlanks(json, pos);
         if (pos >= json.size() || json[pos] != '"')
             break; // '}' of an empty object, or text that is not valid
-        const QString key = readString(json, pos);
-        if (!keys.contains(key))
-            keys.append(key);
+        const std::optional<QString> key = readString(json, pos);
+        if (!key)
+            return {};
+        if (!keys.contains(*key))
+            keys.append(*key);
         skipBlanks(json, pos);
         if (pos < json.size() && json[pos] == ':')
             ++pos;

@@ -81,6 +81,7 @@ private:
 QByteArray jsonQuoted(const QString& text);
 
 // The keys of the top-level object of valid JSON text, in the order the text gives them
-// (a repeated key once, at its first place). Anything but an object gives an empty list.
+// (a repeated key once, at its first place). Anything but an object, or a key literal that
+// QJsonDocument refuses, gives an empty list; each key reads exactly as QJsonDocument reads it.
 // Pair it with QJsonDocument, which checks the text and gives the values.
 QStringList orderedJsonKeys(const QByteArray& json);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,90 @@ TEST_F(BusinessCreationTest, ExistingFileIsRefusedAndAFailedCreationLeavesNoFile
     EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
     EXPECT_TRUE(manager.accounts().isEmpty());
     EXPECT_FALSE(credentialStore().readOptional(QStringLiteral("kestrovan_pass_") + m_tenant).has_value());
+}
+
+TEST_F(BusinessCreationTest, TheNextStartRemovesOnlyTheWorkingFilesOfKilledCreations)
+{
+    const QString documents = path(QStringLiteral("Documents"));
+    QDir().mkpath(documents);
+    QDir().mkpath(path(QStringLiteral("Shops")));
+    auto touch = [](const QString& file) {
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(4096, '\x5a'));
+    };
+    const QString killed = creationWorkingPath(path(QStringLiteral("Shops/killed.db")));
+    const QString running = creationWorkingPath(path(QStringLiteral("Shops/running.db")));
+    const QString notOurs = path(QStringLiteral("Shops/kept.db"));
+    for (const QString& file : {killed, killed + QStringLiteral("-wal"), killed + QStringLiteral("-shm"), running, notOurs})
+        touch(file);
+    // A creation under way in another process of the program holds its lock.
+    QLockFile held(running + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    writeFileAtomically(creationsRecordPath(documents), (QStringList{killed, running, notOurs}.join(u'\n') + u'\n').toUtf8());
+
+    AccountManager manager(documents);
+    manager.loadAccounts();
+
+    EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_FALSE(QFile::exists(killed + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(killed + QStringLiteral("-shm")));
+    EXPECT_TRUE(QFile::exists(running));
+    EXPECT_TRUE(QFile::exists(notOurs));
+    QFile record(creationsRecordPath(documents));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(record.readAll(), running.toUtf8() + '\n');
+    record.close();
+
+    // Once that creation has ended, its working file goes at the next start too, and the
+    // record with it.
+    held.unlock();
+    EXPECT_EQ(removeAbandonedCreations(documents, {}), QStringList{running});
+    EXPECT_FALSE(QFile::exists(running));
+    EXPECT_FALSE(QFile::exists(creationsRecordPath(documents)));
+}
+
+TEST_F(BusinessCreationTest, AWorkingFileAListedEntryWaitsForIsNeverRemoved)
+{
+    const QString documents = path(QStringLiteral("Documents"));
+    QDir().mkpath(documents);
+    const QString target = path(QStringLiteral("listed.db"));
+    const QString working = creationWorkingPath(target);
+    QFile out(working);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(4096, '\x5a'));
+    out.close();
+    writeFileAtomically(creationsRecordPath(documents), working.toUtf8() + '\n');
+    AccountMeta listed;
+    listed.id = QStringLiteral("listed");
+    listed.dbPath = target;
+    EXPECT_EQ(removeAbandonedCreations(documents, {listed}), QStringList());
+    EXPECT_TRUE(QFile::exists(working));
+}
+
+TEST_F(BusinessCreationTest, ACreationNotesItsWorkingFileOnlyWhileItRuns)
+{
+    const QString documents = path(QStringLiteral("Documents"));
+    AccountManager manager(documents);
+    NewBusinessForm form = defaultNewBusinessForm(QDate(2025, 6, 1));
+    form.companyName = QStringLiteral("Shop");
+    const QString file = path(QStringLiteral("shop.db"));
+    const QString working = creationWorkingPath(file);
+    bool notedDuringTheRun = false;
+    QObject receiver;
+    bool finished = false;
+    createBusinessFile(manager, file, QStringLiteral("secret1"), m_tenant, form, &receiver,
+                       [&](std::optional<AccountMeta>, std::exception_ptr) { finished = true; },
+                       [&](const QString&) {
+                           QFile record(creationsRecordPath(documents));
+                           notedDuringTheRun = notedDuringTheRun ||
+                                               (record.open(QIODevice::ReadOnly) && record.readAll() == working.toUtf8() + '\n');
+                       });
+    ASSERT_TRUE(processEventsUntil([&] { return finished; }));
+    EXPECT_TRUE(notedDuringTheRun);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(creationsRecordPath(documents)));
+    EXPECT_FALSE(QFile::exists(working + QStringLiteral(".lock")));
 }
 
 TEST(InitialExchangeRate, IsBaseRateOverRowRate)

@@ -171,6 +171,10 @@ TEST_F(InterruptedChangesTest, ACreationKilledAtAnyStepNeverBlocksTheNameNorList
             const QString file = path(round + QStringLiteral("/Shops/corner.db"));
             AccountManager manager(path(round + QStringLiteral("/Documents")));
             const QList<AccountMeta> entries = manager.loadAccounts();
+            // Whatever the step, the start leaves no working file behind, nor its log.
+            EXPECT_FALSE(QFile::exists(creationWorkingPath(file)));
+            EXPECT_FALSE(QFile::exists(creationWorkingPath(file) + QStringLiteral("-wal")));
+            EXPECT_FALSE(QFile::exists(creationsRecordPath(path(round + QStringLiteral("/Documents")))));
             if (killedAfter.isEmpty() || killedAfter == QLatin1String("listed") || killedAfter == QLatin1String("renamed")) {
                 ASSERT_EQ(entries.size(), 1);
                 EXPECT_EQ(entries[0].dbPath, file);

@@ -74,4 +74,40 @@ TEST(OrderedJsonKeys, GivesTopLevelKeysInTextOrder)
         EXPECT_EQ(orderedJsonKeys(c.json), c.keys) << c.name;
 }
 
+TEST(OrderedJsonKeys, ReadsEveryKeyAsQtsReaderDoes)
+{
+    // Keys of raw bytes a reader may decode differently: a run after an escape that starts
+    // with a byte-order mark, NUL bytes and raw control characters inside the literal.
+    const QByteArray bom("\xEF\xBB\xBF");
+    struct Case {
+        const char* name;
+        QByteArray json;
+    };
+    const Case cases[] = {
+        {"backslash, NUL and controls before a mark", QByteArray("{\"\\\\\0\x01\x1f", 7) + bom + "x\":1}"},
+        {"mark right after an escape", "{\"\\n" + bom + "a\":1}"},
+        {"mark after an escaped surrogate", "{\"\\ud800\\n\\ud800" + bom + "\":1}"},
+        {"mark opening a literal that has escapes", "{\"" + bom + "\\ud800\x1f\\\\\":1}"},
+        {"mark opening a literal without escapes", "{\"" + bom + "u/\x01\":1}"},
+        {"the same key as a value and a key", "{\"k\":\"" + bom + "\\n\\\\\",\"" + bom + "\\n\\\\\":2}"},
+        {"raw NUL and controls only", QByteArray("{\"a\0b\t\x7f\":1,\"\x01\":2}", 17)},
+    };
+    for (const Case& c : cases) {
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(c.json, &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << c.name;
+        QStringList expected = object.keys();
+        QStringList keys = orderedJsonKeys(c.json);
+        keys.sort();
+        EXPECT_EQ(keys, expected) << c.name;
+    }
+}
+
+TEST(OrderedJsonKeys, GivesNothingForAKeyTheReaderRefuses)
+{
+    const QByteArray refused[] = {R"({"\u12":1})", "{\"\xff\":1}", R"({"a)"};
+    for (const QByteArray& json : refused)
+        EXPECT_EQ(orderedJsonKeys(json), QStringList()) << json.toHex().constData();
+}
+
 } // namespace
