@@ -10,6 +10,7 @@
 #include "core/permissions/password_hashing.h"
 #include "core/services/account_coa_linker.h"
 #include "database/rules/accounting_rules.h"
+#include "core/utils/atomic_file.h"
 #include "core/utils/log.h"
 #include "database/app_database.h"
 

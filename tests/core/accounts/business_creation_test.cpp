@@ -4,6 +4,7 @@
 #include "core/accounts/credential_store.h"
 #include "core/localization/builtin_catalogue.h"
 #include "core/permissions/password_hashing.h"
+#include "core/utils/atomic_file.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"

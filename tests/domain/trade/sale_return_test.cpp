@@ -113,8 +113,9 @@ TEST_F(SaleReturnTest, SettlementsPostToTheAccountsTheMoneyMovesThrough)
         const SalesReturn row = db().salesReturns().select().front();
         EXPECT_EQ(row.creditAmount, c.creditNote ? 110 : 0) << c.name;
         EXPECT_EQ(row.customerName, std::optional<QString>(QStringLiteral("Ali"))) << c.name;
-        if (c.creditNote)
+        if (c.creditNote) {
             EXPECT_EQ(balanceOf(customer), customerBefore - 110) << c.name;
+        }
 
         // Cancelling turns every one of them round.
         const auto afterReturn = accountBalance(QStringLiteral("1000-1")) + accountBalance(QStringLiteral("1100-1"));
