@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3265;
+const qsizetype entries = 3266;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
