@@ -61,6 +61,7 @@ QWidget* labeled(const QString& label, QWidget* field, QWidget* trailing = nullp
         line->addWidget(trailing);
     layout->addLayout(line);
     layout->addWidget(field);
+    layout->addStretch();
     return box;
 }
 
@@ -353,17 +354,17 @@ void SaleCreateView::arrangeTopSection()
     if (m_topOneRow) {
         const int stretch[] = {3, 3, 5, 5, 4};
         for (int i = 0; i < 5; ++i) {
-            m_topGrid->addWidget(m_topFields[i], 0, i);
+            m_topGrid->addWidget(m_topFields[i], 0, i, Qt::AlignTop);
             m_topGrid->setColumnStretch(i, stretch[i]);
         }
         return;
     }
     // Date and currency side by side; mode (two thirds) and customer; details alone.
-    m_topGrid->addWidget(m_topFields[0], 0, 0, 1, 3);
-    m_topGrid->addWidget(m_topFields[1], 0, 3, 1, 3);
-    m_topGrid->addWidget(m_topFields[2], 1, 0, 1, 4);
-    m_topGrid->addWidget(m_topFields[3], 1, 4, 1, 2);
-    m_topGrid->addWidget(m_topFields[4], 2, 0, 1, 6);
+    m_topGrid->addWidget(m_topFields[0], 0, 0, 1, 3, Qt::AlignTop);
+    m_topGrid->addWidget(m_topFields[1], 0, 3, 1, 3, Qt::AlignTop);
+    m_topGrid->addWidget(m_topFields[2], 1, 0, 1, 4, Qt::AlignTop);
+    m_topGrid->addWidget(m_topFields[3], 1, 4, 1, 2, Qt::AlignTop);
+    m_topGrid->addWidget(m_topFields[4], 2, 0, 1, 6, Qt::AlignTop);
     for (int c = 0; c < 6; ++c)
         m_topGrid->setColumnStretch(c, 1);
 }
@@ -626,8 +627,11 @@ void SaleCreateView::rebuildLines()
         }
     }
     while (QLayoutItem* item = m_grid->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            // The cell that took Enter is still handling its key; it goes after the event.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_rows.clear();

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -106,6 +107,8 @@ int main(int argc, char** argv)
         view.refresh();
         view.receivedField()->setText(state.receivedText);
         view.show();
+        QApplication::processEvents();
+        view.createButton()->setFocus();
         QApplication::processEvents();
         QApplication::processEvents();
         const QString file = QDir(folder).filePath(QStringLiteral("sale_editor_%1.png").arg(code));
