@@ -18,6 +18,7 @@
 #include "features/workspace/exit_confirmation.h"
 #include "features/workspace/route_access_gate.h"
 #include "features/workspace/screen_registry.h"
+#include "features/sales/sales_screens.h"
 #include "features/workspace/users_routes.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     , m_permissions(currentPermissions())
 {
     setObjectName(QStringLiteral("workspaceApp"));
-    static const bool screensRegistered = (registerUsersScreens(), true);
+    static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), true);
     (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };

@@ -1,0 +1,55 @@
+#include "domain/stock/unit_options.h"
+
+#include "database/app_database.h"
+#include "database/rules/inventory_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+ProductUnits unitsOf(const Product& product)
+{
+    return ProductUnits{product.unitId, product.unit2Id, product.unit2Factor, product.unit3Id, product.unit3Factor};
+}
+
+} // namespace
+
+QList<UnitOption> unitOptionsOf(const Product& product, const QHash<QString, QString>& unitNames)
+{
+    const auto named = [&](const std::optional<QString>& id, const QString& fallback) {
+        const QString name = id ? unitNames.value(*id) : QString();
+        return name.isEmpty() ? fallback : name;
+    };
+    QList<UnitOption> options{{product.unitId, 1.0, named(product.unitId, QStringLiteral("Unit"))}};
+    if (product.unit2Id && product.unit2Factor > 0.0)
+        options.append({product.unit2Id, product.unit2Factor, named(product.unit2Id, QStringLiteral("Unit 2"))});
+    if (product.unit3Id && product.unit3Factor > 0.0)
+        options.append({product.unit3Id, product.unit3Factor, named(product.unit3Id, QStringLiteral("Unit 3"))});
+    std::stable_sort(options.begin(), options.end(),
+                     [](const UnitOption& a, const UnitOption& b) { return a.factor > b.factor; });
+    return options;
+}
+
+QList<UnitOption> loadUnitOptions(AppDatabase& db, const Product& product)
+{
+    QHash<QString, QString> names;
+    for (const Unit& unit : db.units().select())
+        names.insert(unit.id, unit.nameEn);
+    return unitOptionsOf(product, names);
+}
+
+QString unitQtyHint(const UnitOption& option, const QString& baseUnitName, double quantity)
+{
+    if (option.factor == 1.0)
+        return {};
+    const double base = quantity * option.factor;
+    const bool whole = std::abs(base - std::round(base)) < 1e-9;
+    return QStringLiteral(" (") + QString::number(base, 'f', whole ? 0 : 2) + QLatin1Char(' ') + baseUnitName
+        + QLatin1Char(')');
+}
+
+double priceForUnitOne(const Product& product, double amountPerBaseUnit)
+{
+    return amountPerBaseUnit * unitOneFactor(unitsOf(product));
+}

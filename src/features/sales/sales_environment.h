@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/utils/page_format.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+class PermissionState;
+class QWidget;
+class StateNode;
+struct CreditLimitViolation;
+struct InvoicePrintRef;
+
+// Renders a document for a paper and a print language.
+using SaleDocumentBuilder = std::function<QByteArray(const PageFormat& format, const QString& language)>;
+
+// The print preview as the sale entry opens it: the builder, the file name used when saving or
+// sharing, the text that goes with a shared file, the dialog's title and the papers offered.
+struct SalePreviewRequest {
+    SaleDocumentBuilder build;
+    QString fileName;
+    QString shareText;
+    QString title;
+    NamedPageFormats pageFormats;
+};
+
+// What the sale entry screens work with. The workspace passes the open business's objects;
+// tests pass their own, and stand in for every dialog.
+struct SalesEnvironment {
+    // The open database; throws when none is open.
+    std::function<std::shared_ptr<AppDatabase>()> database;
+    // The signed-in tenant and user, none when nobody is signed in.
+    std::function<std::optional<QString>()> tenantId;
+    std::function<std::optional<QString>()> userId;
+    // The signed-in user's rights; without them nothing is allowed.
+    PermissionState* permissions = nullptr;
+    // Asks the sync engine for a push after a write.
+    std::function<void()> schedulePush;
+    // Local time: a new sale's date.
+    std::function<QDateTime()> clock;
+    // The invoice tax switch and the node that tells when it changes.
+    std::function<bool()> showTax;
+    StateNode* showTaxChanged = nullptr;
+    // Translations and languages a print reads.
+    std::function<InvoicePrintRef()> printRef;
+
+    // Dialogs. Each returns when the dialog has closed.
+    std::function<void(QWidget* context, const CreditLimitViolation& violation)> showCreditLimit;
+    std::function<void(QWidget* context, const SalePreviewRequest& request)> openPreview;
+    // The party-account form for a new account of the type; the new id, none when cancelled.
+    std::function<std::optional<QString>(QWidget* context, const QString& type)> newAccount;
+
+    QDateTime now() const;
+    void push() const;
+    QString tenant() const;
+};

@@ -1,0 +1,95 @@
+#include "features/sales/sales_screens.h"
+
+#include "core/auth/auth_link.h"
+#include "core/auth/auth_notifier.h"
+#include "core/localization/translate.h"
+#include "core/router/router.h"
+#include "core/router/router_provider.h"
+#include "core/services/domain_exceptions.h"
+#include "core/state/app_state.h"
+#include "core/state/feature_flags_provider.h"
+#include "core/state/signed_in_session.h"
+#include "core/sync/sync_queue.h"
+#include "core/widgets/app_notify.h"
+#include "core/widgets/credit_limit_dialog.h"
+#include "core/widgets/print_preview_dialog.h"
+#include "database/app_database.h"
+#include "features/sales/sale_create_screen.h"
+#include "features/workspace/screen_registry.h"
+#include "print/invoice_pdf.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+SalesEnvironment applicationSalesEnvironment()
+{
+    SalesEnvironment env;
+    env.database = [] { return dbProvider().get(); };
+    env.tenantId = [] {
+        const auto notifier = AuthLink::application().get();
+        return notifier ? notifier->state().tenantId : std::nullopt;
+    };
+    env.userId = [] {
+        const auto notifier = AuthLink::application().get();
+        return notifier ? notifier->state().userId : std::nullopt;
+    };
+    env.permissions = &currentPermissions();
+    env.schedulePush = [] { requestSyncPush(); };
+    env.clock = [] { return QDateTime::currentDateTime(); };
+    env.showTax = [] { return showTaxProvider().get(); };
+    env.showTaxChanged = &showTaxProvider();
+    env.printRef = [] { return InvoicePrintRef::fromApplication(); };
+    env.showCreditLimit = [](QWidget* context, const CreditLimitViolation& violation) {
+        showCreditLimitExceededDialog(context, violation);
+    };
+    env.openPreview = [](QWidget* context, const SalePreviewRequest& request) {
+        const auto db = dbProvider().get();
+        const auto notifier = AuthLink::application().get();
+        const QString tenant = notifier ? notifier->state().tenantId.value_or(QString()) : QString();
+        PrintPreviewOptions options;
+        options.pageFormats = request.pageFormats;
+        const QIcon icon = context ? context->style()->standardIcon(QStyle::SP_FileDialogContentsView) : QIcon();
+        showPrintPreviewDialog(request.build, context, icon, request.fileName,
+                               PrintPreviewEnvironment{db.get(), localePod().get(), tenant}, request.shareText,
+                               request.title, options);
+    };
+    // The party-account form comes with its own work; until then the link says so.
+    env.newAccount = [](QWidget*, const QString&) -> std::optional<QString> {
+        AppNotify::info(kv::t(QStringLiteral("formNotAvailableYet")));
+        return std::nullopt;
+    };
+    return env;
+}
+
+SalesScreen::SalesScreen(SalesEnvironment environment, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("salesScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+    auto* back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), kv::t(QStringLiteral("back")));
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setFlat(true);
+    connect(back, &QPushButton::clicked, this, [onBack] {
+        if (onBack)
+            onBack();
+    });
+    bar->addWidget(back);
+    bar->addStretch();
+    layout->addLayout(bar);
+    m_editor = new SaleCreateView(std::move(environment), std::nullopt, onBack, [onBack](const QString&) {
+        if (onBack)
+            onBack();
+    });
+    layout->addWidget(m_editor, 1);
+}
+
+void registerSalesScreens()
+{
+    registerScreen(QStringLiteral("SalesScreen"), [](const RouteMatch&) -> QWidget* {
+        return new SalesScreen(applicationSalesEnvironment(), [] { routerProvider().go(QStringLiteral("/sales")); });
+    });
+}

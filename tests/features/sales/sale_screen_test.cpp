@@ -1,0 +1,246 @@
+#include "core/localization/translate.h"
+#include "core/shell/form_shortcuts.h"
+#include "core/shell/module_shortcuts.h"
+#include "core/widgets/searchable_account_dropdown.h"
+#include "features/sales/sale_create_screen.h"
+#include "sales_fixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+class SaleScreenTest : public SaleEditorTest {
+protected:
+    std::unique_ptr<SaleCreateView> open(int width = 1200, int height = 900)
+    {
+        auto view = std::make_unique<SaleCreateView>(
+            env(), std::nullopt, [this] { m_events << QStringLiteral("close"); },
+            [this](const QString& id) { m_events << QStringLiteral("saved ") + id; });
+        view->shortcuts()->setBindings(resolveShortcuts(std::nullopt));
+        view->resize(width, height);
+        view->show();
+        view->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        QApplication::processEvents();
+        return view;
+    }
+
+    // Types a product's name into the line's cell and takes it with Enter.
+    static void pickByKeys(SaleCreateView& view, size_t line, const QString& name)
+    {
+        QLineEdit* cell = view.productCell(line);
+        ASSERT_NE(cell, nullptr);
+        cell->setFocus();
+        QTest::keyClicks(cell, name);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    static void typeInto(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    static void saveByKeys(QWidget* target) { QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier); }
+};
+
+TEST(SaleEditorLayout, BreakpointsOfThePage)
+{
+    struct Case {
+        int width;
+        bool labelledServices;
+        bool topInOneRow;
+        bool paymentInOneRow;
+    };
+    const Case cases[] = {{459, false, false, false}, {460, false, false, true}, {699, false, false, true},
+                          {700, true, false, true},   {759, true, false, true},  {760, true, true, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaleCreateViewState::servicesAsLabelledButton(c.width), c.labelledServices) << c.width;
+        EXPECT_EQ(SaleCreateViewState::topSectionInOneRow(c.width), c.topInOneRow) << c.width;
+        EXPECT_EQ(SaleCreateViewState::paymentInOneRow(c.width), c.paymentInOneRow) << c.width;
+    }
+}
+
+TEST_F(SaleScreenTest, ALineByKeysThenCtrlSSavesOnceAndHandsBackAfterThePreview)
+{
+    auto view = open();
+    pickByKeys(*view, 0, QStringLiteral("product p2"));
+    ASSERT_TRUE(view->state().lines[0].product);
+    EXPECT_EQ(view->state().lines[0].product->id, "p2");
+    EXPECT_EQ(QApplication::focusWidget(), view->qtyCell(0)) << "Enter on the product leads to the quantity";
+    QTest::keyClicks(view->qtyCell(0), QStringLiteral("3"));
+    EXPECT_EQ(view->state().lines[0].qtyText, "3") << "the quantity was selected, so typing replaces it";
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("totalValue"))->text(), "AFN150.00");
+
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("walkInButton")), Qt::LeftButton);
+    typeInto(view->receivedField(), QStringLiteral("150"));
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("creditMessage"))->isVisibleTo(view.get()));
+
+    // While the preview stands the save key does nothing.
+    m_duringPreview = [&view](const SalePreviewRequest&) { saveByKeys(view->receivedField()); };
+    saveByKeys(view->receivedField());
+    EXPECT_EQ(db().salesInvoices().count(), 1);
+    ASSERT_TRUE(view->state().savedId);
+    EXPECT_EQ(m_events, (QStringList{QStringLiteral("push"), QStringLiteral("preview"), QStringLiteral("preview-closed"),
+                                     QStringLiteral("saved ") + *view->state().savedId}));
+    EXPECT_FALSE(view->createButton()->isEnabled());
+
+    saveByKeys(view->receivedField());
+    EXPECT_EQ(db().salesInvoices().count(), 1) << "a saved editor does not save again";
+    EXPECT_EQ(m_pushes, 1);
+}
+
+TEST_F(SaleScreenTest, TheSaveKeyDoesNothingWhileADialogStandsOverTheEditor)
+{
+    auto view = open();
+    pickByKeys(*view, 0, QStringLiteral("product p2"));
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("walkInButton")), Qt::LeftButton);
+    typeInto(view->receivedField(), QStringLiteral("50"));
+
+    QDialog dialog(view.get());
+    auto* field = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(field);
+    dialog.show();
+    dialog.activateWindow();
+    field->setFocus();
+    QApplication::processEvents();
+    saveByKeys(field);
+    EXPECT_EQ(db().salesInvoices().count(), 0);
+    dialog.close();
+    QApplication::processEvents();
+
+    view->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    saveByKeys(view->receivedField());
+    EXPECT_EQ(db().salesInvoices().count(), 1) << "with the dialog gone the key saves";
+}
+
+TEST_F(SaleScreenTest, AWalkInPayingPartIsSentBackToTheAmountReceived)
+{
+    auto view = open();
+    pickByKeys(*view, 0, QStringLiteral("product p1"));
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("walkInButton")), Qt::LeftButton);
+    typeInto(view->receivedField(), QStringLiteral("40"));
+    auto* message = view->findChild<QLabel*>(QStringLiteral("creditMessage"));
+    EXPECT_TRUE(message->isVisibleTo(view.get()));
+    EXPECT_EQ(message->text(), kv::t(QStringLiteral("walkInNeedsAmountReceived")));
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("creditValue"))->text(), "AFN60.00");
+
+    view->productCell(0)->setFocus();
+    saveByKeys(view->productCell(0));
+    EXPECT_EQ(QApplication::focusWidget(), view->receivedField());
+    EXPECT_EQ(db().salesInvoices().count(), 0);
+    ASSERT_NE(lastNote(), nullptr);
+    EXPECT_EQ(lastNote()->title, kv::t(QStringLiteral("walkInNeedsAmountReceived")));
+}
+
+TEST_F(SaleScreenTest, TheNewCustomerKeyWorksInCustomerModeOnly)
+{
+    auto view = open();
+    const auto press = [&view] {
+        QTest::keyClick(view->productCell(0), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("walkInButton")), Qt::LeftButton);
+    view->productCell(0)->setFocus();
+    press();
+    EXPECT_TRUE(m_events.isEmpty()) << "walk-in mode has no customer to create";
+
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("customerModeButton")), Qt::LeftButton);
+    QApplication::processEvents();
+    view->productCell(0)->setFocus();
+    press();
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("new-account customer")});
+}
+
+TEST_F(SaleScreenTest, ANewSaleFocusesTheCustomerPicker)
+{
+    auto view = open();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), view->customerPicker());
+}
+
+TEST_F(SaleScreenTest, TheLayoutFollowsTheWidth)
+{
+    auto view = open(1200);
+    EXPECT_TRUE(view->servicesButtonLabelled());
+    EXPECT_TRUE(view->topSectionOneRow());
+    EXPECT_TRUE(view->paymentOneRow());
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("addServicesButton"))->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("addServicesIcon"))->isVisibleTo(view.get()));
+
+    view->resize(650, 900);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(view->servicesButtonLabelled());
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("addServicesIcon"))->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->topSectionOneRow());
+    EXPECT_TRUE(view->paymentOneRow());
+
+    view->resize(420, 900);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(view->paymentOneRow());
+
+    view->resize(1200, 900);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(view->topSectionOneRow());
+    EXPECT_TRUE(view->paymentOneRow());
+}
+
+TEST_F(SaleScreenTest, TurningTheTaxSwitchOffEmptiesANewSalesTaxesOnly)
+{
+    m_showTax.set(true);
+    auto view = open();
+    pickByKeys(*view, 0, QStringLiteral("product p1"));
+    typeInto(view->taxCell(0), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(view->state().taxTotal(), 10);
+    EXPECT_TRUE(view->taxCell(0)->isVisibleTo(view.get()));
+
+    m_showTax.set(false);
+    QApplication::processEvents();
+    EXPECT_EQ(view->state().lines[0].taxText, "");
+    EXPECT_EQ(view->taxCell(0)->text(), "");
+    EXPECT_DOUBLE_EQ(view->state().taxTotal(), 0);
+    EXPECT_FALSE(view->taxCell(0)->isVisibleTo(view.get()));
+
+    // An invoice that carried tax keeps it.
+    m_showTax.set(true);
+    view->state().editHadTax = true;
+    view->state().lines[0].taxText = QStringLiteral("10");
+    m_showTax.set(false);
+    QApplication::processEvents();
+    EXPECT_EQ(view->state().lines[0].taxText, "10");
+}
+
+TEST_F(SaleScreenTest, FiguresFollowEachKeystroke)
+{
+    auto view = open();
+    pickByKeys(*view, 0, QStringLiteral("product p1"));
+    pickByKeys(*view, 1, QStringLiteral("product p2"));
+    ASSERT_EQ(view->state().lines.size(), 3u);
+    typeInto(view->findChild<QLineEdit*>(QStringLiteral("invoiceDiscountField")), QStringLiteral("15"));
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("subtotalValue"))->text(), "AFN150.00");
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("discountValue"))->text(), "-AFN15.00");
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("totalValue"))->text(), "AFN135.00");
+    typeInto(view->receivedField(), QStringLiteral("200"));
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("changeValue"))->isVisibleTo(view.get()));
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("changeValue"))->text(), "AFN65.00");
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("creditValue"))->isVisibleTo(view.get()));
+
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("bankButton")), Qt::LeftButton);
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("bankPicker"))->isVisibleTo(view.get()));
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("cashButton")), Qt::LeftButton);
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("bankPicker"))->isVisibleTo(view.get()));
+    EXPECT_EQ(view->state().receivedText, "200") << "switching the method keeps the amount";
+}
+
+} // namespace

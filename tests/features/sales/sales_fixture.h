@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/permissions/permission_catalogue.h"
+#include "core/permissions/permission_state.h"
+#include "core/services/domain_exceptions.h"
+#include "core/state/pod.h"
+#include "core/widgets/notification_host.h"
+#include "features/sales/sale_create_state.h"
+#include "features/sales/sales_environment.h"
+#include "print/invoice_pdf.h"
+#include "sale_fixture.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+// A business ready to sell (see SaleTest) with stock of two products, a signed-in seller,
+// rights the test sets, a mounted notification host, and every dialog of the sale entry
+// replaced by a recorder.
+class SaleEditorTest : public SaleTest {
+protected:
+    QString seller = QStringLiteral("user-sara");
+
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        m_host = std::make_unique<NotificationHost>(new QWidget);
+        m_host->resize(1200, 800);
+        m_rights.setPermissions(allPermissions());
+        m_rights.setRefusalReporter([this](const PermissionRefusal& refusal) { m_refusals.append(refusal.module); });
+        auto user = UsersCompanion::insert(seller, tenant, QStringLiteral("Sara"));
+        db().users().insert(user);
+        addProduct(QStringLiteral("p1"), 40.0, 100.0);
+        addProduct(QStringLiteral("p2"), 20.0, 50.0);
+        receive(QStringLiteral("p1"), QStringLiteral("w1"), 10, 40, 1, QStringLiteral("B1"));
+        receive(QStringLiteral("p2"), QStringLiteral("w1"), 10, 20, 1);
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        SaleTest::TearDown();
+    }
+
+    SalesEnvironment env()
+    {
+        SalesEnvironment e;
+        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
+        e.tenantId = [this] { return std::optional<QString>(tenant); };
+        e.userId = [this] { return std::optional<QString>(seller); };
+        e.permissions = &m_rights;
+        e.schedulePush = [this] {
+            ++m_pushes;
+            m_events << QStringLiteral("push");
+        };
+        e.clock = [this] { return clockTime; };
+        e.showTax = [this] { return m_showTax.get(); };
+        e.showTaxChanged = &m_showTax;
+        e.printRef = [this] {
+            InvoicePrintRef ref;
+            ref.db = std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {});
+            ref.tenantId = tenant;
+            ref.userId = seller;
+            return ref;
+        };
+        e.showCreditLimit = [this](QWidget*, const CreditLimitViolation& violation) {
+            m_violations.push_back(violation);
+            m_events << QStringLiteral("credit-limit");
+        };
+        e.openPreview = [this](QWidget*, const SalePreviewRequest& request) {
+            m_previews.push_back(request);
+            m_events << QStringLiteral("preview");
+            if (m_duringPreview)
+                m_duringPreview(request);
+            m_events << QStringLiteral("preview-closed");
+        };
+        e.newAccount = [this](QWidget*, const QString& type) -> std::optional<QString> {
+            m_events << QStringLiteral("new-account ") + type;
+            return m_newAccountId;
+        };
+        return e;
+    }
+
+    // An editor over the loaded lists; onSaved records its call among the events.
+    std::unique_ptr<SaleCreateViewState> editor()
+    {
+        auto state = std::make_unique<SaleCreateViewState>(env());
+        state->onSaved = [this](const QString& id) { m_events << QStringLiteral("saved ") + id; };
+        state->load();
+        return state;
+    }
+
+    // Puts a product on the last (blank) line with the typed quantity and price.
+    static void addLine(SaleCreateViewState& state, const QString& productId, const QString& qty, const QString& price,
+                        const QString& discount = {}, bool percent = true, const QString& tax = {})
+    {
+        const size_t index = state.lines.size() - 1;
+        for (const Product& product : state.products) {
+            if (product.id == productId)
+                state.setProduct(index, product);
+        }
+        auto& line = state.lines[index];
+        line.qtyText = qty;
+        line.priceText = price;
+        line.discText = discount;
+        line.discIsPercent = percent;
+        line.taxText = tax;
+    }
+
+    QStringList noteTitles() const
+    {
+        QStringList titles;
+        for (const AppNote& note : m_host->queue().notes())
+            titles.append(note.title);
+        return titles;
+    }
+    const AppNote* lastNote() const
+    {
+        const auto& notes = m_host->queue().notes();
+        return notes.isEmpty() ? nullptr : &notes.last();
+    }
+
+    PermissionState m_rights;
+    Pod<bool> m_showTax{false};
+    std::unique_ptr<NotificationHost> m_host;
+    QStringList m_refusals;
+    QStringList m_events;
+    int m_pushes = 0;
+    std::vector<CreditLimitViolation> m_violations;
+    std::vector<SalePreviewRequest> m_previews;
+    std::function<void(const SalePreviewRequest&)> m_duringPreview;
+    std::optional<QString> m_newAccountId;
+};
