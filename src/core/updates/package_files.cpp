@@ -63,11 +63,94 @@ void checkEntryHeader(const QuaZipFileInfo64& info, qint64 archiveBytes, quint64
         refusePackage(QStringLiteral("the entries are larger than a package may hold"));
 }
 
+quint32 readLittle(const QByteArray& bytes, qsizetype at, int width)
+{
+    quint32 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<quint8>(bytes[at + i]);
+    return value;
+}
+
+// Walks the end record and the central directory of the archive with our own bounded reader
+// before the ZIP library sees them: a directory whose entries, names, extra fields or data do
+// not fit where the end record says they are is refused at once. The library's own walk spends
+// a long time on such a directory, reading field after field past its end.
+void checkZipDirectory(const QString& zipPath, qint64 archiveBytes, const ZipLimits& limits)
+{
+    constexpr qint64 endRecordBytes = 22;
+    constexpr qint64 centralHeaderBytes = 46;
+    constexpr qint64 localHeaderBytes = 30;
+    QFile file(zipPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(zipPath, file.errorString()).toStdString());
+    if (archiveBytes < endRecordBytes)
+        refusePackage(QStringLiteral("it is too short"));
+    const qint64 tailBytes = std::min<qint64>(archiveBytes, endRecordBytes + 0xFFFF);
+    file.seek(archiveBytes - tailBytes);
+    const QByteArray tail = file.read(tailBytes);
+    if (tail.size() != tailBytes)
+        refusePackage(QStringLiteral("it cannot be read whole"));
+    qsizetype end = -1;
+    for (qsizetype at = tail.size() - endRecordBytes; at >= 0; --at) {
+        if (readLittle(tail, at, 4) == 0x06054b50 && at + endRecordBytes + readLittle(tail, at + 20, 2) == tail.size()) {
+            end = at;
+            break;
+        }
+    }
+    if (end < 0)
+        refusePackage(QStringLiteral("it has no end record"));
+    const quint32 entries = readLittle(tail, end + 10, 2);
+    const quint32 directoryBytes = readLittle(tail, end + 12, 4);
+    const quint32 directoryOffset = readLittle(tail, end + 16, 4);
+    const qint64 endOffset = archiveBytes - tailBytes + end;
+    if (readLittle(tail, end + 4, 2) != 0 || readLittle(tail, end + 6, 2) != 0 || readLittle(tail, end + 8, 2) != entries)
+        refusePackage(QStringLiteral("it spans several disks"));
+    if (entries == 0xFFFF || directoryBytes == 0xFFFFFFFFu || directoryOffset == 0xFFFFFFFFu)
+        refusePackage(QStringLiteral("it is larger than a package may hold"));
+    if (static_cast<qint64>(entries) > limits.maxEntries)
+        refusePackage(QStringLiteral("it lists %1 entries").arg(entries));
+    if (static_cast<qint64>(directoryOffset) + directoryBytes != endOffset)
+        refusePackage(QStringLiteral("its directory is not where its end record says"));
+
+    file.seek(directoryOffset);
+    const QByteArray directory = file.read(directoryBytes);
+    if (directory.size() != static_cast<qsizetype>(directoryBytes))
+        refusePackage(QStringLiteral("its directory cannot be read whole"));
+    qsizetype at = 0;
+    for (quint32 entry = 0; entry < entries; ++entry) {
+        if (at + centralHeaderBytes > directory.size() || readLittle(directory, at, 4) != 0x02014b50)
+            refusePackage(QStringLiteral("its directory ends early"));
+        const quint32 compressed = readLittle(directory, at + 20, 4);
+        const quint32 nameBytes = readLittle(directory, at + 28, 2);
+        const quint32 extraBytes = readLittle(directory, at + 30, 2);
+        const quint32 commentBytes = readLittle(directory, at + 32, 2);
+        const quint32 localOffset = readLittle(directory, at + 42, 4);
+        const qsizetype extraAt = at + centralHeaderBytes + nameBytes;
+        const qsizetype next = extraAt + extraBytes + commentBytes;
+        if (next > directory.size())
+            refusePackage(QStringLiteral("an entry of its directory runs past it"));
+        // Extra fields are (id, size, data) records that fill their area exactly.
+        for (qsizetype field = extraAt; field < extraAt + extraBytes;) {
+            if (field + 4 > extraAt + extraBytes)
+                refusePackage(QStringLiteral("an extra field is cut short"));
+            field += 4 + readLittle(directory, field + 2, 2);
+            if (field > extraAt + extraBytes)
+                refusePackage(QStringLiteral("an extra field runs past its entry"));
+        }
+        if (static_cast<qint64>(localOffset) + localHeaderBytes + compressed > directoryOffset)
+            refusePackage(QStringLiteral("an entry's data runs into the directory"));
+        at = next;
+    }
+    if (at != directory.size())
+        refusePackage(QStringLiteral("its directory holds more than it lists"));
+}
+
 } // namespace
 
 QStringList unpackZipInto(const QString& zipPath, const QString& stageDir, const ZipLimits& limits)
 {
     const qint64 archiveBytes = QFileInfo(zipPath).size();
+    checkZipDirectory(zipPath, archiveBytes, limits);
     QuaZip zip(zipPath);
     if (!zip.open(QuaZip::mdUnzip))
         throw std::runtime_error(QStringLiteral("Cannot open the update package (error %1)").arg(zip.getZipError()).toStdString());

@@ -141,7 +141,16 @@ TEST_F(UnpackZipTest, RefusesAMalformedOrOversizedPackageWithoutWritingMoreThanI
         "UEsDBBQAAAAAABoVkV1dm7CPAgAAAAIAADoNAAAAa2VzdHJvdmFuLmV4ZU1aUEsDBBQAAAAAABoVkV0xLjEuNS4wAAEAAAAPAAAAbGliL3F0L0NvcmUu"
         "ZGxseFBLAQIUAxQAAAAAABoVkV1dm7CLAAAAGhWRXV2bsI8CAAAAAgAAOg0AAABrZXN0cm92YW4uZXhlTVpQSwMEFAAAAAAAGhWRXTAuMS41LjAAAQAA"
         "AA8AAABsaWIvcXQvQ29yZS5kbGx4UEsBAhQDFAAAb3JlLmRsbFBLBQYAAAAAAgACAHgAAABbAAAAAAA=");
+    // Another of 233 bytes: a directory entry whose name and extra fields run past the
+    // directory sent the library reading field after field for seconds.
+    const QByteArray secondFinding = QByteArray::fromBase64(
+        "UEsDBBQAAAAAABoVkV1dm7CPAgAAAAIAAAANAAAAa2VzdHJvdmFuLmV4ZU1aUEsDBBQAAAAAABoVkV2DFtyMAQAAAAEAAAAPAAAAbGliL3F0L0NvcmUu"
+        "ZGxseFBLAQIUAxQAAAAAABoVkV1dm7CPAgAAAAIAAAANAAAAAAAAAAAAAACAAQAAAABrZXN0cm92YW4uZXhlUEsBAhQDFAAAAAAAGhWRXYMW3IwBAAAA"
+        "bGliL3F0L0NvcmUuZGxsUEsFBgAAAAACAAIAeAAAb3JlLmRsbFBLBQYAAAAAAgACAHgAAABbAAAAAAA=");
     QByteArray localSizeChanged = storedZip({honest("a.txt", "alpha")});
+    QByteArray extraPastTheEntry = storedZip({honest("a.txt", "alpha")});
+    const qsizetype directoryAt = extraPastTheEntry.indexOf("PK\x01\x02");
+    extraPastTheEntry[directoryAt + 30] = 4; // four bytes of extra field claimed, none there
     localSizeChanged[22] = 9; // the local header's uncompressed size
     ZipLimits small;
     small.maxEntries = 2;
@@ -154,6 +163,10 @@ TEST_F(UnpackZipTest, RefusesAMalformedOrOversizedPackageWithoutWritingMoreThanI
     };
     const Case cases[] = {
         {"the fuzz finding", fuzzFinding, {}},
+        {"the second fuzz finding", secondFinding, {}},
+        {"an end record listing fewer entries than there are", storedZip({honest("a.txt", "a"), honest("b.txt", "b")}, 1), {}},
+        {"bytes after the end record", storedZip({honest("a.txt", "a")}) + "trailing", {}},
+        {"a directory entry whose extra field runs past it", extraPastTheEntry, {}},
         {"a stored entry claiming more than the archive holds", storedZip({{"app.exe", "MZ", 200u << 20, 200u << 20}}), {}},
         {"a stored entry whose two sizes disagree", storedZip({{"app.exe", "MZ", 2, 5000}}), {}},
         {"an end record listing more entries than there are", storedZip({honest("a.txt", "a"), honest("b.txt", "b")}, 40), {}},
