@@ -125,6 +125,10 @@ TEST_F(JournalWriterTest, EveryPostingServiceIsRefusedAnUnbalancedEntryAndWrites
                                     QStringLiteral("u"), at(2026, 6, 1));
          }},
     };
+    // Something to refund: a customer's credit in USD and goods returned to the vendor.
+    PaymentReceiptService(db(), tenant, QStringLiteral("u")).receiveCustomerPayment(request(customer, 50.0, QStringLiteral("cash"), usd));
+    VendorRefundService(db(), tenant, QStringLiteral("u")).recordVendorRefund(request(vendor, 30.0));
+
     for (const Case& c : cases) {
         int reached = 0;
         ProbeGuard guard([&](JournalEntryWrite& entry) {

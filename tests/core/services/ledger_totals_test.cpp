@@ -175,10 +175,27 @@ TEST_F(LedgerTotalsTest, RandomChangesKeepTheTotalsEqualToTheLines)
                 if (!entryId)
                     break;
                 const JournalEntry entry = *db().journalEntries().findByKey(*entryId);
-                std::vector<DirectJournalLine> lines;
-                for (const JournalLine& line : db().journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entry.id}}))
-                    lines.push_back({line.coaAccountId, line.credit, line.debit, QStringLiteral("Reversal")});
-                writeJournalEntry(db(), entry.tenantId, entry.id, QStringLiteral("reversal"), QStringLiteral("Reversal"), randomDate(), lines);
+                // Earlier steps edit lines in place, so the entry may no longer balance and the
+                // journal writer would refuse its mirror; the totals must follow the rows whatever
+                // they hold, so the reversal is written as rows.
+                JournalEntriesCompanion reversal;
+                reversal.id = AppDatabase::newId();
+                reversal.tenantId = entry.tenantId;
+                reversal.referenceId = std::optional<QString>(entry.id);
+                reversal.referenceType = std::optional<QString>(QStringLiteral("reversal"));
+                reversal.description = std::optional<QString>(QStringLiteral("Reversal"));
+                reversal.entryDate = randomDate();
+                db().journalEntries().insert(reversal);
+                for (const JournalLine& line : db().journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entry.id}})) {
+                    JournalLinesCompanion mirrored;
+                    mirrored.id = AppDatabase::newId();
+                    mirrored.journalEntryId = reversal.id.value();
+                    mirrored.coaAccountId = line.coaAccountId;
+                    mirrored.debit = line.credit;
+                    mirrored.credit = line.debit;
+                    mirrored.description = std::optional<QString>(QStringLiteral("Reversal"));
+                    db().journalLines().insert(mirrored);
+                }
                 break;
             }
             case 3: { // the entry's date or tenant changes
