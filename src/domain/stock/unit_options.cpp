@@ -21,13 +21,20 @@ QList<UnitOption> unitOptionsOf(const Product& product, const QHash<QString, QSt
         const QString name = id ? unitNames.value(*id) : QString();
         return name.isEmpty() ? fallback : name;
     };
-    QList<UnitOption> options{{product.unitId, 1.0, named(product.unitId, QStringLiteral("Unit"))}};
+    // Largest factor first; equal factors keep their order. At most three units, so a plain
+    // insertion does (and keeps clear of a false uninitialised warning in the library's sort).
+    QList<UnitOption> options;
+    const auto add = [&](const std::optional<QString>& id, double factor, const QString& fallback) {
+        qsizetype at = 0;
+        while (at < options.size() && options[at].factor >= factor)
+            ++at;
+        options.insert(at, UnitOption{id, factor, named(id, fallback)});
+    };
+    add(product.unitId, 1.0, QStringLiteral("Unit"));
     if (product.unit2Id && product.unit2Factor > 0.0)
-        options.append({product.unit2Id, product.unit2Factor, named(product.unit2Id, QStringLiteral("Unit 2"))});
+        add(product.unit2Id, product.unit2Factor, QStringLiteral("Unit 2"));
     if (product.unit3Id && product.unit3Factor > 0.0)
-        options.append({product.unit3Id, product.unit3Factor, named(product.unit3Id, QStringLiteral("Unit 3"))});
-    std::stable_sort(options.begin(), options.end(),
-                     [](const UnitOption& a, const UnitOption& b) { return a.factor > b.factor; });
+        add(product.unit3Id, product.unit3Factor, QStringLiteral("Unit 3"));
     return options;
 }
 

@@ -87,9 +87,11 @@ void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesI
     // Nothing posts money taken on a credit sale: it would be lost between the legs.
     if (method == InvoicePaymentMethod::credit && settledSaleAmount(request.amountPaid, request.total) > 0.0)
         throw std::invalid_argument("A credit sale takes no payment: record the part paid as cash or bank");
+    // In business-to-business mode the editor sells to vendors too: both are trade parties.
     if (request.customerId
-        && db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" = ?"),
-                                     .args = {*request.customerId, tenantId, QString(PartyType::customer)}})
+        && db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" IN (?, ?)"),
+                                     .args = {*request.customerId, tenantId, QString(PartyType::customer),
+                                              QString(PartyType::vendor)}})
             == 0)
         throw std::invalid_argument("The customer of the sale was not found");
 

@@ -111,6 +111,14 @@ TEST_F(SaleRecordingTest, CreditSalePostsOnlyTheReceivable)
     EXPECT_EQ(invoice(result.id).paymentStatus, "unpaid");
 }
 
+TEST_F(SaleRecordingTest, ABusinessToBusinessSaleToAVendorPutsTheRemainderOnItsLedger)
+{
+    receive(QStringLiteral("p1"), QStringLiteral("w1"), 10, 40, 1);
+    const SaleResult result = record(sale({line(QStringLiteral("p1"), 5, 50)}, 0, QStringLiteral("credit"), vendor));
+    EXPECT_EQ(ledger(), (std::vector<GoldenLedgerRow>{{"customer", vendor, afn, 250, "debit", 1, 250, "sales_invoice"}}));
+    EXPECT_EQ(invoice(result.id).paymentStatus, "unpaid");
+}
+
 TEST_F(SaleRecordingTest, ForeignCurrencySaleConvertsAtItsRateAndCreditsTheServiceVendor)
 {
     receive(QStringLiteral("p1"), QStringLiteral("w1"), 10, 40, 1);

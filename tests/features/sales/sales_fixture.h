@@ -8,6 +8,7 @@
 #include "features/sales/sale_create_state.h"
 #include "features/sales/sales_environment.h"
 #include "print/invoice_pdf.h"
+#include "print/pdf_fonts.h"
 #include "sale_fixture.h"
 
 #include <QStringList>
@@ -26,6 +27,8 @@ protected:
     void SetUp() override
     {
         SaleTest::SetUp();
+        // Previews print with the fonts the build copies beside the program.
+        PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
         m_host = std::make_unique<NotificationHost>(new QWidget);
         m_host->resize(1200, 800);
         m_rights.setPermissions(allPermissions());
