@@ -309,6 +309,19 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
+    // The trade documents' own look-ups, measured on a book of a million invoices: a sale takes
+    // its stock from the product's lots in one warehouse; a return, a cancel or an edit reads the
+    // invoice's lines, its stock movements and its returns back.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_stock_movements_reference ON stock_movements (reference_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_invoice ON purchase_invoice_items (invoice_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
 }
 
 void AppDatabase::repairReceivedQty()

@@ -55,8 +55,12 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                                        QStringLiteral("idx_currency_ledger_entries_party"),
                                        QStringLiteral("idx_currency_ledger_entries_reference"),
                                        QStringLiteral("idx_currency_running_balances_party"),
+                                       QStringLiteral("idx_inventory_lots_product"),
                                        QStringLiteral("idx_journal_entries_date"), QStringLiteral("idx_journal_entries_reference"),
-                                       QStringLiteral("idx_journal_lines_entry"), QStringLiteral("idx_login_activities_time")}));
+                                       QStringLiteral("idx_journal_lines_entry"), QStringLiteral("idx_login_activities_time"),
+                                       QStringLiteral("idx_purchase_invoice_items_invoice"),
+                                       QStringLiteral("idx_sales_invoice_items_invoice"), QStringLiteral("idx_sales_returns_invoice"),
+                                       QStringLiteral("idx_stock_movements_reference")}));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), 92);
 }
 

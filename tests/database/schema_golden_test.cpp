@@ -52,10 +52,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_currency_ledger_entries_party|CREATE INDEX idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)",
         "index|idx_currency_ledger_entries_reference|CREATE INDEX idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)",
         "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances (entity_id)",
+        "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
         "index|idx_journal_entries_date|CREATE INDEX idx_journal_entries_date ON journal_entries (tenant_id, entry_date)",
         "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
         "index|idx_journal_lines_entry|CREATE INDEX idx_journal_lines_entry ON journal_lines (journal_entry_id)",
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
+        "index|idx_purchase_invoice_items_invoice|CREATE INDEX idx_purchase_invoice_items_invoice ON purchase_invoice_items (invoice_id)",
+        "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
+        "index|idx_sales_returns_invoice|CREATE INDEX idx_sales_returns_invoice ON sales_returns (original_invoice_id)",
+        "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",

@@ -1,0 +1,846 @@
+#include "business_generator.h"
+
+#include "core/accounts/business_creation.h"
+#include "core/localization/translation_seeding.h"
+#include "core/services/account_coa_linker.h"
+#include "core/services/domain_exceptions.h"
+#include "core/services/expense_service.h"
+#include "core/services/fiscal_year_service.h"
+#include "core/services/payment_receipt_service.h"
+#include "database/rules/accounting_rules.h"
+#include "database/rules/trade_rules.h"
+#include "database/sqlcipher_setup.h"
+#include "domain/stock/imei_service.h"
+#include "domain/stock/stock_adjustment_service.h"
+#include "domain/trade/purchase_return_service.h"
+#include "domain/trade/purchase_service.h"
+#include "domain/trade/sale_return_service.h"
+#include "domain/trade/sale_service.h"
+#include "domain/trade/transit_service.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const QString markerKey = QStringLiteral("bench_generator");
+const QString tenantId = QStringLiteral("bench-tenant");
+constexpr int formatVersion = 1;
+
+QString workingPath(const QString& path)
+{
+    return path + QStringLiteral(".part");
+}
+
+void removeWithSideFiles(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QString::fromLatin1(suffix));
+}
+
+// The marker of a file, read without healing or otherwise writing it; empty when the file is
+// not a business this password opens or carries no marker.
+QString storedMarker(const QString& path, const QString& password, bool encrypted)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    try {
+        std::unique_ptr<SqliteExecutor> connection = encrypted
+            ? SqliteExecutor::openEncrypted(path, databaseKeyForPassword(password))
+            : SqliteExecutor::openPlain(path);
+        const SqlResult rows =
+            connection->select(QStringLiteral("SELECT \"value\" FROM \"app_preferences\" WHERE \"key\" = ?"), {markerKey});
+        connection->close();
+        if (rows.empty() || rows.rows.front().front().isNull())
+            return {};
+        return rows.rows.front().front().toText();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+double cents(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+
+struct ProductPlan {
+    QString id;
+    QString name;
+    double cost = 0.0; // per base unit, base currency
+    double price = 0.0;
+    double unit2Factor = 1.0; // 1: no second unit
+    double unit3Factor = 1.0;
+    bool imei = false;
+    bool batches = false;
+};
+
+struct SoldLine {
+    QString productId;
+    QString name;
+    double qty = 0.0;
+    double factor = 1.0;
+    double netPerUnit = 0.0; // after line and invoice discount, invoice currency
+    double taxPercent = 0.0;
+    QString warehouseId;
+};
+
+struct RecentSale {
+    QString id;
+    std::optional<QString> customerId;
+    bool foreign = false;
+    std::vector<SoldLine> lines;
+};
+
+struct RecentPurchase {
+    QString id;
+    QString vendorId;
+    std::vector<PurchaseLineInput> lines;
+};
+
+class Generator {
+public:
+    Generator(AppDatabase& db, const GeneratorOptions& options)
+        : m_db(db)
+        , m_options(options)
+        , m_rng(options.seed)
+    {
+    }
+
+    void setUpMasterData();
+    void run(const std::function<void(qint64)>& progress, GeneratorReport& report);
+
+private:
+    int pick(int n) { return static_cast<int>(m_rng() % static_cast<quint64>(std::max(n, 1))); }
+    bool chance(int percent) { return pick(100) < percent; }
+    double between(double low, double high) { return low + (high - low) * static_cast<double>(pick(10001)) / 10000.0; }
+    template <class T>
+    const T& any(const std::vector<T>& items) { return items[static_cast<size_t>(pick(static_cast<int>(items.size())))]; }
+
+    TradeClock clock() const
+    {
+        return [this] { return m_now; };
+    }
+    double& stock(int product, int warehouse) { return m_stock[{product, warehouse}]; }
+
+    // One document: a refusal by its service rolls back its own rows only.
+    template <class Body>
+    void document(Body&& body)
+    {
+        try {
+            m_db.transaction([&] { body(); });
+            ++m_documents;
+        } catch (const DomainException&) {
+            ++m_refused;
+        } catch (const std::invalid_argument&) {
+            ++m_refused;
+        }
+    }
+
+    void purchase(bool inTransit);
+    void receiveTransit();
+    void sale();
+    void saleReturn(bool exchange);
+    void cancelSale();
+    void purchaseReturn();
+    void adjustment();
+    void receipt();
+    void vendorPayment();
+    void expense();
+
+    std::vector<int> productsInStock(int warehouse, double atLeast);
+
+    AppDatabase& m_db;
+    const GeneratorOptions& m_options;
+    std::mt19937_64 m_rng;
+    QDateTime m_now;
+    QString m_afn, m_usd;
+    double m_usdRate = 70.0;
+    std::vector<QString> m_warehouses, m_customers, m_vendors, m_banks, m_expenseTypes;
+    std::vector<ProductPlan> m_products;
+    std::map<std::pair<int, int>, double> m_stock; // base units the generator knows are there
+    std::map<int, std::deque<QString>> m_imeis;    // available units per product
+    std::map<QString, double> m_receivable;        // base currency, per customer
+    std::map<QString, double> m_payable;
+    std::deque<RecentSale> m_recentSales;
+    std::deque<RecentPurchase> m_recentPurchases;
+    std::deque<std::pair<QString, std::vector<PurchaseLineInput>>> m_inTransit;
+    qint64 m_documents = 0;
+    qint64 m_refused = 0;
+    qint64 m_imeiSerial = 0;
+};
+
+void Generator::setUpMasterData()
+{
+    // The business itself as the create wizard makes it: settings, AFN and USD, the first year,
+    // the administrator and the system cash account.
+    NewBusinessForm form = defaultNewBusinessForm(QDate(2025, 1, 1));
+    form.companyName = QStringLiteral("Kabul Traders");
+    form.address = QStringLiteral("Shar-e Naw, Kabul");
+    form.currencies = {{QStringLiteral("Afghani"), QStringLiteral("افغانی"), QStringLiteral("؋"), QStringLiteral("AFN"),
+                        QStringLiteral("70"), true},
+                       {QStringLiteral("US Dollar"), QStringLiteral("دالر"), QStringLiteral("$"), QStringLiteral("USD"),
+                        QStringLiteral("1"), false}};
+    form.fiscalYearName = QStringLiteral("2025");
+    form.fiscalYearStart = QDate(2025, 1, 1);
+    form.fiscalYearEnd = QDate(2025, 12, 31);
+    m_db.transaction([&] { seedDefaultTranslations(m_db); });
+    writeInitialRows(m_db, tenantId, form, m_options.password);
+    FiscalYearService(m_db, tenantId)
+        .create({QStringLiteral("2026"), QStringLiteral("FY26"), std::nullopt, QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                 QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))});
+    for (const Currency& currency : m_db.currencies().select()) {
+        if (currency.code == QStringLiteral("AFN")) {
+            m_afn = currency.id;
+        } else {
+            m_usd = currency.id;
+            m_usdRate = currency.exchangeRate;
+        }
+    }
+
+    // Catalogue and parties: no service writes them (the screens do), so they go in as rows the
+    // catalogue and account screens would write; every document after this goes through its service.
+    m_db.transaction([&] {
+        const QString names[] = {QStringLiteral("Main store"), QStringLiteral("Kart-e Char depot"), QStringLiteral("Airport shop")};
+        for (int w = 0; w < 3; ++w) {
+            const QString id = QStringLiteral("wh-%1").arg(w + 1);
+            auto row = WarehousesCompanion::insert(id, tenantId, names[w]);
+            row.isDefault = w == 0;
+            m_db.warehouses().insert(row);
+            m_warehouses.push_back(id);
+        }
+        const QString unitNames[] = {QStringLiteral("Piece"), QStringLiteral("Box"), QStringLiteral("Carton")};
+        for (int u = 0; u < 3; ++u)
+            m_db.units().insert(UnitsCompanion::insert(QStringLiteral("unit-%1").arg(u + 1), tenantId, unitNames[u]));
+
+        for (int p = 0; p < m_options.products; ++p) {
+            ProductPlan plan;
+            plan.id = QStringLiteral("prod-%1").arg(p + 1, 5, 10, QLatin1Char('0'));
+            plan.name = QStringLiteral("Item %1").arg(p + 1);
+            plan.cost = cents(between(20, 2000));
+            plan.price = cents(plan.cost * between(1.15, 1.6));
+            plan.imei = p % 10 == 3;
+            plan.batches = !plan.imei && p % 4 == 1;
+            if (!plan.imei) {
+                plan.unit2Factor = std::array<double, 3>{6, 10, 12}[static_cast<size_t>(pick(3))];
+                if (pick(2) == 0)
+                    plan.unit3Factor = plan.unit2Factor * 10;
+            }
+            auto row = ProductsCompanion::insert(plan.id, tenantId, plan.name);
+            row.unitId = std::optional<QString>(QStringLiteral("unit-1"));
+            if (plan.unit2Factor > 1) {
+                row.unit2Id = std::optional<QString>(QStringLiteral("unit-2"));
+                row.unit2Factor = plan.unit2Factor;
+            }
+            if (plan.unit3Factor > 1) {
+                row.unit3Id = std::optional<QString>(QStringLiteral("unit-3"));
+                row.unit3Factor = plan.unit3Factor;
+            }
+            row.purchasePrice = plan.cost;
+            row.sellingPrice = plan.price;
+            row.trackImei = plan.imei;
+            row.sku = std::optional<QString>(QStringLiteral("SKU-%1").arg(p + 1));
+            m_db.products().insert(row);
+            auto afnPrice = ProductPricesCompanion::insert(plan.id + QStringLiteral("-afn"), tenantId, plan.id, m_afn);
+            afnPrice.purchasePrice = plan.cost;
+            afnPrice.sellingPrice = plan.price;
+            m_db.productPrices().insert(afnPrice);
+            auto usdPrice = ProductPricesCompanion::insert(plan.id + QStringLiteral("-usd"), tenantId, plan.id, m_usd);
+            usdPrice.purchasePrice = cents(plan.cost / m_usdRate);
+            usdPrice.sellingPrice = cents(plan.price / m_usdRate);
+            m_db.productPrices().insert(usdPrice);
+            m_products.push_back(plan);
+        }
+
+        const auto party = [&](const QString& type, const QString& id, const QString& name, double limit) {
+            auto row = AccountsCompanion::insert(id, tenantId, type, name);
+            row.creditLimit = limit;
+            if (type == PartyType::bank)
+                row.coaAccountId = std::optional<QString>(AccountCoaLinker::linkNewAccount(type, m_db, name, tenantId));
+            row.phone = std::optional<QString>(QStringLiteral("+9370%1").arg(1000000 + static_cast<int>(m_rng() % 8999999)));
+            m_db.accounts().insert(row);
+            return id;
+        };
+        m_banks.push_back(party(QString(PartyType::bank), QStringLiteral("bank-1"), QStringLiteral("Azizi Bank"), 0));
+        m_banks.push_back(party(QString(PartyType::bank), QStringLiteral("bank-2"), QStringLiteral("Afghanistan International Bank"), 0));
+        for (int c = 0; c < m_options.parties; ++c)
+            m_customers.push_back(party(QString(PartyType::customer), QStringLiteral("cust-%1").arg(c + 1, 5, 10, QLatin1Char('0')),
+                                        QStringLiteral("Customer %1").arg(c + 1), 1e7));
+        for (int v = 0, n = std::max(2, m_options.parties / 4); v < n; ++v)
+            m_vendors.push_back(party(QString(PartyType::vendor), QStringLiteral("vend-%1").arg(v + 1, 5, 10, QLatin1Char('0')),
+                                      QStringLiteral("Supplier %1").arg(v + 1), 5e7));
+        const QString types[] = {QStringLiteral("Rent"), QStringLiteral("Electricity"), QStringLiteral("Transport"),
+                                 QStringLiteral("Salaries")};
+        for (int t = 0; t < 4; ++t) {
+            const QString id = QStringLiteral("exp-type-%1").arg(t + 1);
+            m_db.expenseTypes().insert(ExpenseTypesCompanion::insert(id, tenantId, types[t]));
+            m_expenseTypes.push_back(id);
+        }
+    });
+}
+
+std::vector<int> Generator::productsInStock(int warehouse, double atLeast)
+{
+    std::vector<int> found;
+    for (int p = 0; p < static_cast<int>(m_products.size()); ++p)
+        if (stock(p, warehouse) >= atLeast && (!m_products[static_cast<size_t>(p)].imei || !m_imeis[p].empty()))
+            found.push_back(p);
+    return found;
+}
+
+void Generator::purchase(bool inTransit)
+{
+    PurchaseInvoiceInput input;
+    const int warehouse = pick(static_cast<int>(m_warehouses.size()));
+    const bool foreign = chance(10);
+    const double rate = foreign ? m_usdRate : 1.0;
+    input.vendorId = any(m_vendors);
+    input.warehouseId = m_warehouses[static_cast<size_t>(warehouse)];
+    input.currencyId = foreign ? std::optional<QString>(m_usd) : std::nullopt;
+    input.invoiceDate = m_now;
+    input.receiveNow = !inTransit;
+    std::vector<int> chosen;
+    for (int i = 0, n = 3 + pick(6); i < n; ++i) {
+        // Restock what runs low first, so sales rarely find a shelf empty.
+        int p = pick(static_cast<int>(m_products.size()));
+        for (int tries = 0; tries < 3 && stock(p, warehouse) > 40; ++tries)
+            p = pick(static_cast<int>(m_products.size()));
+        if (std::find(chosen.begin(), chosen.end(), p) != chosen.end())
+            continue;
+        chosen.push_back(p);
+        const ProductPlan& plan = m_products[static_cast<size_t>(p)];
+        PurchaseLineInput line;
+        line.productId = plan.id;
+        line.nameEn = plan.name;
+        const bool big = plan.unit2Factor > 1 && chance(60);
+        line.unitFactor = big ? plan.unit2Factor : 1.0;
+        line.unitId = big ? std::optional<QString>(QStringLiteral("unit-2")) : std::nullopt;
+        line.qty = plan.imei ? 2 + pick(4) : (big ? 2 + pick(8) : 10 + pick(60));
+        line.baseQty = line.qty * line.unitFactor;
+        line.unitCost = cents(plan.cost * between(0.9, 1.1) * line.unitFactor / rate);
+        line.discountPercent = chance(20) ? 2 + pick(4) : 0;
+        line.taxPercent = chance(30) ? 10 : 0;
+        const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitCost, line.discountPercent, line.taxPercent);
+        line.taxAmount = amounts.taxAmount;
+        line.lineTotal = amounts.total;
+        line.warehouseId = *input.warehouseId;
+        if (plan.batches) {
+            line.batchNumber = QStringLiteral("B%1-%2").arg(m_now.date().toString(QStringLiteral("yyMM"))).arg(pick(9) + 1);
+            line.expiryDate = QDateTime(m_now.date().addMonths(6 + pick(24)), QTime(0, 0));
+        }
+        input.subtotal += amounts.net;
+        input.taxAmount += amounts.taxAmount;
+        input.lines.push_back(line);
+    }
+    input.discountAmount = chance(15) ? cents(input.subtotal * 0.02) : 0.0;
+    input.total = invoiceTotal(input.subtotal, input.discountAmount, input.taxAmount);
+    const int how = pick(100);
+    if (how < 40) {
+        input.amountPaid = input.total;
+    } else if (how < 70) {
+        input.paymentMethod = QStringLiteral("credit");
+    } else if (how < 85) {
+        input.amountPaid = cents(input.total * 0.4);
+    } else {
+        input.paymentMethod = QStringLiteral("bank");
+        input.bankAccountId = any(m_banks);
+        input.amountPaid = input.total;
+    }
+    document([&] {
+        const PurchaseResult result = createPurchaseInvoice(m_db, tenantId, input, clock());
+        m_payable[*input.vendorId] += (input.total - input.amountPaid) * rate;
+        if (inTransit) {
+            m_inTransit.emplace_back(result.id, input.lines);
+            return;
+        }
+        for (const PurchaseLineInput& line : input.lines) {
+            const int p = static_cast<int>(std::find_if(m_products.begin(), m_products.end(),
+                                                        [&](const ProductPlan& plan) { return plan.id == line.productId; })
+                                           - m_products.begin());
+            stock(p, warehouse) += line.baseQty;
+            if (m_products[static_cast<size_t>(p)].imei) {
+                QStringList numbers;
+                for (int u = 0; u < static_cast<int>(line.baseQty); ++u)
+                    numbers << QStringLiteral("35%1").arg(++m_imeiSerial, 13, 10, QLatin1Char('0'));
+                const qint64 imeiMark =
+                    m_db.customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"product_imeis\"")).scalar().toInt();
+                ImeiService(m_db, tenantId, clock()).addImeis(numbers, line.productId);
+                for (const auto& row : m_db.customSelect(QStringLiteral("SELECT \"id\" FROM \"product_imeis\" WHERE rowid > ? "
+                                                                        "ORDER BY rowid"),
+                                                         {imeiMark})
+                                           .rows)
+                    m_imeis[p].push_back(row[0].toText());
+            }
+        }
+        m_recentPurchases.push_back({result.id, *input.vendorId, input.lines});
+        if (m_recentPurchases.size() > 50)
+            m_recentPurchases.pop_front();
+    });
+}
+
+void Generator::receiveTransit()
+{
+    if (m_inTransit.empty())
+        return;
+    const QString invoiceId = m_inTransit.front().first;
+    m_inTransit.pop_front();
+    const std::vector<PurchaseInvoiceItem> items = m_db.purchaseInvoiceItems().select(
+        Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoiceId}, .orderBy = QStringLiteral("rowid")});
+    std::vector<TransitLineInput> received;
+    for (const PurchaseInvoiceItem& item : items) {
+        TransitLineInput line;
+        line.nameEn = item.nameEn;
+        line.productId = item.productId;
+        line.purchaseInvoiceId = invoiceId;
+        line.purchaseItemId = item.id;
+        line.receivedQtyBase = item.quantity * item.unitFactor;
+        line.receivedQtyTx = item.quantity;
+        line.warehouseId = item.warehouseId.value_or(m_warehouses.front());
+        received.push_back(line);
+    }
+    std::vector<TransitExpenseInput> expenses;
+    TransitExpenseInput freight;
+    freight.amount = cents(between(500, 5000));
+    freight.convertedAmount = freight.amount;
+    freight.description = QStringLiteral("Freight");
+    if (chance(30)) {
+        freight.settlementMethod = QStringLiteral("credit");
+        freight.accountId = any(m_vendors);
+    }
+    expenses.push_back(freight);
+    document([&] {
+        TransitService(m_db, tenantId, clock()).createTransit(received, expenses, std::nullopt, m_now);
+        for (const TransitLineInput& line : received) {
+            const int p = static_cast<int>(std::find_if(m_products.begin(), m_products.end(),
+                                                        [&](const ProductPlan& plan) { return plan.id == line.productId; })
+                                           - m_products.begin());
+            const int w = static_cast<int>(std::find(m_warehouses.begin(), m_warehouses.end(), line.warehouseId) - m_warehouses.begin());
+            stock(p, w) += line.receivedQtyBase;
+            if (m_products[static_cast<size_t>(p)].imei) {
+                QStringList numbers;
+                for (int u = 0; u < static_cast<int>(line.receivedQtyBase); ++u)
+                    numbers << QStringLiteral("35%1").arg(++m_imeiSerial, 13, 10, QLatin1Char('0'));
+                const qint64 imeiMark =
+                    m_db.customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"product_imeis\"")).scalar().toInt();
+                ImeiService(m_db, tenantId, clock()).addImeis(numbers, line.productId);
+                for (const auto& row : m_db.customSelect(QStringLiteral("SELECT \"id\" FROM \"product_imeis\" WHERE rowid > ? "
+                                                                        "ORDER BY rowid"),
+                                                         {imeiMark})
+                                           .rows)
+                    m_imeis[p].push_back(row[0].toText());
+            }
+        }
+    });
+}
+
+void Generator::sale()
+{
+    const int warehouse = pick(static_cast<int>(m_warehouses.size()));
+    std::vector<int> available = productsInStock(warehouse, 3);
+    if (available.empty()) {
+        purchase(false);
+        available = productsInStock(warehouse, 3);
+        if (available.empty())
+            return;
+    }
+    const bool foreign = chance(8);
+    const double rate = foreign ? m_usdRate : 1.0;
+    SalesInvoiceRequest request;
+    RecentSale recent;
+    recent.foreign = foreign;
+    std::vector<int> chosen;
+    std::vector<double> nets;
+    for (int i = 0, n = 1 + pick(5); i < n; ++i) {
+        const int p = any(available);
+        if (std::find(chosen.begin(), chosen.end(), p) != chosen.end())
+            continue;
+        chosen.push_back(p);
+        const ProductPlan& plan = m_products[static_cast<size_t>(p)];
+        SaleLineInput line;
+        line.productId = plan.id;
+        line.nameEn = plan.name;
+        const double onHand = stock(p, warehouse);
+        const bool big = plan.unit2Factor > 1 && onHand >= plan.unit2Factor * 2 && chance(15);
+        line.unitFactor = big ? plan.unit2Factor : 1.0;
+        line.unitId = big ? std::optional<QString>(QStringLiteral("unit-2")) : std::nullopt;
+        line.qty = plan.imei ? 1 : (big ? 1 : std::min(1.0 + pick(3), std::floor(onHand)));
+        line.baseQty = line.qty * line.unitFactor;
+        line.unitPrice = cents(plan.price * line.unitFactor / rate);
+        line.discountRate = chance(15) ? 5 : 0;
+        line.taxPercent = chance(35) ? 10 : 0;
+        const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitPrice, line.discountRate, line.taxPercent);
+        line.taxAmount = amounts.taxAmount;
+        line.lineTotal = amounts.total;
+        line.warehouseId = m_warehouses[static_cast<size_t>(warehouse)];
+        if (plan.imei)
+            line.imeiIds << m_imeis[p].front();
+        request.subtotal += amounts.net;
+        request.taxAmount += amounts.taxAmount;
+        nets.push_back(amounts.net);
+        request.lines.push_back(line);
+    }
+    if (!foreign && chance(6)) {
+        AdditionalServiceEntry delivery{any(m_vendors), QStringLiteral("Delivery"), 1, std::nullopt, std::nullopt,
+                                        cents(between(100, 400)), cents(between(400, 800)), 0.0, 0.0};
+        request.additionalServices.push_back(convertAdditionalService(delivery, 1.0, 1.0));
+        request.subtotal += additionalServicesSaleTotal(request.additionalServices);
+    }
+    request.discountAmount = chance(12) ? cents(request.subtotal * 0.03) : 0.0;
+    request.total = invoiceTotal(request.subtotal, request.discountAmount, request.taxAmount);
+    request.warehouseId = m_warehouses[static_cast<size_t>(warehouse)];
+    request.currencyId = foreign ? std::optional<QString>(m_usd) : std::nullopt;
+    request.invoiceDate = m_now;
+    const int how = pick(100);
+    if (foreign || how < 45) {
+        request.amountPaid = request.total;
+        if (chance(20))
+            request.customerId = any(m_customers);
+    } else if (how < 60) {
+        request.customerId = any(m_customers);
+        request.amountPaid = cents(request.total * 0.5);
+    } else if (how < 80) {
+        request.customerId = any(m_customers);
+        request.paymentMethod = QStringLiteral("credit");
+    } else {
+        request.paymentMethod = QStringLiteral("bank");
+        request.bankAccountId = any(m_banks);
+        request.amountPaid = request.total;
+        if (chance(50))
+            request.customerId = any(m_customers);
+    }
+    document([&] {
+        const SaleResult result = createSalesInvoice(m_db, tenantId, request);
+        const double share = request.subtotal > 0 ? std::clamp(request.discountAmount / request.subtotal, 0.0, 1.0) : 0.0;
+        for (size_t i = 0; i < request.lines.size(); ++i) {
+            const SaleLineInput& line = request.lines[i];
+            const int p = chosen[i];
+            stock(p, warehouse) -= line.baseQty;
+            if (!line.imeiIds.isEmpty())
+                m_imeis[p].pop_front();
+            else
+                recent.lines.push_back({line.productId, line.nameEn, line.qty, line.unitFactor,
+                                        std::floor(nets[i] * (1 - share) / line.qty * 100) / 100, line.taxPercent,
+                                        *line.warehouseId});
+        }
+        if (request.customerId)
+            m_receivable[*request.customerId] += (request.total - settledSaleAmount(request.amountPaid, request.total)) * rate;
+        recent.id = result.id;
+        recent.customerId = request.customerId;
+        if (!recent.lines.empty() && recent.lines.size() == request.lines.size()) {
+            m_recentSales.push_back(recent);
+            if (m_recentSales.size() > 200)
+                m_recentSales.pop_front();
+        }
+    });
+}
+
+void Generator::saleReturn(bool exchange)
+{
+    if (m_recentSales.empty())
+        return;
+    const size_t at = static_cast<size_t>(pick(static_cast<int>(m_recentSales.size())));
+    const RecentSale sold = m_recentSales[at];
+    m_recentSales.erase(m_recentSales.begin() + static_cast<std::ptrdiff_t>(at)); // one return per sale here
+    const SoldLine& line = sold.lines.front();
+    const int w = static_cast<int>(std::find(m_warehouses.begin(), m_warehouses.end(), line.warehouseId) - m_warehouses.begin());
+    std::vector<SaleReturnLine> back{{line.productId, line.name, std::min(1.0, line.qty), std::nullopt, line.factor,
+                                      line.netPerUnit, line.taxPercent, line.warehouseId, {}}};
+    std::vector<SaleReturnLine> out;
+    int swapped = -1;
+    if (exchange) {
+        const std::vector<int> available = productsInStock(w, 2);
+        for (int p : available)
+            if (!m_products[static_cast<size_t>(p)].imei && m_products[static_cast<size_t>(p)].id != line.productId) {
+                swapped = p;
+                break;
+            }
+        if (swapped < 0)
+            return;
+        const ProductPlan& plan = m_products[static_cast<size_t>(swapped)];
+        out.push_back({plan.id, plan.name, 1, std::nullopt, 1, cents(plan.price / (sold.foreign ? m_usdRate : 1.0)), 0,
+                       line.warehouseId, {}});
+    }
+    QString method = QStringLiteral("cash");
+    const int how = pick(3);
+    if (how == 1)
+        method = QStringLiteral("bank");
+    else if (how == 2 && sold.customerId)
+        method = QStringLiteral("credit_note");
+    document([&] {
+        SaleReturnService(m_db, tenantId, std::nullopt, clock()).createSaleReturn(sold.id, m_now, back, out, method, any(m_banks));
+        const int p = static_cast<int>(std::find_if(m_products.begin(), m_products.end(),
+                                                    [&](const ProductPlan& plan) { return plan.id == line.productId; })
+                                       - m_products.begin());
+        stock(p, w) += back.front().quantity * line.factor;
+        if (swapped >= 0)
+            stock(swapped, w) -= 1;
+    });
+}
+
+void Generator::cancelSale()
+{
+    if (m_recentSales.empty())
+        return;
+    const RecentSale sold = m_recentSales.back();
+    m_recentSales.pop_back();
+    document([&] {
+        SaleReturnService(m_db, tenantId, std::nullopt, clock()).cancelSale(sold.id);
+        for (const SoldLine& line : sold.lines) {
+            const int p = static_cast<int>(std::find_if(m_products.begin(), m_products.end(),
+                                                        [&](const ProductPlan& plan) { return plan.id == line.productId; })
+                                           - m_products.begin());
+            const int w = static_cast<int>(std::find(m_warehouses.begin(), m_warehouses.end(), line.warehouseId) - m_warehouses.begin());
+            stock(p, w) += line.qty * line.factor;
+        }
+    });
+}
+
+void Generator::purchaseReturn()
+{
+    if (m_recentPurchases.empty())
+        return;
+    const RecentPurchase bought = m_recentPurchases.front();
+    m_recentPurchases.pop_front();
+    const PurchaseLineInput& line = bought.lines.front();
+    const int p = static_cast<int>(std::find_if(m_products.begin(), m_products.end(),
+                                                [&](const ProductPlan& plan) { return plan.id == line.productId; })
+                                   - m_products.begin());
+    const int w = static_cast<int>(std::find(m_warehouses.begin(), m_warehouses.end(), line.warehouseId) - m_warehouses.begin());
+    if (m_products[static_cast<size_t>(p)].imei || stock(p, w) < line.unitFactor * 2)
+        return;
+    PurchaseReturnRequest request;
+    request.originalInvoiceId = bought.id;
+    request.supplierId = bought.vendorId;
+    request.paymentMethod = chance(60) ? QStringLiteral("credit") : QStringLiteral("cash");
+    request.reason = QStringLiteral("Damaged in delivery");
+    request.lines.push_back({line.productId, line.nameEn, 1, line.unitFactor, line.unitCost, line.warehouseId, std::nullopt});
+    document([&] {
+        PurchaseReturnService(m_db, tenantId, clock()).createPurchaseReturn(request);
+        stock(p, w) -= line.unitFactor;
+    });
+}
+
+void Generator::adjustment()
+{
+    const int w = pick(static_cast<int>(m_warehouses.size()));
+    const std::vector<int> available = productsInStock(w, 5);
+    if (available.empty())
+        return;
+    int p = any(available);
+    if (m_products[static_cast<size_t>(p)].imei)
+        return;
+    const double change = chance(40) ? 1 + pick(3) : -(1 + pick(3));
+    const bool damage = change < 0 && chance(30);
+    document([&] {
+        StockAdjustmentService(m_db, tenantId, std::nullopt, clock())
+            .createAdjustment(m_now, damage ? QStringLiteral("damage") : QStringLiteral("adjustment"),
+                              {{m_products[static_cast<size_t>(p)].id, m_products[static_cast<size_t>(p)].name, change, std::nullopt}},
+                              std::nullopt, QStringLiteral("Stock count"), m_warehouses[static_cast<size_t>(w)]);
+        stock(p, w) += change;
+    });
+}
+
+void Generator::receipt()
+{
+    const QString customer = any(m_customers);
+    const double owed = m_receivable[customer];
+    if (owed < 100)
+        return;
+    const bool bank = chance(30);
+    PartyMoneyRequest request{customer, cents(owed * 0.7), std::nullopt, bank ? QStringLiteral("bank") : QStringLiteral("cash"),
+                              bank ? std::optional<QString>(any(m_banks)) : std::nullopt, m_now, QStringLiteral("Payment on account")};
+    document([&] {
+        PaymentReceiptService(m_db, tenantId).receiveCustomerPayment(request);
+        m_receivable[customer] -= request.amount;
+    });
+}
+
+void Generator::vendorPayment()
+{
+    const QString vendor = any(m_vendors);
+    const double owed = m_payable[vendor];
+    if (owed < 100)
+        return;
+    const bool bank = chance(50);
+    PartyMoneyRequest request{vendor, cents(owed * 0.6), std::nullopt, bank ? QStringLiteral("bank") : QStringLiteral("cash"),
+                              bank ? std::optional<QString>(any(m_banks)) : std::nullopt, m_now, QStringLiteral("Settlement")};
+    document([&] {
+        PaymentReceiptService(m_db, tenantId).payVendor(request);
+        m_payable[vendor] -= request.amount;
+    });
+}
+
+void Generator::expense()
+{
+    ExpenseRequest request;
+    request.expenseTypeId = any(m_expenseTypes);
+    request.amount = cents(between(200, 20000));
+    request.paymentMethod = chance(25) ? QStringLiteral("bank") : QStringLiteral("cash");
+    if (request.paymentMethod == QStringLiteral("bank"))
+        request.bankAccountId = any(m_banks);
+    request.expenseDate = m_now;
+    request.notes = QStringLiteral("Monthly");
+    document([&] { ExpenseService(m_db, tenantId).recordExpense(request); });
+}
+
+void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport& report)
+{
+    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
+    const qint64 total = m_options.invoices;
+    const qint64 group = std::max(1, m_options.documentsPerTransaction);
+    // Opening stock: one received purchase per warehouse and a few more.
+    m_now = start.addSecs(8 * 3600);
+    m_db.transaction([&] {
+        for (int i = 0; i < 2 + m_options.products / 8; ++i)
+            purchase(false);
+    });
+    qint64 written = 0;
+    while (written < total) {
+        m_db.transaction([&] {
+            for (qint64 k = 0; k < group && written < total; ++k, ++written) {
+                // Two fiscal years of trading, in order, during opening hours.
+                const qint64 day = written * 729 / std::max<qint64>(total, 1);
+                m_now = start.addDays(day).addSecs(8 * 3600 + pick(10 * 3600));
+                const int roll = pick(1000);
+                if (roll < 110)
+                    purchase(chance(15));
+                else if (roll < 140)
+                    receiveTransit();
+                else if (roll < 170)
+                    saleReturn(false);
+                else if (roll < 180)
+                    saleReturn(true);
+                else if (roll < 190)
+                    cancelSale();
+                else if (roll < 197)
+                    purchaseReturn();
+                else if (roll < 205)
+                    adjustment();
+                else if (roll < 255)
+                    receipt();
+                else if (roll < 280)
+                    vendorPayment();
+                else if (roll < 310)
+                    expense();
+                sale();
+            }
+        });
+        if (progress)
+            progress(written);
+    }
+    while (!m_inTransit.empty())
+        m_db.transaction([&] { receiveTransit(); });
+    report.documents = m_documents;
+    report.refused = m_refused;
+}
+
+} // namespace
+
+QString generatorFingerprint(const GeneratorOptions& options)
+{
+    return QStringLiteral("v%1 invoices=%2 products=%3 parties=%4 seed=%5 %6")
+        .arg(formatVersion)
+        .arg(options.invoices)
+        .arg(options.products)
+        .arg(options.parties)
+        .arg(options.seed)
+        .arg(options.encrypted ? QStringLiteral("encrypted") : QStringLiteral("plain"));
+}
+
+OpenedBusiness openGeneratedBusiness(const QString& path, const QString& password, bool encrypted)
+{
+    OpenedBusiness opened;
+    if (encrypted) {
+        opened.connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(password));
+    } else {
+        // The same engine settings as a business connection, without the key.
+        opened.connection = SqliteExecutor::openPlain(path);
+        opened.connection->execute(QStringLiteral("PRAGMA busy_timeout = 5000;"));
+        opened.connection->execute(QStringLiteral("PRAGMA cache_size = -%1;").arg(kPageCacheKiB));
+        switchToWal(*opened.connection);
+    }
+    opened.db = std::make_unique<AppDatabase>(*opened.connection);
+    opened.db->migrate();
+    opened.tenantId = tenantId;
+    return opened;
+}
+
+bool isGeneratedWith(const GeneratorOptions& options)
+{
+    return storedMarker(options.path, options.password, options.encrypted)
+        == QStringLiteral("done ") + generatorFingerprint(options);
+}
+
+GeneratorReport generateBusiness(const GeneratorOptions& options, const std::function<void(qint64)>& progress)
+{
+    if (options.path.isEmpty())
+        throw std::invalid_argument("An output path is needed");
+    if (options.encrypted && options.password.isEmpty())
+        throw std::invalid_argument("An encrypted business needs a password");
+    if (options.invoices < 0 || options.products < 5 || options.parties < 1)
+        throw std::invalid_argument("At least five products and one customer are needed");
+    GeneratorReport report;
+    const QString fingerprint = generatorFingerprint(options);
+    if (QFileInfo::exists(options.path)) {
+        if (!isGeneratedWith(options))
+            throw std::runtime_error(
+                "The output file exists and is not a business generated with these options; it is left as it is");
+        report.reused = true;
+        report.fileBytes = QFileInfo(options.path).size();
+        return report;
+    }
+    // A working file is ours to replace only when it says so (an earlier run was stopped).
+    const QString working = workingPath(options.path);
+    if (QFileInfo::exists(working)) {
+        if (storedMarker(working, options.password, options.encrypted) != QStringLiteral("building ") + fingerprint)
+            throw std::runtime_error("A working file of another origin is in the way; it is left as it is");
+        removeWithSideFiles(working);
+    }
+    QDir().mkpath(QFileInfo(options.path).absolutePath());
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+        OpenedBusiness opened = openGeneratedBusiness(working, options.password, options.encrypted);
+        opened.db->setPref(markerKey, QStringLiteral("building ") + fingerprint);
+        Generator generator(*opened.db, options);
+        generator.setUpMasterData();
+        generator.run(progress, report);
+        opened.db->setPref(markerKey, QStringLiteral("done ") + fingerprint);
+        opened.connection->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+        opened.connection->close();
+    }
+    // Closing checkpointed the log; what is left of it holds nothing.
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::remove(working + QString::fromLatin1(suffix));
+    if (!QFile::rename(working, options.path))
+        throw std::runtime_error("The finished file could not be moved into place");
+    report.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    report.fileBytes = QFileInfo(options.path).size();
+    return report;
+}
+
+GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& dir, const QString& password)
+{
+    GeneratorOptions options;
+    options.invoices = invoices;
+    options.products = 400;
+    options.parties = 200;
+    options.seed = 2027;
+    options.encrypted = encrypted;
+    options.password = encrypted ? password : QString();
+    options.path = QDir(dir).filePath(
+        QStringLiteral("book-%1-%2.db").arg(invoices).arg(encrypted ? QStringLiteral("encrypted") : QStringLiteral("plain")));
+    return options;
+}

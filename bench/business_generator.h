@@ -1,0 +1,56 @@
+#pragma once
+
+#include "database/app_database.h"
+#include "database/sqlite_executor.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// What a generated business is made of. The same options and seed give the same documents,
+// lines and amounts; only record ids and clock times differ between two runs.
+struct GeneratorOptions {
+    qint64 invoices = 1000; // sales invoices; the other documents follow in proportion
+    int products = 60;
+    int parties = 40; // customers; suppliers are a quarter of this, at least two
+    quint64 seed = 1;
+    QString path;
+    QString password;      // never stored or printed; the file is keyed with its SHA-256
+    bool encrypted = true; // false: a plain file of the same engine, for comparisons
+    int documentsPerTransaction = 1000;
+};
+
+struct GeneratorReport {
+    bool reused = false; // the file was already the output of these options
+    qint64 documents = 0;
+    qint64 refused = 0; // documents a service refused (their rows were rolled back)
+    double seconds = 0.0;
+    qint64 fileBytes = 0;
+};
+
+// The options that decide the contents, as stored in the file to recognise it later.
+QString generatorFingerprint(const GeneratorOptions& options);
+
+// An opened generated business: the connection keyed as the program keys it (or plain, with the
+// same page cache and journal mode) and the migrated database on it.
+struct OpenedBusiness {
+    std::unique_ptr<SqliteExecutor> connection;
+    std::unique_ptr<AppDatabase> db;
+    QString tenantId;
+};
+OpenedBusiness openGeneratedBusiness(const QString& path, const QString& password, bool encrypted);
+
+// Whether path holds a finished file that these options made (read without changing it).
+bool isGeneratedWith(const GeneratorOptions& options);
+
+// Builds the business at options.path through the services, or reuses the file when it is
+// already the output of the same options. Refuses (std::runtime_error, nothing touched) a file
+// that exists and is anything else. The file appears under its name only when complete.
+// progress, when given, hears the number of invoices written so far.
+GeneratorReport generateBusiness(const GeneratorOptions& options,
+                                 const std::function<void(qint64)>& progress = {});
+
+// The standard book of the benchmarks: invoices earlier sales with a fixed catalogue, parties
+// and seed, in dir as "book-<invoices>-<encrypted|plain>.db". The password is the caller's.
+GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& dir, const QString& password);
