@@ -56,7 +56,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                                        QStringLiteral("idx_currency_ledger_entries_reference"),
                                        QStringLiteral("idx_currency_running_balances_party"),
                                        QStringLiteral("idx_journal_entries_date"), QStringLiteral("idx_journal_entries_reference"),
-                                       QStringLiteral("idx_journal_lines_entry"), QStringLiteral("idx_login_activities_time")}));
+                                       QStringLiteral("idx_journal_lines_entry"), QStringLiteral("idx_login_activities_time"),
+                                       QStringLiteral("idx_product_prices_product"), QStringLiteral("idx_products_list_name"),
+                                       QStringLiteral("idx_products_list_status"), QStringLiteral("idx_stock_movements_product")}));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), 92);
 }
 
