@@ -16,15 +16,22 @@ const QString kExpiredSql = QStringLiteral("(p.expiry_date IS NOT NULL AND p.exp
 // the alert months, that day clamped to the end of a shorter month. date(…, '-N months')
 // overflows into the next month where the day does not exist; the last day of the target month
 // is the clamp, so the smaller of the two is the clamped day.
-// The first test is only a cheap bound that spares most rows the date arithmetic: m months are
-// at most 31·m days, so a product whose expiry lies further ahead (two days' slack for clocks
-// that change) cannot be near yet.
-const QString kNearSql = QStringLiteral(
-    "(p.expiry_date IS NOT NULL AND p.expiry_date >= ? "
-    "AND p.expiry_date <= ? + (coalesce(p.expiry_alert_months, 1) * 31 + 2) * 86400 AND ? >= min("
+// The bound is a cheap test that spares most rows the date arithmetic: m months are at most
+// 31·m days, so a product whose expiry lies further ahead (two days' slack for clocks that
+// change) cannot be near yet. Binds today's midnight twice.
+const QString kNearBoundSql = QStringLiteral(
+    "p.expiry_date IS NOT NULL AND p.expiry_date >= ? "
+    "AND p.expiry_date <= ? + (coalesce(p.expiry_alert_months, 1) * 31 + 2) * 86400");
+// Binds today as YYYY-MM-DD.
+const QString kNearDateSql = QStringLiteral(
+    "? >= min("
     "date(p.expiry_date, 'unixepoch', 'localtime', printf('%+d months', -coalesce(p.expiry_alert_months, 1))), "
     "date(p.expiry_date, 'unixepoch', 'localtime', 'start of month', printf('%+d months', -coalesce(p.expiry_alert_months, 1)), "
-    "'+1 month', '-1 day')))");
+    "'+1 month', '-1 day'))");
+const QString kNearSql = u'(' + kNearBoundSql + QStringLiteral(" AND ") + kNearDateSql + u')';
+// As a value an AND computes both sides; CASE stops at the bound, so counting stays cheap.
+const QString kNearCountSql = QStringLiteral("CASE WHEN ") + kNearBoundSql + QStringLiteral(" THEN ") + kNearDateSql +
+                              QStringLiteral(" ELSE 0 END");
 const QString kRegisteredCurrencySql = QStringLiteral(
     "(SELECT pp.currency_id FROM product_prices pp WHERE pp.product_id = p.id ORDER BY pp.rowid DESC LIMIT 1)");
 
@@ -145,7 +152,7 @@ ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantI
 {
     const Today today = todayOf(now);
     const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT count(*), total(") + kLowSql + QStringLiteral("), total(") + kNearSql + QStringLiteral("), total(")
+        QStringLiteral("SELECT count(*), total(") + kLowSql + QStringLiteral("), total(") + kNearCountSql + QStringLiteral("), total(")
             + kExpiredSql + QStringLiteral("), total(p.is_active = 0) FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0"),
         {today.midnight, today.midnight, today.day, today.midnight, tenantId});
     ProductStatusCounts counts;
