@@ -322,6 +322,18 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_invoice ON purchase_invoice_items (invoice_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
+    // The product list reads one page in name order and counts its stock alerts over catalogues of
+    // hundreds of thousands of rows: the name index walks to the page, the status index answers
+    // the counts without reading the wide product rows. A product's registered prices and its
+    // stock ledger are looked up by product.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_products_list_name ON products (tenant_id, is_deleted, lower(name_en))"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_products_list_status ON products (tenant_id, is_deleted, is_active, quantity, "
+        "low_quantity_threshold, expiry_date, expiry_alert_months)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_prices_product ON product_prices (product_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_stock_movements_product ON stock_movements (product_id, movement_date, created_at)"));
 }
 
 void AppDatabase::repairReceivedQty()

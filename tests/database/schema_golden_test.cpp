@@ -57,9 +57,14 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
         "index|idx_journal_lines_entry|CREATE INDEX idx_journal_lines_entry ON journal_lines (journal_entry_id)",
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
+        "index|idx_product_prices_product|CREATE INDEX idx_product_prices_product ON product_prices (product_id)",
+        "index|idx_products_list_name|CREATE INDEX idx_products_list_name ON products (tenant_id, is_deleted, lower(name_en))",
+        "index|idx_products_list_status|CREATE INDEX idx_products_list_status ON products (tenant_id, is_deleted, is_active, quantity, "
+        "low_quantity_threshold, expiry_date, expiry_alert_months)",
         "index|idx_purchase_invoice_items_invoice|CREATE INDEX idx_purchase_invoice_items_invoice ON purchase_invoice_items (invoice_id)",
         "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
         "index|idx_sales_returns_invoice|CREATE INDEX idx_sales_returns_invoice ON sales_returns (original_invoice_id)",
+        "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, movement_date, created_at)",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "

@@ -63,6 +63,41 @@ QString formatUnitQty(double number)
     return text;
 }
 
+QList<UnitQuantity> mixedBreakdown(const QList<UnitLevel>& levels, double baseQuantity)
+{
+    const double sign = baseQuantity < 0.0 ? -1.0 : 1.0;
+    double remaining = std::fabs(baseQuantity);
+    if (std::isnan(remaining))
+        remaining = baseQuantity;
+    QList<UnitQuantity> parts;
+    for (qsizetype i = 0; i < levels.size(); ++i) {
+        const UnitLevel& level = levels[i];
+        const bool last = i == levels.size() - 1;
+        const double part = last ? remaining / level.factor : std::floor(remaining / level.factor);
+        // A positive zero for the sign, so that no part reads "-0".
+        parts << UnitQuantity{part == 0.0 ? 0.0 : sign * part, level.unitId};
+        remaining -= part * level.factor;
+    }
+    return parts;
+}
+
+QString stockLabel(const ProductUnits& units, const UnitNameOf& nameOf, double baseQuantity)
+{
+    const QList<UnitQuantity> parts = mixedBreakdown(unitHierarchy(units), baseQuantity);
+    QStringList texts;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool last = i == parts.size() - 1;
+        if (parts[i].qty == 0.0 && !(last && texts.isEmpty()))
+            continue;
+        QString text = formatUnitQty(parts[i].qty);
+        const std::optional<QString> name = nameOf ? nameOf(parts[i].unitId) : std::nullopt;
+        if (name && !name->isEmpty())
+            text += u' ' + *name;
+        texts << text;
+    }
+    return texts.join(u' ');
+}
+
 double lineUnitFactor(double storedUnitFactor, double unitOneBaseFactor)
 {
     return storedUnitFactor > 0.0 ? storedUnitFactor : unitOneBaseFactor;

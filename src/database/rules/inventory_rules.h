@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Value rules of the inventory tables: composed ids, a product's unit levels and prices, the
@@ -80,6 +81,13 @@ struct UnitQuantity {
 QList<UnitQuantity> breakdown(const QList<UnitLevel>& levels, double baseQuantity);
 // A whole number without decimals; otherwise 3 decimals, trailing zeros and point dropped.
 QString formatUnitQty(double number);
+// A base quantity split over the levels, largest first: whole units of every level but the
+// last, which keeps the rest (fraction included); the sign is carried by every part.
+QList<UnitQuantity> mixedBreakdown(const QList<UnitLevel>& levels, double baseQuantity);
+// A base quantity in mixed units, "2 Box 3 Pcs": empty parts are skipped except a lone zero of
+// the base unit, a part without a name is the number alone.
+using UnitNameOf = std::function<std::optional<QString>(const std::optional<QString>& unitId)>;
+QString stockLabel(const ProductUnits& units, const UnitNameOf& nameOf, double baseQuantity);
 
 // The factor a line's quantities were entered in: its own when above 0, else unit one's.
 double lineUnitFactor(double storedUnitFactor, double unitOneBaseFactor);

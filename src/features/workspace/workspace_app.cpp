@@ -14,6 +14,7 @@
 #include "core/state/signed_in_session.h"
 #include "core/theme/theme_mode.h"
 #include "core/utils/log.h"
+#include "features/catalogue/catalogue_screens.h"
 #include "features/workspace/app_shell.h"
 #include "features/workspace/exit_confirmation.h"
 #include "features/workspace/route_access_gate.h"
@@ -50,7 +51,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     , m_permissions(currentPermissions())
 {
     setObjectName(QStringLiteral("workspaceApp"));
-    static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), true);
+    static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(), true);
     (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };

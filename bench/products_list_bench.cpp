@@ -1,0 +1,88 @@
+// The product list over a large catalogue: the first page with its counts, a search keystroke,
+// the counts alone, and the re-read after one product changes (what a sale causes).
+#include "bench_business.h"
+#include "features/catalogue/catalogue_queries.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+const QString kTenant = QStringLiteral("t1");
+
+// One file per size, kept for the whole run: filling a million rows takes a while.
+BenchBusiness& catalogue(int products)
+{
+    static std::map<int, std::unique_ptr<BenchBusiness>> files;
+    auto& file = files[products];
+    if (file)
+        return *file;
+    file = std::make_unique<BenchBusiness>();
+    AppDatabase& db = *file->db;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    db.transaction([&] {
+        for (int i = 0; i < products; ++i) {
+            // A spread of names, codes, stock levels and expiry dates like a large shop's.
+            const QString id = QStringLiteral("p%1").arg(i, 7, 10, QLatin1Char('0'));
+            db.customStatement(
+                QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku, barcode, category_id, quantity, "
+                               "low_quantity_threshold, expiry_date, is_active, details) VALUES (?, ?, ?, ?, ?, ?, ?, 5, ?, ?, ?)"),
+                {id, kTenant, QStringLiteral("Item %1 %2").arg((i * 7919) % products).arg(i % 97 ? QStringLiteral("pack") : QStringLiteral("Box")),
+                 QStringLiteral("SKU-%1").arg(i), QStringLiteral("62%1").arg(10000000 + i), QStringLiteral("c%1").arg(i % 40),
+                 double(i % 50), i % 5 == 0 ? SqlValue(now + qint64(i % 400 - 30) * 86400) : SqlValue(), i % 23 ? 1 : 0,
+                 QStringLiteral("A longer description of the product that sits in the row and is never searched.")});
+        }
+    });
+    return *file;
+}
+
+ProductListFilter filter()
+{
+    ProductListFilter f;
+    f.tenantId = kTenant;
+    return f;
+}
+
+void BM_FirstPage(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadProductListPage(db, filter(), 0, QDateTime::currentDateTime()));
+}
+
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    ProductListFilter f = filter();
+    f.search = QStringLiteral("sku-12");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadProductListPage(db, f, 0, QDateTime::currentDateTime()));
+}
+
+void BM_Counts(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(countProductStatuses(db, kTenant, QDateTime::currentDateTime()));
+}
+
+void BM_RereadAfterOneUpdate(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    int n = 0;
+    for (auto _ : state) {
+        db.customStatement(QStringLiteral("UPDATE products SET quantity = quantity - 1 WHERE id = 'p0000001'"), {},
+                           {QStringLiteral("products")});
+        benchmark::DoNotOptimize(loadProductListPage(db, filter(), 0, QDateTime::currentDateTime()));
+        ++n;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstPage)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

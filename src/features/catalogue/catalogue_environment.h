@@ -1,0 +1,49 @@
+#pragma once
+
+#include "database/schema_tables.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AppDatabase;
+class PermissionState;
+class StateNode;
+class QWidget;
+
+// What the catalogue screens work with. The workspace passes the open business's objects;
+// tests pass their own.
+struct CatalogueEnvironment {
+    // The open database; throws or answers null when none is open.
+    std::function<std::shared_ptr<AppDatabase>()> database;
+    PermissionState* permissions = nullptr;
+    // The signed-in tenant, "" when nobody is signed in.
+    std::function<QString()> tenantId;
+    std::function<void()> schedulePush;
+    std::function<QDateTime()> clock;
+    std::function<void(const QString& location)> navigate;
+    // The currency list (base first, then by code) and the base symbol, with the nodes that
+    // announce their changes (none in tests, which refresh by hand).
+    std::function<std::vector<Currency>()> currencies;
+    std::function<QString()> baseSymbol;
+    StateNode* currenciesNode = nullptr;
+    StateNode* baseSymbolNode = nullptr;
+    // Opens the quick-add product form; the new product reaches the list through its query.
+    std::function<void(QWidget* parent)> addProduct;
+
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    QString tenant() const { return tenantId ? tenantId() : QString(); }
+    void push() const
+    {
+        if (schedulePush)
+            schedulePush();
+    }
+    void go(const QString& location) const
+    {
+        if (navigate)
+            navigate(location);
+    }
+};

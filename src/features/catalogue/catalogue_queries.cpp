@@ -1,0 +1,325 @@
+#include "features/catalogue/catalogue_queries.h"
+
+#include "core/sync/sync_queue.h"
+#include "core/utils/ordered_json.h"
+#include "database/app_database.h"
+
+namespace {
+
+const QString kProducts = QStringLiteral("products");
+
+// Low stock: a threshold above 0 that the quantity is below.
+const QString kLowSql = QStringLiteral("(p.low_quantity_threshold > 0 AND p.quantity < p.low_quantity_threshold)");
+// Expired: the expiry instant lies before today's midnight (the first bound value).
+const QString kExpiredSql = QStringLiteral("(p.expiry_date IS NOT NULL AND p.expiry_date < ?)");
+// Near expiry: not expired, and today (bound as YYYY-MM-DD) is on or after the expiry day less
+// the alert months, that day clamped to the end of a shorter month. date(…, '-N months')
+// overflows into the next month where the day does not exist; the last day of the target month
+// is the clamp, so the smaller of the two is the clamped day.
+// The bound is a cheap test that spares most rows the date arithmetic: m months are at most
+// 31·m days, so a product whose expiry lies further ahead (two days' slack for clocks that
+// change) cannot be near yet. Binds today's midnight twice.
+const QString kNearBoundSql = QStringLiteral(
+    "p.expiry_date IS NOT NULL AND p.expiry_date >= ? "
+    "AND p.expiry_date <= ? + (coalesce(p.expiry_alert_months, 1) * 31 + 2) * 86400");
+// Binds today as YYYY-MM-DD.
+const QString kNearDateSql = QStringLiteral(
+    "? >= min("
+    "date(p.expiry_date, 'unixepoch', 'localtime', printf('%+d months', -coalesce(p.expiry_alert_months, 1))), "
+    "date(p.expiry_date, 'unixepoch', 'localtime', 'start of month', printf('%+d months', -coalesce(p.expiry_alert_months, 1)), "
+    "'+1 month', '-1 day'))");
+const QString kNearSql = u'(' + kNearBoundSql + QStringLiteral(" AND ") + kNearDateSql + u')';
+// As a value an AND computes both sides; CASE stops at the bound, so counting stays cheap.
+const QString kNearCountSql = QStringLiteral("CASE WHEN ") + kNearBoundSql + QStringLiteral(" THEN ") + kNearDateSql +
+                              QStringLiteral(" ELSE 0 END");
+const QString kRegisteredCurrencySql = QStringLiteral(
+    "(SELECT pp.currency_id FROM product_prices pp WHERE pp.product_id = p.id ORDER BY pp.rowid DESC LIMIT 1)");
+
+struct Today {
+    qint64 midnight = 0;
+    QString day;
+};
+
+Today todayOf(const QDateTime& now)
+{
+    const QDate date = now.toLocalTime().date();
+    return {QDateTime(date, QTime(0, 0)).toSecsSinceEpoch(), date.toString(QStringLiteral("yyyy-MM-dd"))};
+}
+
+struct Where {
+    QString sql;
+    SqlArgs args;
+};
+
+Where whereOf(const ProductListFilter& filter, const QDateTime& now)
+{
+    const Today today = todayOf(now);
+    Where w;
+    w.sql = QStringLiteral(" WHERE p.tenant_id = ? AND p.is_deleted = 0");
+    w.args.push_back(filter.tenantId);
+    if (!filter.search.isEmpty()) {
+        QStringList columns{QStringLiteral("p.name_en")};
+        if (filter.searchGenericName)
+            columns << QStringLiteral("p.name_ar");
+        columns << QStringLiteral("p.sku") << QStringLiteral("p.barcode") << QStringLiteral("p.custom_field1")
+                << QStringLiteral("p.custom_field2") << QStringLiteral("p.custom_field3");
+        // LIKE folds ASCII letters as lower() would and is cheaper; its wildcards in the query are
+        // escaped so that the text is matched as typed. A NULL never matches.
+        QString pattern = filter.search;
+        pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+        pattern = u'%' + pattern + u'%';
+        QStringList tests;
+        for (const QString& column : columns) {
+            tests << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
+            w.args.push_back(pattern);
+        }
+        w.sql += QStringLiteral(" AND (") + tests.join(QStringLiteral(" OR ")) + u')';
+    }
+    if (filter.lowStockOnly)
+        w.sql += QStringLiteral(" AND ") + kLowSql;
+    if (filter.nearExpiryOnly) {
+        w.sql += QStringLiteral(" AND ") + kNearSql;
+        w.args.push_back(today.midnight);
+        w.args.push_back(today.midnight);
+        w.args.push_back(today.day);
+    }
+    if (filter.expiredOnly) {
+        w.sql += QStringLiteral(" AND ") + kExpiredSql;
+        w.args.push_back(today.midnight);
+    }
+    const std::pair<const char*, const std::optional<QString>*> ids[] = {
+        {"p.category_id", &filter.categoryId}, {"p.brand_id", &filter.brandId}, {"p.manufacturer_id", &filter.manufacturerId}};
+    for (const auto& [column, value] : ids) {
+        if (*value) {
+            w.sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(column));
+            w.args.push_back(**value);
+        }
+    }
+    if (filter.status == u"active")
+        w.sql += QStringLiteral(" AND p.is_active = 1");
+    else if (filter.status == u"inactive")
+        w.sql += QStringLiteral(" AND p.is_active = 0");
+    if (filter.regCurrencyId) {
+        w.sql += QStringLiteral(" AND coalesce(") + kRegisteredCurrencySql + QStringLiteral(", ?) = ?");
+        w.args.push_back(filter.baseCurrencyId ? SqlValue(*filter.baseCurrencyId) : SqlValue());
+        w.args.push_back(*filter.regCurrencyId);
+    }
+    return w;
+}
+
+QString orderOf(const ProductListFilter& filter)
+{
+    // lower() folds ASCII letters as the list's name order does; the rowid keeps pages stable
+    // among equal names.
+    return filter.sortAsc ? QStringLiteral(" ORDER BY lower(p.name_en) ASC, p.rowid ASC")
+                          : QStringLiteral(" ORDER BY lower(p.name_en) DESC, p.rowid DESC");
+}
+
+} // namespace
+
+CatalogueSwitches readCatalogueSwitches(AppDatabase& db)
+{
+    const SqlResult result = db.customSelect(QStringLiteral(
+        "SELECT setting_key, setting_value FROM pos_settings WHERE setting_key IN ('show_generic_name', 'show_category', "
+        "'show_brand', 'show_manufacturer', 'use_imei', 'use_expiry', 'misc_custom_fields_count', 'custom_field1_label', "
+        "'custom_field2_label', 'custom_field3_label') ORDER BY id"));
+    QHash<QString, QString> values;
+    for (const auto& row : result.rows) {
+        const QString key = row[0].toText();
+        // The first row of a key is the business's setting.
+        if (!values.contains(key))
+            values.insert(key, row[1].isNull() ? QString() : row[1].toText());
+    }
+    CatalogueSwitches s;
+    s.showGenericName = values.value(QStringLiteral("show_generic_name")) == u"true";
+    s.showCategory = values.value(QStringLiteral("show_category")) != u"false";
+    s.showBrand = values.value(QStringLiteral("show_brand")) == u"true";
+    s.showManufacturer = values.value(QStringLiteral("show_manufacturer")) == u"true";
+    s.useImei = values.value(QStringLiteral("use_imei")) == u"true";
+    s.useExpiry = values.value(QStringLiteral("use_expiry")) == u"true";
+    bool whole = false;
+    const int count = values.value(QStringLiteral("misc_custom_fields_count")).toInt(&whole);
+    s.customFieldCount = whole ? count : 0;
+    for (int k = 0; k < 3; ++k) {
+        const QString label = values.value(QStringLiteral("custom_field%1_label").arg(k + 1)).trimmed();
+        if (!label.isEmpty())
+            s.customFieldLabels[k] = label;
+    }
+    return s;
+}
+
+ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantId, const QDateTime& now)
+{
+    const Today today = todayOf(now);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT count(*), total(") + kLowSql + QStringLiteral("), total(") + kNearCountSql + QStringLiteral("), total(")
+            + kExpiredSql + QStringLiteral("), total(p.is_active = 0) FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0"),
+        {today.midnight, today.midnight, today.day, today.midnight, tenantId});
+    ProductStatusCounts counts;
+    if (result.empty())
+        return counts;
+    const auto& row = result.rows.front();
+    counts.total = int(row[0].toInt());
+    counts.lowStock = int(row[1].toInt());
+    counts.nearExpiry = int(row[2].toInt());
+    counts.expired = int(row[3].toInt());
+    counts.inactive = int(row[4].toInt());
+    return counts;
+}
+
+int countVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
+{
+    const Where w = whereOf(filter, now);
+    return int(db.customSelect(QStringLiteral("SELECT count(*) FROM products p") + w.sql, w.args).scalar().toInt());
+}
+
+ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& filter, int page, const QDateTime& now,
+                                    bool withCounts)
+{
+    ProductListPage result;
+    if (withCounts)
+        result.counts = countProductStatuses(db, filter.tenantId, now);
+    const int visible = countVisibleProducts(db, filter, now);
+    PageSlice<Product>& slice = result.slice;
+    slice.total = visible;
+    slice.pageCount = std::max(1, (visible + slice.pageSize - 1) / slice.pageSize);
+    slice.page = std::clamp(page, 0, slice.pageCount - 1);
+    slice.start = slice.page * slice.pageSize;
+    if (visible == 0)
+        return result;
+    Where w = whereOf(filter, now);
+    w.args.push_back(slice.pageSize);
+    w.args.push_back(slice.start);
+    const SqlResult rows = db.customSelect(
+        QStringLiteral("SELECT p.*, pp.currency_id AS reg_currency_id, pp.purchase_price AS reg_purchase, "
+                       "pp.selling_price AS reg_selling FROM products p LEFT JOIN product_prices pp ON pp.rowid = "
+                       "(SELECT rowid FROM product_prices WHERE product_id = p.id ORDER BY rowid DESC LIMIT 1)")
+            + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?"),
+        w.args);
+    const std::vector<Product> products = db.products().mapRows(rows);
+    const int currency = rows.columnIndex(QStringLiteral("reg_currency_id"));
+    const int purchase = rows.columnIndex(QStringLiteral("reg_purchase"));
+    const int selling = rows.columnIndex(QStringLiteral("reg_selling"));
+    for (size_t i = 0; i < products.size(); ++i) {
+        slice.rows.append(products[i]);
+        const auto& row = rows.rows[i];
+        if (!row[size_t(currency)].isNull())
+            result.prices.insert(products[i].id, {row[size_t(currency)].toText(), row[size_t(purchase)].toReal(),
+                                                  row[size_t(selling)].toReal()});
+    }
+    return result;
+}
+
+QStringList visibleProductIds(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
+{
+    const Where w = whereOf(filter, now);
+    const SqlResult rows = db.customSelect(QStringLiteral("SELECT p.id FROM products p") + w.sql + orderOf(filter), w.args);
+    QStringList ids;
+    ids.reserve(qsizetype(rows.rows.size()));
+    for (const auto& row : rows.rows)
+        ids.append(row[0].toText());
+    return ids;
+}
+
+QSet<QString> productListTables()
+{
+    return {kProducts, QStringLiteral("product_prices"), QStringLiteral("categories"), QStringLiteral("brands"),
+            QStringLiteral("manufacturers"), QStringLiteral("units")};
+}
+
+QString masterTableName(MasterTable table)
+{
+    switch (table) {
+    case MasterTable::categories:
+        return QStringLiteral("categories");
+    case MasterTable::brands:
+        return QStringLiteral("brands");
+    case MasterTable::manufacturers:
+        return QStringLiteral("manufacturers");
+    case MasterTable::units:
+        return QStringLiteral("units");
+    }
+    return QStringLiteral("categories");
+}
+
+QHash<QString, QString> loadMasterNames(AppDatabase& db, MasterTable table, const QString& tenantId)
+{
+    // The table name comes from the fixed list above, never from input.
+    const SqlResult rows = db.customSelect(
+        QStringLiteral("SELECT id, name_en FROM \"%1\" WHERE tenant_id = ?").arg(masterTableName(table)), {tenantId});
+    QHash<QString, QString> names;
+    for (const auto& row : rows.rows)
+        names.insert(row[0].toText(), row[1].toText());
+    return names;
+}
+
+QHash<QString, QString> loadUnitNames(AppDatabase& db, const QStringList& unitIds)
+{
+    QHash<QString, QString> names;
+    if (unitIds.isEmpty())
+        return names;
+    QStringList marks;
+    SqlArgs args;
+    for (const QString& id : unitIds) {
+        marks << QStringLiteral("?");
+        args.push_back(id);
+    }
+    const SqlResult rows =
+        db.customSelect(QStringLiteral("SELECT id, name_en FROM units WHERE id IN (") + marks.join(u',') + u')', args);
+    for (const auto& row : rows.rows)
+        names.insert(row[0].toText(), row[1].toText());
+    return names;
+}
+
+int setProductsActive(AppDatabase& db, const QString& tenantId, const QStringList& ids, bool active)
+{
+    return db.transaction([&] {
+        int changed = 0;
+        for (const QString& id : ids) {
+            changed += int(db.customStatement(QStringLiteral("UPDATE products SET is_active = ? WHERE id = ?"),
+                                              {active ? 1 : 0, id}, {kProducts}));
+            OrderedJson payload = OrderedJson::object();
+            payload.set(QStringLiteral("id"), id);
+            payload.set(QStringLiteral("is_active"), active);
+            queueSyncRecord(db, QStringLiteral("update"), payload, id, kProducts, tenantId);
+        }
+        return changed;
+    });
+}
+
+bool isLowStock(const Product& product)
+{
+    return product.lowQuantityThreshold > 0.0 && product.quantity < product.lowQuantityThreshold;
+}
+
+QDate minusMonths(const QDate& date, int months)
+{
+    int month = date.month() - months;
+    int year = date.year();
+    while (month < 1) {
+        month += 12;
+        year -= 1;
+    }
+    while (month > 12) {
+        month -= 12;
+        year += 1;
+    }
+    const int days = QDate(year, month, 1).daysInMonth();
+    return QDate(year, month, std::min(date.day(), days));
+}
+
+bool isExpired(const Product& product, const QDateTime& now)
+{
+    return product.expiryDate && product.expiryDate->toLocalTime().date() < now.toLocalTime().date();
+}
+
+bool isNearExpiry(const Product& product, const QDateTime& now)
+{
+    if (!product.expiryDate)
+        return false;
+    const QDate today = now.toLocalTime().date();
+    const QDate expiry = product.expiryDate->toLocalTime().date();
+    if (expiry < today)
+        return false;
+    return !(today < minusMonths(expiry, int(product.expiryAlertMonths.value_or(1))));
+}

@@ -1,0 +1,46 @@
+#include "features/catalogue/catalogue_screens.h"
+
+#include "core/permissions/permission_state.h"
+#include "core/router/router.h"
+#include "core/router/router_provider.h"
+#include "core/services/currency_state.h"
+#include "core/state/app_state.h"
+#include "core/state/signed_in_session.h"
+#include "core/sync/sync_queue.h"
+#include "features/catalogue/products_screen.h"
+#include "features/workspace/screen_registry.h"
+
+namespace {
+
+CatalogueEnvironment openBusinessEnvironment()
+{
+    CatalogueEnvironment env;
+    env.database = [] { return dbProvider().get(); };
+    env.permissions = &currentPermissions();
+    env.tenantId = [] { return tenantIdProvider().get(); };
+    env.schedulePush = [] { requestSyncPush(); };
+    env.clock = [] { return QDateTime::currentDateTime(); };
+    env.navigate = [](const QString& location) { routerProvider().go(location); };
+    env.currencies = [] {
+        try {
+            return currencyListProvider().get();
+        } catch (const std::exception&) {
+            // While it loads or after an error the list counts as empty.
+            return std::vector<Currency>{};
+        }
+    };
+    env.baseSymbol = [] { return baseCurrencyProvider().get(); };
+    env.currenciesNode = &currencyListProvider();
+    env.baseSymbolNode = &baseCurrencyProvider();
+    return env;
+}
+
+} // namespace
+
+void registerCatalogueScreens()
+{
+    // The product list stands on "/products" until the hub that holds it as its first tab comes.
+    registerScreen(QStringLiteral("ProductsHubScreen"), [](const RouteMatch& match) -> QWidget* {
+        return new ProductsScreen(openBusinessEnvironment(), match.arguments.value(QStringLiteral("lowStockOnly")).toBool());
+    });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the catalogue's screens with the workspace's screen registry.
+void registerCatalogueScreens();

@@ -1,0 +1,1048 @@
+#include "features/catalogue/products_screen.h"
+
+#include "core/localization/translate.h"
+#include "core/permissions/permission_state.h"
+#include "core/state/state_node.h"
+#include "core/utils/exception_text.h"
+#include "core/widgets/app_notify.h"
+#include "core/widgets/column_filter_bar.h"
+#include "core/widgets/list_pager.h"
+#include "core/widgets/sort_order_button.h"
+#include "database/app_database.h"
+#include "features/catalogue/product_detail_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kGreen = QStringLiteral("#10B981");
+const QString kRed = QStringLiteral("#EF4444");
+const QString kAmber = QStringLiteral("#F59E0B");
+const QString kSlate = QStringLiteral("#64748B");
+
+QString rgba(const QString& hex, int alpha)
+{
+    const QColor c(hex);
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
+QPushButton* primaryButton(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(QStringLiteral("+ ") + text, parent);
+    button->setObjectName(name);
+    button->setMinimumHeight(32);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 4px; "
+                                         "padding: 0 12px; font-weight: 600; }"));
+    return button;
+}
+
+QToolButton* compactIconButton(const QString& icon, const QString& name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(icon);
+    button->setFixedSize(34, 34);
+    button->setStyleSheet(QStringLiteral("QToolButton { background: palette(base); border: 1px solid palette(midlight); "
+                                         "border-radius: 4px; color: palette(mid); }"));
+    return button;
+}
+
+} // namespace
+
+int ProductsScreen::detailPanelWidth(int bodyWidth)
+{
+    return std::clamp(int(bodyWidth * 0.32), 280, 340);
+}
+
+ProductsScreen::ProductsScreen(CatalogueEnvironment env, bool lowStockOnly, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(env))
+    , m_rights(m_env.permissions, kModule)
+{
+    setObjectName(QStringLiteral("productsScreen"));
+    try {
+        m_db = m_env.database ? m_env.database() : nullptr;
+    } catch (const std::exception&) {
+        m_db.reset();
+    }
+    std::weak_ptr<AppDatabase> weakDb = m_db;
+    m_state = std::make_unique<ProductsScreenState>(
+        lowStockOnly,
+        [weakDb](const QString& key) -> std::optional<QString> {
+            const auto db = weakDb.lock();
+            return db ? db->getPref(key) : std::nullopt;
+        },
+        [weakDb](const QString& key, const QString& value) {
+            if (const auto db = weakDb.lock())
+                db->setPref(key, value);
+        });
+
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    m_root->setSpacing(0);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("productSearch"));
+    m_search->setPlaceholderText(QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchHint")));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); padding: 4px; "
+                                           "background: transparent; } QLineEdit:focus { border-bottom: 1px solid #10B981; }"));
+    connect(m_search, &QLineEdit::textChanged, this, &ProductsScreen::setSearch);
+
+    if (m_env.permissions)
+        connect(m_env.permissions, &PermissionState::changed, this, &ProductsScreen::render);
+    for (StateNode* node : {m_env.currenciesNode, m_env.baseSymbolNode})
+        if (node)
+            connect(node, &StateNode::changed, this, &ProductsScreen::refreshCurrencies);
+    refreshCurrencies();
+    watch();
+}
+
+ProductsScreen::~ProductsScreen()
+{
+    for (const auto& query : {m_productsQuery, m_countsQuery, m_namesQuery, m_settingsQuery})
+        if (query)
+            query->cancel();
+}
+
+void ProductsScreen::watch()
+{
+    if (!m_db)
+        return;
+    const QString tenant = m_env.tenant();
+    QPointer<ProductsScreen> alive(this);
+    m_settingsQuery = m_db->watch(
+        {QStringLiteral("pos_settings")}, [](AppDatabase& db) { return readCatalogueSwitches(db); },
+        [this, alive](const CatalogueSwitches& switches) {
+            if (!alive)
+                return;
+            m_state->setSwitches(switches);
+            if (m_productsQuery)
+                m_productsQuery->run();
+        });
+    m_namesQuery = m_db->watch(
+        {QStringLiteral("categories"), QStringLiteral("brands"), QStringLiteral("manufacturers"), QStringLiteral("units")},
+        [tenant](AppDatabase& db) {
+            QList<QHash<QString, QString>> maps;
+            for (MasterTable table : {MasterTable::categories, MasterTable::brands, MasterTable::manufacturers, MasterTable::units})
+                maps.append(loadMasterNames(db, table, tenant));
+            return maps;
+        },
+        [this, alive](const QList<QHash<QString, QString>>& maps) {
+            if (!alive)
+                return;
+            const MasterTable tables[] = {MasterTable::categories, MasterTable::brands, MasterTable::manufacturers, MasterTable::units};
+            for (int i = 0; i < 4; ++i)
+                m_state->setNames(tables[i], maps[i]);
+            if (m_productsQuery)
+                render();
+        });
+    // The counts cover every product whatever the filters: they are read again only when
+    // products change, not on every keystroke.
+    m_countsQuery = m_db->watch(
+        {QStringLiteral("products")}, [this, tenant](AppDatabase& db) { return countProductStatuses(db, tenant, m_env.now()); },
+        [this, alive](const ProductStatusCounts& counts) {
+            if (!alive)
+                return;
+            m_state->setCounts(counts);
+            if (m_productsQuery)
+                render();
+        });
+    m_productsQuery = m_db->watch(
+        productListTables(),
+        [this, tenant](AppDatabase& db) {
+            ProductListFilter filter = m_state->filter();
+            filter.tenantId = tenant;
+            return loadProductListPage(db, filter, m_state->pageToLoad(), m_env.now(), false);
+        },
+        [this, alive](ProductListPage page) {
+            if (!alive)
+                return;
+            m_state->setResult(std::move(page));
+            render();
+        });
+}
+
+void ProductsScreen::applyChange()
+{
+    if (m_productsQuery)
+        m_productsQuery->run();
+    else
+        render();
+}
+
+void ProductsScreen::refreshCurrencies()
+{
+    m_state->setCurrencies(m_env.currencies ? m_env.currencies() : std::vector<Currency>{});
+    m_state->setBaseSymbol(m_env.baseSymbol ? m_env.baseSymbol() : QString());
+    // The registered-currency filter depends on the base currency's id.
+    if (m_productsQuery)
+        m_productsQuery->run();
+}
+
+void ProductsScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        render();
+}
+
+void ProductsScreen::setSearch(const QString& text)
+{
+    if (m_search->text() != text)
+        m_search->setText(text);
+    m_state->setSearch(text);
+    applyChange();
+}
+
+void ProductsScreen::toggleSort()
+{
+    m_state->toggleSort();
+    applyChange();
+}
+
+void ProductsScreen::toggleColumn(const QString& key)
+{
+    m_state->toggleColumn(key);
+    render();
+}
+
+void ProductsScreen::tapProduct(const Product& product)
+{
+    m_state->tap(product);
+    render();
+}
+
+void ProductsScreen::closePanel()
+{
+    m_state->closePanel();
+    render();
+}
+
+void ProductsScreen::toggleSelectMode()
+{
+    m_state->toggleSelectMode();
+    render();
+}
+
+void ProductsScreen::toggleRow(const QString& id)
+{
+    m_state->toggleRow(id);
+    render();
+}
+
+void ProductsScreen::selectAllVisible()
+{
+    if (!m_db)
+        return;
+    ProductListFilter filter = m_state->filter();
+    filter.tenantId = m_env.tenant();
+    m_state->selectAll(visibleProductIds(*m_db, filter, m_env.now()));
+    render();
+}
+
+void ProductsScreen::setActive(const Product& product, bool active)
+{
+    if (!m_rights.guard(PermAction::edit) || !m_db)
+        return;
+    try {
+        setProductsActive(*m_db, m_env.tenant(), {product.id}, active);
+    } catch (const std::exception& error) {
+        AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        return;
+    }
+    m_env.push();
+    AppNotify::success(kv::t(active ? QStringLiteral("productActivated") : QStringLiteral("productDeactivated"),
+                             {{QStringLiteral("name"), product.nameEn}}));
+}
+
+void ProductsScreen::setActiveSelected(bool active)
+{
+    if (m_state->selectedIds().isEmpty() || !m_rights.guard(PermAction::edit) || !m_db)
+        return;
+    const QStringList ids = m_state->selectedIds();
+    const QString tenant = m_env.tenant();
+    try {
+        setProductsActive(*m_db, tenant, ids, active);
+    } catch (const std::exception& error) {
+        // Nothing was written: the ticks stay for another try.
+        AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        return;
+    }
+    m_env.push();
+    m_state->takeSelection();
+    render();
+    std::weak_ptr<AppDatabase> weakDb = m_db;
+    const CatalogueEnvironment env = m_env;
+    AppNotifyOptions options;
+    options.actionLabel = kv::t(QStringLiteral("undo"));
+    options.onAction = [weakDb, ids, tenant, active, env] {
+        const auto db = weakDb.lock();
+        if (!db)
+            return;
+        try {
+            setProductsActive(*db, tenant, ids, !active);
+        } catch (const std::exception& error) {
+            AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+            return;
+        }
+        env.push();
+    };
+    AppNotify::success(kv::t(active ? QStringLiteral("productsActivated") : QStringLiteral("productsDeactivated"),
+                             {{QStringLiteral("count"), QString::number(ids.size())}}),
+                       options);
+}
+
+// --- Layout ------------------------------------------------------------------------------------
+
+void ProductsScreen::render()
+{
+    const int width = std::max(0, this->width() - 2 * kMargin);
+    m_wide = width >= kWideFrom;
+    // The search field and the open panel outlive a rebuild: typing keeps its focus, the panel its tab.
+    const bool typing = m_search->hasFocus();
+    m_search->setParent(this);
+    if (m_panel)
+        m_panel->setParent(this);
+    if (m_content) {
+        // The old content may be the sender of the change being drawn: it goes once that is done.
+        m_root->removeWidget(m_content);
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(this);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_wide ? buildWideToolbar() : buildNarrowToolbar());
+    if (m_state->selectMode()) {
+        column->addSpacing(10);
+        column->addWidget(buildSelectionBanner(width));
+    }
+    column->addSpacing(16);
+    column->addWidget(buildTableCard(width), 1);
+    m_root->addWidget(m_content);
+    m_search->show();
+    if (typing)
+        m_search->setFocus();
+}
+
+QWidget* ProductsScreen::alertBadge(bool on, const QString& colour, const QString& icon, const QString& text, const QString& name,
+                                    std::function<void()> onTap, int height, QWidget* parent)
+{
+    auto* chip = new QToolButton(parent);
+    chip->setObjectName(name);
+    chip->setText(icon + u' ' + text);
+    chip->setFixedHeight(height);
+    chip->setCheckable(true);
+    chip->setChecked(on);
+    chip->setStyleSheet(on ? QStringLiteral("QToolButton { background: %1; border: 1px solid %2; color: %2; border-radius: 4px; "
+                                            "padding: 0 8px; }")
+                                 .arg(rgba(colour, 36), colour)
+                           : QStringLiteral("QToolButton { background: palette(alternate-base); border: 1px solid "
+                                            "palette(midlight); color: palette(mid); border-radius: 4px; padding: 0 8px; }"));
+    connect(chip, &QToolButton::clicked, this, [this, onTap] {
+        onTap();
+        applyChange();
+    });
+    return chip;
+}
+
+QList<QWidget*> ProductsScreen::statusChips(bool compact, QWidget* parent)
+{
+    const ProductStatusCounts& counts = m_state->counts();
+    ProductsScreenState* s = m_state.get();
+    const int height = compact ? 24 : 30;
+
+    QList<QWidget*> chips;
+    if (counts.lowStock > 0) {
+        // The low-stock chip is on in dark red with alert-red text.
+        QWidget* chip = alertBadge(s->lowStockOnly(), kRed, QStringLiteral("⚠"),
+                                   kv::t(compact ? QStringLiteral("lowStockShort") : QStringLiteral("lowStockWithCount"), {{QStringLiteral("count"), QString::number(counts.lowStock)}}),
+                                   QStringLiteral("lowStockChip"), [s] { s->toggleLowStock(); }, height, parent);
+        if (s->lowStockOnly())
+            chip->setStyleSheet(QStringLiteral("QToolButton { background: #3B0A0A; border: 1px solid #EF4444; color: #EF4444; "
+                                               "border-radius: 4px; padding: 0 8px; }"));
+        chips << chip;
+    }
+    if (counts.nearExpiry > 0)
+        chips << alertBadge(s->nearExpiryOnly(), kAmber, QStringLiteral("⌛"),
+                            kv::t(compact ? QStringLiteral("expSoonShort") : QStringLiteral("nearExpiryWithCount"), {{QStringLiteral("count"), QString::number(counts.nearExpiry)}}),
+                            QStringLiteral("nearExpiryChip"), [s] { s->toggleNearExpiry(); }, height, parent);
+    if (counts.expired > 0)
+        chips << alertBadge(s->expiredOnly(), kRed, QStringLiteral("⛔"),
+                            kv::t(compact ? QStringLiteral("expiredShort") : QStringLiteral("expiredWithCount"), {{QStringLiteral("count"), QString::number(counts.expired)}}),
+                            QStringLiteral("expiredChip"), [s] { s->toggleExpired(); }, height, parent);
+    if (counts.inactive > 0)
+        chips << alertBadge(s->status() == u"inactive", kSlate, QStringLiteral("◌"),
+                            kv::t(compact ? QStringLiteral("inactiveShort") : QStringLiteral("inactiveWithCount"), {{QStringLiteral("count"), QString::number(counts.inactive)}}),
+                            QStringLiteral("inactiveChip"), [s] { s->toggleInactiveFilter(); }, height, parent);
+    return chips;
+}
+
+QWidget* ProductsScreen::buildWideToolbar()
+{
+    auto* bar = new QWidget(m_content);
+    bar->setObjectName(QStringLiteral("wideToolbar"));
+    auto* line = new QHBoxLayout(bar);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* title = new QLabel(kv::t(QStringLiteral("products")), bar);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    line->addWidget(title);
+    auto* total = new QLabel(QStringLiteral("(%1)").arg(m_state->counts().total), bar);
+    total->setObjectName(QStringLiteral("productTotal"));
+    total->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    line->addWidget(total);
+    for (QWidget* chip : statusChips(false, bar))
+        line->addWidget(chip);
+    line->addStretch();
+    m_search->setParent(bar);
+    m_search->setFixedWidth(220);
+    m_search->setMaximumWidth(220);
+    line->addWidget(m_search);
+    line->addWidget(new SortOrderButton(m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, QStringLiteral("A-Z"),
+                                        QStringLiteral("Z-A"), bar));
+    QToolButton* select = compactIconButton(m_state->selectMode() ? QStringLiteral("☑") : QStringLiteral("☐"),
+                                            QStringLiteral("selectModeButton"), bar);
+    select->setToolTip(kv::t(QStringLiteral("selectMultiple")));
+    connect(select, &QToolButton::clicked, this, &ProductsScreen::toggleSelectMode);
+    line->addWidget(select);
+    if (m_rights.can(PermAction::add)) {
+        QPushButton* add = primaryButton(kv::t(QStringLiteral("addProduct")), QStringLiteral("addProductButton"), bar);
+        connect(add, &QPushButton::clicked, this, [this] {
+            if (m_env.addProduct)
+                m_env.addProduct(this);
+        });
+        line->addWidget(add);
+    }
+    auto* columns = new ColumnFilterBar(m_state->columnKeys(), m_state->hiddenCols(), [this](const QString& key) {
+        // The bar's own menu is still open: rebuild after it has handled the press.
+        QTimer::singleShot(0, this, [this, key] { toggleColumn(key); });
+    }, {}, bar);
+    columns->setObjectName(QStringLiteral("columnFilter"));
+    line->addWidget(columns);
+    return bar;
+}
+
+QWidget* ProductsScreen::buildNarrowToolbar()
+{
+    auto* bar = new QWidget(m_content);
+    bar->setObjectName(QStringLiteral("narrowToolbar"));
+    auto* lines = new QVBoxLayout(bar);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(8);
+    auto* first = new QHBoxLayout;
+    auto* title = new QLabel(kv::t(QStringLiteral("products")), bar);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    first->addWidget(title, 1);
+    if (m_rights.can(PermAction::add)) {
+        QPushButton* add = primaryButton(kv::t(QStringLiteral("add")), QStringLiteral("addProductButton"), bar);
+        connect(add, &QPushButton::clicked, this, [this] {
+            if (m_env.addProduct)
+                m_env.addProduct(this);
+        });
+        first->addWidget(add);
+    }
+    lines->addLayout(first);
+    auto* scroll = new QScrollArea(bar);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(34);
+    auto* chipRow = new QWidget(scroll);
+    auto* chips = new QHBoxLayout(chipRow);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
+    auto* count = new QLabel(kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QString::number(m_state->counts().total)}}), chipRow);
+    count->setObjectName(QStringLiteral("itemsCount"));
+    count->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    chips->addWidget(count);
+    for (QWidget* chip : statusChips(true, chipRow))
+        chips->addWidget(chip);
+    chips->addStretch();
+    scroll->setWidget(chipRow);
+    scroll->setWidgetResizable(true);
+    lines->addWidget(scroll);
+    auto* third = new QHBoxLayout;
+    m_search->setParent(bar);
+    m_search->setMinimumWidth(0);
+    m_search->setMaximumWidth(QWIDGETSIZE_MAX);
+    third->addWidget(m_search, 1);
+    third->addWidget(new SortOrderButton(m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, QStringLiteral("A-Z"),
+                                         QStringLiteral("Z-A"), bar));
+    QToolButton* columns = compactIconButton(QStringLiteral("☰"), QStringLiteral("columnsSheetButton"), bar);
+    columns->setToolTip(kv::t(QStringLiteral("toggleColumns")));
+    connect(columns, &QToolButton::clicked, this, &ProductsScreen::openColumnsSheet);
+    third->addWidget(columns);
+    QToolButton* select = compactIconButton(m_state->selectMode() ? QStringLiteral("☑") : QStringLiteral("☐"),
+                                            QStringLiteral("selectModeButton"), bar);
+    connect(select, &QToolButton::clicked, this, &ProductsScreen::toggleSelectMode);
+    third->addWidget(select);
+    lines->addLayout(third);
+    return bar;
+}
+
+QWidget* ProductsScreen::buildSelectionBanner(int width)
+{
+    auto* banner = new QFrame(m_content);
+    banner->setObjectName(QStringLiteral("selectionBanner"));
+    banner->setStyleSheet(QStringLiteral("#selectionBanner { background: %1; border: 1px solid %2; border-radius: 4px; }")
+                              .arg(rgba(kGreen, 26), rgba(kGreen, 102)));
+    ProductListFilter filter = m_state->filter();
+    filter.tenantId = m_env.tenant();
+    auto* info = new QHBoxLayout;
+    auto* icon = new QLabel(QStringLiteral("✔"), banner);
+    icon->setStyleSheet(QStringLiteral("color: #10B981;"));
+    info->addWidget(icon);
+    auto* count = new QLabel(kv::t(QStringLiteral("selectedCount"), {{QStringLiteral("count"), QString::number(m_state->selectedIds().size())}}), banner);
+    count->setObjectName(QStringLiteral("selectedCount"));
+    count->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    info->addWidget(count);
+    // "clearAll" only when every visible product is ticked; the check reads the ids in SQL.
+    bool all = false;
+    if (m_db && !m_state->selectedIds().isEmpty() && m_state->selectedIds().size() >= m_state->result().slice.total)
+        all = m_state->allTicked(visibleProductIds(*m_db, filter, m_env.now()));
+    auto* link = new QToolButton(banner);
+    link->setObjectName(QStringLiteral("selectAllLink"));
+    link->setAutoRaise(true);
+    link->setText(kv::t(all ? QStringLiteral("clearAll") : QStringLiteral("selectAll")));
+    link->setStyleSheet(QStringLiteral("color: #10B981;"));
+    connect(link, &QToolButton::clicked, this, &ProductsScreen::selectAllVisible);
+    info->addWidget(link);
+    info->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    const bool any = !m_state->selectedIds().isEmpty();
+    const auto bannerButton = [&](const QString& icon, const QString& key, const QString& colour, bool reacts, const QString& name,
+                                  std::function<void()> action) {
+        auto* button = new QPushButton(icon + u' ' + kv::t(key), banner);
+        button->setObjectName(name);
+        button->setFixedHeight(34);
+        button->setEnabled(reacts);
+        button->setStyleSheet(reacts ? QStringLiteral("QPushButton { border: 1px solid %1; color: %2; border-radius: 4px; padding: 0 10px; "
+                                                      "background: transparent; }")
+                                           .arg(rgba(colour, 153), colour)
+                                     : QStringLiteral("QPushButton { border: 1px solid palette(midlight); color: palette(mid); "
+                                                      "border-radius: 4px; padding: 0 10px; background: transparent; }"));
+        connect(button, &QPushButton::clicked, this, action);
+        buttons->addWidget(button);
+    };
+    if (m_rights.can(PermAction::edit)) {
+        bannerButton(QStringLiteral("✔"), QStringLiteral("activate"), kGreen, any, QStringLiteral("bulkActivate"),
+                     [this] { activateSelected(); });
+        bannerButton(QStringLiteral("⊘"), QStringLiteral("deactivate"), QStringLiteral("#94A3B8"), any, QStringLiteral("bulkDeactivate"),
+                     [this] { deactivateSelected(); });
+    }
+    bannerButton(QStringLiteral("✕"), QStringLiteral("cancel"), QStringLiteral("#94A3B8"), true, QStringLiteral("bulkCancel"),
+                 [this] { toggleSelectMode(); });
+    if (width >= kBannerOneLineFrom) {
+        auto* line = new QHBoxLayout(banner);
+        line->setContentsMargins(12, 8, 12, 8);
+        line->addLayout(info, 1);
+        line->addLayout(buttons);
+    } else {
+        auto* column = new QVBoxLayout(banner);
+        column->setContentsMargins(12, 8, 12, 8);
+        column->setSpacing(8);
+        column->addLayout(info);
+        buttons->addStretch();
+        column->addLayout(buttons);
+    }
+    return banner;
+}
+
+QList<std::pair<QString, QString>> ProductsScreen::sortedNameOptions(MasterTable table) const
+{
+    QList<std::pair<QString, QString>> options;
+    const QHash<QString, QString>& names = m_state->names(table);
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        options.append({it.key(), it.value()});
+    std::sort(options.begin(), options.end(), [](const auto& a, const auto& b) {
+        return a.second.toLower() < b.second.toLower();
+    });
+    return options;
+}
+
+QList<std::pair<QString, QString>> ProductsScreen::currencyOptions(bool sorted) const
+{
+    QList<std::pair<QString, QString>> options;
+    for (const Currency& currency : m_state->filterCurrencies())
+        options.append({currency.id, currency.symbol + u' ' + currency.code});
+    if (sorted)
+        std::sort(options.begin(), options.end(), [](const auto& a, const auto& b) { return a.second.toLower() < b.second.toLower(); });
+    return options;
+}
+
+QComboBox* ProductsScreen::filterCombo(const QString& name, const QString& firstEntry, const QList<std::pair<QString, QString>>& options,
+                                       const std::optional<QString>& value, bool highlighted, int width,
+                                       std::function<void(std::optional<QString>)> onChange, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    if (!firstEntry.isNull())
+        combo->addItem(firstEntry, QVariant());
+    for (const auto& [id, label] : options)
+        combo->addItem(label, id);
+    // A value that is not among the options shows the first entry and keeps filtering.
+    const int index = value ? combo->findData(*value) : 0;
+    combo->setCurrentIndex(std::max(0, index));
+    if (width > 0)
+        combo->setFixedWidth(width);
+    combo->setFixedHeight(32);
+    combo->setProperty("highlighted", highlighted);
+    if (highlighted)
+        combo->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid #10B981; border-radius: 4px; padding: 0 6px; }")
+                                 .arg(rgba(kGreen, 26)));
+    connect(combo, &QComboBox::activated, this, [this, combo, onChange](int picked) {
+        const QVariant data = combo->itemData(picked);
+        onChange(data.isValid() ? std::optional(data.toString()) : std::nullopt);
+        // The combo is rebuilt by the change; let it finish its own signal first.
+        QTimer::singleShot(0, this, [this] { applyChange(); });
+    });
+    return combo;
+}
+
+QWidget* ProductsScreen::inlineFilters(QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("inlineFilters"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    line->addStretch();
+    ProductsScreenState* s = m_state.get();
+    if (!s->filterCurrencies().empty()) {
+        line->addWidget(filterCombo(QStringLiteral("currencyChip"), kv::t(QStringLiteral("ownCurrency"), QStringLiteral("Own Currency")),
+                                    currencyOptions(false), s->displayCurrencyId(), bool(s->displayCurrencyId()), 138,
+                                    [s](std::optional<QString> id) { s->setDisplayCurrencyId(std::move(id)); }, row));
+        line->addWidget(filterCombo(QStringLiteral("regCurrencyChip"), kv::t(QStringLiteral("registeredCurrency"), QStringLiteral("Reg. Currency")),
+                                    currencyOptions(false), s->regCurrencyId(), bool(s->regCurrencyId()), 150,
+                                    [s](std::optional<QString> id) { s->setRegCurrencyId(std::move(id)); }, row));
+    }
+    const CatalogueSwitches& sw = s->switches();
+    if (sw.showCategory)
+        line->addWidget(filterCombo(QStringLiteral("categoryChip"), kv::t(QStringLiteral("category")), sortedNameOptions(MasterTable::categories),
+                                    s->categoryId(), bool(s->categoryId()), 138, [s](std::optional<QString> id) { s->setCategoryId(std::move(id)); }, row));
+    if (sw.showBrand)
+        line->addWidget(filterCombo(QStringLiteral("brandChip"), kv::t(QStringLiteral("brand")), sortedNameOptions(MasterTable::brands),
+                                    s->brandId(), bool(s->brandId()), 138, [s](std::optional<QString> id) { s->setBrandId(std::move(id)); }, row));
+    if (sw.showManufacturer)
+        line->addWidget(filterCombo(QStringLiteral("manufacturerChip"), kv::t(QStringLiteral("manufacturer")),
+                                    sortedNameOptions(MasterTable::manufacturers), s->manufacturerId(), bool(s->manufacturerId()), 138,
+                                    [s](std::optional<QString> id) { s->setManufacturerId(std::move(id)); }, row));
+    QList<std::pair<QString, QString>> statuses;
+    for (const auto& [label, value] : ProductsScreenState::statusOptions())
+        statuses.append({value, label});
+    line->addWidget(filterCombo(QStringLiteral("statusChip"), QString(), statuses, s->status(), s->status() != u"all", 118,
+                                [s](std::optional<QString> value) { s->setStatus(value); }, row));
+    if (s->activeFilterCount() > 0) {
+        auto* clear = new QToolButton(row);
+        clear->setObjectName(QStringLiteral("clearFilters"));
+        clear->setText(QStringLiteral("✕ ") + kv::t(QStringLiteral("clear"), QStringLiteral("Clear")));
+        clear->setFixedHeight(32);
+        connect(clear, &QToolButton::clicked, this, [this] {
+            m_state->clearAttributeFilters();
+            applyChange();
+        });
+        line->addWidget(clear);
+    }
+    return row;
+}
+
+QWidget* ProductsScreen::filtersButton(QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("filtersButton"));
+    const int active = m_state->activeFilterCount();
+    button->setText(QStringLiteral("⛃ ") + kv::t(QStringLiteral("filters"), QStringLiteral("Filters")) +
+                    (active > 0 ? QStringLiteral("  ●%1").arg(active) : QString()));
+    button->setFixedHeight(32);
+    button->setStyleSheet(active > 0 ? QStringLiteral("QToolButton { border: 1px solid #10B981; color: #10B981; background: %1; "
+                                                      "border-radius: 4px; padding: 0 8px; }")
+                                           .arg(rgba(kGreen, 26))
+                                     : QStringLiteral("QToolButton { border: 1px solid palette(midlight); border-radius: 4px; padding: 0 8px; }"));
+    connect(button, &QToolButton::clicked, this, &ProductsScreen::openFilterSheet);
+    return button;
+}
+
+void ProductsScreen::openFilterSheet()
+{
+    if (m_sheet)
+        m_sheet->close();
+    auto* sheet = new QDialog(this);
+    m_sheet = sheet;
+    sheet->setObjectName(QStringLiteral("filterSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowTitle(kv::t(QStringLiteral("filters"), QStringLiteral("Filters")));
+    // The switches are read once, when the sheet opens.
+    const CatalogueSwitches sw = m_state->switches();
+    auto* layout = new QVBoxLayout(sheet);
+    std::shared_ptr<std::function<void()>> fill = std::make_shared<std::function<void()>>();
+    auto* content = new QWidget(sheet);
+    layout->addWidget(content);
+    auto* done = new QPushButton(kv::t(QStringLiteral("done"), QStringLiteral("Done")), sheet);
+    done->setObjectName(QStringLiteral("sheetDone"));
+    done->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 4px; min-height: 36px; }"));
+    connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
+    layout->addWidget(done);
+    QPointer<QWidget> contentGuard(content);
+    *fill = [this, content, sw, fill, contentGuard] {
+        if (!contentGuard)
+            return;
+        delete content->layout();
+        for (QWidget* child : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->deleteLater();
+        auto* rows = new QVBoxLayout(content);
+        ProductsScreenState* s = m_state.get();
+        // Every choice goes through update: the list behind rebuilds, then the sheet itself.
+        const auto update = [this, fill](std::function<void()> change) {
+            change();
+            applyChange();
+            QTimer::singleShot(0, this, [fill] { (*fill)(); });
+        };
+        auto* head = new QHBoxLayout;
+        auto* title = new QLabel(kv::t(QStringLiteral("filters"), QStringLiteral("Filters")), content);
+        title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+        head->addWidget(title, 1);
+        if (s->activeFilterCount() > 0) {
+            auto* clear = new QToolButton(content);
+            clear->setObjectName(QStringLiteral("sheetClear"));
+            clear->setText(kv::t(QStringLiteral("clear"), QStringLiteral("Clear")));
+            clear->setStyleSheet(QStringLiteral("color: #10B981;"));
+            connect(clear, &QToolButton::clicked, this, [update, s] { update([s] { s->clearAttributeFilters(); }); });
+            head->addWidget(clear);
+        }
+        rows->addLayout(head);
+        const auto sheetRow = [&](const QString& label, QWidget* control) {
+            auto* caption = new QLabel(label, content);
+            caption->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 600; color: palette(mid);"));
+            rows->addWidget(caption);
+            rows->addSpacing(6);
+            rows->addWidget(control);
+            rows->addSpacing(14);
+        };
+        const auto sheetDropdown = [&](const QString& name, const std::optional<QString>& value, const QList<std::pair<QString, QString>>& options,
+                                       const QString& hint, std::function<void(std::optional<QString>)> onChange) {
+            auto* combo = new QComboBox(content);
+            combo->setObjectName(name);
+            combo->setFixedHeight(44);
+            if (!hint.isNull())
+                combo->addItem(hint, QVariant());
+            for (const auto& [id, label] : options)
+                combo->addItem(label, id);
+            combo->setCurrentIndex(std::max(0, value ? combo->findData(*value) : 0));
+            connect(combo, &QComboBox::activated, this, [combo, update, onChange](int picked) {
+                const QVariant data = combo->itemData(picked);
+                const std::optional<QString> id = data.isValid() ? std::optional(data.toString()) : std::nullopt;
+                update([onChange, id] { onChange(id); });
+            });
+            return combo;
+        };
+        const QString all = kv::t(QStringLiteral("all"), QStringLiteral("All"));
+        if (!s->filterCurrencies().empty()) {
+            sheetRow(kv::t(QStringLiteral("currency")),
+                     sheetDropdown(QStringLiteral("sheetCurrency"), s->displayCurrencyId(), currencyOptions(true),
+                                   kv::t(QStringLiteral("ownCurrency"), QStringLiteral("Own Currency")),
+                                   [s](std::optional<QString> id) { s->setDisplayCurrencyId(std::move(id)); }));
+            sheetRow(kv::t(QStringLiteral("registeredCurrency"), QStringLiteral("Reg. Currency")),
+                     sheetDropdown(QStringLiteral("sheetRegCurrency"), s->regCurrencyId(), currencyOptions(true), all,
+                                   [s](std::optional<QString> id) { s->setRegCurrencyId(std::move(id)); }));
+        }
+        if (sw.showCategory)
+            sheetRow(kv::t(QStringLiteral("category")),
+                     sheetDropdown(QStringLiteral("sheetCategory"), s->categoryId(), sortedNameOptions(MasterTable::categories), all,
+                                   [s](std::optional<QString> id) { s->setCategoryId(std::move(id)); }));
+        if (sw.showBrand)
+            sheetRow(kv::t(QStringLiteral("brand")),
+                     sheetDropdown(QStringLiteral("sheetBrand"), s->brandId(), sortedNameOptions(MasterTable::brands), all,
+                                   [s](std::optional<QString> id) { s->setBrandId(std::move(id)); }));
+        if (sw.showManufacturer)
+            sheetRow(kv::t(QStringLiteral("manufacturer")),
+                     sheetDropdown(QStringLiteral("sheetManufacturer"), s->manufacturerId(), sortedNameOptions(MasterTable::manufacturers), all,
+                                   [s](std::optional<QString> id) { s->setManufacturerId(std::move(id)); }));
+        QList<std::pair<QString, QString>> statuses;
+        for (const auto& [label, value] : ProductsScreenState::statusOptions())
+            statuses.append({value, label});
+        sheetRow(kv::t(QStringLiteral("status"), QStringLiteral("Status")),
+                 sheetDropdown(QStringLiteral("sheetStatus"), s->status(), statuses, QString(),
+                               [s](std::optional<QString> value) { s->setStatus(value); }));
+    };
+    (*fill)();
+    sheet->resize(std::min(width(), 520), sheet->sizeHint().height());
+    sheet->move(mapToGlobal(QPoint((width() - sheet->width()) / 2, std::max(0, height() - sheet->height()))));
+    sheet->open();
+}
+
+void ProductsScreen::openColumnsSheet()
+{
+    auto* sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("columnsSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(sheet);
+    auto* title = new QLabel(kv::t(QStringLiteral("toggleColumns")), sheet);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    layout->addWidget(title);
+    for (const QString& key : m_state->columnKeys()) {
+        auto* box = new QCheckBox(ProductsScreenState::columnLabel(key), sheet);
+        box->setObjectName(QStringLiteral("column_") + key);
+        box->setChecked(!m_state->isHidden(key));
+        connect(box, &QCheckBox::toggled, this, [this, key, box] {
+            toggleColumn(key);
+            // The stored set decides: the last visible column stays.
+            const QSignalBlocker block(box);
+            box->setChecked(!m_state->isHidden(key));
+        });
+        layout->addWidget(box);
+    }
+    sheet->open();
+}
+
+QWidget* ProductsScreen::buildTableCard(int width)
+{
+    auto* card = new QFrame(m_content);
+    card->setObjectName(QStringLiteral("tableCard"));
+    card->setStyleSheet(QStringLiteral("#tableCard { background: palette(base); border: 1px solid palette(midlight); border-radius: 4px; }"));
+    auto* column = new QVBoxLayout(card);
+    // The card's 1-wide border is its only inset: the body is the content width less 2.
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* top = new QWidget(card);
+    top->setObjectName(QStringLiteral("tableTopBar"));
+    auto* topLine = new QHBoxLayout(top);
+    topLine->setContentsMargins(12, 8, 12, 8);
+    auto* title = new QLabel(kv::t(QStringLiteral("allProducts")), top);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    topLine->addWidget(title);
+    auto* badge = new QLabel(QString::number(m_state->result().slice.total), top);
+    badge->setObjectName(QStringLiteral("visibleCount"));
+    badge->setStyleSheet(QStringLiteral("background: palette(alternate-base); border-radius: 8px; padding: 1px 7px; font-size: 11px;"));
+    topLine->addWidget(badge);
+    if (width - 2 >= kInlineFiltersFrom) {
+        auto* scroll = new QScrollArea(top);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->setFixedHeight(36);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        scroll->setWidget(inlineFilters(scroll));
+        topLine->addWidget(scroll, 1);
+    } else {
+        topLine->addStretch();
+        topLine->addWidget(filtersButton(top));
+    }
+    column->addWidget(top);
+    auto* divider = new QFrame(card);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: palette(midlight);"));
+    column->addWidget(divider);
+
+    auto* body = new QWidget(card);
+    body->setObjectName(QStringLiteral("tableBody"));
+    const int bodyWidth = width - 2;
+    const std::optional<Product>& open = m_state->selected();
+    if (open) {
+        if (!m_panel)
+            m_panel = new ProductDetailPanel(*open, m_db, [this] { closePanel(); }, [this](const QString& to) { m_env.go(to); }, this);
+        else
+            m_panel->setProduct(*open);
+    } else if (m_panel) {
+        m_panel->setParent(nullptr);
+        m_panel->deleteLater();
+        m_panel = nullptr;
+    }
+    if (m_wide) {
+        auto* line = new QHBoxLayout(body);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(0);
+        line->addWidget(buildGrid(body), 1);
+        if (m_panel) {
+            line->addSpacing(1);
+            m_panel->setParent(body);
+            m_panel->setFixedWidth(detailPanelWidth(bodyWidth));
+            m_panel->setStyleSheet(QStringLiteral("#productDetailPanel { border-left: 1px solid palette(midlight); }"));
+            line->addWidget(m_panel);
+            m_panel->show();
+        }
+    } else {
+        auto* stack = new QVBoxLayout(body);
+        stack->setContentsMargins(0, 0, 0, 0);
+        if (m_panel) {
+            // Narrow: the panel covers the whole body.
+            m_panel->setParent(body);
+            m_panel->setMinimumWidth(0);
+            m_panel->setMaximumWidth(QWIDGETSIZE_MAX);
+            m_panel->setStyleSheet(QString());
+            stack->addWidget(m_panel);
+            m_panel->show();
+        } else {
+            stack->addWidget(buildMobileList(body));
+        }
+    }
+    column->addWidget(body, 1);
+    if (m_wide) {
+        auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount"), {{QStringLiteral("count"), QString::number(m_state->result().slice.total)}}), card);
+        footer->setObjectName(QStringLiteral("totalRecords"));
+        footer->setFixedHeight(24);
+        footer->setAutoFillBackground(true);
+        footer->setBackgroundRole(QPalette::AlternateBase);
+        footer->setStyleSheet(QStringLiteral("color: palette(mid); font-size: 11px; padding: 0 10px;"));
+        column->addWidget(footer);
+    }
+    return card;
+}
+
+ProductRowData ProductsScreen::rowData(const Product& product, int index) const
+{
+    const PageSlice<Product>& slice = m_state->result().slice;
+    const int position = slice.start + index;
+    const bool open = m_state->selected() && m_state->selected()->id == product.id;
+    ProductRowData d;
+    d.product = product;
+    d.rowNumber = position + 1;
+    d.background = open ? QColor(16, 185, 129, 38) : position % 2 == 0 ? palette().color(QPalette::Base) : palette().color(QPalette::AlternateBase);
+    d.selected = open;
+    d.ticked = m_state->isTicked(product.id);
+    d.categoryNames = &m_state->names(MasterTable::categories);
+    d.brandNames = &m_state->names(MasterTable::brands);
+    d.manufacturerNames = &m_state->names(MasterTable::manufacturers);
+    const ProductsScreenState::DisplayPrice price = m_state->displayPrice(product);
+    d.unitText = m_state->unitLabel(product);
+    d.buyText = ProductsScreenState::money(price.symbol, price.purchase);
+    d.sellText = ProductsScreenState::money(price.symbol, price.selling);
+    d.stockText = m_state->stockText(product);
+    d.lowStock = isLowStock(product);
+    QPointer<ProductsScreen> self(const_cast<ProductsScreen*>(this));
+    // Row callbacks rebuild the list that owns the row: they run after the row's own event.
+    d.onTap = [self, product] {
+        QTimer::singleShot(0, self, [self, product] {
+            if (self)
+                self->tapProduct(product);
+        });
+    };
+    d.onToggleCheck = [self, id = product.id] {
+        QTimer::singleShot(0, self, [self, id] {
+            if (self)
+                self->toggleRow(id);
+        });
+    };
+    if (m_rights.can(PermAction::edit)) {
+        d.onEdit = [self, id = product.id] {
+            if (self)
+                self->m_env.go(QStringLiteral("/products/") + id + QStringLiteral("/edit"));
+        };
+        d.onSetActive = [self, product](bool active) {
+            QTimer::singleShot(0, self, [self, product, active] {
+                if (self)
+                    self->setActive(product, active);
+            });
+        };
+    }
+    return d;
+}
+
+QWidget* ProductsScreen::buildEmptyState(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->addStretch();
+    auto* icon = new QLabel(QStringLiteral("▣"), box);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("font-size: 40px; color: palette(mid);"));
+    column->addWidget(icon);
+    auto* text = new QLabel(kv::t(m_state->loaded() ? QStringLiteral("noProductsFound") : QStringLiteral("loading")), box);
+    text->setObjectName(QStringLiteral("emptyList"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    column->addWidget(text);
+    column->addStretch();
+    return box;
+}
+
+QWidget* ProductsScreen::buildPager(QWidget* parent)
+{
+    return ListPager::forSlice(m_state->result().slice, [this](int page) {
+        m_state->setPage(page);
+        QTimer::singleShot(0, this, [this] { applyChange(); });
+    }, parent);
+}
+
+QWidget* ProductsScreen::buildGrid(QWidget* parent)
+{
+    auto* grid = new QWidget(parent);
+    grid->setObjectName(QStringLiteral("productGrid"));
+    auto* column = new QVBoxLayout(grid);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const CatalogueSwitches& sw = m_state->switches();
+    const ProductColumns columns{m_state->hiddenCols(), sw.showGenericName, sw.showCategory, sw.showBrand, sw.showManufacturer,
+                                 sw.customFieldCount,   sw.customFieldLabels, m_state->selectMode()};
+    column->addWidget(new ProductHeaderRow(columns, grid));
+    const QList<Product>& rows = m_state->result().slice.rows;
+    if (rows.isEmpty()) {
+        column->addWidget(buildEmptyState(grid), 1);
+        return grid;
+    }
+    auto* scroll = new QScrollArea(grid);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* lines = new QVBoxLayout(list);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        lines->addWidget(new ProductDataRow(rowData(rows[i], int(i)), columns, m_db, list));
+    lines->addStretch();
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    if (QWidget* pager = buildPager(grid)) {
+        pager->setObjectName(QStringLiteral("pager"));
+        column->addWidget(pager);
+    }
+    return grid;
+}
+
+QWidget* ProductsScreen::buildMobileList(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("productCards"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QList<Product>& rows = m_state->result().slice.rows;
+    if (rows.isEmpty()) {
+        column->addWidget(buildEmptyState(box), 1);
+        return box;
+    }
+    auto* scroll = new QScrollArea(box);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* lines = new QVBoxLayout(list);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        lines->addWidget(new ProductMobileCard(rowData(rows[i], int(i)), m_state->selectMode(), m_db, list));
+    lines->addStretch();
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    if (QWidget* pager = buildPager(box)) {
+        pager->setObjectName(QStringLiteral("pager"));
+        column->addWidget(pager);
+    }
+    return box;
+}

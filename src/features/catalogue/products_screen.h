@@ -1,0 +1,105 @@
+#pragma once
+
+#include "features/catalogue/catalogue_environment.h"
+#include "features/catalogue/product_detail_panel.h"
+#include "features/catalogue/product_rows.h"
+#include "features/catalogue/products_screen_state.h"
+#include "features/users/permission_guard.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class LiveQuery;
+class QComboBox;
+class QLineEdit;
+class QVBoxLayout;
+
+// The product list: the first tab of the products hub. Reads one page and its counts at a time
+// and re-reads them when products, their prices or the master tables change. Runs in the scope
+// of "products.items".
+class ProductsScreen : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kModule = QStringLiteral("products.items");
+    static constexpr int kMargin = 20;
+    static constexpr int kWideFrom = 900;
+    static constexpr int kInlineFiltersFrom = 720;
+    static constexpr int kBannerOneLineFrom = 760;
+    // The side panel's share of the table body, kept between 280 and 340.
+    static int detailPanelWidth(int bodyWidth);
+
+    ProductsScreen(CatalogueEnvironment env, bool lowStockOnly, QWidget* parent = nullptr);
+    ~ProductsScreen() override;
+
+    ProductsScreenState& state() { return *m_state; }
+    bool isWide() const { return m_wide; }
+
+    // The actions behind the controls, for the controls and for tests.
+    void setSearch(const QString& text);
+    void toggleSort();
+    void toggleColumn(const QString& key);
+    void tapProduct(const Product& product);
+    void closePanel();
+    void toggleSelectMode();
+    void toggleRow(const QString& id);
+    void selectAllVisible();
+    void setActive(const Product& product, bool active);
+    void setActiveSelected(bool active);
+    void activateSelected() { setActiveSelected(true); }
+    void deactivateSelected() { setActiveSelected(false); }
+    // A change of the state's filters, chips or page: re-reads the page.
+    void applyChange();
+    // Currencies and settings are read again (tests call it; the workspace follows the providers).
+    void refreshCurrencies();
+    void openFilterSheet();
+    void openColumnsSheet();
+    QDialog* filterSheet() const { return m_sheet; }
+    ProductDetailPanel* detailPanel() const { return m_panel; }
+    QLineEdit* searchField() const { return m_search; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void watch();
+    void render();
+    QWidget* buildWideToolbar();
+    QWidget* buildNarrowToolbar();
+    QWidget* buildSelectionBanner(int width);
+    QWidget* buildTableCard(int width);
+    QWidget* buildGrid(QWidget* parent);
+    QWidget* buildMobileList(QWidget* parent);
+    QWidget* buildEmptyState(QWidget* parent);
+    QWidget* buildPager(QWidget* parent);
+    QWidget* inlineFilters(QWidget* parent);
+    QWidget* filtersButton(QWidget* parent);
+    QWidget* alertBadge(bool on, const QString& colour, const QString& icon, const QString& text, const QString& name,
+                        std::function<void()> onTap, int height, QWidget* parent);
+    QList<QWidget*> statusChips(bool compact, QWidget* parent);
+    QComboBox* filterCombo(const QString& name, const QString& firstEntry, const QList<std::pair<QString, QString>>& options,
+                           const std::optional<QString>& value, bool highlighted, int width,
+                           std::function<void(std::optional<QString>)> onChange, QWidget* parent);
+    QList<std::pair<QString, QString>> sortedNameOptions(MasterTable table) const;
+    QList<std::pair<QString, QString>> currencyOptions(bool sorted) const;
+    ProductRowData rowData(const Product& product, int index) const;
+    std::shared_ptr<AppDatabase> database() const { return m_db; }
+
+    CatalogueEnvironment m_env;
+    PermissionGuard m_rights;
+    std::shared_ptr<AppDatabase> m_db;
+    std::unique_ptr<ProductsScreenState> m_state;
+    std::shared_ptr<LiveQuery> m_productsQuery;
+    std::shared_ptr<LiveQuery> m_countsQuery;
+    std::shared_ptr<LiveQuery> m_namesQuery;
+    std::shared_ptr<LiveQuery> m_settingsQuery;
+    bool m_wide = true;
+
+    QVBoxLayout* m_root = nullptr;
+    QWidget* m_content = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPointer<ProductDetailPanel> m_panel;
+    QPointer<QDialog> m_sheet;
+};

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "core/utils/hidden_columns.h"
+#include "features/catalogue/catalogue_queries.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The product list without widgets: search, status chips, attribute and currency filters, the
+// name order, the page, hidden columns, the open product and the ticks of select mode, and the
+// texts the rows show. The rows themselves come from loadProductListPage.
+class ProductsScreenState {
+public:
+    static inline const QString kStateClass = QStringLiteral("_ProductsScreenState");
+    static QString colPrefKey() { return HiddenColumns::prefKey(kStateClass); }
+    static QString sortPrefKey() { return QStringLiteral("sort_asc_") + kStateClass; }
+
+    ProductsScreenState(bool lowStockOnly, HiddenColumns::Load load, HiddenColumns::Save save);
+
+    // Settings and the column keys they give, in table order.
+    void setSwitches(const CatalogueSwitches& switches);
+    const CatalogueSwitches& switches() const { return m_switches; }
+    QStringList columnKeys() const;
+    static QString columnLabel(const QString& key);
+    const QSet<QString>& hiddenCols() const { return m_columns->hidden(); }
+    bool isHidden(const QString& key) const { return m_columns->hidden().contains(key); }
+    void toggleColumn(const QString& key);
+
+    bool sortAsc() const { return m_sortAsc; }
+    void toggleSort();
+
+    // Search and chips.
+    void setSearch(const QString& text) { m_search = text.toLower(); }
+    const QString& search() const { return m_search; }
+    bool lowStockOnly() const { return m_lowStockOnly; }
+    bool nearExpiryOnly() const { return m_nearExpiryOnly; }
+    bool expiredOnly() const { return m_expiredOnly; }
+    void toggleLowStock() { m_lowStockOnly = !m_lowStockOnly; }
+    void toggleNearExpiry() { m_nearExpiryOnly = !m_nearExpiryOnly; }
+    void toggleExpired() { m_expiredOnly = !m_expiredOnly; }
+    void toggleInactiveFilter();
+
+    // Attribute and currency filters.
+    const std::optional<QString>& categoryId() const { return m_categoryId; }
+    const std::optional<QString>& brandId() const { return m_brandId; }
+    const std::optional<QString>& manufacturerId() const { return m_manufacturerId; }
+    const QString& status() const { return m_status; }
+    const std::optional<QString>& displayCurrencyId() const { return m_displayCurrencyId; }
+    const std::optional<QString>& regCurrencyId() const { return m_regCurrencyId; }
+    void setCategoryId(std::optional<QString> id) { m_categoryId = std::move(id); }
+    void setBrandId(std::optional<QString> id) { m_brandId = std::move(id); }
+    void setManufacturerId(std::optional<QString> id) { m_manufacturerId = std::move(id); }
+    void setStatus(const std::optional<QString>& status) { m_status = status.value_or(QStringLiteral("all")); }
+    void setDisplayCurrencyId(std::optional<QString> id) { m_displayCurrencyId = std::move(id); }
+    void setRegCurrencyId(std::optional<QString> id) { m_regCurrencyId = std::move(id); }
+    void clearAttributeFilters();
+    int activeFilterCount() const;
+    // The texts whose change sends the list back to its first page; the display currency is not one.
+    QString filterKey() const;
+    static QList<std::pair<QString, QString>> statusOptions(); // (label, value)
+
+    // Currencies: the list as the provider orders it and the base symbol.
+    void setCurrencies(std::vector<Currency> currencies) { m_currencies = std::move(currencies); }
+    void setBaseSymbol(const QString& symbol) { m_baseSymbol = symbol; }
+    const QString& currencySymbol() const { return m_baseSymbol; }
+    // Empty with fewer than two currencies: no currency control is worth showing then.
+    std::vector<Currency> filterCurrencies() const;
+    std::optional<QString> baseCurrencyId() const;
+
+    // The query and its result.
+    ProductListFilter filter() const;
+    // The page to ask for: the first one when the filter key changed since the last time.
+    int pageToLoad();
+    void setPage(int page) { m_page = page; }
+    int page() const { return m_page; }
+    void setResult(ProductListPage result);
+    void setCounts(const ProductStatusCounts& counts) { m_counts = counts; }
+    const ProductStatusCounts& counts() const { return m_counts; }
+    bool loaded() const { return m_loaded; }
+    const ProductListPage& result() const { return m_result; }
+
+    void setNames(MasterTable table, QHash<QString, QString> names);
+    const QHash<QString, QString>& names(MasterTable table) const;
+
+    // What a row shows.
+    struct DisplayPrice {
+        double purchase = 0.0;
+        double selling = 0.0;
+        QString symbol;
+    };
+    DisplayPrice displayPrice(const Product& product) const;
+    QString unitLabel(const Product& product) const;
+    QString stockText(const Product& product) const;
+    static QString money(const QString& symbol, double amount);
+
+    // The detail panel and select mode.
+    const std::optional<Product>& selected() const { return m_selected; }
+    // In select mode a tap ticks; otherwise it opens the product, or closes it when open.
+    void tap(const Product& product);
+    void closePanel() { m_selected.reset(); }
+    bool selectMode() const { return m_selectMode; }
+    void toggleSelectMode();
+    const QStringList& selectedIds() const { return m_selectedIds; }
+    bool isTicked(const QString& id) const { return m_selectedIds.contains(id); }
+    void toggleRow(const QString& id);
+    bool allTicked(const QStringList& visibleIds) const;
+    // Clears every tick when the whole visible list is ticked, else ticks it all.
+    void selectAll(const QStringList& visibleIds);
+    // After a bulk action: the ticked ids, with the ticks cleared and select mode left.
+    QStringList takeSelection();
+
+private:
+    void rebuildColumns();
+
+    HiddenColumns::Load m_load;
+    HiddenColumns::Save m_save;
+    std::unique_ptr<HiddenColumns> m_columns;
+    CatalogueSwitches m_switches;
+
+    int m_page = 0;
+    QString m_lastFilterKey;
+    QString m_search;
+    bool m_lowStockOnly = false;
+    bool m_nearExpiryOnly = false;
+    bool m_expiredOnly = false;
+    std::optional<QString> m_categoryId;
+    std::optional<QString> m_brandId;
+    std::optional<QString> m_manufacturerId;
+    QString m_status = QStringLiteral("all");
+    std::optional<QString> m_displayCurrencyId;
+    std::optional<QString> m_regCurrencyId;
+    bool m_sortAsc = true;
+    std::optional<Product> m_selected;
+    bool m_selectMode = false;
+    QStringList m_selectedIds;
+    QHash<QString, QString> m_categoryNames;
+    QHash<QString, QString> m_brandNames;
+    QHash<QString, QString> m_manufacturerNames;
+    QHash<QString, QString> m_unitNames;
+
+    std::vector<Currency> m_currencies;
+    QString m_baseSymbol;
+    ProductListPage m_result;
+    ProductStatusCounts m_counts;
+    bool m_loaded = false;
+};

@@ -1,0 +1,248 @@
+#include "features/catalogue/catalogue_queries.h"
+#include "features/catalogue/catalogue_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProductQueryTest : public CatalogueFileTest {
+protected:
+    ProductListFilter base() const
+    {
+        ProductListFilter f;
+        f.tenantId = QStringLiteral("t1");
+        return f;
+    }
+    QStringList ids(const ProductListFilter& f, const QDateTime& now = QDateTime(QDate(2025, 6, 1), QTime(9, 0)))
+    {
+        return visibleProductIds(db(), f, now);
+    }
+};
+
+TEST_F(ProductQueryTest, LowStockIsAQuantityBelowAThresholdAboveZero)
+{
+    struct Case {
+        const char* name;
+        double quantity;
+        double threshold;
+        bool low;
+    };
+    const Case cases[] = {{"4.5 of 5 is low", 4.5, 5, true},
+                          {"5 of 5 is not low", 5, 5, false},
+                          {"threshold 0 never is", -3, 0, false},
+                          {"a negative threshold never is", -3, -1, false}};
+    int i = 0;
+    for (const Case& c : cases)
+        addProduct({.id = QStringLiteral("p%1").arg(i++), .name = QString::fromLatin1(c.name), .quantity = c.quantity, .threshold = c.threshold});
+    ProductListFilter f = base();
+    f.lowStockOnly = true;
+    const QStringList low = ids(f);
+    i = 0;
+    for (const Case& c : cases)
+        EXPECT_EQ(low.contains(QStringLiteral("p%1").arg(i++)), c.low) << c.name;
+    EXPECT_EQ(countProductStatuses(db(), QStringLiteral("t1"), QDateTime::currentDateTime()).lowStock, 1);
+}
+
+TEST_F(ProductQueryTest, NearExpiryClampsToTheMonthEndAndNeverOverlapsExpired)
+{
+    struct Case {
+        const char* name;
+        QDate expiry;
+        std::optional<int> months;
+        QDate today;
+        bool near;
+        bool expired;
+    };
+    const Case cases[] = {
+        {"a day before the clamped start", {2025, 3, 31}, std::nullopt, {2025, 2, 27}, false, false},
+        {"the last day of February starts it", {2025, 3, 31}, std::nullopt, {2025, 2, 28}, true, false},
+        {"29 February in a leap year", {2024, 3, 31}, std::nullopt, {2024, 2, 29}, true, false},
+        {"28 February in a leap year is too early", {2024, 3, 31}, std::nullopt, {2024, 2, 28}, false, false},
+        {"the expiry day itself", {2025, 3, 31}, std::nullopt, {2025, 3, 31}, true, false},
+        {"the day after is expired only", {2025, 3, 31}, std::nullopt, {2025, 4, 1}, false, true},
+        {"months 0: the day before", {2025, 3, 31}, 0, {2025, 3, 30}, false, false},
+        {"months 0: only the expiry day", {2025, 3, 31}, 0, {2025, 3, 31}, true, false},
+        {"31 May minus 3 months is 28 February", {2025, 5, 31}, 3, {2025, 2, 28}, true, false},
+        {"across the year", {2025, 1, 15}, 2, {2024, 11, 15}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().customStatement(QStringLiteral("DELETE FROM products"), {}, {QStringLiteral("products")});
+        ProductSeed seed{.id = QStringLiteral("p"), .name = QStringLiteral("Milk"), .expiry = QDateTime(c.expiry, QTime(15, 30)),
+                         .alertMonths = c.months};
+        addProduct(seed);
+        const QDateTime now(c.today, QTime(8, 0));
+        const ProductStatusCounts counts = countProductStatuses(db(), QStringLiteral("t1"), now);
+        EXPECT_EQ(counts.nearExpiry, c.near ? 1 : 0);
+        EXPECT_EQ(counts.expired, c.expired ? 1 : 0);
+        ProductListFilter f = base();
+        f.nearExpiryOnly = true;
+        EXPECT_EQ(ids(f, now).size(), c.near ? 1 : 0);
+        f.nearExpiryOnly = false;
+        f.expiredOnly = true;
+        EXPECT_EQ(ids(f, now).size(), c.expired ? 1 : 0);
+        // The row tests the widgets use say the same.
+        Product product;
+        product.expiryDate = QDateTime(c.expiry, QTime(15, 30));
+        if (c.months)
+            product.expiryAlertMonths = *c.months;
+        EXPECT_EQ(isNearExpiry(product, now), c.near);
+        EXPECT_EQ(isExpired(product, now), c.expired);
+    }
+}
+
+TEST_F(ProductQueryTest, SearchIsOnePlainSubstringOverNameCodesAndCustomFields)
+{
+    addProduct({.id = QStringLiteral("sku"), .name = QStringLiteral("Widget"), .sku = QStringLiteral("XAB-1")});
+    addProduct({.id = QStringLiteral("generic"), .name = QStringLiteral("Pill"), .nameAr = QStringLiteral("Tabarin")});
+    addProduct({.id = QStringLiteral("blank"), .name = QStringLiteral("Cab ab")});
+    addProduct({.id = QStringLiteral("none"), .name = QStringLiteral("Hammer")});
+    addProduct({.id = QStringLiteral("other"), .name = QStringLiteral("Abacus"), .tenant = QStringLiteral("t2")});
+    addProduct({.id = QStringLiteral("gone"), .name = QStringLiteral("Abbey"), .deleted = true});
+    addProduct({.id = QStringLiteral("percent"), .name = QStringLiteral("Cream 50%")});
+    addProduct({.id = QStringLiteral("digits"), .name = QStringLiteral("Cream 500")});
+    struct Case {
+        const char* name;
+        QString search;
+        bool generic;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"ab finds the SKU XAB-1 and names", QStringLiteral("ab"), false, {QStringLiteral("blank"), QStringLiteral("sku")}},
+        {"the generic name only with its switch", QStringLiteral("ab"), true,
+         {QStringLiteral("blank"), QStringLiteral("generic"), QStringLiteral("sku")}},
+        {"a leading blank is part of the query", QStringLiteral(" ab"), false, {QStringLiteral("blank")}},
+        {"no word splitting", QStringLiteral("cab hammer"), false, {}},
+        {"a percent sign is the sign itself", QStringLiteral("50%"), false, {QStringLiteral("percent")}},
+        {"an underscore is the character itself", QStringLiteral("m_5"), false, {}},
+    };
+    for (const Case& c : cases) {
+        ProductListFilter f = base();
+        f.search = c.search;
+        f.searchGenericName = c.generic;
+        QStringList found = ids(f);
+        found.sort();
+        EXPECT_EQ(found, c.found) << c.name;
+    }
+}
+
+TEST_F(ProductQueryTest, NamesSortLowerCasedBothWaysAndPagesClamp)
+{
+    for (int i = 0; i < 40; ++i)
+        addProduct({.id = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')), .name = (i % 2 ? QStringLiteral("item %1") : QStringLiteral("Item %1")).arg(i, 2, 10, QLatin1Char('0'))});
+    addProduct({.id = QStringLiteral("apple"), .name = QStringLiteral("apple")});
+    addProduct({.id = QStringLiteral("banana"), .name = QStringLiteral("Banana")});
+    ProductListFilter f = base();
+    const QDateTime now = QDateTime::currentDateTime();
+    ProductListPage first = loadProductListPage(db(), f, 0, now);
+    EXPECT_EQ(first.slice.total, 42);
+    EXPECT_EQ(first.slice.pageCount, 3);
+    ASSERT_EQ(first.slice.rows.size(), 15);
+    EXPECT_EQ(first.slice.rows[0].id, QStringLiteral("apple"));
+    EXPECT_EQ(first.slice.rows[1].id, QStringLiteral("banana"));
+    EXPECT_EQ(first.slice.rows[2].id, QStringLiteral("p00"));
+    EXPECT_EQ(first.slice.rows[3].id, QStringLiteral("p01"));
+    const ProductListPage last = loadProductListPage(db(), f, 9, now);
+    EXPECT_EQ(last.slice.page, 2);
+    EXPECT_EQ(last.slice.start, 30);
+    EXPECT_EQ(last.slice.rows.size(), 12);
+    EXPECT_EQ(last.slice.rows.last().id, QStringLiteral("p39"));
+    f.sortAsc = false;
+    first = loadProductListPage(db(), f, 0, now);
+    EXPECT_EQ(first.slice.rows[0].id, QStringLiteral("p39"));
+    EXPECT_EQ(first.counts.total, 42);
+}
+
+TEST_F(ProductQueryTest, RegisteredCurrencyIsTheLastPriceRowElseTheBase)
+{
+    addProduct({.id = QStringLiteral("plain"), .name = QStringLiteral("A")});
+    addProduct({.id = QStringLiteral("usd"), .name = QStringLiteral("B")});
+    addProduct({.id = QStringLiteral("moved"), .name = QStringLiteral("C")});
+    addPrice(QStringLiteral("usd"), QStringLiteral("USD"), 1, 2);
+    addPrice(QStringLiteral("moved"), QStringLiteral("USD"), 1, 2);
+    addPrice(QStringLiteral("moved"), QStringLiteral("EUR"), 3, 4);
+    struct Case {
+        const char* name;
+        QString registered;
+        std::optional<QString> baseId;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"the base takes the products without prices", QStringLiteral("AFN"), QStringLiteral("AFN"), {QStringLiteral("plain")}},
+        {"a further currency its registered ones", QStringLiteral("USD"), QStringLiteral("AFN"), {QStringLiteral("usd")}},
+        {"the later row decides", QStringLiteral("EUR"), QStringLiteral("AFN"), {QStringLiteral("moved")}},
+        {"without a loaded base nothing counts as base", QStringLiteral("AFN"), std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        ProductListFilter f = base();
+        f.regCurrencyId = c.registered;
+        f.baseCurrencyId = c.baseId;
+        QStringList found = ids(f);
+        found.sort();
+        EXPECT_EQ(found, c.found) << c.name;
+    }
+    const ProductListPage page = loadProductListPage(db(), base(), 0, QDateTime::currentDateTime());
+    ASSERT_TRUE(page.prices.contains(QStringLiteral("moved")));
+    EXPECT_EQ(page.prices.value(QStringLiteral("moved")).currencyId, QStringLiteral("EUR"));
+    EXPECT_DOUBLE_EQ(page.prices.value(QStringLiteral("moved")).selling, 4.0);
+    EXPECT_FALSE(page.prices.contains(QStringLiteral("plain")));
+}
+
+TEST_F(ProductQueryTest, AttributeAndStatusFiltersAllHoldTogether)
+{
+    addProduct({.id = QStringLiteral("a"), .name = QStringLiteral("A"), .active = true, .categoryId = QStringLiteral("c1")});
+    addProduct({.id = QStringLiteral("b"), .name = QStringLiteral("B"), .active = false, .categoryId = QStringLiteral("c1")});
+    addProduct({.id = QStringLiteral("c"), .name = QStringLiteral("C"), .active = false});
+    ProductListFilter f = base();
+    f.status = QStringLiteral("inactive");
+    EXPECT_EQ(ids(f), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    f.categoryId = QStringLiteral("c1");
+    EXPECT_EQ(ids(f), QStringList{QStringLiteral("b")});
+    f.status = QStringLiteral("active");
+    EXPECT_EQ(ids(f), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(countProductStatuses(db(), QStringLiteral("t1"), QDateTime::currentDateTime()).inactive, 2);
+}
+
+TEST_F(ProductQueryTest, BulkActivationWritesEveryRowWithItsRecordOrNothing)
+{
+    for (const char* id : {"p1", "p2", "p3"})
+        addProduct({.id = QString::fromLatin1(id), .name = QString::fromLatin1(id)});
+    const QStringList ticked{QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3")};
+    EXPECT_EQ(setProductsActive(db(), QStringLiteral("t1"), ticked, false), 3);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM products WHERE is_active = 0")).scalar().toInt(), 3);
+    EXPECT_EQ(syncRows(), 3);
+    const SqlResult payload = db().customSelect(QStringLiteral("SELECT payload, record_id, tenant_id FROM sync_records ORDER BY rowid LIMIT 1"));
+    EXPECT_EQ(payload.rows[0][0].toText(), QStringLiteral("{\"id\":\"p1\",\"is_active\":false}"));
+    EXPECT_EQ(payload.rows[0][1].toText(), QStringLiteral("p1"));
+    EXPECT_EQ(payload.rows[0][2].toText(), QStringLiteral("t1"));
+    // The undo writes three rows and three records more.
+    EXPECT_EQ(setProductsActive(db(), QStringLiteral("t1"), ticked, true), 3);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM products WHERE is_active = 1")).scalar().toInt(), 3);
+    EXPECT_EQ(syncRows(), 6);
+
+    // A write that fails on the third product leaves the first two and the outbox untouched.
+    db().customStatement(QStringLiteral("CREATE TRIGGER refuse_p3 BEFORE UPDATE ON products WHEN NEW.id = 'p3' "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(setProductsActive(db(), QStringLiteral("t1"), ticked, false), DatabaseException);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM products WHERE is_active = 1")).scalar().toInt(), 3);
+    EXPECT_EQ(syncRows(), 6);
+}
+
+TEST_F(ProductQueryTest, SwitchesReadAsTheSettingsSay)
+{
+    CatalogueSwitches none = readCatalogueSwitches(db());
+    EXPECT_TRUE(none.showCategory);
+    EXPECT_FALSE(none.showBrand);
+    EXPECT_EQ(none.customFieldCount, 0);
+    setSetting(QStringLiteral("show_category"), QStringLiteral("false"));
+    setSetting(QStringLiteral("show_brand"), QStringLiteral("True"));
+    setSetting(QStringLiteral("misc_custom_fields_count"), QStringLiteral("2"));
+    setSetting(QStringLiteral("custom_field1_label"), QStringLiteral("  Colour "));
+    const CatalogueSwitches set = readCatalogueSwitches(db());
+    EXPECT_FALSE(set.showCategory);
+    EXPECT_FALSE(set.showBrand) << "only exactly \"true\" switches on";
+    EXPECT_EQ(set.customFieldCount, 2);
+    EXPECT_EQ(set.customFieldLabels, (QStringList{QStringLiteral("Colour"), QStringLiteral("Custom Field 2"), QStringLiteral("Custom Field 3")}));
+}
+
+} // namespace

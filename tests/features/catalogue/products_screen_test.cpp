@@ -1,0 +1,297 @@
+#include "core/permissions/permission_state.h"
+#include "core/widgets/notification_host.h"
+#include "core/widgets/notification_queue.h"
+#include "features/catalogue/catalogue_fixture.h"
+#include "features/catalogue/product_detail_panel.h"
+#include "features/catalogue/product_rows.h"
+#include "features/catalogue/products_screen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProductsScreenTest : public CatalogueFileTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueFileTest::SetUp();
+        m_host = std::make_unique<NotificationHost>(new QWidget);
+        m_host->resize(1400, 900);
+        grant(PermActionSet::all());
+        for (int i = 0; i < 20; ++i)
+            addProduct({.id = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')),
+                        .name = QStringLiteral("Product %1").arg(i, 2, 10, QLatin1Char('0')), .quantity = double(i), .threshold = 5,
+                        .active = i != 3});
+    }
+    void TearDown() override
+    {
+        m_screen.reset();
+        m_host.reset();
+        CatalogueFileTest::TearDown();
+    }
+    void grant(PermActionSet actions)
+    {
+        PermissionMap map;
+        map.set(ProductsScreen::kModule, actions);
+        m_rights.setPermissions(map);
+    }
+    CatalogueEnvironment env()
+    {
+        CatalogueEnvironment e;
+        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
+        e.permissions = &m_rights;
+        e.tenantId = [] { return QStringLiteral("t1"); };
+        e.schedulePush = [this] { ++m_pushes; };
+        e.clock = [] { return QDateTime(QDate(2025, 6, 1), QTime(9, 0)); };
+        e.navigate = [this](const QString& to) { m_visited.append(to); };
+        e.currencies = [] { return std::vector<Currency>{}; };
+        e.baseSymbol = [] { return QStringLiteral("AFN"); };
+        return e;
+    }
+    ProductsScreen& open(int contentWidth, bool lowStockOnly = false)
+    {
+        m_screen = std::make_unique<ProductsScreen>(env(), lowStockOnly);
+        m_screen->resize(contentWidth + 2 * ProductsScreen::kMargin, 800);
+        m_screen->show();
+        QApplication::processEvents();
+        return *m_screen;
+    }
+    template <class T>
+    T* find(const QString& name) const
+    {
+        return m_screen->findChild<T*>(name);
+    }
+    QStringList noteTitles() const
+    {
+        QStringList titles;
+        for (const AppNote& note : m_host->queue().notes())
+            titles.append(note.title);
+        return titles;
+    }
+
+    PermissionState m_rights;
+    std::unique_ptr<NotificationHost> m_host;
+    std::unique_ptr<ProductsScreen> m_screen;
+    int m_pushes = 0;
+    QStringList m_visited;
+};
+
+TEST_F(ProductsScreenTest, NarrowBelow900AndWideFrom900)
+{
+    struct Case {
+        int width;
+        bool wide;
+    };
+    for (const Case c : {Case{899, false}, Case{900, true}}) {
+        ProductsScreen& screen = open(c.width);
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(screen.isWide(), c.wide);
+        EXPECT_EQ(find<QWidget>(QStringLiteral("wideToolbar")) != nullptr, c.wide);
+        EXPECT_EQ(find<QWidget>(QStringLiteral("narrowToolbar")) != nullptr, !c.wide);
+        EXPECT_EQ(find<QWidget>(QStringLiteral("productGrid")) != nullptr, c.wide);
+        EXPECT_EQ(find<QWidget>(QStringLiteral("productCards")) != nullptr, !c.wide);
+        // 20 products: two pages, the first with 15.
+        EXPECT_EQ(m_screen->findChildren<ProductDataRow*>().size() + m_screen->findChildren<ProductMobileCard*>().size(), 15);
+        EXPECT_NE(find<QWidget>(QStringLiteral("pager")), nullptr);
+    }
+}
+
+TEST_F(ProductsScreenTest, ChipsShowOnlyWithACountAndFilterTheList)
+{
+    ProductsScreen& screen = open(1200);
+    // Quantities 0..4 are below the threshold 5; product 3 is inactive.
+    auto* low = find<QToolButton>(QStringLiteral("lowStockChip"));
+    ASSERT_NE(low, nullptr);
+    EXPECT_TRUE(low->text().contains(QStringLiteral("5")));
+    EXPECT_EQ(find<QToolButton>(QStringLiteral("expiredChip")), nullptr);
+    EXPECT_NE(find<QToolButton>(QStringLiteral("inactiveChip")), nullptr);
+    low->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.state().lowStockOnly());
+    EXPECT_EQ(screen.state().result().slice.total, 5);
+    EXPECT_EQ(m_screen->findChildren<ProductDataRow*>().size(), 5);
+}
+
+TEST_F(ProductsScreenTest, LowStockRouteOpensWithTheFilterOn)
+{
+    ProductsScreen& screen = open(1200, true);
+    EXPECT_TRUE(screen.state().lowStockOnly());
+    EXPECT_EQ(screen.state().result().slice.total, 5);
+}
+
+TEST_F(ProductsScreenTest, DetailPanelBesideTheTableOrOverTheCards)
+{
+    struct Case {
+        int body;
+        int panel; // 0: covers the body
+    };
+    for (const Case c : {Case{1000, 320}, Case{1200, 340}, Case{800, 0}}) {
+        SCOPED_TRACE(c.body);
+        ProductsScreen& screen = open(c.body + 2);
+        const Product first = screen.state().result().slice.rows.first();
+        screen.tapProduct(first);
+        QApplication::processEvents();
+        ProductDetailPanel* panel = screen.detailPanel();
+        ASSERT_NE(panel, nullptr);
+        auto* body = find<QWidget>(QStringLiteral("tableBody"));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->width(), c.body);
+        if (c.panel > 0) {
+            EXPECT_EQ(panel->width(), c.panel);
+            EXPECT_NE(find<QWidget>(QStringLiteral("productGrid")), nullptr);
+        } else {
+            EXPECT_EQ(panel->width(), body->width());
+            EXPECT_EQ(find<QWidget>(QStringLiteral("productCards")), nullptr);
+        }
+        EXPECT_EQ(ProductsScreen::detailPanelWidth(c.body), std::clamp(int(c.body * 0.32), 280, 340));
+    }
+}
+
+TEST_F(ProductsScreenTest, PanelShowsUnitLevelsAndGoesBackToThemForAnotherProduct)
+{
+    addUnit(QStringLiteral("pcs"), QStringLiteral("Pcs"));
+    addUnit(QStringLiteral("box"), QStringLiteral("Box"));
+    addProduct({.id = QStringLiteral("aa"), .name = QStringLiteral("AA boxed"), .unitId = QStringLiteral("pcs"),
+                .unit2Id = QStringLiteral("box"), .unit2Factor = 12});
+    ProductsScreen& screen = open(1200);
+    const Product boxed = screen.state().result().slice.rows.first();
+    ASSERT_EQ(boxed.id, QStringLiteral("aa"));
+    screen.tapProduct(boxed);
+    QApplication::processEvents();
+    ProductDetailPanel* panel = screen.detailPanel();
+    ASSERT_NE(panel, nullptr);
+    QStringList names;
+    for (QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("unitName")))
+        names.append(label->text());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Box"), QStringLiteral("Pcs")}));
+    ASSERT_NE(panel->findChild<QLabel*>(QStringLiteral("unitBase")), nullptr);
+    panel->setShowLedger(true);
+    QApplication::processEvents();
+    auto* ledger = panel->findChild<ProductLedgerPane*>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_NE(ledger->findChild<QLabel*>(QStringLiteral("ledgerEmpty")), nullptr);
+    ledger->findChild<QToolButton*>(QStringLiteral("fullLedger"))->click();
+    EXPECT_EQ(m_visited, QStringList{QStringLiteral("/products/aa/ledger")});
+    screen.tapProduct(screen.state().result().slice.rows.at(1));
+    QApplication::processEvents();
+    EXPECT_FALSE(screen.detailPanel()->showLedger());
+}
+
+TEST_F(ProductsScreenTest, SelectModeWithoutTheEditRightOffersOnlyCancel)
+{
+    grant({PermAction::view});
+    ProductsScreen& screen = open(1200);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("editButton")), nullptr);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("deactivateButton")), nullptr);
+    screen.toggleSelectMode();
+    QApplication::processEvents();
+    EXPECT_NE(find<QPushButton>(QStringLiteral("bulkCancel")), nullptr);
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("bulkActivate")), nullptr);
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("bulkDeactivate")), nullptr);
+    // Forced through, the guard refuses and nothing is written.
+    screen.toggleRow(QStringLiteral("p05"));
+    screen.deactivateSelected();
+    EXPECT_EQ(syncRows(), 0);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM products WHERE is_active = 0")).scalar().toInt(), 1);
+}
+
+TEST_F(ProductsScreenTest, BulkDeactivateLeavesSelectModeAndUndoRestores)
+{
+    ProductsScreen& screen = open(1200);
+    screen.toggleSelectMode();
+    QApplication::processEvents();
+    auto* deactivate = find<QPushButton>(QStringLiteral("bulkDeactivate"));
+    ASSERT_NE(deactivate, nullptr);
+    EXPECT_FALSE(deactivate->isEnabled()) << "nothing ticked yet";
+    for (const char* id : {"p10", "p11", "p12"})
+        screen.toggleRow(QString::fromLatin1(id));
+    QApplication::processEvents();
+    find<QPushButton>(QStringLiteral("bulkDeactivate"))->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(screen.state().selectMode());
+    EXPECT_EQ(syncRows(), 3);
+    EXPECT_EQ(m_pushes, 1);
+    EXPECT_EQ(screen.state().counts().inactive, 4);
+    ASSERT_FALSE(m_host->queue().notes().isEmpty());
+    const AppNote note = m_host->queue().notes().last();
+    EXPECT_EQ(note.title, QStringLiteral("3 products deactivated"));
+    ASSERT_FALSE(note.actions.isEmpty());
+    note.actions.first().onPressed();
+    QApplication::processEvents();
+    EXPECT_EQ(syncRows(), 6);
+    EXPECT_EQ(m_pushes, 2);
+    EXPECT_EQ(screen.state().counts().inactive, 1);
+}
+
+TEST_F(ProductsScreenTest, RowButtonSetsOneProductActive)
+{
+    ProductsScreen& screen = open(1200);
+    auto* row = find<ProductDataRow>(QStringLiteral("productRow_p03"));
+    ASSERT_NE(row, nullptr);
+    auto* activate = row->findChild<QToolButton*>(QStringLiteral("activateButton"));
+    ASSERT_NE(activate, nullptr);
+    activate->click();
+    QApplication::processEvents();
+    EXPECT_EQ(screen.state().counts().inactive, 0);
+    EXPECT_EQ(syncRows(), 1);
+    EXPECT_TRUE(noteTitles().contains(QStringLiteral("\"Product 03\" activated")));
+}
+
+TEST_F(ProductsScreenTest, FilterSheetBelow720AppliesEachChoiceAtOnce)
+{
+    ProductsScreen& screen = open(700);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("inlineFilters")), nullptr);
+    auto* button = find<QToolButton>(QStringLiteral("filtersButton"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    QApplication::processEvents();
+    QDialog* sheet = screen.filterSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QComboBox*>(QStringLiteral("sheetCurrency")), nullptr) << "no currency control below two currencies";
+    auto* status = sheet->findChild<QComboBox*>(QStringLiteral("sheetStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->count(), 3);
+    status->setCurrentIndex(2);
+    emit status->activated(2);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(screen.state().status(), QStringLiteral("inactive"));
+    EXPECT_EQ(screen.state().result().slice.total, 1);
+    auto* clear = sheet->findChild<QToolButton*>(QStringLiteral("sheetClear"));
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(screen.state().status(), QStringLiteral("all"));
+    EXPECT_EQ(screen.state().result().slice.total, 20);
+    sheet->findChild<QPushButton*>(QStringLiteral("sheetDone"))->click();
+}
+
+TEST_F(ProductsScreenTest, AnUpdateElsewhereRereadsThePage)
+{
+    ProductsScreen& screen = open(1200);
+    EXPECT_EQ(screen.state().counts().total, 20);
+    addProduct({.id = QStringLiteral("new"), .name = QStringLiteral("AAA new")});
+    EXPECT_EQ(screen.state().counts().total, 21);
+    EXPECT_EQ(screen.state().result().slice.rows.first().id, QStringLiteral("new"));
+}
+
+TEST_F(ProductsScreenTest, HiddenColumnLeavesHeaderAndRows)
+{
+    ProductsScreen& screen = open(1200);
+    EXPECT_NE(find<QWidget>(QStringLiteral("header_Barcode")), nullptr);
+    screen.toggleColumn(QStringLiteral("Barcode"));
+    QApplication::processEvents();
+    EXPECT_EQ(find<QWidget>(QStringLiteral("header_Barcode")), nullptr);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("cell_Barcode")), nullptr);
+    EXPECT_EQ(db().getPref(ProductsScreenState::colPrefKey()), QStringLiteral("Barcode"));
+}
+
+} // namespace
