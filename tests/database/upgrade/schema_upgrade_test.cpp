@@ -203,9 +203,16 @@ protected:
         for (const Addition& a : kAdditions) {
             if (a.step <= version || !a.columns || dropped.count(QString::fromLatin1(a.table)))
                 continue;
-            for (const QString& column : QString::fromLatin1(a.columns).split(u' '))
+            for (const QString& column : QString::fromLatin1(a.columns).split(u' ')) {
+                // Indexes made at open over a later column did not exist at that version either.
+                const SqlResult indexes = db().customSelect(
+                    QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql LIKE ?"),
+                    {QString::fromLatin1(a.table), QStringLiteral("%") + column + QStringLiteral("%")});
+                for (const auto& row : indexes.rows)
+                    db().customStatement(QStringLiteral("DROP INDEX \"%1\"").arg(row[0].toText()));
                 db().customStatement(
                     QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(QString::fromLatin1(a.table), column));
+            }
         }
         setVersion(version);
     }
