@@ -60,7 +60,6 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                                        QStringLiteral("idx_journal_lines_entry"), QStringLiteral("idx_login_activities_time"),
                                        QStringLiteral("idx_product_prices_product"), QStringLiteral("idx_products_list_name"),
                                        QStringLiteral("idx_products_list_status"),
-                                       QStringLiteral("idx_purchase_invoice_items_invoice"),
                                        QStringLiteral("idx_sales_invoice_items_invoice"), QStringLiteral("idx_sales_returns_invoice"),
                                        QStringLiteral("idx_stock_movements_product"), QStringLiteral("idx_stock_movements_reference")}));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), 92);
