@@ -90,6 +90,8 @@ void MasterDataList::render()
     m_add->setVisible(canAdd);
     if (m_body) {
         m_root->removeWidget(m_body);
+        // Out of sight at once: it would otherwise be drawn over the new body until deleted.
+        m_body->hide();
         m_body->deleteLater();
     }
     m_body = new QWidget(this);
