@@ -8,7 +8,7 @@
 #include "core/state/signed_in_session.h"
 #include "core/sync/sync_queue.h"
 #include "features/catalogue/master_data_screen.h"
-#include "features/catalogue/products_screen.h"
+#include "features/catalogue/products_hub_screen.h"
 #include "features/workspace/screen_registry.h"
 
 namespace {
@@ -40,9 +40,8 @@ CatalogueEnvironment openBusinessEnvironment()
 
 void registerCatalogueScreens()
 {
-    // The product list stands on "/products" until the hub that holds it as its first tab comes.
     registerScreen(QStringLiteral("ProductsHubScreen"), [](const RouteMatch& match) -> QWidget* {
-        return new ProductsScreen(openBusinessEnvironment(), match.arguments.value(QStringLiteral("lowStockOnly")).toBool());
+        return new ProductsHubScreen(openBusinessEnvironment(), match.arguments.value(QStringLiteral("lowStockOnly")).toBool());
     });
     registerScreen(QStringLiteral("CategoriesScreen"),
                    [](const RouteMatch&) -> QWidget* { return new CategoriesScreen(openBusinessEnvironment()); });
