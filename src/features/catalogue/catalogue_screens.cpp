@@ -7,7 +7,8 @@
 #include "core/state/app_state.h"
 #include "core/state/signed_in_session.h"
 #include "core/sync/sync_queue.h"
-#include "features/catalogue/products_screen.h"
+#include "features/catalogue/master_data_screen.h"
+#include "features/catalogue/products_hub_screen.h"
 #include "features/workspace/screen_registry.h"
 
 namespace {
@@ -39,8 +40,13 @@ CatalogueEnvironment openBusinessEnvironment()
 
 void registerCatalogueScreens()
 {
-    // The product list stands on "/products" until the hub that holds it as its first tab comes.
     registerScreen(QStringLiteral("ProductsHubScreen"), [](const RouteMatch& match) -> QWidget* {
-        return new ProductsScreen(openBusinessEnvironment(), match.arguments.value(QStringLiteral("lowStockOnly")).toBool());
+        return new ProductsHubScreen(openBusinessEnvironment(), match.arguments.value(QStringLiteral("lowStockOnly")).toBool());
     });
+    registerScreen(QStringLiteral("CategoriesScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new CategoriesScreen(openBusinessEnvironment()); });
+    registerScreen(QStringLiteral("BrandsScreen"), [](const RouteMatch&) -> QWidget* { return new BrandsScreen(openBusinessEnvironment()); });
+    registerScreen(QStringLiteral("ManufacturersScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new ManufacturersScreen(openBusinessEnvironment()); });
+    registerScreen(QStringLiteral("UnitsScreen"), [](const RouteMatch&) -> QWidget* { return new UnitsScreen(openBusinessEnvironment()); });
 }

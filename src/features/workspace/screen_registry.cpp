@@ -23,6 +23,11 @@ void registerScreen(const QString& screen, ScreenBuilder builder)
     builders().insert(screen, std::move(builder));
 }
 
+bool isScreenRegistered(const QString& screen)
+{
+    return builders().contains(screen);
+}
+
 QString placeholderTitleFor(const QString& location)
 {
     if (pageTitleFor(location))

@@ -14,6 +14,7 @@ using ScreenBuilder = std::function<QWidget*(const RouteMatch&)>;
 
 void registerScreen(const QString& screen, ScreenBuilder builder);
 QWidget* buildScreen(const RouteMatch& match);
+bool isScreenRegistered(const QString& screen);
 
 // The title a placeholder shows: the page title of the location, else the label of its
 // sidebar module, else "Kestrovan".

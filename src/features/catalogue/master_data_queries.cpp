@@ -1,0 +1,86 @@
+#include "features/catalogue/master_data_queries.h"
+
+#include "core/sync/sync_queue.h"
+#include "core/utils/ordered_json.h"
+#include "core/utils/quick_create.h"
+#include "database/app_database.h"
+
+#include <stdexcept>
+
+namespace {
+
+// The table name comes from the fixed enum, never from input.
+QString selectColumns(MasterTable table)
+{
+    return QStringLiteral("SELECT id, tenant_id, name_en, name_ar, description, created_at FROM ") + masterTableName(table);
+}
+
+std::optional<QString> optionalText(const SqlValue& value)
+{
+    return value.isNull() ? std::nullopt : std::optional(value.toText());
+}
+
+QList<MasterDataRow> rowsOf(const SqlResult& result)
+{
+    QList<MasterDataRow> rows;
+    rows.reserve(qsizetype(result.rows.size()));
+    for (const auto& r : result.rows)
+        rows.append(MasterDataRow{r[0].toText(), r[1].toText(), r[2].toText(), optionalText(r[3]), optionalText(r[4]),
+                                  r[5].isNull() ? 0 : r[5].toInt()});
+    return rows;
+}
+
+SqlValue valueOrNull(const std::optional<QString>& text)
+{
+    return text ? SqlValue(*text) : SqlValue();
+}
+
+} // namespace
+
+QList<MasterDataRow> loadMasterDataRows(AppDatabase& db, MasterTable table, const QString& tenantId)
+{
+    return rowsOf(db.customSelect(selectColumns(table) + QStringLiteral(" WHERE tenant_id = ? ORDER BY name_en"), {tenantId}));
+}
+
+std::optional<MasterDataRow> findMasterDataRow(AppDatabase& db, MasterTable table, const QString& id)
+{
+    const QList<MasterDataRow> rows = rowsOf(db.customSelect(selectColumns(table) + QStringLiteral(" WHERE id = ?"), {id}));
+    return rows.isEmpty() ? std::nullopt : std::optional(rows.front());
+}
+
+MasterDataRow addMasterDataRow(AppDatabase& db, MasterTable table, const QString& tenantId, const MasterDataNames& names,
+                               const QDateTime& now)
+{
+    if (names.nameEn.trimmed().isEmpty())
+        throw std::invalid_argument("Name in English is required");
+    const QString name = masterTableName(table);
+    return db.transaction([&] {
+        const QString id = AppDatabase::newId();
+        db.customStatement(QStringLiteral("INSERT INTO ") + name +
+                               QStringLiteral(" (id, tenant_id, name_en, name_ar, description, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
+                           {id, tenantId, names.nameEn, valueOrNull(names.nameAr), valueOrNull(names.description),
+                            now.toSecsSinceEpoch()},
+                           {name});
+        OrderedJson payload;
+        payload.set(QStringLiteral("id"), id);
+        payload.set(QStringLiteral("name_en"), names.nameEn);
+        payload.set(QStringLiteral("name_ar"), names.nameAr);
+        payload.set(QStringLiteral("description"), names.description);
+        queueSyncRecord(db, QStringLiteral("create"), payload, id, name, tenantId);
+        const auto stored = findMasterDataRow(db, table, id);
+        if (!stored)
+            throw std::runtime_error("The new row could not be read back");
+        return *stored;
+    });
+}
+
+void deleteMasterDataRow(AppDatabase& db, MasterTable table, const QString& tenantId, const QString& id)
+{
+    const QString name = masterTableName(table);
+    db.transaction([&] {
+        db.customStatement(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE id = ?"), {id}, {name});
+        OrderedJson payload;
+        payload.set(QStringLiteral("id"), id);
+        queueSyncRecord(db, QStringLiteral("delete"), payload, id, name, tenantId);
+    });
+}
