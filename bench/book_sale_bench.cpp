@@ -10,6 +10,7 @@
 // KESTROVAN_BENCH_SALES: operations measured per benchmark (default 1000).
 // KESTROVAN_BENCH_WITHOUT_INDEXES: comma-separated indexes dropped from the working copies, for
 // the figures before an index (the kept book is not touched).
+// KESTROVAN_BENCH_SLOW_US: print every statement slower than this many µs, to find what grows.
 // A book that is missing is generated first (10^6 takes long: build it ahead with
 // generate_business --book 1000000 --dir DIR).
 #include "business_generator.h"
@@ -159,6 +160,19 @@ Book& bookOf(qint64 invoices, bool encrypted)
         throw std::runtime_error("could not copy the book");
     book->opened = openGeneratedBusiness(book->workPath, password(), encrypted);
     AppDatabase& db = *book->opened.db;
+    if (const qint64 slowMicros = qEnvironmentVariable("KESTROVAN_BENCH_SLOW_US").toLongLong(); slowMicros > 0) {
+        static qint64 threshold = 0;
+        threshold = slowMicros * 1000;
+        sqlite3_trace_v2(book->opened.connection->handle(), SQLITE_TRACE_PROFILE,
+                         [](unsigned, void*, void* statement, void* nanos) {
+                             const auto elapsed = *static_cast<sqlite3_int64*>(nanos);
+                             if (elapsed > threshold)
+                                 std::fprintf(stderr, "slow %lld us: %.300s\n", static_cast<long long>(elapsed / 1000),
+                                              sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+                             return 0;
+                         },
+                         nullptr);
+    }
     static const QRegularExpression indexName(QStringLiteral("^idx_[a-z_]+$"));
     for (const QString& name : qEnvironmentVariable("KESTROVAN_BENCH_WITHOUT_INDEXES").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (!indexName.match(name.trimmed()).hasMatch())
@@ -279,6 +293,11 @@ void cancelBench(benchmark::State& state, qint64 invoices)
 
 int main(int argc, char** argv)
 {
+    // The services' debug lines would time the terminal; warnings still show.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     if (password().isEmpty()) {
         std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated books\n");
         return 2;

@@ -29,6 +29,11 @@ int usage()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The services' debug lines, one per posting, would fill the terminal; warnings still show.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     GeneratorOptions options;
     std::optional<qint64> book;
     QString dir;

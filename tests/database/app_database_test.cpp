@@ -74,7 +74,6 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_products_list_low"),
                            QStringLiteral("idx_products_list_name"),
                            QStringLiteral("idx_products_list_status"),
-                           QStringLiteral("idx_purchase_invoice_items_invoice"),
                            QStringLiteral("idx_sales_invoice_items_invoice"),
                            QStringLiteral("idx_sales_returns_invoice"),
                            QStringLiteral("idx_stock_movements_product"),

@@ -21,7 +21,7 @@ QString currencyChipText(const Currency& currency)
 QString currencyChipLabel(const Currency& currency)
 {
     const QString name = currency.nameEn.isEmpty() ? currency.code : currency.nameEn;
-    return currency.isBase ? name + t(QStringLiteral("baseSuffix"), QStringLiteral(" (base)")) : name;
+    return currency.isBase ? name + kv::t(QStringLiteral("baseSuffix"), QStringLiteral(" (base)")) : name;
 }
 
 QColor currencyChipColour(int position)

@@ -203,9 +203,17 @@ protected:
         for (const Addition& a : kAdditions) {
             if (a.step <= version || !a.columns || dropped.count(QString::fromLatin1(a.table)))
                 continue;
-            for (const QString& column : QString::fromLatin1(a.columns).split(u' '))
+            for (const QString& column : QString::fromLatin1(a.columns).split(u' ')) {
+                // Indexes and triggers made at open over a later column did not exist at that version either.
+                const SqlResult local = db().customSelect(
+                    QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('index', 'trigger') AND tbl_name = ? "
+                                   "AND sql LIKE ?"),
+                    {QString::fromLatin1(a.table), QStringLiteral("%") + column + QStringLiteral("%")});
+                for (const auto& row : local.rows)
+                    db().customStatement(QStringLiteral("DROP %1 \"%2\"").arg(row[0].toText().toUpper(), row[1].toText()));
                 db().customStatement(
                     QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(QString::fromLatin1(a.table), column));
+            }
         }
         setVersion(version);
     }
