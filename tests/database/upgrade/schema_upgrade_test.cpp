@@ -230,11 +230,14 @@ protected:
         return labels;
     }
 
-    // Every row of every table on disk, as text.
+    // Every row of every table on disk, as text; the product search index is derived from the
+    // products rows and keeps some of its tables without rowids.
     QStringList content()
     {
         QStringList lines;
-        for (const auto& table : select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")).rows) {
+        for (const auto& table : select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT GLOB "
+                                                       "'products_search*' ORDER BY name"))
+                                     .rows) {
             const QString name = table.front().toText();
             for (const auto& row : select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name)).rows) {
                 QStringList values{name};
