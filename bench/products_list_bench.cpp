@@ -51,13 +51,33 @@ void BM_FirstPage(benchmark::State& state)
         benchmark::DoNotOptimize(loadProductListPage(db, filter(), 0, QDateTime::currentDateTime()));
 }
 
+// A keystroke re-reads the page only: the screen keeps the counts, which no search changes.
 void BM_SearchKeystroke(benchmark::State& state)
 {
     AppDatabase& db = *catalogue(int(state.range(0))).db;
     ProductListFilter f = filter();
     f.search = QStringLiteral("sku-12");
     for (auto _ : state)
+        benchmark::DoNotOptimize(loadProductListPage(db, f, 0, QDateTime::currentDateTime(), false));
+}
+
+void BM_SearchWithCounts(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    ProductListFilter f = filter();
+    f.search = QStringLiteral("sku-12");
+    for (auto _ : state)
         benchmark::DoNotOptimize(loadProductListPage(db, f, 0, QDateTime::currentDateTime()));
+}
+
+// Two letters are too short for the substring index: the plain scan answers them.
+void BM_ShortSearch(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    ProductListFilter f = filter();
+    f.search = QStringLiteral("u-");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadProductListPage(db, f, 0, QDateTime::currentDateTime(), false));
 }
 
 void BM_Counts(benchmark::State& state)
@@ -83,6 +103,8 @@ void BM_RereadAfterOneUpdate(benchmark::State& state)
 
 BENCHMARK(BM_FirstPage)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWithCounts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

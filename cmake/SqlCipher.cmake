@@ -1,5 +1,5 @@
 # SQLCipher 4 from its amalgamation, built static with hidden symbols so nothing of the
-# engine is exported from our binaries.
+# engine is exported from our binaries. FTS5 serves the product search's substring index.
 if(NOT EXISTS "${KESTROVAN_SQLCIPHER_DIR}/sqlite3.c")
   message(FATAL_ERROR "SQLCipher amalgamation not found in '${KESTROVAN_SQLCIPHER_DIR}'; run scripts/setup")
 endif()
@@ -17,7 +17,8 @@ target_compile_definitions(sqlcipher
     SQLITE_OMIT_LOAD_EXTENSION
     SQLITE_EXTRA_INIT=sqlcipher_extra_init
     SQLITE_EXTRA_SHUTDOWN=sqlcipher_extra_shutdown
-    SQLITE_DEFAULT_MEMSTATUS=0)
+    SQLITE_DEFAULT_MEMSTATUS=0
+    SQLITE_ENABLE_FTS5)
 set_target_properties(sqlcipher PROPERTIES
   C_VISIBILITY_PRESET hidden
   POSITION_INDEPENDENT_CODE ON)

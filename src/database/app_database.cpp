@@ -321,17 +321,58 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
     // The product list reads one page in name order and counts its stock alerts over catalogues of
-    // hundreds of thousands of rows: the name index walks to the page, the status index answers
-    // the counts without reading the wide product rows. A product's registered prices and its
-    // stock ledger are looked up by product.
+    // hundreds of thousands of rows: the name index walks to the page; the status, low-stock and
+    // expiry indexes answer the counts from short ranges without reading the wide product rows.
+    // A product's registered prices and its stock ledger are looked up by product.
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_products_list_name ON products (tenant_id, is_deleted, lower(name_en))"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_products_list_status ON products (tenant_id, is_deleted, is_active, quantity, "
         "low_quantity_threshold, expiry_date, expiry_alert_months)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_list_low ON products (tenant_id, is_deleted) "
+                                      "WHERE low_quantity_threshold > 0 AND quantity < low_quantity_threshold"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_list_expiry ON products (tenant_id, is_deleted, expiry_date, "
+                       "expiry_alert_months)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_prices_product ON product_prices (product_id)"));
+    createProductSearchIndex();
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_stock_movements_product ON stock_movements (product_id, movement_date, created_at)"));
+}
+
+void AppDatabase::createProductSearchIndex()
+{
+    // A substring search over the text a user finds a product by, as three-letter pieces: a
+    // keystroke reads the pieces' rows instead of every product. It holds no text of its own and
+    // answers candidates only; the list checks each against the product row. Updates of other
+    // columns (a sale's quantity) leave it alone.
+    const QString columns = QStringLiteral("name_en, name_ar, sku, barcode, custom_field1, custom_field2, custom_field3");
+    const QString newValues = QStringLiteral(
+        "new.rowid, new.name_en, new.name_ar, new.sku, new.barcode, new.custom_field1, new.custom_field2, new.custom_field3");
+    const QString oldValues = QStringLiteral(
+        "'delete', old.rowid, old.name_en, old.name_ar, old.sku, old.barcode, old.custom_field1, old.custom_field2, "
+        "old.custom_field3");
+    const QString insertNew = QStringLiteral("INSERT INTO products_search (rowid, ") + columns + QStringLiteral(") VALUES (")
+        + newValues + QStringLiteral(");");
+    const QString deleteOld = QStringLiteral("INSERT INTO products_search (products_search, rowid, ") + columns
+        + QStringLiteral(") VALUES (") + oldValues + QStringLiteral(");");
+    // The triggers go with the products table when it is rebuilt; the index is then filled again
+    // from the rows, as it is when it is new.
+    const SqlResult triggers = customSelect(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN ('products_search_insert', "
+                       "'products_search_delete', 'products_search_update')"));
+    const bool kept = triggers.scalar().toInt() == 3;
+    executor().execute(
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS products_search USING fts5(") + columns
+        + QStringLiteral(", content = 'products', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)"));
+    executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS products_search_insert AFTER INSERT ON products BEGIN ")
+                       + insertNew + QStringLiteral(" END"));
+    executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS products_search_delete AFTER DELETE ON products BEGIN ")
+                       + deleteOld + QStringLiteral(" END"));
+    executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS products_search_update AFTER UPDATE OF ") + columns
+                       + QStringLiteral(" ON products BEGIN ") + deleteOld + u' ' + insertNew + QStringLiteral(" END"));
+    if (!kept)
+        executor().execute(QStringLiteral("INSERT INTO products_search (products_search) VALUES ('rebuild')"));
 }
 
 void AppDatabase::repairReceivedQty()

@@ -26,9 +26,16 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
 
     const SqlResult tables =
         db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
-    // The registry, then the journal's running totals, the one local table of derived data.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 1);
-    EXPECT_EQ(tables.rows.back()[0].toText(), QStringLiteral("ledger_day_totals"));
+    // The registry, then the local derived data: the product search index with the tables the
+    // engine keeps it in, and the journal's running totals.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 5);
+    QStringList local;
+    for (size_t i = registry.size(); i < tables.rows.size(); ++i)
+        local.append(tables.rows[i][0].toText());
+    EXPECT_EQ(local,
+              (QStringList{QStringLiteral("products_search"), QStringLiteral("products_search_data"),
+                           QStringLiteral("products_search_idx"), QStringLiteral("products_search_config"),
+                           QStringLiteral("ledger_day_totals")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -51,17 +58,26 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     QStringList indexNames;
     for (const auto& row : indexes.rows)
         indexNames.append(row[0].toText());
-    EXPECT_EQ(indexNames, (QStringList{QStringLiteral("idx_audit_logs_record"), QStringLiteral("idx_audit_logs_time"),
-                                       QStringLiteral("idx_currency_ledger_entries_party"),
-                                       QStringLiteral("idx_currency_ledger_entries_reference"),
-                                       QStringLiteral("idx_currency_running_balances_party"),
-                                       QStringLiteral("idx_inventory_lots_product"),
-                                       QStringLiteral("idx_journal_entries_date"), QStringLiteral("idx_journal_entries_reference"),
-                                       QStringLiteral("idx_journal_lines_entry"), QStringLiteral("idx_login_activities_time"),
-                                       QStringLiteral("idx_product_prices_product"), QStringLiteral("idx_products_list_name"),
-                                       QStringLiteral("idx_products_list_status"),
-                                       QStringLiteral("idx_sales_invoice_items_invoice"), QStringLiteral("idx_sales_returns_invoice"),
-                                       QStringLiteral("idx_stock_movements_product"), QStringLiteral("idx_stock_movements_reference")}));
+    EXPECT_EQ(indexNames,
+              (QStringList{QStringLiteral("idx_audit_logs_record"),
+                           QStringLiteral("idx_audit_logs_time"),
+                           QStringLiteral("idx_currency_ledger_entries_party"),
+                           QStringLiteral("idx_currency_ledger_entries_reference"),
+                           QStringLiteral("idx_currency_running_balances_party"),
+                           QStringLiteral("idx_inventory_lots_product"),
+                           QStringLiteral("idx_journal_entries_date"),
+                           QStringLiteral("idx_journal_entries_reference"),
+                           QStringLiteral("idx_journal_lines_entry"),
+                           QStringLiteral("idx_login_activities_time"),
+                           QStringLiteral("idx_product_prices_product"),
+                           QStringLiteral("idx_products_list_expiry"),
+                           QStringLiteral("idx_products_list_low"),
+                           QStringLiteral("idx_products_list_name"),
+                           QStringLiteral("idx_products_list_status"),
+                           QStringLiteral("idx_sales_invoice_items_invoice"),
+                           QStringLiteral("idx_sales_returns_invoice"),
+                           QStringLiteral("idx_stock_movements_product"),
+                           QStringLiteral("idx_stock_movements_reference")}));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), 92);
 }
 

@@ -21,7 +21,8 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const QStringList golden = goldenStatements();
     ASSERT_EQ(golden.size(), 96);
     const SqlResult stored = db().customSelect(
-        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'ledger_day_totals' ORDER BY rowid"));
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'ledger_day_totals' AND name NOT GLOB "
+                       "'products_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
         QString expected = golden[i];
@@ -39,41 +40,58 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         db().migrate();
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
-    EXPECT_EQ(db().tablesOnDisk().size(), 97); // the registry and the local running totals
+    EXPECT_EQ(db().tablesOnDisk().size(), 101); // the registry, the product search index and the running totals
 }
 
-// Besides the registry a file carries local look-up structures only: indexes, and the running
-// totals of the journal with the triggers that keep them. Pinned like the tables.
+// Besides the registry a file carries local look-up structures only: indexes, the product search
+// index and the running totals of the journal, with the triggers that keep them. Pinned like the tables.
 TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
 {
     const QStringList expected = {
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
-        "index|idx_currency_ledger_entries_party|CREATE INDEX idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)",
-        "index|idx_currency_ledger_entries_reference|CREATE INDEX idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)",
-        "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances (entity_id)",
+        "index|idx_currency_ledger_entries_party|CREATE INDEX idx_currency_ledger_entries_party ON currency_ledger_entries "
+        "(entity_id)",
+        "index|idx_currency_ledger_entries_reference|CREATE INDEX idx_currency_ledger_entries_reference ON "
+        "currency_ledger_entries (reference_id)",
+        "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances "
+        "(entity_id)",
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
         "index|idx_journal_entries_date|CREATE INDEX idx_journal_entries_date ON journal_entries (tenant_id, entry_date)",
         "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
         "index|idx_journal_lines_entry|CREATE INDEX idx_journal_lines_entry ON journal_lines (journal_entry_id)",
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
         "index|idx_product_prices_product|CREATE INDEX idx_product_prices_product ON product_prices (product_id)",
+        "index|idx_products_list_expiry|CREATE INDEX idx_products_list_expiry ON products (tenant_id, is_deleted, expiry_date, "
+        "expiry_alert_months)",
+        "index|idx_products_list_low|CREATE INDEX idx_products_list_low ON products (tenant_id, is_deleted) "
+        "WHERE low_quantity_threshold > 0 AND quantity < low_quantity_threshold",
         "index|idx_products_list_name|CREATE INDEX idx_products_list_name ON products (tenant_id, is_deleted, lower(name_en))",
-        "index|idx_products_list_status|CREATE INDEX idx_products_list_status ON products (tenant_id, is_deleted, is_active, quantity, "
+        "index|idx_products_list_status|CREATE INDEX idx_products_list_status ON products (tenant_id, is_deleted, is_active, "
+        "quantity, "
         "low_quantity_threshold, expiry_date, expiry_alert_months)",
         "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
         "index|idx_sales_returns_invoice|CREATE INDEX idx_sales_returns_invoice ON sales_returns (original_invoice_id)",
-        "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, movement_date, created_at)",
+        "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, "
+        "movement_date, created_at)",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
+        "table|products_search|CREATE VIRTUAL TABLE products_search USING fts5(name_en, name_ar, sku, barcode, custom_field1, "
+        "custom_field2, custom_field3, content = 'products', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)",
+        "table|products_search_config|CREATE TABLE 'products_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
+        "table|products_search_data|CREATE TABLE 'products_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
+        "table|products_search_idx|CREATE TABLE 'products_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
         "trigger|ledger_day_totals_entry_delete|journal_entries",
         "trigger|ledger_day_totals_entry_insert|journal_entries",
         "trigger|ledger_day_totals_entry_update|journal_entries",
         "trigger|ledger_day_totals_line_delete|journal_lines",
         "trigger|ledger_day_totals_line_insert|journal_lines",
         "trigger|ledger_day_totals_line_update|journal_lines",
+        "trigger|products_search_delete|products",
+        "trigger|products_search_insert|products",
+        "trigger|products_search_update|products",
     };
     QSet<QString> registered;
     for (const TableInfo* table : AppDatabase::registry())

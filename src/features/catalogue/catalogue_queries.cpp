@@ -30,8 +30,12 @@ const QString kNearDateSql = QStringLiteral(
     "'+1 month', '-1 day'))");
 const QString kNearSql = u'(' + kNearBoundSql + QStringLiteral(" AND ") + kNearDateSql + u')';
 // As a value an AND computes both sides; CASE stops at the bound, so counting stays cheap.
-const QString kNearCountSql = QStringLiteral("CASE WHEN ") + kNearBoundSql + QStringLiteral(" THEN ") + kNearDateSql +
-                              QStringLiteral(" ELSE 0 END");
+// m months back is at least 28·m days back, so an expiry that close (two days' slack for clocks
+// that change) is near without the local date arithmetic, which is the costly part. Binds today's
+// midnight three times, then today.
+const QString kNearCountSql = QStringLiteral("CASE WHEN ") + kNearBoundSql
+    + QStringLiteral(" THEN CASE WHEN p.expiry_date <= ? + (coalesce(p.expiry_alert_months, 1) * 28 - 2) * 86400 THEN 1 ELSE ")
+    + kNearDateSql + QStringLiteral(" END ELSE 0 END");
 const QString kRegisteredCurrencySql = QStringLiteral(
     "(SELECT pp.currency_id FROM product_prices pp WHERE pp.product_id = p.id ORDER BY pp.rowid DESC LIMIT 1)");
 
@@ -47,9 +51,22 @@ Today todayOf(const QDateTime& now)
 }
 
 struct Where {
+    QString from = QStringLiteral(" FROM products p");
     QString sql;
     SqlArgs args;
 };
+
+// The substring index stores three-letter pieces: a shorter search cannot be asked of it.
+constexpr qsizetype kIndexedSearchLength = 3;
+
+// The search as one phrase of the substring index, its quotes doubled as the query language
+// asks. Its letters fold in every script, so it answers at least every row that LIKE matches.
+QString searchPhrase(const QString& search)
+{
+    QString phrase = search;
+    phrase.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + phrase + u'"';
+}
 
 Where whereOf(const ProductListFilter& filter, const QDateTime& now)
 {
@@ -58,6 +75,13 @@ Where whereOf(const ProductListFilter& filter, const QDateTime& now)
     w.sql = QStringLiteral(" WHERE p.tenant_id = ? AND p.is_deleted = 0");
     w.args.push_back(filter.tenantId);
     if (!filter.search.isEmpty()) {
+        // Where the index can serve, it names the candidates first; the LIKE tests below still
+        // decide, so the rows are those of the plain scan.
+        if (filter.search.toUcs4().size() >= kIndexedSearchLength) {
+            w.from = QStringLiteral(" FROM products_search CROSS JOIN products p ON p.rowid = products_search.rowid");
+            w.sql = QStringLiteral(" WHERE products_search MATCH ? AND p.tenant_id = ? AND p.is_deleted = 0");
+            w.args.insert(w.args.begin(), searchPhrase(filter.search));
+        }
         QStringList columns{QStringLiteral("p.name_en")};
         if (filter.searchGenericName)
             columns << QStringLiteral("p.name_ar");
@@ -107,6 +131,12 @@ Where whereOf(const ProductListFilter& filter, const QDateTime& now)
     return w;
 }
 
+bool isUnfiltered(const ProductListFilter& filter)
+{
+    return filter.search.isEmpty() && !filter.lowStockOnly && !filter.nearExpiryOnly && !filter.expiredOnly && !filter.categoryId
+        && !filter.brandId && !filter.manufacturerId && filter.status == u"all" && !filter.regCurrencyId;
+}
+
 QString orderOf(const ProductListFilter& filter)
 {
     // lower() folds ASCII letters as the list's name order does; the rowid keeps pages stable
@@ -150,11 +180,21 @@ CatalogueSwitches readCatalogueSwitches(AppDatabase& db)
 
 ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantId, const QDateTime& now)
 {
+    // One statement, so the five counts come from one state of the file; each reads its own
+    // index range rather than every product: low stock from its partial index, expiry from the
+    // dates ahead or behind today.
     const Today today = todayOf(now);
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT count(*), total(") + kLowSql + QStringLiteral("), total(") + kNearCountSql + QStringLiteral("), total(")
-            + kExpiredSql + QStringLiteral("), total(p.is_active = 0) FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0"),
-        {today.midnight, today.midnight, today.day, today.midnight, tenantId});
+    const QString products = QStringLiteral(" FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0");
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT (SELECT count(*)") + products
+                                                 + QStringLiteral("), (SELECT count(*) FROM products p INDEXED BY "
+                                                                  "idx_products_list_low WHERE p.tenant_id = ? AND "
+                                                                  "p.is_deleted = 0 AND ")
+                                                 + kLowSql + QStringLiteral("), (SELECT total(") + kNearCountSql + u')' + products
+                                                 + QStringLiteral(" AND p.expiry_date >= ?), (SELECT count(*)") + products
+                                                 + QStringLiteral(" AND ") + kExpiredSql + QStringLiteral("), (SELECT count(*)")
+                                                 + products + QStringLiteral(" AND p.is_active = 0)"),
+                                             {tenantId, tenantId, today.midnight, today.midnight, today.midnight, today.day, tenantId,
+                                              today.midnight, tenantId, today.midnight, tenantId});
     ProductStatusCounts counts;
     if (result.empty())
         return counts;
@@ -170,7 +210,7 @@ ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantI
 int countVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
 {
     const Where w = whereOf(filter, now);
-    return int(db.customSelect(QStringLiteral("SELECT count(*) FROM products p") + w.sql, w.args).scalar().toInt());
+    return int(db.customSelect(QStringLiteral("SELECT count(*)") + w.from + w.sql, w.args).scalar().toInt());
 }
 
 ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& filter, int page, const QDateTime& now,
@@ -179,7 +219,8 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
     ProductListPage result;
     if (withCounts)
         result.counts = countProductStatuses(db, filter.tenantId, now);
-    const int visible = countVisibleProducts(db, filter, now);
+    // Without a filter every product is visible: the total already counted them.
+    const int visible = withCounts && isUnfiltered(filter) ? result.counts.total : countVisibleProducts(db, filter, now);
     PageSlice<Product>& slice = result.slice;
     slice.total = visible;
     slice.pageCount = std::max(1, (visible + slice.pageSize - 1) / slice.pageSize);
@@ -192,8 +233,10 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
     w.args.push_back(slice.start);
     const SqlResult rows = db.customSelect(
         QStringLiteral("SELECT p.*, pp.currency_id AS reg_currency_id, pp.purchase_price AS reg_purchase, "
-                       "pp.selling_price AS reg_selling FROM products p LEFT JOIN product_prices pp ON pp.rowid = "
-                       "(SELECT rowid FROM product_prices WHERE product_id = p.id ORDER BY rowid DESC LIMIT 1)")
+                       "pp.selling_price AS reg_selling")
+            + w.from
+            + QStringLiteral(" LEFT JOIN product_prices pp ON pp.rowid = "
+                             "(SELECT rowid FROM product_prices WHERE product_id = p.id ORDER BY rowid DESC LIMIT 1)")
             + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?"),
         w.args);
     const std::vector<Product> products = db.products().mapRows(rows);
@@ -213,7 +256,7 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
 QStringList visibleProductIds(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
 {
     const Where w = whereOf(filter, now);
-    const SqlResult rows = db.customSelect(QStringLiteral("SELECT p.id FROM products p") + w.sql + orderOf(filter), w.args);
+    const SqlResult rows = db.customSelect(QStringLiteral("SELECT p.id") + w.from + w.sql + orderOf(filter), w.args);
     QStringList ids;
     ids.reserve(qsizetype(rows.rows.size()));
     for (const auto& row : rows.rows)

@@ -204,12 +204,13 @@ protected:
             if (a.step <= version || !a.columns || dropped.count(QString::fromLatin1(a.table)))
                 continue;
             for (const QString& column : QString::fromLatin1(a.columns).split(u' ')) {
-                // Indexes made at open over a later column did not exist at that version either.
-                const SqlResult indexes = db().customSelect(
-                    QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql LIKE ?"),
+                // Indexes and triggers made at open over a later column did not exist at that version either.
+                const SqlResult local = db().customSelect(
+                    QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('index', 'trigger') AND tbl_name = ? "
+                                   "AND sql LIKE ?"),
                     {QString::fromLatin1(a.table), QStringLiteral("%") + column + QStringLiteral("%")});
-                for (const auto& row : indexes.rows)
-                    db().customStatement(QStringLiteral("DROP INDEX \"%1\"").arg(row[0].toText()));
+                for (const auto& row : local.rows)
+                    db().customStatement(QStringLiteral("DROP %1 \"%2\"").arg(row[0].toText().toUpper(), row[1].toText()));
                 db().customStatement(
                     QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(QString::fromLatin1(a.table), column));
             }
@@ -229,11 +230,14 @@ protected:
         return labels;
     }
 
-    // Every row of every table on disk, as text.
+    // Every row of every table on disk, as text; the product search index is derived from the
+    // products rows and keeps some of its tables without rowids.
     QStringList content()
     {
         QStringList lines;
-        for (const auto& table : select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")).rows) {
+        for (const auto& table : select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT GLOB "
+                                                       "'products_search*' ORDER BY name"))
+                                     .rows) {
             const QString name = table.front().toText();
             for (const auto& row : select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name)).rows) {
                 QStringList values{name};

@@ -126,6 +126,86 @@ TEST_F(ProductQueryTest, SearchIsOnePlainSubstringOverNameCodesAndCustomFields)
     }
 }
 
+// Searches of three letters or more are first asked of the substring index; what it answers
+// must be exactly what the plain scan finds, for text it folds differently, text written after
+// it was filled, and searches too short for it.
+TEST_F(ProductQueryTest, IndexedSearchFindsExactlyWhatThePlainScanFinds)
+{
+    addProduct({.id = QStringLiteral("apple"), .name = QStringLiteral("Green Apple"), .sku = QStringLiteral("GA-100")});
+    addProduct({.id = QStringLiteral("upper"), .name = QStringLiteral("ÄPFEL Saft")});
+    addProduct({.id = QStringLiteral("lower"), .name = QStringLiteral("äpfel mus")});
+    addProduct({.id = QStringLiteral("dari"), .name = QStringLiteral("شیر گاو"), .barcode = QStringLiteral("6290001")});
+    addProduct({.id = QStringLiteral("cake"), .name = QStringLiteral("Cake 🎂🎉")});
+    addProduct({.id = QStringLiteral("pipe"), .name = QStringLiteral("12\" Pipe")});
+    addProduct({.id = QStringLiteral("part"), .name = QStringLiteral("Part a_b7 100%")});
+    addProduct(
+        {.id = QStringLiteral("generic"), .name = QStringLiteral("Fever tablets"), .nameAr = QStringLiteral("Paracetamol")});
+    addProduct({.id = QStringLiteral("renamed"), .name = QStringLiteral("Walnut")});
+    addProduct({.id = QStringLiteral("removed"), .name = QStringLiteral("Zucchini")});
+    addProduct({.id = QStringLiteral("away"), .name = QStringLiteral("Green Tea"), .tenant = QStringLiteral("t2")});
+    // Written after the index took the rows in.
+    db().customStatement(QStringLiteral("UPDATE products SET name_en = 'Pecan' WHERE id = 'renamed'"), {},
+                         {QStringLiteral("products")});
+    db().customStatement(QStringLiteral("DELETE FROM products WHERE id = 'removed'"), {}, {QStringLiteral("products")});
+    db().customStatement(QStringLiteral("UPDATE products SET custom_field2 = 'Batch-778', quantity = 4 WHERE id = 'apple'"), {},
+                         {QStringLiteral("products")});
+    db().customStatement(QStringLiteral("UPDATE products SET quantity = 9 WHERE id = 'part'"), {}, {QStringLiteral("products")});
+
+    struct Case {
+        const char* name;
+        QString search;
+        bool generic;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"a code", QStringLiteral("ga-1"), false, {QStringLiteral("apple")}},
+        {"a custom field set later", QStringLiteral("h-77"), false, {QStringLiteral("apple")}},
+        {"ASCII letters fold", QStringLiteral("green"), false, {QStringLiteral("apple")}},
+        {"other letters match only as written", QStringLiteral("äpfel"), false, {QStringLiteral("lower")}},
+        {"Arabic script", QStringLiteral("شیر"), false, {QStringLiteral("dari")}},
+        {"two Arabic letters", QStringLiteral("گا"), false, {QStringLiteral("dari")}},
+        {"two emoji are two characters", QStringLiteral("🎂🎉"), false, {QStringLiteral("cake")}},
+        {"one letter", QStringLiteral("z"), false, {}},
+        {"a quote", QStringLiteral("12\" p"), false, {QStringLiteral("pipe")}},
+        {"an underscore is itself", QStringLiteral("a_b"), false, {QStringLiteral("part")}},
+        {"a percent sign is itself", QStringLiteral("a%b"), false, {}},
+        {"a trailing percent sign", QStringLiteral("00%"), false, {QStringLiteral("part")}},
+        {"the old name is gone", QStringLiteral("walnut"), false, {}},
+        {"the new name is found", QStringLiteral("pecan"), false, {QStringLiteral("renamed")}},
+        {"a deleted row is gone", QStringLiteral("zucchini"), false, {}},
+        {"the generic name without its switch", QStringLiteral("acetam"), false, {}},
+        {"the generic name with its switch", QStringLiteral("acetam"), true, {QStringLiteral("generic")}},
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductListFilter f = base();
+        f.search = c.search;
+        f.searchGenericName = c.generic;
+        QStringList found = ids(f);
+        found.sort();
+        EXPECT_EQ(found, c.found);
+        const ProductListPage page = loadProductListPage(db(), f, 0, now, false);
+        EXPECT_EQ(page.slice.total, c.found.size());
+        EXPECT_EQ(page.slice.rows.size(), c.found.size());
+    }
+}
+
+// The index is filled again from the rows whenever its triggers were lost, as they are with a
+// rebuilt products table, so rows written meanwhile are found after the next open.
+TEST_F(ProductQueryTest, TheSearchIndexRefillsWhenItsTriggersWereLost)
+{
+    addProduct({.id = QStringLiteral("before"), .name = QStringLiteral("Saffron")});
+    db().customStatement(QStringLiteral("DROP TRIGGER products_search_insert"));
+    addProduct({.id = QStringLiteral("unseen"), .name = QStringLiteral("Saffron threads")});
+    db().migrate();
+    ProductListFilter f = base();
+    f.search = QStringLiteral("saffron");
+    EXPECT_EQ(ids(f), (QStringList{QStringLiteral("before"), QStringLiteral("unseen")}));
+    addProduct({.id = QStringLiteral("after"), .name = QStringLiteral("Saffron box")});
+    EXPECT_EQ(ids(f).size(), 3);
+}
+
 TEST_F(ProductQueryTest, NamesSortLowerCasedBothWaysAndPagesClamp)
 {
     for (int i = 0; i < 40; ++i)
