@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/services/currency_ledger.h"
-#include "core/services/journal_posting.h"
+#include "domain/accounting/currency_ledger.h"
+#include "domain/accounting/journal_posting.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"

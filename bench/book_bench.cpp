@@ -7,9 +7,9 @@
 // for the files instead of a temporary one, BOOK_BENCH_REUSE keeps a book already written there,
 // BOOK_BENCH_CACHE_KIB another page cache, BOOK_BENCH_ZONE_LOOKUPS leaves the zone unpinned.
 #include "bench_business.h"
-#include "core/services/trial_balance.h"
-#include "core/utils/local_time_zone.h"
-#include "core/utils/money.h"
+#include "domain/accounting/trial_balance.h"
+#include "base/local_time_zone.h"
+#include "base/money.h"
 
 #include <QDir>
 #include <QElapsedTimer>

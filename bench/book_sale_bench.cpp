@@ -14,7 +14,7 @@
 // A book that is missing is generated first (10^6 takes long: build it ahead with
 // generate_business --book 1000000 --dir DIR).
 #include "business_generator.h"
-#include "database/rules/trade_rules.h"
+#include "domain/trade/trade_rules.h"
 #include "domain/trade/purchase_service.h"
 #include "domain/trade/sale_return_service.h"
 #include "domain/trade/sale_service.h"

@@ -1,7 +1,7 @@
 // The invoice print of a 200-line sale: each A4 design over its pages, and the roll, from the
 // settings read to the PDF bytes. The fonts are registered before the first iteration.
 #include "bench_business.h"
-#include "core/localization/translation_cache.h"
+#include "session/translation_cache.h"
 #include "print/invoice_pdf.h"
 #include "print/pdf_fonts.h"
 

@@ -5,7 +5,7 @@
 #include "domain/stock/inventory_service.h"
 #include "domain/trade/sale_service.h"
 #include "bench_business.h"
-#include "database/rules/trade_rules.h"
+#include "domain/trade/trade_rules.h"
 
 #include <benchmark/benchmark.h>
 

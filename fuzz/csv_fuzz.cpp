@@ -1,7 +1,7 @@
 // Exported rows read back field for field: the input is cut into rows at 0x1e and fields at
 // 0x1f, written with CsvWriter, and read again with a plain RFC 4180 reader. A field reads back
 // as written, with an apostrophe in front where it could have run as a formula.
-#include "core/utils/csv_writer.h"
+#include "base/csv_writer.h"
 
 #include <QList>
 #include <QStringList>

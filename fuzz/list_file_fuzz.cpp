@@ -1,6 +1,6 @@
 // The business list file as anyone could have left it: reading never crashes or overflows, and
 // every entry that reads comes back the same through the writer.
-#include "core/accounts/account_list_file.h"
+#include "platform/business_files/business_list_file.h"
 
 #include <QFile>
 #include <QJsonDocument>

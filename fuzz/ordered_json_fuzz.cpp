@@ -1,6 +1,6 @@
 // The ordered JSON helpers against Qt's own reader: the keys it lists are the object's keys,
 // and quoting any text reads back as that text.
-#include "core/utils/ordered_json.h"
+#include "base/ordered_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // Stored hashes as a pulled or edited user row could hold them: a check never throws and never
 // runs a derivation longer than the system itself writes (the fuzzer's time-out catches that).
 // Input: the typed text, a line feed, the stored text.
-#include "core/permissions/password_hashing.h"
+#include "domain/users/password_hashing.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // Update packages and version texts as a server could send them: unpacking never writes
 // outside the stage folder, and a version that passes the check is digits and dots only.
-#include "core/updates/package_files.h"
-#include "core/updates/version_compare.h"
+#include "platform/updates/package_files.h"
+#include "platform/updates/version_compare.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Lists the built-in texts an earlier catalogue wrote into businesses and this one rewords.
 
-Usage: tools/retired_texts.py OLD_CATALOGUE NEW_CATALOGUE > src/core/localization/retired_texts.json
+Usage: tools/retired_texts.py OLD_CATALOGUE NEW_CATALOGUE > src/base/localization/retired_texts.json
 
 Seeding wrote each language's own text, else the English text, else the key. Every such text that
 the new catalogue words differently becomes a former text, so rows that still hold it are brought

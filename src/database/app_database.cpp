@@ -1,6 +1,6 @@
 #include "database/app_database.h"
 
-#include "core/utils/log.h"
+#include "base/log.h"
 #include "database/ledger_day_totals.h"
 #include "database/schema_upgrade.h"
 

@@ -1,6 +1,6 @@
 #include "database/coa_type_repair.h"
 
-#include "core/sync/sync_queue.h"
+#include "database/sync_queue.h"
 #include "database/app_database.h"
 
 #include <QHash>

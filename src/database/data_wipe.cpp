@@ -1,6 +1,6 @@
 #include "database/app_database.h"
 
-#include "core/permissions/permission_catalogue.h"
+#include "base/permission_catalogue.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,6 +1,6 @@
 #include "database/database_worker.h"
 
-#include "core/utils/log.h"
+#include "base/log.h"
 
 DatabaseWorker::DatabaseWorker(Opener opener)
 {

@@ -1,6 +1,6 @@
 #include "database/query_executor.h"
 
-#include "core/utils/log.h"
+#include "base/log.h"
 
 QString QueryExecutor::savepointName(int depth) const
 {

@@ -1,4 +1,4 @@
-#include "core/utils/solar_hijri.h"
+#include "base/solar_hijri.h"
 #include "print/invoice_layout.h"
 #include "print/pdf_fonts.h"
 

@@ -1,7 +1,7 @@
 #include "print/invoice_loaders.h"
 
 #include "database/app_database.h"
-#include "database/rules/inventory_rules.h"
+#include "domain/stock/inventory_rules.h"
 #include "print/invoice_layout.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/localization/translation_cache.h"
-#include "core/localization/writing_direction.h"
-#include "core/utils/page_format.h"
+#include "session/translation_cache.h"
+#include "platform/localization/writing_direction.h"
+#include "base/page_format.h"
 #include "print/pdf_layout.h"
 
 #include <QByteArray>

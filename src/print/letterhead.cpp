@@ -1,6 +1,6 @@
 #include "print/letterhead.h"
 
-#include "core/utils/log.h"
+#include "base/log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "print/pdf_fonts.h"
 
-#include "core/localization/translate.h"
-#include "core/utils/log.h"
+#include "base/localization/translate.h"
+#include "base/log.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "print/pdf_layout.h"
 
-#include "core/utils/log.h"
+#include "base/log.h"
 
 #include <QBuffer>
 #include <QImage>

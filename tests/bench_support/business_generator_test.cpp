@@ -1,5 +1,5 @@
 #include "business_generator.h"
-#include "database/rules/accounting_rules.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/trade/invoice_numbers.h"
 #include "support/temp_folder.h"
 

@@ -1,6 +1,6 @@
 #include "invoice_fixture.h"
 
-#include "core/utils/solar_hijri.h"
+#include "base/solar_hijri.h"
 
 using namespace invoice_print;
 

@@ -2,7 +2,7 @@
 
 #include "pdf_read_back.h"
 
-#include "core/localization/translation_cache.h"
+#include "session/translation_cache.h"
 #include "database/app_database.h"
 #include "print/invoice_layout.h"
 #include "print/invoice_loaders.h"

@@ -1,6 +1,6 @@
 #include "invoice_fixture.h"
 
-#include "database/rules/inventory_rules.h"
+#include "domain/stock/inventory_rules.h"
 
 namespace {
 

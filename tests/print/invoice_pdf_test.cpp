@@ -1,7 +1,7 @@
 #include "invoice_fixture.h"
 
-#include "core/state/app_state.h"
-#include "core/utils/solar_hijri.h"
+#include "session/app_state.h"
+#include "base/solar_hijri.h"
 
 using namespace invoice_print;
 

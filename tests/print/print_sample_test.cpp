@@ -1,6 +1,6 @@
 #include "pdf_read_back.h"
 
-#include "core/utils/solar_hijri.h"
+#include "base/solar_hijri.h"
 #include "print/letterhead.h"
 #include "print/pdf_fonts.h"
 #include "print/thermal_print.h"

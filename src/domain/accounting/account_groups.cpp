@@ -1,7 +1,7 @@
 #include "domain/accounting/account_groups.h"
 
 #include "database/app_database.h"
-#include "database/rules/accounting_rules.h"
+#include "domain/accounting/accounting_rules.h"
 
 #include <QStringList>
 

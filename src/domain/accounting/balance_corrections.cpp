@@ -1,10 +1,10 @@
 #include "domain/accounting/balance_corrections.h"
 
-#include "core/services/journal_posting.h"
-#include "core/services/period_lock.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/period_lock.h"
 #include "database/app_database.h"
-#include "database/rules/accounting_rules.h"
-#include "core/utils/money.h"
+#include "domain/accounting/accounting_rules.h"
+#include "base/money.h"
 
 #include <QStringList>
 

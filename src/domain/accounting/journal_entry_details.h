@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/reference_labels.h"
+#include "base/reference_labels.h"
 
 #include <QHash>
 #include <QString>

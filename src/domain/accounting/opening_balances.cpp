@@ -1,12 +1,12 @@
 #include "domain/accounting/opening_balances.h"
 
-#include "core/services/account_coa_linker.h"
-#include "core/services/currency_ledger.h"
-#include "core/services/journal_posting.h"
-#include "core/services/period_lock.h"
-#include "core/sync/sync_queue.h"
+#include "domain/parties/account_coa_linker.h"
+#include "domain/accounting/currency_ledger.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/period_lock.h"
+#include "database/sync_queue.h"
 #include "database/app_database.h"
-#include "database/rules/accounting_rules.h"
+#include "domain/accounting/accounting_rules.h"
 
 #include <cmath>
 

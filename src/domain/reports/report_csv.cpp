@@ -1,6 +1,6 @@
 #include "domain/reports/report_csv.h"
 
-#include "core/utils/csv_writer.h"
+#include "base/csv_writer.h"
 #include "domain/reports/report_format.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/page_slice.h"
+#include "base/page_slice.h"
 #include "domain/reports/report_currency_view.h"
 
 #include <QDateTime>

@@ -1,12 +1,12 @@
 #include "domain/stock/imei_service.h"
 
-#include "core/localization/translate.h"
-#include "core/services/domain_exceptions.h"
-#include "core/services/journal_posting.h"
-#include "core/sync/sync_queue.h"
-#include "core/utils/ordered_json.h"
+#include "base/localization/translate.h"
+#include "base/domain_exceptions.h"
+#include "domain/accounting/journal_posting.h"
+#include "database/sync_queue.h"
+#include "base/ordered_json.h"
 #include "database/app_database.h"
-#include "database/rules/inventory_rules.h"
+#include "domain/stock/inventory_rules.h"
 
 #include <utility>
 

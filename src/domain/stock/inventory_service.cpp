@@ -1,12 +1,12 @@
 #include "domain/stock/inventory_service.h"
 
-#include "core/localization/translate.h"
-#include "core/services/domain_exceptions.h"
-#include "core/services/journal_posting.h"
-#include "core/sync/sync_queue.h"
-#include "core/utils/money.h"
+#include "base/localization/translate.h"
+#include "base/domain_exceptions.h"
+#include "domain/accounting/journal_posting.h"
+#include "database/sync_queue.h"
+#include "base/money.h"
 #include "database/app_database.h"
-#include "database/rules/inventory_rules.h"
+#include "domain/stock/inventory_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "domain/stock/product_stock_writeoff.h"
 
-#include "core/services/journal_posting.h"
-#include "core/utils/money.h"
+#include "domain/accounting/journal_posting.h"
+#include "base/money.h"
 #include "database/app_database.h"
 #include "domain/stock/inventory_service.h"
 

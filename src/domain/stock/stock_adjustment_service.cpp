@@ -1,13 +1,13 @@
 #include "domain/stock/stock_adjustment_service.h"
 
-#include "core/services/domain_exceptions.h"
-#include "core/services/journal_posting.h"
-#include "core/services/period_lock.h"
-#include "core/sync/sync_queue.h"
-#include "core/utils/money.h"
+#include "base/domain_exceptions.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/period_lock.h"
+#include "database/sync_queue.h"
+#include "base/money.h"
 #include "database/app_database.h"
-#include "database/rules/document_numbers.h"
-#include "database/rules/inventory_rules.h"
+#include "domain/accounting/document_numbers.h"
+#include "domain/stock/inventory_rules.h"
 #include "domain/stock/inventory_service.h"
 
 #include <algorithm>

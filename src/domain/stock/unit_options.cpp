@@ -1,7 +1,7 @@
 #include "domain/stock/unit_options.h"
 
 #include "database/app_database.h"
-#include "database/rules/inventory_rules.h"
+#include "domain/stock/inventory_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "domain/trade/invoice_numbers.h"
 
 #include "database/app_database.h"
-#include "database/rules/trade_rules.h"
+#include "domain/trade/trade_rules.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
 #include "domain/trade/purchase_posting.h"
 
-#include "core/currency/currency_conversion.h"
-#include "core/services/domain_exceptions.h"
-#include "core/services/journal_posting.h"
-#include "core/utils/money.h"
-#include "database/rules/accounting_rules.h"
-#include "database/rules/document_numbers.h"
-#include "database/rules/trade_rules.h"
+#include "domain/accounting/currency_conversion.h"
+#include "base/domain_exceptions.h"
+#include "domain/accounting/journal_posting.h"
+#include "base/money.h"
+#include "domain/accounting/accounting_rules.h"
+#include "domain/accounting/document_numbers.h"
+#include "domain/trade/trade_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 
 // A purchase return or its cancel refused before anything was written. Its text is the English
 // message; message() gives it in the current language.

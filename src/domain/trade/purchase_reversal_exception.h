@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 
 // An edit or delete of a purchase that cannot be undone cleanly, refused before anything was
 // written: undoing it would make stock that is not there or take back a payable twice.

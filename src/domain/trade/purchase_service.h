@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/ordered_json.h"
+#include "base/ordered_json.h"
 #include "database/app_database.h"
 #include "domain/trade/purchase_posting.h"
 

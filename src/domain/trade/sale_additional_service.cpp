@@ -1,12 +1,12 @@
 #include "domain/trade/sale_additional_service.h"
 
-#include "core/services/currency_ledger.h"
-#include "core/services/journal_posting.h"
-#include "core/sync/sync_queue.h"
-#include "core/utils/money.h"
+#include "domain/accounting/currency_ledger.h"
+#include "domain/accounting/journal_posting.h"
+#include "database/sync_queue.h"
+#include "base/money.h"
 #include "database/app_database.h"
-#include "database/rules/accounting_rules.h"
-#include "database/rules/trade_rules.h"
+#include "domain/accounting/accounting_rules.h"
+#include "domain/trade/trade_rules.h"
 
 #include <algorithm>
 #include <utility>

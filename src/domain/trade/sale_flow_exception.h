@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 
 // A step of a sale, its reversal or a return that the books refuse; its text is the message
 // the user is shown.

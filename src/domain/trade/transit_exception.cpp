@@ -1,6 +1,6 @@
 #include "domain/trade/transit_exception.h"
 
-#include "core/localization/translate.h"
+#include "base/localization/translate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 
 // A goods-in-transit receipt or its void refused before anything was written.
 class TransitException : public DomainException {

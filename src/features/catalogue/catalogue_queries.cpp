@@ -1,7 +1,7 @@
 #include "features/catalogue/catalogue_queries.h"
 
-#include "core/sync/sync_queue.h"
-#include "core/utils/ordered_json.h"
+#include "database/sync_queue.h"
+#include "base/ordered_json.h"
 #include "database/app_database.h"
 
 namespace {

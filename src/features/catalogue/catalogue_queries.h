@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/page_slice.h"
+#include "base/page_slice.h"
 #include "database/schema_tables.h"
 
 #include <QDateTime>

@@ -1,15 +1,15 @@
 #include "features/catalogue/catalogue_screens.h"
 
-#include "core/permissions/permission_state.h"
-#include "core/router/router.h"
-#include "core/router/router_provider.h"
-#include "core/services/currency_state.h"
-#include "core/state/app_state.h"
-#include "core/state/signed_in_session.h"
-#include "core/sync/sync_queue.h"
+#include "session/permission_state.h"
+#include "platform/router/router.h"
+#include "session/router_provider.h"
+#include "session/currency_state.h"
+#include "session/app_state.h"
+#include "session/signed_in_session.h"
+#include "database/sync_queue.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_screen.h"
-#include "features/workspace/screen_registry.h"
+#include "ui/shell/screen_registry.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "features/catalogue/master_data_list.h"
 
-#include "core/localization/translate.h"
-#include "core/widgets/line_icons.h"
-#include "core/widgets/list_pager.h"
+#include "base/localization/translate.h"
+#include "ui/widgets/line_icons.h"
+#include "ui/widgets/list_pager.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/page_slice.h"
+#include "base/page_slice.h"
 #include "features/catalogue/master_data_queries.h"
 
 #include <QList>

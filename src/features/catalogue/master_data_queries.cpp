@@ -1,8 +1,8 @@
 #include "features/catalogue/master_data_queries.h"
 
-#include "core/sync/sync_queue.h"
-#include "core/utils/ordered_json.h"
-#include "core/utils/quick_create.h"
+#include "database/sync_queue.h"
+#include "base/ordered_json.h"
+#include "domain/parties/quick_create.h"
 #include "database/app_database.h"
 
 #include <stdexcept>

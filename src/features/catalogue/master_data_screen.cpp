@@ -1,11 +1,11 @@
 #include "features/catalogue/master_data_screen.h"
 
-#include "core/localization/translate.h"
-#include "core/permissions/permission_state.h"
-#include "core/utils/exception_text.h"
-#include "core/widgets/app_notify.h"
-#include "core/widgets/confirm_delete.h"
-#include "core/widgets/create_master_data_dialog.h"
+#include "base/localization/translate.h"
+#include "session/permission_state.h"
+#include "base/exception_text.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/create_master_data_dialog.h"
 #include "database/app_database.h"
 #include "features/catalogue/master_data_list.h"
 

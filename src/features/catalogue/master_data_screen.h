@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/utils/quick_create.h"
+#include "domain/parties/quick_create.h"
 #include "features/catalogue/catalogue_environment.h"
 #include "features/catalogue/master_data_queries.h"
-#include "features/users/permission_guard.h"
+#include "ui/widgets/permission_guard.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "features/catalogue/product_detail_panel.h"
 
-#include "core/localization/translate.h"
-#include "core/utils/reference_labels.h"
+#include "base/localization/translate.h"
+#include "base/reference_labels.h"
 #include "database/app_database.h"
-#include "database/rules/inventory_rules.h"
+#include "domain/stock/inventory_rules.h"
 #include "features/catalogue/catalogue_queries.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "features/catalogue/product_rows.h"
 
-#include "core/localization/translate.h"
-#include "core/widgets/sync_status_badge.h"
+#include "base/localization/translate.h"
+#include "ui/widgets/sync_status_badge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,16 +1,16 @@
 #include "features/catalogue/products_hub_screen.h"
 
-#include "core/localization/translate.h"
-#include "core/permissions/permission_checks.h"
-#include "core/permissions/permission_state.h"
-#include "core/widgets/tab_hub_shell.h"
+#include "base/localization/translate.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
+#include "ui/widgets/tab_hub_shell.h"
 #include "database/app_database.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_state.h"
 #include "features/catalogue/products_screen.h"
-#include "features/users/permission_guard.h"
-#include "features/workspace/placeholder_page.h"
-#include "features/workspace/screen_registry.h"
+#include "ui/widgets/permission_guard.h"
+#include "ui/shell/placeholder_page.h"
+#include "ui/shell/screen_registry.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 #include "features/catalogue/product_detail_panel.h"
 #include "features/catalogue/product_rows.h"
 #include "features/catalogue/products_screen_state.h"
-#include "features/users/permission_guard.h"
+#include "ui/widgets/permission_guard.h"
 
 #include <QDialog>
 #include <QPointer>

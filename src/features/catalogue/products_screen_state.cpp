@@ -1,7 +1,7 @@
 #include "features/catalogue/products_screen_state.h"
 
-#include "core/localization/translate.h"
-#include "database/rules/inventory_rules.h"
+#include "base/localization/translate.h"
+#include "domain/stock/inventory_rules.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/hidden_columns.h"
+#include "ui/state/hidden_columns.h"
 #include "features/catalogue/catalogue_queries.h"
 
 #include <QHash>

@@ -1,13 +1,13 @@
 #include "features/sales/sale_create_screen.h"
 
-#include "core/localization/translate.h"
-#include "core/shell/form_shortcuts.h"
-#include "core/state/state_node.h"
-#include "core/theme/theme_colors.h"
-#include "core/widgets/app_notify.h"
-#include "core/widgets/currency_chip_picker.h"
-#include "core/widgets/hijri_date_line.h"
-#include "core/widgets/searchable_account_dropdown.h"
+#include "base/localization/translate.h"
+#include "ui/shell/form_shortcuts.h"
+#include "base/state_node.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/currency_chip_picker.h"
+#include "ui/widgets/hijri_date_line.h"
+#include "ui/widgets/searchable_account_dropdown.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/account_dropdown_state.h"
+#include "ui/state/account_dropdown_state.h"
 #include "features/sales/sale_create_state.h"
 
 #include <QPointer>

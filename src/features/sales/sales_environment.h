@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/page_format.h"
+#include "base/page_format.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "features/users/business_setup.h"
 
-#include "core/localization/translate.h"
-#include "core/sync/sync_queue.h"
+#include "base/localization/translate.h"
+#include "database/sync_queue.h"
 #include "database/app_database.h"
 
 #include <stdexcept>

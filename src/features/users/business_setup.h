@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/phone_rules.h"
+#include "ui/state/phone_rules.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/users/locale_cycle.h"
 
-#include "core/localization/active_languages.h"
-#include "core/state/app_state.h"
+#include "session/active_languages.h"
+#include "session/app_state.h"
 #include "database/app_database.h"
 #include "features/users/register_form.h"
 

@@ -1,6 +1,6 @@
 #include "features/users/login_screen_state.h"
 
-#include "core/localization/translate.h"
+#include "base/localization/translate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "features/users/register_form.h"
 
-#include "core/localization/translate.h"
+#include "base/localization/translate.h"
 
 namespace {
 

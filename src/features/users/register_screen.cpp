@@ -1,9 +1,9 @@
 #include "features/users/register_screen.h"
 
-#include "core/theme/theme_colors.h"
-#include "core/auth/auth_notifier.h"
-#include "core/localization/translate.h"
-#include "core/state/app_state.h"
+#include "ui/theme/theme_colors.h"
+#include "session/auth/auth_notifier.h"
+#include "base/localization/translate.h"
+#include "session/app_state.h"
 #include "database/app_database.h"
 #include "features/users/locale_cycle.h"
 #include "features/users/users_widgets.h"

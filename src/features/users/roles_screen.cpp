@@ -1,11 +1,11 @@
 #include "features/users/roles_screen.h"
 
-#include "core/auth/role_exception.h"
-#include "core/auth/role_service.h"
-#include "core/localization/translate.h"
-#include "core/permissions/permission_catalogue.h"
-#include "core/permissions/permission_state.h"
-#include "core/widgets/app_notify.h"
+#include "domain/users/role_exception.h"
+#include "session/auth/role_service.h"
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+#include "session/permission_state.h"
+#include "ui/widgets/app_notify.h"
 #include "database/app_database.h"
 #include "features/users/users_widgets.h"
 

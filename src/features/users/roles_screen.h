@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/users/permission_guard.h"
+#include "ui/widgets/permission_guard.h"
 #include "features/users/roles_screen_state.h"
 #include "features/users/users_environment.h"
 

@@ -1,7 +1,7 @@
 #include "features/users/roles_screen_state.h"
 
-#include "core/localization/translate.h"
-#include "core/permissions/permission_catalogue.h"
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
 
 const QList<RoleSection>& roleSections()
 {

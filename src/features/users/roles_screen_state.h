@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/permissions/perm_action.h"
-#include "core/permissions/perm_module.h"
-#include "core/permissions/permission_map.h"
+#include "base/perm_action.h"
+#include "base/perm_module.h"
+#include "base/permission_map.h"
 #include "database/schema_tables.h"
 
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "features/users/setup_business_screen.h"
 
-#include "core/auth/auth_notifier.h"
-#include "core/localization/translate.h"
-#include "core/theme/theme_colors.h"
-#include "core/widgets/app_notify.h"
-#include "core/widgets/country_code_picker.h"
+#include "session/auth/auth_notifier.h"
+#include "base/localization/translate.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/country_code_picker.h"
 #include "database/app_database.h"
 #include "features/users/users_widgets.h"
 

@@ -1,6 +1,6 @@
 #include "features/users/staff_form.h"
 
-#include "core/localization/translate.h"
+#include "base/localization/translate.h"
 #include "features/users/users_widgets.h"
 
 #include <QAction>

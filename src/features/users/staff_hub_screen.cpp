@@ -1,10 +1,10 @@
 #include "features/users/staff_hub_screen.h"
 
-#include "core/localization/translate.h"
-#include "core/permissions/permission_checks.h"
-#include "core/permissions/permission_state.h"
-#include "core/widgets/tab_hub_shell.h"
-#include "features/users/permission_guard.h"
+#include "base/localization/translate.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
+#include "ui/widgets/tab_hub_shell.h"
+#include "ui/widgets/permission_guard.h"
 #include "features/users/roles_screen.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "features/users/staff_records.h"
 
-#include "core/sync/sync_queue.h"
+#include "database/sync_queue.h"
 #include "database/app_database.h"
 
 QList<User> readStaffUsers(AppDatabase& db, const std::optional<QString>& tenantId)

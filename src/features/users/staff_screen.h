@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/auth/staff_account_service.h"
-#include "features/users/permission_guard.h"
+#include "domain/users/staff_account_service.h"
+#include "ui/widgets/permission_guard.h"
 #include "features/users/staff_records.h"
 #include "features/users/staff_screen_state.h"
 #include "features/users/users_environment.h"

@@ -1,6 +1,6 @@
 #include "features/users/staff_screen_state.h"
 
-#include "core/localization/translate.h"
+#include "base/localization/translate.h"
 
 StaffScreenState::StaffScreenState(HiddenColumns::Load load, HiddenColumns::Save save)
     : m_columns(QStringLiteral("_StaffScreenState"), kColumns, std::move(load), std::move(save))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/utils/hidden_columns.h"
-#include "core/utils/page_slice.h"
+#include "ui/state/hidden_columns.h"
+#include "base/page_slice.h"
 #include "database/schema_tables.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "features/users/users_environment.h"
 
-#include "core/auth/auth_notifier.h"
-#include "core/widgets/confirm_delete.h"
+#include "session/auth/auth_notifier.h"
+#include "ui/widgets/confirm_delete.h"
 
 QDateTime UsersEnvironment::now() const
 {

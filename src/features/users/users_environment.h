@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/auth/auth_link.h"
-#include "core/auth/sign_in_service.h"
-#include "core/utils/tab_hub_state.h"
+#include "session/auth/auth_link.h"
+#include "session/auth/sign_in_service.h"
+#include "ui/state/tab_hub_state.h"
 
 #include <QString>
 

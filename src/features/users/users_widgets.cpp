@@ -1,6 +1,6 @@
 #include "features/users/users_widgets.h"
 
-#include "core/theme/theme_colors.h"
+#include "ui/theme/theme_colors.h"
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>

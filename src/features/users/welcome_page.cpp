@@ -1,6 +1,6 @@
 #include "features/users/welcome_page.h"
 
-#include "core/theme/theme_colors.h"
+#include "ui/theme/theme_colors.h"
 #include "features/users/users_widgets.h"
 
 #include <QFrame>

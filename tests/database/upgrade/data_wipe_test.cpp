@@ -1,5 +1,5 @@
-#include "core/permissions/permission_catalogue.h"
-#include "core/sync/sync_queue.h"
+#include "base/permission_catalogue.h"
+#include "database/sync_queue.h"
 #include "support/business_file.h"
 
 namespace {

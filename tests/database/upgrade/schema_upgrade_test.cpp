@@ -1,5 +1,5 @@
 #include "database/schema_upgrade.h"
-#include "../rules/qstring_printer.h"
+#include "domain/rules/qstring_printer.h"
 #include "support/business_file.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/posting_fixture.h"
+#include "domain/accounting/services/posting_fixture.h"
 #include "domain/accounting/standard_chart.h"
 
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #include "accounting_fixture.h"
-#include "core/services/account_coa_linker.h"
+#include "domain/parties/account_coa_linker.h"
 #include "domain/accounting/account_groups.h"
 
 namespace {

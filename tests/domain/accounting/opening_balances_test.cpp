@@ -1,5 +1,5 @@
 #include "accounting_fixture.h"
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 #include "domain/accounting/opening_balances.h"
 
 #include <cmath>

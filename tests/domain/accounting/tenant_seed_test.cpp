@@ -1,5 +1,5 @@
-#include "core/permissions/auth_notifier_fixture.h"
-#include "database/rules/accounting_rules.h"
+#include "session/permissions/auth_notifier_fixture.h"
+#include "domain/accounting/accounting_rules.h"
 
 #include <QSet>
 

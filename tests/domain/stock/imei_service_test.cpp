@@ -1,4 +1,4 @@
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 #include "database/database_base.h"
 #include "domain/stock/imei_service.h"
 #include "stock_fixture.h"

@@ -1,4 +1,4 @@
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 #include "domain/stock/inventory_service.h"
 #include "stock_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 #include "domain/stock/product_stock_writeoff.h"
 #include "domain/stock/stock_adjustment_service.h"
 #include "stock_fixture.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/services/journal_posting.h"
-#include "core/utils/ordered_json.h"
+#include "domain/accounting/journal_posting.h"
+#include "base/ordered_json.h"
 #include "domain/stock/inventory_service.h"
-#include "core/services/posting_fixture.h"
+#include "domain/accounting/services/posting_fixture.h"
 
 #include <QFile>
 

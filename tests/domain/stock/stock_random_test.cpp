@@ -1,5 +1,5 @@
-#include "core/services/domain_exceptions.h"
-#include "database/rules/inventory_rules.h"
+#include "base/domain_exceptions.h"
+#include "domain/stock/inventory_rules.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/product_stock_writeoff.h"
 #include "domain/stock/stock_adjustment_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/services/journal_posting.h"
-#include "database/rules/trade_rules.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/trade/trade_rules.h"
 #include "domain/stock/stock_fixture.h"
 #include "domain/trade/purchase_service.h"
 

@@ -1,4 +1,4 @@
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 #include "domain/trade/purchase_return_service.h"
 #include "domain/trade/purchase_reversal_exception.h"
 #include "domain/trade/transit_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/rules/inventory_rules.h"
-#include "database/rules/trade_rules.h"
+#include "domain/stock/inventory_rules.h"
+#include "domain/trade/trade_rules.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/stock_fixture.h"
 #include "domain/trade/sale_return_service.h"

@@ -1,4 +1,4 @@
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 #include "domain/trade/sale_flow_exception.h"
 #include "sale_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "core/services/domain_exceptions.h"
-#include "core/utils/ordered_json.h"
+#include "base/domain_exceptions.h"
+#include "base/ordered_json.h"
 #include "domain/trade/invoice_numbers.h"
 #include "domain/trade/sale_flow_exception.h"
 #include "sale_fixture.h"

@@ -1,5 +1,5 @@
-#include "core/services/domain_exceptions.h"
-#include "database/rules/accounting_rules.h"
+#include "base/domain_exceptions.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/stock/stock_invariants.h"
 #include "sale_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/services/domain_exceptions.h"
+#include "base/domain_exceptions.h"
 #include "domain/trade/transit_exception.h"
 #include "domain/trade/transit_service.h"
 #include "purchase_fixture.h"

@@ -1,4 +1,4 @@
-#include "core/state/expiring_products_provider.h"
+#include "session/expiring_products_provider.h"
 #include "features/catalogue/catalogue_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Draws the products hub and a master-data list in English and Dari into the folder given as
 // the first argument (default /tmp/shots-hub), for a look by eye.
-#include "core/localization/builtin_catalogue.h"
-#include "core/localization/translate.h"
-#include "core/permissions/permission_catalogue.h"
-#include "core/permissions/permission_state.h"
-#include "core/widgets/tab_hub_shell.h"
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+#include "session/permission_state.h"
+#include "ui/widgets/tab_hub_shell.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"

@@ -1,5 +1,5 @@
 #include "domain/stock/stock_ledger.h"
-#include "database/rules/inventory_rules.h"
+#include "domain/stock/inventory_rules.h"
 #include "features/catalogue/catalogue_fixture.h"
 #include "features/catalogue/product_detail_panel.h"
 #include "features/catalogue/products_screen_state.h"

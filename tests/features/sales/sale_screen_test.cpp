@@ -1,7 +1,7 @@
-#include "core/localization/translate.h"
-#include "core/shell/form_shortcuts.h"
-#include "core/shell/module_shortcuts.h"
-#include "core/widgets/searchable_account_dropdown.h"
+#include "base/localization/translate.h"
+#include "ui/shell/form_shortcuts.h"
+#include "ui/shell/module_shortcuts.h"
+#include "ui/widgets/searchable_account_dropdown.h"
 #include "features/sales/sale_create_screen.h"
 #include "sales_fixture.h"
 

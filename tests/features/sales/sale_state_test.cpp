@@ -1,6 +1,6 @@
-#include "core/localization/translate.h"
-#include "core/permissions/perm_action_set.h"
-#include "database/rules/accounting_rules.h"
+#include "base/localization/translate.h"
+#include "base/perm_action_set.h"
+#include "domain/accounting/accounting_rules.h"
 #include "sales_fixture.h"
 
 #include <algorithm>

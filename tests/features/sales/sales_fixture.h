@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/permissions/permission_catalogue.h"
-#include "core/permissions/permission_state.h"
-#include "core/services/domain_exceptions.h"
-#include "core/state/pod.h"
-#include "core/widgets/notification_host.h"
+#include "base/permission_catalogue.h"
+#include "session/permission_state.h"
+#include "base/domain_exceptions.h"
+#include "base/pod.h"
+#include "ui/widgets/notification_host.h"
 #include "features/sales/sale_create_state.h"
 #include "features/sales/sales_environment.h"
 #include "print/invoice_pdf.h"

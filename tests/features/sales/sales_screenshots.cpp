@@ -1,11 +1,11 @@
 // Draws the new-sale editor with two lines in English and Dari into the folder given as the
 // first argument (default /tmp/shots-sales), for a look by eye.
-#include "core/localization/builtin_catalogue.h"
-#include "core/localization/translate.h"
-#include "core/permissions/permission_catalogue.h"
-#include "core/permissions/permission_state.h"
-#include "core/shell/module_shortcuts.h"
-#include "core/shell/form_shortcuts.h"
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+#include "session/permission_state.h"
+#include "ui/shell/module_shortcuts.h"
+#include "ui/shell/form_shortcuts.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"

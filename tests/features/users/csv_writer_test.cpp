@@ -1,4 +1,4 @@
-#include "core/utils/csv_writer.h"
+#include "base/csv_writer.h"
 #include "support/temp_folder.h"
 
 #include <QFile>

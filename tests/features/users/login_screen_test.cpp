@@ -1,6 +1,6 @@
 #include "features/users/login_screen.h"
-#include "core/auth/auth_notifier.h"
-#include "core/state/state_node.h"
+#include "session/auth/auth_notifier.h"
+#include "base/state_node.h"
 #include "features/users/pin_field.h"
 #include "users_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "core/localization/translation_seeding.h"
-#include "core/state/app_state.h"
+#include "platform/localization/translation_seeding.h"
+#include "session/app_state.h"
 #include "features/users/register_screen.h"
 #include "users_fixture.h"
 

@@ -1,6 +1,6 @@
-#include "core/auth/role_service.h"
-#include "core/auth/staff_actor.h"
-#include "core/permissions/permission_catalogue.h"
+#include "session/auth/role_service.h"
+#include "domain/users/staff_actor.h"
+#include "base/permission_catalogue.h"
 #include "features/users/roles_screen.h"
 #include "users_fixture.h"
 

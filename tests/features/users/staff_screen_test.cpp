@@ -1,5 +1,5 @@
-#include "core/widgets/list_pager.h"
-#include "core/widgets/tab_hub_shell.h"
+#include "ui/widgets/list_pager.h"
+#include "ui/widgets/tab_hub_shell.h"
 #include "features/users/roles_screen.h"
 #include "features/users/staff_hub_screen.h"
 #include "features/users/staff_screen.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/permissions/auth_notifier_fixture.h"
-#include "core/permissions/permission_catalogue.h"
-#include "core/permissions/permission_state.h"
-#include "core/widgets/notification_host.h"
+#include "session/permissions/auth_notifier_fixture.h"
+#include "base/permission_catalogue.h"
+#include "session/permission_state.h"
+#include "ui/widgets/notification_host.h"
 #include "features/users/users_environment.h"
 
 #include <QStringList>

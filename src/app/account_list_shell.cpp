@@ -1,0 +1,70 @@
+#include "app/account_list_shell.h"
+
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/active_account.h"
+#include "session/app_state.h"
+#include "database/interface_database.h"
+#include "features/business_list/account_list_screen.h"
+#include "app/workspace_app.h"
+
+#include <QStackedLayout>
+
+AccountListShell::AccountListShell(AccountManager& manager, Hooks hooks, QWidget* parent)
+    : QWidget(parent)
+    , m_manager(manager)
+    , m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("accountListShell"));
+    m_stack = new QStackedLayout(this);
+    connect(&ActiveAccount::generation(), &StateNode::changed, this, &AccountListShell::rebuild);
+    rebuild();
+}
+
+void AccountListShell::onAccountOpened(std::shared_ptr<BusinessDatabase> business, const AccountMeta& meta)
+{
+    std::shared_ptr<AppDatabase> db = interfaceDatabaseOver(business);
+    openBusiness(std::move(db), meta, std::move(business), m_hooks.opening);
+}
+
+WorkspaceApp* AccountListShell::workspace() const
+{
+    return m_workspace;
+}
+
+void AccountListShell::rebuild()
+{
+    const bool open = openBusinessDatabase() != nullptr;
+    if (open && m_workspace)
+        return;
+    if (!open && m_list && !m_workspace)
+        return;
+    // Later: the view being replaced may be handling the click that got us here.
+    if (m_workspace) {
+        m_stack->removeWidget(m_workspace);
+        m_workspace->deleteLater();
+        m_workspace = nullptr;
+    }
+    if (m_list) {
+        m_stack->removeWidget(m_list);
+        m_list->deleteLater();
+        m_list = nullptr;
+    }
+    if (open) {
+        m_workspace = m_hooks.makeWorkspace ? m_hooks.makeWorkspace() : new WorkspaceApp;
+        m_stack->addWidget(m_workspace);
+        m_stack->setCurrentWidget(m_workspace);
+        return;
+    }
+    // The business was closed: its file is let go before the list shows again.
+    m_manager.closeActive();
+    auto* list = new AccountListScreen(m_manager, [this](std::shared_ptr<BusinessDatabase> business, AccountMeta meta) {
+        onAccountOpened(std::move(business), meta);
+    });
+    // A business on another computer: no local file, so no worker and no open-time repairs.
+    list->setRemoteOpened([this](std::shared_ptr<AppDatabase> db, AccountMeta meta) {
+        openBusiness(std::move(db), meta, nullptr, m_hooks.opening);
+    });
+    m_list = list;
+    m_stack->addWidget(list);
+    m_stack->setCurrentWidget(list);
+}

@@ -1,0 +1,77 @@
+#include "app/program.h"
+
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/credential_store.h"
+#include "platform/api/cloud_restore_service.h"
+#include "session/auth/auth_notifier.h"
+#include "platform/backup/backup_service.h"
+#include "ui/shell/kestrovan_app.h"
+#include "ui/shell/layout_direction.h"
+#include "ui/shell/notification_service.h"
+#include "platform/business_files/active_account.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/theme_prefs.h"
+#include "app/account_list_shell.h"
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QTimer>
+
+Program::Program(Options options)
+    : m_accounts(std::make_unique<AccountManager>(options.documentsFolder))
+{
+    auto* app = qApp;
+    applyTheme(*app, themeModePod().get());
+    m_window = new MainWindow;
+    QObject::connect(&themeModePod(), &StateNode::changed, m_window, [app] { applyTheme(*app, themeModePod().get()); });
+    followInterfaceLanguageDirection(m_window);
+
+    KestrovanApp::Hooks hooks;
+    hooks.loadThemePreference = [] {
+        if (const auto mode = ThemePrefs::load())
+            themeModePod().set(*mode);
+    };
+    hooks.startNotifications = [] { NotificationService::init(); };
+    AccountManager* accounts = m_accounts.get();
+    const QString folder = options.documentsFolder;
+    hooks.loadBusinessList = [accounts, folder] {
+        AccountManager::migrateLegacyBranding(folder);
+        accounts->loadAccounts();
+    };
+    // Waits for the copy on the business's worker; the window closes whatever the outcome.
+    hooks.backupBeforeClose = [accounts] {
+        BackupService::instance().createBackup(ActiveAccount::meta(), accounts->openDatabase().get());
+    };
+    hooks.buildHome = [accounts] {
+        AccountListShell::Hooks shellHooks;
+        shellHooks.opening.mirrorDeviceKey = [](AppDatabase& db, const AccountMeta& meta) {
+            CloudRestoreService::rehydrateApiKeyForActiveAccount(db, meta.id, credentialStore());
+        };
+        shellHooks.opening.afterNextFrame = [](std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); };
+        return new AccountListShell(*accounts, std::move(shellHooks));
+    };
+    hooks.signOut = [] { authStateProvider().get()->logout(); };
+    hooks.invalidateSignIn = [] { authStateProvider().invalidate(); };
+    QPointer<MainWindow> window = m_window;
+    hooks.showPage = [window](QWidget* page) {
+        if (window)
+            window->setPage(page);
+    };
+    m_root = std::make_unique<KestrovanApp>(m_window, std::move(hooks), std::move(options.wait));
+}
+
+Program::~Program()
+{
+    m_root.reset();
+    delete m_window.data();
+}
+
+MainWindow* Program::window() const
+{
+    return m_window.data();
+}
+
+void Program::start()
+{
+    m_root->start();
+}

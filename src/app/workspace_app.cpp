@@ -1,0 +1,196 @@
+#include "app/workspace_app.h"
+
+#include "session/auth/auth_notifier.h"
+#include "session/active_languages.h"
+#include "session/translation_cache.h"
+#include "platform/router/back_request.h"
+#include "platform/router/nav_history.h"
+#include "platform/router/router.h"
+#include "session/router_provider.h"
+#include "ui/shell/kestrovan_app.h"
+#include "ui/shell/text_scale.h"
+#include "platform/business_files/active_account.h"
+#include "session/app_state.h"
+#include "session/signed_in_session.h"
+#include "ui/theme/theme_mode.h"
+#include "base/log.h"
+#include "features/catalogue/catalogue_screens.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/exit_confirmation.h"
+#include "ui/shell/route_access_gate.h"
+#include "ui/shell/screen_registry.h"
+#include "features/sales/sales_screens.h"
+#include "features/users/users_routes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace {
+
+bool isBackRequest(const QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        return key->key() == Qt::Key_Back || (key->key() == Qt::Key_Left && mods == Qt::AltModifier);
+    }
+    if (event->type() == QEvent::MouseButtonPress)
+        return static_cast<const QMouseEvent*>(event)->button() == Qt::BackButton;
+    return false;
+}
+
+} // namespace
+
+WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
+    : QWidget(parent)
+    , m_hooks(std::move(hooks))
+    , m_router(routerProvider())
+    , m_permissions(currentPermissions())
+{
+    setObjectName(QStringLiteral("workspaceApp"));
+    static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(), true);
+    (void)screensRegistered;
+    if (!m_hooks.confirmExit)
+        m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };
+    if (!m_hooks.closeApplication)
+        m_hooks.closeApplication = [this] { window()->close(); };
+    m_baseFontSize = QApplication::font().pointSizeF();
+    m_stack = new QStackedLayout(this);
+    connect(&m_router, &Router::locationChanged, this, &WorkspaceApp::showCurrent);
+    // After the language's dependents (texts, direction) have dropped what they held.
+    connect(&localePod(), &StateNode::changed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            installTranslateHook();
+            applyDirection();
+            showCurrent();
+        });
+    });
+    // Screens pick their colours when they are built: a new theme builds the page anew, after
+    // the application has taken the theme's palette.
+    connect(&themeModePod(), &StateNode::changed, this, [this] { QTimer::singleShot(0, this, [this] { showCurrent(); }); });
+    connect(&translationCache().currentTranslations(), &StateNode::changed, this, &WorkspaceApp::installTranslateHook);
+    qApp->installEventFilter(this);
+    installTranslateHook();
+    applyDirection();
+    showCurrent();
+}
+
+WorkspaceApp::~WorkspaceApp()
+{
+    qApp->removeEventFilter(this);
+}
+
+AppShell* WorkspaceApp::shell() const
+{
+    return m_shell;
+}
+
+void WorkspaceApp::installTranslateHook()
+{
+    kv::setTranslateHook(translationCache().hook());
+}
+
+void WorkspaceApp::applyDirection()
+{
+    setLayoutDirection(isRtlProvider().get() ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void WorkspaceApp::showCurrent()
+{
+    const RouteMatch& match = m_router.current();
+    QWidget* page = buildScreen(match);
+    m_page = page;
+    if (match.found() && match.inShell) {
+        if (m_outside) {
+            m_stack->removeWidget(m_outside);
+            m_outside->deleteLater();
+        }
+        if (!m_shell) {
+            AppShell::Hooks shellHooks;
+            shellHooks.prioritizeTables = m_hooks.prioritizeTables;
+            shellHooks.syncNow = m_hooks.syncNow;
+            shellHooks.signOut = [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); };
+            m_shell = new AppShell(m_router, m_permissions, shellHooks, this);
+            m_stack->addWidget(m_shell);
+        }
+        m_shell->setPage(match.matchedLocation, page);
+        m_stack->setCurrentWidget(m_shell);
+        return;
+    }
+    // A page outside the shell; the shell is made anew when a shell route comes back.
+    if (m_shell) {
+        m_stack->removeWidget(m_shell);
+        m_shell->deleteLater();
+        m_shell = nullptr;
+    }
+    if (m_outside) {
+        m_stack->removeWidget(m_outside);
+        m_outside->deleteLater();
+    }
+    auto* gate = new RouteAccessGate(match.matchedLocation, page, m_permissions);
+    connect(gate, &RouteAccessGate::dashboardRequested, this, [this] { m_router.go(QStringLiteral("/dashboard")); });
+    m_outside = gate;
+    m_stack->addWidget(gate);
+    m_stack->setCurrentWidget(gate);
+}
+
+void WorkspaceApp::requestBack()
+{
+    // Each round takes one entry off the history, so this ends.
+    for (;;) {
+        const BackStep step = backStep(navHistory());
+        if (step.kind == BackStep::Kind::askToExit)
+            break;
+        // A page that would redirect to the one shown (the sign-in page once signed in) is skipped.
+        if (m_router.resolve(step.location).location == m_router.location()) {
+            navHistory().cancelGoingBack();
+            continue;
+        }
+        m_router.go(step.location);
+        return;
+    }
+    if (m_hooks.confirmExit(this))
+        m_hooks.closeApplication();
+}
+
+void WorkspaceApp::signOutToAccountList()
+{
+    try {
+        authStateProvider().get()->logout();
+        ActiveAccount::clear();
+        dbProvider().invalidate();
+        KestrovanApp::switchToAccountList();
+    } catch (const std::exception& error) {
+        logDebug("Workspace", QStringLiteral("sign-out stopped: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void WorkspaceApp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_baseFontSize <= 0)
+        return;
+    QFont scaled = font();
+    scaled.setPointSizeF(m_baseFontSize * textScaleForWidth(width()));
+    setFont(scaled);
+}
+
+bool WorkspaceApp::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::MouseButtonPress) || !watched->isWidgetType())
+        return false;
+    // Only what happens in this window; a dialog over it has its own window.
+    if (static_cast<QWidget*>(watched)->window() != window())
+        return false;
+    if (isBackRequest(event)) {
+        requestBack();
+        return true;
+    }
+    if (type == QEvent::KeyPress && m_shell && m_shell->isVisible())
+        return m_shell->handleKey(*static_cast<QKeyEvent*>(event));
+    return false;
+}

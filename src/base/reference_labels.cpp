@@ -1,0 +1,121 @@
+#include "base/reference_labels.h"
+
+#include "base/translated_text.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace {
+
+struct JournalLabel {
+    const char* key;
+    const char* english;
+};
+
+const QHash<QString, JournalLabel>& journalLabels()
+{
+    static const QHash<QString, JournalLabel> labels = {
+        {QStringLiteral("sales_invoice"), {"refTypeSalesInvoice", "Sale Invoice"}},
+        {QStringLiteral("purchase_invoice"), {"refTypePurchaseInvoice", "Purchase Invoice"}},
+        {QStringLiteral("exchange_journal"), {"refTypeExchangeJournal", "Journal Voucher (JV)"}},
+        {QStringLiteral("sales_return"), {"refTypeSalesReturn", "Sale Return"}},
+        {QStringLiteral("purchase_return"), {"refTypePurchaseReturn", "Purchase Return"}},
+        {QStringLiteral("opening"), {"refTypeOpening", "Opening Balance"}},
+        {QStringLiteral("adjustment"), {"refTypeAdjustment", "Adjustment"}},
+        {QStringLiteral("warehouse_transfer"), {"refTypeWarehouseTransfer", "Warehouse Transfer"}},
+        {QStringLiteral("depot_in"), {"refTypeDepotIn", "Depot In"}},
+        {QStringLiteral("depot_out"), {"refTypeDepotOut", "Depot Out"}},
+    };
+    return labels;
+}
+
+const QHash<QString, QString>& journalEnglish()
+{
+    static const QHash<QString, QString> english = [] {
+        QHash<QString, QString> map = {
+            {QStringLiteral("refTypeManual"), QStringLiteral("Manual Entry")},
+            {QStringLiteral("refTypeCustomerCredit"), QStringLiteral("Customer Credit")},
+        };
+        for (const JournalLabel& label : journalLabels())
+            map.insert(QString::fromLatin1(label.key), QString::fromLatin1(label.english));
+        return map;
+    }();
+    return english;
+}
+
+} // namespace
+
+QString prettifyTypeWord(const QString& word)
+{
+    QStringList pieces = word.split(u'_', Qt::SkipEmptyParts);
+    for (QString& piece : pieces)
+        piece[0] = piece.at(0).toUpper();
+    return pieces.join(u' ');
+}
+
+QString journalRefTypeLabelFor(const TranslateFunction& translate, const std::optional<QString>& referenceType)
+{
+    const QString type = referenceType.value_or(QString());
+    if (type.isEmpty())
+        return translate(QStringLiteral("refTypeManual"));
+    if (type.startsWith(u"customer_credit"))
+        return translate(QStringLiteral("refTypeCustomerCredit"));
+    const auto found = journalLabels().constFind(type);
+    if (found != journalLabels().constEnd())
+        return translate(QString::fromLatin1(found->key));
+    return prettifyTypeWord(type);
+}
+
+QString journalRefTypeLabel(const std::optional<QString>& referenceType)
+{
+    return journalRefTypeLabelFor(
+        [](const QString& key) { return translatedOr(key, journalEnglish().value(key, key)); }, referenceType);
+}
+
+QString stockReferenceTypeLabel(const std::optional<QString>& referenceType)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("purchase_invoice"), QStringLiteral("Purchase")},
+        {QStringLiteral("sales_invoice"), QStringLiteral("Sale")},
+        {QStringLiteral("sale_edit"), QStringLiteral("Sale Edit")},
+        {QStringLiteral("sale_cancel"), QStringLiteral("Sale Cancel")},
+        {QStringLiteral("sale_return"), QStringLiteral("Sale Return")},
+        {QStringLiteral("sales_return"), QStringLiteral("Sale Return")},
+        {QStringLiteral("purchase_edit"), QStringLiteral("Purchase Edit")},
+        {QStringLiteral("purchase_return"), QStringLiteral("Purchase Return")},
+        {QStringLiteral("purchase_return_cancel"), QStringLiteral("Purchase Return Cancel")},
+        {QStringLiteral("warehouse_transfer"), QStringLiteral("Transfer")},
+        {QStringLiteral("opening"), QStringLiteral("Opening")},
+        {QStringLiteral("adjustment"), QStringLiteral("Adjustment")},
+        {QStringLiteral("stock_adjustment"), QStringLiteral("Stock Adjustment")},
+        {QStringLiteral("stock_adjustment_cancel"), QStringLiteral("Adjustment Reversal")},
+        {QStringLiteral("production"), QStringLiteral("Production")},
+    };
+    if (!referenceType)
+        return QStringLiteral("—");
+    return labels.value(*referenceType, prettifyTypeWord(*referenceType));
+}
+
+StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& movementType)
+{
+    static const QHash<QString, StockMovementTypeMeta> metas = {
+        {QStringLiteral("purchase"), {0xFF3B82F6, QStringLiteral("Purchase")}},
+        {QStringLiteral("sale"), {0xFF10B981, QStringLiteral("Sale")}},
+        {QStringLiteral("transfer_in"), {0xFF8B5CF6, QStringLiteral("Transfer In")}},
+        {QStringLiteral("transfer_out"), {0xFF8B5CF6, QStringLiteral("Transfer Out")}},
+        {QStringLiteral("adjustment"), {0xFFF59E0B, QStringLiteral("Adjustment")}},
+        {QStringLiteral("damage"), {0xFFEF4444, QStringLiteral("Damage")}},
+        {QStringLiteral("opening"), {0xFF64748B, QStringLiteral("Opening Stock")}},
+        {QStringLiteral("production"), {0xFF06B6D4, QStringLiteral("Production")}},
+        {QStringLiteral("production_consume"), {0xFF06B6D4, QStringLiteral("Production (Used)")}},
+        {QStringLiteral("production_damage"), {0xFFEF4444, QStringLiteral("Production Damage")}},
+        {QStringLiteral("production_reverse_consume"), {0xFF64748B, QStringLiteral("Production Reversed (Returned)")}},
+        {QStringLiteral("production_reverse_receive"), {0xFF64748B, QStringLiteral("Production Reversed (Removed)")}},
+        {QStringLiteral("purchase_reversal"), {0xFF3B82F6, QStringLiteral("Purchase Reversal")}},
+    };
+    const QString type = movementType.value_or(QString());
+    const auto found = metas.constFind(type);
+    if (found != metas.constEnd())
+        return *found;
+    return {0xFF64748B, prettifyTypeWord(type)};
+}

@@ -1,7 +1,0 @@
-#include "core/theme/theme_mode.h"
-
-Pod<ThemeMode>& themeModePod()
-{
-    static Pod<ThemeMode> pod(ThemeMode::Dark);
-    return pod;
-}

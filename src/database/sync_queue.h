@@ -1,0 +1,43 @@
+#pragma once
+
+#include "base/ordered_json.h"
+
+#include <QString>
+
+#include <functional>
+
+class AppDatabase;
+
+// One change as the audit trail sees it; the recorder is installed by the audit service.
+struct AuditedChange {
+    QString operation;
+    QString entityTable;
+    QString recordId;
+    QString tenantId;
+    const OrderedJson& payload;
+};
+using AuditRecorderHook = std::function<void(AppDatabase& db, const AuditedChange& change)>;
+void setAuditRecorderHook(AuditRecorderHook hook);
+
+// Queues a written row for the cloud: one pending outbox row with the payload as JSON
+// (keys are the table's column names), then the audit entry unless audit is false. An
+// outbox failure reaches the caller; an audit failure is logged and swallowed. Runs inside
+// the caller's transaction. It does not ask for a push.
+void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
+                     const QString& entityTable, const QString& tenantId, bool audit = true);
+
+// Queues the whole product row (every synchronised column, dates as UTC ISO-8601 text) under
+// the operation word; a missing product queues nothing.
+void queueProductSync(AppDatabase& db, const QString& tenantId, const QString& productId, const QString& operation);
+
+// Asks the sync engine to push the outbox soon; the engine installs the hook while it runs,
+// and without one the request is dropped (the next scheduled push takes the rows).
+void setSyncPushHook(std::function<void()> hook);
+void requestSyncPush();
+
+// Queues every synchronised row again: clears the "sync_full_backfill_v2" marker and runs the
+// full back-fill that the sync engine installs. Without the engine only the marker is cleared,
+// so its first back-fill queues everything. Errors reach the caller.
+using FullBackfillHook = std::function<void(AppDatabase& db, const QString& tenantId)>;
+void setFullBackfillHook(FullBackfillHook hook);
+void queueFullResync(AppDatabase& db, const QString& tenantId);

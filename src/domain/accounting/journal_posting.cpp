@@ -1,0 +1,248 @@
+#include "domain/accounting/journal_posting.h"
+
+#include "base/domain_exceptions.h"
+#include "database/sync_queue.h"
+#include "base/money.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <stdexcept>
+
+CoaAccount getOrCreateCoaAccount(AppDatabase& db, const QString& code, const QString& name, const QString& nature,
+                                 const QString& tenantId, const QString& type)
+{
+    // Two devices may have made the same code; every look-up settles on the oldest.
+    if (auto existing = db.coaAccounts().selectOne(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_code\" = ?"),
+                                                         .args = {tenantId, code},
+                                                         .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC"),
+                                                         .limit = 1}))
+        return *existing;
+    auto row = CoaAccountsCompanion::insert(AppDatabase::newId(), tenantId, code, name, type);
+    row.accountNature = nature;
+    row.isSystem = true;
+    db.coaAccounts().insert(row);
+    auto created = db.coaAccounts().findByKey(row.id.value());
+    if (!created)
+        throw std::runtime_error("chart account " + code.toStdString() + " could not be read back");
+    return *created;
+}
+
+namespace {
+
+struct QueuedLine {
+    QString coaAccountId;
+    double debit = 0.0;
+    double credit = 0.0;
+    std::optional<QString> description;
+};
+
+using KnownAccounts = QHash<QString, CoaAccount>;
+
+// The payload carries each line by account code so that a receiving device posts it against
+// its own chart. Accounts missing from known are read here.
+void queueJournalPayload(AppDatabase& db, const QString& tenantId, const QString& entryId,
+                         const std::optional<QString>& referenceId, const std::optional<QString>& referenceType,
+                         const std::optional<QString>& description, const QDateTime& entryDate,
+                         const std::vector<QueuedLine>& lines, KnownAccounts accounts)
+{
+    QSet<QString> missing;
+    for (const QueuedLine& line : lines) {
+        if (accounts.contains(line.coaAccountId) || missing.contains(line.coaAccountId))
+            continue;
+        if (auto account = db.coaAccounts().findByKey(line.coaAccountId))
+            accounts.insert(line.coaAccountId, *account);
+        else
+            missing.insert(line.coaAccountId);
+    }
+
+    OrderedJson lineArray = OrderedJson::array();
+    for (const QueuedLine& line : lines) {
+        const auto found = accounts.constFind(line.coaAccountId);
+        const bool known = found != accounts.constEnd();
+        OrderedJson item = OrderedJson::object();
+        item.set(QStringLiteral("account_code"), known ? OrderedJson(found->accountCode) : OrderedJson());
+        item.set(QStringLiteral("account_name"), known ? found->nameEn : QString());
+        item.set(QStringLiteral("account_type"), known ? found->accountType : QStringLiteral("asset"));
+        item.set(QStringLiteral("account_nature"), known ? found->accountNature : QStringLiteral("debit"));
+        item.set(QStringLiteral("debit"), line.debit);
+        item.set(QStringLiteral("credit"), line.credit);
+        item.set(QStringLiteral("description"), line.description);
+        lineArray.append(std::move(item));
+    }
+
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), entryId);
+    payload.set(QStringLiteral("reference_id"), referenceId);
+    payload.set(QStringLiteral("reference_type"), referenceType);
+    payload.set(QStringLiteral("description"), description);
+    payload.set(QStringLiteral("entry_date"), payloadDateText(entryDate));
+    payload.set(QStringLiteral("lines"), std::move(lineArray));
+    queueSyncRecord(db, QStringLiteral("create"), payload, entryId, QStringLiteral("journal_entries"), tenantId);
+}
+
+JournalWriteProbe& journalWriteProbe()
+{
+    static JournalWriteProbe probe;
+    return probe;
+}
+
+void requireBalanced(const JournalEntryWrite& entry)
+{
+    double debits = 0.0;
+    double credits = 0.0;
+    for (const JournalLineWrite& line : entry.lines) {
+        if (!isFiniteAmount(line.debit) || !isFiniteAmount(line.credit)
+            || (line.originalAmount && !isFiniteAmount(*line.originalAmount)) || (line.rate && !isFiniteAmount(*line.rate)))
+            throw std::invalid_argument("journal line " + line.coaAccountId.toStdString() + " has an amount that is not a number");
+        debits += line.debit;
+        credits += line.credit;
+    }
+    if (!amountsBalance(debits, credits))
+        throw UnbalancedJournalEntryException(debits, credits);
+}
+
+// Writes the entry and its lines, then queues the payload from what was written: reading it
+// back would cost a look-up per line for nothing.
+QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts accounts)
+{
+    if (const JournalWriteProbe& probe = journalWriteProbe())
+        probe(write);
+    requireBalanced(write);
+
+    const QString entryId = write.entryId.value_or(AppDatabase::newId());
+    JournalEntriesCompanion entry;
+    entry.tenantId = write.tenantId;
+    entry.referenceId = write.referenceId;
+    entry.referenceType = write.referenceType;
+    entry.description = write.description;
+    entry.entryDate = write.entryDate;
+    if (write.edited) {
+        entry.updatedAt = std::optional<QDateTime>(QDateTime::currentDateTime());
+        entry.updatedBy = write.userId;
+    } else if (write.userId) {
+        entry.createdBy = write.userId;
+    }
+    if (write.entryId && db.journalEntries().findByKey(entryId)) {
+        db.journalEntries().update(entry, QStringLiteral("\"id\" = ?"), {entryId});
+    } else {
+        entry.id = entryId;
+        db.journalEntries().insert(entry);
+    }
+    std::vector<QueuedLine> queued;
+    queued.reserve(write.lines.size());
+    for (const JournalLineWrite& line : write.lines) {
+        JournalLinesCompanion row;
+        row.id = AppDatabase::newId();
+        row.journalEntryId = entryId;
+        row.coaAccountId = line.coaAccountId;
+        row.debit = line.debit;
+        row.credit = line.credit;
+        row.description = line.description;
+        row.currencyId = line.currencyId;
+        row.exchangeRateAtEntry = line.rate;
+        row.originalAmount = line.originalAmount;
+        db.journalLines().insert(row);
+        queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
+    }
+    if (!queued.empty()) {
+        // The payload shows the date as stored: whole seconds.
+        const QDateTime stored = QDateTime::fromSecsSinceEpoch(write.entryDate.toSecsSinceEpoch());
+        queueJournalPayload(db, write.tenantId, entryId, write.referenceId, write.referenceType, write.description, stored,
+                            queued, std::move(accounts));
+    }
+    return entryId;
+}
+
+} // namespace
+
+QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
+                          const std::optional<QString>& referenceType, const QString& description,
+                          const QDateTime& entryDate, const std::vector<DirectJournalLine>& lines)
+{
+    JournalEntryWrite write{.tenantId = tenantId,
+                            .referenceId = referenceId,
+                            .referenceType = referenceType,
+                            .description = std::optional<QString>(description),
+                            .entryDate = entryDate};
+    write.lines.reserve(lines.size());
+    for (const DirectJournalLine& line : lines)
+        write.lines.push_back({line.coaAccountId, line.debit, line.credit, std::optional<QString>(line.description)});
+    return writeAndQueue(db, std::move(write), {});
+}
+
+QString writeJournal(AppDatabase& db, JournalEntryWrite entry)
+{
+    return writeAndQueue(db, std::move(entry), {});
+}
+
+void setJournalWriteProbe(JournalWriteProbe probe)
+{
+    journalWriteProbe() = std::move(probe);
+}
+
+std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJournalEntry& entry)
+{
+    std::vector<const JournalLineRecord*> kept;
+    double debits = 0.0;
+    double credits = 0.0;
+    for (const JournalLineRecord& line : entry.lines) {
+        if (!isFiniteAmount(line.debit) || !isFiniteAmount(line.credit))
+            throw std::invalid_argument("journal line " + line.code.toStdString() + " has an amount that is not a number");
+        if (line.debit == 0.0 && line.credit == 0.0)
+            continue;
+        kept.push_back(&line);
+        debits += line.debit;
+        credits += line.credit;
+    }
+    if (kept.empty())
+        return std::nullopt;
+    if (!amountsBalance(debits, credits))
+        throw UnbalancedJournalEntryException(debits, credits);
+
+    return db.transaction([&] {
+        // Each code is looked up once, however many lines name it; the rows found also fill
+        // the payload.
+        QHash<QString, QString> idByCode;
+        KnownAccounts accounts;
+        JournalEntryWrite write{.tenantId = entry.tenantId,
+                                .referenceId = entry.referenceId,
+                                .referenceType = entry.referenceType,
+                                .description = std::optional<QString>(entry.description),
+                                .entryDate = entry.entryDate};
+        write.lines.reserve(kept.size());
+        for (const JournalLineRecord* line : kept) {
+            auto found = idByCode.constFind(line->code);
+            if (found == idByCode.constEnd()) {
+                const CoaAccount account = getOrCreateCoaAccount(db, line->code, line->name, line->nature, entry.tenantId, line->type);
+                accounts.insert(account.id, account);
+                found = idByCode.insert(line->code, account.id);
+            }
+            write.lines.push_back({*found, line->debit, line->credit, std::optional<QString>(line->name)});
+        }
+        return writeAndQueue(db, std::move(write), std::move(accounts));
+    });
+}
+
+void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& tenantId)
+{
+    const auto entry = db.journalEntries().findByKey(entryId);
+    if (!entry)
+        return;
+    const auto lines = db.journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"),
+                                                      .args = {entryId},
+                                                      .orderBy = QStringLiteral("rowid")});
+    if (lines.empty())
+        return;
+    std::vector<QueuedLine> queued;
+    queued.reserve(lines.size());
+    for (const JournalLine& line : lines)
+        queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
+    queueJournalPayload(db, tenantId, entry->id, entry->referenceId, entry->referenceType, entry->description,
+                        entry->entryDate, queued, {});
+}
+
+QString payloadDateText(const QDateTime& moment)
+{
+    return moment.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}

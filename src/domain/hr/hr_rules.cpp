@@ -1,0 +1,149 @@
+#include "domain/hr/hr_rules.h"
+
+#include "domain/accounting/document_numbers.h"
+
+#include <QCalendar>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+QString attendanceRecordId(const QString& employeeId, const QDate& day)
+{
+    const QString digits = QString::number(day.year()) + QStringLiteral("%1").arg(day.month(), 2, 10, QLatin1Char('0'))
+        + QStringLiteral("%1").arg(day.day(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("att_") + employeeId + QLatin1Char('_') + digits;
+}
+
+QString payrollPeriodKey(const QString& calendar, int periodYear, int periodMonth)
+{
+    return calendar + QLatin1Char('_') + QString::number(periodYear) + QLatin1Char('_')
+        + QStringLiteral("%1").arg(periodMonth, 2, 10, QLatin1Char('0'));
+}
+
+QString payrollRecordId(const QString& employeeId, const QString& calendar, int periodYear, int periodMonth)
+{
+    return QStringLiteral("pay_") + employeeId + QLatin1Char('_') + payrollPeriodKey(calendar, periodYear, periodMonth);
+}
+
+QString advanceRecoveryId(const QString& payrollRecordId, const QString& advanceId)
+{
+    return QStringLiteral("adv_rec_") + payrollRecordId + QLatin1Char('_') + advanceId;
+}
+
+qint64 hrStoredSeconds(const QDateTime& moment)
+{
+    // C++ integer division truncates towards zero, which is the rule here.
+    return moment.toMSecsSinceEpoch() / 1000;
+}
+
+int shiftLengthMinutes(int checkInMinutes, int checkOutMinutes)
+{
+    constexpr int minutesPerDay = 1440;
+    return ((checkOutMinutes - checkInMinutes) % minutesPerDay + minutesPerDay) % minutesPerDay;
+}
+
+int leaveDays(const QDate& fromDate, const QDate& toDate)
+{
+    return static_cast<int>(fromDate.daysTo(toDate)) + 1;
+}
+
+double hourlyOvertimeAmount(double hours, double rate)
+{
+    return roundMoney(hours * rate);
+}
+
+std::optional<PayrollPeriod> payrollPeriod(const QString& calendar, int periodYear, int periodMonth)
+{
+    const QCalendar system(calendar == PayrollCalendar::hijri ? QCalendar::System::Jalali
+                                                              : QCalendar::System::Gregorian);
+    const int days = system.daysInMonth(periodMonth, periodYear);
+    if (days <= 0)
+        return std::nullopt;
+    const QDate first = system.dateFromParts(periodYear, periodMonth, 1);
+    const QDate last = system.dateFromParts(periodYear, periodMonth, days);
+    if (!first.isValid() || !last.isValid())
+        return std::nullopt;
+    return PayrollPeriod{QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(0, 0))};
+}
+
+double payrollEarnings(double basicSalary, double overtimeAmount)
+{
+    return basicSalary + overtimeAmount;
+}
+
+double payrollDeductions(double unpaidLeaveDeduction, double taxDeduction, double advanceRecovered,
+                         double loanDeduction)
+{
+    return unpaidLeaveDeduction + taxDeduction + advanceRecovered + loanDeduction;
+}
+
+double payrollNetPay(double earnings, double deductions)
+{
+    return earnings - deductions;
+}
+
+double unpaidLeaveDeduction(double deductions, double taxDeduction, double advanceRecovered, double loanDeduction)
+{
+    return deductions - taxDeduction - advanceRecovered - loanDeduction;
+}
+
+bool isRecordedAdvanceRecovery(double amount)
+{
+    return amount > 0.009;
+}
+
+double advanceOutstanding(double advanceAmount, const QList<double>& recoveredAmounts)
+{
+    double recovered = 0.0;
+    for (double amount : recoveredAmounts)
+        recovered += amount;
+    return advanceAmount - recovered;
+}
+
+QString salaryTaxPaymentDescription(int year, const QString& monthName)
+{
+    return QStringLiteral("Salary TAX paid - %1, %2").arg(year).arg(monthName);
+}
+
+QString nextAdvanceNumber(const QStringList& tenantAdvanceNumbers)
+{
+    return nextDocumentNumber(QStringLiteral("ADV-"), tenantAdvanceNumbers, 6);
+}
+
+QString nextLoanNumber(const QStringList& tenantLoanNumbers)
+{
+    return nextDocumentNumber(QStringLiteral("LN-"), tenantLoanNumbers, 6);
+}
+
+QDateTime lastInstallmentDate(const QDateTime& firstInstallmentDate, int installmentCount)
+{
+    if (installmentCount <= 1)
+        return firstInstallmentDate;
+    // QDate::addMonths falls back to the month's last day when the day does not exist.
+    const QDate last = firstInstallmentDate.toLocalTime().date().addMonths(installmentCount - 1);
+    return QDateTime(last, QTime(0, 0));
+}
+
+double loanOutstanding(double amount, const QList<double>& repaidAmounts)
+{
+    double repaid = 0.0;
+    for (double repayment : repaidAmounts)
+        repaid += repayment;
+    return std::clamp(amount - repaid, 0.0, std::max(amount, 0.0));
+}
+
+QString loanStatusFor(double outstanding)
+{
+    return outstanding < 0.01 ? QString(LoanStatus::settled) : QString(LoanStatus::active);
+}
+
+double loanRepaymentBaseAmount(double amount, std::optional<double> exchangeRateAtLoan)
+{
+    return amount * exchangeRateAtLoan.value_or(1.0);
+}
+
+QString storedRepaymentSource(const std::optional<QString>& pulledSource)
+{
+    return pulledSource.value_or(QString(LoanRepaymentSource::manual));
+}

@@ -1,0 +1,533 @@
+#include "features/business_list/account_list_screen.h"
+
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/credential_store.h"
+#include "platform/lan/live_connect_exception.h"
+#include "base/localization/translate.h"
+#include "platform/business_files/active_account.h"
+#include "ui/theme/theme_mode.h"
+#include "ui/theme/theme_prefs.h"
+#include "base/exception_text.h"
+#include "ui/widgets/app_logo_full.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/list_pager.h"
+#include "features/business_list/create_account_screen.h"
+#include "features/business_list/host_password_dialog.h"
+#include "features/business_list/unlock_dialog.h"
+#include "ui/updates/app_version_footer.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
+#include <QProcess>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString failureText(std::exception_ptr error)
+{
+    return AppNotify::withoutExceptionPrefix(exceptionText(error, QStringLiteral("Unknown error")));
+}
+
+void forgetCachedPassword(const QString& id)
+{
+    try {
+        credentialStore().remove(AccountManager::passwordKey(id));
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened, QWidget* parent)
+    : QWidget(parent)
+    , m_manager(manager)
+    , m_onOpened(std::move(onOpened))
+{
+    m_askPassword = [this](const AccountMeta& meta) { return UnlockDialog::ask(meta, this); };
+    m_confirm = [this](const QString& title, const QString& text) {
+        return QMessageBox::question(this, title, text) == QMessageBox::Yes;
+    };
+    m_askHostPassword = [this](bool refusedBefore) { return HostPasswordDialog::ask(refusedBefore, this); };
+    m_pickImportFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            kv::t(QStringLiteral("database"), QStringLiteral("Database")) +
+                                                QStringLiteral(" (*.db *.sqlite *.sqlite3)"));
+    };
+    m_askImportDetails = [this](const QString& proposed) { return ImportDatabaseDialog::ask(proposed, this); };
+
+    m_pages = new QStackedLayout(this);
+    m_listPage = new QWidget(this);
+    m_pages->addWidget(m_listPage);
+    auto* outer = new QHBoxLayout(m_listPage);
+    outer->addWidget(buildSideBar());
+    auto* content = new QVBoxLayout;
+    outer->addLayout(content, 1);
+
+    auto* heading = new QLabel(kv::t(QStringLiteral("chooseAccount"), QStringLiteral("Choose Account")), this);
+    heading->setStyleSheet(QStringLiteral("font-size:22px;font-weight:bold;"));
+    auto* headingRow = new QHBoxLayout;
+    headingRow->addWidget(heading, 1);
+    // No workspace yet: the list carries its own theme switch.
+    auto* theme = new QToolButton(this);
+    theme->setObjectName(QStringLiteral("themeButton"));
+    theme->setAutoRaise(true);
+    const auto showTheme = [theme] {
+        const bool dark = themeModePod().get() != ThemeMode::Light;
+        theme->setText(dark ? QStringLiteral("☀") : QStringLiteral("☾"));
+        theme->setToolTip(dark ? kv::t(QStringLiteral("switchToLightTheme"), QStringLiteral("Switch to light theme"))
+                               : kv::t(QStringLiteral("switchToDarkTheme"), QStringLiteral("Switch to dark theme")));
+    };
+    showTheme();
+    connect(&themeModePod(), &StateNode::changed, theme, showTheme);
+    connect(theme, &QToolButton::clicked, this, [] {
+        const ThemeMode next = themeModePod().get() == ThemeMode::Light ? ThemeMode::Dark : ThemeMode::Light;
+        themeModePod().set(next);
+        ThemePrefs::save(next);
+    });
+    headingRow->addWidget(theme);
+    content->addLayout(headingRow);
+    content->addWidget(new QLabel(kv::t(QStringLiteral("selectAccountToContinue"), QStringLiteral("Select an account to continue")), this));
+
+    m_toolRow = new QWidget(this);
+    auto* tools = new QHBoxLayout(m_toolRow);
+    tools->setContentsMargins(0, 0, 0, 0);
+    m_search = new QLineEdit(m_toolRow);
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(kv::t(QStringLiteral("searchAccounts"), QStringLiteral("Search accounts")));
+    m_sortButton = new QToolButton(m_toolRow);
+    m_sortButton->setObjectName(QStringLiteral("sort"));
+    m_sortButton->setPopupMode(QToolButton::InstantPopup);
+    auto* sortMenu = new QMenu(m_sortButton);
+    sortMenu->addAction(kv::t(QStringLiteral("recent"), QStringLiteral("Recent")), this, [this] { setSort(AccountListState::SortBy::recent); });
+    sortMenu->addAction(QStringLiteral("A–Z"), this, [this] { setSort(AccountListState::SortBy::name); });
+    m_sortButton->setMenu(sortMenu);
+    tools->addWidget(m_search, 1);
+    tools->addWidget(m_sortButton);
+    content->addWidget(m_toolRow);
+
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("loadError"));
+    m_error->hide();
+    content->addWidget(m_error);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("listRecovered"));
+    m_notice->setWordWrap(true);
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->hide();
+    content->addWidget(m_notice);
+
+    m_views = new QStackedWidget(this);
+    m_views->addWidget(buildEmptyView());
+    m_views->addWidget(buildNoResultsView());
+    auto* scroll = new QScrollArea(m_views);
+    scroll->setWidgetResizable(true);
+    m_cardsPage = new QWidget(scroll);
+    auto* cardsLayout = new QVBoxLayout(m_cardsPage);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(14);
+    cardsLayout->addLayout(m_grid);
+    cardsLayout->addStretch();
+    m_pagerSlot = new QVBoxLayout;
+    cardsLayout->addLayout(m_pagerSlot);
+    scroll->setWidget(m_cardsPage);
+    m_views->addWidget(scroll);
+    content->addWidget(m_views, 1);
+    m_views->installEventFilter(this);
+
+    connect(this, &AccountListScreen::createRequested, this, &AccountListScreen::openCreate);
+    connect(this, &AccountListScreen::importRequested, this, &AccountListScreen::runImport);
+    connect(this, &AccountListScreen::connectRequested, this, &AccountListScreen::runConnect);
+    connect(this, &AccountListScreen::cloudSignInRequested, this, &AccountListScreen::openCloudSignIn);
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_state.setSearch(text);
+        render();
+    });
+
+    if (!m_manager.accounts().isEmpty())
+        m_state.setAccounts(m_manager.accounts());
+    load();
+
+    // The reason the last business was closed is shown once, after the first frame.
+    QTimer::singleShot(0, this, [] {
+        if (const auto reason = ActiveAccount::disconnectReason()) {
+            ActiveAccount::setDisconnectReason(std::nullopt);
+            AppNotify::error(kv::t(*reason, QStringLiteral("Connection to the host database was lost. You have been logged out.")),
+                             std::nullopt, AppNotify::kErrorDurationMs);
+        }
+    });
+}
+
+QWidget* AccountListScreen::buildSideBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("sideBar"));
+    bar->setFixedWidth(240);
+    auto* layout = new QVBoxLayout(bar);
+    layout->addWidget(new AppLogoFull(32, bar));
+    struct Entry {
+        const char* id;
+        const char* key;
+        const char* english;
+        void (AccountListScreen::*signal)();
+    };
+    const Entry entries[] = {
+        {"accounts", "navAccounts", "Accounts", nullptr},
+        {"create", "createAccount", "Create Account", &AccountListScreen::createRequested},
+        {"open", "openDatabase", "Open Database", &AccountListScreen::importRequested},
+        {"connect", "connectToDatabase", "Connect to Local Database", &AccountListScreen::connectRequested},
+        {"login", "remoteConnectToDatabase", "Remote Connect to Database", &AccountListScreen::cloudSignInRequested},
+    };
+    for (const Entry& entry : entries) {
+        auto* button = new QPushButton(kv::t(QString::fromUtf8(entry.key), QString::fromUtf8(entry.english)), bar);
+        button->setObjectName(QStringLiteral("nav_") + QString::fromUtf8(entry.id));
+        button->setFlat(true);
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setChecked(QByteArray(entry.id) == "accounts");
+        if (entry.signal)
+            connect(button, &QPushButton::clicked, this, entry.signal);
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    layout->addWidget(new AppVersionFooter(bar));
+    return bar;
+}
+
+QWidget* AccountListScreen::buildEmptyView()
+{
+    auto* view = new QWidget(this);
+    view->setObjectName(QStringLiteral("emptyView"));
+    auto* layout = new QVBoxLayout(view);
+    layout->addStretch();
+    layout->addWidget(new QLabel(kv::t(QStringLiteral("noAccountsYet"), QStringLiteral("No accounts yet")), view), 0, Qt::AlignHCenter);
+    layout->addWidget(new QLabel(kv::t(QStringLiteral("createAccountToStart"),
+                                       QStringLiteral("Create a new account to get started with your POS system")), view),
+                      0, Qt::AlignHCenter);
+    auto* create = new QPushButton(kv::t(QStringLiteral("createFirstAccount"), QStringLiteral("Create Your First Account")), view);
+    create->setObjectName(QStringLiteral("createFirst"));
+    connect(create, &QPushButton::clicked, this, &AccountListScreen::createRequested);
+    layout->addWidget(create, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+QWidget* AccountListScreen::buildNoResultsView()
+{
+    auto* view = new QWidget(this);
+    view->setObjectName(QStringLiteral("noResultsView"));
+    auto* layout = new QVBoxLayout(view);
+    layout->addStretch();
+    layout->addWidget(new QLabel(kv::t(QStringLiteral("noMatchingAccounts"), QStringLiteral("No matching accounts")), view), 0, Qt::AlignHCenter);
+    layout->addWidget(new QLabel(kv::t(QStringLiteral("tryDifferentSearch"), QStringLiteral("Try a different search term")), view), 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+void AccountListScreen::load()
+{
+    try {
+        m_state.setAccounts(m_manager.loadAccounts());
+        m_loadError.reset();
+        if (const std::optional<ListRecovery> recovery = m_manager.takeRecovery()) {
+            m_recoveryNotice = kv::t(QStringLiteral("businessListSetAside"),
+                                     QStringLiteral("The business list could not be read whole. {count} businesses were kept; "
+                                                    "the unreadable file was set aside as {path}"),
+                                     {{QStringLiteral("count"), QString::number(recovery->kept)},
+                                      {QStringLiteral("path"), QDir::toNativeSeparators(recovery->setAsidePath)}});
+            AppNotify::warning(*m_recoveryNotice);
+        }
+    } catch (const std::exception& error) {
+        m_loadError = QString::fromUtf8(error.what());
+    }
+    render();
+}
+
+void AccountListScreen::setSort(AccountListState::SortBy sort)
+{
+    m_state.setSort(sort);
+    render();
+}
+
+void AccountListScreen::setPage(int page)
+{
+    m_state.setPage(page);
+    // The pager that called this is replaced in render: let it finish first.
+    QTimer::singleShot(0, this, [this] { render(); });
+}
+
+QList<AccountCard*> AccountListScreen::cards() const
+{
+    return m_cardsPage->findChildren<AccountCard*>();
+}
+
+void AccountListScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (AccountListState::columnsFor(m_views->width() - 24) != m_lastColumns)
+        render();
+}
+
+// The cards area gets its width from the layout only once the screen is shown, after the
+// screen's own resize: the grid follows the area itself.
+bool AccountListScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_views && event->type() == QEvent::Resize && AccountListState::columnsFor(std::max(200, m_views->width() - 24)) != m_lastColumns)
+        QTimer::singleShot(0, this, [this] { render(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void AccountListScreen::render()
+{
+    m_error->setVisible(m_loadError.has_value());
+    m_error->setText(m_loadError.value_or(QString()));
+    m_notice->setVisible(m_recoveryNotice.has_value());
+    m_notice->setText(m_recoveryNotice.value_or(QString()));
+    m_toolRow->setVisible(!m_state.accounts().isEmpty());
+    m_sortButton->setText(m_state.sort() == AccountListState::SortBy::recent ? kv::t(QStringLiteral("recent"), QStringLiteral("Recent"))
+                                                                              : QStringLiteral("A–Z"));
+    while (QLayoutItem* item = m_grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    while (QLayoutItem* item = m_pagerSlot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (m_state.accounts().isEmpty()) {
+        m_views->setCurrentIndex(0);
+        return;
+    }
+    const PageSlice<AccountMeta> page = m_state.shownPage();
+    if (page.total == 0) {
+        m_views->setCurrentIndex(1);
+        return;
+    }
+    m_views->setCurrentIndex(2);
+    const int contentWidth = std::max(200, m_views->width() - 24);
+    m_lastColumns = AccountListState::columnsFor(contentWidth);
+    const int width = AccountListState::cardWidth(contentWidth);
+    const QDateTime now = QDateTime::currentDateTime();
+    int index = 0;
+    for (const AccountMeta& meta : page.rows) {
+        const auto label = AccountListState::lastOpenedLabel(meta.lastAccessed, now);
+        auto* card = new AccountCard(
+            meta, width, label.text, label.active, !meta.dbPath.isEmpty(), [this, meta] { openAccount(meta); },
+            [this, meta](AccountCard::CardAction action) { runCardAction(meta, action); }, m_cardsPage);
+        m_grid->addWidget(card, index / m_lastColumns, index % m_lastColumns);
+        ++index;
+    }
+    if (ListPager* pager = ListPager::forSlice(page, [this](int p) { setPage(p); }, m_cardsPage))
+        m_pagerSlot->addWidget(pager);
+}
+
+void AccountListScreen::openAccount(const AccountMeta& meta)
+{
+    if (meta.isRemote()) {
+        // A host without a password opens at once; one with a password asks for it.
+        openRemote(meta, QString(), false);
+        return;
+    }
+    std::optional<QString> password = m_manager.getCachedPassword(meta.id);
+    if (!password)
+        password = m_askPassword(meta);
+    if (!password) {
+        emit openFinished(false);
+        return;
+    }
+    QPointer<AccountListScreen> self(this);
+    m_manager.openAccountAsync(meta, *password, this, [self, meta](std::shared_ptr<BusinessDatabase> db, std::exception_ptr error) {
+        if (!self)
+            return;
+        if (error) {
+            forgetCachedPassword(meta.id);
+            try {
+                std::rethrow_exception(error);
+            } catch (const InvalidAccountPasswordException&) {
+                AppNotify::error(kv::t(QStringLiteral("incorrectPassword"), QStringLiteral("Incorrect password.")), std::nullopt,
+                                 AppNotify::kErrorDurationMs);
+            } catch (...) {
+                AppNotify::error(failureText(error), std::nullopt, AppNotify::kErrorDurationMs);
+            }
+            emit self->openFinished(false);
+            return;
+        }
+        if (self->m_onOpened)
+            self->m_onOpened(db, meta);
+        emit self->openFinished(true);
+    });
+}
+
+void AccountListScreen::runCardAction(const AccountMeta& meta, AccountCard::CardAction action)
+{
+    try {
+        switch (action) {
+        case AccountCard::CardAction::pin:
+            m_manager.setPinned(meta.id, !meta.pinned);
+            load();
+            break;
+        case AccountCard::CardAction::openFolder:
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(meta.dbPath).absolutePath())))
+                AppNotify::error(kv::t(QStringLiteral("couldNotOpenFolder"), QStringLiteral("Could not open folder")));
+            break;
+        case AccountCard::CardAction::changeLocation: {
+            const QString folder = QFileDialog::getExistingDirectory(this);
+            if (folder.isEmpty())
+                return;
+            try {
+                m_manager.changeDatabaseLocation(meta, folder);
+                load();
+                AppNotify::success(kv::t(QStringLiteral("databaseMoved"), QStringLiteral("Database moved successfully")));
+            } catch (const DestinationFileExistsException&) {
+                AppNotify::error(kv::t(QStringLiteral("fileExistsAtDestination"),
+                                       QStringLiteral("A file with the same name already exists in the selected folder")));
+            }
+            break;
+        }
+        case AccountCard::CardAction::deleteStore: {
+            const QString text = kv::t(QStringLiteral("deleteAccountConfirm"),
+                                       QStringLiteral("Delete \"{name}\"?\n\nAll data will be permanently lost."), {{QStringLiteral("name"), meta.name}});
+            if (!m_confirm(kv::t(QStringLiteral("deleteAccount"), QStringLiteral("Delete Account")), text))
+                return;
+            m_manager.deleteAccount(meta);
+            load();
+            break;
+        }
+        }
+    } catch (const std::exception& error) {
+        AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())), std::nullopt, AppNotify::kErrorDurationMs);
+    }
+}
+
+void AccountListScreen::openRemote(const AccountMeta& meta, const QString& password, bool refusedBefore)
+{
+    QPointer<AccountListScreen> self(this);
+    m_manager.openRemoteAccount(meta, password, this, [self, meta, refusedBefore](std::shared_ptr<AppDatabase> db, std::exception_ptr error) {
+        if (!self)
+            return;
+        if (!error) {
+            if (self->m_onRemoteOpened)
+                self->m_onRemoteOpened(db, meta);
+            emit self->openFinished(true);
+            return;
+        }
+        try {
+            std::rethrow_exception(error);
+        } catch (const LiveConnectException& failure) {
+            if (failure.isAuthError()) {
+                const std::optional<QString> typed = self->m_askHostPassword(refusedBefore);
+                if (!self)
+                    return;
+                if (!typed) {
+                    emit self->openFinished(false);
+                    return;
+                }
+                self->openRemote(meta, *typed, true);
+                return;
+            }
+            AppNotify::error(failure.message(), std::nullopt, AppNotify::kErrorDurationMs);
+        } catch (...) {
+            AppNotify::error(failureText(error), std::nullopt, AppNotify::kErrorDurationMs);
+        }
+        emit self->openFinished(false);
+    });
+}
+
+void AccountListScreen::runImport()
+{
+    const QString source = m_pickImportFile ? m_pickImportFile() : QString();
+    if (source.isEmpty())
+        return;
+    if (!QFileInfo::exists(source)) {
+        AppNotify::error(kv::t(QStringLiteral("fileNotFound"), QStringLiteral("File not found")), std::nullopt, AppNotify::kErrorDurationMs);
+        return;
+    }
+    const std::optional<ImportDetails> details = m_askImportDetails(AccountListState::proposedImportName(QFileInfo(source).fileName()));
+    if (!details)
+        return;
+    QString name = details->name.trimmed();
+    if (name.isEmpty())
+        name = kv::t(QStringLiteral("importedDb"), QStringLiteral("Imported DB"));
+    try {
+        const AccountMeta imported = m_manager.importDatabase(source, name, details->password);
+        load();
+        // The import works on a copy: say where it is, so no one goes on using the original.
+        AppNotify::success(kv::t(QStringLiteral("importedSuccessfully"), QStringLiteral("\"{name}\" imported successfully!"),
+                                 {{QStringLiteral("name"), name}}),
+                           {.message = kv::t(QStringLiteral("importedCopyLocation"),
+                                             QStringLiteral("The business now lives in {path}. The chosen file is left as it "
+                                                            "was; later changes go to the copy only."),
+                                             {{QStringLiteral("path"), QDir::toNativeSeparators(imported.dbPath)}}),
+                            .durationMs = AppNotify::kErrorDurationMs});
+    } catch (const std::exception& error) {
+        AppNotify::error(kv::t(QStringLiteral("importFailed"), QStringLiteral("Import failed")) + QStringLiteral(": ") +
+                             AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())),
+                         std::nullopt, AppNotify::kErrorDurationMs);
+    }
+}
+
+void AccountListScreen::runConnect()
+{
+    if (!m_connectPage) {
+        AppNotify::info(kv::t(QStringLiteral("lanConnectNotAvailable"),
+                              QStringLiteral("Connecting to a business on the local network is not available in this version yet")));
+        return;
+    }
+    const std::optional<AccountMeta> entry = m_connectPage();
+    if (entry)
+        openAccount(*entry);
+    else
+        load();
+}
+
+void AccountListScreen::openCreate()
+{
+    auto* wizard = new CreateAccountScreen(m_manager, this);
+    connect(wizard, &CreateAccountScreen::finished, this, [this, wizard] { closePage(wizard); });
+    showPage(wizard);
+}
+
+void AccountListScreen::openCloudSignIn()
+{
+    auto* screen = new CloudLoginScreen(m_manager, m_cloudSetup, this);
+    connect(screen, &CloudLoginScreen::closed, this, [this, screen] { closePage(screen); });
+    showPage(screen);
+}
+
+QWidget* AccountListScreen::currentPage() const
+{
+    QWidget* shown = m_pages->currentWidget();
+    return shown == m_listPage ? nullptr : shown;
+}
+
+void AccountListScreen::showPage(QWidget* page)
+{
+    m_pages->addWidget(page);
+    m_pages->setCurrentWidget(page);
+}
+
+// Whichever way a page closes, the list is read again.
+void AccountListScreen::closePage(QWidget* page)
+{
+    m_pages->removeWidget(page);
+    page->deleteLater();
+    m_pages->setCurrentWidget(m_listPage);
+    load();
+}

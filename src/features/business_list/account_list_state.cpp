@@ -1,0 +1,76 @@
+#include "features/business_list/account_list_state.h"
+
+#include "base/localization/translate.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+void AccountListState::setAccounts(QList<AccountMeta> accounts)
+{
+    m_accounts = std::move(accounts);
+    m_page = 0;
+}
+
+void AccountListState::setSearch(const QString& text)
+{
+    m_search = text.trimmed();
+    m_page = 0;
+}
+
+void AccountListState::setSort(SortBy sort)
+{
+    m_sort = sort;
+    m_page = 0;
+}
+
+QList<AccountMeta> AccountListState::filtered() const
+{
+    QList<AccountMeta> result;
+    const QString needle = m_search.toLower();
+    for (const AccountMeta& meta : m_accounts)
+        if (needle.isEmpty() || meta.name.toLower().contains(needle))
+            result.append(meta);
+    if (m_sort == SortBy::name) {
+        std::stable_sort(result.begin(), result.end(), [](const AccountMeta& a, const AccountMeta& b) {
+            if (a.pinned != b.pinned)
+                return a.pinned;
+            return a.name.toLower() < b.name.toLower();
+        });
+    }
+    return result;
+}
+
+PageSlice<AccountMeta> AccountListState::shownPage() const
+{
+    return PageSlice<AccountMeta>::of(filtered(), m_page);
+}
+
+AccountListState::LastOpened AccountListState::lastOpenedLabel(const QDateTime& lastAccessed, const QDateTime& now)
+{
+    const qint64 days = lastAccessed.secsTo(now) / 86400;
+    if (days == 0)
+        return {kv::t(QStringLiteral("activeNow"), QStringLiteral("Active now")), true};
+    if (days == 1)
+        return {kv::t(QStringLiteral("yesterday"), QStringLiteral("Yesterday")), false};
+    const QDate date = lastAccessed.date();
+    return {QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year()), false};
+}
+
+int AccountListState::columnsFor(int contentWidth)
+{
+    return std::clamp((contentWidth + 14) / 214, 1, 5);
+}
+
+int AccountListState::cardWidth(int contentWidth)
+{
+    const int columns = columnsFor(contentWidth);
+    return (contentWidth - 14 * (columns - 1)) / columns;
+}
+
+QString AccountListState::proposedImportName(const QString& fileName)
+{
+    static const QRegularExpression ending(QStringLiteral("\\.(db|sqlite|sqlite3)$"));
+    QString name = fileName;
+    return name.remove(ending);
+}

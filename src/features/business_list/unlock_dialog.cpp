@@ -1,0 +1,106 @@
+#include "features/business_list/unlock_dialog.h"
+
+#include "ui/theme/theme_colors.h"
+#include "base/localization/translate.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/app_notify.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(kv::t(QStringLiteral("unlockAccount"), QStringLiteral("Unlock Account")));
+    setMaximumWidth(380);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* nameRow = new QHBoxLayout;
+    auto* initial = new QLabel(meta.name.isEmpty() ? QStringLiteral("?") : meta.name.left(1).toUpper(), this);
+    initial->setObjectName(QStringLiteral("initial"));
+    initial->setFixedSize(32, 32);
+    initial->setAlignment(Qt::AlignCenter);
+    initial->setStyleSheet(QStringLiteral("background:palette(highlight);color:palette(highlighted-text);font-weight:800;border-radius:4px;"));
+    auto* name = new ElidedLabel(meta.name, this);
+    name->setObjectName(QStringLiteral("name"));
+    name->setStyleSheet(QStringLiteral("font-weight:bold;font-size:18px;"));
+    nameRow->addWidget(initial);
+    nameRow->addWidget(name, 1);
+    layout->addLayout(nameRow);
+
+    auto* hint = new QLabel(kv::t(QStringLiteral("enterDbPassword"), QStringLiteral("Enter database password to unlock")), this);
+    hint->setAlignment(Qt::AlignCenter);
+    layout->addWidget(hint);
+
+    auto* fieldRow = new QHBoxLayout;
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("password"));
+    m_field->setEchoMode(QLineEdit::Password);
+    m_field->setPlaceholderText(kv::t(QStringLiteral("password"), QStringLiteral("Password")));
+    m_eye = new QToolButton(this);
+    m_eye->setObjectName(QStringLiteral("showPassword"));
+    m_eye->setCheckable(true);
+    m_eye->setText(QStringLiteral("👁"));
+    connect(m_eye, &QToolButton::toggled, this,
+            [this](bool shown) { m_field->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
+    fieldRow->addWidget(m_field, 1);
+    fieldRow->addWidget(m_eye);
+    layout->addLayout(fieldRow);
+
+    auto* unlock = new QPushButton(kv::t(QStringLiteral("unlockAccount"), QStringLiteral("Unlock Account")), this);
+    unlock->setObjectName(QStringLiteral("unlock"));
+    unlock->setDefault(true);
+    unlock->setMinimumHeight(48);
+    unlock->setStyleSheet(themedSheet(QStringLiteral("background:@accent;color:white;")));
+    auto* cancel = new QPushButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setFlat(true);
+    layout->addWidget(unlock);
+    layout->addWidget(cancel);
+
+    connect(unlock, &QPushButton::clicked, this, &UnlockDialog::submit);
+    connect(m_field, &QLineEdit::returnPressed, this, &UnlockDialog::submit);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_field, &QLineEdit::textChanged, this, [this] {
+        if (m_error) {
+            m_error = false;
+            updateBorder();
+        }
+    });
+    m_field->setFocus();
+    updateBorder();
+}
+
+QString UnlockDialog::password() const
+{
+    return m_field->text();
+}
+
+void UnlockDialog::submit()
+{
+    if (!m_field->text().trimmed().isEmpty()) {
+        accept();
+        return;
+    }
+    m_error = true;
+    updateBorder();
+    AppNotify::error(kv::t(QStringLiteral("pleaseEnterPassword"), QStringLiteral("Please enter your password")));
+    m_field->setFocus();
+}
+
+void UnlockDialog::updateBorder()
+{
+    m_field->setStyleSheet(m_error ? QStringLiteral("border:1.5px solid #EF4444;") : QString());
+}
+
+std::optional<QString> UnlockDialog::ask(const AccountMeta& meta, QWidget* parent)
+{
+    UnlockDialog dialog(meta, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.password();
+}

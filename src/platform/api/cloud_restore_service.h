@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/api/cloud_account_book.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class ApiClient;
+class AppDatabase;
+class CredentialStore;
+
+// What the cloud service answered to a sign-in on this device.
+struct CloudSignIn {
+    QString apiKey;
+    QString deviceId;
+    QString machineId;
+    QString tenantId;
+    QString tenantName;
+    QString userName;
+};
+
+// The cloud-facing steps of bringing a cloud business onto this computer: signing in,
+// finding or making the local business and linking it, and keeping the device key mirrored.
+class CloudRestoreService {
+public:
+    CloudRestoreService() = delete;
+
+    using SignInHandler = std::function<void(const CloudSignIn& signIn)>;
+    using ErrorHandler = std::function<void(std::exception_ptr error)>;
+
+    // POST "/login"; onError gets CloudLoginException with the service's words, or the
+    // connection or unexpected-answer message.
+    static void login(ApiClient& client, CredentialStore& credentials, const QString& email, const QString& password,
+                      const QString& platform, SignInHandler onSignIn, ErrorHandler onError);
+
+    // Reuses the business already linked to the tenant or makes a new one, and links it to
+    // this device. The database is open when it returns; the business is not yet the active
+    // one. Failures of the business list or the database pass through.
+    static ProvisionedAccount provisionAccount(const QString& email, const CloudSignIn& signIn, CloudAccountBook& book,
+                                               CredentialStore& credentials, const QString& password);
+
+    // Makes the business's credential-store entry mirror its device_api_key preference.
+    static void rehydrateApiKeyForActiveAccount(AppDatabase& db, const QString& accountId, CredentialStore& credentials);
+
+    // The service no longer accepts this device: forget the key and mark the link broken.
+    static void invalidateCloudLink(AppDatabase& db, const QString& accountId, CredentialStore& credentials);
+
+    // True only when both ids are set and differ.
+    static bool isForeignIdentity(const QString& a, const QString& b);
+
+    // The local sign-in password of the person with that e-mail, or, before the users have
+    // been pulled, the pending reset that the sync engine applies.
+    static void applyLocalPassword(AppDatabase& db, const QString& tenantId, const QString& email, const QString& password);
+};

@@ -1,0 +1,229 @@
+#include "platform/backup/backup_service.h"
+
+#include "platform/business_files/account_manager.h"
+#include "database/business_database.h"
+#include "platform/business_files/business_file_ops.h"
+#include "platform/business_files/safe_file_name.h"
+#include "base/atomic_file.h"
+#include "base/log.h"
+#include "database/sqlite_executor.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const char* const kTag = "BackupService";
+
+// Copies every page of the open connection into a fresh file keyed alike.
+void onlineBackup(SqliteExecutor& source, const QString& targetPath, const QString& keyHex)
+{
+    auto target = SqliteExecutor::openEncrypted(targetPath, keyHex);
+    sqlite3_backup* backup = sqlite3_backup_init(target->handle(), "main", source.handle(), "main");
+    if (!backup)
+        throw std::runtime_error(sqlite3_errmsg(target->handle()));
+    const int stepCode = sqlite3_backup_step(backup, -1);
+    const int finishCode = sqlite3_backup_finish(backup);
+    if (stepCode != SQLITE_DONE || finishCode != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(target->handle()));
+    target->close();
+}
+
+// The copy counts only when it opens with the key and reads back.
+void proveBackup(const QString& path, const QString& keyHex)
+{
+    auto check = SqliteExecutor::openEncrypted(path, keyHex);
+    const SqlResult result = check->select(QStringLiteral("PRAGMA quick_check"));
+    if (result.rows.empty() || result.rows[0][0].toText() != QStringLiteral("ok"))
+        throw std::runtime_error("the copy does not pass its check");
+}
+
+} // namespace
+
+BackupService& BackupService::instance()
+{
+    static BackupService service;
+    return service;
+}
+
+QString BackupService::backupBaseName(const AccountMeta& meta)
+{
+    QString name = sanitizedFileName(meta.name);
+    if (name.size() > maxBaseNameLength) {
+        qsizetype cut = maxBaseNameLength;
+        if (name[cut - 1].isHighSurrogate())
+            --cut;
+        name = sanitizedFileName(name.left(cut));
+    }
+    return name.isEmpty() ? QStringLiteral("Business") : name;
+}
+
+QString BackupService::backupsDirFor(const AccountMeta& meta)
+{
+    const QString folder = QFileInfo(meta.dbPath).absolutePath();
+    const QString base = backupBaseName(meta) + QStringLiteral(" Backups");
+    // A name that sanitising or the cap changed could meet another business's folder, so it
+    // always carries the business's own tag; an unchanged name does so only when another
+    // business already owns the plain folder.
+    const QString tagged = base + QStringLiteral(" ") + ownerTag(meta);
+    if (backupBaseName(meta) != meta.name)
+        return pathInsideFolder(folder, tagged);
+    const QString plain = pathInsideFolder(folder, base);
+    QFile owner(QDir(plain).filePath(QString::fromLatin1(ownerFileName)));
+    if (owner.open(QIODevice::ReadOnly) && QString::fromUtf8(owner.readAll()).trimmed() != ownerId(meta))
+        return pathInsideFolder(folder, tagged);
+    return plain;
+}
+
+QString BackupService::ownerId(const AccountMeta& meta)
+{
+    return meta.id.isEmpty() ? QDir::cleanPath(QFileInfo(meta.dbPath).absoluteFilePath()) : meta.id;
+}
+
+QString BackupService::ownerTag(const AccountMeta& meta)
+{
+    const QByteArray digest = QCryptographicHash::hash(ownerId(meta).toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(digest.left(8));
+}
+
+void BackupService::claimFolder(const QString& folder, const AccountMeta& meta)
+{
+    const QString markerPath = QDir(folder).filePath(QString::fromLatin1(ownerFileName));
+    if (QFile::exists(markerPath))
+        return;
+    // An unwritten or half-written marker would later read as another business's folder.
+    if (!tryWriteFileAtomically(markerPath, ownerId(meta).toUtf8()))
+        throw std::runtime_error(("cannot mark " + folder + " as this business's").toStdString());
+}
+
+QRegularExpression BackupService::pattern(const QString& businessName)
+{
+    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(businessName) +
+                              QStringLiteral(" \\((\\d+)\\)\\.db$"));
+}
+
+int BackupService::nextIndex(const QString& folder, const QString& businessName)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return 1;
+    const QRegularExpression names = pattern(businessName);
+    qint64 largest = 0;
+    for (const QString& file : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QRegularExpressionMatch match = names.match(file);
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 n = match.captured(1).toLongLong(&ok);
+        largest = std::max(largest, ok ? n : 0);
+    }
+    return static_cast<int>(largest + 1);
+}
+
+std::optional<QString> BackupService::createBackup(const std::optional<AccountMeta>& meta, BusinessDatabase* db)
+{
+    if (!meta || meta->isRemote() || meta->dbPath.isEmpty() || !db)
+        return std::nullopt;
+    if (!QFile::exists(meta->dbPath))
+        return std::nullopt;
+    try {
+        const QString folder = backupsDirFor(*meta);
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error(("cannot create " + folder).toStdString());
+        claimFolder(folder, *meta);
+        const QString base = backupBaseName(*meta);
+        const QString fileName = base + QStringLiteral(" (%1).db").arg(nextIndex(folder, base));
+        const QString target = pathInsideFolder(folder, fileName);
+        // Written under a working name first, so a half-written copy never carries a number.
+        const QString working = target + QStringLiteral(".part");
+        QFile::remove(working);
+        const QString key = db->keyHex();
+        try {
+            db->call([&](AppDatabase&) { onlineBackup(db->connection(), working, key); });
+            proveBackup(working, key);
+            if (!QFile::rename(working, target))
+                throw std::runtime_error(("cannot name the copy " + target).toStdString());
+        } catch (...) {
+            QFile::remove(working);
+            for (const QString& side : databaseSideFiles(working))
+                QFile::remove(side);
+            throw;
+        }
+        logDebug(kTag, "Backup written: " + target);
+        return target;
+    } catch (const std::exception& error) {
+        logWarning(kTag, "Backup failed for " + meta->name + ": " + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+QList<BackupInfo> BackupService::list(const AccountMeta& meta) const
+{
+    QList<BackupInfo> found;
+    const QDir dir(backupsDirFor(meta));
+    if (!dir.exists())
+        return found;
+    const QRegularExpression names = pattern(backupBaseName(meta));
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files)) {
+        if (!names.match(file.fileName()).hasMatch())
+            continue;
+        found.append({file.fileName().chopped(3), file.lastModified(), file.size(), file.absoluteFilePath()});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const BackupInfo& a, const BackupInfo& b) { return a.modified > b.modified; });
+    return found;
+}
+
+void BackupService::overwriteDbWith(const AccountMeta& meta, const QString& backupFile, const FileStepHook& afterStep)
+{
+    // At every step the business path holds either the old file or the restored copy, and
+    // never meets the other file's write-ahead log.
+    const QString working = meta.dbPath + QStringLiteral(".restoring");
+    QFile::remove(working);
+    if (!QFile::copy(backupFile, working))
+        throw std::runtime_error(("Cannot copy " + backupFile).toStdString());
+    syncFileToDisk(working);
+    reachedStep(afterStep, QStringLiteral("copied"));
+
+    // The old side files belong to the old file only; replayed into the copy they would
+    // corrupt it, so they go aside before the copy takes the name.
+    QStringList aside;
+    for (const QString& side : databaseSideFiles(meta.dbPath)) {
+        if (!QFile::exists(side))
+            continue;
+        const QString moved = side + QStringLiteral(".replaced");
+        replaceFileAtomically(side, moved);
+        aside.append(moved);
+    }
+    reachedStep(afterStep, QStringLiteral("side files set aside"));
+
+    replaceFileAtomically(working, meta.dbPath);
+    reachedStep(afterStep, QStringLiteral("replaced"));
+
+    for (const QString& moved : aside)
+        QFile::remove(moved);
+    reachedStep(afterStep, QStringLiteral("cleaned up"));
+}
+
+QString BackupService::formatBytes(qint64 bytes)
+{
+    // Rounded half up, as the size column shows it.
+    auto fixed = [](double value, int decimals) {
+        const double scale = std::pow(10.0, decimals);
+        return QString::number(std::floor(value * scale + 0.5) / scale, 'f', decimals);
+    };
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes < 1048576)
+        return fixed(bytes / 1024.0, 0) + QStringLiteral(" KB");
+    if (bytes < 1073741824)
+        return fixed(bytes / 1048576.0, 1) + QStringLiteral(" MB");
+    return fixed(bytes / 1073741824.0, 2) + QStringLiteral(" GB");
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/business_files/business_file_ops.h"
+#include "platform/business_files/account_meta.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+#include <optional>
+
+class BusinessDatabase;
+
+// One backup found beside a business.
+struct BackupInfo {
+    QString name; // the file name without ".db": Shop (3)
+    QDateTime modified;
+    qint64 size = 0;
+    QString path;
+};
+
+// Numbered copies of the open local business in "<name> Backups" beside its file. Copies are
+// made with the engine's online backup on the business's own worker, never by copying a live
+// file, and each written copy is opened once with the same key before it counts. Backups are
+// never deleted here.
+class BackupService {
+public:
+    static BackupService& instance();
+
+    // Longest business name part of a backup's folder and file names, so every path stays short
+    // enough to be written.
+    static constexpr qsizetype maxBaseNameLength = 100;
+
+    // "<name> Backups" beside the business file; one business's own, whatever its name
+    // sanitises to (a tag of the business is added where names could meet).
+    static QString backupsDirFor(const AccountMeta& meta);
+    // The business name as backup files carry it: safe as a file name and capped.
+    static QString backupBaseName(const AccountMeta& meta);
+    // "^<name escaped> \((\d+)\)\.db$", matched against file names only.
+    static QRegularExpression pattern(const QString& businessName);
+    // One above the largest number already used in the folder; gaps are not filled.
+    static int nextIndex(const QString& folder, const QString& businessName);
+
+    // Waits for the copy; nothing when no local business is given, or the copy failed (logged).
+    std::optional<QString> createBackup(const std::optional<AccountMeta>& meta, BusinessDatabase* db);
+    QList<BackupInfo> list(const AccountMeta& meta) const;
+    // The business must be closed. The copy is written beside the file, the old -wal and -shm
+    // are set aside, and one rename puts the copy in place: a stop at any step leaves either
+    // the old business or the restored one. afterStep runs after each step.
+    void overwriteDbWith(const AccountMeta& meta, const QString& backupFile, const FileStepHook& afterStep = {});
+
+    static QString formatBytes(qint64 bytes);
+
+private:
+    static constexpr const char* ownerFileName = ".kestrovan-business";
+    static QString ownerId(const AccountMeta& meta);
+    static QString ownerTag(const AccountMeta& meta);
+    // Marks a folder as this business's backups unless it is marked already.
+    static void claimFolder(const QString& folder, const AccountMeta& meta);
+};

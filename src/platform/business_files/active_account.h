@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/business_files/account_meta.h"
+#include "base/pod.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+class BusinessDatabase;
+
+// The process-wide record of the business that is open, reached alike by screens and by code
+// outside the state container (sync, backups, the local-network client). At most one business
+// is open; the database closes when its last holder lets it go.
+class ActiveAccount {
+public:
+    ActiveAccount() = delete;
+
+    // The database as the interface thread uses it.
+    static std::shared_ptr<AppDatabase> db();
+    // The worker-owned database of a local business, for work that runs on its worker (backups,
+    // sync); none for a business reached over the local network.
+    static std::shared_ptr<BusinessDatabase> business();
+    static std::optional<AccountMeta> meta();
+
+    // Raised by 1 on every set and every clear.
+    static Pod<int>& generation();
+    // Raised by 1 each time the host of a business opened over the local network goes away.
+    static Pod<int>& remoteConnectionLost();
+
+    static bool remoteConnected();
+    static void setRemoteConnected(bool connected);
+    static std::optional<QString> disconnectReason();
+    static void setDisconnectReason(std::optional<QString> reason);
+
+    // Stops the background sync worker; registered while that worker runs.
+    static void setStopSyncHook(std::function<void()> hook);
+
+    // Does not release a database held before and leaves remoteConnected alone.
+    static void set(std::shared_ptr<AppDatabase> db, AccountMeta meta, std::shared_ptr<BusinessDatabase> business = {});
+    // Stops sync and lets the database go; failures of either are ignored.
+    static void clear();
+
+    static bool isRemote();
+    static void onRemoteSocketClosed();
+};

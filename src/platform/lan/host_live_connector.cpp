@@ -1,0 +1,85 @@
+#include "platform/lan/host_live_connector.h"
+
+#include "platform/lan/live_connect_exception.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+std::exception_ptr liveFailure(const QString& message, bool isAuthError = false)
+{
+    return std::make_exception_ptr(LiveConnectException(message, isAuthError));
+}
+
+// Until the local-network client is part of the program, a signed-in host still cannot be
+// reached for statements; saying so beats pretending the business opened.
+void noLiveSession(const QString&, int, const QString&, QObject*, const LiveDatabaseConnector::Done& done)
+{
+    done(nullptr, liveFailure(QStringLiteral("Could not open a live session: this installation has no local-network client")));
+}
+
+} // namespace
+
+HostLiveConnector::HostLiveConnector(SessionOpener sessionOpener, QNetworkAccessManager* network)
+    : m_sessionOpener(sessionOpener ? std::move(sessionOpener) : SessionOpener(noLiveSession))
+    , m_network(network)
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager;
+        m_ownsNetwork = true;
+    }
+}
+
+HostLiveConnector::~HostLiveConnector()
+{
+    if (m_ownsNetwork)
+        delete m_network;
+}
+
+void HostLiveConnector::connect(const QString& host, const QString& password, int port, QObject* receiver, Done done)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(port);
+    url.setPath(QStringLiteral("/auth"));
+    QNetworkRequest request(url);
+    // The password goes to this host only, never on to wherever a redirect points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(m_authTimeoutMs);
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("password"), password}}).toJson(QJsonDocument::Compact);
+    QNetworkReply* reply = m_network->post(request, body);
+    const QString where = host + QLatin1Char(':') + QString::number(port);
+    QPointer<QObject> alive(receiver);
+    QObject::connect(reply, &QNetworkReply::finished, receiver, [this, reply, alive, host, port, where, done = std::move(done)] {
+        reply->deleteLater();
+        if (!alive)
+            return;
+        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!statusAttribute.isValid()) {
+            const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
+            done(nullptr, liveFailure(timedOut ? QStringLiteral("Host did not respond in time") : QStringLiteral("Host not reachable at ") + where));
+            return;
+        }
+        const int status = statusAttribute.toInt();
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        if (status != 200) {
+            const QString error = answer.value(QStringLiteral("error")).toString();
+            done(nullptr, liveFailure(error.isEmpty() ? QStringLiteral("Authentication failed") : error, status == 401));
+            return;
+        }
+        const QString token = answer.value(QStringLiteral("token")).toString();
+        if (token.isEmpty()) {
+            done(nullptr, liveFailure(QStringLiteral("Host did not issue a session token")));
+            return;
+        }
+        m_sessionOpener(host, port, token, alive.data(), done);
+    });
+}

@@ -1,0 +1,15 @@
+#include "session/data_refresh.h"
+
+#include "platform/business_files/active_account.h"
+#include "database/app_database.h"
+
+void refetchAll(AppDatabase& db)
+{
+    db.refreshAll();
+}
+
+void refetchAll()
+{
+    if (auto db = ActiveAccount::db())
+        refetchAll(*db);
+}

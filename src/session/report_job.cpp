@@ -1,0 +1,85 @@
+#include "session/report_job.h"
+
+#include "database/business_database.h"
+#include "platform/business_files/active_account.h"
+#include "session/app_state.h"
+#include "base/exception_text.h"
+#include "base/log.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+ReportJob::ReportJob(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void ReportJob::cancel()
+{
+    ++m_request;
+    setLoading(false);
+}
+
+void ReportJob::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged(loading);
+}
+
+void ReportJob::submit(std::function<void(AppDatabase&)> work, std::function<void()> deliver,
+                       std::function<void(const QString&)> fail)
+{
+    const quint64 request = ++m_request;
+    const int generation = ActiveAccount::generation().get();
+    setLoading(true);
+    if (const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business()) {
+        business->run(this, [work = std::move(work)](AppDatabase& db) mutable { work(db); },
+                      [this, request, generation, deliver = std::move(deliver), fail = std::move(fail)](JobResult<std::monostate> result) {
+                          finish(request, generation, result.error(), deliver, fail);
+                      });
+        return;
+    }
+    // Even without a worker the answer comes later, as it does with one.
+    std::weak_ptr<AppDatabase> remote = ActiveAccount::db();
+    QMetaObject::invokeMethod(
+        this,
+        [this, request, generation, remote, work = std::move(work), deliver = std::move(deliver), fail = std::move(fail)]() mutable {
+            if (request != m_request || ActiveAccount::generation().get() != generation) {
+                finish(request, generation, nullptr, deliver, fail);
+                return;
+            }
+            std::exception_ptr error;
+            try {
+                const std::shared_ptr<AppDatabase> db = remote.lock();
+                if (!db)
+                    throw NoActiveDatabaseError();
+                work(*db);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            finish(request, generation, error, deliver, fail);
+        },
+        Qt::QueuedConnection);
+}
+
+void ReportJob::finish(quint64 request, int generation, std::exception_ptr error, const std::function<void()>& deliver,
+                       const std::function<void(const QString&)>& fail)
+{
+    // Overtaken by a newer request of the screen, which brings its own answer.
+    if (request != m_request)
+        return;
+    setLoading(false);
+    if (ActiveAccount::generation().get() != generation) {
+        logDebug("Reports", QStringLiteral("dropped a report of a business that is no longer open"));
+        return;
+    }
+    if (error) {
+        if (fail)
+            fail(exceptionText(error));
+        return;
+    }
+    if (deliver)
+        deliver();
+}

@@ -1,0 +1,25 @@
+#include "ui/shell/placeholder_page.h"
+
+#include "base/localization/translate.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PlaceholderPage::PlaceholderPage(const QString& title, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("placeholderPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 32, 32, 32);
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("placeholderTitle"));
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    heading->setFont(font);
+    auto* note = new QLabel(kv::t(QStringLiteral("moduleNotAvailableYet"), QStringLiteral("This module is not available yet.")), this);
+    note->setObjectName(QStringLiteral("placeholderNote"));
+    layout->addWidget(heading);
+    layout->addWidget(note);
+    layout->addStretch(1);
+}

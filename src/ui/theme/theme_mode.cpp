@@ -1,0 +1,7 @@
+#include "ui/theme/theme_mode.h"
+
+Pod<ThemeMode>& themeModePod()
+{
+    static Pod<ThemeMode> pod(ThemeMode::Dark);
+    return pod;
+}

@@ -1,0 +1,47 @@
+#include "ui/widgets/base_currency_switch_dialog.h"
+
+#include "ui/theme/theme_colors.h"
+#include "ui/state/base_currency_switch_text.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool confirmBaseCurrencySwitch(QWidget* parent, const QString& newCode, const QString& oldCode, double rate)
+{
+    const BaseCurrencySwitchText text = baseCurrencySwitchText(newCode, oldCode, rate);
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("baseCurrencySwitchDialog"));
+    dialog.setWindowTitle(text.title);
+    dialog.setMaximumWidth(420);
+    const ThemeColors colours = ThemeColors::of(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    const auto addLabel = [&](const QString& name, const QString& content, const QString& style) {
+        auto* label = new QLabel(content, &dialog);
+        label->setObjectName(name);
+        label->setWordWrap(true);
+        label->setStyleSheet(style);
+        layout->addWidget(label);
+    };
+    addLabel(QStringLiteral("title"), text.title, QStringLiteral("font-weight: bold; font-size: 15px;"));
+    addLabel(QStringLiteral("message"), text.message, QString());
+    addLabel(QStringLiteral("keepsInvoices"), text.keepsInvoices, QStringLiteral("color: %1; font-size: 11px;").arg(colours.muted.name()));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(text.cancel, &dialog);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setFlat(true);
+    auto* confirm = new QPushButton(text.confirm, &dialog);
+    confirm->setObjectName(QStringLiteral("confirm"));
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 14px; }")
+                               .arg(QColor(accentColor).name()));
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, &dialog, &QDialog::accept);
+    return dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,50 @@
+#include "ui/widgets/confirm_delete.h"
+
+#include "base/translated_text.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool confirmDeleteAction(QWidget* parent, const QString& message, const QString& title, const PermissionTest& guard,
+                         const ConfirmDeleteLabels& labels)
+{
+    // Cancelling and voiding also need the delete right.
+    if (guard && !guard(QString(), 'd'))
+        return false;
+
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("confirmDeleteDialog"));
+    dialog.setWindowTitle(title);
+    dialog.setStyleSheet(QStringLiteral("QDialog { background: palette(base); border: 1px solid palette(dark); }"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* heading = new QLabel(title, &dialog);
+    heading->setObjectName(QStringLiteral("title"));
+    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(heading);
+    auto* body = new QLabel(message, &dialog);
+    body->setObjectName(QStringLiteral("message"));
+    body->setWordWrap(true);
+    body->setMaximumWidth(420);
+    body->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    layout->addWidget(body);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(labels.cancelLabel.value_or(translatedOr(QStringLiteral("cancel"), QStringLiteral("Cancel"))), &dialog);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setFlat(true);
+    cancel->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    auto* confirm = new QPushButton(labels.confirmLabel.value_or(translatedOr(QStringLiteral("delete"), QStringLiteral("Delete"))), &dialog);
+    confirm->setObjectName(QStringLiteral("confirm"));
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background: #DC2626; color: white; border-radius: 6px; padding: 6px 14px; }"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    return dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,101 @@
+#include "ui/widgets/list_pager.h"
+
+#include "ui/theme/theme_colors.h"
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QToolButton>
+
+ListPager::ListPager(int page, int pageCount, int total, OnPage onPage, QWidget* parent, int pageSize)
+    : QFrame(parent)
+    , m_page(page)
+    , m_pageCount(std::max(1, pageCount))
+    , m_total(total)
+    , m_pageSize(pageSize)
+    , m_onPage(std::move(onPage))
+{
+    setObjectName(QStringLiteral("listPager"));
+    setFrameShape(QFrame::StyledPanel);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(10, 4, 6, 4);
+    m_row->setSpacing(4);
+    m_compact = width() < kCompactBelow;
+    rebuild();
+}
+
+void ListPager::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    const bool compact = event->size().width() < kCompactBelow;
+    if (compact != m_compact) {
+        m_compact = compact;
+        rebuild();
+    }
+}
+
+QToolButton* ListPager::button(const QString& name, int iconKind, int target, bool enabled)
+{
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setFixedSize(32, 32);
+    b->setIconSize(QSize(18, 18));
+    b->setAutoRaise(true);
+    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(iconKind)));
+    b->setEnabled(enabled);
+    if (enabled)
+        connect(b, &QToolButton::clicked, this, [this, target] { if (m_onPage) m_onPage(target); });
+    return b;
+}
+
+void ListPager::rebuild()
+{
+    while (QLayoutItem* item = m_row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto* range = new QLabel(pagerRangeText(m_page, m_total, m_pageSize), this);
+    range->setObjectName(QStringLiteral("range"));
+    range->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    range->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    range->setMinimumWidth(0);
+    range->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_row->addWidget(range, 1);
+
+    const bool back = m_page > 0;
+    const bool forward = m_page < m_pageCount - 1;
+    if (!m_compact)
+        m_row->addWidget(button(QStringLiteral("first"), QStyle::SP_MediaSkipBackward, 0, back));
+    m_row->addWidget(button(QStringLiteral("previous"), QStyle::SP_ArrowLeft, m_page - 1, back));
+    if (m_compact) {
+        auto* indicator = new QLabel(pagerPageOfText(m_page, m_pageCount), this);
+        indicator->setObjectName(QStringLiteral("pageOf"));
+        m_row->addWidget(indicator);
+    } else {
+        for (int chip : pagerWindow(m_page, m_pageCount)) {
+            if (chip == kPagerGap) {
+                auto* gap = new QLabel(QStringLiteral("…"), this);
+                gap->setObjectName(QStringLiteral("gap"));
+                gap->setAlignment(Qt::AlignCenter);
+                gap->setFixedWidth(16);
+                m_row->addWidget(gap);
+                continue;
+            }
+            auto* b = new QToolButton(this);
+            b->setObjectName(QStringLiteral("chip"));
+            b->setText(QString::number(chip + 1));
+            b->setCheckable(true);
+            b->setChecked(chip == m_page);
+            b->setMinimumSize(28, 28);
+            b->setStyleSheet(chip == m_page
+                                 ? themedSheet(QStringLiteral("QToolButton { border: 1px solid @accent; background: rgba(16,185,129,36); color: @accent; font-weight: bold; border-radius: 6px; }"))
+                                 : QStringLiteral("QToolButton { border: 1px solid palette(dark); background: transparent; font-weight: 500; border-radius: 6px; }"));
+            connect(b, &QToolButton::clicked, this, [this, chip] { if (m_onPage) m_onPage(chip); });
+            m_row->addWidget(b);
+        }
+    }
+    m_row->addWidget(button(QStringLiteral("next"), QStyle::SP_ArrowRight, m_page + 1, forward));
+    if (!m_compact)
+        m_row->addWidget(button(QStringLiteral("last"), QStyle::SP_MediaSkipForward, m_pageCount - 1, forward));
+}

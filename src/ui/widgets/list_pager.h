@@ -1,0 +1,48 @@
+#pragma once
+
+#include "base/page_slice.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+// The bar under a list: the rows shown, first / previous / pages / next / last. Below 520 px
+// it is compact: no first and last buttons, and "Page 3 of 8" instead of the chips.
+class ListPager : public QFrame {
+    Q_OBJECT
+
+public:
+    using OnPage = std::function<void(int page)>;
+    static constexpr int kCompactBelow = 520;
+
+    ListPager(int page, int pageCount, int total, OnPage onPage, QWidget* parent = nullptr, int pageSize = 15);
+
+    // A pager for a slice, or none when the list fits on one page.
+    template <typename T>
+    static ListPager* forSlice(const PageSlice<T>& slice, OnPage onPage, QWidget* parent = nullptr)
+    {
+        return slice.needsPager() ? new ListPager(slice.page, slice.pageCount, slice.total, std::move(onPage), parent) : nullptr;
+    }
+
+    bool isCompact() const { return m_compact; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    QToolButton* button(const QString& name, int iconKind, int target, bool enabled);
+
+    int m_page;
+    int m_pageCount;
+    int m_total;
+    int m_pageSize;
+    OnPage m_onPage;
+    bool m_compact = false;
+    bool m_built = false;
+    QHBoxLayout* m_row = nullptr;
+};

@@ -1,0 +1,366 @@
+#include "ui/widgets/print_preview_dialog.h"
+
+#include "base/atomic_file.h"
+
+#include "ui/widgets/pdf_printing.h"
+
+#include "ui/theme/theme_colors.h"
+#include "base/log.h"
+#include "base/translated_text.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/print_margin_dialog.h"
+#include "database/app_database.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+PageFormat turned(PageFormat format, bool landscape)
+{
+    if (!landscape || format.height == 0)
+        return format;
+    std::swap(format.width, format.height);
+    return format;
+}
+
+void openContainingFolder(const QString&, const QString& filePath)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+}
+
+} // namespace
+
+PrintPreviewDialog::PrintPreviewDialog(BuildPdf buildPdf, const QIcon& icon, const QString& fileName,
+                                       const QString& shareText, const QString& title, PrintPreviewState state,
+                                       PrintPreviewEnvironment environment, PrintPreviewOptions options,
+                                       QWidget* parent)
+    : QDialog(parent)
+    , m_buildPdf(std::move(buildPdf))
+    , m_fileName(fileName)
+    , m_shareText(shareText)
+    , m_state(std::move(state))
+    , m_environment(std::move(environment))
+    , m_options(std::move(options))
+    , m_shareHandler(openContainingFolder)
+{
+    setWindowTitle(title);
+    m_document = new QPdfDocument(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildHeader(icon, title);
+    layout->addWidget(m_titleRow);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    layout->addWidget(divider);
+    m_view = new QPdfView(this);
+    m_view->setObjectName(QStringLiteral("pdfView"));
+    m_view->setDocument(m_document);
+    m_view->setPageMode(QPdfView::PageMode::MultiPage);
+    m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
+    layout->addWidget(m_view, 1);
+
+    m_key = m_state.key(previewStateValue());
+    showFormat(m_state.initialFormat());
+}
+
+QVariant PrintPreviewDialog::previewStateValue() const
+{
+    return m_options.previewState ? m_options.previewState() : QVariant();
+}
+
+void PrintPreviewDialog::buildHeader(const QIcon& icon, const QString& title)
+{
+    m_titleRow = new QWidget(this);
+    auto* rows = new QVBoxLayout(m_titleRow);
+    rows->setContentsMargins(16, 10, 16, 10);
+    rows->setSpacing(8);
+    m_titleLayout = new QHBoxLayout;
+    m_titleLayout->setSpacing(12);
+    rows->addLayout(m_titleLayout);
+    m_secondRow = new QHBoxLayout;
+    rows->addLayout(m_secondRow);
+
+    auto* iconLabel = new QLabel(m_titleRow);
+    iconLabel->setPixmap(icon.pixmap(20, 20));
+    auto* titleLabel = new QLabel(title, m_titleRow);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    QFont bold = titleLabel->font();
+    bold.setBold(true);
+    bold.setPixelSize(16);
+    titleLabel->setFont(bold);
+    m_titleLayout->addWidget(iconLabel);
+    m_titleLayout->addWidget(titleLabel, 1);
+
+    m_controls = new QWidget(m_titleRow);
+    m_controlsLayout = new QHBoxLayout(m_controls);
+    m_controlsLayout->setContentsMargins(0, 0, 0, 0);
+    m_controlsLayout->setSpacing(12);
+
+    if (m_state.hasRollFormat()) {
+        m_scale = new QComboBox(m_controls);
+        m_scale->setObjectName(QStringLiteral("scaleDropdown"));
+        for (int percent : PrintPreviewState::scaleSteps())
+            m_scale->addItem(m_state.scaleLabel(percent), percent);
+        connect(m_scale, &QComboBox::activated, this, [this](int index) {
+            const int percent = m_scale->itemData(index).toInt();
+            if (m_environment.db)
+                saveReceiptScale(*m_environment.db, percent == 0 ? std::nullopt : std::optional(percent));
+            m_state.setScalePercent(percent);
+            optionsChanged();
+        });
+    }
+    m_marginButton = new QPushButton(m_controls);
+    m_marginButton->setObjectName(QStringLiteral("marginButton"));
+    connect(m_marginButton, &QPushButton::clicked, this, &PrintPreviewDialog::chooseMargins);
+    if (m_state.showsLanguageChoice()) {
+        m_language = new QComboBox(m_controls);
+        m_language->setObjectName(QStringLiteral("languageDropdown"));
+        for (const PreviewLanguage& language : m_state.activeLanguages())
+            m_language->addItem(language.label(), language.code);
+        connect(m_language, &QComboBox::activated, this, [this](int index) {
+            m_state.setLanguage(m_language->itemData(index).toString());
+            optionsChanged();
+        });
+    }
+    auto* shareButton = new QPushButton(QIcon::fromTheme(QStringLiteral("mail-send")), QStringLiteral("WhatsApp"),
+                                        m_controls);
+    shareButton->setObjectName(QStringLiteral("whatsAppButton"));
+    connect(shareButton, &QPushButton::clicked, this, [this] { share(); });
+
+    m_format = new QComboBox(m_controls);
+    m_format->setObjectName(QStringLiteral("pageFormat"));
+    connect(m_format, &QComboBox::activated, this, [this](int index) {
+        const NamedPageFormats offered = m_state.offeredFormats();
+        if (index >= 0 && index < static_cast<int>(offered.size()))
+            showFormat(offered[static_cast<size_t>(index)].second);
+    });
+    m_orientation = new QToolButton(m_controls);
+    m_orientation->setObjectName(QStringLiteral("orientation"));
+    m_orientation->setText(QStringLiteral("⟳"));
+    m_orientation->setCheckable(true);
+    connect(m_orientation, &QToolButton::toggled, this, [this](bool landscape) {
+        m_landscape = landscape;
+        render();
+    });
+    auto* print = new QToolButton(m_controls);
+    print->setObjectName(QStringLiteral("print"));
+    print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    print->setText(translatedOr(QStringLiteral("print"), QStringLiteral("Print")));
+    connect(print, &QToolButton::clicked, this, &PrintPreviewDialog::printWithDialog);
+    auto* save = new QToolButton(m_controls);
+    save->setObjectName(QStringLiteral("save"));
+    save->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+    save->setText(translatedOr(QStringLiteral("save"), QStringLiteral("Save")));
+    connect(save, &QToolButton::clicked, this, &PrintPreviewDialog::saveWithDialog);
+
+    rebuildExtras();
+    if (m_scale)
+        m_controlsLayout->addWidget(m_scale);
+    m_controlsLayout->addWidget(m_marginButton);
+    if (m_language)
+        m_controlsLayout->addWidget(m_language);
+    m_controlsLayout->addWidget(shareButton);
+    m_controlsLayout->addWidget(m_format);
+    m_controlsLayout->addWidget(m_orientation);
+    m_controlsLayout->addWidget(print);
+    m_controlsLayout->addWidget(save);
+
+    auto* close = new QToolButton(m_titleRow);
+    close->setObjectName(QStringLiteral("close"));
+    close->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
+    close->setText(QStringLiteral("✕"));
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    m_titleLayout->addWidget(m_controls);
+    m_titleLayout->addWidget(close);
+    refreshControls();
+}
+
+void PrintPreviewDialog::rebuildExtras()
+{
+    for (QWidget* old : std::as_const(m_extras))
+        old->deleteLater();
+    m_extras.clear();
+    if (!m_options.extraControls)
+        return;
+    const PreviewRebuild rebuild = [this](const std::function<void()>& change) {
+        if (change)
+            change();
+        rebuildExtras();
+        optionsChanged();
+    };
+    m_extras = m_options.extraControls(rebuild);
+    for (int i = 0; i < m_extras.size(); ++i)
+        m_controlsLayout->insertWidget(i, m_extras[i]);
+}
+
+void PrintPreviewDialog::layoutHeader()
+{
+    const bool narrow = PrintPreviewState::headerIsNarrow(width(), !m_extras.isEmpty());
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    // Narrow: icon, title and close on the first line, the controls under them.
+    m_titleLayout->removeWidget(m_controls);
+    m_secondRow->removeWidget(m_controls);
+    if (narrow)
+        m_secondRow->addWidget(m_controls);
+    else
+        m_titleLayout->insertWidget(m_titleLayout->count() - 1, m_controls);
+}
+
+void PrintPreviewDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layoutHeader();
+}
+
+void PrintPreviewDialog::refreshControls()
+{
+    if (m_scale) {
+        const int index = m_scale->findData(m_state.scaleValue());
+        // A stored percentage that is none of the steps shows no entry; the preview still uses it.
+        m_scale->setCurrentIndex(index);
+    }
+    m_marginButton->setText(m_state.marginButtonLabel());
+    if (m_language)
+        m_language->setCurrentIndex(m_language->findData(m_state.language()));
+    m_format->clear();
+    for (const auto& [name, format] : m_state.offeredFormats())
+        m_format->addItem(name);
+}
+
+void PrintPreviewDialog::optionsChanged()
+{
+    const PrintPreviewState::Key key = m_state.key(previewStateValue());
+    refreshControls();
+    if (key == m_key)
+        return;
+    m_key = key;
+    showFormat(m_state.initialFormat());
+}
+
+void PrintPreviewDialog::showFormat(const PageFormat& format)
+{
+    m_shown = format;
+    int index = -1;
+    const NamedPageFormats offered = m_state.offeredFormats();
+    for (size_t i = 0; i < offered.size(); ++i) {
+        if (offered[i].second == format) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    m_format->setCurrentIndex(index);
+    render();
+}
+
+void PrintPreviewDialog::render()
+{
+    ++m_renderCount;
+    try {
+        m_bytes = m_buildPdf(m_state.renderFormat(turned(m_shown, m_landscape)), m_state.language());
+    } catch (const std::exception& error) {
+        m_bytes.clear();
+        AppNotify::error(translatedOr(QStringLiteral("couldNotOpenPrintPreview"),
+                                      QStringLiteral("Could not open print preview")),
+                         AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+    }
+    m_document->close();
+    m_buffer.close();
+    m_buffer.setData(m_bytes);
+    m_buffer.open(QIODevice::ReadOnly);
+    m_document->load(&m_buffer);
+}
+
+void PrintPreviewDialog::chooseMargins()
+{
+    const std::optional<PrintMarginResult> result = showPrintMarginDialog(this, m_state.margins());
+    if (!result)
+        return;
+    if (result->saveAsDefault && m_environment.db)
+        savePrintMargins(*m_environment.db, result->margins, m_environment.tenantId);
+    m_state.setMargins(result->margins);
+    optionsChanged();
+}
+
+bool PrintPreviewDialog::saveTo(const QString& path) const
+{
+    return tryWriteFileAtomically(path, m_bytes);
+}
+
+void PrintPreviewDialog::saveWithDialog()
+{
+    const QString path = QFileDialog::getSaveFileName(this, windowTitle(), m_fileName, QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!saveTo(path))
+        AppNotify::error(translatedOr(QStringLiteral("couldNotSave"), QStringLiteral("Could not save")), path);
+}
+
+QString PrintPreviewDialog::share()
+{
+    try {
+        // Shared as plain A4, whatever the preview shows.
+        const QByteArray bytes = m_buildPdf(a4PageFormat(), m_state.language());
+        const QString path = QDir(QDir::tempPath()).filePath(PrintPreviewState::sharedFileName(m_fileName));
+        writeFileAtomically(path, bytes);
+        if (m_shareHandler)
+            m_shareHandler(m_shareText, path);
+        return path;
+    } catch (const std::exception& error) {
+        if (isVisible())
+            AppNotify::error(QStringLiteral("Could not share: ") + QString::fromUtf8(error.what()));
+        return {};
+    }
+}
+
+void PrintPreviewDialog::printTo(QPrinter& printer)
+{
+    printPdfPages(*m_document, printer);
+}
+
+void PrintPreviewDialog::printWithDialog()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_fileName);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        printTo(printer);
+}
+
+void showPrintPreviewDialog(const BuildPdf& buildPdf, QWidget* context, const QIcon& icon, const QString& fileName,
+                            const PrintPreviewEnvironment& environment, const QString& shareText,
+                            const QString& title, PrintPreviewOptions options)
+{
+    if (!environment.db)
+        throw std::invalid_argument("No business file is open");
+    PrintPreviewState state =
+        PrintPreviewState::load(*environment.db, options.pageFormats, environment.interfaceLanguage);
+    if (!context || !context->isVisible())
+        return;
+    PrintPreviewDialog dialog(buildPdf, icon, fileName, shareText, title, std::move(state), environment,
+                              std::move(options), context);
+    const QSize window = context->window()->size();
+    dialog.resize(window.width() * 9 / 10, window.height() * 9 / 10);
+    dialog.exec();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "ui/state/print_preview_state.h"
+
+#include <QBuffer>
+#include <QDialog>
+#include <QIcon>
+#include <QVariant>
+
+#include <functional>
+
+class AppDatabase;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QPrinter;
+class QPushButton;
+class QToolButton;
+
+// Renders the document as PDF bytes for a page format and an output language.
+using BuildPdf = std::function<QByteArray(const PageFormat& format, const QString& language)>;
+// Applies a change to the caller's options, then rebuilds the dialog.
+using PreviewRebuild = std::function<void(const std::function<void()>& change)>;
+
+struct PrintPreviewOptions {
+    std::function<QList<QWidget*>(const PreviewRebuild& rebuild)> extraControls;
+    // Stands for the caller's options; when it changes the preview is rendered anew.
+    std::function<QVariant()> previewState;
+    NamedPageFormats pageFormats = defaultPageFormats();
+};
+
+// What the dialog reads of the application: the open file, the interface language, the tenant.
+struct PrintPreviewEnvironment {
+    AppDatabase* db = nullptr;
+    QString interfaceLanguage;
+    QString tenantId;
+};
+
+class PrintPreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Without a share sheet the PDF is written to the temporary folder and handed on here; the
+    // default opens the folder holding it.
+    using ShareHandler = std::function<void(const QString& shareText, const QString& filePath)>;
+
+    PrintPreviewDialog(BuildPdf buildPdf, const QIcon& icon, const QString& fileName, const QString& shareText,
+                       const QString& title, PrintPreviewState state, PrintPreviewEnvironment environment,
+                       PrintPreviewOptions options, QWidget* parent = nullptr);
+
+    const PrintPreviewState& state() const { return m_state; }
+    int renderCount() const { return m_renderCount; }
+    const PageFormat& shownFormat() const { return m_shown; }
+    const QByteArray& pdfBytes() const { return m_bytes; }
+    QPdfDocument* document() const { return m_document; }
+    bool headerIsNarrow() const { return m_narrow; }
+    void setShareHandler(ShareHandler handler) { m_shareHandler = std::move(handler); }
+
+    // Writes the rendered PDF; false when the file cannot be written.
+    bool saveTo(const QString& path) const;
+    // The shared file's path, or empty after a failure (already reported).
+    QString share();
+    void printTo(QPrinter& printer);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildHeader(const QIcon& icon, const QString& title);
+    void rebuildExtras();
+    void layoutHeader();
+    void refreshControls();
+    // Re-renders from the initial format when the preview's key changed.
+    void optionsChanged();
+    void showFormat(const PageFormat& format);
+    void render();
+    void chooseMargins();
+    void saveWithDialog();
+    void printWithDialog();
+    QVariant previewStateValue() const;
+
+    BuildPdf m_buildPdf;
+    QString m_fileName;
+    QString m_shareText;
+    PrintPreviewState m_state;
+    PrintPreviewEnvironment m_environment;
+    PrintPreviewOptions m_options;
+    ShareHandler m_shareHandler;
+    PrintPreviewState::Key m_key;
+    PageFormat m_shown;
+    bool m_landscape = false;
+    int m_renderCount = 0;
+    bool m_narrow = false;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+
+    QWidget* m_titleRow = nullptr;
+    QHBoxLayout* m_titleLayout = nullptr;
+    QWidget* m_controls = nullptr;
+    QHBoxLayout* m_controlsLayout = nullptr;
+    QHBoxLayout* m_secondRow = nullptr;
+    QList<QWidget*> m_extras;
+    QComboBox* m_scale = nullptr;
+    QPushButton* m_marginButton = nullptr;
+    QComboBox* m_language = nullptr;
+    QComboBox* m_format = nullptr;
+    QToolButton* m_orientation = nullptr;
+    QPdfDocument* m_document = nullptr;
+    QPdfView* m_view = nullptr;
+};
+
+// Opens the preview over context and returns when it closes. Reading the settings may fail;
+// that reaches the caller before anything is shown.
+void showPrintPreviewDialog(const BuildPdf& buildPdf, QWidget* context, const QIcon& icon, const QString& fileName,
+                            const PrintPreviewEnvironment& environment, const QString& shareText,
+                            const QString& title, PrintPreviewOptions options = {});

@@ -1,0 +1,94 @@
+#include "ui/widgets/responsive_header_bar.h"
+
+#include "ui/state/display_sizing.h"
+
+#include <QEvent>
+
+#include <algorithm>
+#include <QStyle>
+
+namespace {
+
+QSize preferredSize(const QWidget* w)
+{
+    return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+}
+
+QList<QSize> hintsOf(const QList<QWidget*>& widgets)
+{
+    QList<QSize> sizes;
+    for (QWidget* w : widgets)
+        sizes.append(preferredSize(w));
+    return sizes;
+}
+
+} // namespace
+
+ResponsiveHeaderBar::ResponsiveHeaderBar(QWidget* title, QList<QWidget*> actions, int spacing, QWidget* parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_actions(std::move(actions))
+    , m_spacing(spacing)
+{
+    setObjectName(QStringLiteral("responsiveHeaderBar"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_title->setParent(this);
+    for (QWidget* action : m_actions)
+        action->setParent(this);
+}
+
+int ResponsiveHeaderBar::heightForWidth(int width) const
+{
+    return layoutHeaderBar(preferredSize(m_title), hintsOf(m_actions), width, m_spacing).height;
+}
+
+QSize ResponsiveHeaderBar::sizeHint() const
+{
+    int width = preferredSize(m_title).width();
+    for (const QSize& a : hintsOf(m_actions))
+        width += a.width() + kHeaderActionGap;
+    if (!m_actions.isEmpty())
+        width += m_spacing - kHeaderActionGap;
+    return {width, heightForWidth(width)};
+}
+
+QSize ResponsiveHeaderBar::minimumSizeHint() const
+{
+    int width = m_title->minimumSizeHint().width();
+    for (const QSize& a : hintsOf(m_actions))
+        width = std::max(width, a.width());
+    return {width, heightForWidth(width)};
+}
+
+void ResponsiveHeaderBar::place()
+{
+    const HeaderBarGeometry g = layoutHeaderBar(preferredSize(m_title), hintsOf(m_actions), width(), m_spacing);
+    m_actionsBelow = g.actionsBelow;
+    const int top = std::max(0, (height() - g.height) / 2);
+    auto put = [this, top](QWidget* w, QRect r) {
+        r.translate(0, top);
+        if (r.width() > width())
+            r.setWidth(width());
+        w->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+    };
+    put(m_title, g.title);
+    for (qsizetype i = 0; i < m_actions.size(); ++i)
+        put(m_actions[i], g.actions[i]);
+    if (minimumHeight() != g.height)
+        setMinimumHeight(g.height);
+}
+
+void ResponsiveHeaderBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+bool ResponsiveHeaderBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::event(event);
+}

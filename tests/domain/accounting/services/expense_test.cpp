@@ -1,0 +1,179 @@
+#include "base/domain_exceptions.h"
+#include "domain/accounting/expense_coa_account.h"
+#include "domain/accounting/expense_service.h"
+#include "domain/accounting/system_cash_account.h"
+#include "money_fixture.h"
+
+namespace {
+
+class ExpenseTest : public MoneyTest {
+protected:
+    QString afn;
+    QString cash;
+    QString bank;
+
+    void SetUp() override
+    {
+        MoneyTest::SetUp();
+        afn = addCurrency(QStringLiteral("AFN"), 1.0, true);
+        cash = resolveDefaultCashAccountId(db(), tenant);
+        bank = addLinkedParty(QStringLiteral("bank"), QStringLiteral("Main"), QStringLiteral("1100"));
+        addYear(QStringLiteral("fy-2026"), at(2026, 1, 1, 0), at(2026, 12, 31, 0), false, QStringLiteral("FY 2026"));
+    }
+
+    ExpenseType addType(const QString& id, const QString& name, std::optional<QString> coa = std::nullopt)
+    {
+        auto row = ExpenseTypesCompanion::insert(id, tenant, name);
+        row.coaAccountId = coa;
+        db().expenseTypes().insert(row);
+        return *db().expenseTypes().findByKey(id);
+    }
+    QString addChart(const QString& code, const QString& name, const QString& type, std::optional<QString> parent = std::nullopt)
+    {
+        const QString id = QStringLiteral("coa-") + code;
+        auto row = CoaAccountsCompanion::insert(id, tenant, code, name, type);
+        row.parentId = parent;
+        db().coaAccounts().insert(row);
+        return id;
+    }
+    ExpenseRequest request(const QString& typeId, double amount, const QString& method = QStringLiteral("cash"),
+                           std::optional<QString> bankId = std::nullopt)
+    {
+        return {typeId, amount, std::nullopt, method, bankId, std::nullopt, at(2026, 2, 3), QStringLiteral("n"), std::nullopt, std::nullopt};
+    }
+    ExpenseService service() { return ExpenseService(db(), tenant); }
+};
+
+TEST_F(ExpenseTest, ResolvesTheTypesAccount)
+{
+    addChart(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"), QStringLiteral("expense"));
+    addChart(QStringLiteral("5100"), QStringLiteral("Rent Expense"), QStringLiteral("expense"));
+    struct Case {
+        const char* name;
+        QString typeName;
+        std::optional<QString> link;
+        bool nest;
+        QString expectedCode;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"name found in the chart, not linked", QStringLiteral("Rent"), std::nullopt, true, QStringLiteral("5100"), false},
+        {"a new child of 5600, linked", QStringLiteral("Fuel"), std::nullopt, true, QStringLiteral("5600-1"), true},
+        {"the next child", QStringLiteral("Water"), std::nullopt, true, QStringLiteral("5600-2"), true},
+        {"never matched by name to cost of goods", QStringLiteral("Cost of Goods"), std::nullopt, true, QStringLiteral("5600-3"), true},
+        {"a link to 5000 is kept", QStringLiteral("Freight"), QStringLiteral("coa-5000"), true, QStringLiteral("5000"), true},
+        {"only spaces resolve to the parent", QStringLiteral("   "), std::nullopt, true, QStringLiteral("5600"), false},
+        {"without nesting the parent", QStringLiteral("Salaries"), std::nullopt, false, QStringLiteral("5600"), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const ExpenseType type = addType(QStringLiteral("t%1").arg(++n), c.typeName, c.link);
+        const CoaAccount account = resolveExpenseCoaAccount(db(), tenant, type, c.nest);
+        EXPECT_EQ(account.accountCode, c.expectedCode) << c.name;
+        const auto stored = db().expenseTypes().findByKey(type.id);
+        EXPECT_EQ(stored->coaAccountId.has_value(), c.linked) << c.name;
+    }
+}
+
+TEST_F(ExpenseTest, NextChildCodeFollowsTheHighestSuffix)
+{
+    const QString parent = addChart(QStringLiteral("5600"), QStringLiteral("Other Expenses"), QStringLiteral("expense"));
+    addChart(QStringLiteral("5600-1"), QStringLiteral("Old"), QStringLiteral("expense"), parent);
+    addChart(QStringLiteral("5600-3"), QStringLiteral("Older"), QStringLiteral("expense"), parent);
+    // 5600-2 was deleted: two children remain, so counting would make 5600-3 again.
+    const CoaAccount made = resolveExpenseCoaAccount(db(), tenant, addType(QStringLiteral("t"), QStringLiteral("Fuel")));
+    EXPECT_EQ(made.accountCode, QStringLiteral("5600-4"));
+}
+
+TEST_F(ExpenseTest, BankExpenseCreditsTheBanksOwnAccountAndDeletingRestoresIt)
+{
+    addType(QStringLiteral("rent"), QStringLiteral("Rent"));
+    const QString id = service().recordExpense(request(QStringLiteral("rent"), 120.0, QStringLiteral("bank"), bank));
+
+    EXPECT_EQ(journal(), (std::vector<GoldenEntry>{{QStringLiteral("expense"), QStringLiteral("Expense: Rent"),
+                                                    {{QStringLiteral("5600-1"), 120.0, 0.0, QStringLiteral("Expense: Rent")},
+                                                     {QStringLiteral("1100-Main"), 0.0, 120.0, QStringLiteral("Payment for: Rent")}}}}));
+    EXPECT_DOUBLE_EQ(balanceOf(bank), -120.0);
+    EXPECT_EQ(db().bankAccountLedger().count(), 1);
+    EXPECT_EQ(db().cashFlow().count(), 0);
+    EXPECT_EQ(outboxCount(QStringLiteral("expenses")), 1);
+    const auto stored = db().expenses().findByKey(id);
+    EXPECT_EQ(stored->currencyId, std::optional<QString>(afn));
+    EXPECT_FALSE(stored->cashAccountId.has_value());
+
+    service().deleteExpense(id);
+    EXPECT_DOUBLE_EQ(balanceOf(bank), 0.0);
+    EXPECT_EQ(db().journalEntries().count(), 0);
+    EXPECT_EQ(db().bankAccountLedger().count(), 0);
+    EXPECT_EQ(db().currencyLedgerEntries().count(), 0);
+    EXPECT_EQ(db().expenses().count(), 0);
+    EXPECT_NO_THROW(service().deleteExpense(id));
+}
+
+TEST_F(ExpenseTest, UpdateKeepsTheIdAndChecksBothDates)
+{
+    addType(QStringLiteral("fuel"), QStringLiteral("Fuel"));
+    const QString id = service().recordExpense(request(QStringLiteral("fuel"), 50.0));
+    const QString firstEntry = db().journalEntries().selectOne(Query{})->id;
+    EXPECT_EQ(db().expenses().findByKey(id)->cashAccountId, std::optional<QString>(cash));
+    EXPECT_DOUBLE_EQ(balanceOf(cash), -50.0);
+
+    ExpenseRequest changed = request(QStringLiteral("fuel"), 80.0);
+    service().updateExpense(id, changed);
+    EXPECT_DOUBLE_EQ(db().expenses().findByKey(id)->amount, 80.0);
+    EXPECT_NE(db().journalEntries().selectOne(Query{})->id, firstEntry);
+    EXPECT_DOUBLE_EQ(balanceOf(cash), -80.0);
+
+    addYear(QStringLiteral("fy-2025"), at(2025, 1, 1, 0), at(2025, 12, 31, 0), true, QStringLiteral("FY 2025"));
+    const auto before = fingerprint();
+    changed.expenseDate = at(2025, 5, 5);
+    EXPECT_THROW(service().updateExpense(id, changed), ClosedPeriodException);
+    EXPECT_THROW(service().updateExpense(QStringLiteral("nope"), request(QStringLiteral("fuel"), 1.0)), std::invalid_argument);
+    EXPECT_EQ(fingerprint(), before);
+
+    // An expense in a closed year can be neither changed nor deleted.
+    FiscalYearsCompanion close;
+    close.isClosed = true;
+    db().fiscalYears().update(close, QStringLiteral("\"id\" = 'fy-2026'"), {});
+    const auto locked = fingerprint();
+    EXPECT_THROW(service().deleteExpense(id), ClosedPeriodException);
+    EXPECT_EQ(fingerprint(), locked);
+}
+
+TEST_F(ExpenseTest, RepairMovesCostOfGoodsDebitsToTheTypesAccount)
+{
+    const QString cogs = addChart(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"), QStringLiteral("expense"));
+    const QString cashChart = addChart(QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("asset"));
+    addType(QStringLiteral("rent"), QStringLiteral("Rent"));
+    auto expense = ExpensesCompanion::insert(QStringLiteral("e1"), tenant, QStringLiteral("rent"), 120.0);
+    db().expenses().insert(expense);
+    auto misposted = [&](const QString& entryId, const QString& expenseId) {
+        JournalEntriesCompanion entry;
+        entry.id = entryId;
+        entry.tenantId = tenant;
+        entry.referenceId = std::optional<QString>(expenseId);
+        entry.referenceType = std::optional<QString>(QStringLiteral("expense"));
+        db().journalEntries().insert(entry);
+        for (const auto& [account, debit, credit] : {std::tuple{cogs, 120.0, 0.0}, std::tuple{cashChart, 0.0, 120.0}}) {
+            JournalLinesCompanion line;
+            line.id = AppDatabase::newId();
+            line.journalEntryId = entryId;
+            line.coaAccountId = account;
+            line.debit = debit;
+            line.credit = credit;
+            db().journalLines().insert(line);
+        }
+    };
+    misposted(QStringLiteral("je-1"), QStringLiteral("e1"));
+    misposted(QStringLiteral("je-2"), QStringLiteral("deleted-expense"));
+
+    EXPECT_EQ(repairMispostedExpenseJournals(db()), 2);
+    const auto entries = journal();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].lines[0].code, QStringLiteral("5600-1"));
+    EXPECT_EQ(entries[0].lines[1].code, QStringLiteral("1000"));
+    EXPECT_EQ(entries[1].lines[0].code, QStringLiteral("5600"));
+    EXPECT_EQ(repairMispostedExpenseJournals(db()), 0);
+}
+
+} // namespace

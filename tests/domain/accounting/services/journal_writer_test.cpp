@@ -1,0 +1,203 @@
+#include "domain/accounting/bank_transaction_service.h"
+#include "domain/parties/customer_refund_service.h"
+#include "base/domain_exceptions.h"
+#include "domain/accounting/exchange_journal_service.h"
+#include "domain/accounting/expense_service.h"
+#include "domain/parties/payment_receipt_service.h"
+#include "domain/accounting/payment_service.h"
+#include "domain/accounting/system_cash_account.h"
+#include "domain/parties/vendor_refund_service.h"
+#include "domain/accounting/balance_corrections.h"
+#include "domain/accounting/opening_balances.h"
+#include "money_fixture.h"
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+// Installs a probe on the journal writer for one test and always takes it off again.
+class ProbeGuard {
+public:
+    explicit ProbeGuard(JournalWriteProbe probe) { setJournalWriteProbe(std::move(probe)); }
+    ~ProbeGuard() { setJournalWriteProbe({}); }
+    ProbeGuard(const ProbeGuard&) = delete;
+    ProbeGuard& operator=(const ProbeGuard&) = delete;
+};
+
+class JournalWriterTest : public MoneyTest {
+protected:
+    QString afn;
+    QString usd;
+    QString customer;
+    QString vendor;
+    QString bank;
+    QString savings;
+    QString cash;
+
+    void SetUp() override
+    {
+        MoneyTest::SetUp();
+        afn = addCurrency(QStringLiteral("AFN"), 1.0, true);
+        usd = addCurrency(QStringLiteral("USD"), 70.0, false);
+        customer = addLinkedParty(QStringLiteral("customer"), QStringLiteral("Ali"), QStringLiteral("1200"));
+        vendor = addLinkedParty(QStringLiteral("vendor"), QStringLiteral("Supplier"), QStringLiteral("2000"));
+        bank = addLinkedParty(QStringLiteral("bank"), QStringLiteral("Main Bank"), QStringLiteral("1100"));
+        savings = addLinkedParty(QStringLiteral("bank"), QStringLiteral("Savings"), QStringLiteral("1100"));
+        cash = resolveDefaultCashAccountId(db(), tenant);
+        addYear(QStringLiteral("fy-2026"), at(2026, 1, 1, 0), at(2026, 12, 31, 0), false, QStringLiteral("FY 2026"));
+        auto expenseType = ExpenseTypesCompanion::insert(QStringLiteral("type-fuel"), tenant, QStringLiteral("Fuel"));
+        db().expenseTypes().insert(expenseType);
+    }
+
+    PartyMoneyRequest request(const QString& party, double amount, const QString& method = QStringLiteral("cash"),
+                              std::optional<QString> currency = std::nullopt, std::optional<QString> bankId = std::nullopt)
+    {
+        return {party, amount, currency, method, bankId, at(2026, 3, 10), QStringLiteral("note")};
+    }
+
+    QString coaOf(const QString& party) { return *db().accounts().findByKey(party)->coaAccountId; }
+
+    PaymentRequest sale(const QString& method, double amount)
+    {
+        PaymentRequest r;
+        r.description = QStringLiteral("Sale");
+        r.date = at(2026, 3, 11);
+        r.invoiceId = QStringLiteral("inv-1");
+        r.invoiceNumber = QStringLiteral("INV-1");
+        r.method = method;
+        r.amount = amount;
+        r.total = amount;
+        r.cashAccountId = cash;
+        r.customerId = customer;
+        return r;
+    }
+
+    JournalEntryWrite entry(std::vector<JournalLineWrite> lines)
+    {
+        return {.tenantId = tenant, .description = QStringLiteral("by hand"), .entryDate = at(2026, 2, 1), .lines = std::move(lines)};
+    }
+};
+
+// Every service that posts, each made to hand the writer one debit a unit too high: the writer
+// must refuse it and the service's transaction must leave every table as it was, the outbox too.
+TEST_F(JournalWriterTest, EveryPostingServiceIsRefusedAnUnbalancedEntryAndWritesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"compound entry by code",
+         [&] {
+             postCompoundJournalEntry(db(), {QStringLiteral("sale"), at(2026, 2, 1),
+                                             {{QStringLiteral("1200"), 0.0, 10.0, QStringLiteral("Receivable"), QStringLiteral("debit"), QStringLiteral("asset")},
+                                              {QStringLiteral("4000"), 10.0, 0.0, QStringLiteral("Sales"), QStringLiteral("credit"), QStringLiteral("income")}},
+                                             std::nullopt, std::nullopt, tenant});
+         }},
+        {"customer receipt", [&] { PaymentReceiptService(db(), tenant, QStringLiteral("u")).receiveCustomerPayment(request(customer, 40.0)); }},
+        {"vendor payment by bank",
+         [&] { PaymentReceiptService(db(), tenant, QStringLiteral("u")).payVendor(request(vendor, 20.0, QStringLiteral("bank"), std::nullopt, bank)); }},
+        {"customer refund in USD",
+         [&] {
+             CustomerRefundService(db(), tenant, QStringLiteral("u")).issueCustomerRefund(request(customer, 1.0, QStringLiteral("cash"), usd));
+         }},
+        {"vendor goods return", [&] { VendorRefundService(db(), tenant, QStringLiteral("u")).recordVendorRefund(request(vendor, 10.0)); }},
+        {"vendor refund paid", [&] { VendorRefundService(db(), tenant, QStringLiteral("u")).payVendorRefund(request(vendor, 3.0)); }},
+        {"bank transfer", [&] { BankTransactionService(db(), tenant).transferBetweenBanks({bank, savings, 75.0, at(2026, 4, 1), {}}); }},
+        {"expense",
+         [&] {
+             ExpenseService(db(), tenant).recordExpense({QStringLiteral("type-fuel"), 2.0, usd, QStringLiteral("cash"), std::nullopt, std::nullopt,
+                                                         at(2026, 5, 1), std::nullopt, std::nullopt, std::nullopt});
+         }},
+        {"sale payment", [&] { PaymentService(db(), tenant).processPayment(sale(QStringLiteral("cash"), 50.0)); }},
+        {"exchange voucher",
+         [&] {
+             ExchangeJournalService(db(), tenant, QStringLiteral("u"))
+                 .post({{coaOf(bank), usd, 10.0}, {coaOf(savings), afn, 700.0}, at(2026, 2, 1),
+                        QStringLiteral("jv-1"), true, {}, QStringLiteral("swap")});
+         }},
+        {"opening balance",
+         [&] { postAccountOpeningBalance(db(), tenant, customer, QStringLiteral("customer"), std::nullopt, 500.0, true, at(2026, 1, 2)); }},
+        {"balance correction",
+         [&] {
+             postBalanceCorrections(db(), {{coaOf(bank), QStringLiteral("1100"), QStringLiteral("Main Bank"), 0.0, 25.0}}, tenant,
+                                    QStringLiteral("u"), at(2026, 6, 1));
+         }},
+    };
+    // Something to refund: a customer's credit in USD and goods returned to the vendor.
+    PaymentReceiptService(db(), tenant, QStringLiteral("u")).receiveCustomerPayment(request(customer, 50.0, QStringLiteral("cash"), usd));
+    VendorRefundService(db(), tenant, QStringLiteral("u")).recordVendorRefund(request(vendor, 30.0));
+
+    for (const Case& c : cases) {
+        int reached = 0;
+        ProbeGuard guard([&](JournalEntryWrite& entry) {
+            ++reached;
+            ASSERT_FALSE(entry.lines.empty());
+            entry.lines.front().debit += 1.0;
+        });
+        const auto before = fingerprint();
+        EXPECT_THROW(c.run(), UnbalancedJournalEntryException) << c.name;
+        EXPECT_GT(reached, 0) << c.name << ": the entry did not go through the journal writer";
+        EXPECT_EQ(fingerprint(), before) << c.name;
+    }
+
+    // Without the probe the same services post, and balanced: the refusals above were the probe's.
+    for (const Case& c : cases)
+        EXPECT_NO_THROW(c.run()) << c.name;
+    EXPECT_EQ(unbalancedEntries(), 0);
+    EXPECT_GT(scalarInt(QStringLiteral("SELECT COUNT(*) FROM \"journal_entries\"")), 10);
+}
+
+TEST_F(JournalWriterTest, RefusesBeforeWritingAndKeepsTheCurrencyOfEachLine)
+{
+    const QString receivable = coaOf(customer);
+    const QString payable = coaOf(vendor);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<JournalLineWrite> lines;
+        bool unbalanced;
+        bool notANumber;
+    };
+    const Case cases[] = {
+        {"half a cent apart is within the rule", {{receivable, 10.005, 0.0}, {payable, 0.0, 10.0}}, false, false},
+        {"a hair past half a cent is refused", {{receivable, 10.0051, 0.0}, {payable, 0.0, 10.0}}, true, false},
+        {"a debit that is not a number", {{receivable, nan, 0.0}, {payable, 0.0, 10.0}}, false, true},
+        {"an infinite credit", {{receivable, 10.0, 0.0}, {payable, 0.0, inf}}, false, true},
+        {"an original amount that is not a number",
+         {{receivable, 70.0, 0.0, std::nullopt, usd, 70.0, nan}, {payable, 0.0, 70.0}},
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        const auto before = fingerprint();
+        const auto write = [&] { db().transaction([&] { return writeJournal(db(), entry(c.lines)); }); };
+        if (c.unbalanced) {
+            EXPECT_THROW(write(), UnbalancedJournalEntryException) << c.name;
+        } else if (c.notANumber) {
+            EXPECT_THROW(write(), std::invalid_argument) << c.name;
+        } else {
+            EXPECT_NO_THROW(write()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(fingerprint(), before) << c.name;
+    }
+
+    const QString id = db().transaction([&] {
+        return writeJournal(db(), entry({{receivable, 140.0, 0.0, QStringLiteral("two dollars"), usd, 70.0, 2.0}, {payable, 0.0, 140.0}}));
+    });
+    const auto lines = db().journalLines().select(
+        Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {id}, .orderBy = QStringLiteral("rowid")});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].currencyId, std::optional<QString>(usd));
+    EXPECT_EQ(lines[0].exchangeRateAtEntry, std::optional<double>(70.0));
+    EXPECT_EQ(lines[0].originalAmount, std::optional<double>(2.0));
+    EXPECT_EQ(lines[1].currencyId, std::nullopt);
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM \"sync_records\" WHERE \"record_id\" = ? AND \"entity_table\" = 'journal_entries'"),
+                        {id}),
+              1);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/credential_store.h"
+#include "platform/lan/host_live_connector.h"
+#include "platform/business_files/active_account.h"
+#include "ui/widgets/notification_host.h"
+#include "database/app_database.h"
+#include "database/sqlite_executor.h"
+#include "features/business_list/account_card.h"
+#include "features/business_list/account_list_screen.h"
+#include "features/business_list/create_account_screen.h"
+#include "features/business_list/cloud_login_screen.h"
+#include "support/lan_test_host.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListScreenFlowsTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+        m_manager = std::make_unique<AccountManager>(path(QStringLiteral("Documents")));
+        m_screen = new AccountListScreen(*m_manager, [](std::shared_ptr<BusinessDatabase>, AccountMeta) {});
+        m_host = std::make_unique<NotificationHost>(m_screen);
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        m_manager->closeActive();
+        ActiveAccount::setRemoteConnected(false);
+        TempFolderTest::TearDown();
+    }
+
+    QStringList notes() const
+    {
+        QStringList titles;
+        for (const AppNote& note : m_host->queue().notes())
+            titles.append(note.title);
+        return titles;
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    std::unique_ptr<AccountManager> m_manager;
+    AccountListScreen* m_screen = nullptr;
+    std::unique_ptr<NotificationHost> m_host;
+};
+
+} // namespace
+
+TEST_F(ListScreenFlowsTest, ImportRefusesWhatIsNoBusinessFileAndListsOneThatIs)
+{
+    const QString plain = path(QStringLiteral("plain.sqlite"));
+    {
+        auto connection = SqliteExecutor::openPlain(plain);
+        connection->execute(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    }
+    const QString random = writeFile(QStringLiteral("random.db"), QByteArray(8192, '\x5a'));
+    const QString business = path(QStringLiteral("Shop.sqlite3"));
+    m_manager->createAccount(QStringLiteral("Source"), QStringLiteral("secret1"));
+    QFile::copy(m_manager->accounts()[0].dbPath, business);
+    m_manager->deleteAccount(m_manager->accounts()[0]);
+
+    QString picked;
+    QString proposed;
+    QString password = QStringLiteral("secret1");
+    m_screen->setImportFilePicker([&] { return picked; });
+    m_screen->setImportDetailsAsker([&](const QString& name) {
+        proposed = name;
+        return std::optional<ImportDetails>(ImportDetails{QStringLiteral("  ") + name + QStringLiteral(" "), password});
+    });
+
+    struct Case {
+        const char* what;
+        QString file;
+        const char* passwordUsed;
+        QString note;
+    };
+    const Case refused[] = {
+        {"a missing file", path(QStringLiteral("gone.db")), "secret1", QStringLiteral("File not found")},
+        {"a plain SQLite file", plain, "secret1",
+         QStringLiteral("Import failed: This file is a plain SQLite database, not an encrypted Kestrovan business file.")},
+        {"random bytes", random, "secret1",
+         QStringLiteral("Import failed: This file is not a Kestrovan business file, or the password does not open it.")},
+        {"a wrong password", business, "wrong-1",
+         QStringLiteral("Import failed: This file is not a Kestrovan business file, or the password does not open it.")},
+    };
+    for (const Case& c : refused) {
+        picked = c.file;
+        password = QString::fromUtf8(c.passwordUsed);
+        m_screen->runImport();
+        ASSERT_FALSE(notes().isEmpty()) << c.what;
+        EXPECT_EQ(notes().back(), c.note) << c.what;
+        EXPECT_TRUE(m_manager->accounts().isEmpty()) << c.what;
+    }
+
+    picked = business;
+    password = QStringLiteral("secret1");
+    m_screen->runImport();
+    EXPECT_EQ(proposed, QStringLiteral("Shop"));
+    EXPECT_EQ(notes().back(), QStringLiteral("\"Shop\" imported successfully!"));
+    ASSERT_EQ(m_screen->state().accounts().size(), 1);
+    EXPECT_EQ(m_screen->state().accounts()[0].name, QStringLiteral("Shop"));
+    EXPECT_TRUE(QFile::exists(business)) << "the chosen file itself stays";
+    EXPECT_NE(m_screen->state().accounts()[0].dbPath, business);
+}
+
+TEST_F(ListScreenFlowsTest, RemoteOpenAsksTheHostPasswordUntilItIsAccepted)
+{
+    LanTestHost host(QStringLiteral("front-desk"));
+    const QString hostFile = path(QStringLiteral("host.db"));
+    m_manager->setLiveConnector(std::make_unique<HostLiveConnector>(
+        [hostFile](const QString&, int, const QString&, QObject*, const LiveDatabaseConnector::Done& done) {
+            auto connection = std::shared_ptr<SqliteExecutor>(SqliteExecutor::openEncrypted(hostFile, AccountManager::passwordToHexKey({})));
+            done(std::shared_ptr<AppDatabase>(new AppDatabase(*connection), [connection](AppDatabase* db) { delete db; }), nullptr);
+        }));
+    std::optional<AccountMeta> opened;
+    m_screen->setRemoteOpened([&](std::shared_ptr<AppDatabase> db, AccountMeta meta) {
+        EXPECT_TRUE(db);
+        opened = meta;
+    });
+    QList<bool> asked;
+    QStringList answers = {QStringLiteral("guess"), QStringLiteral("front-desk")};
+    m_screen->setHostPasswordAsker([&](bool refusedBefore) {
+        asked.append(refusedBefore);
+        return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.takeFirst());
+    });
+    const AccountMeta entry = AccountManager::makeRemoteAccount(QStringLiteral("127.0.0.1"), QStringLiteral("Front Desk"), host.port());
+    m_screen->setConnectPage([&] { return std::optional<AccountMeta>(entry); });
+    std::optional<bool> finished;
+    QObject::connect(m_screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
+
+    emit m_screen->connectRequested();
+    ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 10000));
+    EXPECT_TRUE(*finished);
+    EXPECT_EQ(asked, QList<bool>({false, true})) << "the refusal line shows only after a refused password";
+    EXPECT_EQ(host.passwordsTried(), QStringList({"", "guess", "front-desk"}));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->name, QStringLiteral("Front Desk"));
+    EXPECT_TRUE(notes().isEmpty());
+    EXPECT_TRUE(m_manager->accounts().isEmpty()) << "a host's entry is not listed";
+
+    // Cancelling the dialog ends quietly.
+    finished.reset();
+    m_screen->openAccount(entry);
+    ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 10000));
+    EXPECT_FALSE(*finished);
+    EXPECT_TRUE(notes().isEmpty());
+}
+
+TEST_F(ListScreenFlowsTest, AHostThatWentAwayShowsItsAddress)
+{
+    const int port = closedLocalPort();
+    std::optional<bool> finished;
+    QObject::connect(m_screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
+    m_screen->openAccount(AccountManager::makeRemoteAccount(QStringLiteral("127.0.0.1"), QStringLiteral("Gone"), port));
+    ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 10000));
+    EXPECT_FALSE(*finished);
+    EXPECT_EQ(notes(), QStringList({QStringLiteral("Host not reachable at 127.0.0.1:%1").arg(port)}));
+}
+
+TEST_F(ListScreenFlowsTest, CreateAndCloudSignInArePagesThatReloadTheListWhenTheyClose)
+{
+    EXPECT_EQ(m_screen->currentPage(), nullptr);
+    m_screen->findChild<QPushButton*>(QStringLiteral("nav_create"))->click();
+    auto* wizard = qobject_cast<CreateAccountScreen*>(m_screen->currentPage());
+    ASSERT_TRUE(wizard);
+    m_manager->createAccount(QStringLiteral("Made Meanwhile"), QStringLiteral("secret1"));
+    wizard->findChild<QToolButton*>(QStringLiteral("closeWizard"))->click();
+    EXPECT_EQ(m_screen->currentPage(), nullptr);
+    EXPECT_EQ(m_screen->state().accounts().size(), 1) << "closing the wizard loads the list";
+
+    m_screen->findChild<QPushButton*>(QStringLiteral("nav_login"))->click();
+    auto* cloud = qobject_cast<CloudLoginScreen*>(m_screen->currentPage());
+    ASSERT_TRUE(cloud);
+    cloud->backButton()->click();
+    EXPECT_EQ(m_screen->currentPage(), nullptr);
+
+    // Without a connect page the entry says so instead of doing nothing.
+    m_screen->findChild<QPushButton*>(QStringLiteral("nav_connect"))->click();
+    EXPECT_EQ(m_screen->currentPage(), nullptr);
+    EXPECT_EQ(notes(), QStringList({QStringLiteral("Connecting to a business on the local network is not available in this version yet")}));
+}
+
+TEST_F(ListScreenFlowsTest, CardsFillTheRowsOfTheWidthTheScreenIsShownAt)
+{
+    for (const char* name : {"One", "Two", "Three"})
+        m_manager->createAccount(QString::fromUtf8(name), QStringLiteral("secret1"));
+    m_screen->load();
+    m_host->resize(1280, 800);
+    m_host->show();
+    ASSERT_TRUE(processEventsUntil([&] {
+        const QList<AccountCard*> cards = m_screen->cards();
+        return cards.size() == 3 && cards[0]->isVisible() && cards[0]->y() == cards[1]->y() && cards[1]->y() == cards[2]->y();
+    })) << "three cards stand in one row of a 1280 wide window";
+}

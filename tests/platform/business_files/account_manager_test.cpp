@@ -1,0 +1,403 @@
+#include "platform/business_files/business_list_file.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/credential_store.h"
+#include "platform/backup/backup_service.h"
+#include "platform/business_files/active_account.h"
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
+#include "unclean_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QObject>
+#include <QThread>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AccountManagerTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+        QDir().mkpath(docs());
+    }
+    void TearDown() override { ActiveAccount::clear(); }
+
+    QString docs() const { return path(QStringLiteral("Documents")); }
+    QString listFile() const { return QDir(docs()).filePath(QStringLiteral("kestrovan_accounts.json")); }
+
+    static void writeFile(const QString& file, const QByteArray& content)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    static QByteArray readFile(const QString& file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+};
+
+QByteArray entry(const char* id, const char* name, const char* lastAccessed, bool pinned = false)
+{
+    return QByteArray(R"({"id":")") + id + R"(","name":")" + name + R"(","dbPath":"","createdAt":"2025-01-01T00:00:00",)" +
+           R"("lastAccessed":")" + lastAccessed + "\"" + (pinned ? ",\"pinned\":true" : "") + "}";
+}
+
+} // namespace
+
+TEST_F(AccountManagerTest, NoListFileLoadsEmpty)
+{
+    AccountManager manager(docs());
+    EXPECT_TRUE(manager.loadAccounts().isEmpty());
+    EXPECT_FALSE(QFile::exists(listFile()));
+}
+
+TEST_F(AccountManagerTest, LoadSortsPinnedFirstThenLatestOpened)
+{
+    writeFile(listFile(), "[" + entry("old", "Old", "2025-01-01T00:00:00") + "," +
+                              entry("new", "New", "2025-06-01T00:00:00") + "," +
+                              entry("pin", "Pinned", "2024-01-01T00:00:00", true) + "]");
+    AccountManager manager(docs());
+    const QList<AccountMeta> list = manager.loadAccounts();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].id, QStringLiteral("pin"));
+    EXPECT_EQ(list[1].id, QStringLiteral("new"));
+    EXPECT_EQ(list[2].id, QStringLiteral("old"));
+}
+
+TEST_F(AccountManagerTest, BadEntryIsSetAsideAndTheGoodOnesSurviveTheNextSave)
+{
+    writeFile(listFile(), "[" + entry("a", "A", "2025-01-01T00:00:00") + R"(,{"id":"b","name":"B"}])");
+    AccountManager manager(docs());
+    ASSERT_EQ(manager.loadAccounts().size(), 1);
+    EXPECT_TRUE(readFile(listFile() + QStringLiteral(".set-aside")).contains(R"("id":"b")"));
+    manager.setPinned(QStringLiteral("a"), true);
+    const QJsonArray saved = QJsonDocument::fromJson(readFile(listFile())).array();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].toObject().value(QStringLiteral("pinned")).toBool());
+}
+
+TEST_F(AccountManagerTest, UnreadableListIsRenamedAsideNeverOverwritten)
+{
+    const QByteArray broken = "[{\"id\":\"a\",";
+    writeFile(listFile(), broken);
+    AccountManager manager(docs());
+    EXPECT_TRUE(manager.loadAccounts().isEmpty());
+    const QStringList aside = QDir(docs()).entryList({QStringLiteral("kestrovan_accounts.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(QDir(docs()).filePath(aside[0])), broken);
+    manager.registerAccount(path(QStringLiteral("x.db")), QStringLiteral("X"));
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(listFile())).array().size(), 1);
+    EXPECT_EQ(readFile(QDir(docs()).filePath(aside[0])), broken);
+}
+
+TEST_F(AccountManagerTest, BrokenListKeepsWhatReadsAndSaysWhereTheFileWent)
+{
+    const QByteArray broken = "[" + entry("a", "A", "2025-01-01T00:00:00") + R"(,{"id":"b,"name":"B"},)" + "\n" +
+                              entry("c", "C", "2025-02-01T00:00:00") + "]";
+    writeFile(listFile(), broken);
+    AccountManager manager(docs());
+    ASSERT_EQ(manager.loadAccounts().size(), 2);
+    const std::optional<ListRecovery> recovery = manager.takeRecovery();
+    ASSERT_TRUE(recovery);
+    EXPECT_EQ(recovery->kept, 2);
+    EXPECT_EQ(readFile(recovery->setAsidePath), broken);
+    EXPECT_FALSE(manager.takeRecovery()) << "told once";
+    // The kept entries are in the list file again: a fresh start finds them.
+    AccountManager again(docs());
+    const QList<AccountMeta> reread = again.loadAccounts();
+    ASSERT_EQ(reread.size(), 2);
+    EXPECT_EQ(reread[0].id, QStringLiteral("c"));
+    EXPECT_EQ(reread[1].id, QStringLiteral("a"));
+    EXPECT_FALSE(again.takeRecovery());
+}
+
+TEST_F(AccountManagerTest, CreateOpensWithTheRawKeyOfThePasswordOnly)
+{
+    AccountManager manager(docs());
+    CreatedAccount created = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    ASSERT_TRUE(created.db);
+    created.db.reset();
+    EXPECT_EQ(manager.accounts().size(), 1);
+    EXPECT_EQ(manager.getCachedPassword(created.account.id), QStringLiteral("secret1"));
+    EXPECT_EQ(QFileInfo(created.account.dbPath).fileName(), "kestrovan_" + created.account.id + ".db");
+
+    EXPECT_NO_THROW(SqliteExecutor::openEncrypted(created.account.dbPath, databaseKeyForPassword(QStringLiteral("secret1"))));
+    EXPECT_THROW(SqliteExecutor::openEncrypted(created.account.dbPath, databaseKeyForPassword(QStringLiteral("secret2"))),
+                 InvalidAccountPasswordException);
+    // Not a plain file either.
+    auto plain = SqliteExecutor::openPlain(created.account.dbPath);
+    EXPECT_ANY_THROW(plain->select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")));
+}
+
+TEST_F(AccountManagerTest, WrongPasswordLeavesNothingOpenAndOpenStampsLastAccessed)
+{
+    AccountManager manager(docs());
+    const AccountMeta meta = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1")).account;
+    auto first = manager.openAccount(meta, QStringLiteral("secret1"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(manager.openAccountId(), meta.id);
+    EXPECT_GE(manager.accounts()[0].lastAccessed, meta.lastAccessed);
+    first.reset();
+
+    EXPECT_THROW(manager.openAccount(meta, QStringLiteral("wrong!")), InvalidAccountPasswordException);
+    EXPECT_FALSE(manager.openDatabase());
+    EXPECT_FALSE(manager.openAccountId().has_value());
+}
+
+TEST_F(AccountManagerTest, MissingFileIsReportedAsDeleted)
+{
+    AccountManager manager(docs());
+    const AccountMeta meta = manager.registerAccount(path(QStringLiteral("gone.db")), QStringLiteral("Gone"));
+    try {
+        manager.openAccount(meta, QStringLiteral("secret1"));
+        FAIL() << "opened a missing file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Database file not found. The account may have been deleted.");
+    }
+}
+
+TEST_F(AccountManagerTest, AsyncOpenSwitchesAndRunsJobsOnTheWorker)
+{
+    AccountManager manager(docs());
+    const AccountMeta a = manager.createAccount(QStringLiteral("A"), QStringLiteral("secret1")).account;
+    const AccountMeta b = manager.createAccount(QStringLiteral("B"), QStringLiteral("secret2")).account;
+    QObject receiver;
+
+    std::shared_ptr<BusinessDatabase> opened;
+    bool wrong = false;
+    bool finished = false;
+    manager.openAccountAsync(a, QStringLiteral("nope"), &receiver, [&](auto db, std::exception_ptr error) {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const InvalidAccountPasswordException&) {
+            wrong = true;
+        }
+        opened = db;
+        finished = true;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return finished; }));
+    EXPECT_TRUE(wrong);
+    EXPECT_FALSE(opened);
+
+    const int before = ActiveAccount::generation().get();
+    for (const auto& [meta, password] : {std::pair{a, QStringLiteral("secret1")}, std::pair{b, QStringLiteral("secret2")}}) {
+        finished = false;
+        manager.openAccountAsync(meta, password, &receiver, [&](auto db, std::exception_ptr error) {
+            EXPECT_FALSE(error);
+            opened = db;
+            finished = true;
+        });
+        ASSERT_TRUE(processEventsUntil([&] { return finished; }));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(manager.openAccountId(), meta.id);
+        ActiveAccount::set(nullptr, meta);
+    }
+    // The second open released the first: only B is held.
+    EXPECT_EQ(manager.openDatabase()->path(), b.dbPath);
+    const bool onWorker = opened->call([&](AppDatabase&) { return QThread::currentThread() != receiver.thread(); });
+    EXPECT_TRUE(onWorker);
+    manager.closeActive();
+    ActiveAccount::clear();
+    EXPECT_FALSE(manager.openDatabase());
+    EXPECT_EQ(ActiveAccount::generation().get(), before + 3);
+}
+
+TEST_F(AccountManagerTest, MoveCarriesSideFilesAndIsRefusedWhileOpen)
+{
+    AccountManager manager(docs());
+    const AccountMeta meta = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1")).account;
+    const QString target = path(QStringLiteral("Elsewhere"));
+    QDir().mkpath(target);
+
+    auto db = manager.openAccount(meta, QStringLiteral("secret1"));
+    EXPECT_THROW(manager.changeDatabaseLocation(meta, target), std::runtime_error);
+    EXPECT_THROW(manager.deleteAccount(meta), std::runtime_error);
+    db.reset();
+    manager.closeActive();
+
+    // Changes that an unclean end left in the log must travel with the file.
+    commitIntoTheLogOnly(meta.dbPath, QStringLiteral("secret1"),
+                         QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en) VALUES ('c1', 't', 'LOG', 'L', 'Log')"));
+    ASSERT_TRUE(QFile::exists(meta.dbPath + "-wal"));
+    const AccountMeta moved = manager.changeDatabaseLocation(meta, target);
+    EXPECT_EQ(moved.dbPath, QDir(target).filePath(QFileInfo(meta.dbPath).fileName()));
+    EXPECT_FALSE(QFile::exists(meta.dbPath));
+    EXPECT_FALSE(QFile::exists(meta.dbPath + "-wal"));
+    {
+        auto connection = SqliteExecutor::openEncrypted(moved.dbPath, databaseKeyForPassword(QStringLiteral("secret1")));
+        EXPECT_EQ(connection->select(QStringLiteral("SELECT COUNT(*) FROM currencies WHERE code = 'LOG'")).scalar().toInt(), 1);
+    }
+    EXPECT_EQ(manager.accounts()[0].dbPath, moved.dbPath);
+    // Moving into the folder that holds it changes nothing.
+    EXPECT_EQ(manager.changeDatabaseLocation(moved, target).dbPath, moved.dbPath);
+
+    writeFile(meta.dbPath, "occupied");
+    EXPECT_THROW(manager.changeDatabaseLocation(moved, docs()), DestinationFileExistsException);
+
+    manager.deleteAccount(manager.accounts()[0]);
+    EXPECT_FALSE(QFile::exists(moved.dbPath));
+    EXPECT_FALSE(QFile::exists(moved.dbPath + "-wal"));
+    EXPECT_TRUE(manager.accounts().isEmpty());
+    EXPECT_FALSE(manager.getCachedPassword(meta.id).has_value());
+}
+
+TEST_F(AccountManagerTest, AWrongPasswordAndADamagedFileAreToldApart)
+{
+    AccountManager manager(docs());
+    CreatedAccount created = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    created.db.reset();
+    EXPECT_THROW(manager.openAccount(created.account, QStringLiteral("wrong!")), InvalidAccountPasswordException);
+
+    // The pages of the languages table and its indexes are overwritten: the key is right, the
+    // file is not.
+    SqlResult pages;
+    {
+        auto connection = SqliteExecutor::openEncrypted(created.account.dbPath, databaseKeyForPassword(QStringLiteral("secret1")));
+        pages = connection->select(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE tbl_name = 'languages' AND rootpage > 1"));
+    }
+    ASSERT_FALSE(pages.rows.empty());
+    QFile file(created.account.dbPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (const auto& row : pages.rows) {
+        file.seek((row[0].toInt() - 1) * 4096);
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    file.close();
+    try {
+        manager.openAccount(created.account, QStringLiteral("secret1"));
+        FAIL() << "a damaged file opened";
+    } catch (const InvalidAccountPasswordException&) {
+        FAIL() << "a damaged file was reported as a wrong password";
+    } catch (const std::runtime_error& error) {
+        const QString text = QString::fromUtf8(error.what());
+        EXPECT_TRUE(text.contains(QStringLiteral("could not be read"))) << error.what();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(BackupService::backupsDirFor(created.account)))) << error.what();
+    }
+    EXPECT_FALSE(manager.openDatabase());
+}
+
+TEST_F(AccountManagerTest, DeleteAndMoveActOnlyOnTheEntrysOwnBusinessFile)
+{
+    AccountManager manager(docs());
+    CreatedAccount created = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    created.db.reset();
+    const QString elsewhere = path(QStringLiteral("Elsewhere"));
+    QDir().mkpath(elsewhere);
+
+    // Files an entry might name that are not this business: each must survive both operations.
+    CreatedAccount other = manager.createAccount(QStringLiteral("Other"), QStringLiteral("another"));
+    other.db.reset();
+    const QString plainSqlite = path(QStringLiteral("notes.db"));
+    SqliteExecutor::openPlain(plainSqlite)->execute(QStringLiteral("CREATE TABLE notes (t TEXT)"));
+    const QString document = path(QStringLiteral("thesis.docx"));
+    writeFile(document, QByteArray(8192, 'd'));
+    const QString outsider = path(QStringLiteral("kestrovan_") + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".db");
+    writeFile(outsider, QByteArray(8192, 'e'));
+    writeFile(document + "-wal", "not ours");
+
+    struct Case {
+        const char* name;
+        QString file;
+        bool passwordCached;
+    };
+    const Case cases[] = {
+        {"another business's file, under this entry's password", other.account.dbPath, true},
+        {"a plain SQLite database", plainSqlite, true},
+        {"a document, with no password cached", document, false},
+        {"a file of our name pattern outside the documents folder, no password cached", outsider, false},
+    };
+    for (const Case& c : cases) {
+        AccountMeta pointing = manager.registerAccount(c.file, QStringLiteral("Pointing"));
+        if (c.passwordCached)
+            credentialStore().write(AccountManager::passwordKey(pointing.id), QStringLiteral("secret1"));
+        const QByteArray before = readFile(c.file);
+        EXPECT_THROW(manager.deleteAccount(pointing), std::runtime_error) << c.name;
+        EXPECT_THROW(manager.changeDatabaseLocation(pointing, elsewhere), std::runtime_error) << c.name;
+        EXPECT_EQ(readFile(c.file), before) << c.name;
+        EXPECT_FALSE(QFile::exists(QDir(elsewhere).filePath(QFileInfo(c.file).fileName()))) << c.name;
+        manager.forgetEntry(pointing.id);
+    }
+    EXPECT_EQ(readFile(document + "-wal"), QByteArray("not ours"));
+
+    // The entry's own file goes, with its own side files only.
+    writeFile(created.account.dbPath + "-shm", "");
+    manager.deleteAccount(created.account);
+    EXPECT_FALSE(QFile::exists(created.account.dbPath));
+    EXPECT_FALSE(QFile::exists(created.account.dbPath + "-shm"));
+    EXPECT_TRUE(QFile::exists(other.account.dbPath));
+    // Without a cached password, a file this manager named in its folder still counts as its own.
+    credentialStore().remove(AccountManager::passwordKey(other.account.id));
+    EXPECT_EQ(manager.changeDatabaseLocation(other.account, elsewhere).dbPath,
+              QDir(elsewhere).filePath(QFileInfo(other.account.dbPath).fileName()));
+}
+
+TEST_F(AccountManagerTest, ImportRefusesPlainAndForeignFilesAndCopiesABusinessFile)
+{
+    AccountManager manager(docs());
+    const QString plainPath = path(QStringLiteral("plain.db"));
+    {
+        auto plain = SqliteExecutor::openPlain(plainPath);
+        plain->execute(QStringLiteral("CREATE TABLE t (x)"));
+    }
+    const QString noisePath = path(QStringLiteral("noise.db"));
+    writeFile(noisePath, QByteArray(8192, 'x'));
+    for (const QString& file : {plainPath, noisePath})
+        EXPECT_THROW(manager.importDatabase(file, QStringLiteral("X"), QStringLiteral("secret1")), std::runtime_error) << file.toStdString();
+    EXPECT_TRUE(manager.accounts().isEmpty());
+    EXPECT_EQ(QDir(docs()).entryList({QStringLiteral("kestrovan_*.db")}).size(), 0);
+
+    const AccountMeta source = manager.createAccount(QStringLiteral("Source"), QStringLiteral("secret1")).account;
+    EXPECT_THROW(manager.importDatabase(source.dbPath, QStringLiteral("Copy"), QStringLiteral("wrong1")), std::runtime_error);
+    const AccountMeta imported = manager.importDatabase(source.dbPath, QStringLiteral("Copy"), QStringLiteral("secret1"));
+    EXPECT_NE(imported.dbPath, source.dbPath);
+    EXPECT_NO_THROW(manager.openAccount(imported, QStringLiteral("secret1")));
+}
+
+TEST_F(AccountManagerTest, LegacyListAndFilesMoveToTheCurrentNames)
+{
+    const QString legacyDb = QDir(docs()).filePath(QStringLiteral("tarmelo_abc.db"));
+    writeFile(legacyDb, "db");
+    writeFile(QDir(docs()).filePath(QStringLiteral("tarmelo_accounts.json")),
+              QByteArray(R"([{"id":"abc","name":"Old","dbPath":")") + legacyDb.toUtf8() +
+                  R"(","createdAt":"2025-01-01T00:00:00","lastAccessed":"2025-01-01T00:00:00","extra":1}])");
+    credentialStore().write(QStringLiteral("tarmelo_pass_abc"), QStringLiteral("pw"));
+
+    AccountManager::migrateLegacyBranding(docs());
+    const QString currentDb = QDir(docs()).filePath(QStringLiteral("kestrovan_abc.db"));
+    EXPECT_TRUE(QFile::exists(currentDb));
+    EXPECT_FALSE(QFile::exists(legacyDb));
+    EXPECT_FALSE(QFile::exists(QDir(docs()).filePath(QStringLiteral("tarmelo_accounts.json"))));
+    EXPECT_EQ(credentialStore().readOptional(QStringLiteral("kestrovan_pass_abc")), QStringLiteral("pw"));
+    EXPECT_FALSE(credentialStore().readOptional(QStringLiteral("tarmelo_pass_abc")).has_value());
+    const QByteArray written = readFile(listFile());
+    EXPECT_TRUE(written.contains("\"extra\":1"));
+    AccountManager manager(docs());
+    ASSERT_EQ(manager.loadAccounts().size(), 1);
+    EXPECT_EQ(manager.accounts()[0].dbPath, currentDb);
+}
+
+TEST(AccountManagerRules, WrongKeyErrorsAreToldApart)
+{
+    EXPECT_TRUE(AccountManager::isWrongKeyError(QStringLiteral("file is not a database")));
+    EXPECT_TRUE(AccountManager::isWrongKeyError(QStringLiteral("HMAC check failed")));
+    EXPECT_TRUE(AccountManager::isWrongKeyError(QStringLiteral("SqliteException (code 7)")));
+    EXPECT_FALSE(AccountManager::isWrongKeyError(QStringLiteral("disk I/O error")));
+    EXPECT_EQ(AccountManager::passwordToHexKey(QStringLiteral("secret1")),
+              QStringLiteral("5b11618c2e44027877d0cd0921ed166b9f176f50587fc91e7534dd2946db77d6"));
+    const AccountMeta remote = AccountManager::makeRemoteAccount(QStringLiteral("10.0.0.2"), QStringLiteral("Host"), 54921);
+    EXPECT_TRUE(remote.isRemote());
+    EXPECT_TRUE(remote.dbPath.isEmpty());
+    EXPECT_EQ(remote.id.size(), 36);
+}

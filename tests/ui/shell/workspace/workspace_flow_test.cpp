@@ -1,0 +1,134 @@
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/business_creation.h"
+#include "session/auth/auth_notifier.h"
+#include "session/active_languages.h"
+#include "platform/router/router.h"
+#include "platform/business_files/active_account.h"
+#include "session/app_state.h"
+#include "features/business_list/account_list_screen.h"
+#include "features/users/login_screen.h"
+#include "app/account_list_shell.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/placeholder_page.h"
+#include "ui/shell/sidebar.h"
+#include "ui/shell/top_bar.h"
+#include "app/workspace_app.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Saves a picture of the window when KESTROVAN_SHOT_DIR names a folder (for looking at it).
+void saveShot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KESTROVAN_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->grab().save(QDir(folder).filePath(name));
+}
+
+class WorkspaceFlowTest : public TempFolderTest {
+protected:
+    void TearDown() override
+    {
+        delete m_shell;
+        ActiveAccount::clear();
+        dbProvider().invalidate();
+        authStateProvider().invalidate();
+        localePod().set(QStringLiteral("en"));
+        QApplication::processEvents();
+        TempFolderTest::TearDown();
+    }
+
+    AccountListShell* m_shell = nullptr;
+};
+
+TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
+{
+    AccountManager manager(path(QStringLiteral("docs")));
+    NewBusinessForm form = defaultNewBusinessForm(QDate::currentDate());
+    form.companyName = QStringLiteral("Kabul Traders");
+    form.email = QStringLiteral("owner@example.com");
+    form.phone = QStringLiteral("+93791234567");
+    std::optional<AccountMeta> created;
+    bool finished = false;
+    QString failure;
+    QObject receiver;
+    QDir().mkpath(path(QStringLiteral("docs")));
+    createBusinessFile(manager, path(QStringLiteral("docs/kabul.db")), QStringLiteral("secret1"), QStringLiteral("tenant-1"), form,
+                       &receiver, [&](std::optional<AccountMeta> meta, std::exception_ptr error) {
+                           created = meta;
+                           finished = true;
+                           if (error) {
+                               try {
+                                   std::rethrow_exception(error);
+                               } catch (const std::exception& e) {
+                                   failure = QString::fromUtf8(e.what());
+                               }
+                           }
+                       });
+    ASSERT_TRUE(processEventsUntil([&finished] { return finished; }, 30000));
+    ASSERT_TRUE(created) << failure.toStdString();
+    manager.closeActive();
+
+    m_shell = new AccountListShell(manager, {});
+    m_shell->resize(1366, 820);
+    m_shell->show();
+    auto* list = qobject_cast<AccountListScreen*>(m_shell->accountList());
+    ASSERT_TRUE(list);
+    list->setPasswordAsker([](const AccountMeta&) { return std::optional<QString>(QStringLiteral("secret1")); });
+    list->openAccount(*created);
+    ASSERT_TRUE(processEventsUntil([this] { return m_shell->workspace() != nullptr; }, 30000));
+
+    WorkspaceApp* workspace = m_shell->workspace();
+    // Opening seeded the business's translations and the router asks for a sign-in.
+    EXPECT_EQ(workspace->router().location(), QStringLiteral("/login"));
+    auto* signIn = qobject_cast<LoginScreen*>(workspace->currentPage());
+    ASSERT_TRUE(signIn);
+    // The owner has no PIN yet, so the screen asks for the password.
+    ASSERT_TRUE(processEventsUntil([signIn] { return signIn->findChild<QLineEdit*>(QStringLiteral("passwordField"))->isVisible(); }));
+    saveShot(m_shell, QStringLiteral("login-en.png"));
+    QTest::keyClicks(signIn->findChild<QLineEdit*>(QStringLiteral("passwordField")), QStringLiteral("secret1"));
+    signIn->findChild<QPushButton*>(QStringLiteral("loginButton"))->click();
+    ASSERT_TRUE(processEventsUntil([workspace] { return workspace->router().location() == QLatin1String("/dashboard"); }, 30000));
+    ASSERT_TRUE(workspace->shell());
+    ASSERT_TRUE(qobject_cast<PlaceholderPage*>(workspace->currentPage()));
+    AppShell* shell = workspace->shell();
+    ASSERT_TRUE(processEventsUntil([shell] { return shell->sidebar() && shell->sidebar()->userName() == QLatin1String("Admin"); }));
+    EXPECT_EQ(shell->sidebar()->userRole(), QStringLiteral("admin"));
+    EXPECT_EQ(shell->sidebar()->syncText(), QStringLiteral("Not synced"));
+    QApplication::processEvents();
+    saveShot(m_shell, QStringLiteral("workspace-en.png"));
+
+    // Dari: the texts come from the business's own rows and the layout mirrors.
+    localePod().set(QStringLiteral("fa"));
+    QApplication::processEvents();
+    ASSERT_TRUE(processEventsUntil([workspace] { return workspace->shell() && workspace->shell()->sidebar(); }));
+    shell = workspace->shell();
+    EXPECT_EQ(workspace->layoutDirection(), Qt::RightToLeft);
+    const QPoint sidebarAt = shell->sidebar()->mapTo(workspace, QPoint(0, 0));
+    const QPoint titleAt = shell->topBar()->mapTo(workspace, QPoint(0, 0));
+    EXPECT_GT(sidebarAt.x(), titleAt.x()); // the sidebar stands on the right
+    EXPECT_NE(shell->topBar()->title(), QStringLiteral("Dashboard"));
+    QApplication::processEvents();
+    saveShot(m_shell, QStringLiteral("workspace-fa.png"));
+
+    // Signing out from the sidebar closes the business and brings the list back.
+    shell->sidebar()->signOutButton()->click();
+    ASSERT_TRUE(processEventsUntil([this] { return m_shell->accountList() != nullptr; }));
+    EXPECT_FALSE(ActiveAccount::db());
+    EXPECT_FALSE(manager.openDatabase());
+    EXPECT_FALSE(m_shell->workspace());
+}
+
+} // namespace

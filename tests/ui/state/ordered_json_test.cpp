@@ -1,0 +1,50 @@
+#include "base/ordered_json.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST(OrderedJson, KeepsKeyOrderAndReplacesInPlace)
+{
+    OrderedJson json;
+    json.set(QStringLiteral("zeta"), 1).set(QStringLiteral("alpha"), QStringLiteral("a\"b\\c\n")).set(QStringLiteral("mid"), nullptr);
+    json.set(QStringLiteral("zeta"), true);
+    OrderedJson lines = OrderedJson::array();
+    lines.append(OrderedJson::object({{QStringLiteral("account_code"), "1200"}}));
+    json.set(QStringLiteral("lines"), lines);
+    EXPECT_EQ(json.toJson(), QStringLiteral(R"({"zeta":true,"alpha":"a\"b\\c\n","mid":null,"lines":[{"account_code":"1200"}]})"));
+
+    OrderedJson copy = json;
+    copy.set(QStringLiteral("zeta"), false);
+    EXPECT_EQ(json.find(QStringLiteral("zeta"))->toJson(), QStringLiteral("true")) << "copies do not share edits";
+}
+
+TEST(OrderedJson, NumbersPrintAsThePlatformDoes)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{100.0, "100.0"}, {0.0, "0.0"}, {-2.0, "-2.0"}, {0.014, "0.014"}, {1.5, "1.5"}, {0.1 + 0.2, "0.30000000000000004"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(OrderedJson::formatNumber(c.value), QString::fromLatin1(c.text)) << c.text;
+    EXPECT_EQ(OrderedJson(qint64(5)).toJson(), QStringLiteral("5"));
+    EXPECT_THROW(OrderedJson::formatNumber(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+}
+
+TEST(OrderedJson, TextsReadBackWhole)
+{
+    const QString texts[] = {QString(QChar(0xFEFF)) + QStringLiteral("Shop"), QStringLiteral("a\"b\\c\n\u0001"),
+                             QString::fromUtf8("دکان ") + QChar(0xFEFF)};
+    for (const QString& text : texts) {
+        OrderedJson object = OrderedJson::object();
+        object.set(text, text);
+        const QJsonObject back = QJsonDocument::fromJson(object.toJson().toUtf8()).object();
+        EXPECT_EQ(back.value(text).toString(), text) << object.toJson().toStdString();
+        EXPECT_EQ(orderedJsonKeys(object.toJson().toUtf8()), QStringList{text});
+    }
+}

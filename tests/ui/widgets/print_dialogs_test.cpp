@@ -1,0 +1,234 @@
+#include "ui/widgets/print_margin_dialog.h"
+#include "ui/widgets/print_preview_dialog.h"
+
+#include "support/business_file.h"
+#include "support/wait.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A one-page document of the asked size that says which language it was made in.
+QByteArray onePagePdf(const PageFormat& format, const QString& language)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    const double height = format.height > 0 ? format.height : 400;
+    writer.setPageSize(QPageSize(QSizeF(format.width, height), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(format.marginLeft, format.marginTop + 12), QStringLiteral("Invoice ") + language);
+    painter.end();
+    return bytes;
+}
+
+struct Renders {
+    QList<PageFormat> formats;
+    QStringList languages;
+    BuildPdf builder()
+    {
+        return [this](const PageFormat& format, const QString& language) {
+            formats.append(format);
+            languages.append(language);
+            return onePagePdf(format, language);
+        };
+    }
+};
+
+void pick(QComboBox* box, const QVariant& data)
+{
+    const int index = box->findData(data);
+    ASSERT_GE(index, 0) << data.toString().toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+class PrintPreviewTest : public BusinessFileTest {
+protected:
+    void SetUp() override
+    {
+        BusinessFileTest::SetUp();
+        db().customStatement(QStringLiteral("UPDATE languages SET is_active = 0"));
+        const QString insert = QStringLiteral(
+            "INSERT INTO languages (id, code, name_en, name_native, is_active) VALUES (?, ?, ?, ?, 1)");
+        db().customStatement(insert, {"l1", "en", "English", ""});
+        db().customStatement(insert, {"l2", "ps", "Pashto", QStringLiteral("پښتو")});
+    }
+
+    std::unique_ptr<PrintPreviewDialog> open(Renders& renders, PrintPreviewOptions options = {})
+    {
+        PrintPreviewState state = PrintPreviewState::load(db(), options.pageFormats, QStringLiteral("en"));
+        auto dialog = std::make_unique<PrintPreviewDialog>(
+            renders.builder(), QIcon(), QStringLiteral("Invoice INV-00012.pdf"), QStringLiteral("Invoice INV-00012"),
+            QStringLiteral("Invoice · INV-00012"), std::move(state),
+            PrintPreviewEnvironment{&db(), QStringLiteral("en"), QStringLiteral("t1")}, std::move(options));
+        dialog->resize(1000, 700);
+        dialog->show();
+        return dialog;
+    }
+};
+
+PrintPreviewOptions invoiceOptions()
+{
+    PrintPreviewOptions options;
+    options.pageFormats = invoicePageFormats();
+    return options;
+}
+
+} // namespace
+
+TEST_F(PrintPreviewTest, RendersAgainWhenTheLanguageOrTheScaleChanges)
+{
+    Renders renders;
+    auto dialog = open(renders, invoiceOptions());
+    ASSERT_EQ(dialog->renderCount(), 1);
+    EXPECT_EQ(renders.formats.back(), a4PageFormat());
+    EXPECT_EQ(renders.languages.back(), QStringLiteral("en"));
+    ASSERT_TRUE(processEventsUntil([&] { return dialog->document()->status() == QPdfDocument::Status::Ready; }));
+    EXPECT_EQ(dialog->document()->pageCount(), 1);
+
+    pick(dialog->findChild<QComboBox*>(QStringLiteral("languageDropdown")), QStringLiteral("ps"));
+    EXPECT_EQ(dialog->renderCount(), 2);
+    EXPECT_EQ(renders.languages.back(), QStringLiteral("ps"));
+
+    pick(dialog->findChild<QComboBox*>(QStringLiteral("scaleDropdown")), 90);
+    EXPECT_EQ(dialog->renderCount(), 3);
+    EXPECT_NEAR(renders.formats.back().width / kPointsPerMm, 72.0, 1e-9) << "the roll of the picked scale";
+    EXPECT_EQ(readPosSetting(db(), QStringLiteral("receipt_scale_percent")), QStringLiteral("90"));
+    pick(dialog->findChild<QComboBox*>(QStringLiteral("scaleDropdown")), 0);
+    EXPECT_EQ(dialog->renderCount(), 4);
+    EXPECT_EQ(readPosSetting(db(), QStringLiteral("receipt_scale_percent")), QString());
+    EXPECT_NEAR(renders.formats.back().width / kPointsPerMm, 76.0, 0.05) << "automatic: derived from the roll";
+
+    // Choosing a format in the preview's own selector renders that format.
+    auto* format = dialog->findChild<QComboBox*>(QStringLiteral("pageFormat"));
+    format->setCurrentIndex(1);
+    emit format->activated(1);
+    EXPECT_EQ(dialog->renderCount(), 5);
+    EXPECT_EQ(renders.formats.back(), a5PageFormat());
+}
+
+TEST_F(PrintPreviewTest, TheCallersOptionsAndTheMarginsRenderAgainFromTheInitialFormat)
+{
+    Renders renders;
+    bool decimals = true;
+    PrintPreviewOptions options;
+    options.previewState = [&] { return QVariant(decimals); };
+    options.extraControls = [&](const PreviewRebuild& rebuild) {
+        auto* toggle = new QPushButton(QStringLiteral("decimals"));
+        toggle->setObjectName(QStringLiteral("decimalsToggle"));
+        QObject::connect(toggle, &QPushButton::clicked, toggle, [&decimals, rebuild] {
+            rebuild([&decimals] { decimals = !decimals; });
+        });
+        return QList<QWidget*>{toggle};
+    };
+    auto dialog = open(renders, std::move(options));
+    EXPECT_FALSE(dialog->findChild<QComboBox*>(QStringLiteral("scaleDropdown"))) << "no roll format offered";
+    dialog->findChild<QPushButton*>(QStringLiteral("decimalsToggle"))->click();
+    EXPECT_EQ(dialog->renderCount(), 2);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The margin dialog applies once: the preview renders with the margin, nothing is stored.
+    QTimer::singleShot(0, [] {
+        auto* margins = qobject_cast<PrintMarginDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(margins);
+        margins->findChild<QLineEdit*>(QStringLiteral("leftMargin"))->setText(QStringLiteral("12"));
+        margins->findChild<QPushButton*>(QStringLiteral("applyOnce"))->click();
+    });
+    dialog->findChild<QPushButton*>(QStringLiteral("marginButton"))->click();
+    EXPECT_EQ(dialog->renderCount(), 3);
+    EXPECT_NEAR(renders.formats.back().marginLeft, 12 * kPointsPerMm, 1e-9);
+    EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("marginButton"))->text(),
+              QStringLiteral("Print Margins  12/0mm"));
+    EXPECT_EQ(loadPrintMargins(db()), PrintMargins{});
+
+    QTimer::singleShot(0, [] {
+        auto* margins = qobject_cast<PrintMarginDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(margins);
+        margins->findChild<QLineEdit*>(QStringLiteral("rightMargin"))->setText(QStringLiteral("4"));
+        margins->findChild<QPushButton*>(QStringLiteral("saveAsDefault"))->click();
+    });
+    dialog->findChild<QPushButton*>(QStringLiteral("marginButton"))->click();
+    EXPECT_EQ(dialog->renderCount(), 4);
+    EXPECT_EQ(loadPrintMargins(db()), (PrintMargins{12.0, 4.0}));
+    EXPECT_EQ(readPosSetting(db(), QStringLiteral("print_margin_right_mm")), QStringLiteral("4.0"));
+}
+
+TEST_F(PrintPreviewTest, SavedAndSharedFilesAreRealPdfs)
+{
+    Renders renders;
+    auto dialog = open(renders, invoiceOptions());
+    const QString saved = path(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(dialog->saveTo(saved));
+    QPdfDocument reread;
+    ASSERT_EQ(reread.load(saved), QPdfDocument::Error::None);
+    ASSERT_EQ(reread.pageCount(), 1);
+    EXPECT_NEAR(reread.pagePointSize(0).width(), a4PageFormat().width, 0.5);
+    const QImage page = reread.render(0, QSize(200, 283));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.size(), QSize(200, 283));
+
+    QString sharedText;
+    QString sharedPath;
+    dialog->setShareHandler([&](const QString& text, const QString& file) {
+        sharedText = text;
+        sharedPath = file;
+    });
+    const int before = renders.formats.size();
+    EXPECT_EQ(dialog->share(), sharedPath);
+    EXPECT_EQ(QFileInfo(sharedPath).fileName(), QStringLiteral("Invoice_INV-00012.pdf"));
+    EXPECT_EQ(sharedText, QStringLiteral("Invoice INV-00012"));
+    EXPECT_EQ(renders.formats.size(), before + 1);
+    EXPECT_EQ(renders.formats.back(), a4PageFormat()) << "shared as plain A4";
+    QPdfDocument shared;
+    EXPECT_EQ(shared.load(sharedPath), QPdfDocument::Error::None);
+    EXPECT_EQ(shared.pageCount(), 1);
+    QFile::remove(sharedPath);
+}
+
+TEST(PrintMarginDialog, OpensWithTheGivenMarginsAndReturnsWhatWasTyped)
+{
+    PrintMarginDialog dialog({7.46, std::nullopt});
+    auto* left = dialog.findChild<QLineEdit*>(QStringLiteral("leftMargin"));
+    auto* right = dialog.findChild<QLineEdit*>(QStringLiteral("rightMargin"));
+    EXPECT_EQ(left->text(), QStringLiteral("7.5"));
+    EXPECT_TRUE(right->text().isEmpty());
+    EXPECT_EQ(right->placeholderText(), QStringLiteral("Default"));
+
+    right->clear();
+    QTest::keyClicks(right, "3a0");
+    EXPECT_EQ(right->text(), QStringLiteral("30")) << "letters are dropped";
+    EXPECT_EQ(dialog.form().chosen().right, 25.0);
+    dialog.findChild<QPushButton*>(QStringLiteral("saveAsDefault"))->click();
+    ASSERT_TRUE(dialog.chosenResult());
+    EXPECT_TRUE(dialog.chosenResult()->saveAsDefault);
+    EXPECT_EQ(dialog.chosenResult()->margins, (PrintMargins{7.5, 25.0}));
+}
+
+TEST(PrintMarginDialog, ResetThenApplyOnceReturnsUnsetMarginsAndCancelReturnsNothing)
+{
+    PrintMarginDialog reset({10.0, 5.0});
+    reset.findChild<QPushButton*>(QStringLiteral("reset"))->click();
+    EXPECT_EQ(reset.result(), 0) << "reset keeps the dialog open";
+    reset.findChild<QPushButton*>(QStringLiteral("applyOnce"))->click();
+    ASSERT_TRUE(reset.chosenResult());
+    EXPECT_FALSE(reset.chosenResult()->saveAsDefault);
+    EXPECT_TRUE(reset.chosenResult()->margins.isEmpty());
+
+    PrintMarginDialog cancelled({10.0, 5.0});
+    cancelled.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+    EXPECT_FALSE(cancelled.chosenResult());
+}

@@ -1,0 +1,262 @@
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_logo_full.h"
+#include "ui/widgets/app_logo_mark.h"
+#include "ui/widgets/horizontal_scroll_area.h"
+#include "ui/widgets/report_page_chip.h"
+#include "ui/widgets/report_pager_button.h"
+#include "ui/widgets/responsive_header_bar.h"
+#include "ui/widgets/returns_table_header.h"
+#include "ui/widgets/shimmer_loading.h"
+#include "ui/widgets/transfer_filter_field.h"
+#include "ui/widgets/transfer_table_header.h"
+#include "support/temp_folder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+TEST(ShimmerLoading, AnimatesOnlyWhileShownAndFillsAnUnboundedSpace)
+{
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* fill = new ShimmerLoading(std::nullopt, std::nullopt);
+    auto* line = new ShimmerLoading(60, 10, 0);
+    layout->addWidget(fill);
+    layout->addWidget(line, 0, Qt::AlignTop);
+    EXPECT_NE(fill->animation()->state(), QAbstractAnimation::Running) << "not started before it is shown";
+
+    host.resize(400, 200);
+    host.show();
+    QApplication::processEvents();
+    EXPECT_EQ(line->size(), QSize(60, 10));
+    EXPECT_EQ(fill->height(), 200);
+    EXPECT_GE(fill->width(), 300) << "takes what the parent gives";
+    EXPECT_EQ(fill->animation()->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(fill->animation()->duration(), 1200);
+    EXPECT_EQ(fill->animation()->loopCount(), -1);
+
+    fill->animation()->setCurrentTime(1500); // second round, a quarter in
+    EXPECT_DOUBLE_EQ(fill->value(), 0.25);
+    // At a quarter the light band's middle is still the block's centre.
+    const QImage frame = fill->grab().toImage();
+    const QColor middle = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    const QColor edge = frame.pixelColor(1, frame.height() / 2);
+    EXPECT_GT(middle.lightness(), edge.lightness());
+
+    host.hide();
+    EXPECT_NE(fill->animation()->state(), QAbstractAnimation::Running) << "released when no longer shown";
+}
+
+namespace {
+
+class LogoTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        QDir().mkpath(path("icons"));
+        writeImage("icons/dark_logo.png", QSize(403, 100), Qt::black);
+        writeImage("icons/white_logo.png", QSize(403, 100), Qt::white);
+        QImage mark(200, 100, QImage::Format_ARGB32);
+        mark.fill(Qt::red);
+        for (int y = 0; y < 100; ++y) // the middle square is blue, the ends red
+            for (int x = 50; x < 150; ++x)
+                mark.setPixelColor(x, y, Qt::blue);
+        ASSERT_TRUE(mark.save(path("icons/icon.png")));
+    }
+    void writeImage(const char* name, QSize size, QColor color)
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(path(name)));
+    }
+    QString root() const { return path(QString()); }
+};
+
+} // namespace
+
+TEST_F(LogoTest, TheWideLogoFollowsTheWindowWidthAndTheBrightness)
+{
+    const struct {
+        int window;
+        double requested;
+        double shown;
+    } cases[] = {{500, 48, 30}, {800, 48, 40}, {1920, 48, 48}, {800, 35, 35}};
+    for (const auto& c : cases) {
+        QWidget window;
+        window.setPalette(QPalette(QColor(245, 245, 245)));
+        auto* logo = new AppLogoFull(c.requested, &window, root());
+        window.resize(c.window, 200);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(logo->shownHeight(), c.shown) << c.window;
+        EXPECT_EQ(logo->height(), int(std::ceil(c.shown))) << c.window;
+        logo->grab();
+        EXPECT_EQ(logo->image().height(), int(std::lround(3 * c.shown))) << "decoded at three times";
+        EXPECT_EQ(logo->assetName(), "icons/dark_logo.png") << "the dark logo on a light theme";
+    }
+
+    QWidget window;
+    window.setPalette(QPalette(ThemeColors::dark().background));
+    auto* logo = new AppLogoFull(32, &window, root());
+    window.resize(800, 200);
+    window.show();
+    logo->grab();
+    EXPECT_EQ(logo->assetName(), "icons/white_logo.png");
+    EXPECT_EQ(logo->image().pixelColor(5, 5), QColor(Qt::white));
+
+    window.resize(1200, 200);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(logo->shownHeight(), 32);
+    AppLogoFull missing(32, nullptr, path("nowhere"));
+    missing.grab();
+    EXPECT_TRUE(missing.image().isNull()) << "a missing image leaves the space empty";
+}
+
+TEST_F(LogoTest, TheMarkFillsItsSquareCroppedAndClipped)
+{
+    AppLogoMark mark(44, 10, nullptr, root());
+    EXPECT_EQ(mark.size(), QSize(44, 44));
+    ASSERT_EQ(mark.image().size(), QSize(132, 132));
+    EXPECT_EQ(mark.image().pixelColor(4, 66), QColor(Qt::blue)) << "the red ends are cropped away";
+    EXPECT_EQ(mark.image().pixelColor(127, 66), QColor(Qt::blue));
+
+    const QImage drawn = mark.grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(22, 22), QColor(Qt::blue));
+    EXPECT_NE(drawn.pixelColor(0, 0), QColor(Qt::blue)) << "the corner is clipped by the radius";
+}
+
+TEST(HorizontalScrollArea, ScrollsAWideChildSidewaysWithTheBarAlwaysShown)
+{
+    auto* table = new QWidget;
+    table->setFixedWidth(1600);
+    HorizontalScrollArea area(table);
+    area.resize(500, 300);
+    area.show();
+    QApplication::processEvents();
+    EXPECT_EQ(area.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(area.horizontalScrollBar()->isHidden());
+    EXPECT_GT(area.horizontalScrollBar()->maximum(), 1000);
+    area.horizontalScrollBar()->setValue(700);
+    area.resize(520, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(area.horizontalScrollBar()->value(), 700) << "the position lives as long as the area";
+    EXPECT_EQ(table->x(), -700);
+    EXPECT_EQ(table->height(), area.viewport()->height());
+}
+
+TEST(ResponsiveHeaderBar, TitleAndActionsShareALineUntilTheWindowIsNarrow)
+{
+    auto* title = new QLabel("Sales");
+    title->setFixedSize(200, 30);
+    QList<QWidget*> actions;
+    for (int w : {100, 80}) {
+        auto* b = new QPushButton("x");
+        b->setFixedSize(w, 34);
+        actions.append(b);
+    }
+    ResponsiveHeaderBar bar(title, actions);
+    bar.resize(700, 34);
+    bar.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(bar.actionsBelow());
+    EXPECT_EQ(title->geometry().left(), 0);
+    EXPECT_EQ(actions[1]->geometry().right(), 699);
+
+    bar.setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    EXPECT_EQ(title->geometry().right(), 699) << "mirrored in right to left";
+    EXPECT_EQ(actions[1]->geometry().left(), 0);
+
+    bar.setLayoutDirection(Qt::LeftToRight);
+    bar.resize(300, 80);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar.actionsBelow());
+    EXPECT_GT(actions[0]->geometry().top(), title->geometry().bottom());
+    EXPECT_EQ(bar.heightForWidth(300), 30 + 8 + 34);
+
+    ResponsiveHeaderBar alone(new QLabel("Staff"), {});
+    alone.resize(100, 30);
+    EXPECT_FALSE(alone.actionsBelow());
+    EXPECT_EQ(alone.children().size(), 1);
+}
+
+TEST(ReportPager, OnlyAnotherPagesChipMovesAndADisabledButtonIsFaint)
+{
+    int selectedTaps = 0;
+    int otherTaps = 0;
+    ReportPageChip selected(2, true, [&] { ++selectedTaps; });
+    ReportPageChip other(4, false, [&] { ++otherTaps; });
+    selected.show();
+    other.show();
+    EXPECT_EQ(selected.text(), "3");
+    EXPECT_EQ(other.text(), "5");
+    EXPECT_GE(selected.width(), 28);
+    EXPECT_GE(selected.height(), 28);
+    QTest::mouseClick(&selected, Qt::LeftButton);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(selectedTaps, 0);
+    EXPECT_EQ(otherTaps, 1);
+
+    const QImage filled = selected.grab().toImage();
+    EXPECT_EQ(filled.pixelColor(3, filled.height() / 2), QColor::fromRgba(accentColor));
+    const QImage outlined = other.grab().toImage();
+    EXPECT_NE(outlined.pixelColor(3, outlined.height() / 2), QColor::fromRgba(accentColor));
+
+    int nextTaps = 0;
+    const QIcon arrow = QApplication::style()->standardIcon(QStyle::SP_ArrowRight);
+    ReportPagerButton next(arrow, [&] { ++nextTaps; });
+    ReportPagerButton previous(arrow, {});
+    EXPECT_EQ(next.size(), QSize(32, 32));
+    next.click();
+    previous.click();
+    EXPECT_EQ(nextTaps, 1);
+    EXPECT_FALSE(previous.isEnabled());
+    EXPECT_EQ(next.iconColor(), ThemeColors::of(&next).text);
+    EXPECT_EQ(previous.iconColor().rgb(), ThemeColors::of(&previous).muted.rgb());
+    EXPECT_NEAR(previous.iconColor().alphaF(), 0.35, 0.01);
+}
+
+TEST(SmallCells, HeadersAndTheFilterFrameCarryTheirAlignmentAndContent)
+{
+    TransferTableHeader left("ITEM", false);
+    TransferTableHeader right("QTY", true);
+    EXPECT_TRUE(left.alignment().testFlag(Qt::AlignLeft));
+    EXPECT_TRUE(right.alignment().testFlag(Qt::AlignRight));
+    EXPECT_TRUE(right.font().bold());
+
+    auto* combo = new QComboBox;
+    TransferFilterField field("Warehouse", combo);
+    EXPECT_EQ(field.label()->text(), "Warehouse");
+    EXPECT_EQ(combo->parentWidget(), field.box());
+    EXPECT_EQ(field.box()->layout()->contentsMargins(), QMargins(8, 6, 8, 6));
+
+    QWidget row;
+    auto* line = new QHBoxLayout(&row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    auto* a = new ReturnsTableHeader("Return", 2, false);
+    auto* b = new ReturnsTableHeader("Amount", 2, true);
+    auto* c = new QLabel("x");
+    line->addWidget(a, a->flex());
+    line->addWidget(b, b->flex());
+    line->addWidget(c, 1);
+    c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row.resize(500, 40);
+    row.show();
+    QApplication::processEvents();
+    EXPECT_EQ(a->contentsMargins(), QMargins(16, 12, 16, 12));
+    EXPECT_TRUE(b->alignment().testFlag(Qt::AlignRight));
+    EXPECT_EQ(a->width(), 200) << "two shares of five";
+}
