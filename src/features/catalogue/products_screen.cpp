@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -58,6 +59,23 @@ QToolButton* compactIconButton(const QString& icon, const QString& name, QWidget
     button->setStyleSheet(QStringLiteral("QToolButton { background: palette(base); border: 1px solid palette(midlight); "
                                          "border-radius: 4px; color: palette(mid); }"));
     return button;
+}
+
+// The page's rows in a frameless scroll area, one widget a row, topped up with a stretch.
+QScrollArea* scrolledRows(QWidget* parent, qsizetype count, const std::function<QWidget*(qsizetype, QWidget*)>& makeRow)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* lines = new QVBoxLayout(list);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    for (qsizetype i = 0; i < count; ++i)
+        lines->addWidget(makeRow(i, list));
+    lines->addStretch();
+    scroll->setWidget(list);
+    return scroll;
 }
 
 } // namespace
@@ -997,18 +1015,11 @@ QWidget* ProductsScreen::buildGrid(QWidget* parent)
         column->addWidget(buildEmptyState(grid), 1);
         return grid;
     }
-    auto* scroll = new QScrollArea(grid);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* lines = new QVBoxLayout(list);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        lines->addWidget(new ProductDataRow(rowData(rows[i], int(i)), columns, m_db, list));
-    lines->addStretch();
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    column->addWidget(scrolledRows(grid, rows.size(),
+                                   [&](qsizetype i, QWidget* list) -> QWidget* {
+                                       return new ProductDataRow(rowData(rows[i], int(i)), columns, m_db, list);
+                                   }),
+                      1);
     if (QWidget* pager = buildPager(grid)) {
         pager->setObjectName(QStringLiteral("pager"));
         column->addWidget(pager);
@@ -1028,18 +1039,11 @@ QWidget* ProductsScreen::buildMobileList(QWidget* parent)
         column->addWidget(buildEmptyState(box), 1);
         return box;
     }
-    auto* scroll = new QScrollArea(box);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* lines = new QVBoxLayout(list);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        lines->addWidget(new ProductMobileCard(rowData(rows[i], int(i)), m_state->selectMode(), m_db, list));
-    lines->addStretch();
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    column->addWidget(scrolledRows(box, rows.size(),
+                                   [&](qsizetype i, QWidget* list) -> QWidget* {
+                                       return new ProductMobileCard(rowData(rows[i], int(i)), m_state->selectMode(), m_db, list);
+                                   }),
+                      1);
     if (QWidget* pager = buildPager(box)) {
         pager->setObjectName(QStringLiteral("pager"));
         column->addWidget(pager);
