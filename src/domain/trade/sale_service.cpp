@@ -121,7 +121,8 @@ void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesI
         requireNotNegative(line.qty, where + ": the quantity");
         requireNotNegative(line.baseQty, where + ": the base quantity");
         requireNotNegative(line.unitPrice, where + ": the price");
-        requireNotNegative(line.discountRate, where + ": the discount");
+        // A negative rate is a surcharge the editor allows: 2 at 10 with -10 % is 22.
+        requireFinite(line.discountRate, where + ": the discount");
         requireNotNegative(line.taxPercent, where + ": the tax percent");
         requireFinite(line.taxAmount, where + ": the tax");
         requireFinite(line.lineTotal, where + ": the total");

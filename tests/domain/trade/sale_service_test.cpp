@@ -69,6 +69,19 @@ TEST_F(SaleRecordingTest, CashSaleWithDiscountsAndTaxPostsCostCashAndTheTaxRecla
     EXPECT_EQ(outboxCount(QStringLiteral("sales_invoice_items")), 0);
 }
 
+// The editor lets a cashier type a negative line discount: a surcharge that the sale keeps.
+TEST_F(SaleRecordingTest, ANegativeLineDiscountIsASurcharge)
+{
+    receive(QStringLiteral("p1"), QStringLiteral("w1"), 5, 4, 1);
+    const SaleResult result = record(sale({line(QStringLiteral("p1"), 2, 10, -10)}, 22));
+    EXPECT_DOUBLE_EQ(invoice(result.id).total, 22);
+    const auto items = db().salesInvoiceItems().select(Query{});
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_DOUBLE_EQ(items[0].discountRate, -10);
+    EXPECT_DOUBLE_EQ(items[0].total, 22);
+    EXPECT_EQ(balanceOf(till), 22);
+}
+
 TEST_F(SaleRecordingTest, PartialBankSaleSplitsTheBankDepositAndTheReceivable)
 {
     receive(QStringLiteral("p1"), QStringLiteral("w1"), 20, 40, 1);
