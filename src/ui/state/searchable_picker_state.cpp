@@ -31,21 +31,31 @@ void SearchablePickerState::textChanged(const QString& text)
     m_scrollOffset = 0;
 }
 
-void SearchablePickerState::moveActive(int step, int resultCount, int viewportHeight)
+void SearchablePickerState::moveActive(int step, int rowCount, int viewportHeight, int rowHeight)
 {
-    if (resultCount <= 0)
+    if (rowCount <= 0)
         return;
-    m_activeIndex = ((m_activeIndex + step) % resultCount + resultCount) % resultCount;
-    const int rowTop = m_activeIndex * kRowHeight;
+    m_activeIndex = ((m_activeIndex + step) % rowCount + rowCount) % rowCount;
+    const int rowTop = m_activeIndex * rowHeight;
     if (rowTop < m_scrollOffset)
         m_scrollOffset = rowTop;
-    else if (rowTop + kRowHeight > m_scrollOffset + viewportHeight)
-        m_scrollOffset = rowTop + kRowHeight - viewportHeight;
+    else if (rowTop + rowHeight > m_scrollOffset + viewportHeight)
+        m_scrollOffset = rowTop + rowHeight - viewportHeight;
 }
 
-std::optional<int> SearchablePickerState::commitIndex(int resultCount) const
+std::optional<int> SearchablePickerState::commitIndex(int rowCount) const
 {
-    if (resultCount <= 0)
+    if (rowCount <= 0)
         return std::nullopt;
-    return std::clamp(m_activeIndex, 0, resultCount - 1);
+    return std::clamp(m_activeIndex, 0, rowCount - 1);
+}
+
+std::optional<SearchablePickerState::Pick> SearchablePickerState::commit(int resultCount) const
+{
+    const std::optional<int> row = commitIndex(rowCount(resultCount));
+    if (!row)
+        return std::nullopt;
+    if (m_clearRow && *row == 0)
+        return Pick{true, -1};
+    return Pick{false, m_clearRow ? *row - 1 : *row};
 }

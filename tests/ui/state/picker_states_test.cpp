@@ -73,23 +73,22 @@ TEST(AccountDropdownState, NameOrPhoneFragmentsMatch)
     EXPECT_FALSE(AccountDropdownState::selectedName(accounts, QStringLiteral("gone")));
 }
 
-TEST(AccountDropdownState, TheClearRowIsRowZeroAndCountsInTheWrap)
+TEST(SearchablePickerState, TheClearRowIsRowZeroAndCountsInTheWrap)
 {
-    AccountDropdownState withClear(true);
-    const QList<int> results = {4, 7};
+    SearchablePickerState withClear(true);
     ASSERT_EQ(withClear.rowCount(2), 3);
-    auto pick = withClear.commit(results);
+    auto pick = withClear.commit(2);
     ASSERT_TRUE(pick);
     EXPECT_TRUE(pick->clear);
-    EXPECT_TRUE(withClear.moveActive(-1, 3));
+    withClear.moveActive(-1, withClear.rowCount(2), 264, 38);
     EXPECT_EQ(withClear.activeIndex(), 2);
-    pick = withClear.commit(results);
+    pick = withClear.commit(2);
     EXPECT_FALSE(pick->clear);
-    EXPECT_EQ(pick->account, 7);
-    EXPECT_TRUE(withClear.commit({}).has_value()) << "the clear row stays pickable with no match";
+    EXPECT_EQ(pick->result, 1) << "row 2 is the second result";
+    EXPECT_TRUE(withClear.commit(0).has_value()) << "the clear row stays pickable with no match";
 
-    AccountDropdownState plain(false);
-    EXPECT_FALSE(plain.moveActive(1, plain.rowCount(0))) << "no rows: the arrow is not handled";
-    EXPECT_FALSE(plain.commit({}));
-    EXPECT_EQ(plain.commit(results)->account, 4);
+    SearchablePickerState plain;
+    EXPECT_EQ(plain.rowCount(0), 0);
+    EXPECT_FALSE(plain.commit(0));
+    EXPECT_EQ(plain.commit(2)->result, 0);
 }
