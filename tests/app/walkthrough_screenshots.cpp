@@ -145,6 +145,27 @@ int main(int argc, char** argv)
     list = find<AccountListScreen>(QString());
     shot(QStringLiteral("01-business-list"));
 
+    // The side bar's other ways in: connect, the create wizard and the cloud sign-in.
+    find<QPushButton>(QStringLiteral("nav_connect"))->click();
+    settle(800);
+    shot(QStringLiteral("01a-connect"));
+    const auto backToList = [] {
+        // A change of language rebuilds the list, whatever page it was showing.
+        localePod().set(language == u"en" ? QStringLiteral("fa") : QStringLiteral("en"));
+        settle(300);
+        localePod().set(language);
+        settle(500);
+    };
+    find<QPushButton>(QStringLiteral("nav_create"))->click();
+    settle(800);
+    shot(QStringLiteral("01b-create-wizard"));
+    backToList();
+    find<QPushButton>(QStringLiteral("nav_login"))->click();
+    settle(800);
+    shot(QStringLiteral("01c-cloud-sign-in"));
+    backToList();
+    list = find<AccountListScreen>(QString());
+
     answerUnlock(QStringLiteral("wrong-password"));
     list->openAccount(program.accounts().accounts().first());
     settle(1500);

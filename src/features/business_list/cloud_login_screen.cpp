@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* centred(const QString& text, const QString& style, QWidget* parent)
@@ -72,13 +74,25 @@ CloudLoginScreen::CloudLoginScreen(AccountManager& manager, CloudSignInSetup set
     layout->addLayout(top);
 
     m_body = new QStackedWidget(this);
-    m_body->setMaximumWidth(420);
+    // A fixed width (set on resize) so that the wrapped headings get the lines they need.
+    m_body->setFixedWidth(420);
     m_body->addWidget(buildForm());
     m_body->addWidget(buildRestoringView());
     layout->addStretch();
     layout->addWidget(m_body, 0, Qt::AlignHCenter);
     layout->addStretch();
     render();
+}
+
+void CloudLoginScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int width = std::clamp(this->width() - 40, 200, 420);
+    if (m_body->width() != width) {
+        m_body->setFixedWidth(width);
+        if (QWidget* page = m_body->currentWidget(); page && page->hasHeightForWidth())
+            m_body->setMinimumHeight(page->heightForWidth(width));
+    }
 }
 
 CloudLoginScreen::~CloudLoginScreen()
