@@ -7,6 +7,7 @@
 #include "platform/business_files/active_account.h"
 #include "session/app_state.h"
 #include "session/translation_cache.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/theme/theme_mode.h"
 #include "ui/theme/theme_prefs.h"
 #include "base/exception_text.h"
@@ -206,6 +207,9 @@ QWidget* AccountListScreen::buildSideBar()
         button->setCheckable(true);
         button->setAutoExclusive(true);
         button->setChecked(QByteArray(entry.id) == "accounts");
+        // Entries of a list, not buttons of a form: only the chosen one carries the accent.
+        button->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: transparent; color: palette(text); }"
+                                                         "QPushButton:checked { background: rgba(16,185,129,40); color: @accent; }")));
         if (entry.signal)
             connect(button, &QPushButton::clicked, this, entry.signal);
         layout->addWidget(button);
@@ -338,6 +342,8 @@ void AccountListScreen::render()
         m_grid->addWidget(card, index / m_lastColumns, index % m_lastColumns);
         ++index;
     }
+    // The cards keep their width and start at the leading edge; the rest of a row stays empty.
+    m_grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, m_lastColumns);
     if (ListPager* pager = ListPager::forSlice(page, [this](int p) { setPage(p); }, m_cardsPage))
         m_pagerSlot->addWidget(pager);
 }

@@ -134,6 +134,30 @@ TEST_F(AccountListScreenTest, PinningPutsTheCardFirstAndTheMenuSaysUnpin)
         }
 }
 
+// One business on a wide list: its card keeps the card width at the leading edge, in both
+// directions, instead of being spread over the empty columns.
+TEST_F(AccountListScreenTest, ALoneCardStandsAtTheLeadingEdge)
+{
+    AccountManager manager(path(QStringLiteral("Documents")));
+    manager.registerAccount(path(QStringLiteral("a.db")), QStringLiteral("Alpha"));
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        // As the program sets it for the chosen language.
+        QApplication::setLayoutDirection(direction);
+        AccountListScreen screen(manager, {});
+        screen.resize(1200, 800);
+        screen.show();
+        ASSERT_TRUE(processEventsUntil([&] { return screen.cards().size() == 1 && screen.cards().front()->isVisible(); }));
+        AccountCard* card = screen.cards().front();
+        // The grid places the card once its layout runs.
+        processEventsUntil([&] { return card->geometry().left() > 0; }, 300);
+        QWidget* page = card->parentWidget();
+        const int leadingGap = direction == Qt::LeftToRight ? card->geometry().left() : page->width() - card->geometry().right();
+        EXPECT_LT(leadingGap, 40) << direction << " card " << card->geometry().left() << ".." << card->geometry().right() << " of " << page->width() << " rtl " << (page->layoutDirection() == Qt::RightToLeft);
+        EXPECT_LT(card->width(), page->width() / 2) << direction;
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(AccountListScreenTest, NoBusinessesShowsTheEmptyViewWithoutTheToolRow)
 {
     AccountManager manager(path(QStringLiteral("Documents")));
