@@ -11,6 +11,8 @@
 #include "database/app_database.h"
 #include "features/catalogue/product_detail_panel.h"
 
+#include "session/data_refresh.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -1015,11 +1017,16 @@ QWidget* ProductsScreen::buildGrid(QWidget* parent)
         column->addWidget(buildEmptyState(grid), 1);
         return grid;
     }
-    column->addWidget(scrolledRows(grid, rows.size(),
-                                   [&](qsizetype i, QWidget* list) -> QWidget* {
-                                       return new ProductDataRow(rowData(rows[i], int(i)), columns, m_db, list);
-                                   }),
-                      1);
+    QScrollArea* table = scrolledRows(grid, rows.size(), [&](qsizetype i, QWidget* list) -> QWidget* {
+        return new ProductDataRow(rowData(rows[i], int(i)), columns, m_db, list);
+    });
+    // Pulled past its top, the table reads every live query again.
+    PullToRefresh::attach(table, [this] {
+        if (m_db)
+            refetchAll(*m_db);
+        render();
+    });
+    column->addWidget(table, 1);
     if (QWidget* pager = buildPager(grid)) {
         pager->setObjectName(QStringLiteral("pager"));
         column->addWidget(pager);
@@ -1039,11 +1046,12 @@ QWidget* ProductsScreen::buildMobileList(QWidget* parent)
         column->addWidget(buildEmptyState(box), 1);
         return box;
     }
-    column->addWidget(scrolledRows(box, rows.size(),
-                                   [&](qsizetype i, QWidget* list) -> QWidget* {
-                                       return new ProductMobileCard(rowData(rows[i], int(i)), m_state->selectMode(), m_db, list);
-                                   }),
-                      1);
+    QScrollArea* cards = scrolledRows(box, rows.size(), [&](qsizetype i, QWidget* list) -> QWidget* {
+        return new ProductMobileCard(rowData(rows[i], int(i)), m_state->selectMode(), m_db, list);
+    });
+    // The card list is only drawn again.
+    PullToRefresh::attach(cards, [this] { render(); });
+    column->addWidget(cards, 1);
     if (QWidget* pager = buildPager(box)) {
         pager->setObjectName(QStringLiteral("pager"));
         column->addWidget(pager);

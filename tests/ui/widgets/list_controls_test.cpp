@@ -1,11 +1,16 @@
 #include "ui/widgets/column_filter_bar.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/sort_order_button.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -152,4 +157,49 @@ TEST(SortOrderButton, LabelAndArrowFollowTheOwnersFlag)
     EXPECT_EQ(button->text(), QStringLiteral("Z-A"));
     EXPECT_FALSE(button->arrowPointsDown());
     EXPECT_EQ(button->height(), 34);
+}
+
+namespace {
+
+void turnWheel(QWidget* viewport, int delta)
+{
+    const QPointF at(20, 20);
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+} // namespace
+
+TEST(PullToRefresh, PullingPastTheTopRefreshesOnceAndScrollingDoesNot)
+{
+    QScrollArea area;
+    auto* content = new QWidget;
+    content->setMinimumHeight(2000);
+    area.setWidget(content);
+    area.resize(300, 300);
+    area.show();
+    int pulls = 0;
+    PullToRefresh::attach(&area, [&pulls] { ++pulls; });
+
+    turnWheel(area.viewport(), 120);
+    turnWheel(area.viewport(), 120);
+    EXPECT_EQ(pulls, 0) << "the refresh runs after the event";
+    QApplication::processEvents();
+    EXPECT_EQ(pulls, 1);
+
+    area.verticalScrollBar()->setValue(500);
+    turnWheel(area.viewport(), 120);
+    turnWheel(area.viewport(), 120);
+    QApplication::processEvents();
+    EXPECT_EQ(pulls, 1) << "away from the top the wheel only scrolls";
+
+    area.verticalScrollBar()->setValue(0);
+    QTest::mousePress(area.viewport(), Qt::LeftButton, {}, QPoint(50, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 120), area.viewport()->mapToGlobal(QPointF(50, 120)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area.viewport(), &move);
+    QTest::mouseRelease(area.viewport(), Qt::LeftButton, {}, QPoint(50, 120));
+    QApplication::processEvents();
+    EXPECT_EQ(pulls, 2) << "a drag down from the top";
 }
