@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3271;
+const qsizetype entries = 3272;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
