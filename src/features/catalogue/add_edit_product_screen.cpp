@@ -115,6 +115,19 @@ private:
     int m_down;
 };
 
+// Bars of a barcode, for the scan button.
+QIcon barcodeIcon(const QColor& colour)
+{
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const std::pair<int, int> bars[] = {{1, 2}, {4, 1}, {6, 2}, {9, 1}, {11, 3}, {15, 2}};
+    for (const auto& [x, width] : bars)
+        painter.fillRect(QRect(x, 3, width, 12), colour);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 QString mutedStyle(double pointSize)
 {
     return QStringLiteral("color: palette(placeholder-text); font-size: %1px;").arg(pointSize);
@@ -200,6 +213,8 @@ AddEditProductScreen::AddEditProductScreen(CatalogueEnvironment env, AddEditProd
     m_scroll->setObjectName(QStringLiteral("productFormScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The basic fields share the width the scroll area shows, known only once it is laid out.
+    m_scroll->viewport()->installEventFilter(this);
     root->addWidget(m_scroll, 1);
 
     const CatalogueEnvironment& environment = m_state->environment();
@@ -412,7 +427,7 @@ QWidget* AddEditProductScreen::buildBasicInfo(QWidget* parent)
         addField(&f.genericName, ProductFocus::genericName, QStringLiteral("genericName"), QStringLiteral("genericNameHint"));
     auto* scan = new QToolButton;
     scan->setObjectName(QStringLiteral("barcodeScanButton"));
-    scan->setText(QStringLiteral("⌁"));
+    scan->setIcon(barcodeIcon(ThemeColors::of(this).text));
     scan->setAutoRaise(true);
     scan->setToolTip(kv::t(QStringLiteral("scanBarcode")));
     // A keyboard-wedge scanner types into the focused field: the scan button readies the field so
@@ -902,7 +917,8 @@ void AddEditProductScreen::layoutBasicInfo()
         return;
     // The section's content width: the screen less the scroll area's and the section's margins.
     const int viewport = m_scroll->viewport()->width();
-    const int contentWidth = std::min(kMaxContentWidth, viewport - 32) - 32;
+    // Less the frame's border on both sides.
+    const int contentWidth = std::min(kMaxContentWidth, viewport - 32) - 32 - 4;
     const QList<int> widths = basicInfoWidths(contentWidth, basicInfoFields(m_switches));
     for (qsizetype i = 0; i < m_basicFields.size() && i < widths.size(); ++i)
         if (m_basicFields[i])
@@ -913,6 +929,13 @@ void AddEditProductScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutBasicInfo();
+}
+
+bool AddEditProductScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        layoutBasicInfo();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AddEditProductScreen::refreshHints()
@@ -973,12 +996,18 @@ void AddEditProductScreen::save()
         if (QWidget* name = control(ProductFocus::name))
             name->setFocus(Qt::OtherFocusReason);
         return;
-    case Kind::notFinite:
+    case Kind::notFinite: {
         AppNotify::error(kv::t(QStringLiteral("error")),
                          kv::t(QStringLiteral("numberNotFinite"), {{QStringLiteral("field"), kv::t(outcome.detail)}}));
-        if (QWidget* field = control(outcome.detail == u"quantity" ? QString(ProductFocus::stockQty) : QString()))
+        static const QHash<QString, QString> fieldOfLabel{
+            {QStringLiteral("purchasePrice"), ProductFocus::purchasePrice}, {QStringLiteral("sellingPrice"), ProductFocus::sellingPrice},
+            {QStringLiteral("lowStockThreshold"), ProductFocus::lowStock},  {QStringLiteral("unit2PerUnit1"), ProductFocus::unit2Factor},
+            {QStringLiteral("unit3PerUnit1"), ProductFocus::unit3Factor},   {QStringLiteral("alertMonths"), ProductFocus::alertMonths},
+            {QStringLiteral("quantity"), ProductFocus::stockQty}};
+        if (QWidget* field = control(fieldOfLabel.value(outcome.detail)))
             field->setFocus(Qt::OtherFocusReason);
         return;
+    }
     case Kind::warehouseRequired:
         AppNotify::error(kv::t(QStringLiteral("selectWarehouse")), kv::t(QStringLiteral("productWarehouseRequired")));
         if (QWidget* picker = control(ProductFocus::stockWarehouse))

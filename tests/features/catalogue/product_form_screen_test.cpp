@@ -188,6 +188,24 @@ TEST_F(ProductFormScreenTest, ABlankNameShowsRequiredAndWritesNothing)
     EXPECT_EQ(db().products().count(), 0);
 }
 
+TEST_F(ProductFormScreenTest, ANumberThatIsNotFiniteIsRefusedWithAMessageAtItsField)
+{
+    open();
+    m_screen->state().fields().nameEn = QStringLiteral("Figs");
+    auto* price = qobject_cast<QLineEdit*>(m_screen->control(QStringLiteral("sellingPrice")));
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("inf"));
+    m_screen->findChild<QPushButton*>(QStringLiteral("saveProductButton"))->click();
+    settle();
+    EXPECT_EQ(db().products().count(), 0);
+    ASSERT_FALSE(m_host->queue().notes().isEmpty());
+    const AppNote note = m_host->queue().notes().last();
+    EXPECT_EQ(note.title, QStringLiteral("Error"));
+    EXPECT_EQ(note.message, QStringLiteral("Enter a real number for Selling Price."));
+    EXPECT_EQ(focusedName(), QStringLiteral("sellingPrice"));
+}
+
 TEST_F(ProductFormScreenTest, NoQuickAddBesideTheUnitsWithoutTheUnitRight)
 {
     PermissionMap rights = allPermissions();
@@ -200,6 +218,22 @@ TEST_F(ProductFormScreenTest, NoQuickAddBesideTheUnitsWithoutTheUnitRight)
     m_rights.setPermissions(allPermissions());
     settle();
     EXPECT_NE(m_screen->findChild<QToolButton*>(QStringLiteral("unit1QuickAdd")), nullptr) << "the right, once granted, shows it";
+}
+
+TEST_F(ProductFormScreenTest, AWarehouseQuickAddWithoutTheRightIsRefusedWithoutADialog)
+{
+    PermissionMap rights = allPermissions();
+    rights.set(QStringLiteral("products.warehouses"), PermActionSet{PermAction::view});
+    m_rights.setPermissions(rights);
+    QStringList refused;
+    m_rights.setRefusalReporter([&refused](const PermissionRefusal& refusal) { refused << refusal.module; });
+    open();
+    auto* add = m_screen->findChild<QToolButton*>(QStringLiteral("stockQuickAdd_0"));
+    ASSERT_NE(add, nullptr) << "the row's add button is always there";
+    add->click();
+    EXPECT_EQ(refused, QStringList{QStringLiteral("products.warehouses")});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(db().warehouses().count(), 1);
 }
 
 TEST_F(ProductFormScreenTest, UnitPicksUpdateTheHintsAndStockRowsOfferWhatOthersHaveNotTaken)
