@@ -1,6 +1,11 @@
 #include "base/permission_catalogue.h"
 #include "features/catalogue/add_edit_product_screen.h"
 #include "features/catalogue/catalogue_fixture.h"
+#include "features/catalogue/catalogue_screens.h"
+#include "platform/router/router.h"
+#include "platform/router/workspace_routes.h"
+#include "ui/shell/screen_registry.h"
+#include "ui/widgets/product_form_opener.h"
 #include "features/catalogue/products_hub_screen.h"
 #include "session/permission_state.h"
 #include "ui/widgets/notification_host.h"
@@ -329,6 +334,30 @@ TEST_F(ProductFormScreenTest, EditingLoadsTheProductAndTheHubTabHoldsANewForm)
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->state().isEdit());
     EXPECT_EQ(form->findChild<QToolButton*>(QStringLiteral("leadingButton")), nullptr) << "embedded: no leading button";
+}
+
+TEST_F(ProductFormScreenTest, TheRoutesBuildTheFormAsAPageAndOtherModulesReachTheDialog)
+{
+    registerCatalogueScreens();
+    const Router router(workspaceRoutes(), QStringLiteral("/products"), {});
+    struct Case {
+        const char* location;
+        std::optional<QString> productId;
+    };
+    for (const Case& c : {Case{"/products/add", std::nullopt}, Case{"/products/p9/edit", QStringLiteral("p9")}}) {
+        SCOPED_TRACE(c.location);
+        const RouteMatch match = router.match(QString::fromLatin1(c.location));
+        std::unique_ptr<QWidget> page(buildScreen(match));
+        auto* form = qobject_cast<AddEditProductScreen*>(page.get());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->state().options().productId, c.productId);
+        EXPECT_FALSE(form->state().options().asDialog);
+        EXPECT_FALSE(form->state().options().embedded);
+        EXPECT_EQ(form->findChild<QToolButton*>(QStringLiteral("leadingButton"))->toolTip(), QStringLiteral("Back"));
+    }
+    // Nobody is signed in to the application here: the installed dialog refuses before opening.
+    EXPECT_EQ(openProductForm(nullptr, QStringLiteral("Figs")), std::nullopt);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace
