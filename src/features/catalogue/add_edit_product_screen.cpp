@@ -1027,6 +1027,12 @@ void AddEditProductScreen::save()
             emit saved(*outcome.product);
     } else {
         m_state->environment().go(QStringLiteral("/products"));
+        // The hub's tab stays where it is: it starts on a new product, so that a second save
+        // cannot store the same product twice.
+        if (opened.embedded) {
+            m_state->reload();
+            scheduleRebuild(ProductFocus::name);
+        }
     }
     AppNotifyOptions options;
     options.durationMs = 3000;

@@ -118,6 +118,15 @@ bool AddEditProductState::load()
     return true;
 }
 
+bool AddEditProductState::reload()
+{
+    m_fields = ProductFormFields{};
+    m_stockRows.clear();
+    m_loadedStock.clear();
+    m_loaded = false;
+    return load();
+}
+
 ProductStockEntry* AddEditProductState::stockRow(int key)
 {
     for (ProductStockEntry& entry : m_stockRows) {

@@ -127,6 +127,8 @@ public:
     // defaults and answers false.
     bool load();
     bool loaded() const { return m_loaded; }
+    // Back to the form as it opened, read again from the database (the hub's tab after a save).
+    bool reload();
 
     ProductFormFields& fields() { return m_fields; }
     const ProductFormFields& fields() const { return m_fields; }

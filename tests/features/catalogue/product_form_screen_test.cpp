@@ -334,6 +334,17 @@ TEST_F(ProductFormScreenTest, EditingLoadsTheProductAndTheHubTabHoldsANewForm)
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->state().isEdit());
     EXPECT_EQ(form->findChild<QToolButton*>(QStringLiteral("leadingButton")), nullptr) << "embedded: no leading button";
+
+    auto* name = qobject_cast<QLineEdit*>(form->control(QStringLiteral("name")));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Cumin"));
+    form->findChild<QPushButton*>(QStringLiteral("saveProductButton"))->click();
+    settle();
+    EXPECT_EQ(db().products().count(Query{.where = QStringLiteral("name_en = 'Cumin'")}), 1);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form->control(QStringLiteral("name")))->text(), QString()) << "the tab starts anew";
+    form->findChild<QPushButton*>(QStringLiteral("saveProductButton"))->click();
+    settle();
+    EXPECT_EQ(db().products().count(Query{.where = QStringLiteral("name_en = 'Cumin'")}), 1) << "no second copy";
 }
 
 TEST_F(ProductFormScreenTest, TheRoutesBuildTheFormAsAPageAndOtherModulesReachTheDialog)
