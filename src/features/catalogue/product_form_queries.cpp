@@ -1,5 +1,6 @@
 #include "features/catalogue/product_form_queries.h"
 
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
@@ -231,7 +232,7 @@ QString saveProductForm(AppDatabase& db, const ProductSaveRequest& request)
             db.products().insert(row);
         } else {
             if (db.products().update(row, QStringLiteral("\"id\" = ?"), {id}) == 0)
-                throw std::runtime_error("The product no longer exists.");
+                throw std::runtime_error(kv::t(QStringLiteral("productNotFound")).toStdString());
         }
         queueProductSync(db, request.tenantId, id, operation);
 

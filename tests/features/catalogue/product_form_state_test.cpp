@@ -403,6 +403,21 @@ TEST_F(ProductFormTest, ARefusedConsumptionChangesNoRowAndKeepsWhatWasTyped)
     EXPECT_EQ(form->stockRows()[0].quantity, QStringLiteral("0"));
 }
 
+TEST_F(ProductFormTest, EditingAProductRemovedMeanwhileWritesNothing)
+{
+    addWarehouse(QStringLiteral("w1"), true);
+    addProduct(QStringLiteral("p1"));
+    auto form = open(QStringLiteral("p1"));
+    db().products().deleteByKey(QStringLiteral("p1"));
+    form->stockRows()[0].quantity = QStringLiteral("5");
+    const auto counts = stockRowCounts();
+    const ProductSaveOutcome outcome = form->save();
+    EXPECT_EQ(outcome.kind, ProductSaveOutcome::Kind::failed);
+    EXPECT_EQ(outcome.detail, QStringLiteral("Product not found."));
+    EXPECT_EQ(stockRowCounts(), counts) << "no stock for a product that is gone";
+    EXPECT_EQ(db().products().count(), 0);
+}
+
 TEST_F(ProductFormTest, ChecksComeBeforeAnyWriteAndNumbersReadAsThePartSays)
 {
     addWarehouse(QStringLiteral("w1"), true);
