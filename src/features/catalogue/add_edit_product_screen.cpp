@@ -806,9 +806,12 @@ QWidget* AddEditProductScreen::buildExpiry(QWidget* parent)
             months->setObjectName(ProductFocus::alertMonths);
             for (int n = 1; n <= 6; ++n)
                 months->addItem(QString::number(n) + u' ' + kv::t(n == 1 ? QStringLiteral("month") : QStringLiteral("months")), n);
+            // Text that is no whole number counts as one month; a value beyond six shows no choice.
             bool whole = false;
-            const int current = f.alertMonths.trimmed().toInt(&whole);
-            months->setCurrentIndex(whole && current >= 1 && current <= 6 ? current - 1 : -1);
+            int current = f.alertMonths.trimmed().toInt(&whole);
+            if (!whole)
+                current = 1;
+            months->setCurrentIndex(current >= 1 && current <= 6 ? current - 1 : -1);
             connect(months, &QComboBox::activated, this, [this, months](int i) {
                 m_state->fields().alertMonths = QString::number(months->itemData(i).toInt());
                 QPointer<AddEditProductScreen> alive(this);

@@ -138,6 +138,16 @@ TEST_F(ProductFormScreenTest, SwitchesShowTheirFieldsAndLayTheFormOutAgain)
     settle();
     EXPECT_NE(m_screen->control(QStringLiteral("alertMonths")), nullptr);
     EXPECT_EQ(m_screen->findChild<QPushButton*>(QStringLiteral("expiryDateBox"))->text(), QStringLiteral("2027-01-31"));
+    struct Months {
+        const char* stored;
+        int index;
+    };
+    for (const Months c : {Months{"3", 2}, Months{"12", -1}, Months{"soon", 0}}) {
+        m_screen->state().fields().alertMonths = QString::fromLatin1(c.stored);
+        m_screen->setExpiryDate(QDate(2027, 1, 31));
+        settle();
+        EXPECT_EQ(qobject_cast<QComboBox*>(m_screen->control(QStringLiteral("alertMonths")))->currentIndex(), c.index) << c.stored;
+    }
     m_screen->setExpiryDate(std::nullopt);
     settle();
     EXPECT_EQ(m_screen->control(QStringLiteral("alertMonths")), nullptr);
