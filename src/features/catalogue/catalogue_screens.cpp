@@ -7,9 +7,11 @@
 #include "session/app_state.h"
 #include "session/signed_in_session.h"
 #include "database/sync_queue.h"
+#include "features/catalogue/add_edit_product_screen.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_screen.h"
 #include "ui/shell/screen_registry.h"
+#include "ui/widgets/product_form_opener.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ CatalogueEnvironment openBusinessEnvironment()
     env.baseSymbol = [] { return baseCurrencyProvider().get(); };
     env.currenciesNode = &currencyListProvider();
     env.baseSymbolNode = &baseCurrencyProvider();
+    env.addProduct = [](QWidget* parent) { AddEditProductScreen::show(parent, openBusinessEnvironment()); };
     return env;
 }
 
@@ -40,6 +43,19 @@ CatalogueEnvironment openBusinessEnvironment()
 
 void registerCatalogueScreens()
 {
+    installProductFormOpener([](QWidget* context, const QString& initialName, bool focusPurchasePrice) {
+        return AddEditProductScreen::show(context, openBusinessEnvironment(), initialName, focusPurchasePrice);
+    });
+    // "/products/add" and "/products/:id/edit": the form as a page of the workspace.
+    registerScreen(QStringLiteral("AddEditProductScreen"), [](const RouteMatch& match) -> QWidget* {
+        AddEditProductOptions options;
+        const QVariant id = match.arguments.value(QStringLiteral("productId"));
+        if (!id.isNull() && !id.toString().isEmpty())
+            options.productId = id.toString();
+        options.asDialog = match.arguments.value(QStringLiteral("asDialog")).toBool();
+        options.embedded = match.arguments.value(QStringLiteral("embedded")).toBool();
+        return new AddEditProductScreen(openBusinessEnvironment(), options);
+    });
     registerScreen(QStringLiteral("ProductsHubScreen"), [](const RouteMatch& match) -> QWidget* {
         return new ProductsHubScreen(openBusinessEnvironment(), match.arguments.value(QStringLiteral("lowStockOnly")).toBool());
     });

@@ -5,6 +5,7 @@
 #include "session/permission_state.h"
 #include "ui/widgets/tab_hub_shell.h"
 #include "database/app_database.h"
+#include "features/catalogue/add_edit_product_screen.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_state.h"
 #include "features/catalogue/products_screen.h"
@@ -106,10 +107,10 @@ void ProductsHubScreen::rebuild()
             body = [env] { return static_cast<QWidget*>(new UnitsScreen(env)); };
         else if (tab.screen == u"AddEditProductScreen")
             // The form embedded in the hub: a new product, not a dialog.
-            body = [tab] {
-                return registeredBody(tab, {{QStringLiteral("productId"), QVariant()},
-                                            {QStringLiteral("asDialog"), false},
-                                            {QStringLiteral("embedded"), true}});
+            body = [env] {
+                AddEditProductOptions options;
+                options.embedded = true;
+                return static_cast<QWidget*>(new AddEditProductScreen(env, options));
             };
         else
             body = [tab] { return registeredBody(tab, {}); };

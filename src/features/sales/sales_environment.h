@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/page_format.h"
+#include "database/schema_tables.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -55,6 +56,9 @@ struct SalesEnvironment {
     std::function<void(QWidget* context, const SalePreviewRequest& request)> openPreview;
     // The party-account form for a new account of the type; the new id, none when cancelled.
     std::function<std::optional<QString>(QWidget* context, const QString& type)> newAccount;
+    // The quick-add product form, the typed text as the new product's name; the product as
+    // stored after a save, none when refused or closed.
+    std::function<std::optional<Product>(QWidget* context, const QString& initialName, bool focusPurchasePrice)> newProduct;
 
     QDateTime now() const;
     void push() const;

@@ -13,6 +13,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/credit_limit_dialog.h"
 #include "ui/widgets/print_preview_dialog.h"
+#include "ui/widgets/product_form_opener.h"
 #include "database/app_database.h"
 #include "features/sales/sale_create_screen.h"
 #include "ui/shell/screen_registry.h"
@@ -59,6 +60,9 @@ SalesEnvironment applicationSalesEnvironment()
     env.newAccount = [](QWidget*, const QString&) -> std::optional<QString> {
         AppNotify::info(kv::t(QStringLiteral("formNotAvailableYet")));
         return std::nullopt;
+    };
+    env.newProduct = [](QWidget* context, const QString& initialName, bool focusPurchasePrice) {
+        return openProductForm(context, initialName, focusPurchasePrice);
     };
     return env;
 }
