@@ -1,10 +1,13 @@
 #pragma once
 
 #include "base/page_format.h"
+#include "database/schema_tables.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -55,8 +58,24 @@ struct SalesEnvironment {
     std::function<void(QWidget* context, const SalePreviewRequest& request)> openPreview;
     // The party-account form for a new account of the type; the new id, none when cancelled.
     std::function<std::optional<QString>(QWidget* context, const QString& type)> newAccount;
+    // The product form for a new product named as typed; the saved product, none when closed.
+    std::function<std::optional<Product>(QWidget* context, const std::optional<QString>& initialName)> newProduct;
+    // The IMEI choice of a line over the offered rows; the chosen rows, none when cancelled.
+    std::function<std::optional<QList<ProductImei>>(QWidget* context, const QList<ProductImei>& options,
+                                                    const QString& productName, const QStringList& initialSelectedIds)>
+        chooseImeis;
+
+    // Feature switches, read at the moment they matter; without them, off.
+    std::function<bool()> useBatch;
+    std::function<bool()> useImei;
+    std::function<bool()> useExpiry;
+    StateNode* useBatchChanged = nullptr;
+    // Runs a read behind one line (its lots, its cost) together with applying its answer.
+    // Without it the read runs at once; a test may hold reads back and finish them in any order.
+    std::function<void(std::function<void()> read)> lineRead;
 
     QDateTime now() const;
     void push() const;
     QString tenant() const;
+    static bool isOn(const std::function<bool()>& flag) { return flag && flag(); }
 };

@@ -12,6 +12,8 @@
 #include "database/sync_queue.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/credit_limit_dialog.h"
+#include "ui/widgets/imei_picker_dialog.h"
+#include "session/permission_checks.h"
 #include "ui/widgets/print_preview_dialog.h"
 #include "database/app_database.h"
 #include "features/sales/sale_create_screen.h"
@@ -60,6 +62,21 @@ SalesEnvironment applicationSalesEnvironment()
         AppNotify::info(kv::t(QStringLiteral("formNotAvailableYet")));
         return std::nullopt;
     };
+    env.newProduct = [](QWidget*, const std::optional<QString>&) -> std::optional<Product> {
+        // The product form comes with its own work; the rights are asked first, as it will.
+        if (!guardPermission(currentPermissions(), PermAction::add, QStringLiteral("products.items")))
+            return std::nullopt;
+        AppNotify::info(kv::t(QStringLiteral("formNotAvailableYet")));
+        return std::nullopt;
+    };
+    env.chooseImeis = [](QWidget* context, const QList<ProductImei>& options, const QString& productName,
+                         const QStringList& initialSelectedIds) {
+        return showImeiPickerDialog(context, options, productName, initialSelectedIds);
+    };
+    env.useBatch = [] { return useBatchProvider().get(); };
+    env.useImei = [] { return useImeiProvider().get(); };
+    env.useExpiry = [] { return useExpiryProvider().get(); };
+    env.useBatchChanged = &useBatchProvider();
     return env;
 }
 
