@@ -14,6 +14,7 @@
 // A book that is missing is generated first (10^6 takes long: build it ahead with
 // generate_business --book 1000000 --dir DIR).
 #include "business_generator.h"
+#include "base/local_time_zone.h"
 #include "domain/trade/trade_rules.h"
 #include "domain/trade/purchase_service.h"
 #include "domain/trade/sale_return_service.h"
@@ -293,6 +294,8 @@ void cancelBench(benchmark::State& state, qint64 invoices)
 
 int main(int argc, char** argv)
 {
+    // As the program does at start: the local zone read once, not stat-ed at every conversion.
+    pinLocalTimeZone();
     // The services' debug lines would time the terminal; warnings still show.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type != QtDebugMsg)

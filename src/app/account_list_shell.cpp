@@ -7,7 +7,11 @@
 #include "features/business_list/account_list_screen.h"
 #include "app/workspace_app.h"
 
+#include "base/localization/translate.h"
+#include "session/translation_cache.h"
+
 #include <QStackedLayout>
+#include <QTimer>
 
 AccountListShell::AccountListShell(AccountManager& manager, Hooks hooks, QWidget* parent)
     : QWidget(parent)
@@ -17,6 +21,18 @@ AccountListShell::AccountListShell(AccountManager& manager, Hooks hooks, QWidget
     setObjectName(QStringLiteral("accountListShell"));
     m_stack = new QStackedLayout(this);
     connect(&ActiveAccount::generation(), &StateNode::changed, this, &AccountListShell::rebuild);
+    // Before a business is open the list, the wizard and the cloud sign-in speak the chosen
+    // language from the built-in texts; the workspace installs its own hook once it is built.
+    connect(&localePod(), &StateNode::changed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_workspace)
+                return;
+            kv::setTranslateHook(translationCache().hook());
+            rebuildList();
+        });
+    });
+    if (!openBusinessDatabase())
+        kv::setTranslateHook(translationCache().hook());
     rebuild();
 }
 
@@ -57,6 +73,17 @@ void AccountListShell::rebuild()
     }
     // The business was closed: its file is let go before the list shows again.
     m_manager.closeActive();
+    kv::setTranslateHook(translationCache().hook());
+    rebuildList();
+}
+
+void AccountListShell::rebuildList()
+{
+    if (m_list) {
+        m_stack->removeWidget(m_list);
+        m_list->deleteLater();
+        m_list = nullptr;
+    }
     auto* list = new AccountListScreen(m_manager, [this](std::shared_ptr<BusinessDatabase> business, AccountMeta meta) {
         onAccountOpened(std::move(business), meta);
     });

@@ -33,6 +33,7 @@ public:
 
 private:
     void rebuild();
+    void rebuildList();
 
     AccountManager& m_manager;
     Hooks m_hooks;

@@ -1,5 +1,7 @@
 #include "domain/stock/inventory_rules.h"
 
+#include "domain/stock/unit_hierarchy.h"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -21,18 +23,7 @@ bool isProductionDamageAdjustmentId(const QString& adjustmentId)
 
 QList<UnitLevel> unitHierarchy(const ProductUnits& units)
 {
-    QList<UnitLevel> levels;
-    const auto addIfCounts = [&](const std::optional<QString>& id, double factor) {
-        if (id && !id->isEmpty() && factor > 0.0)
-            levels << UnitLevel{id, factor};
-    };
-    addIfCounts(units.unit2Id, units.unit2Factor);
-    addIfCounts(units.unit3Id, units.unit3Factor);
-    // The base unit goes in last so that it stays behind a further unit of the same factor.
-    levels << UnitLevel{units.unitId, 1.0};
-    std::stable_sort(levels.begin(), levels.end(),
-                     [](const UnitLevel& a, const UnitLevel& b) { return a.factor > b.factor; });
-    return levels;
+    return UnitHierarchy::fromStorage(units).levels();
 }
 
 double unitOneFactor(const ProductUnits& units)

@@ -65,7 +65,9 @@ struct ProductUnits {
 
 struct UnitLevel {
     std::optional<QString> unitId;
+    // Base units in one of this unit.
     double factor = 1.0;
+    bool operator==(const UnitLevel&) const = default;
 };
 
 // The base unit (factor 1) and every further unit whose id is set and whose factor is above 0,
@@ -76,6 +78,7 @@ double unitOneFactor(const ProductUnits& units);
 struct UnitQuantity {
     double qty = 0.0;
     std::optional<QString> unitId;
+    bool operator==(const UnitQuantity&) const = default;
 };
 // A base quantity in each level, largest unit first: base quantity ÷ the level's factor.
 QList<UnitQuantity> breakdown(const QList<UnitLevel>& levels, double baseQuantity);

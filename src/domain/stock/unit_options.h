@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/stock/unit_hierarchy.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>

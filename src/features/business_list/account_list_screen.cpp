@@ -5,6 +5,8 @@
 #include "platform/lan/live_connect_exception.h"
 #include "base/localization/translate.h"
 #include "platform/business_files/active_account.h"
+#include "session/app_state.h"
+#include "session/translation_cache.h"
 #include "ui/theme/theme_mode.h"
 #include "ui/theme/theme_prefs.h"
 #include "base/exception_text.h"
@@ -16,6 +18,7 @@
 #include "features/business_list/unlock_dialog.h"
 #include "ui/updates/app_version_footer.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -102,6 +105,7 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
         ThemePrefs::save(next);
     });
     headingRow->addWidget(theme);
+    headingRow->addWidget(buildLanguageButton());
     content->addLayout(headingRow);
     content->addWidget(new QLabel(kv::t(QStringLiteral("selectAccountToContinue"), QStringLiteral("Select an account to continue")), this));
 
@@ -530,4 +534,27 @@ void AccountListScreen::closePage(QWidget* page)
     page->deleteLater();
     m_pages->setCurrentWidget(m_listPage);
     load();
+}
+
+QToolButton* AccountListScreen::buildLanguageButton()
+{
+    // No workspace yet: the list carries its own language switch; nothing is saved.
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("languageButton"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setText(localePod().get().toUpper());
+    button->setToolTip(kv::t(QStringLiteral("language"), QStringLiteral("Language")));
+    auto* menu = new QMenu(button);
+    const QList<QString> codes = TranslationCache::preloaded().keys();
+    for (const AccountListState::LanguageItem& item : AccountListState::languageItems(localePod().get(), codes)) {
+        const QString mark = item.current ? QStringLiteral("✓") : QStringLiteral("🌐");
+        QAction* action = menu->addAction(mark + QStringLiteral("  ") + item.label + QStringLiteral(" (") + item.code + u')');
+        action->setObjectName(QStringLiteral("language_") + item.code);
+        const QString code = item.code;
+        // Later: the list is rebuilt in the new language, and this menu with it.
+        connect(action, &QAction::triggered, this, [code] { QTimer::singleShot(0, qApp, [code] { localePod().set(code); }); });
+    }
+    button->setMenu(menu);
+    return button;
 }

@@ -86,6 +86,7 @@ protected:
 
 private:
     void render();
+    QToolButton* buildLanguageButton();
     QWidget* buildSideBar();
     QWidget* buildEmptyView();
     QWidget* buildNoResultsView();

@@ -74,3 +74,24 @@ QString AccountListState::proposedImportName(const QString& fileName)
     QString name = fileName;
     return name.remove(ending);
 }
+
+QList<AccountListState::LanguageItem> AccountListState::languageItems(const QString& currentCode,
+                                                                      const QList<QString>& codesWithTexts)
+{
+    QList<LanguageItem> items{{QStringLiteral("en"), QStringLiteral("English")},
+                              {QStringLiteral("ps"), QString::fromUtf8("پښتو")},
+                              {QStringLiteral("fa"), QString::fromUtf8("دری")}};
+    QList<QString> others;
+    for (const QString& code : codesWithTexts) {
+        if (code.isEmpty() || others.contains(code))
+            continue;
+        if (std::none_of(items.cbegin(), items.cend(), [&](const LanguageItem& item) { return item.code == code; }))
+            others.append(code);
+    }
+    std::sort(others.begin(), others.end());
+    for (const QString& code : others)
+        items.append({code, code});
+    for (LanguageItem& item : items)
+        item.current = item.code == currentCode;
+    return items;
+}

@@ -39,6 +39,15 @@ public:
     // The file name less a final .db, .sqlite or .sqlite3 (case-sensitive).
     static QString proposedImportName(const QString& fileName);
 
+    struct LanguageItem {
+        QString code;
+        QString label;  // the language's own name; a code the program does not know shows as itself
+        bool current = false;
+    };
+    // The built-in languages first (English, Pashto, Dari), then every other code that has
+    // texts, in code order.
+    static QList<LanguageItem> languageItems(const QString& currentCode, const QList<QString>& codesWithTexts);
+
 private:
     QList<AccountMeta> m_accounts;
     QString m_search;

@@ -179,12 +179,13 @@ QString LoginScreenState::friendlyError(const QString& error, std::optional<int>
     const qsizetype at = text.indexOf(QStringLiteral("Exception: "));
     if (at >= 0)
         text.remove(at, 11);
+    // The English is the fixed wording of each refusal; Pashto and Dari have their own.
     if (text == u"user_not_found")
-        return QStringLiteral("No account found with this email. Please sign up first.");
+        return kv::t(QStringLiteral("signInUserNotFound"), QStringLiteral("No account found with this email. Please sign up first."));
     if (text == u"invalid_credentials")
-        return QStringLiteral("Invalid email or password. Please try again.");
+        return kv::t(QStringLiteral("signInInvalidCredentials"), QStringLiteral("Invalid email or password. Please try again."));
     if (text == u"pin_not_set")
-        return QStringLiteral("No PIN set for this user yet.");
+        return kv::t(QStringLiteral("signInPinNotSet"), QStringLiteral("No PIN set for this user yet."));
     if (text == u"pin_locked")
         return lockMessage();
     // The sign-in also locks the password after three misses.
@@ -193,9 +194,11 @@ QString LoginScreenState::friendlyError(const QString& error, std::optional<int>
                      QStringLiteral("Too many wrong password attempts. Try again in 10 minutes."));
     if (text == u"pin_invalid") {
         if (!attemptsLeft)
-            return QStringLiteral("Incorrect PIN. Please try again.");
-        return QStringLiteral("Incorrect PIN. ") + QString::number(*attemptsLeft) + QStringLiteral(" attempt")
-               + (*attemptsLeft == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" left.");
+            return kv::t(QStringLiteral("signInPinInvalid"), QStringLiteral("Incorrect PIN. Please try again."));
+        if (*attemptsLeft == 1)
+            return kv::t(QStringLiteral("signInPinOneAttemptLeft"), QStringLiteral("Incorrect PIN. 1 attempt left."));
+        return kv::t(QStringLiteral("signInPinAttemptsLeft"), QStringLiteral("Incorrect PIN. {count} attempts left."),
+                     {{QStringLiteral("count"), QString::number(*attemptsLeft)}});
     }
     return text;
 }

@@ -200,7 +200,7 @@ void RolesScreen::renderList()
         row->setMinimumHeight(58);
         const bool selected = m_state.selectedRoleId() == role.id;
         row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-bottom: 1px solid palette(midlight); %1 }")
-                               .arg(selected ? QStringLiteral("background: rgba(16,185,129,26);") : QString()));
+                               .arg(selected ? QStringLiteral("background: rgba(16,185,129,26);") : QStringLiteral("background: transparent;")));
         auto* layout = new QHBoxLayout(row);
         auto* icon = new QLabel(fullAccess ? QStringLiteral("✔") : QStringLiteral("⛨"), row);
         icon->setFixedSize(34, 34);

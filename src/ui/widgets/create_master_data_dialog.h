@@ -2,19 +2,19 @@
 
 #include "domain/parties/quick_create.h"
 
-#include <QDialog>
+#include "ui/widgets/quick_create_dialog.h"
+
 #include <QVariant>
 
 #include <functional>
 #include <optional>
 
 class QLineEdit;
-class QPushButton;
 class QTextEdit;
 
 // Collects and checks the names of one master-data record; the caller's operation writes it
 // and returns the stored row. Checks no rights: callers open it only for users who may add.
-class CreateMasterDataDialog : public QDialog {
+class CreateMasterDataDialog : public QuickCreateDialog {
     Q_OBJECT
 public:
     using OnCreate = std::function<QVariant(const MasterDataNames& names)>;
@@ -26,22 +26,15 @@ public:
     static std::optional<QVariant> show(QWidget* context, OnCreate onCreate, MasterDataType type);
 
     const std::optional<QVariant>& created() const { return m_created; }
-    bool isSaving() const { return m_saving; }
     void save();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void setSaving(bool saving);
-
     OnCreate m_onCreate;
     QLineEdit* m_nameEn = nullptr;
     QLineEdit* m_nameAr = nullptr;
     QTextEdit* m_description = nullptr;
-    QPushButton* m_cancel = nullptr;
-    QPushButton* m_create = nullptr;
-    bool m_saving = false;
     std::optional<QVariant> m_created;
 };

@@ -301,7 +301,8 @@ void NotificationHost::syncCards()
         if (!card) {
             card = new NoteCard(note, m_queue, m_column);
             card->setLayoutDirection(layoutDirection());
-            m_columnLayout->addWidget(card, 0, layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
+            // The whole column wide, so that a wrapped title gets the height of every line it takes.
+            m_columnLayout->addWidget(card);
             m_cards.insert(note.id, card);
             const int id = note.id;
             QTimer::singleShot(0, this, [this, id] { m_queue.markEntered(id); });

@@ -234,3 +234,18 @@ TEST(LongBusinessName, IsElidedInTheCardAndTheUnlockDialog)
 }
 
 } // namespace
+
+TEST(AccountListLanguages, BuiltInLanguagesFirstThenOtherCodesWithTexts)
+{
+    const QList<AccountListState::LanguageItem> items =
+        AccountListState::languageItems(QStringLiteral("de"), {QStringLiteral("fa"), QStringLiteral("en"), QStringLiteral("uz"),
+                                                               QStringLiteral("de"), QStringLiteral("ps")});
+    QStringList shown;
+    for (const auto& item : items)
+        shown << item.code + u'=' + item.label + (item.current ? QStringLiteral("*") : QString());
+    EXPECT_EQ(shown, QStringList({QStringLiteral("en=English"), QString::fromUtf8("ps=پښتو"), QString::fromUtf8("fa=دری"),
+                                  QStringLiteral("de=de*"), QStringLiteral("uz=uz")}));
+    // With no texts loaded the built-in three are still offered.
+    EXPECT_EQ(AccountListState::languageItems(QStringLiteral("fa"), {}).size(), 3);
+    EXPECT_TRUE(AccountListState::languageItems(QStringLiteral("fa"), {}).at(2).current);
+}

@@ -1,6 +1,8 @@
 #include "features/users/login_screen.h"
 #include "session/auth/auth_notifier.h"
 #include "base/state_node.h"
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "features/users/pin_field.h"
 #include "users_fixture.h"
 
@@ -49,6 +51,16 @@ TEST(LoginScreenState, TurnsSignInErrorsIntoMessages)
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoginScreenState::friendlyError(c.error, c.attemptsLeft), c.message) << c.error.toStdString();
+}
+
+TEST(LoginScreenState, SignInErrorsSpeakTheChosenLanguage)
+{
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    EXPECT_EQ(LoginScreenState::friendlyError(QStringLiteral("Exception: invalid_credentials"), {}),
+              QString::fromUtf8("ایمیل یا رمز عبور نادرست است. لطفاً دوباره کوشش کنید."));
+    EXPECT_EQ(LoginScreenState::friendlyError(QStringLiteral("pin_invalid"), 3), QString::fromUtf8("پین نادرست است. 3 کوشش باقی مانده است."));
+    EXPECT_EQ(LoginScreenState::friendlyError(QStringLiteral("pin_locked"), {}).left(12), QString::fromUtf8("تعداد زیاد ک"));
+    kv::setTranslateHook({});
 }
 
 TEST(LoginScreenState, ShowsThePinTwinOfTheRememberedUserAndResetsTheModePerUser)

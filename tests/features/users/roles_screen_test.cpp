@@ -3,6 +3,10 @@
 #include "base/permission_catalogue.h"
 #include "features/users/roles_screen.h"
 #include "users_fixture.h"
+#include "ui/theme/app_theme.h"
+
+#include <QApplication>
+#include <QImage>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -224,4 +228,22 @@ TEST_F(RolesScreenTest, NothingCanBeWrittenWhileTheRightsAreLoading)
     ASSERT_NE(saveButton(*screen), nullptr);
     EXPECT_TRUE(screen->findChild<QLineEdit*>(QStringLiteral("roleDescription"))->isEnabled());
     EXPECT_FALSE(screen->findChild<QLineEdit*>(QStringLiteral("roleName"))->isEnabled()) << "a built-in role keeps its name";
+}
+
+// The application's sheet paints every push button in the accent colour; a role row is a list
+// entry and must keep the page's own background, or its badge and counts cannot be read.
+TEST_F(RolesScreenTest, RoleRowsKeepThePageBackgroundUnderTheApplicationTheme)
+{
+    applyTheme(*qApp, ThemeMode::Dark);
+    auto screen = makeScreen();
+    QApplication::processEvents();
+    auto* row = screen->findChild<QPushButton*>(QStringLiteral("role_cashier"));
+    ASSERT_TRUE(row);
+    auto* newRole = screen->findChild<QPushButton*>(QStringLiteral("newRole"));
+    ASSERT_TRUE(newRole);
+    const QImage accent = newRole->grab().toImage();
+    const QImage picture = row->grab().toImage();
+    ASSERT_FALSE(accent.isNull());
+    EXPECT_NE(picture.pixelColor(picture.width() - 3, picture.height() / 2).rgb(), accent.pixelColor(3, 3).rgb());
+    applyTheme(*qApp, ThemeMode::Light);
 }

@@ -1,6 +1,8 @@
 #include "ui/widgets/create_master_data_dialog.h"
 #include "ui/widgets/create_warehouse_dialog.h"
 
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "support/business_file.h"
 #include "support/wait.h"
 
@@ -145,4 +147,17 @@ TEST_F(CreateWarehouseDialogTest, ADatabaseFailureKeepsTheDialogOpenWithTheName)
     EXPECT_FALSE(dialog.created());
     EXPECT_FALSE(dialog.isSaving());
     EXPECT_EQ(name->text(), QStringLiteral("Depot"));
+}
+
+TEST(QuickCreateDialogs, TitlesAndFieldsSpeakTheChosenLanguage)
+{
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    CreateMasterDataDialog brand(MasterDataType::brand, [](const MasterDataNames&) { return QVariant(); });
+    EXPECT_EQ(brand.findChild<QLabel*>(QStringLiteral("title"))->text(), QString::fromUtf8("ایجاد برند"));
+    EXPECT_EQ(brand.findChild<QPushButton*>(QStringLiteral("create"))->text(), QString::fromUtf8("ایجاد"));
+    for (const QLabel* label : brand.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("Name"))) << label->text().toStdString();
+    kv::setTranslateHook({});
+    CreateMasterDataDialog english(MasterDataType::brand, [](const MasterDataNames&) { return QVariant(); });
+    EXPECT_EQ(english.findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Create Brand"));
 }

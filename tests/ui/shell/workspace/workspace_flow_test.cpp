@@ -5,6 +5,8 @@
 #include "platform/router/router.h"
 #include "platform/business_files/active_account.h"
 #include "session/app_state.h"
+#include "session/translation_cache.h"
+#include "base/localization/translate.h"
 #include "features/business_list/account_list_screen.h"
 #include "features/users/login_screen.h"
 #include "app/account_list_shell.h"
@@ -18,7 +20,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -47,6 +51,7 @@ protected:
         authStateProvider().invalidate();
         localePod().set(QStringLiteral("en"));
         QApplication::processEvents();
+        kv::setTranslateHook({});
         TempFolderTest::TearDown();
     }
 
@@ -132,3 +137,37 @@ TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
 }
 
 } // namespace
+
+TEST_F(WorkspaceFlowTest, TheBusinessListSpeaksTheLanguageChosenOnIt)
+{
+    // As at start-up: the built-in texts of the three languages, English shown.
+    TranslationCache::setPreloaded(builtinTranslationSet());
+    translationCache().state().set(TranslationCache::preloaded());
+    AccountManager manager(path(QStringLiteral("docs")));
+    m_shell = new AccountListShell(manager, {});
+    m_shell->resize(1200, 800);
+    m_shell->show();
+    const auto headingShown = [this](const QString& text) {
+        for (const QLabel* label : m_shell->accountList()->findChildren<QLabel*>())
+            if (label->text() == text)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(headingShown(QStringLiteral("Choose Account")));
+    auto* button = m_shell->accountList()->findChild<QToolButton*>(QStringLiteral("languageButton"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("EN"));
+
+    QAction* dari = button->menu()->findChild<QAction*>(QStringLiteral("language_fa"));
+    ASSERT_TRUE(dari);
+    dari->trigger();
+    ASSERT_TRUE(processEventsUntil([&] { return headingShown(QString::fromUtf8("انتخاب حساب")); }));
+    EXPECT_EQ(localePod().get(), QStringLiteral("fa"));
+    EXPECT_EQ(m_shell->accountList()->findChild<QToolButton*>(QStringLiteral("languageButton"))->text(), QStringLiteral("FA"));
+    // Texts looked up away from any screen follow too, before any business is open.
+    EXPECT_EQ(kv::t(QStringLiteral("noAccountsYet"), QStringLiteral("No accounts yet")), QString::fromUtf8("هنوز حسابی نیست"));
+    saveShot(m_shell, QStringLiteral("business-list-fa.png"));
+
+    localePod().set(QStringLiteral("en"));
+    ASSERT_TRUE(processEventsUntil([&] { return headingShown(QStringLiteral("Choose Account")); }));
+}

@@ -1,0 +1,202 @@
+// Walks the real program as a new user would, in one language, and saves a picture of the window
+// at each step into a folder: the business list, a wrong business password, a wrong sign-in
+// password, the dashboard, a staff member with a too-short password, the roles, and both themes.
+// Usage: walkthrough_screenshots <folder> <en|ps|fa>
+#include "app/main_window.h"
+#include "app/program.h"
+#include "features/business_list/account_list_screen.h"
+#include "features/business_list/unlock_dialog.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/business_creation.h"
+#include "platform/business_files/credential_store.h"
+#include "session/app_state.h"
+#include "session/router_provider.h"
+#include "platform/router/router.h"
+#include "ui/theme/theme_mode.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString folder;
+QString language;
+MainWindow* window = nullptr;
+
+bool waitFor(const std::function<bool()>& condition, int limitMs = 20000)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle(int ms = 300)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void shot(const QString& name)
+{
+    settle();
+    const QString file = QDir(folder).filePath(language + QStringLiteral("-") + name + QStringLiteral(".png"));
+    window->grab().save(file);
+    std::printf("%s\n", qPrintable(file));
+}
+
+template <typename T>
+T* find(const QString& name)
+{
+    T* found = nullptr;
+    waitFor([&] {
+        for (T* candidate : window->findChildren<T*>(name))
+            if (candidate->isVisible()) {
+                found = candidate;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+// A modal dialog runs its own loop: answers it from a timer once it is up.
+void answerUnlock(const QString& password)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, password] {
+        auto* dialog = qobject_cast<UnlockDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->findChild<QLineEdit*>(QStringLiteral("password"))->setText(password);
+        // The dialog with the password typed, before it is sent.
+        shot(QStringLiteral("unlock-dialog"));
+        dialog->findChild<QPushButton*>(QStringLiteral("unlock"))->click();
+    });
+    timer->start(20);
+}
+
+int fail(const char* step)
+{
+    std::fprintf(stderr, "walkthrough stopped at: %s\n", step);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/walkthrough");
+    language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("en");
+    QDir().mkpath(folder);
+    QTemporaryDir documents;
+    setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+
+    {
+        AccountManager maker(documents.path());
+        NewBusinessForm form = defaultNewBusinessForm(QDate::currentDate());
+        form.companyName = QStringLiteral("Kabul Corner Shop");
+        form.email = QStringLiteral("owner@example.com");
+        form.phone = QStringLiteral("+93791234567");
+        bool finished = false;
+        QObject receiver;
+        createBusinessFile(maker, QDir(documents.path()).filePath(QStringLiteral("corner.db")), QStringLiteral("secret1"),
+                           QStringLiteral("tenant-1"), form, &receiver,
+                           [&](std::optional<AccountMeta>, std::exception_ptr) { finished = true; });
+        if (!waitFor([&] { return finished; }, 60000))
+            return fail("creating the business");
+        maker.closeActive();
+    }
+    // A later start: the password is no longer remembered, so the list asks for it.
+    setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+
+    Program::Options options;
+    options.documentsFolder = documents.path();
+    Program program(std::move(options));
+    program.start();
+    window = program.window();
+    window->resize(1280, 800);
+    window->show();
+
+    auto* list = find<AccountListScreen>(QString());
+    if (!list)
+        return fail("the business list");
+    settle(500);
+    window->resize(1280, 800);
+    localePod().set(language);
+    settle(500);
+    list = find<AccountListScreen>(QString());
+    shot(QStringLiteral("01-business-list"));
+
+    answerUnlock(QStringLiteral("wrong-password"));
+    list->openAccount(program.accounts().accounts().first());
+    settle(1500);
+    shot(QStringLiteral("02-wrong-business-password"));
+
+    answerUnlock(QStringLiteral("secret1"));
+    list = find<AccountListScreen>(QString());
+    list->openAccount(program.accounts().accounts().first());
+    auto* password = find<QLineEdit>(QStringLiteral("passwordField"));
+    if (!password)
+        return fail("the sign-in screen");
+    shot(QStringLiteral("03-sign-in"));
+    QTest::keyClicks(password, QStringLiteral("not-the-password"));
+    find<QPushButton>(QStringLiteral("loginButton"))->click();
+    settle(1500);
+    shot(QStringLiteral("04-wrong-sign-in-password"));
+
+    password = find<QLineEdit>(QStringLiteral("passwordField"));
+    password->clear();
+    QTest::keyClicks(password, QStringLiteral("secret1"));
+    find<QPushButton>(QStringLiteral("loginButton"))->click();
+    if (!waitFor([] { return routerProvider().location() == QLatin1String("/dashboard"); }))
+        return fail("signing in");
+    settle(1000);
+    shot(QStringLiteral("05-dashboard"));
+
+    routerProvider().go(QStringLiteral("/staff"));
+    auto* add = find<QPushButton>(QStringLiteral("addStaff"));
+    if (!add)
+        return fail("the staff screen");
+    shot(QStringLiteral("06-staff"));
+    add->click();
+    auto* name = find<QLineEdit>(QStringLiteral("staffName"));
+    if (!name)
+        return fail("the staff form");
+    QTest::keyClicks(name, QStringLiteral("Farid"));
+    QTest::keyClicks(find<QLineEdit>(QStringLiteral("staffEmail")), QStringLiteral("farid@example.com"));
+    QTest::keyClicks(find<QLineEdit>(QStringLiteral("staffPassword")), QStringLiteral("abc"));
+    find<QPushButton>(QStringLiteral("saveStaff"))->click();
+    settle(1000);
+    shot(QStringLiteral("07-short-staff-password"));
+    if (auto* cancel = find<QPushButton>(QStringLiteral("cancelForm")))
+        cancel->click();
+
+    routerProvider().go(QStringLiteral("/roles"));
+    settle(1000);
+    shot(QStringLiteral("08-roles"));
+
+    const ThemeMode other = themeModePod().get() == ThemeMode::Light ? ThemeMode::Dark : ThemeMode::Light;
+    themeModePod().set(other);
+    routerProvider().go(QStringLiteral("/dashboard"));
+    settle(1000);
+    shot(QStringLiteral("09-dashboard-other-theme"));
+    return 0;
+}
