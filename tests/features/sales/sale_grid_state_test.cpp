@@ -390,6 +390,39 @@ TEST_F(SaleGridStateTest, AnotherProductDropsTheFormerProductsImeisAndTheSaleLea
         EXPECT_EQ(row.status, "available") << row.imei.toStdString() << " stays with the phone";
 }
 
+TEST_F(SaleGridStateTest, AnEditedInvoiceOffersTheNumbersItSoldBeforeTheFreeOnes)
+{
+    auto phone = ProductsCompanion::insert(QStringLiteral("ph"), tenant, QStringLiteral("Phone"));
+    phone.sellingPrice = 300;
+    phone.trackImei = true;
+    db().products().insert(phone);
+    receive(QStringLiteral("ph"), QStringLiteral("w1"), 4, 200, 1);
+    ImeiService(db(), tenant).addImeis({QStringLiteral("AAA1"), QStringLiteral("BBB2"), QStringLiteral("CCC3"), QStringLiteral("DDD4")},
+                                       QStringLiteral("ph"));
+    QHash<QString, QString> idOf;
+    for (const ProductImei& row : db().productImeis().select())
+        idOf.insert(row.imei, row.id);
+    SaleLineInput sold = line(QStringLiteral("ph"), 2, 300);
+    sold.imeiIds = {idOf.value(QStringLiteral("CCC3")), idOf.value(QStringLiteral("AAA1"))};
+    sold.imeiNumbers = {QStringLiteral("CCC3"), QStringLiteral("AAA1")};
+    const SaleResult result = createSalesInvoice(db(), tenant, sale({sold}, 600));
+    const auto invoice = db().salesInvoices().findByKey(result.id);
+    ASSERT_TRUE(invoice);
+
+    m_useImei = true;
+    auto s = std::make_unique<SaleCreateViewState>(env(), *invoice);
+    s->load();
+    s->selectProduct(s->lines[0].id, productOf(*s, QStringLiteral("ph")));
+    ASSERT_EQ(m_imeiOffers.size(), 1u);
+    QStringList offered;
+    for (const ProductImei& row : m_imeiOffers[0])
+        offered << row.imei;
+    ASSERT_EQ(offered.size(), 4);
+    EXPECT_EQ(QSet<QString>(offered.begin(), offered.begin() + 2), (QSet<QString>{QStringLiteral("AAA1"), QStringLiteral("CCC3")}))
+        << "the invoice's own numbers first";
+    EXPECT_EQ(offered.mid(2), (QStringList{QStringLiteral("BBB2"), QStringLiteral("DDD4")})) << "then the free ones, oldest first";
+}
+
 TEST_F(SaleGridStateTest, RowNumbersRunOverTheServicesToTheTrailingBlankRow)
 {
     auto s = gridEditor();
