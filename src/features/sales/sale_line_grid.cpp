@@ -223,6 +223,8 @@ SaleLineGrid::SaleLineGrid(SaleCreateViewState& state, QWidget* parent)
     , m_state(state)
 {
     setObjectName(QStringLiteral("saleLineGrid"));
+    // As tall as its rows: the page scrolls, the table never leaves a gap.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea;
