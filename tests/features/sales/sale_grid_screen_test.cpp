@@ -259,6 +259,33 @@ TEST_F(SaleGridScreenTest, AKeyInAPickerCellAfterEscapeReopensItAtTheCurrentChoi
     EXPECT_EQ(highlight(*view), 0) << "and round to the first";
 }
 
+TEST_F(SaleGridScreenTest, TheMouseHighlightsAndPicksAndAPressElsewhereClosesTheList)
+{
+    addProduct(QStringLiteral("p3"), 1, 2);
+    auto view = open();
+    startIn(view->productCell(0));
+    type(QStringLiteral("product"));
+    ASSERT_TRUE(dropDownOpen(*view));
+    auto* rows = view->lineGrid()->dropDown()->panel()->findChild<QWidget*>(QStringLiteral("pickerRows"));
+    ASSERT_NE(rows, nullptr);
+    const int rowHeight = view->lineGrid()->dropDown()->shownList().rowHeight;
+    QTest::mouseMove(rows, QPoint(20, rowHeight * 2 + rowHeight / 2));
+    settle();
+    EXPECT_EQ(highlight(*view), 2);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(20, rowHeight + rowHeight / 2));
+    settle();
+    ASSERT_TRUE(view->state().lines[0].product);
+    EXPECT_EQ(view->state().lines[0].product->id, "p2");
+
+    startIn(view->productCell(1));
+    type(QStringLiteral("product"));
+    ASSERT_TRUE(dropDownOpen(*view));
+    QTest::mouseClick(view->findChild<QWidget*>(QStringLiteral("saleTitle")), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(dropDownOpen(*view));
+    EXPECT_FALSE(view->state().picker.line()) << "the press took the focus away and the tie closed the picker";
+}
+
 TEST_F(SaleGridScreenTest, AScannedBarcodeThenEnterTakesThatProduct)
 {
     auto scanned = ProductsCompanion::insert(QStringLiteral("sc"), tenant, QStringLiteral("Biscuits"));
