@@ -1,5 +1,7 @@
 #include "features/sales/sale_create_screen.h"
 
+#include "features/sales/sale_line_grid.h"
+
 #include "base/localization/translate.h"
 #include "ui/shell/form_shortcuts.h"
 #include "base/state_node.h"
@@ -131,12 +133,9 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
     heading->addStretch();
     column->addLayout(heading);
 
-    m_gridBox = new QFrame;
-    m_gridBox->setObjectName(QStringLiteral("itemsTable"));
-    m_grid = new QGridLayout(m_gridBox);
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setHorizontalSpacing(6);
-    column->addWidget(m_gridBox);
+    m_lineGrid = new SaleLineGrid(*m_state);
+    m_lineGrid->onLinesChanged = [this] { refresh(); };
+    column->addWidget(m_lineGrid);
 
     auto* totalsLine = new QHBoxLayout;
     totalsLine->addStretch();
@@ -165,6 +164,8 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
 
     if (m_state->environment().showTaxChanged)
         connect(m_state->environment().showTaxChanged, &StateNode::changed, this, [this] { taxSwitchChanged(); });
+    if (m_state->environment().useBatchChanged)
+        connect(m_state->environment().useBatchChanged, &StateNode::changed, this, [this] { rebuildLines(); });
     m_lastTaxSwitch = m_state->environment().showTax && m_state->environment().showTax();
 
     try {
@@ -181,6 +182,9 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
 
 SaleCreateView::~SaleCreateView()
 {
+    // The grid draws the state: it goes while the state is still there.
+    delete m_lineGrid;
+    m_lineGrid = nullptr;
     // The state answers no more callbacks into a half-destroyed widget.
     m_state->onChanged = nullptr;
     m_state->requestFocus = nullptr;
@@ -557,199 +561,37 @@ bool SaleCreateView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && (watched == m_top || watched == m_payment))
         QTimer::singleShot(0, this, [this] { applyLayouts(); });
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            for (size_t i = 0; i < m_rows.size(); ++i) {
-                if (watched == m_rows[i].product) {
-                    pickProductFromText(i);
-                    return true;
-                }
-            }
-        }
-    }
     return QWidget::eventFilter(watched, event);
 }
 
 QLineEdit* SaleCreateView::productCell(size_t line) const
 {
-    return line < m_rows.size() ? m_rows[line].product : nullptr;
+    return m_lineGrid->productCell(line);
 }
 
 QLineEdit* SaleCreateView::qtyCell(size_t line) const
 {
-    return line < m_rows.size() ? m_rows[line].qty : nullptr;
+    return m_lineGrid->qtyCell(line);
 }
 
 QLineEdit* SaleCreateView::priceCell(size_t line) const
 {
-    return line < m_rows.size() ? m_rows[line].price : nullptr;
+    return m_lineGrid->priceCell(line);
 }
 
 QLineEdit* SaleCreateView::taxCell(size_t line) const
 {
-    return line < m_rows.size() ? m_rows[line].tax : nullptr;
+    return m_lineGrid->taxCell(line);
 }
 
-void SaleCreateView::pickProductFromText(size_t line)
+QLineEdit* SaleCreateView::discCell(size_t line) const
 {
-    const QString query = m_rows[line].product->text().trimmed().toLower();
-    if (query.isEmpty())
-        return;
-    for (const Product& product : m_state->products) {
-        const bool hit = product.nameEn.toLower().contains(query) || product.sku.value_or(QString()).toLower() == query
-            || product.barcode.value_or(QString()) == query;
-        if (hit) {
-            m_state->setProduct(line, product);
-            rebuildLines();
-            refresh();
-            if (line < m_rows.size()) {
-                m_rows[line].qty->setFocus();
-                m_rows[line].qty->selectAll();
-            }
-            return;
-        }
-    }
+    return m_lineGrid->discCell(line);
 }
 
 void SaleCreateView::rebuildLines()
 {
-    QWidget* focused = focusWidget();
-    int focusedRow = -1;
-    int focusedCell = -1;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const QWidget* cells[] = {m_rows[i].product, m_rows[i].qty, m_rows[i].price, m_rows[i].disc, m_rows[i].tax};
-        for (int c = 0; c < 5; ++c) {
-            if (cells[c] == focused) {
-                focusedRow = static_cast<int>(i);
-                focusedCell = c;
-            }
-        }
-    }
-    while (QLayoutItem* item = m_grid->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // The cell that took Enter is still handling its key; it goes after the event.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    m_rows.clear();
-    m_serviceRows.clear();
-
-    const auto header = [this](const QString& text, int column, int span = 1) {
-        auto* head = new QLabel(text);
-        head->setStyleSheet(QStringLiteral("font-weight: bold; color: gray;"));
-        m_grid->addWidget(head, 0, column, 1, span);
-        head->show();
-        return head;
-    };
-    header(QStringLiteral("#"), 0);
-    header(t("product"), 1);
-    header(t("quantity"), 2);
-    header(t("price"), 3);
-    header(t("discount"), 4, 2);
-    m_taxHeader = header(t("tax"), 6);
-    header(t("amount"), 7);
-
-    const bool taxShown = m_state->showTaxUi();
-    for (size_t i = 0; i < m_state->lines.size(); ++i) {
-        SaleCreateViewState::Line& line = m_state->lines[i];
-        Row row;
-        const int r = static_cast<int>(i) + 1;
-        row.number = new QLabel(QString::number(r));
-        row.product = new QLineEdit(line.productText);
-        row.product->setObjectName(QStringLiteral("productCell%1").arg(i));
-        row.product->setPlaceholderText(t("product"));
-        row.product->installEventFilter(this);
-        connect(row.product, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            if (i < m_state->lines.size())
-                m_state->lines[i].productText = text;
-        });
-        const auto numberCell = [&](QString& target, const char* name) {
-            auto* cell = new QLineEdit(target);
-            cell->setObjectName(QString::fromLatin1(name) + QString::number(i));
-            cell->setMaximumWidth(90);
-            connect(cell, &QLineEdit::textEdited, this, [this, i, name](const QString& text) {
-                if (i >= m_state->lines.size())
-                    return;
-                auto& l = m_state->lines[i];
-                const QString field = QString::fromLatin1(name);
-                if (field == u"qtyCell")
-                    l.qtyText = text;
-                else if (field == u"priceCell")
-                    l.priceText = text;
-                else if (field == u"discCell")
-                    l.discText = text;
-                else
-                    l.taxText = text;
-                refresh();
-            });
-            connect(cell, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-            return cell;
-        };
-        row.qty = numberCell(line.qtyText, "qtyCell");
-        row.price = numberCell(line.priceText, "priceCell");
-        row.disc = numberCell(line.discText, "discCell");
-        row.tax = numberCell(line.taxText, "taxCell");
-        row.discMode = new QToolButton;
-        row.discMode->setText(line.discIsPercent ? QStringLiteral("%") : QStringLiteral("#"));
-        connect(row.discMode, &QToolButton::clicked, this, [this, i] {
-            if (i >= m_state->lines.size())
-                return;
-            m_state->lines[i].discIsPercent = !m_state->lines[i].discIsPercent;
-            m_rows[i].discMode->setText(m_state->lines[i].discIsPercent ? QStringLiteral("%") : QStringLiteral("#"));
-            refresh();
-        });
-        row.amount = new QLabel;
-        row.amount->setObjectName(QStringLiteral("amountCell%1").arg(i));
-        row.amount->setMinimumWidth(80);
-        row.remove = new QToolButton;
-        row.remove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-        row.remove->setStyleSheet(QStringLiteral("color: #EF4444;"));
-        connect(row.remove, &QToolButton::clicked, this, [this, i] {
-            m_state->removeLine(i);
-            QTimer::singleShot(0, this, [this] {
-                rebuildLines();
-                refresh();
-            });
-        });
-        m_grid->addWidget(row.number, r, 0);
-        m_grid->addWidget(row.product, r, 1);
-        m_grid->addWidget(row.qty, r, 2);
-        m_grid->addWidget(row.price, r, 3);
-        m_grid->addWidget(row.discMode, r, 4);
-        m_grid->addWidget(row.disc, r, 5);
-        m_grid->addWidget(row.tax, r, 6);
-        m_grid->addWidget(row.amount, r, 7);
-        m_grid->addWidget(row.remove, r, 8);
-        // Widgets added to a shown grid appear only after the event loop; the focus moves at once.
-        for (QWidget* cell : std::initializer_list<QWidget*>{row.number, row.product, row.qty, row.price, row.discMode,
-                                                             row.disc, row.amount})
-            cell->show();
-        row.tax->setVisible(taxShown);
-        row.remove->setVisible(line.product.has_value());
-        m_rows.push_back(row);
-    }
-    int serviceRow = static_cast<int>(m_state->lines.size()) + 1;
-    for (const AdditionalServiceEntry& entry : m_state->services) {
-        auto* label = new QLabel(entry.description + QStringLiteral(" · ") + m_state->vendorNames.value(entry.vendorId));
-        m_grid->addWidget(label, serviceRow, 1, 1, 6);
-        auto* amount = new QLabel(m_state->money(entry.qty * entry.salePrice));
-        m_grid->addWidget(amount, serviceRow, 7);
-        label->show();
-        amount->show();
-        m_serviceRows << label;
-        ++serviceRow;
-    }
-    m_grid->setColumnStretch(1, 1);
-    m_taxHeader->setVisible(taxShown);
-
-    if (focusedRow >= 0 && static_cast<size_t>(focusedRow) < m_rows.size()) {
-        QLineEdit* cells[] = {m_rows[focusedRow].product, m_rows[focusedRow].qty, m_rows[focusedRow].price,
-                              m_rows[focusedRow].disc, m_rows[focusedRow].tax};
-        cells[focusedCell]->setFocus();
-    }
+    m_lineGrid->sync();
 }
 
 void SaleCreateView::refresh()
@@ -781,16 +623,6 @@ void SaleCreateView::refresh()
         m_currency->setCurrencyId(s.currencyId);
 
     const bool taxShown = s.showTaxUi();
-    for (size_t i = 0; i < m_rows.size() && i < s.lines.size(); ++i) {
-        const auto& line = s.lines[i];
-        Row& row = m_rows[i];
-        row.amount->setText(line.product ? s.money(line.amount()) : QString());
-        row.tax->setVisible(taxShown);
-        if (row.tax->text() != line.taxText)
-            row.tax->setText(line.taxText);
-    }
-    if (m_taxHeader)
-        m_taxHeader->setVisible(taxShown);
 
     m_subtotal->setText(s.money(s.subtotal()));
     m_discountMode->setText(s.discountIsPercent ? QStringLiteral("%") : QStringLiteral("🏷"));
@@ -884,8 +716,7 @@ void SaleCreateView::taxSwitchChanged()
     m_lastTaxSwitch = on;
     if (turnedOff && !m_state->editHadTax && isVisible()) {
         m_state->clearTaxEntries();
-        for (size_t i = 0; i < m_rows.size(); ++i)
-            m_rows[i].tax->clear();
     }
+    m_lineGrid->sync();
     refresh();
 }

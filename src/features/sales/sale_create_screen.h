@@ -24,6 +24,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class SaleLineGrid;
 class SearchableAccountDropdown;
 
 // The full-page editor of one sales invoice: header, customer and date, the lines, totals,
@@ -57,24 +58,14 @@ public:
     QLineEdit* qtyCell(size_t line) const;
     QLineEdit* priceCell(size_t line) const;
     QLineEdit* taxCell(size_t line) const;
+    QLineEdit* discCell(size_t line) const;
+    SaleLineGrid* lineGrid() const { return m_lineGrid; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Row {
-        QLabel* number = nullptr;
-        QLineEdit* product = nullptr;
-        QLineEdit* qty = nullptr;
-        QLineEdit* price = nullptr;
-        QToolButton* discMode = nullptr;
-        QLineEdit* disc = nullptr;
-        QLineEdit* tax = nullptr;
-        QLabel* amount = nullptr;
-        QToolButton* remove = nullptr;
-    };
-
     QWidget* buildHeader();
     QWidget* buildTopSection();
     QWidget* buildTotalsCard();
@@ -83,7 +74,6 @@ private:
     void arrangeTopSection();
     void arrangePayment();
     void applyLayouts();
-    void pickProductFromText(size_t line);
     void save();
     void focusTarget(SaleCreateViewState::FocusTarget target);
     void taxSwitchChanged();
@@ -114,11 +104,7 @@ private:
     QToolButton* m_newCustomer = nullptr;
     QLineEdit* m_notes = nullptr;
 
-    QWidget* m_gridBox = nullptr;
-    QGridLayout* m_grid = nullptr;
-    std::vector<Row> m_rows;
-    QList<QLabel*> m_serviceRows;
-    QLabel* m_taxHeader = nullptr;
+    SaleLineGrid* m_lineGrid = nullptr;
 
     QLabel* m_subtotal = nullptr;
     QToolButton* m_discountMode = nullptr;

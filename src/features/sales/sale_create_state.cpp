@@ -105,6 +105,7 @@ SaleCreateViewState::SaleCreateViewState(SalesEnvironment environment, std::opti
 {
     date = m_env.now();
     lines.push_back(newLine());
+    wirePicker();
 }
 
 SaleCreateViewState::~SaleCreateViewState()
@@ -128,6 +129,7 @@ void SaleCreateViewState::changedNow() const
 SaleCreateViewState::Line SaleCreateViewState::newLine() const
 {
     Line line;
+    line.id = m_nextLineId++;
     line.warehouseId = warehouseId;
     return line;
 }
@@ -138,7 +140,7 @@ void SaleCreateViewState::ensureTrailingBlank()
         lines.push_back(newLine());
 }
 
-void SaleCreateViewState::setProduct(size_t index, const Product& product)
+void SaleCreateViewState::setProduct(size_t index, const Product& product, const QList<Warehouse>& offered)
 {
     if (index >= lines.size())
         return;
@@ -152,6 +154,13 @@ void SaleCreateViewState::setProduct(size_t index, const Product& product)
     }
     line.product = product;
     line.productText = product.nameEn;
+    line.warehouses = offered;
+    if (!offered.isEmpty()) {
+        const bool held = std::any_of(offered.begin(), offered.end(),
+                                      [&line](const Warehouse& w) { return line.warehouseId && w.id == *line.warehouseId; });
+        if (!held)
+            line.warehouseId = offered.first().id;
+    }
     line.units = unitOptionsOf(product, unitNames);
     line.unit = line.units.isEmpty() ? std::nullopt : std::optional<UnitOption>(line.units.first());
     if (line.qty() <= 0.0)
@@ -167,8 +176,36 @@ void SaleCreateViewState::removeLine(size_t index)
 {
     if (index >= lines.size())
         return;
+    picker.lineRemoved(lines[index].id);
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
     ensureTrailingBlank();
+}
+
+SaleCreateViewState::Line* SaleCreateViewState::lineById(int id)
+{
+    for (Line& line : lines) {
+        if (line.id == id)
+            return &line;
+    }
+    return nullptr;
+}
+
+const SaleCreateViewState::Line* SaleCreateViewState::lineById(int id) const
+{
+    for (const Line& line : lines) {
+        if (line.id == id)
+            return &line;
+    }
+    return nullptr;
+}
+
+std::optional<size_t> SaleCreateViewState::indexOf(int id) const
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].id == id)
+            return i;
+    }
+    return std::nullopt;
 }
 
 void SaleCreateViewState::clearTaxEntries()
@@ -340,6 +377,7 @@ void SaleCreateViewState::load()
     bankAccounts = QList<Account>(bankRows.begin(), bankRows.end());
     warehouses = QList<Warehouse>(warehouseRows.begin(), warehouseRows.end());
     products = QList<Product>(productRows.begin(), productRows.end());
+    m_search.reset(products);
     unitNames.clear();
     for (const Unit& unit : unitRows)
         unitNames.insert(unit.id, unit.nameEn);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "domain/stock/product_search.h"
 #include "domain/stock/unit_options.h"
 #include "domain/trade/invoice_numbers.h"
 #include "domain/trade/sale_additional_service.h"
 #include "domain/trade/sale_service.h"
 #include "features/sales/sales_environment.h"
 #include "print/invoice_pdf.h"
+#include "ui/state/line_picker_state.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -25,9 +27,13 @@
 class SaleCreateViewState {
 public:
     enum class PickKind { product, warehouse, unit, batch };
+    // The cells of a row that take the focus; the first four are the picker kinds in order.
+    enum class Cell { product, warehouse, unit, batch, qty, price, disc, tax };
+    using Key = LinePickerState::Key;
 
     // One grid row. Typed numbers that do not parse count as 0.
     struct Line {
+        int id = 0; // stable while the line lives; the grid and the picker know lines by it
         std::optional<Product> product;
         std::optional<UnitOption> unit;
         QList<UnitOption> units;
@@ -43,6 +49,9 @@ public:
         QString taxText;
         bool discIsPercent = true;
         std::optional<double> cost; // per base unit, base currency
+        // Raised by each lot or cost request; an answer applies only to the newest request.
+        int lotTicket = 0;
+        int costTicket = 0;
 
         double qty() const;
         double price() const;
@@ -117,9 +126,109 @@ public:
     // Keeps exactly one line without a product at the end of the grid.
     void ensureTrailingBlank();
     // Puts the product on the line: its units (the largest chosen), quantity 1, its price in
-    // that unit and the invoice currency, the default tax when the tax column is on.
-    void setProduct(size_t index, const Product& product);
+    // that unit and the invoice currency, the default tax when the tax column is on, and the
+    // offered warehouses (the line moves to the first when its own holds no stock). Another
+    // product drops the former one's IMEIs, lots and cost.
+    void setProduct(size_t index, const Product& product, const QList<Warehouse>& offered = {});
     void removeLine(size_t index);
+    Line* lineById(int id);
+    const Line* lineById(int id) const;
+    std::optional<size_t> indexOf(int id) const;
+
+    // --- The grid (see sale_line_grid_state.cpp) -------------------------------------------
+    // What the state needs of the grid on screen; tests give their own.
+    struct GridView {
+        std::function<bool(int line, Cell cell)> hasFocus;
+        std::function<void(int line, Cell cell)> focus; // the quantity with its text selected
+        std::function<void(int line, Cell cell)> unfocus;
+        std::function<void()> redraw; // the lines or their texts changed
+        std::function<void()> overlayChanged;
+        std::function<void(std::function<void()>)> afterFrame; // without it, at once
+        std::function<bool()> shown;                              // without it, shown
+    };
+    GridView grid;
+    LinePickerState picker;
+
+    struct GridRow {
+        bool service = false;
+        size_t index = 0; // into lines, or into services
+        int number = 0;
+    };
+    struct TableLayout {
+        int width = 0;
+        int productWidth = 0;
+        bool scrolls = false;
+    };
+    struct MarginBadge {
+        QString text;
+        bool gain = true;
+    };
+    struct SuggestionText {
+        QString name;
+        QString cost; // empty without the right to see costs
+        QString stock;
+        bool outOfStock = false;
+    };
+
+    static int fixedColsWidth(bool batchShown, bool taxShown);
+    int fixedColsWidth() const { return fixedColsWidth(useBatch(), showTaxUi()); }
+    static TableLayout tableLayout(int offeredWidth, int fixedWidth);
+    // Product lines, then the services, then the trailing blank row, numbered in that order.
+    QList<GridRow> gridRows() const;
+
+    bool useBatch() const;
+    bool useImei() const;
+    bool useExpiry() const;
+
+    QList<Product> resultsFor(const QString& text) const;
+    SuggestionText suggestionText(const Product& product) const;
+    QList<Warehouse> warehouseOptions(const Line& line) const;
+    QStringList optionLabels(const Line& line, PickKind kind) const;
+    int optionsCountFor(int line, PickKind kind) const;
+    int indexFor(int line, PickKind kind) const;
+    bool cellEnabled(const Line& line, Cell cell) const;
+    QString warehouseCellText(const Line& line) const;
+    QString unitCellText(const Line& line) const;
+    QString batchCellText(const Line& line) const;
+    QString batchLabel(const InventoryLot& lot) const;
+    QString amountText(const Line& line) const;
+    std::optional<MarginBadge> marginBadge(const Line& line) const;
+
+    void activatePicker(int line, PickKind kind);
+    void openPicker(int line, PickKind kind);
+    void closePicker() { picker.close(); }
+    void unfocusPicker() { picker.unfocus(); }
+    void rebuildOverlay() { picker.rebuild(); }
+
+    // What the cells hand over: typing, keys (true when handled), Enter and the mouse.
+    void productTextEdited(int line, const QString& text);
+    void numberEdited(int line, Cell cell, const QString& text);
+    void toggleDiscountMode(int line);
+    bool onProductKey(int line, Key key);
+    bool onPickKey(int line, PickKind kind, Key key);
+    void submitCell(int line, Cell cell);
+    void pickOption(int line, PickKind kind, int index);
+    void removeLineById(int line);
+
+    void selectProduct(int line, const Product& product);
+    void selectWarehouse(int line, const Warehouse& warehouse);
+    void selectUnit(int line, const UnitOption& option);
+    void selectBatch(int line, const InventoryLot& lot);
+    void openQuickAddProduct(int line);
+    void advanceFromProduct(int line);
+    void advanceFromWarehouse(int line);
+    void advanceFromUnit(int line);
+    void focusQty(int line);
+    void pickImeis(int line);
+    void focusNextRowProduct(int line);
+
+    // Lots and cost.
+    QList<Warehouse> warehousesFor(const QString& productId);
+    QList<InventoryLot> lotsFor(const QString& productId, const std::optional<QString>& warehouseId);
+    // Each answers only while the screen is shown, the line holds the same product and no
+    // newer request of the same line was made; then runs `then` (lots only).
+    void refreshLots(int line, std::function<void()> then = {});
+    void refreshLineCost(int line);
     // The tax switch turned off on a new sale: no line keeps a tax.
     void clearTaxEntries();
 
@@ -186,10 +295,18 @@ private:
     void warn(const QString& title) const;
     void showSuccess(const QString& number, const Currency& currency) const;
     void changedNow() const;
+    void redraw() const;
+    bool isShown() const;
+    void later(std::function<void()> work) const;
+    void lineRead(std::function<void()> read) const;
+    void wirePicker();
+    const ProductSearch& search() const;
 
     SalesEnvironment m_env;
     std::optional<SalesInvoice> m_invoice;
     bool m_taxSettingAtLoad = false;
+    mutable int m_nextLineId = 1;
+    mutable ProductSearch m_search;
     // Cleared when the state goes, so work that waited on a dialog sees the editor is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -59,8 +61,22 @@ struct SalesEnvironment {
     // The quick-add product form, the typed text as the new product's name; the product as
     // stored after a save, none when refused or closed.
     std::function<std::optional<Product>(QWidget* context, const QString& initialName, bool focusPurchasePrice)> newProduct;
+    // The IMEI choice of a line over the offered rows; the chosen rows, none when cancelled.
+    std::function<std::optional<QList<ProductImei>>(QWidget* context, const QList<ProductImei>& options,
+                                                    const QString& productName, const QStringList& initialSelectedIds)>
+        chooseImeis;
+
+    // Feature switches, read at the moment they matter; without them, off.
+    std::function<bool()> useBatch;
+    std::function<bool()> useImei;
+    std::function<bool()> useExpiry;
+    StateNode* useBatchChanged = nullptr;
+    // Runs a read behind one line (its lots, its cost) together with applying its answer.
+    // Without it the read runs at once; a test may hold reads back and finish them in any order.
+    std::function<void(std::function<void()> read)> lineRead;
 
     QDateTime now() const;
     void push() const;
     QString tenant() const;
+    static bool isOn(const std::function<bool()>& flag) { return flag && flag(); }
 };

@@ -12,6 +12,7 @@
 #include "database/sync_queue.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/credit_limit_dialog.h"
+#include "ui/widgets/imei_picker_dialog.h"
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/product_form_opener.h"
 #include "database/app_database.h"
@@ -64,6 +65,14 @@ SalesEnvironment applicationSalesEnvironment()
     env.newProduct = [](QWidget* context, const QString& initialName, bool focusPurchasePrice) {
         return openProductForm(context, initialName, focusPurchasePrice);
     };
+    env.chooseImeis = [](QWidget* context, const QList<ProductImei>& options, const QString& productName,
+                         const QStringList& initialSelectedIds) {
+        return showImeiPickerDialog(context, options, productName, initialSelectedIds);
+    };
+    env.useBatch = [] { return useBatchProvider().get(); };
+    env.useImei = [] { return useImeiProvider().get(); };
+    env.useExpiry = [] { return useExpiryProvider().get(); };
+    env.useBatchChanged = &useBatchProvider();
     return env;
 }
 

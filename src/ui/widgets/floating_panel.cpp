@@ -7,6 +7,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 FloatingPanel::FloatingPanel(QWidget* anchor, int offsetY)
     : QFrame(anchor->window())
     , m_anchor(anchor)
@@ -72,7 +74,13 @@ void FloatingPanel::follow()
         hide();
         return;
     }
-    const QPoint topLeft = m_anchor->mapTo(m_anchor->window(), QPoint(0, m_offsetY));
+    QPoint topLeft = m_anchor->mapTo(m_anchor->window(), QPoint(0, m_offsetY));
+    // Right to left the panel hangs from the control's right edge; a panel wider than its
+    // control stays inside the window.
+    if (m_anchor->layoutDirection() == Qt::RightToLeft)
+        topLeft.rx() += m_anchor->width() - m_width;
+    if (m_width != m_anchor->width())
+        topLeft.setX(std::max(0, std::min(topLeft.x(), m_anchor->window()->width() - m_width)));
     setGeometry(topLeft.x(), topLeft.y(), m_width, sizeHint().height());
     show();
     raise();

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,26 @@ protected:
             m_events << QStringLiteral("new-account ") + type;
             return m_newAccountId;
         };
+        e.newProduct = [this](QWidget*, const QString& name, bool) -> std::optional<Product> {
+            m_events << QStringLiteral("quick-add ") + (name.isEmpty() ? QStringLiteral("<none>") : name);
+            return m_newProduct;
+        };
+        e.chooseImeis = [this](QWidget*, const QList<ProductImei>& options, const QString& name,
+                               const QStringList& initial) -> std::optional<QList<ProductImei>> {
+            m_events << QStringLiteral("imei-dialog ") + name;
+            m_imeiOffers.push_back(options);
+            m_imeiInitial.push_back(initial);
+            return m_imeiAnswer ? m_imeiAnswer(options) : std::nullopt;
+        };
+        e.useBatch = [this] { return m_useBatch; };
+        e.useImei = [this] { return m_useImei; };
+        e.useExpiry = [this] { return m_useExpiry; };
+        e.lineRead = [this](std::function<void()> read) {
+            if (m_holdReads)
+                m_heldReads.push_back(std::move(read));
+            else
+                read();
+        };
         return e;
     }
 
@@ -134,4 +155,14 @@ protected:
     std::vector<SalePreviewRequest> m_previews;
     std::function<void(const SalePreviewRequest&)> m_duringPreview;
     std::optional<QString> m_newAccountId;
+    std::optional<Product> m_newProduct;
+    std::function<std::optional<QList<ProductImei>>(const QList<ProductImei>& offered)> m_imeiAnswer;
+    std::vector<QList<ProductImei>> m_imeiOffers;
+    std::vector<QStringList> m_imeiInitial;
+    bool m_useBatch = false;
+    bool m_useImei = false;
+    bool m_useExpiry = false;
+    // Held reads finish when the test says, in the order it chooses.
+    bool m_holdReads = false;
+    std::deque<std::function<void()>> m_heldReads;
 };

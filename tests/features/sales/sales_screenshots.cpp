@@ -9,12 +9,17 @@
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
+#include "domain/stock/imei_service.h"
+#include "domain/stock/inventory_service.h"
 #include "features/sales/sale_create_screen.h"
+#include "features/sales/sale_line_grid.h"
+#include "ui/widgets/imei_picker_dialog.h"
 #include "print/invoice_pdf.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -59,6 +64,67 @@ void seed(AppDatabase& db)
     };
     product("p1", QStringLiteral("Green tea 500 g"), 120, 180);
     product("p2", QStringLiteral("Basmati rice 5 kg"), 650, 820);
+    product("p3", QStringLiteral("Black tea 250 g"), 90, 140);
+    product("p4", QStringLiteral("Teapot, glass"), 300, 450);
+    product("p5", QStringLiteral("Cardamom tea 100 g"), 60, 95);
+    auto phone = ProductsCompanion::insert(QStringLiteral("ph"), tenant, QStringLiteral("Galaxy A15"));
+    phone.sellingPrice = 14500;
+    phone.trackImei = true;
+    db.products().insert(phone);
+    InventoryService stock(db, tenant);
+    stock.receiveStock(QStringLiteral("p1"), QStringLiteral("purchase_invoice"), QStringLiteral("w1"), 48, 120);
+    stock.receiveStock(QStringLiteral("p3"), QStringLiteral("purchase_invoice"), QStringLiteral("w1"), 6, 90);
+    ImeiService(db, tenant).addImeis({QStringLiteral("356789104455012"), QStringLiteral("356789104455020"),
+                                      QStringLiteral("356789104455038"), QStringLiteral("356789104455046"),
+                                      QStringLiteral("356789104455053")},
+                                     QStringLiteral("ph"));
+}
+
+// The page with the product list open under the trailing row, and the IMEI picker over it.
+bool shootGridAndImeis(const SalesEnvironment& env, AppDatabase& db, const QString& folder, const QString& code)
+{
+    SaleCreateView view(env, std::nullopt, {}, {});
+    view.resize(1180, 760);
+    SaleCreateViewState& state = view.state();
+    state.setProduct(0, state.products[1]);
+    state.lines[0].qtyText = QStringLiteral("2");
+    view.rebuildLines();
+    view.refresh();
+    view.show();
+    view.activateWindow();
+    for (int i = 0; i < 20 && !view.isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+    const int blank = state.lines.back().id;
+    QLineEdit* cell = view.productCell(state.lines.size() - 1);
+    cell->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    cell->setText(QStringLiteral("tea"));
+    state.productTextEdited(blank, QStringLiteral("tea"));
+    state.picker.move(1, static_cast<int>(state.resultsFor(QStringLiteral("tea")).size()));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QString gridFile = QDir(folder).filePath(QStringLiteral("sale_grid_suggestions_%1.png").arg(code));
+    bool ok = view.grab().save(gridFile);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(gridFile));
+
+    const auto rows = ImeiService(db, tenant).availableFor(QStringLiteral("ph"));
+    ImeiPickerDialog dialog(&view, QList<ProductImei>(rows.begin(), rows.end()), QStringLiteral("Galaxy A15"),
+                            {rows[1].id, rows[3].id});
+    dialog.show();
+    QApplication::processEvents();
+    dialog.searchField()->setText(QStringLiteral("35678910445"));
+    QApplication::processEvents();
+    // The dialog is a translucent layer over the window: drawn over the page's own picture.
+    QPixmap picture = view.grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, dialog.grab());
+    painter.end();
+    const QString imeiFile = QDir(folder).filePath(QStringLiteral("imei_picker_%1.png").arg(code));
+    ok = picture.save(imeiFile) && ok;
+    std::printf("wrote %s\n", qPrintable(imeiFile));
+    dialog.close();
+    return ok;
 }
 
 } // namespace
@@ -86,6 +152,8 @@ int main(int argc, char** argv)
     env.permissions = &rights;
     env.clock = [] { return QDateTime(QDate(2026, 3, 21), QTime(10, 30)); };
     env.showTax = [] { return true; };
+    env.useBatch = [] { return true; };
+    env.useImei = [] { return true; };
 
     bool ok = true;
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
@@ -121,6 +189,7 @@ int main(int argc, char** argv)
         const QString narrow = QDir(folder).filePath(QStringLiteral("sale_editor_narrow_%1.png").arg(code));
         ok = view.grab().save(narrow) && ok;
         std::printf("wrote %s\n", qPrintable(narrow));
+        ok = shootGridAndImeis(env, *db, folder, code) && ok;
     }
     kv::setTranslateHook({});
     return ok ? 0 : 1;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct Product;
+
+// The product suggestions of the entry screens (sale editor, till, purchase editor). Each
+// product's searchable fields are lower-cased once when it is added, so a key press only
+// compares; the owner keeps the products and reads the answer as positions in its list.
+class ProductSearch {
+public:
+    static constexpr int kLimit = 8;
+
+    ProductSearch() = default;
+    explicit ProductSearch(const QList<Product>& products);
+
+    void reset(const QList<Product>& products);
+    void append(const Product& product);
+    qsizetype size() const { return m_fields.size(); }
+
+    // The first `limit` products, in list order, whose name, second name, barcode, SKU or a
+    // custom field holds the text trimmed and lower-cased; none for a blank text.
+    QList<int> matches(const QString& text, int limit = kLimit) const;
+
+private:
+    QList<QStringList> m_fields;
+};

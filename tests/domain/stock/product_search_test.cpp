@@ -1,0 +1,71 @@
+#include "domain/stock/product_search.h"
+
+#include "database/schema_tables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Product product(const char* name, std::optional<QString> sku = {}, std::optional<QString> barcode = {})
+{
+    Product row;
+    row.id = QString::fromLatin1(name);
+    row.nameEn = QString::fromUtf8(name);
+    row.sku = std::move(sku);
+    row.barcode = std::move(barcode);
+    return row;
+}
+
+QStringList names(const QList<Product>& products, const QList<int>& at)
+{
+    QStringList out;
+    for (const int i : at)
+        out << products[i].nameEn;
+    return out;
+}
+
+TEST(ProductSearch, MatchesAnyFieldInListOrderAndStopsAtEight)
+{
+    QList<Product> products = {product("Black Tea"), product("Coffee beans", QStringLiteral("TEA-SKU-1")),
+                               product("Green Tea"), product("Kettle", {}, QStringLiteral("9tea77")),
+                               product("Sugar"),     product("Teapot")};
+    Product second = product("Cardamom");
+    second.nameAr = QStringLiteral("Chai masala");
+    Product custom = product("Cups");
+    custom.customField2 = QStringLiteral("for TEA");
+    products << second << custom;
+    for (int i = 0; i < 6; ++i)
+        products << product(qPrintable(QStringLiteral("Tea sample %1").arg(i)));
+    const ProductSearch search(products);
+
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"names, SKU, barcode and a custom field, capped at 8 in list order",
+         QStringLiteral("tea"),
+         {QStringLiteral("Black Tea"), QStringLiteral("Coffee beans"), QStringLiteral("Green Tea"), QStringLiteral("Kettle"),
+          QStringLiteral("Teapot"), QStringLiteral("Cups"), QStringLiteral("Tea sample 0"), QStringLiteral("Tea sample 1")}},
+        {"trimmed and case-blind", QStringLiteral("  GREEN "), {QStringLiteral("Green Tea")}},
+        {"the second name", QStringLiteral("masala"), {QStringLiteral("Cardamom")}},
+        {"blank text suggests nothing", QStringLiteral("   "), {}},
+        {"no match", QStringLiteral("rice"), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(products, search.matches(c.text)), c.expected) << c.name;
+}
+
+TEST(ProductSearch, AnAppendedProductIsFoundAtTheEnd)
+{
+    QList<Product> products = {product("Black Tea")};
+    ProductSearch search(products);
+    products << product("Tea towel");
+    search.append(products.last());
+    EXPECT_EQ(names(products, search.matches(QStringLiteral("tea"))),
+              (QStringList{QStringLiteral("Black Tea"), QStringLiteral("Tea towel")}));
+    EXPECT_EQ(search.matches(QStringLiteral("tea"), 1).size(), 1);
+}
+
+} // namespace
