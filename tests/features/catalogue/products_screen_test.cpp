@@ -53,6 +53,7 @@ protected:
         e.navigate = [this](const QString& to) { m_visited.append(to); };
         e.currencies = [] { return std::vector<Currency>{}; };
         e.baseSymbol = [] { return QStringLiteral("AFN"); };
+        e.addProduct = [this](QWidget* parent) { m_addedFrom.append(parent); };
         return e;
     }
     ProductsScreen& open(int contentWidth, bool lowStockOnly = false)
@@ -81,6 +82,7 @@ protected:
     std::unique_ptr<ProductsScreen> m_screen;
     int m_pushes = 0;
     QStringList m_visited;
+    QList<QWidget*> m_addedFrom;
 };
 
 TEST_F(ProductsScreenTest, NarrowBelow900AndWideFrom900)
@@ -281,6 +283,20 @@ TEST_F(ProductsScreenTest, AnUpdateElsewhereRereadsThePage)
     addProduct({.id = QStringLiteral("new"), .name = QStringLiteral("AAA new")});
     EXPECT_EQ(screen.state().counts().total, 21);
     EXPECT_EQ(screen.state().result().slice.rows.first().id, QStringLiteral("new"));
+}
+
+TEST_F(ProductsScreenTest, TheAddButtonOfEitherToolbarOpensTheProductForm)
+{
+    grant({PermAction::view, PermAction::add});
+    for (const int width : {1200, 600}) {
+        open(width);
+        SCOPED_TRACE(width);
+        auto* add = find<QPushButton>(QStringLiteral("addProductButton"));
+        ASSERT_NE(add, nullptr);
+        m_addedFrom.clear();
+        add->click();
+        EXPECT_EQ(m_addedFrom, QList<QWidget*>{m_screen.get()}) << "the form opens over the list";
+    }
 }
 
 TEST_F(ProductsScreenTest, HiddenColumnLeavesHeaderAndRows)
