@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -332,7 +334,8 @@ QWidget* SaleCreateView::buildTopSection()
     });
     m_customerStack->addWidget(m_customerPicker);
     m_customerStack->addWidget(m_walkInName);
-    m_customerStack->setMaximumHeight(m_customerPicker->sizeHint().height() + 4);
+    // The picker has a fixed height that its size hint does not tell.
+    m_customerStack->setMaximumHeight(std::max(m_customerPicker->sizeHint().height(), m_customerPicker->minimumHeight()) + 4);
     m_newCustomer = new QToolButton;
     m_newCustomer->setObjectName(QStringLiteral("newCustomerLink"));
     m_newCustomer->setText(QStringLiteral("+ ") + t("new"));
@@ -682,8 +685,9 @@ void SaleCreateView::refresh()
     m_create->setEnabled(!s.saving);
     m_create->setText(s.saving ? QStringLiteral("…") : t("createInvoice"));
     m_create->setIcon(s.saving ? QIcon() : style()->standardIcon(QStyle::SP_DialogSaveButton));
-    m_create->setStyleSheet(s.saving ? QStringLiteral("background: #6EE7B7; color: #0B1120;")
-                                     : QStringLiteral("background: #10B981; color: #0B1120; font-weight: bold;"));
+    // Centred as one: without it a right-to-left label is set apart from its icon.
+    m_create->setStyleSheet(s.saving ? QStringLiteral("background: #6EE7B7; color: #0B1120; text-align: center;")
+                                     : QStringLiteral("background: #10B981; color: #0B1120; font-weight: bold; text-align: center;"));
 }
 
 void SaleCreateView::save()

@@ -167,6 +167,14 @@ TEST_F(SaleScreenTest, ANewSaleFocusesTheCustomerPicker)
     EXPECT_EQ(QApplication::focusWidget(), view->customerPicker());
 }
 
+TEST_F(SaleScreenTest, TheCustomerPickerIsShownWhole)
+{
+    auto view = open(1200);
+    QApplication::processEvents();
+    QWidget* picker = view->customerPicker();
+    EXPECT_EQ(picker->visibleRegion().boundingRect().height(), picker->height()) << "no part of the field is cut off";
+}
+
 TEST_F(SaleScreenTest, TheLayoutFollowsTheWidth)
 {
     auto view = open(1200);
