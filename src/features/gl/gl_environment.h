@@ -25,6 +25,8 @@ struct GlEnvironment {
     // The base currency's symbol ("AFN" when there is none) and the node that tells its changes.
     std::function<QString()> baseSymbol;
     StateNode* baseSymbolNode = nullptr;
+    // Hands the working fiscal year back to the automatic choice (after a close).
+    std::function<void()> resetFiscalYearSelection;
 
     std::shared_ptr<AppDatabase> openDatabase() const
     {

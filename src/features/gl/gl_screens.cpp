@@ -3,9 +3,11 @@
 #include "database/sync_queue.h"
 #include "features/gl/coa_journal_screen.h"
 #include "features/gl/coa_screen.h"
+#include "features/gl/fiscal_year_screen.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
 #include "session/currency_state.h"
+#include "session/fiscal_year_state.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
 #include "ui/shell/screen_registry.h"
@@ -24,6 +26,7 @@ GlEnvironment openBusinessEnvironment()
     env.navigate = [](const QString& location) { routerProvider().go(location); };
     env.baseSymbol = [] { return baseCurrencyProvider().get(); };
     env.baseSymbolNode = &baseCurrencyProvider();
+    env.resetFiscalYearSelection = [] { selectedFiscalYearIdProvider().set(std::nullopt); };
     return env;
 }
 
@@ -34,4 +37,7 @@ void registerGlScreens()
     registerScreen(QStringLiteral("CoaScreen"), [](const RouteMatch&) -> QWidget* { return new CoaScreen(openBusinessEnvironment()); });
     registerScreen(QStringLiteral("CoaJournalScreen"),
                    [](const RouteMatch&) -> QWidget* { return new CoaJournalScreen(openBusinessEnvironment()); });
+    // Until the party accounts land, the hub holds the fiscal-year tab alone.
+    registerScreen(QStringLiteral("AccountsHubScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new AccountsHubScreen(openBusinessEnvironment()); });
 }

@@ -11,6 +11,7 @@
 #include "domain/accounting/standard_chart.h"
 #include "features/gl/coa_journal_screen.h"
 #include "features/gl/coa_screen.h"
+#include "features/gl/fiscal_year_screen.h"
 #include "session/permission_state.h"
 #include "ui/widgets/notification_host.h"
 
@@ -95,6 +96,19 @@ void seed(AppDatabase& db)
              {{i % 3 ? QStringLiteral("1000") : QStringLiteral("1000-1"), amount}, {QStringLiteral("4000"), -amount}});
     }
     post(db, QStringLiteral("Shop rent, January"), QString(), start.addDays(25), {{QStringLiteral("5100"), 12000}, {QStringLiteral("1000"), -12000}});
+    const int year = QDate::currentDate().year();
+    const auto fiscal = [&](const QString& id, int y, bool closed, const char* code, const char* description) {
+        auto row = FiscalYearsCompanion::insert(id, tenant, QStringLiteral("FY %1").arg(y), QDateTime(QDate(y, 1, 1), QTime(0, 0)),
+                                                QDateTime(QDate(y, 12, 31), QTime(0, 0)));
+        row.isClosed = closed;
+        row.code = QString::fromLatin1(code);
+        if (description)
+            row.description = QString::fromUtf8(description);
+        db.fiscalYears().insert(row);
+    };
+    fiscal(QStringLiteral("fy-a"), year - 2, true, "FY-A", "Audited and closed");
+    fiscal(QStringLiteral("fy-b"), year - 1, false, "FY-B", nullptr);
+    fiscal(QStringLiteral("fy-c"), year, false, "FY-C", "Current year");
     post(db, QStringLiteral("Electricity bill"), QStringLiteral("expense"), start.addDays(26), {{QStringLiteral("5200"), 1800}, {QStringLiteral("1000"), -1800}});
 }
 
@@ -162,6 +176,17 @@ int main(int argc, char** argv)
                 journal.showDetails(rows.front().entry);
             if (QDialog* dialog = journal.detailsDialog())
                 save(*dialog, folder, QStringLiteral("journal_details_%1.png").arg(code));
+        }
+        {
+            AccountsHubScreen hub(env);
+            hub.resize(1200, 520);
+            save(hub, folder, QStringLiteral("fiscal_years_%1.png").arg(code));
+            FiscalYearScreen narrow(env);
+            narrow.resize(760, 420);
+            save(narrow, folder, QStringLiteral("fiscal_years_narrow_%1.png").arg(code));
+            narrow.openForm();
+            if (QDialog* form = narrow.formDialog())
+                save(*form, folder, QStringLiteral("fiscal_form_%1.png").arg(code));
         }
     }
     return 0;
