@@ -3,6 +3,7 @@
 #include "database/sync_queue.h"
 #include "features/gl/coa_journal_screen.h"
 #include "features/gl/coa_screen.h"
+#include "features/gl/currencies_screen.h"
 #include "features/gl/fiscal_year_screen.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
@@ -37,6 +38,8 @@ void registerGlScreens()
     registerScreen(QStringLiteral("CoaScreen"), [](const RouteMatch&) -> QWidget* { return new CoaScreen(openBusinessEnvironment()); });
     registerScreen(QStringLiteral("CoaJournalScreen"),
                    [](const RouteMatch&) -> QWidget* { return new CoaJournalScreen(openBusinessEnvironment()); });
+    registerScreen(QStringLiteral("CurrenciesScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new CurrenciesScreen(openBusinessEnvironment()); });
     // Until the party accounts land, the hub holds the fiscal-year tab alone.
     registerScreen(QStringLiteral("AccountsHubScreen"),
                    [](const RouteMatch&) -> QWidget* { return new AccountsHubScreen(openBusinessEnvironment()); });

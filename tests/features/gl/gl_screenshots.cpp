@@ -11,6 +11,7 @@
 #include "domain/accounting/standard_chart.h"
 #include "features/gl/coa_journal_screen.h"
 #include "features/gl/coa_screen.h"
+#include "features/gl/currencies_screen.h"
 #include "features/gl/fiscal_year_screen.h"
 #include "session/permission_state.h"
 #include "ui/widgets/notification_host.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -80,6 +82,13 @@ void seed(AppDatabase& db)
     auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
     base.isBase = true;
     db.currencies().insert(base);
+    for (const auto& [id, code, symbol, name, rate] : {std::tuple{"usd", "USD", "$", "US Dollar", 70.0}, std::tuple{"eur", "EUR", "€", "Euro", 76.5},
+                                                        std::tuple{"pkr", "PKR", "₨", "Pakistani Rupee", 0.25}}) {
+        auto other = CurrenciesCompanion::insert(QString::fromUtf8(id), tenant, QString::fromUtf8(code), QString::fromUtf8(symbol),
+                                                 QString::fromUtf8(name));
+        other.exchangeRate = rate;
+        db.currencies().insert(other);
+    }
     auto till = AccountsCompanion::insert(QStringLiteral("till"), tenant, QStringLiteral("cash"), QStringLiteral("Main till"));
     till.coaAccountId = idOf(db, QStringLiteral("1000"));
     db.accounts().insert(till);
@@ -181,6 +190,9 @@ int main(int argc, char** argv)
             AccountsHubScreen hub(env);
             hub.resize(1200, 520);
             save(hub, folder, QStringLiteral("fiscal_years_%1.png").arg(code));
+            CurrenciesScreen currencies(env);
+            currencies.resize(700, 520);
+            save(currencies, folder, QStringLiteral("currencies_%1.png").arg(code));
             FiscalYearScreen narrow(env);
             narrow.resize(760, 420);
             save(narrow, folder, QStringLiteral("fiscal_years_narrow_%1.png").arg(code));
