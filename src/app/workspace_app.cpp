@@ -15,6 +15,7 @@
 #include "ui/theme/theme_mode.h"
 #include "base/log.h"
 #include "features/catalogue/catalogue_screens.h"
+#include "features/gl/gl_screens.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/exit_confirmation.h"
 #include "ui/shell/route_access_gate.h"
@@ -51,7 +52,8 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     , m_permissions(currentPermissions())
 {
     setObjectName(QStringLiteral("workspaceApp"));
-    static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(), true);
+    static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(),
+                                          registerGlScreens(), true);
     (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };

@@ -299,6 +299,9 @@ void AppDatabase::createIndexes()
     // document (reversals find them by reference), and a party's ledger rows and balances.
     // Without them each of these reads the whole table.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines (journal_entry_id)"));
+    // The lines behind one chart balance: measured over a million lines, an account with a few
+    // thousand of them was otherwise read from the whole table.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines (coa_account_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_date ON journal_entries (tenant_id, entry_date)"));
     executor().execute(

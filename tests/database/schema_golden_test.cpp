@@ -59,6 +59,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
         "index|idx_journal_entries_date|CREATE INDEX idx_journal_entries_date ON journal_entries (tenant_id, entry_date)",
         "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
+        "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
         "index|idx_journal_lines_entry|CREATE INDEX idx_journal_lines_entry ON journal_lines (journal_entry_id)",
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
         "index|idx_product_prices_product|CREATE INDEX idx_product_prices_product ON product_prices (product_id)",

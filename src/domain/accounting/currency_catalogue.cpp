@@ -130,9 +130,10 @@ CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const
         const bool onlyOne = editing ? catalogue.size() == 1 : catalogue.empty();
         const bool willBeBase = request.makeBase || onlyOne || wasBase;
         const bool baseSwitch = willBeBase && !wasBase && !onlyOne;
-        if (wasBase && request.rate != 1.0)
-            throw std::invalid_argument("The base currency's rate is always 1; make another currency the base to restate rates");
-        if (!wasBase && !(willBeBase && onlyOne))
+        // A factor other than 1 on the base itself redenominates: every other rate is divided by
+        // it and the base keeps 1; 0 leaves the other rates as they are.
+        const bool baseFactor = wasBase && request.rate != 1.0 && request.rate != 0.0;
+        if (baseFactor || (!wasBase && !(willBeBase && onlyOne)))
             requireUsableRate(request.rate, request.code.toUtf8().constData());
 
         std::optional<Currency> oldBase;
@@ -144,6 +145,17 @@ CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const
         const QString id = editing ? stored->id : AppDatabase::newId();
 
         std::vector<Currency> rescaled;
+        if (baseFactor) {
+            for (Currency row : catalogue) {
+                if (row.id == id || row.isBase)
+                    continue;
+                row.exchangeRate = row.exchangeRate / request.rate;
+                CurrenciesCompanion change;
+                change.exchangeRate = row.exchangeRate;
+                db.currencies().update(change, QStringLiteral("\"id\" = ?"), {row.id});
+                rescaled.push_back(row);
+            }
+        }
         if (baseSwitch) {
             for (Currency row : catalogue) {
                 if (row.id == id)

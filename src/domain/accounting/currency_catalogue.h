@@ -46,9 +46,9 @@ struct RedenominationReport {
 
 // Saves a currency of the tenant's catalogue in one transaction with its outbox records. Making
 // another currency the base rescales every other rate into the new base and redenominates the
-// stored base amounts. The base currency's own rate is always 1: editing it to anything else is
-// refused, since switching the base is the way to restate rates. After a switch that restated
-// stored amounts, every row is queued again.
+// stored base amounts. The base currency's own rate is always 1: editing it to another factor
+// divides every other rate by that factor (a redenomination; stored amounts stay). After a switch
+// that restated stored amounts, every row is queued again.
 CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const CurrencySaveRequest& request);
 // Refuses the base currency and a currency still in use.
 void deleteCurrency(AppDatabase& db, const QString& tenantId, const Currency& currency);

@@ -1,6 +1,7 @@
 #include "domain/accounting/fiscal_year_service.h"
 
 #include "base/domain_exceptions.h"
+#include "base/localization/translate.h"
 #include "database/sync_queue.h"
 
 #include <QTime>
@@ -156,6 +157,11 @@ void FiscalYearService::update(const FiscalYear& year, const FiscalYearFields& f
 void FiscalYearService::deleteRecord(const FiscalYear& year)
 {
     m_db.transaction([&] {
+        // A closed year locks its period: deleting it would open that period again without a
+        // word. Its closing is undone first, by deleteClosing. The stored row decides.
+        const auto stored = m_db.fiscalYears().findByKey(year.id);
+        if (stored && stored->isClosed)
+            throw DomainException(kv::t(QStringLiteral("fiscalYearClosedCannotDelete"), {{QStringLiteral("name"), stored->name}}));
         m_db.fiscalYears().deleteByKey(year.id);
         OrderedJson payload = OrderedJson::object();
         payload.set(QStringLiteral("id"), year.id);

@@ -70,19 +70,28 @@ TEST_F(CurrencyCatalogueTest, SwitchingTheBaseRescalesRatesAndRedenominatesEvery
     EXPECT_EQ(db().syncRecords().count() - outboxBefore, 3);
 }
 
-TEST_F(CurrencyCatalogueTest, TheBaseRateStaysOne)
+// A factor typed on the base itself redenominates: the other rates are divided by it, the base
+// keeps 1 and stored amounts stay; 0 leaves the other rates alone.
+TEST_F(CurrencyCatalogueTest, AFactorOnTheBaseRescalesEveryOtherRate)
 {
-    const auto before = fingerprint();
-    EXPECT_THROW(saveCurrency(db(), tenant, edit(afn, 10.0, true)), std::invalid_argument);
-    EXPECT_EQ(fingerprint(), before);
-
-    // Other fields of the base can still change.
-    CurrencySaveRequest rename = edit(afn, 1.0, false);
-    rename.nameEn = QStringLiteral("Afghani");
-    EXPECT_FALSE(saveCurrency(db(), tenant, rename).baseChanged);
-    EXPECT_EQ(row(afn).nameEn, QStringLiteral("Afghani"));
+    const qint64 outboxBefore = db().syncRecords().count();
+    EXPECT_FALSE(saveCurrency(db(), tenant, edit(afn, 10.0, true)).baseChanged);
     EXPECT_TRUE(row(afn).isBase);
-    EXPECT_DOUBLE_EQ(row(usd).exchangeRate, 70.0);
+    EXPECT_DOUBLE_EQ(row(afn).exchangeRate, 1.0);
+    EXPECT_DOUBLE_EQ(row(usd).exchangeRate, 7.0);
+    EXPECT_DOUBLE_EQ(row(eur).exchangeRate, 7.5);
+    EXPECT_EQ(db().syncRecords().count() - outboxBefore, 3) << "the saved row and the two rescaled ones";
+
+    CurrencySaveRequest zero = edit(afn, 0.0, true);
+    zero.nameEn = QStringLiteral("Afghani");
+    EXPECT_FALSE(saveCurrency(db(), tenant, zero).baseChanged);
+    EXPECT_EQ(row(afn).nameEn, QStringLiteral("Afghani"));
+    EXPECT_DOUBLE_EQ(row(afn).exchangeRate, 1.0);
+    EXPECT_DOUBLE_EQ(row(usd).exchangeRate, 7.0);
+
+    const auto before = fingerprint();
+    EXPECT_THROW(saveCurrency(db(), tenant, edit(afn, -2.0, true)), std::invalid_argument);
+    EXPECT_EQ(fingerprint(), before) << "a negative factor is refused with nothing written";
 }
 
 TEST_F(CurrencyCatalogueTest, FirstCurrencyOfAnEmptyCatalogueBecomesBase)

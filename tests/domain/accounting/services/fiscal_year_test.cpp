@@ -273,6 +273,22 @@ TEST_F(FiscalYearServiceTest, StateFollowsTheTableAndTheSelection)
     EXPECT_FALSE(state.active().get());
 }
 
+TEST_F(FiscalYearServiceTest, AClosedYearIsNeverDeletedSoItsPeriodStaysLocked)
+{
+    const QString id = service().create({QStringLiteral("FY 2025"), std::nullopt, std::nullopt, at(2025, 1, 1), at(2025, 12, 31)});
+    const FiscalYear open = *db().fiscalYears().findByKey(id);
+    db().customStatement(QStringLiteral("UPDATE fiscal_years SET is_closed = 1 WHERE id = ?"), {id}, {QStringLiteral("fiscal_years")});
+    // The row in hand still says open: the stored one decides.
+    try {
+        service().deleteRecord(open);
+        FAIL() << "a closed year was deleted";
+    } catch (const DomainException& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("FY 2025"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(db().fiscalYears().findByKey(id));
+    EXPECT_FALSE(db().syncRecords().selectOne(Query{.where = QStringLiteral("\"operation\" = 'delete'")}));
+}
+
 TEST_F(FiscalYearServiceTest, AsksForAPushAfterEachWriteButNotAfterARefusal)
 {
     int pushes = 0;

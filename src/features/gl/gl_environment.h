@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AppDatabase;
+class PermissionState;
+class StateNode;
+
+// What the ledger screens work with. The workspace passes the open business's objects; tests
+// pass their own.
+struct GlEnvironment {
+    // The open database; throws or answers null when none is open.
+    std::function<std::shared_ptr<AppDatabase>()> database;
+    PermissionState* permissions = nullptr;
+    // The signed-in tenant and user, "" when nobody is signed in.
+    std::function<QString()> tenantId;
+    std::function<QString()> userId;
+    std::function<void()> schedulePush;
+    std::function<QDateTime()> clock;
+    std::function<void(const QString& location)> navigate;
+    // The base currency's symbol ("AFN" when there is none) and the node that tells its changes.
+    std::function<QString()> baseSymbol;
+    StateNode* baseSymbolNode = nullptr;
+    // Hands the working fiscal year back to the automatic choice (after a close).
+    std::function<void()> resetFiscalYearSelection;
+
+    std::shared_ptr<AppDatabase> openDatabase() const
+    {
+        try {
+            return database ? database() : nullptr;
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    QString tenant() const { return tenantId ? tenantId() : QString(); }
+    QString user() const { return userId ? userId() : QString(); }
+    void push() const
+    {
+        if (schedulePush)
+            schedulePush();
+    }
+    void go(const QString& location) const
+    {
+        if (navigate)
+            navigate(location);
+    }
+};

@@ -1,0 +1,140 @@
+#include "features/gl/gl_widgets.h"
+
+#include "base/localization/translate.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/line_icons.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+QString glRgba(QRgb color, int alpha)
+{
+    const QColor c = QColor::fromRgba(color);
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
+QFrame* glCard(const ThemeColors& colors, QWidget* parent)
+{
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("glCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#glCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                            .arg(colors.surface.name(), colors.border.name()));
+    return card;
+}
+
+QLabel* glChip(const QString& text, QRgb color, QWidget* parent)
+{
+    auto* chip = new QLabel(text, parent);
+    chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 1px 6px; font-size: 10px; "
+                                       "font-weight: 600; }")
+                            .arg(glRgba(color, 38), QColor::fromRgba(color).name()));
+    return chip;
+}
+
+void glClearBackground(QScrollArea* area)
+{
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area->viewport()->setAutoFillBackground(false);
+    area->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
+void glToast(const QString& message, bool success)
+{
+    AppNotifyOptions options;
+    options.durationMs = AppNotify::kDefaultDurationMs;
+    AppNotify::show(message, success ? AppNoteType::success : AppNoteType::error, options);
+}
+
+ExpandButton::ExpandButton(bool expanded, QRgb color, std::function<void()> onTap, QWidget* parent)
+    : QToolButton(parent)
+    , m_expanded(expanded)
+{
+    setObjectName(QStringLiteral("expandButton"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(20, 20);
+    const bool rtl = parent ? parent->isRightToLeft() : false;
+    setText(expanded ? QStringLiteral("▾") : (rtl ? QStringLiteral("◂") : QStringLiteral("▸")));
+    setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 4px; color: %3; padding: 0; }")
+                      .arg(glRgba(color, 26), glRgba(color, 77), QColor::fromRgba(color).name()));
+    connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
+}
+
+LineTotal::LineTotal(double sum, bool debit, const QString& symbol, const ThemeColors& colors, QWidget* parent)
+    : QLabel(textFor(sum, symbol), parent)
+{
+    setObjectName(debit ? QStringLiteral("lineTotalDebit") : QStringLiteral("lineTotalCredit"));
+    const QString colour = sum > 0.0 ? QColor::fromRgba(debit ? kDebitColor : kCreditColor).name() : colors.muted.name();
+    setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(colour));
+}
+
+QString LineTotal::textFor(double sum, const QString& symbol)
+{
+    return sum > 0.0 ? symbol + QString::number(sum, 'f', 2) : QStringLiteral("-");
+}
+
+SortBtn::SortBtn(bool ascending, std::function<void()> onTap, QWidget* parent)
+    : QToolButton(parent)
+{
+    setObjectName(QStringLiteral("sortButton"));
+    setCursor(Qt::PointingHandCursor);
+    setText(textFor(ascending));
+    setStyleSheet(QStringLiteral("QToolButton { color: #10B981; border: 1px solid #10B981; border-radius: 6px; padding: 4px 10px; "
+                                 "font-weight: 600; }"));
+    connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
+}
+
+QString SortBtn::textFor(bool ascending)
+{
+    return ascending ? QStringLiteral("↑ A–Z") : QStringLiteral("↓ Z–A");
+}
+
+DateBtn::DateBtn(const QString& label, bool set, std::function<void()> onTap, const ThemeColors& colors, QWidget* parent)
+    : QToolButton(parent)
+    , m_set(set)
+{
+    setCursor(Qt::PointingHandCursor);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const QColor accent = QColor::fromRgba(accentColor);
+    setIcon(calendarIcon(set ? accent : colors.muted, 14));
+    setText(label);
+    setStyleSheet(set ? QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %1; border-radius: 6px; "
+                                       "padding: 4px 10px; font-weight: 600; }")
+                            .arg(accent.name(), glRgba(accentColor, 30))
+                      : QStringLiteral("QToolButton { color: %1; border: 1px solid %2; border-radius: 6px; padding: 4px 10px; }")
+                            .arg(colors.text.name(), colors.border.name()));
+    connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
+}
+
+std::optional<QDate> pickGlDate(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("glDatePicker"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(initial);
+    layout->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    buttons->addButton(kv::t(QStringLiteral("ok"), QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return calendar->selectedDate();
+}
