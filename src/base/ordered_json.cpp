@@ -63,6 +63,30 @@ OrderedJson OrderedJson::array(Array items)
     return json;
 }
 
+bool OrderedJson::toBool() const
+{
+    const auto* value = std::get_if<bool>(&m_value);
+    return value && *value;
+}
+
+qint64 OrderedJson::toInteger() const
+{
+    const auto* value = std::get_if<qint64>(&m_value);
+    return value ? *value : 0;
+}
+
+double OrderedJson::toDouble() const
+{
+    const auto* value = std::get_if<double>(&m_value);
+    return value ? *value : 0.0;
+}
+
+QString OrderedJson::toString() const
+{
+    const auto* value = std::get_if<QString>(&m_value);
+    return value ? *value : QString();
+}
+
 OrderedJson& OrderedJson::set(const QString& key, OrderedJson value)
 {
     if (isNull())
