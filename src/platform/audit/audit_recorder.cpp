@@ -306,6 +306,24 @@ struct Recording {
     }
 };
 
+// Equal stored values show alike, so they need no display text (dates are costly to show).
+bool sameScalar(const OrderedJson* a, const OrderedJson* b)
+{
+    const bool aNull = !a || a->isNull();
+    const bool bNull = !b || b->isNull();
+    if (aNull || bNull)
+        return aNull && bNull;
+    if (a->isInteger() && b->isInteger())
+        return a->toInteger() == b->toInteger();
+    if (a->isDouble() && b->isDouble())
+        return a->toDouble() == b->toDouble();
+    if (a->isString() && b->isString())
+        return a->toString() == b->toString();
+    if (a->isBool() && b->isBool())
+        return a->toBool() == b->toBool();
+    return false;
+}
+
 bool sameUser(const std::optional<QString>& a, const std::optional<QString>& b)
 {
     return a.value_or(QString()) == b.value_or(QString());
@@ -395,7 +413,7 @@ void AuditRecorder::record(AppDatabase& db, const QString& tenantId, const QStri
         db.transaction([&] { recordWatched(r, operation, payload); });
     } catch (const std::exception& error) {
         logDebug("Audit", QStringLiteral("could not record %1 %2/%3: %4")
-                              .arg(operation, table, recordId, QString::fromUtf8(error.what())));
+                              .arg(operation, table, recordId, auditFailureText(error)));
     }
 }
 
@@ -463,6 +481,8 @@ std::vector<AuditChange> AuditRecorder::diffSnapshots(const RowImage& oldImage, 
     for (const QString& key : keys) {
         const OrderedJson* before = oldImage.isObject() ? oldImage.find(key) : nullptr;
         const OrderedJson* after = newImage.isObject() ? newImage.find(key) : nullptr;
+        if (sameScalar(before, after))
+            continue;
         auto oldText = displayValue(key, before ? *before : OrderedJson());
         auto newText = displayValue(key, after ? *after : OrderedJson());
         if (oldText == newText)
@@ -514,6 +534,13 @@ std::optional<QString> AuditRecorder::labelFor(const QString& table, const RowIm
         return text;
     }
     return std::nullopt;
+}
+
+QString auditFailureText(const std::exception& error)
+{
+    if (dynamic_cast<const InvalidDataException*>(&error))
+        return QStringLiteral("the values were refused");
+    return QString::fromUtf8(error.what());
 }
 
 void installAuditTrail()

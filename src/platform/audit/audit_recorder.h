@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     // Secrets shown as "••••", long texts as "[file]", nested values and blobs dropped.
     static RowImage clean(const OrderedJson& map);
 };
+
+// An error as the trail logs it: the engine's text, but never the refused values that a
+// validation error spells out (they would put a row image in the log).
+QString auditFailureText(const std::exception& error);
 
 // Makes queueSyncRecord record the audit trail, and the audit context follow the open business.
 void installAuditTrail();

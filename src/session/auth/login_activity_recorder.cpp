@@ -5,6 +5,7 @@
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "platform/audit/audit_context.h"
+#include "platform/audit/audit_recorder.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ std::optional<QString> LoginActivityRecorder::recordLogin(AppDatabase& db, const
         if (attempt.status == LoginActivityText::success)
             return id;
     } catch (const std::exception& error) {
-        logDebug("Audit", QStringLiteral("could not record login: ") + QString::fromUtf8(error.what()));
+        logDebug("Audit", QStringLiteral("could not record login: ") + auditFailureText(error));
     }
     return std::nullopt;
 }
@@ -83,6 +84,6 @@ void LoginActivityRecorder::recordLogout(AppDatabase& db, const QString& activit
             queueSyncRecord(db, QStringLiteral("update"), payload, activityId, loginActivitiesTable, tenantId, false);
         });
     } catch (const std::exception& error) {
-        logDebug("Audit", QStringLiteral("could not record logout: ") + QString::fromUtf8(error.what()));
+        logDebug("Audit", QStringLiteral("could not record logout: ") + auditFailureText(error));
     }
 }

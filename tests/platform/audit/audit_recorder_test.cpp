@@ -528,3 +528,15 @@ TEST(AuditRecorderRules, TheWatchedTablesAreTheFiftyOneOfTheRegistry)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AuditRecorderRules, AFailureIsLoggedWithoutTheValuesItRefused)
+{
+    const InvalidDataException refused("Sorry, AuditLogsCompanion(snapshot: {\"pin_hash\":\"x\"}) cannot be used for that");
+    EXPECT_EQ(auditFailureText(refused), QStringLiteral("the values were refused"));
+    EXPECT_EQ(auditFailureText(std::runtime_error("NOT NULL constraint failed: audit_logs.module")),
+              QStringLiteral("NOT NULL constraint failed: audit_logs.module"));
+}
+
+} // namespace
