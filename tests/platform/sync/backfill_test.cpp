@@ -483,3 +483,44 @@ TEST_F(BackfillTest, RowsAreCommittedInBatchesOfAtMostFiveHundred)
 }
 
 } // namespace
+
+#include "domain/accounting/currency_catalogue.h"
+
+namespace {
+
+// After the base switches from AFN to USD every group goes out again, products and the
+// versioned tables aside.
+TEST_F(BackfillTest, ABaseCurrencySwitchQueuesTheGroupsAgainThroughTheInstalledBackfill)
+{
+    installFullBackfill();
+    const auto currency = [this](const char* id, const char* code, double rate, bool base) {
+        insertRow(QStringLiteral("currencies"), QString::fromLatin1(id), false,
+                  {{QStringLiteral("code"), code}, {QStringLiteral("symbol"), code}, {QStringLiteral("name_en"), code},
+                   {QStringLiteral("exchange_rate"), rate}, {QStringLiteral("is_base"), base ? 1 : 0},
+                   {QStringLiteral("tenant_id"), tenantId}});
+    };
+    currency("afn", "AFN", 1.0, true);
+    currency("usd", "USD", 70.0, false);
+    currency("eur", "EUR", 75.0, false);
+    insertRow(QStringLiteral("products"), QStringLiteral("p1"), true);
+    insertRow(QStringLiteral("purchase_returns"), QStringLiteral("pr1"), true);
+    insertRow(QStringLiteral("warehouses"), QStringLiteral("w1"), true);
+    backfillFullSync(db(), tenantId);
+    ASSERT_TRUE(allMarkersDone());
+    db().customStatement(QStringLiteral("DELETE FROM sync_records"));
+
+    const Currency usd = *db().currencies().findByKey(QStringLiteral("usd"));
+    const CurrencySaveOutcome outcome =
+        saveCurrency(db(), tenantId, {usd.code, usd, true, true, {}, usd.nameEn, 70.0, usd.symbol});
+    ASSERT_TRUE(outcome.baseChanged);
+    const auto countOf = [this](const char* table) {
+        return db().syncRecords().count(Query{.where = QStringLiteral("\"entity_table\" = ?"), .args = {QString::fromLatin1(table)}});
+    };
+    EXPECT_GE(countOf("currencies"), 3);
+    EXPECT_EQ(countOf("warehouses"), 1);
+    EXPECT_EQ(countOf("products"), 0);
+    EXPECT_EQ(countOf("purchase_returns"), 0);
+    EXPECT_TRUE(allMarkersDone());
+}
+
+} // namespace
