@@ -5,6 +5,7 @@
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated book (required).
 // KESTROVAN_BOOK_DIR: where the book is kept (default: a folder in the temporary folder).
+// KESTROVAN_BACKFILL_BATCHED_ONLY: skip the run with one commit per row (it takes long on big books).
 #include "business_generator.h"
 #include "database/sync_queue.h"
 #include "platform/audit/audit_recorder.h"
@@ -77,11 +78,14 @@ int main()
     // As in the application: products pass through the audit trail.
     installAuditTrail();
     const Run batched = backfillCopy(options, kBackfillBatchRows);
-    const Run single = backfillCopy(options, 1);
+    const bool batchedOnly = qEnvironmentVariableIsSet("KESTROVAN_BACKFILL_BATCHED_ONLY");
+    const Run single = batchedOnly ? Run{} : backfillCopy(options, 1);
     setAuditRecorderHook(nullptr);
     std::printf("%-24s %12s %10s %14s\n", "backfill", "rows", "seconds", "rows per s");
     std::printf("%-24s %12lld %10.2f %14.0f\n", "500 rows a transaction", static_cast<long long>(batched.rows), batched.seconds,
                 batched.rows / batched.seconds);
+    if (batchedOnly)
+        return 0;
     std::printf("%-24s %12lld %10.2f %14.0f\n", "one commit per row", static_cast<long long>(single.rows), single.seconds,
                 single.rows / single.seconds);
     std::printf("batched / per row: %.1fx\n", (batched.rows / batched.seconds) / (single.rows / single.seconds));
