@@ -1,8 +1,14 @@
 // A 5-line cash sale recorded through createSalesInvoice on a business that already holds 0,
 // 10^3, 10^5 or 10^6 invoices: the number, the invoice and its lines, five consumptions, the
-// cost of goods, the cash leg, the tax and the outbox, in one transaction. Reports the median
-// and the 99th percentile of single sales besides the mean.
+// cost of goods, the cash leg, the tax, the outbox and the audit trail, in one transaction. The
+// earlier invoices come with four audit entries each, so the trail's latest-entry read meets
+// a table of the size such a book has. Reports the median and the 99th percentile of single
+// sales besides the mean, and the same sale without the audit trail and without the index the
+// latest-entry read uses.
+#include "database/sync_queue.h"
 #include "domain/stock/inventory_service.h"
+#include "platform/audit/audit_context.h"
+#include "platform/audit/audit_recorder.h"
 #include "domain/trade/sale_service.h"
 #include "bench_business.h"
 #include "domain/trade/trade_rules.h"
@@ -38,6 +44,12 @@ struct Business : BenchBusiness {
                 db->salesInvoices().insert(SalesInvoicesCompanion::insert(
                     QStringLiteral("old-%1").arg(i), tenant,
                     QStringLiteral("INV-D-%1-%2").arg(i, 5, 10, QLatin1Char('0')).arg(QString::number(1700000000000LL + i, 36))));
+            db->customStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 WHERE ? > 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                               "INSERT INTO audit_logs (id, tenant_id, occurred_at, module, action, entity_table, record_id, "
+                               "snapshot) SELECT 'old-audit-' || i, ?, 1700000000 + i, 'sales', 'create', CASE i % 4 WHEN 0 "
+                               "THEN 'sales_invoices' ELSE 'journal_entries' END, 'old-' || (i / 4), '{}' FROM n"),
+                {earlierInvoices * 4, earlierInvoices * 4, tenant});
         });
     }
 };
@@ -68,9 +80,21 @@ SalesInvoiceRequest fiveLineCashSale()
     return request;
 }
 
+// range(0): earlier invoices; range(1): 1 with the audit trail, 0 without; range(2): 0 drops
+// the index of the trail's latest-entry read.
 void BM_FiveLineCashSale(benchmark::State& state)
 {
     Business business(state.range(0));
+    if (state.range(1)) {
+        installAuditTrail();
+        AuditContext::setCurrentUser(QStringLiteral("bench-user"), QStringLiteral("Bench"));
+    } else {
+        setAuditRecorderHook(nullptr);
+    }
+    if (!state.range(2))
+        business.db->customStatement(QStringLiteral("DROP INDEX IF EXISTS idx_audit_logs_record"));
+    const qint64 auditBefore = business.db->auditLogs().count();
+    qint64 sales = 0;
     const SalesInvoiceRequest request = fiveLineCashSale();
     createSalesInvoice(*business.db, tenant, request); // the first sale makes the chart accounts
     std::vector<double> micros;
@@ -79,6 +103,7 @@ void BM_FiveLineCashSale(benchmark::State& state)
         const SaleResult result = createSalesInvoice(*business.db, tenant, request);
         const auto end = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(result.id);
+        ++sales;
         const double elapsed = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(elapsed);
         micros.push_back(elapsed * 1e6);
@@ -88,18 +113,24 @@ void BM_FiveLineCashSale(benchmark::State& state)
     if (!micros.empty()) {
         state.counters["p50_us"] = at(0.50);
         state.counters["p99_us"] = at(0.99);
+        state.counters["audit_per_sale"] =
+            static_cast<double>(business.db->auditLogs().count() - auditBefore) / static_cast<double>(sales + 1);
     }
+    setAuditRecorderHook(nullptr);
 }
 
 } // namespace
 
 BENCHMARK(BM_FiveLineCashSale)
-    ->Arg(0)
-    ->Arg(1000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1000, 1, 1})
+    ->Args({100000, 1, 1})
+    ->Args({1000000, 1, 1})
     ->Iterations(2000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+// Without the index each sale reads the whole trail: a few sales show it.
+BENCHMARK(BM_FiveLineCashSale)->Args({100000, 1, 0})->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
 #include "platform/api/cloud_restore_service.h"
+#include "platform/audit/audit_recorder.h"
+#include "platform/sync/full_backfill.h"
 #include "session/auth/auth_notifier.h"
 #include "platform/backup/backup_service.h"
 #include "ui/shell/kestrovan_app.h"
@@ -21,6 +23,10 @@ Program::Program(Options options)
     : m_accounts(std::make_unique<AccountManager>(options.documentsFolder))
 {
     auto* app = qApp;
+    // Every queued change of a watched table leaves its audit entry from here on.
+    installAuditTrail();
+    // A change of base currency queues every synchronised row again through the backfill.
+    installFullBackfill();
     applyTheme(*app, themeModePod().get());
     m_window = new MainWindow;
     QObject::connect(&themeModePod(), &StateNode::changed, m_window, [app] { applyTheme(*app, themeModePod().get()); });

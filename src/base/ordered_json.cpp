@@ -63,6 +63,30 @@ OrderedJson OrderedJson::array(Array items)
     return json;
 }
 
+bool OrderedJson::toBool() const
+{
+    const auto* value = std::get_if<bool>(&m_value);
+    return value && *value;
+}
+
+qint64 OrderedJson::toInteger() const
+{
+    const auto* value = std::get_if<qint64>(&m_value);
+    return value ? *value : 0;
+}
+
+double OrderedJson::toDouble() const
+{
+    const auto* value = std::get_if<double>(&m_value);
+    return value ? *value : 0.0;
+}
+
+QString OrderedJson::toString() const
+{
+    const auto* value = std::get_if<QString>(&m_value);
+    return value ? *value : QString();
+}
+
 OrderedJson& OrderedJson::set(const QString& key, OrderedJson value)
 {
     if (isNull())
@@ -124,16 +148,27 @@ QString OrderedJson::formatNumber(double value)
 {
     if (!std::isfinite(value))
         throw std::invalid_argument("JSON cannot hold a number that is not finite");
-    if (value == std::floor(value) && std::fabs(value) < 1e21) {
-        char buffer[32];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
-        (void)ec;
-        return QString::fromLatin1(buffer, end - buffer) + QStringLiteral(".0");
-    }
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e21 || (magnitude > 0.0 && magnitude < 1e-6)) {
+        // Exponent form, written as the platform writes it: "1e+21", "1.5e-7" (no padded exponent).
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+        (void)ec;
+        QString text = QString::fromLatin1(buffer, end - buffer);
+        const qsizetype e = text.indexOf(QLatin1Char('e'));
+        qsizetype digits = e + 2;
+        while (digits < text.size() - 1 && text.at(digits) == QLatin1Char('0'))
+            text.remove(digits, 1);
+        return text;
+    }
+    // The shortest digits that read back to the same number, never in exponent form, and a
+    // whole number keeps ".0" ("100.0").
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     (void)ec;
-    return QString::fromLatin1(buffer, end - buffer);
+    QString text = QString::fromLatin1(buffer, end - buffer);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 QString OrderedJson::toJson() const

@@ -55,6 +55,17 @@ public:
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
     bool isObject() const { return std::holds_alternative<std::shared_ptr<Object>>(m_value); }
+    bool isArray() const { return std::holds_alternative<std::shared_ptr<Array>>(m_value); }
+    bool isBool() const { return std::holds_alternative<bool>(m_value); }
+    bool isInteger() const { return std::holds_alternative<qint64>(m_value); }
+    bool isDouble() const { return std::holds_alternative<double>(m_value); }
+    bool isString() const { return std::holds_alternative<QString>(m_value); }
+
+    // The held scalar; a value of another kind gives the default (false, 0, empty text).
+    bool toBool() const;
+    qint64 toInteger() const;
+    double toDouble() const;
+    QString toString() const;
 
     // Object access; set() replaces a present key in place, or appends.
     OrderedJson& set(const QString& key, OrderedJson value);

@@ -64,6 +64,19 @@ void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJso
     }
 }
 
+OrderedJson roleSyncPayload(const Role& role)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), role.id);
+    payload.set(QStringLiteral("tenant_id"), role.tenantId);
+    payload.set(QStringLiteral("name"), role.name);
+    payload.set(QStringLiteral("description"), role.description);
+    payload.set(QStringLiteral("permissions"), role.permissions);
+    payload.set(QStringLiteral("is_system"), role.isSystem);
+    payload.set(QStringLiteral("is_deleted"), role.isDeleted);
+    return payload;
+}
+
 void queueProductSync(AppDatabase& db, const QString& tenantId, const QString& productId, const QString& operation)
 {
     const auto product = db.products().findByKey(productId);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class AppDatabase;
+struct Role;
 
 // One change as the audit trail sees it; the recorder is installed by the audit service.
 struct AuditedChange {
@@ -25,6 +26,10 @@ void setAuditRecorderHook(AuditRecorderHook hook);
 // the caller's transaction. It does not ask for a push.
 void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
                      const QString& entityTable, const QString& tenantId, bool audit = true);
+
+// A role as the outbox carries it: id, tenant_id, name, description, permissions, is_system,
+// is_deleted (the one payload that keeps its tenant).
+OrderedJson roleSyncPayload(const Role& role);
 
 // Queues the whole product row (every synchronised column, dates as UTC ISO-8601 text) under
 // the operation word; a missing product queues nothing.

@@ -91,8 +91,8 @@ OrderedJson fiscalYearSyncPayload(const FiscalYear& year)
     payload.set(QStringLiteral("start_date"), utcText(year.startDate));
     payload.set(QStringLiteral("end_date"), utcText(year.endDate));
     payload.set(QStringLiteral("is_closed"), year.isClosed);
-    if (year.closedAt)
-        payload.set(QStringLiteral("closed_at"), utcText(*year.closedAt));
+    // An open year still sends the key, as null: the cloud clears a reopened year's date.
+    payload.set(QStringLiteral("closed_at"), year.closedAt ? OrderedJson(utcText(*year.closedAt)) : OrderedJson());
     payload.set(QStringLiteral("closed_by_user_id"), year.closedByUserId);
     payload.set(QStringLiteral("created_at"), utcText(year.createdAt));
     payload.set(QStringLiteral("updated_at"), utcText(year.updatedAt));

@@ -1,5 +1,7 @@
 #include "session/auth/auth_notifier.h"
 
+#include "platform/audit/audit_context.h"
+#include "platform/audit/device_id.h"
 #include "platform/business_files/credential_store.h"
 #include "session/auth/cloud_auth_client.h"
 #include "session/auth/login_activity_recorder.h"
@@ -46,15 +48,6 @@ std::optional<QString> businessNameSetting(AppDatabase& db, const QString& tenan
     if (!row || !row->settingValue || row->settingValue->isEmpty())
         return std::nullopt;
     return row->settingValue;
-}
-
-QString getOrCreateDeviceId(AppDatabase& db)
-{
-    if (const auto id = db.getPref(QStringLiteral("device_id")); id && !id->isEmpty())
-        return *id;
-    const QString id = AppDatabase::newId();
-    db.setPref(QStringLiteral("device_id"), id);
-    return id;
 }
 
 QString getOrCreateMachineId(CredentialStore& credentials)
@@ -119,6 +112,7 @@ void AuthNotifier::setState(AuthState next)
 void AuthNotifier::onSignedOut()
 {
     m_userWatch.reset();
+    AuditContext::clearCurrentUser();
     const auto activityId = std::exchange(m_currentActivityId, std::nullopt);
     if (!activityId)
         return;
@@ -133,12 +127,15 @@ void AuthNotifier::onSignedOut()
 void AuthNotifier::onSignedIn(const AuthState& now)
 {
     const QString activity = std::exchange(m_lastSignInMethod, LoginActivityText::passwordLogin);
+    // Entries name the user even when the row cannot be read for the name.
+    AuditContext::setCurrentUser(now.userId, std::nullopt);
     try {
         auto db = m_env.database();
         const auto user = db->users().findByKey(*now.userId);
         std::optional<QString> userName;
         if (user)
             userName = user->name.isEmpty() ? user->email : std::optional(user->name);
+        AuditContext::setCurrentUser(now.userId, userName);
         m_currentActivityTenantId = now.tenantId ? *now.tenantId : (user ? user->tenantId : QString());
         m_currentActivityId = LoginActivityRecorder::recordLogin(
             *db, {activity, LoginActivityText::success, *m_currentActivityTenantId, now.userId, userName, std::nullopt,

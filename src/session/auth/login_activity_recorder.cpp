@@ -1,21 +1,23 @@
 #include "session/auth/login_activity_recorder.h"
 
-#include "database/sync_queue.h"
 #include "base/log.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "platform/audit/audit_context.h"
+#include "platform/audit/audit_recorder.h"
 
 namespace {
 
-OrderedJson utcText(const std::optional<QDateTime>& at)
+const QString loginActivitiesTable = QStringLiteral("login_activities");
+
+QString utcText(const QDateTime& at)
 {
-    if (!at || !at->isValid())
-        return {};
-    return at->toUTC().toString(Qt::ISODateWithMs);
+    return at.toUTC().toString(Qt::ISODateWithMs);
 }
 
-// Every column but tenant_id, as the outbox carries these rows.
-OrderedJson payloadOf(const LoginActivity& row)
+// The sign-in as the outbox carries it: every column but tenant_id and logout_at.
+OrderedJson signInPayload(const LoginActivity& row)
 {
     OrderedJson payload = OrderedJson::object();
     payload.set(QStringLiteral("id"), row.id);
@@ -30,7 +32,6 @@ OrderedJson payloadOf(const LoginActivity& row)
     payload.set(QStringLiteral("app_version"), row.appVersion);
     payload.set(QStringLiteral("device_id"), row.deviceId);
     payload.set(QStringLiteral("login_at"), utcText(row.loginAt));
-    payload.set(QStringLiteral("logout_at"), utcText(row.logoutAt));
     return payload;
 }
 
@@ -39,21 +40,30 @@ OrderedJson payloadOf(const LoginActivity& row)
 std::optional<QString> LoginActivityRecorder::recordLogin(AppDatabase& db, const Attempt& attempt)
 {
     try {
+        // Asked before the writes: the description may have to be loaded first.
+        const AuditDevice device = AuditContext::device(db);
         const QString id = AppDatabase::newId();
         db.transaction([&] {
             auto row = LoginActivitiesCompanion::insert(id, attempt.tenantId, attempt.activity, attempt.status, attempt.at);
             row.userId = attempt.userId;
             row.userName = attempt.userName;
             row.failureReason = attempt.failureReason;
+            row.ipAddress = device.ipAddress;
+            row.deviceName = device.deviceName;
+            row.os = device.os;
+            row.appVersion = device.appVersion;
+            row.deviceId = device.deviceId;
             db.loginActivities().insert(row);
             const auto written = db.loginActivities().findByKey(id);
-            queueSyncRecord(db, QStringLiteral("create"), payloadOf(*written), id, QStringLiteral("login_activities"),
+            if (!written)
+                throw std::runtime_error("the sign-in row could not be read back");
+            queueSyncRecord(db, QStringLiteral("create"), signInPayload(*written), id, loginActivitiesTable,
                             attempt.tenantId, false);
         });
         if (attempt.status == LoginActivityText::success)
             return id;
     } catch (const std::exception& error) {
-        logDebug("Audit", QStringLiteral("could not record login: ") + QString::fromUtf8(error.what()));
+        logDebug("Audit", QStringLiteral("could not record login: ") + auditFailureText(error));
     }
     return std::nullopt;
 }
@@ -66,13 +76,14 @@ void LoginActivityRecorder::recordLogout(AppDatabase& db, const QString& activit
             LoginActivitiesCompanion change;
             change.logoutAt = std::optional(at);
             db.loginActivities().update(change, QStringLiteral("\"id\" = ?"), {activityId});
-            const auto written = db.loginActivities().findByKey(activityId);
-            if (!written)
-                return;
-            queueSyncRecord(db, QStringLiteral("update"), payloadOf(*written), activityId,
-                            QStringLiteral("login_activities"), tenantId, false);
+            // Queued also when the row is gone here: the cloud may still hold the open sign-in.
+            OrderedJson payload = OrderedJson::object();
+            payload.set(QStringLiteral("id"), activityId);
+            // In whole seconds, as the row stores it.
+            payload.set(QStringLiteral("logout_at"), utcText(QDateTime::fromSecsSinceEpoch(at.toSecsSinceEpoch())));
+            queueSyncRecord(db, QStringLiteral("update"), payload, activityId, loginActivitiesTable, tenantId, false);
         });
     } catch (const std::exception& error) {
-        logDebug("Audit", QStringLiteral("could not record logout: ") + QString::fromUtf8(error.what()));
+        logDebug("Audit", QStringLiteral("could not record logout: ") + auditFailureText(error));
     }
 }

@@ -197,13 +197,5 @@ void RoleService::push(const QString& roleId, const QString& operation)
     const auto row = m_db.roles().findByKey(roleId);
     if (!row)
         throw RoleException(QStringLiteral("roleNotFound"));
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), row->id);
-    payload.set(QStringLiteral("tenant_id"), row->tenantId);
-    payload.set(QStringLiteral("name"), row->name);
-    payload.set(QStringLiteral("description"), row->description);
-    payload.set(QStringLiteral("permissions"), row->permissions);
-    payload.set(QStringLiteral("is_system"), row->isSystem);
-    payload.set(QStringLiteral("is_deleted"), row->isDeleted);
-    queueSyncRecord(m_db, operation, payload, roleId, QStringLiteral("roles"), m_tenantId);
+    queueSyncRecord(m_db, operation, roleSyncPayload(*row), roleId, QStringLiteral("roles"), m_tenantId);
 }

@@ -1,0 +1,552 @@
+#include "platform/audit/audit_recorder.h"
+
+#include "base/log.h"
+#include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "platform/audit/audit_context.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+struct WatchedTable {
+    const char* table;
+    const char* module;
+};
+
+// The tables the trail watches and their modules; any other table leaves no entry.
+constexpr std::array<WatchedTable, 51> watched{{
+    {"sales_invoices", "sales"},
+    {"estimates", "sales"},
+    {"sales_returns", "sales"},
+    {"purchase_invoices", "purchases"},
+    {"purchase_returns", "purchases"},
+    {"transits", "purchases"},
+    {"products", "inventory"},
+    {"categories", "inventory"},
+    {"brands", "inventory"},
+    {"units", "inventory"},
+    {"manufacturers", "inventory"},
+    {"warehouses", "inventory"},
+    {"warehouse_transfers", "inventory"},
+    {"stock_adjustments", "inventory"},
+    {"product_prices", "inventory"},
+    {"product_imeis", "inventory"},
+    {"production_entries", "production"},
+    {"auto_production_entries", "production"},
+    {"production_raw_relations", "production"},
+    {"depot_items", "depot"},
+    {"depot_stock_ins", "depot"},
+    {"depot_stock_outs", "depot"},
+    {"accounts", "accounts"},
+    {"account_groups", "accounts"},
+    {"account_attachments", "accounts"},
+    {"expenses", "expenses"},
+    {"expense_types", "expenses"},
+    {"journal_entries", "journal"},
+    {"coa_accounts", "journal"},
+    {"reminders", "journal"},
+    {"currencies", "currency"},
+    {"fiscal_years", "fiscalYear"},
+    {"users", "staff"},
+    {"pos_settings", "settings"},
+    {"branches", "settings"},
+    {"documents", "documents"},
+    {"document_categories", "documents"},
+    {"document_files", "documents"},
+    {"departments", "hr"},
+    {"designations", "hr"},
+    {"shifts", "hr"},
+    {"employees", "hr"},
+    {"attendance_records", "hr"},
+    {"payroll_records", "hr"},
+    {"leave_types", "hr"},
+    {"leave_requests", "hr"},
+    {"overtime_entries", "hr"},
+    {"fixed_asset_categories", "fixedAssets"},
+    {"fixed_assets", "fixedAssets"},
+    {"asset_vouchers", "fixedAssets"},
+    {"asset_maintenances", "fixedAssets"},
+}};
+
+constexpr std::array<const char*, 9> neverCounted{"id",      "tenant_id", "created_at",          "updated_at",      "balance",
+                                                   "quantity", "token",     "pin_failed_attempts", "pin_locked_until"};
+constexpr std::array<const char*, 4> secretFields{"password_hash", "pin_hash", "device_api_key", "token"};
+constexpr std::array<const char*, 3> cancelWords{"cancelled", "void", "voided"};
+constexpr std::array<const char*, 14> labelFields{"invoice_number", "return_no",       "adjustment_no", "transit_number",
+                                                  "production_number", "estimate_number", "reference_no", "name_en",
+                                                  "name",           "file_name",       "setting_key",   "code",
+                                                  "description",    "note"};
+
+const QString masked = QStringLiteral("\u2022\u2022\u2022\u2022");
+const QString fileMark = QStringLiteral("[file]");
+constexpr qsizetype kLongText = 300;
+constexpr qsizetype kLabelLength = 60;
+constexpr qint64 kCreateWindowSeconds = 60;
+constexpr qint64 kCoalesceSeconds = 10;
+
+template <size_t N>
+bool oneOf(const std::array<const char*, N>& words, const QString& word)
+{
+    return std::any_of(words.begin(), words.end(), [&word](const char* w) { return word == QLatin1StringView(w); });
+}
+
+const WatchedTable* findWatched(const QString& table)
+{
+    for (const WatchedTable& entry : watched)
+        if (table == QLatin1StringView(entry.table))
+            return &entry;
+    return nullptr;
+}
+
+// A settings row holding the local-network password keeps its value secret too.
+bool holdsLanPassword(const OrderedJson& map)
+{
+    const OrderedJson* key = map.find(QStringLiteral("setting_key"));
+    return key && key->isString() && key->toString() == QLatin1StringView("lan_password");
+}
+
+bool isSecret(const QString& field, bool lanPassword)
+{
+    return oneOf(secretFields, field) || (lanPassword && field == QLatin1StringView("setting_value"));
+}
+
+OrderedJson fromSql(const SqlValue& value)
+{
+    switch (value.type()) {
+    case SqlValue::Type::Integer:
+        return value.toInt();
+    case SqlValue::Type::Real:
+        return value.toReal();
+    case SqlValue::Type::Text:
+        return value.toText();
+    case SqlValue::Type::Blob: // files stay out of the trail
+    case SqlValue::Type::Null:
+        break;
+    }
+    return {};
+}
+
+// A stored snapshot back as an image, keys in their stored order; anything unreadable is empty.
+OrderedJson decodeImage(const std::optional<QString>& text)
+{
+    OrderedJson image = OrderedJson::object();
+    if (!text || text->isEmpty())
+        return image;
+    const QByteArray utf8 = text->toUtf8();
+    const QJsonDocument document = QJsonDocument::fromJson(utf8);
+    if (!document.isObject())
+        return image;
+    const QJsonObject object = document.object();
+    for (const QString& key : orderedJsonKeys(utf8)) {
+        const QJsonValue value = object.value(key);
+        if (value.isBool()) {
+            image.set(key, value.toBool());
+        } else if (value.isDouble()) {
+            const QVariant number = value.toVariant();
+            if (number.typeId() == QMetaType::LongLong)
+                image.set(key, number.toLongLong());
+            else
+                image.set(key, value.toDouble());
+        } else if (value.isString()) {
+            image.set(key, value.toString());
+        } else {
+            image.set(key, OrderedJson());
+        }
+    }
+    return image;
+}
+
+struct PreviousEntry {
+    QString id;
+    QString action;
+    std::optional<QString> userId;
+    qint64 occurredAt = 0;
+    OrderedJson image;
+};
+
+// The latest entry of the record; of two in the same second the one written later.
+std::optional<PreviousEntry> previousEntry(AppDatabase& db, const QString& table, const QString& recordId)
+{
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT \"id\", \"action\", \"user_id\", \"occurred_at\", \"snapshot\" FROM audit_logs WHERE "
+                       "\"entity_table\" = ? AND \"record_id\" = ? ORDER BY \"occurred_at\" DESC, rowid DESC LIMIT 1"),
+        {table, recordId});
+    if (result.empty())
+        return std::nullopt;
+    const auto& row = result.rows.front();
+    PreviousEntry entry;
+    entry.id = row[0].toText();
+    entry.action = row[1].toText();
+    if (!row[2].isNull())
+        entry.userId = row[2].toText();
+    entry.occurredAt = row[3].toInt();
+    entry.image = decodeImage(row[4].isNull() ? std::nullopt : std::optional(row[4].toText()));
+    return entry;
+}
+
+// The record's current row, every column; the table name is the watched list's own text.
+std::optional<OrderedJson> readRow(AppDatabase& db, const WatchedTable& table, const QString& recordId)
+{
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT * FROM \"%1\" WHERE \"id\" = ? LIMIT 1").arg(QLatin1StringView(table.table)), {recordId});
+    if (result.empty())
+        return std::nullopt;
+    OrderedJson image = OrderedJson::object();
+    const auto& row = result.rows.front();
+    for (qsizetype i = 0; i < result.columns.size(); ++i)
+        image.set(result.columns[i], fromSql(row[static_cast<size_t>(i)]));
+    return AuditRecorder::clean(image);
+}
+
+QString describeValue(const std::optional<QString>& value)
+{
+    return value.value_or(QStringLiteral("\u2014"));
+}
+
+std::optional<QString> describe(const std::optional<std::vector<AuditChange>>& changes)
+{
+    if (!changes || changes->empty())
+        return std::nullopt;
+    QStringList parts;
+    for (size_t i = 0; i < changes->size() && i < 3; ++i) {
+        const AuditChange& change = (*changes)[i];
+        parts << change.field + QStringLiteral(": ") + describeValue(change.oldValue) + QStringLiteral(" \u2192 ")
+                     + describeValue(change.newValue);
+    }
+    QString text = parts.join(QStringLiteral("; "));
+    if (changes->size() > 3)
+        text += QStringLiteral("; +") + QString::number(changes->size() - 3);
+    return text;
+}
+
+QString utcText(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toUTC().toString(Qt::ISODateWithMs);
+}
+
+struct Recording {
+    AppDatabase& db;
+    const QString& tenantId;
+    const WatchedTable& table;
+    const QString& recordId;
+    qint64 now;
+    std::optional<QString> userId;
+    std::optional<QString> userName;
+
+    QString tableName() const { return QString::fromLatin1(table.table); }
+
+    void write(const QString& action, const OrderedJson& image, const std::optional<std::vector<AuditChange>>& changes)
+    {
+        const AuditDevice device = AuditContext::deviceNow(db);
+        const QString id = AppDatabase::newId();
+        const auto label = AuditRecorder::labelFor(tableName(), image);
+        const auto description = describe(changes);
+        const std::optional<QString> changesText = changes ? std::optional(encodeAuditChanges(*changes)) : std::nullopt;
+        const QString imageText = image.toJson();
+
+        auto row = AuditLogsCompanion::insert(id, tenantId, QDateTime::fromSecsSinceEpoch(now), QString::fromLatin1(table.module),
+                                              action, tableName(), recordId);
+        row.userId = userId;
+        row.userName = userName;
+        row.recordLabel = label;
+        row.description = description;
+        row.changes = changesText;
+        row.snapshot = std::optional(imageText);
+        row.ipAddress = device.ipAddress;
+        row.deviceName = device.deviceName;
+        row.os = device.os;
+        row.appVersion = device.appVersion;
+        row.deviceId = device.deviceId;
+        db.auditLogs().insert(row);
+
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), id);
+        payload.set(QStringLiteral("occurred_at"), utcText(now));
+        payload.set(QStringLiteral("user_id"), userId);
+        payload.set(QStringLiteral("user_name"), userName);
+        payload.set(QStringLiteral("module"), QString::fromLatin1(table.module));
+        payload.set(QStringLiteral("action"), action);
+        payload.set(QStringLiteral("entity_table"), tableName());
+        payload.set(QStringLiteral("record_id"), recordId);
+        payload.set(QStringLiteral("record_label"), label);
+        payload.set(QStringLiteral("description"), description);
+        payload.set(QStringLiteral("changes"), changesText);
+        payload.set(QStringLiteral("snapshot"), imageText);
+        payload.set(QStringLiteral("reason"), OrderedJson());
+        payload.set(QStringLiteral("ip_address"), device.ipAddress);
+        payload.set(QStringLiteral("device_name"), device.deviceName);
+        payload.set(QStringLiteral("os"), device.os);
+        payload.set(QStringLiteral("app_version"), device.appVersion);
+        payload.set(QStringLiteral("device_id"), device.deviceId);
+        // The trail's own rows are queued without audit: the trail never audits itself.
+        queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("audit_logs"), tenantId, false);
+    }
+
+    void refresh(const QString& entryId, const OrderedJson& image)
+    {
+        const QString imageText = image.toJson();
+        const auto label = AuditRecorder::labelFor(tableName(), image);
+        AuditLogsCompanion change;
+        change.snapshot = std::optional(imageText);
+        change.recordLabel = label;
+        db.auditLogs().update(change, QStringLiteral("\"id\" = ?"), {entryId});
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), entryId);
+        payload.set(QStringLiteral("snapshot"), imageText);
+        payload.set(QStringLiteral("record_label"), label);
+        queueSyncRecord(db, QStringLiteral("update"), payload, entryId, QStringLiteral("audit_logs"), tenantId, false);
+    }
+};
+
+// Equal stored values show alike, so they need no display text (dates are costly to show).
+bool sameScalar(const OrderedJson* a, const OrderedJson* b)
+{
+    const bool aNull = !a || a->isNull();
+    const bool bNull = !b || b->isNull();
+    if (aNull || bNull)
+        return aNull && bNull;
+    if (a->isInteger() && b->isInteger())
+        return a->toInteger() == b->toInteger();
+    if (a->isDouble() && b->isDouble())
+        return a->toDouble() == b->toDouble();
+    if (a->isString() && b->isString())
+        return a->toString() == b->toString();
+    if (a->isBool() && b->isBool())
+        return a->toBool() == b->toBool();
+    return false;
+}
+
+bool sameUser(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.value_or(QString()) == b.value_or(QString());
+}
+
+void recordWatched(Recording& r, const QString& operation, const OrderedJson& payload)
+{
+    const auto previous = previousEntry(r.db, r.tableName(), r.recordId);
+    if (operation == QLatin1StringView("delete")) {
+        auto image = readRow(r.db, r.table, r.recordId);
+        if (!image)
+            image = previous ? previous->image : AuditRecorder::clean(payload);
+        r.write(QStringLiteral("delete"), *image, std::nullopt);
+        return;
+    }
+    const OrderedJson current = readRow(r.db, r.table, r.recordId).value_or(AuditRecorder::clean(payload));
+    const bool update = operation == QLatin1StringView("update");
+    if (operation == QLatin1StringView("create") || (!previous && !update)) {
+        const bool restored = previous && previous->action == QLatin1StringView("delete");
+        r.write(restored ? QStringLiteral("restore") : QStringLiteral("create"), current, std::nullopt);
+        return;
+    }
+    if (!previous) {
+        // An update of a record the trail has not met yet.
+        std::vector<AuditChange> seen;
+        if (payload.isObject())
+            for (const auto& [field, value] : payload.members())
+                seen.push_back({field, std::nullopt, AuditRecorder::displayValue(field, value)});
+        if (const auto action = AuditRecorder::lifecycleAction(seen, false)) {
+            r.write(*action, current, std::vector<AuditChange>{});
+            return;
+        }
+        const OrderedJson* createdAt = current.find(QStringLiteral("created_at"));
+        if (createdAt && createdAt->isInteger() && std::llabs(r.now - createdAt->toInteger()) < kCreateWindowSeconds) {
+            r.write(QStringLiteral("create"), current, std::nullopt);
+            return;
+        }
+        const bool onlyUncounted =
+            payload.isObject() && std::all_of(payload.members().begin(), payload.members().end(),
+                                              [](const auto& member) { return oneOf(neverCounted, member.first); });
+        if (onlyUncounted)
+            return;
+        r.write(QStringLiteral("update"), current, std::vector<AuditChange>{});
+        return;
+    }
+    const std::vector<AuditChange> changes = AuditRecorder::diffSnapshots(previous->image, current);
+    if (changes.empty())
+        return;
+    const QString action = AuditRecorder::lifecycleAction(changes).value_or(QStringLiteral("update"));
+    // The same user's edits within 10 s of a create fold into it; the window runs from the
+    // create itself, which a refresh does not move.
+    if (action == QLatin1StringView("update") && previous->action == QLatin1StringView("create")
+        && r.now - previous->occurredAt < kCoalesceSeconds && sameUser(previous->userId, r.userId)) {
+        r.refresh(previous->id, current);
+        return;
+    }
+    r.write(action, current, changes);
+}
+
+} // namespace
+
+std::optional<QString> AuditRecorder::moduleOf(const QString& table)
+{
+    if (const WatchedTable* entry = findWatched(table))
+        return QString::fromLatin1(entry->module);
+    return std::nullopt;
+}
+
+QStringList AuditRecorder::watchedTables()
+{
+    QStringList tables;
+    for (const WatchedTable& entry : watched)
+        tables << QString::fromLatin1(entry.table);
+    return tables;
+}
+
+void AuditRecorder::record(AppDatabase& db, const QString& tenantId, const QString& table, const QString& recordId,
+                           const QString& operation, const OrderedJson& payload)
+{
+    const WatchedTable* entry = findWatched(table);
+    if (!entry || recordId.isEmpty())
+        return;
+    try {
+        Recording r{db, tenantId, *entry, recordId, AuditContext::now().toSecsSinceEpoch(), AuditContext::currentUserId(),
+                    AuditContext::currentUserName()};
+        // A savepoint of its own: a failed entry leaves nothing half-written behind.
+        db.transaction([&] { recordWatched(r, operation, payload); });
+    } catch (const std::exception& error) {
+        logDebug("Audit", QStringLiteral("could not record %1 %2/%3: %4")
+                              .arg(operation, table, recordId, auditFailureText(error)));
+    }
+}
+
+AuditRecorder::RowImage AuditRecorder::clean(const OrderedJson& map)
+{
+    OrderedJson image = OrderedJson::object();
+    if (!map.isObject())
+        return image;
+    const bool lanPassword = holdsLanPassword(map);
+    for (const auto& [field, value] : map.members()) {
+        if (value.isString() && isSecret(field, lanPassword))
+            image.set(field, value.toString().isEmpty() ? OrderedJson() : OrderedJson(masked));
+        else if (value.isString() && value.toString().size() > kLongText)
+            image.set(field, fileMark);
+        else if (value.isObject() || value.isArray())
+            image.set(field, OrderedJson());
+        else
+            image.set(field, value);
+    }
+    return image;
+}
+
+std::optional<QString> AuditRecorder::displayValue(const QString& field, const OrderedJson& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    if (value.isInteger()) {
+        const qint64 number = value.toInteger();
+        if (field.endsWith(QLatin1StringView("_date")) || field.endsWith(QLatin1StringView("_at"))
+            || field.endsWith(QLatin1StringView("_until"))) {
+            const QDateTime local = QDateTime::fromSecsSinceEpoch(number);
+            return QString::number(local.date().year()) + local.toString(QStringLiteral("-MM-dd HH:mm"));
+        }
+        if (field.startsWith(QLatin1StringView("is_")) || field.startsWith(QLatin1StringView("track_"))
+            || field.startsWith(QLatin1StringView("use_")))
+            return number == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
+        return QString::number(number);
+    }
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && number == std::trunc(number))
+            return QString::number(number, 'f', 0);
+        return QString::number(number, 'f', 2);
+    }
+    if (value.isString()) {
+        const QString text = value.toString();
+        return text.isEmpty() ? std::nullopt : std::optional(text);
+    }
+    return value.toJson();
+}
+
+std::vector<AuditChange> AuditRecorder::diffSnapshots(const RowImage& oldImage, const RowImage& newImage)
+{
+    QStringList keys;
+    for (const RowImage* image : {&oldImage, &newImage})
+        if (image->isObject())
+            for (const auto& member : image->members())
+                if (!keys.contains(member.first) && !oneOf(neverCounted, member.first))
+                    keys << member.first;
+    std::sort(keys.begin(), keys.end());
+    const bool lanPassword = holdsLanPassword(oldImage) || holdsLanPassword(newImage);
+    std::vector<AuditChange> changes;
+    for (const QString& key : keys) {
+        const OrderedJson* before = oldImage.isObject() ? oldImage.find(key) : nullptr;
+        const OrderedJson* after = newImage.isObject() ? newImage.find(key) : nullptr;
+        if (sameScalar(before, after))
+            continue;
+        auto oldText = displayValue(key, before ? *before : OrderedJson());
+        auto newText = displayValue(key, after ? *after : OrderedJson());
+        if (oldText == newText)
+            continue;
+        // A secret shows only that it changed, never whether it was set or removed.
+        if (isSecret(key, lanPassword))
+            changes.push_back({key, masked, masked});
+        else
+            changes.push_back({key, std::move(oldText), std::move(newText)});
+    }
+    return changes;
+}
+
+std::optional<QString> AuditRecorder::lifecycleAction(const std::vector<AuditChange>& changes, bool allowRestore)
+{
+    for (const AuditChange& change : changes) {
+        const QString value = change.newValue.value_or(QString()).toLower();
+        if ((change.field == QLatin1StringView("payment_status") || change.field == QLatin1StringView("status"))
+            && oneOf(cancelWords, value))
+            return QStringLiteral("cancel");
+        if (change.field == QLatin1StringView("is_deleted")) {
+            if (value == QLatin1StringView("yes"))
+                return QStringLiteral("delete");
+            if (value == QLatin1StringView("no") && allowRestore)
+                return QStringLiteral("restore");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AuditRecorder::labelFor(const QString& table, const RowImage& image)
+{
+    if (!image.isObject())
+        return std::nullopt;
+    const auto textOf = [&image](const char* field) {
+        const OrderedJson* value = image.find(QString::fromLatin1(field));
+        return value && value->isString() ? value->toString() : QString();
+    };
+    if (table == QLatin1StringView("coa_accounts")) {
+        const QString label = (textOf("account_code") + QLatin1Char(' ') + textOf("name_en")).trimmed();
+        return label.isEmpty() ? std::nullopt : std::optional(label);
+    }
+    for (const char* field : labelFields) {
+        const QString text = textOf(field).trimmed();
+        if (text.isEmpty() || text == fileMark)
+            continue;
+        if (text.size() > kLabelLength)
+            return text.left(kLabelLength) + QStringLiteral("\u2026");
+        return text;
+    }
+    return std::nullopt;
+}
+
+QString auditFailureText(const std::exception& error)
+{
+    if (dynamic_cast<const InvalidDataException*>(&error))
+        return QStringLiteral("the values were refused");
+    return QString::fromUtf8(error.what());
+}
+
+void installAuditTrail()
+{
+    setAuditRecorderHook([](AppDatabase& db, const AuditedChange& change) {
+        AuditRecorder::record(db, change.tenantId, change.entityTable, change.recordId, change.operation, change.payload);
+    });
+    AuditContext::followOpenBusiness();
+}

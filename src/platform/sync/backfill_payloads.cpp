@@ -1,0 +1,194 @@
+#include "platform/sync/backfill_payloads.h"
+
+#include "database/app_database.h"
+#include "domain/accounting/journal_posting.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// One stored value in the wire form of its column's kind.
+OrderedJson wireValue(const ColumnInfo& column, const SqlValue& value, bool localDate)
+{
+    if (value.isNull())
+        return {};
+    switch (column.type) {
+    case LogicalType::Text:
+        return value.toText();
+    case LogicalType::Integer:
+        return value.toInt();
+    case LogicalType::Real:
+        return value.toReal();
+    case LogicalType::Boolean:
+        return value.toBool();
+    case LogicalType::DateTime: {
+        const QDateTime moment = QDateTime::fromSecsSinceEpoch(value.toInt());
+        return localDate ? payloadDateText(moment) : moment.toUTC().toString(Qt::ISODateWithMs);
+    }
+    }
+    return {};
+}
+
+int indexIn(const SqlResult& rows, const QString& column)
+{
+    const int index = rows.columnIndex(column);
+    if (index < 0)
+        throw std::out_of_range("the stored rows lack the column " + column.toStdString());
+    return index;
+}
+
+} // namespace
+
+const TableInfo& registryTable(const QString& sqlName)
+{
+    for (const TableInfo* table : AppDatabase::registry())
+        if (table->sqlName == sqlName)
+            return *table;
+    throw std::out_of_range("no table " + sqlName.toStdString());
+}
+
+ChartMap readChartMap(AppDatabase& db)
+{
+    ChartMap chart;
+    for (const CoaAccount& account : db.coaAccounts().select())
+        chart.insert(account.id, {account.accountCode, account.nameEn, account.accountType, account.accountNature});
+    return chart;
+}
+
+BackfillPayloads::BackfillPayloads(AppDatabase& db, const PayloadSpec& spec, const ChartMap* chart)
+    : m_db(db)
+    , m_spec(spec)
+    , m_table(registryTable(spec.table))
+    , m_chart(chart)
+{
+}
+
+SqlResult BackfillPayloads::readAll() const
+{
+    return m_db.customSelect(QStringLiteral("SELECT * FROM ") + quoted(m_table.sqlName));
+}
+
+QString BackfillPayloads::idOf(const SqlResult& rows, size_t row) const
+{
+    return valueOf(rows, row, QStringLiteral("id")).toText();
+}
+
+SqlValue BackfillPayloads::valueOf(const SqlResult& rows, size_t row, const QString& column) const
+{
+    return rows.rows[row][static_cast<size_t>(indexIn(rows, column))];
+}
+
+OrderedJson BackfillPayloads::columnsOf(const std::vector<PayloadColumn>& columns, const TableInfo& table,
+                                        const SqlResult& rows, size_t row) const
+{
+    OrderedJson payload = OrderedJson::object();
+    for (const PayloadColumn& column : columns) {
+        const int declared = table.columnIndex(column.name);
+        if (declared < 0)
+            throw std::out_of_range("the table " + table.sqlName.toStdString() + " has no column " + column.name.toStdString());
+        payload.set(column.name, wireValue(table.columns[static_cast<size_t>(declared)],
+                                           rows.rows[row][static_cast<size_t>(indexIn(rows, column.name))], column.localDate));
+    }
+    return payload;
+}
+
+OrderedJson BackfillPayloads::payload(const SqlResult& rows, size_t row) const
+{
+    OrderedJson payload = columnsOf(m_spec.columns, m_table, rows, row);
+    const QString id = idOf(rows, row);
+    for (const PayloadChildList& list : m_spec.children)
+        payload.set(list.key, childList(list, id));
+    if (m_spec.shape == PayloadShape::GroupNames)
+        payload.set(QStringLiteral("names"), groupNames(id));
+    else if (m_spec.shape == PayloadShape::JournalEntry)
+        payload.set(QStringLiteral("lines"), journalLines(id));
+    return payload;
+}
+
+OrderedJson BackfillPayloads::childList(const PayloadChildList& list, const QString& parentId) const
+{
+    const TableInfo& child = registryTable(list.table);
+    if (child.columnIndex(list.linkColumn) < 0)
+        throw std::out_of_range("the table " + list.table.toStdString() + " has no column " + list.linkColumn.toStdString());
+    const SqlResult rows = m_db.customSelect(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quoted(child.sqlName), quoted(list.linkColumn)), {parentId});
+    OrderedJson::Array items;
+    items.reserve(rows.rows.size());
+    for (size_t i = 0; i < rows.rows.size(); ++i)
+        items.push_back(columnsOf(list.columns, child, rows, i));
+    return OrderedJson::array(std::move(items));
+}
+
+OrderedJson BackfillPayloads::groupNames(const QString& groupId) const
+{
+    OrderedJson names = OrderedJson::object();
+    for (const AccountGroupName& row :
+         m_db.accountGroupNames().select(Query{.where = QStringLiteral("\"group_id\" = ?"), .args = {groupId}}))
+        names.set(row.languageCode, row.name); // a later row of the same language wins
+    return names;
+}
+
+OrderedJson BackfillPayloads::journalLines(const QString& entryId) const
+{
+    OrderedJson::Array lines;
+    for (const JournalLine& line :
+         m_db.journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entryId}})) {
+        const ChartAccountFields* account = nullptr;
+        if (m_chart) {
+            const auto found = m_chart->constFind(line.coaAccountId);
+            if (found != m_chart->cend())
+                account = &found.value();
+        }
+        // A line of a removed account still travels, named as an unknown debit-side asset.
+        OrderedJson element = OrderedJson::object();
+        element.set(QStringLiteral("account_code"), account ? account->code : QString());
+        element.set(QStringLiteral("account_name"), account ? account->name : QString());
+        element.set(QStringLiteral("account_type"), account ? account->type : QStringLiteral("asset"));
+        element.set(QStringLiteral("account_nature"), account ? account->nature : QStringLiteral("debit"));
+        element.set(QStringLiteral("debit"), line.debit);
+        element.set(QStringLiteral("credit"), line.credit);
+        element.set(QStringLiteral("description"), line.description);
+        lines.push_back(std::move(element));
+    }
+    return OrderedJson::array(std::move(lines));
+}
+
+OrderedJson salaryTaxPaymentPayload(const SalaryTaxPayment& row)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), row.id);
+    payload.set(QStringLiteral("tenant_id"), row.tenantId);
+    payload.set(QStringLiteral("calendar"), row.calendar);
+    payload.set(QStringLiteral("period_year"), row.periodYear);
+    payload.set(QStringLiteral("period_month"), row.periodMonth);
+    payload.set(QStringLiteral("account_id"), row.accountId);
+    payload.set(QStringLiteral("amount"), row.amount);
+    payload.set(QStringLiteral("currency_id"), row.currencyId);
+    payload.set(QStringLiteral("base_amount"), row.baseAmount);
+    payload.set(QStringLiteral("paid_date"), payloadDateText(row.paidDate));
+    payload.set(QStringLiteral("description"), row.description);
+    payload.set(QStringLiteral("created_by"), row.createdBy);
+    return payload;
+}
+
+bool isEncodable(const OrderedJson& value)
+{
+    if (value.isDouble())
+        return std::isfinite(value.toDouble());
+    if (value.isObject()) {
+        for (const auto& member : value.members())
+            if (!isEncodable(member.second))
+                return false;
+    } else if (value.isArray()) {
+        for (const OrderedJson& item : value.items())
+            if (!isEncodable(item))
+                return false;
+    }
+    return true;
+}

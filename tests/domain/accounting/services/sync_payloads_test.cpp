@@ -1,0 +1,128 @@
+#include "database/sync_queue.h"
+#include "domain/accounting/bank_ledger.h"
+#include "domain/accounting/cash_flow_ledger.h"
+#include "domain/accounting/fiscal_year_service.h"
+#include "support/business_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString tenantId = QStringLiteral("t1");
+
+class SyncPayloadTest : public BusinessFileTest {
+protected:
+    QString lastPayload(const QString& table)
+    {
+        return db()
+            .customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = ? ORDER BY rowid DESC LIMIT 1"), {table})
+            .scalar()
+            .toText();
+    }
+};
+
+QString utc(const QDateTime& moment)
+{
+    return moment.toUTC().toString(Qt::ISODateWithMs);
+}
+
+// Each builder's payload, compared whole: key order, null keys, booleans, "100.0", and a local
+// date without a zone beside UTC dates with their "Z".
+TEST_F(SyncPayloadTest, EveryBuilderWritesItsKeysInTheirFixedOrder)
+{
+    const QDateTime march5 = QDateTime(QDate(2024, 3, 5), QTime(10, 30));
+    struct Case {
+        const char* name;
+        QString table;
+        std::function<void()> write;
+        std::function<QString()> expected;
+    };
+    const Case cases[] = {
+        {"a role keeps its tenant and sends its flags as booleans", QStringLiteral("roles"),
+         [&] {
+             auto role = RolesCompanion::insert(QStringLiteral("r1"), tenantId, QStringLiteral("Clerk"));
+             role.permissions = QStringLiteral("{\"sales\":[\"view\"]}");
+             db().roles().insert(role);
+             queueSyncRecord(db(), QStringLiteral("create"), roleSyncPayload(*db().roles().findByKey(QStringLiteral("r1"))),
+                             QStringLiteral("r1"), QStringLiteral("roles"), tenantId);
+         },
+         [] {
+             return QStringLiteral(R"({"id":"r1","tenant_id":"t1","name":"Clerk","description":null,)"
+                                   R"("permissions":"{\"sales\":[\"view\"]}","is_system":false,"is_deleted":false})");
+         }},
+        {"an open fiscal year sends closed_at as null and its dates in UTC", QStringLiteral("fiscal_years"),
+         [&] {
+             auto year = FiscalYearsCompanion::insert(QStringLiteral("fy1"), tenantId, QStringLiteral("FY 2024"), march5,
+                                                      march5.addDays(300));
+             year.createdAt = march5;
+             year.updatedAt = march5;
+             db().fiscalYears().insert(year);
+             queueSyncRecord(db(), QStringLiteral("create"), fiscalYearSyncPayload(*db().fiscalYears().findByKey(QStringLiteral("fy1"))),
+                             QStringLiteral("fy1"), QStringLiteral("fiscal_years"), tenantId);
+         },
+         [&] {
+             return QStringLiteral(R"({"id":"fy1","name":"FY 2024","code":null,"description":null,"start_date":")") + utc(march5)
+                    + QStringLiteral(R"(","end_date":")") + utc(march5.addDays(300))
+                    + QStringLiteral(R"(","is_closed":false,"closed_at":null,"closed_by_user_id":null,"created_at":")")
+                    + utc(march5) + QStringLiteral(R"(","updated_at":")") + utc(march5) + QStringLiteral(R"("})");
+         }},
+        {"a deleted product without expiry is still sent whole", QStringLiteral("products"),
+         [&] {
+             auto product = ProductsCompanion::insert(QStringLiteral("p1"), tenantId, QStringLiteral("Tea"));
+             product.quantity = 100.0;
+             product.isDeleted = true;
+             product.updatedAt = march5;
+             db().products().insert(product);
+             queueProductSync(db(), tenantId, QStringLiteral("p1"), QStringLiteral("update"));
+         },
+         [&] {
+             return QStringLiteral(R"({"id":"p1","name_en":"Tea","name_ar":null,"barcode":null,"sku":null,"category_id":null,)"
+                                   R"("brand_id":null,"manufacturer_id":null,"unit_id":null,"unit2_id":null,"unit2_factor":1.0,)"
+                                   R"("unit3_id":null,"unit3_factor":1.0,"purchase_price":0.0,"selling_price":0.0,)"
+                                   R"("discount_rate":0.0,"quantity":100.0,"low_quantity_threshold":5.0,"image":null,)"
+                                   R"("product_type":"finished_goods","expiry_date":null,"expiry_alert_months":null,)"
+                                   R"("details":null,"custom_field1":null,"custom_field2":null,"custom_field3":null,)"
+                                   R"("is_active":true,"is_deleted":true,"updated_at":")")
+                    + utc(march5) + QStringLiteral(R"("})");
+         }},
+        {"a bank ledger row sends its entry date in local time", QStringLiteral("bank_account_ledger"),
+         [&] {
+             auto row = BankAccountLedgerCompanion::insert(QStringLiteral("bl1"), QStringLiteral("bank1"), tenantId, 100.0,
+                                                           QStringLiteral("in"));
+             row.entryDate = march5;
+             insertBankLedgerSynced(db(), tenantId, row);
+         },
+         [] {
+             return QStringLiteral(R"({"id":"bl1","bank_account_id":"bank1","reference_id":null,"reference_type":null,)"
+                                   R"("currency_id":null,"amount":100.0,"direction":"in","description":null,)"
+                                   R"("exchange_rate_at_entry":null,"base_amount":null,"entry_date":"2024-03-05T10:30:00.000"})");
+         }},
+        {"a cash flow row likewise", QStringLiteral("cash_flow"),
+         [&] {
+             auto row = CashFlowCompanion::insert(QStringLiteral("cf1"), tenantId, 25.5, QStringLiteral("out"));
+             row.entryDate = march5;
+             insertCashFlowSynced(db(), tenantId, row);
+         },
+         [] {
+             return QStringLiteral(R"({"id":"cf1","user_id":null,"reference_id":null,"reference_type":null,"amount":25.5,)"
+                                   R"("direction":"out","description":null,"currency_id":null,"exchange_rate_at_entry":null,)"
+                                   R"("entry_date":"2024-03-05T10:30:00.000"})");
+         }},
+    };
+    for (const Case& c : cases) {
+        c.write();
+        EXPECT_EQ(lastPayload(c.table), c.expected()) << c.name;
+    }
+    // None of these tables is audited, and nothing else was queued.
+    EXPECT_EQ(db().syncRecords().count(), 5);
+}
+
+TEST_F(SyncPayloadTest, AMissingProductQueuesNothing)
+{
+    queueProductSync(db(), tenantId, QStringLiteral("nope"), QStringLiteral("update"));
+    EXPECT_EQ(db().syncRecords().count(), 0);
+}
+
+} // namespace

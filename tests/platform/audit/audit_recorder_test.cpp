@@ -1,0 +1,542 @@
+#include "database/sync_queue.h"
+#include "platform/audit/audit_context.h"
+#include "platform/audit/audit_recorder.h"
+#include "support/business_file.h"
+#include "support/fake_audit_platform.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString tenantId = QStringLiteral("t1");
+
+OrderedJson jsonOf(const SqlValue& value)
+{
+    switch (value.type()) {
+    case SqlValue::Type::Integer:
+        return value.toInt();
+    case SqlValue::Type::Real:
+        return value.toReal();
+    case SqlValue::Type::Text:
+        return value.toText();
+    default:
+        return {};
+    }
+}
+
+// A business file with the audit trail installed, a clock the test moves and a signed-in user.
+class AuditTrailTest : public BusinessFileTest {
+public:
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+    std::shared_ptr<FakeAuditPlatform> platform = std::make_shared<FakeAuditPlatform>();
+
+    void SetUp() override
+    {
+        BusinessFileTest::SetUp();
+        AuditContext::reset();
+        AuditContext::setSources({[this] { return now; }, platform});
+        AuditContext::setCurrentUser(QStringLiteral("u1"), QStringLiteral("Zahra"));
+        installAuditTrail();
+    }
+    void TearDown() override
+    {
+        processEventsUntil([] { return !AuditContext::reloadUnderWay(); });
+        setAuditRecorderHook(nullptr);
+        AuditContext::reset();
+        BusinessFileTest::TearDown();
+    }
+
+    void advance(qint64 seconds) { now = now.addSecs(seconds); }
+
+    using Columns = std::vector<std::pair<QString, SqlValue>>;
+
+    // Writes the row as a service would (insert for "create", update for "update", a hard
+    // delete for "delete") and queues the written columns in the same transaction.
+    void save(const QString& operation, const QString& table, const QString& id, const Columns& columns = {},
+              bool audit = true)
+    {
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), id);
+        for (const auto& [column, value] : columns)
+            payload.set(column, jsonOf(value));
+        db().transaction([&] {
+            SqlArgs args;
+            if (operation == QLatin1StringView("create")) {
+                QStringList names{QStringLiteral("id"), QStringLiteral("tenant_id")};
+                args = {id, tenantId};
+                for (const auto& [column, value] : columns) {
+                    names << column;
+                    args.push_back(value);
+                }
+                QStringList marks;
+                for (qsizetype i = 0; i < names.size(); ++i)
+                    marks << QStringLiteral("?");
+                db().customStatement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                                     args, {table});
+            } else if (operation == QLatin1StringView("update")) {
+                QStringList sets;
+                for (const auto& [column, value] : columns) {
+                    sets << column + QStringLiteral(" = ?");
+                    args.push_back(value);
+                }
+                args.push_back(id);
+                db().customStatement(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QLatin1Char(','))),
+                                     args, {table});
+            } else {
+                db().customStatement(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id}, {table});
+            }
+            queueSyncRecord(db(), operation, payload, id, table, tenantId, audit);
+        });
+    }
+
+    std::vector<AuditLog> entries() { return db().auditLogs().select(Query{.orderBy = QStringLiteral("rowid")}); }
+
+    // The audit trail's own outbox rows: operation and payload keys.
+    std::vector<std::string> auditOutbox()
+    {
+        std::vector<std::string> rows;
+        for (const SyncRecord& row : db().syncRecords().select(
+                 Query{.where = QStringLiteral("\"entity_table\" = 'audit_logs'"), .orderBy = QStringLiteral("rowid")}))
+            rows.push_back((row.operation + QLatin1Char(' ') + orderedJsonKeys(row.payload.toUtf8()).join(QLatin1Char(',')))
+                               .toStdString());
+        return rows;
+    }
+};
+
+// One entry as the audit reports read it.
+std::string summary(const AuditLog& entry)
+{
+    return (entry.action + QLatin1Char('|') + entry.changes.value_or(QStringLiteral("-")) + QLatin1Char('|')
+            + entry.description.value_or(QStringLiteral("-")) + QLatin1Char('|') + entry.recordLabel.value_or(QStringLiteral("-")))
+        .toStdString();
+}
+
+const std::string createKeys = "create id,occurred_at,user_id,user_name,module,action,entity_table,record_id,record_label,"
+                               "description,changes,snapshot,reason,ip_address,device_name,os,app_version,device_id";
+const std::string refreshKeys = "update id,snapshot,record_label";
+
+struct Story {
+    const char* name;
+    std::function<void(AuditTrailTest&)> steps;
+    std::vector<std::string> entries;
+    std::vector<std::string> outbox;
+};
+
+class AuditStories : public AuditTrailTest {
+public:
+    void createTea() { save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"), {{QStringLiteral("name_en"), "Tea"}}); }
+    void updateProduct(const Columns& columns) { save(QStringLiteral("update"), QStringLiteral("products"), QStringLiteral("p1"), columns); }
+    void signIn(const char* id) { AuditContext::setCurrentUser(QString::fromLatin1(id), QString::fromLatin1(id)); }
+};
+
+TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
+{
+    const Story stories[] = {
+        {"a product renamed 5 s after its creation by the same user refreshes the create",
+         [](AuditTrailTest& t) {
+             auto& s = static_cast<AuditStories&>(t);
+             s.createTea();
+             s.advance(5);
+             s.updateProduct({{QStringLiteral("name_en"), "Green tea"}});
+         },
+         {"create|-|-|Green tea"},
+         {createKeys, refreshKeys}},
+        {"renamed 11 s later it is an update that lists the name",
+         [](AuditTrailTest& t) {
+             auto& s = static_cast<AuditStories&>(t);
+             s.createTea();
+             s.advance(11);
+             s.updateProduct({{QStringLiteral("name_en"), "Green tea"}});
+         },
+         {"create|-|-|Tea", R"(update|[{"f":"name_en","o":"Tea","n":"Green tea"}]|name_en: Tea → Green tea|Green tea)"},
+         {createKeys, createKeys}},
+        {"renamed 5 s later by another user it is an update too",
+         [](AuditTrailTest& t) {
+             auto& s = static_cast<AuditStories&>(t);
+             s.createTea();
+             s.advance(5);
+             s.signIn("u2");
+             s.updateProduct({{QStringLiteral("name_en"), "Green tea"}});
+         },
+         {"create|-|-|Tea", R"(update|[{"f":"name_en","o":"Tea","n":"Green tea"}]|name_en: Tea → Green tea|Green tea)"},
+         {createKeys, createKeys}},
+        {"quantity and updated_at alone change nothing worth an entry",
+         [](AuditTrailTest& t) {
+             auto& s = static_cast<AuditStories&>(t);
+             s.createTea();
+             s.advance(20);
+             s.updateProduct({{QStringLiteral("quantity"), 7.0}});
+             s.updateProduct({{QStringLiteral("updated_at"), qint64(1900000000)}});
+         },
+         {"create|-|-|Tea"},
+         {createKeys}},
+        {"a party's balance alone changes nothing worth an entry",
+         [](AuditTrailTest& t) {
+             t.save(QStringLiteral("create"), QStringLiteral("accounts"), QStringLiteral("a1"),
+                    {{QStringLiteral("type"), "customer"}, {QStringLiteral("name"), "Ali"}});
+             t.advance(20);
+             t.save(QStringLiteral("update"), QStringLiteral("accounts"), QStringLiteral("a1"), {{QStringLiteral("balance"), 250.5}});
+         },
+         {"create|-|-|Ali"},
+         {createKeys}},
+        {"a soft delete is a delete, and undoing it a restore",
+         [](AuditTrailTest& t) {
+             auto& s = static_cast<AuditStories&>(t);
+             s.createTea();
+             s.advance(20);
+             s.updateProduct({{QStringLiteral("is_deleted"), 1}});
+             s.advance(20);
+             s.updateProduct({{QStringLiteral("is_deleted"), 0}});
+         },
+         {"create|-|-|Tea", R"(delete|[{"f":"is_deleted","o":"No","n":"Yes"}]|is_deleted: No → Yes|Tea)",
+          R"(restore|[{"f":"is_deleted","o":"Yes","n":"No"}]|is_deleted: Yes → No|Tea)"},
+         {createKeys, createKeys, createKeys}},
+        {"a status of Cancelled is a cancel",
+         [](AuditTrailTest& t) {
+             t.save(QStringLiteral("create"), QStringLiteral("estimates"), QStringLiteral("e1"), {{QStringLiteral("estimate_no"), "EST-1"}});
+             t.advance(20);
+             t.save(QStringLiteral("update"), QStringLiteral("estimates"), QStringLiteral("e1"), {{QStringLiteral("status"), "Cancelled"}});
+         },
+         {"create|-|-|-", R"(cancel|[{"f":"status","o":"draft","n":"Cancelled"}]|status: draft → Cancelled|-)"},
+         {createKeys, createKeys}},
+        {"a hard delete of a row already gone keeps the previous entry's image",
+         [](AuditTrailTest& t) {
+             auto& s = static_cast<AuditStories&>(t);
+             s.createTea();
+             s.advance(20);
+             t.save(QStringLiteral("delete"), QStringLiteral("products"), QStringLiteral("p1"));
+         },
+         {"create|-|-|Tea", "delete|-|-|Tea"},
+         {createKeys, createKeys}},
+        {"without a previous entry the delete keeps the cleaned payload",
+         [](AuditTrailTest& t) {
+             t.save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"), {{QStringLiteral("name_en"), "Tea"}},
+                    false);
+             t.save(QStringLiteral("delete"), QStringLiteral("products"), QStringLiteral("p1"),
+                    {{QStringLiteral("name_en"), "Black tea"}});
+         },
+         {"delete|-|-|Black tea"},
+         {createKeys}},
+        {"an update first seen 30 s after the creation counts as the create",
+         [](AuditTrailTest& t) {
+             t.save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"),
+                    {{QStringLiteral("name_en"), "Tea"}, {QStringLiteral("created_at"), t.now.toSecsSinceEpoch()}}, false);
+             t.advance(30);
+             t.save(QStringLiteral("update"), QStringLiteral("products"), QStringLiteral("p1"), {{QStringLiteral("name_en"), "Green tea"}});
+         },
+         {"create|-|-|Green tea"},
+         {createKeys}},
+        {"one first seen two hours after the creation is an update with an empty list",
+         [](AuditTrailTest& t) {
+             t.save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"),
+                    {{QStringLiteral("name_en"), "Tea"}, {QStringLiteral("created_at"), t.now.toSecsSinceEpoch()}}, false);
+             t.advance(2 * 3600);
+             t.save(QStringLiteral("update"), QStringLiteral("products"), QStringLiteral("p1"), {{QStringLiteral("name_en"), "Green tea"}});
+         },
+         {"update|[]|-|Green tea"},
+         {createKeys}},
+        {"a cash flow row is not audited",
+         [](AuditTrailTest& t) {
+             t.save(QStringLiteral("create"), QStringLiteral("cash_flow"), QStringLiteral("cf1"),
+                    {{QStringLiteral("amount"), 100.0}, {QStringLiteral("direction"), "in"}});
+         },
+         {},
+         {}},
+        {"a PIN set for a user who had none shows only that it changed",
+         [](AuditTrailTest& t) {
+             t.save(QStringLiteral("create"), QStringLiteral("users"), QStringLiteral("usr1"), {{QStringLiteral("name"), "Karim"}});
+             t.advance(20);
+             t.save(QStringLiteral("update"), QStringLiteral("users"), QStringLiteral("usr1"),
+                    {{QStringLiteral("pin_hash"), "pbkdf2:1:00:ff"}});
+         },
+         {"create|-|-|Karim", R"(update|[{"f":"pin_hash","o":"••••","n":"••••"}]|pin_hash: •••• → ••••|Karim)"},
+         {createKeys, createKeys}},
+        {"a local-network password changed from one value to another is no change",
+         [](AuditTrailTest& t) {
+             t.save(QStringLiteral("create"), QStringLiteral("pos_settings"), QStringLiteral("s1"),
+                    {{QStringLiteral("setting_key"), "lan_password"}, {QStringLiteral("setting_value"), "first-secret"}});
+             t.advance(20);
+             t.save(QStringLiteral("update"), QStringLiteral("pos_settings"), QStringLiteral("s1"),
+                    {{QStringLiteral("setting_value"), "second-secret"}});
+         },
+         {"create|-|-|lan_password"},
+         {createKeys}},
+        {"six changes are described by the first three and the count of the rest",
+         [](AuditTrailTest& t) {
+             auto& s = static_cast<AuditStories&>(t);
+             s.createTea();
+             s.advance(20);
+             s.updateProduct({{QStringLiteral("barcode"), "111"},
+                              {QStringLiteral("details"), "Loose leaf"},
+                              {QStringLiteral("image"), "tea.png"},
+                              {QStringLiteral("name_ar"), "چای"},
+                              {QStringLiteral("sku"), "T-1"},
+                              {QStringLiteral("selling_price"), 12.5}});
+         },
+         {"create|-|-|Tea",
+          R"(update|[{"f":"barcode","o":null,"n":"111"},{"f":"details","o":null,"n":"Loose leaf"},{"f":"image","o":null,"n":"tea.png"},{"f":"name_ar","o":null,"n":"چای"},{"f":"selling_price","o":"0","n":"12.50"},{"f":"sku","o":null,"n":"T-1"}]|barcode: — → 111; details: — → Loose leaf; image: — → tea.png; +3|Tea)"},
+         {createKeys, createKeys}},
+        {"of two entries in the same second the later written is the latest",
+         [](AuditTrailTest& t) {
+             auto& s = static_cast<AuditStories&>(t);
+             s.createTea();
+             s.signIn("u2");
+             s.updateProduct({{QStringLiteral("name_en"), "Green tea"}});
+             s.updateProduct({{QStringLiteral("name_en"), "Black tea"}});
+         },
+         {"create|-|-|Tea", R"(update|[{"f":"name_en","o":"Tea","n":"Green tea"}]|name_en: Tea → Green tea|Green tea)",
+          R"(update|[{"f":"name_en","o":"Green tea","n":"Black tea"}]|name_en: Green tea → Black tea|Black tea)"},
+         {createKeys, createKeys, createKeys}},
+    };
+    for (const Story& story : stories) {
+        SCOPED_TRACE(story.name);
+        db().customStatement(QStringLiteral("DELETE FROM audit_logs"));
+        db().customStatement(QStringLiteral("DELETE FROM sync_records"));
+        for (const char* table : {"products", "accounts", "estimates", "cash_flow", "users", "pos_settings"})
+            db().customStatement(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        AuditContext::setCurrentUser(QStringLiteral("u1"), QStringLiteral("Zahra"));
+        story.steps(*this);
+        std::vector<std::string> got;
+        for (const AuditLog& entry : entries())
+            got.push_back(summary(entry));
+        EXPECT_EQ(got, story.entries);
+        EXPECT_EQ(auditOutbox(), story.outbox);
+    }
+}
+
+TEST_F(AuditStories, AnEntryNamesTheUserTheModuleAndTheRecordAndIsQueuedWithIt)
+{
+    AuditContext::setCurrentUser(QStringLiteral("u7"), QStringLiteral("Farid"));
+    createTea();
+    const auto written = entries();
+    ASSERT_EQ(written.size(), 1u);
+    const AuditLog& entry = written.front();
+    EXPECT_EQ(entry.tenantId, tenantId);
+    EXPECT_EQ(entry.userId, QStringLiteral("u7"));
+    EXPECT_EQ(entry.userName, QStringLiteral("Farid"));
+    EXPECT_EQ(entry.module, QStringLiteral("inventory"));
+    EXPECT_EQ(entry.entityTable, QStringLiteral("products"));
+    EXPECT_EQ(entry.recordId, QStringLiteral("p1"));
+    EXPECT_EQ(entry.occurredAt, now);
+    EXPECT_FALSE(entry.reason.has_value());
+    // The image is the stored row with every column, not the payload.
+    const QStringList imageKeys = orderedJsonKeys(entry.snapshot->toUtf8());
+    EXPECT_EQ(imageKeys, db().products().info().columnNames());
+
+    const auto queued = db().syncRecords().select(
+        Query{.where = QStringLiteral("\"entity_table\" = 'audit_logs'"), .orderBy = QStringLiteral("rowid")});
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].recordId, entry.id);
+    EXPECT_EQ(queued[0].tenantId, tenantId);
+    const QString payload = queued[0].payload;
+    EXPECT_TRUE(payload.startsWith(QStringLiteral("{\"id\":\"") + entry.id + QStringLiteral("\",\"occurred_at\":\"2026-03-01T")))
+        << payload.toStdString();
+    EXPECT_TRUE(payload.contains(QStringLiteral(".000Z\",\"user_id\":\"u7\",\"user_name\":\"Farid\",\"module\":\"inventory\","
+                                                "\"action\":\"create\",\"entity_table\":\"products\",\"record_id\":\"p1\","
+                                                "\"record_label\":\"Tea\",\"description\":null,\"changes\":null,\"snapshot\":\"{")))
+        << payload.toStdString();
+    EXPECT_TRUE(payload.contains(QStringLiteral("\"reason\":null,\"ip_address\":"))) << payload.toStdString();
+    // The product's own outbox row, then the entry's: two rows, and the trail is never audited.
+    EXPECT_EQ(db().syncRecords().count(), 2);
+}
+
+TEST_F(AuditStories, AnUnreadableSnapshotCountsAsAnEmptyImage)
+{
+    createTea();
+    db().customStatement(QStringLiteral("UPDATE audit_logs SET snapshot = 'not json'"));
+    advance(20);
+    updateProduct({{QStringLiteral("name_en"), "Green tea"}});
+    const auto written = entries();
+    ASSERT_EQ(written.size(), 2u);
+    const auto changes = AuditChange::decode(written[1].changes);
+    // Every counted column of the current image, each with no old value.
+    ASSERT_FALSE(changes.empty());
+    for (const AuditChange& change : changes)
+        EXPECT_FALSE(change.oldValue.has_value()) << change.field.toStdString();
+    EXPECT_NE(std::find_if(changes.begin(), changes.end(), [](const AuditChange& c) { return c.field == QStringLiteral("name_en"); }),
+              changes.end());
+}
+
+TEST(AuditRecorderRules, LabelsTakeTheFirstUsableFieldAndStopAtSixtyCharacters)
+{
+    const QString sixty(60, QLatin1Char('a'));
+    const QString sixtyOne(61, QLatin1Char('b'));
+    const QString long301(301, QLatin1Char('c'));
+    struct Case {
+        const char* name;
+        QString table;
+        OrderedJson image;
+        std::optional<QString> label;
+    };
+    const Case cases[] = {
+        {"sixty characters stay whole", QStringLiteral("products"), OrderedJson::object({{QStringLiteral("name_en"), sixty}}), sixty},
+        {"sixty-one become sixty and an ellipsis", QStringLiteral("products"),
+         OrderedJson::object({{QStringLiteral("name_en"), sixtyOne}}), QString(60, QLatin1Char('b')) + QStringLiteral("…")},
+        {"a name held as a file is skipped for the next field", QStringLiteral("products"),
+         AuditRecorder::clean(OrderedJson::object({{QStringLiteral("name_en"), long301}, {QStringLiteral("name"), "Short"}})),
+         QStringLiteral("Short")},
+        {"the invoice number comes before the name", QStringLiteral("sales_invoices"),
+         OrderedJson::object({{QStringLiteral("name"), "Ali"}, {QStringLiteral("invoice_number"), "  INV-7 "}}), QStringLiteral("INV-7")},
+        {"blank texts and numbers do not label", QStringLiteral("units"),
+         OrderedJson::object({{QStringLiteral("name_en"), "   "}, {QStringLiteral("code"), 5}}), std::nullopt},
+        {"a chart account is its code and name, never shortened", QStringLiteral("coa_accounts"),
+         OrderedJson::object({{QStringLiteral("account_code"), "1000-1"}, {QStringLiteral("name_en"), sixtyOne}}),
+         QStringLiteral("1000-1 ") + sixtyOne},
+        {"a chart account without code or name has none", QStringLiteral("coa_accounts"),
+         OrderedJson::object({{QStringLiteral("description"), "x"}}), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AuditRecorder::labelFor(c.table, c.image), c.label) << c.name;
+}
+
+TEST(AuditRecorderRules, CleaningHidesSecretsAndLongTextsAndDropsNestedValues)
+{
+    const QString text300(300, QLatin1Char('x'));
+    const QString text301(301, QLatin1Char('x'));
+    const OrderedJson dirty = OrderedJson::object({{QStringLiteral("pin_hash"), "abc"},
+                                                   {QStringLiteral("password_hash"), ""},
+                                                   {QStringLiteral("token"), OrderedJson()},
+                                                   {QStringLiteral("details"), text300},
+                                                   {QStringLiteral("image"), text301},
+                                                   {QStringLiteral("items"), OrderedJson::array({OrderedJson(1)})},
+                                                   {QStringLiteral("amount"), 100.0}});
+    EXPECT_EQ(AuditRecorder::clean(dirty).toJson(),
+              QStringLiteral(R"({"pin_hash":"••••","password_hash":null,"token":null,"details":")") + text300
+                  + QStringLiteral(R"(","image":"[file]","items":null,"amount":100.0})"));
+    // The local-network password is a secret in its settings row only.
+    const OrderedJson lan = OrderedJson::object({{QStringLiteral("setting_key"), "lan_password"}, {QStringLiteral("setting_value"), "pw"}});
+    const OrderedJson other = OrderedJson::object({{QStringLiteral("setting_key"), "shop_name"}, {QStringLiteral("setting_value"), "pw"}});
+    EXPECT_EQ(AuditRecorder::clean(lan).find(QStringLiteral("setting_value"))->toString(), QStringLiteral("••••"));
+    EXPECT_EQ(AuditRecorder::clean(other).find(QStringLiteral("setting_value"))->toString(), QStringLiteral("pw"));
+}
+
+TEST(AuditRecorderRules, DisplayValuesFollowTheFieldAndTheKind)
+{
+    const qint64 moment = QDateTime(QDate(2024, 3, 5), QTime(9, 7)).toSecsSinceEpoch();
+    struct Case {
+        const char* field;
+        OrderedJson value;
+        std::optional<QString> shown;
+    };
+    const Case cases[] = {
+        {"invoice_date", moment, QStringLiteral("2024-03-05 09:07")},
+        {"closed_at", moment, QStringLiteral("2024-03-05 09:07")},
+        {"pin_locked_until", moment, QStringLiteral("2024-03-05 09:07")},
+        {"is_active", 1, QStringLiteral("Yes")},
+        {"track_imei", 0, QStringLiteral("No")},
+        {"use_lots", 2, QStringLiteral("No")},
+        {"is_active", true, QStringLiteral("Yes")},
+        {"anything", false, QStringLiteral("No")},
+        {"amount", 12.0, QStringLiteral("12")},
+        {"amount", 12.5, QStringLiteral("12.50")},
+        {"amount", 0.126, QStringLiteral("0.13")},
+        {"count", 42, QStringLiteral("42")},
+        {"name", "Tea", QStringLiteral("Tea")},
+        {"name", "", std::nullopt},
+        {"name", OrderedJson(), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AuditRecorder::displayValue(QString::fromLatin1(c.field), c.value), c.shown) << c.field;
+}
+
+TEST(AuditRecorderRules, DiffsCompareShownTextsInCharacterOrder)
+{
+    const qint64 minute = QDateTime(QDate(2024, 3, 5), QTime(9, 7)).toSecsSinceEpoch();
+    const OrderedJson before = OrderedJson::object({{QStringLiteral("status"), "open"},
+                                                    {QStringLiteral("qty"), 1},
+                                                    {QStringLiteral("notes"), ""},
+                                                    {QStringLiteral("paid_at"), minute},
+                                                    {QStringLiteral("rate"), 1.001},
+                                                    {QStringLiteral("is_deleted"), 0},
+                                                    {QStringLiteral("balance"), 5.0},
+                                                    {QStringLiteral("gone"), "x"}});
+    const OrderedJson after = OrderedJson::object({{QStringLiteral("status"), "Void"},
+                                                   {QStringLiteral("qty"), 1.0},
+                                                   {QStringLiteral("notes"), OrderedJson()},
+                                                   {QStringLiteral("paid_at"), minute + 30},
+                                                   {QStringLiteral("rate"), 1.004},
+                                                   {QStringLiteral("is_deleted"), 1},
+                                                   {QStringLiteral("balance"), 9.0},
+                                                   {QStringLiteral("added"), "y"}});
+    const auto changes = AuditRecorder::diffSnapshots(before, after);
+    EXPECT_EQ(encodeAuditChanges(changes),
+              QStringLiteral(R"([{"f":"added","o":null,"n":"y"},{"f":"gone","o":"x","n":null},)"
+                             R"({"f":"is_deleted","o":"No","n":"Yes"},{"f":"status","o":"open","n":"Void"}])"));
+    // Soft-deleted and voided in one change: the delete is seen first.
+    EXPECT_EQ(AuditRecorder::lifecycleAction(changes), QStringLiteral("delete"));
+}
+
+TEST(AuditRecorderRules, LifecycleActionsComeFromTheFirstMatchingChange)
+{
+    struct Case {
+        const char* name;
+        std::vector<AuditChange> changes;
+        bool allowRestore;
+        std::optional<QString> action;
+    };
+    const Case cases[] = {
+        {"voided payment", {{QStringLiteral("payment_status"), {}, QStringLiteral("VOIDED")}}, true, QStringLiteral("cancel")},
+        {"cancelled status", {{QStringLiteral("status"), {}, QStringLiteral("Cancelled")}}, true, QStringLiteral("cancel")},
+        {"restored", {{QStringLiteral("is_deleted"), {}, QStringLiteral("No")}}, true, QStringLiteral("restore")},
+        {"restore not allowed", {{QStringLiteral("is_deleted"), {}, QStringLiteral("No")}}, false, std::nullopt},
+        {"a cancel word elsewhere", {{QStringLiteral("notes"), {}, QStringLiteral("void")}}, true, std::nullopt},
+        {"nothing", {}, true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AuditRecorder::lifecycleAction(c.changes, c.allowRestore), c.action) << c.name;
+}
+
+TEST(AuditRecorderRules, StoredChangesReadBackOrGiveNothing)
+{
+    const std::vector<AuditChange> changes{{QStringLiteral("name_en"), QStringLiteral("Tea"), std::nullopt},
+                                           {QStringLiteral("pin_hash"), QStringLiteral("••••"), QStringLiteral("••••")}};
+    EXPECT_EQ(AuditChange::decode(encodeAuditChanges(changes)), changes);
+    EXPECT_EQ(AuditChange::decode(QStringLiteral(R"([{"o":"a","n":"b"}])")),
+              (std::vector<AuditChange>{{QString(), QStringLiteral("a"), QStringLiteral("b")}}));
+    const std::optional<QString> bad[] = {std::nullopt,
+                                          QString(),
+                                          QStringLiteral("not json"),
+                                          QStringLiteral(R"({"f":"a"})"),
+                                          QStringLiteral("[1]"),
+                                          QStringLiteral(R"([{"f":"a","o":"x","n":"y"},"text"])"),
+                                          QStringLiteral(R"([{"f":"a","o":2,"n":"y"}])"),
+                                          QStringLiteral(R"([{"f":["a"]}])")};
+    for (const auto& text : bad)
+        EXPECT_TRUE(AuditChange::decode(text).empty()) << text.value_or(QStringLiteral("(none)")).toStdString();
+}
+
+TEST(AuditRecorderRules, TheWatchedTablesAreTheFiftyOneOfTheRegistry)
+{
+    const QStringList tables = AuditRecorder::watchedTables();
+    EXPECT_EQ(tables.size(), 51);
+    EXPECT_EQ(QSet<QString>(tables.begin(), tables.end()).size(), 51);
+    QSet<QString> registry;
+    for (const TableInfo* table : AppDatabase::registry())
+        registry.insert(table->sqlName);
+    for (const QString& table : tables)
+        EXPECT_TRUE(registry.contains(table)) << table.toStdString();
+    for (const char* unwatched : {"roles", "services", "service_invoices", "cash_flow", "bank_account_ledger", "journal_lines",
+                                  "hr_loans", "employee_advances", "salary_tax_payments", "audit_logs", "login_activities"})
+        EXPECT_FALSE(AuditRecorder::moduleOf(QString::fromLatin1(unwatched)).has_value()) << unwatched;
+    EXPECT_EQ(AuditRecorder::moduleOf(QStringLiteral("fiscal_years")), QStringLiteral("fiscalYear"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AuditRecorderRules, AFailureIsLoggedWithoutTheValuesItRefused)
+{
+    const InvalidDataException refused("Sorry, AuditLogsCompanion(snapshot: {\"pin_hash\":\"x\"}) cannot be used for that");
+    EXPECT_EQ(auditFailureText(refused), QStringLiteral("the values were refused"));
+    EXPECT_EQ(auditFailureText(std::runtime_error("NOT NULL constraint failed: audit_logs.module")),
+              QStringLiteral("NOT NULL constraint failed: audit_logs.module"));
+}
+
+} // namespace
