@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppDatabase;
 class PermissionState;
@@ -17,12 +18,15 @@ struct StockEnvironment {
     PermissionState* permissions = nullptr;
     // The signed-in tenant, "" when nobody is signed in.
     std::function<QString()> tenantId;
+    // The signed-in user, stamped on adjustments; none when unknown.
+    std::function<std::optional<QString>()> userId;
     std::function<void()> schedulePush;
     std::function<QDateTime()> clock;
     std::function<void(const QString& location)> navigate;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     QString tenant() const { return tenantId ? tenantId() : QString(); }
+    std::optional<QString> user() const { return userId ? userId() : std::nullopt; }
     void push() const
     {
         if (schedulePush)

@@ -87,6 +87,34 @@ std::vector<WarehouseStockEntry> warehouseStockEntries(AppDatabase& db, const QS
     return entries;
 }
 
+std::vector<StockAdjustment> tenantAdjustments(AppDatabase& db, const QString& tenantId)
+{
+    return db.stockAdjustments().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"),
+                                              .args = {tenantId},
+                                              .orderBy = QStringLiteral("\"adjustment_date\" DESC, rowid DESC")});
+}
+
+std::vector<Product> tenantProducts(AppDatabase& db, const QString& tenantId)
+{
+    return db.products().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0"),
+                                      .args = {tenantId},
+                                      .orderBy = QStringLiteral("\"name_en\"")});
+}
+
+QHash<QString, QString> userNameMap(AppDatabase& db)
+{
+    QHash<QString, QString> names;
+    for (const User& user : db.users().select())
+        names.insert(user.id, user.name);
+    return names;
+}
+
+std::vector<StockAdjustmentItem> adjustmentItems(AppDatabase& db, const QString& adjustmentId)
+{
+    return db.stockAdjustmentItems().select(
+        Query{.where = QStringLiteral("\"adjustment_id\" = ?"), .args = {adjustmentId}, .orderBy = QStringLiteral("rowid")});
+}
+
 QString failureText(const std::exception_ptr& error)
 {
     try {

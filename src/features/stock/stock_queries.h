@@ -42,6 +42,14 @@ struct WarehouseStockEntry {
 };
 std::vector<WarehouseStockEntry> warehouseStockEntries(AppDatabase& db, const QString& warehouseId);
 
+// The tenant's adjustments, newest adjustment date first, cancelled ones included.
+std::vector<StockAdjustment> tenantAdjustments(AppDatabase& db, const QString& tenantId);
+// The tenant's products that are not deleted, by English name.
+std::vector<Product> tenantProducts(AppDatabase& db, const QString& tenantId);
+// User id to name, over every user.
+QHash<QString, QString> userNameMap(AppDatabase& db);
+std::vector<StockAdjustmentItem> adjustmentItems(AppDatabase& db, const QString& adjustmentId);
+
 // The text a failed write shows: a domain exception's message in the current language, else
 // the exception's own text.
 QString failureText(const std::exception_ptr& error);

@@ -8,7 +8,9 @@
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 #include "domain/stock/inventory_service.h"
+#include "domain/stock/stock_adjustment_service.h"
 #include "domain/stock/warehouse_transfer_service.h"
+#include "features/stock/stock_adjustments_screen.h"
 #include "features/stock/warehouse_transfers_screen.h"
 #include "features/stock/warehouses_screen.h"
 #include "session/permission_state.h"
@@ -72,6 +74,16 @@ void seed(AppDatabase& db)
             i == 0 ? QStringLiteral("Restock for the weekend") : QString(),
             {TransferLineInput{QStringLiteral("p1"), QStringLiteral("Green Tea 250g"), 24, QStringLiteral("u2"), 12},
              TransferLineInput{QStringLiteral("p3"), QStringLiteral("Sunflower Oil 5L"), 6, QStringLiteral("u1"), 1}}});
+    StockAdjustmentService adjustments(db, QStringLiteral("t1"), std::nullopt);
+    adjustments.createAdjustment(
+        QDateTime(QDate(2026, 3, 14), QTime(10, 0)), QStringLiteral("adjustment"),
+        {AdjustmentLineInput{QStringLiteral("p1"), QStringLiteral("Green Tea 250g"), 6, 55},
+         AdjustmentLineInput{QStringLiteral("p3"), QStringLiteral("Sunflower Oil 5L"), -2.5, std::nullopt}},
+        QStringLiteral("Found behind the shelf"), QStringLiteral("Monthly recount"), QStringLiteral("w1"));
+    adjustments.createAdjustment(
+        QDateTime(QDate(2026, 3, 15), QTime(16, 0)), QStringLiteral("damage"),
+        {AdjustmentLineInput{QStringLiteral("p2"), QStringLiteral("Basmati Rice 10kg"), -1, std::nullopt}}, std::nullopt,
+        QStringLiteral("Torn sack"), QStringLiteral("w1"));
 }
 
 } // namespace
@@ -93,6 +105,7 @@ int main(int argc, char** argv)
     rights.setPermissions(allPermissions());
 
     StockEnvironment env;
+    env.userId = [] { return std::optional<QString>(); };
     env.database = [db] { return db; };
     env.permissions = &rights;
     env.tenantId = [] { return QStringLiteral("t1"); };
@@ -125,6 +138,24 @@ int main(int argc, char** argv)
             screen.addProduct(*screen.state().productById(QStringLiteral("p2")));
             save(screen, folder, QStringLiteral("transfers_form_%1.png").arg(code));
         }
+    }
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        useLanguage(code);
+        StockAdjustmentsScreen screen(env);
+        screen.resize(1300, 640);
+        save(screen, folder, QStringLiteral("adjustments_%1.png").arg(code));
+        screen.openAdjustment(screen.state().adjustments().constLast());
+        save(screen, folder, QStringLiteral("adjustments_panel_%1.png").arg(code));
+        screen.openCreate();
+        QCoreApplication::processEvents();
+        if (AdjustmentCreateForm* form = screen.createForm()) {
+            form->state().setLineProduct(0, *db->products().findByKey(QStringLiteral("p1")));
+            form->state().setLineQty(0, QStringLiteral("4"));
+            form->state().addLine();
+            form->state().setLineDirection(1, QStringLiteral("decrease"));
+            form->rebuild();
+        }
+        save(screen, folder, QStringLiteral("adjustments_form_%1.png").arg(code));
     }
     return 0;
 }
