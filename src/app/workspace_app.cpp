@@ -21,6 +21,7 @@
 #include "ui/shell/route_access_gate.h"
 #include "ui/shell/screen_registry.h"
 #include "features/sales/sales_screens.h"
+#include "features/stock/stock_screens.h"
 #include "features/users/users_routes.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
 {
     setObjectName(QStringLiteral("workspaceApp"));
     static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(),
-                                          registerGlScreens(), true);
+                                          registerGlScreens(), registerStockScreens(), true);
     (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };

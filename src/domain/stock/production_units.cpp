@@ -1,0 +1,35 @@
+#include "domain/stock/production_units.h"
+
+#include "database/schema_tables.h"
+#include "domain/stock/inventory_rules.h"
+
+namespace {
+
+QList<UnitLevel> levelsOf(const Product& product)
+{
+    return unitHierarchy(
+        ProductUnits{product.unitId, product.unit2Id, product.unit2Factor, product.unit3Id, product.unit3Factor});
+}
+
+} // namespace
+
+double productionFactor(const Product& product, std::optional<double> unitFactor)
+{
+    if (unitFactor && *unitFactor > 0.0)
+        return *unitFactor;
+    return levelsOf(product).constFirst().factor;
+}
+
+std::optional<QString> productionUnitOneId(const Product& product)
+{
+    const std::optional<QString> id = levelsOf(product).constFirst().unitId;
+    if (id && id->isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+double productionUnitOneQty(const Product& product, std::optional<double> unitFactor, double baseQuantity)
+{
+    const double factor = productionFactor(product, unitFactor);
+    return factor > 0.0 ? baseQuantity / factor : baseQuantity;
+}

@@ -1,0 +1,108 @@
+#include "domain/stock/warehouse_transfer_service.h"
+
+#include "base/ordered_json.h"
+#include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/stock/inventory_rules.h"
+#include "domain/stock/inventory_service.h"
+
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kTable = QStringLiteral("warehouse_transfers");
+
+} // namespace
+
+WarehouseTransferService::WarehouseTransferService(AppDatabase& db, QString tenantId, Clock clock)
+    : m_db(db)
+    , m_tenantId(std::move(tenantId))
+    , m_clock(std::move(clock))
+{
+}
+
+QString WarehouseTransferService::createTransfer(const NewWarehouseTransfer& transfer)
+{
+    if (transfer.fromWarehouseId.isEmpty() || transfer.toWarehouseId.isEmpty())
+        throw std::invalid_argument("Choose both warehouses");
+    if (transfer.fromWarehouseId == transfer.toWarehouseId)
+        throw std::invalid_argument("Source and destination must differ");
+    if (transfer.lines.isEmpty())
+        throw std::invalid_argument("Add at least one product");
+
+    // A random id, not the time-ordered one: the displayed number is cut from the id's first
+    // characters, and time-ordered ids made on one day would all show the same number.
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString notesText = transfer.notes.trimmed();
+    const std::optional<QString> notes = notesText.isEmpty() ? std::nullopt : std::optional<QString>(notesText);
+
+    m_db.transaction([&] {
+        auto header = WarehouseTransfersCompanion::insert(id, m_tenantId, transfer.fromWarehouseId, transfer.toWarehouseId);
+        header.transferDate = transfer.transferDate;
+        header.status = QString(TransferStatus::completed);
+        header.notes = notes;
+        m_db.warehouseTransfers().insert(header);
+
+        InventoryService engine(m_db, m_tenantId, m_clock);
+        OrderedJson items = OrderedJson::array();
+        for (const TransferLineInput& line : transfer.lines) {
+            if (line.productId.isEmpty())
+                continue;
+            const double moved = engine.transferStock(transfer.fromWarehouseId, line.productId, line.productName, id,
+                                                      transfer.toWarehouseId, line.baseQuantity);
+            auto item = WarehouseTransferItemsCompanion::insert(AppDatabase::newId(), id, line.productId, moved);
+            item.unitId = line.unitId;
+            item.unitFactor = line.unitFactor;
+            m_db.warehouseTransferItems().insert(item);
+
+            OrderedJson entry = OrderedJson::object();
+            entry.set(QStringLiteral("product_id"), line.productId);
+            entry.set(QStringLiteral("quantity"), moved);
+            entry.set(QStringLiteral("unit_id"), line.unitId);
+            entry.set(QStringLiteral("unit_factor"), line.unitFactor);
+            items.append(std::move(entry));
+        }
+
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), id);
+        payload.set(QStringLiteral("from_warehouse_id"), transfer.fromWarehouseId);
+        payload.set(QStringLiteral("to_warehouse_id"), transfer.toWarehouseId);
+        payload.set(QStringLiteral("status"), QString(TransferStatus::completed));
+        payload.set(QStringLiteral("notes"), notes);
+        payload.set(QStringLiteral("transfer_date"), payloadDateText(transfer.transferDate));
+        payload.set(QStringLiteral("items"), std::move(items));
+        queueSyncRecord(m_db, QStringLiteral("create"), payload, id, kTable, m_tenantId);
+    });
+    return id;
+}
+
+void WarehouseTransferService::cancelTransfer(const QString& transferId)
+{
+    m_db.transaction([&] {
+        const auto transfer = m_db.warehouseTransfers().findByKey(transferId);
+        if (!transfer)
+            throw std::invalid_argument("Transfer not found");
+        if (transfer->status != TransferStatus::completed)
+            throw std::invalid_argument("Only a completed transfer can be cancelled");
+
+        WarehouseTransfersCompanion status;
+        status.status = QString(TransferStatus::cancelled);
+        m_db.warehouseTransfers().update(status, QStringLiteral("\"id\" = ?"), {transferId});
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), transferId);
+        payload.set(QStringLiteral("status"), QString(TransferStatus::cancelled));
+        queueSyncRecord(m_db, QStringLiteral("update"), payload, transferId, kTable, m_tenantId);
+
+        InventoryService engine(m_db, m_tenantId, m_clock);
+        const auto items = m_db.warehouseTransferItems().select(
+            Query{.where = QStringLiteral("\"transfer_id\" = ?"), .args = {transferId}, .orderBy = QStringLiteral("rowid")});
+        for (const WarehouseTransferItem& item : items) {
+            const auto product = m_db.products().findByKey(item.productId);
+            engine.transferStock(transfer->toWarehouseId, item.productId, product ? product->nameEn : item.productId, transferId,
+                                 transfer->fromWarehouseId, item.quantity);
+        }
+    });
+}

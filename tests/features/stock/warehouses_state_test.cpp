@@ -1,0 +1,201 @@
+#include "features/stock/stock_queries.h"
+#include "features/stock/warehouses_screen_state.h"
+#include "stock_screen_fixture.h"
+
+#include <QHash>
+
+namespace {
+
+class WarehousesStateTest : public StockScreenTest {
+protected:
+    std::unique_ptr<WarehousesScreenState> make()
+    {
+        auto state = std::make_unique<WarehousesScreenState>(
+            [this](const QString& key) { return db().getPref(key); },
+            [this](const QString& key, const QString& value) { db().setPref(key, value); });
+        state->setWarehouses(tenantWarehouses(db(), tenant));
+        return state;
+    }
+    void named(const QString& id, const QString& nameEn, const std::optional<QString>& nameAr)
+    {
+        auto row = WarehousesCompanion::insert(id, tenant, nameEn);
+        row.nameAr = nameAr;
+        db().warehouses().insert(row);
+    }
+    void stockRow(const QString& product, const QString& warehouse, double qty)
+    {
+        auto row = ProductWarehouseStockCompanion::insert(product + warehouse, product, warehouse);
+        row.quantity = qty;
+        db().productWarehouseStock().insert(row);
+    }
+    void threshold(const QString& product, double value)
+    {
+        ProductsCompanion change;
+        change.lowQuantityThreshold = value;
+        db().products().update(change, QStringLiteral("\"id\" = ?"), {product});
+    }
+    static QStringList names(const QList<Warehouse>& list)
+    {
+        QStringList out;
+        for (const Warehouse& w : list)
+            out.append(w.nameEn);
+        return out;
+    }
+};
+
+TEST_F(WarehousesStateTest, SearchFindsEnglishOrPashtoNamesInAnyCase)
+{
+    named(QStringLiteral("a"), QStringLiteral("Kabul Depot"), QStringLiteral("کابل ګدام"));
+    named(QStringLiteral("b"), QStringLiteral("Herat"), std::nullopt);
+    auto s = make();
+    struct Case {
+        const char* typed;
+        QStringList expected;
+    };
+    const Case cases[] = {{"KABUL", {"Kabul Depot"}}, {"herat", {"Herat"}}, {"ګدام", {"Kabul Depot"}}, {"depot ", {}}, {"", {}}};
+    for (const Case& c : cases) {
+        s->setSearch(QString::fromUtf8(c.typed));
+        const QStringList shown = names(s->filtered());
+        if (QString::fromUtf8(c.typed).isEmpty())
+            EXPECT_EQ(shown.size(), 5) << "no search shows all";
+        else
+            EXPECT_EQ(shown, c.expected) << c.typed;
+    }
+}
+
+TEST_F(WarehousesStateTest, TypingASearchGoesBackToTheFirstPageAndPagesClamp)
+{
+    for (int i = 0; i < 30; ++i)
+        named(QStringLiteral("x%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Depot %1").arg(i, 2, 10, QLatin1Char('0')),
+              std::nullopt);
+    auto s = make();
+    EXPECT_EQ(s->paged().pageCount, 3); // 33 warehouses
+    s->setPage(2);
+    EXPECT_EQ(s->paged().page, 2);
+    EXPECT_EQ(s->paged().page, 2) << "paging and changing nothing keeps the page";
+    s->setSearch(QStringLiteral("depot"));
+    EXPECT_EQ(s->paged().page, 0);
+    s->setPage(1);
+    s->setSearch(QStringLiteral("depot"));
+    EXPECT_EQ(s->paged().page, 1) << "the same search keeps the page";
+    s->setSearch(QString());
+    s->paged();
+    s->setPage(2);
+    auto fewer = tenantWarehouses(db(), tenant);
+    fewer.resize(20);
+    s->setWarehouses(fewer);
+    EXPECT_EQ(s->paged().page, 1) << "a shorter list clamps to its last page";
+}
+
+TEST_F(WarehousesStateTest, StockPanelRowsWithLowMarksAndUnknownProducts)
+{
+    addUnitProduct(QStringLiteral("p1"), QStringLiteral("soap"));
+    addUnitProduct(QStringLiteral("p2"), QStringLiteral("Rice"), std::nullopt, 1, QStringLiteral("RC-9"));
+    threshold(QStringLiteral("p1"), 5);
+    threshold(QStringLiteral("p2"), 2.5);
+    stockRow(QStringLiteral("p1"), QStringLiteral("w1"), 5);
+    stockRow(QStringLiteral("p2"), QStringLiteral("w1"), 12.5);
+    stockRow(QStringLiteral("ghost"), QStringLiteral("w1"), 3);
+    stockRow(QStringLiteral("p2"), QStringLiteral("w2"), 1);
+    auto s = make();
+    s->selectWarehouse(db(), *db().warehouses().findByKey(QStringLiteral("w1")));
+
+    const QList<WarehouseStockRow>& rows = s->stockRows();
+    ASSERT_EQ(rows.size(), 3);
+    // Plain code-unit order: capitals first.
+    EXPECT_EQ(rows[0].name, QStringLiteral("Rice"));
+    EXPECT_EQ(rows[1].name, QStringLiteral("Unknown Product"));
+    EXPECT_EQ(rows[2].name, QStringLiteral("soap"));
+    EXPECT_FALSE(rows[0].isLow());
+    EXPECT_EQ(rows[1].sku, std::nullopt);
+    EXPECT_DOUBLE_EQ(rows[1].lowThreshold, 5);
+    EXPECT_TRUE(rows[2].isLow()) << "5 of 5 is low";
+    EXPECT_EQ(s->lowCount(), 2);
+    EXPECT_EQ(WarehousesScreenState::stockQtyText(12), QStringLiteral("12"));
+    EXPECT_EQ(WarehousesScreenState::stockQtyText(12.5), QStringLiteral("12.50"));
+    EXPECT_EQ(WarehousesScreenState::minText(2.5), QStringLiteral("3"));
+
+    s->setStockSearch(QStringLiteral("rc-"));
+    ASSERT_EQ(s->shownStockRows().size(), 1);
+    EXPECT_EQ(s->shownStockRows()[0].productId, QStringLiteral("p2"));
+    s->setStockSearch(QStringLiteral("nothing"));
+    EXPECT_TRUE(s->shownStockRows().isEmpty());
+    EXPECT_EQ(s->lowCount(), 2) << "the badge counts the whole warehouse";
+    EXPECT_EQ(WarehousesScreenState::ledgerRoute(QStringLiteral("p2"), QStringLiteral("w1")),
+              QStringLiteral("/products/p2/ledger?warehouseId=w1"));
+
+    s->selectWarehouse(db(), *db().warehouses().findByKey(QStringLiteral("w3")));
+    EXPECT_TRUE(s->stockRows().isEmpty());
+    EXPECT_TRUE(s->stockSearch().isEmpty());
+}
+
+TEST_F(WarehousesStateTest, StoredHiddenColumnsAreRestoredAndToggledBack)
+{
+    db().setPref(WarehousesScreenState::colPrefKey(), QStringLiteral("Name (PS),Default"));
+    EXPECT_EQ(WarehousesScreenState::colPrefKey(), QStringLiteral("hidden_cols__WarehousesScreenState"));
+    auto s = make();
+    EXPECT_EQ(s->hiddenCols(), (QSet<QString>{QStringLiteral("Name (PS)"), QStringLiteral("Default")}));
+    s->toggleColumn(QStringLiteral("Name"));
+    EXPECT_FALSE(s->isHidden(QStringLiteral("Name"))) << "the last visible column stays";
+    s->toggleColumn(QStringLiteral("Default"));
+    EXPECT_EQ(db().getPref(WarehousesScreenState::colPrefKey()), QStringLiteral("Name (PS)"));
+
+    db().setPref(WarehousesScreenState::colPrefKey(), QString());
+    EXPECT_TRUE(make()->hiddenCols().isEmpty());
+}
+
+TEST_F(WarehousesStateTest, SavingWithTheDefaultSwitchLeavesOneDefaultAndBlankPashtoAsNone)
+{
+    auto s = make();
+    s->openForm(std::nullopt);
+    s->setFormText(WarehouseField::nameEn, QStringLiteral("  Main  "));
+    s->setFormText(WarehouseField::nameAr, QStringLiteral("   "));
+    s->setIsDefault(true);
+    EXPECT_EQ(s->save(db(), tenant, [](PermAction) { return true; }).kind, WarehouseSaveOutcome::Kind::saved);
+    EXPECT_FALSE(s->showForm());
+    EXPECT_EQ(s->save(db(), tenant, [](PermAction) { return true; }).kind, WarehouseSaveOutcome::Kind::busy)
+        << "a closed form saves nothing again";
+    const auto defaults = db().warehouses().select(Query{.where = QStringLiteral("\"is_default\" = 1")});
+    ASSERT_EQ(defaults.size(), 1u);
+    EXPECT_EQ(defaults[0].nameEn, QStringLiteral("Main"));
+    EXPECT_EQ(defaults[0].nameAr, std::nullopt);
+}
+
+TEST_F(WarehousesStateTest, RefusedBlankOrFailedSavesKeepTheForm)
+{
+    auto s = make();
+    const qint64 before = db().warehouses().count();
+    s->openForm(std::nullopt);
+    s->setFormText(WarehouseField::nameEn, QStringLiteral("North"));
+    PermAction asked = PermAction::view;
+    EXPECT_EQ(s->save(db(), tenant,
+                      [&asked](PermAction a) {
+                          asked = a;
+                          return false;
+                      })
+                  .kind,
+              WarehouseSaveOutcome::Kind::refused);
+    EXPECT_EQ(asked, PermAction::add);
+    s->setFormText(WarehouseField::nameEn, QStringLiteral("   "));
+    EXPECT_EQ(s->save(db(), tenant, {}).kind, WarehouseSaveOutcome::Kind::blankName);
+    EXPECT_TRUE(s->showForm());
+
+    // An edit of a warehouse removed meanwhile fails: the error is told and the form stays.
+    Warehouse gone = *db().warehouses().findByKey(QStringLiteral("w3"));
+    s->openForm(gone);
+    db().warehouses().deleteByKey(QStringLiteral("w3"));
+    s->setFormText(WarehouseField::phone, QStringLiteral("0700"));
+    const WarehouseSaveOutcome failed = s->save(db(), tenant, [&asked](PermAction a) {
+        asked = a;
+        return true;
+    });
+    EXPECT_EQ(asked, PermAction::edit);
+    EXPECT_EQ(failed.kind, WarehouseSaveOutcome::Kind::failed);
+    EXPECT_EQ(failed.error, QStringLiteral("Warehouse not found"));
+    EXPECT_TRUE(s->showForm());
+    EXPECT_FALSE(s->saving());
+    EXPECT_EQ(s->formText(WarehouseField::phone), QStringLiteral("0700"));
+    EXPECT_EQ(db().warehouses().count(), before - 1);
+}
+
+} // namespace
