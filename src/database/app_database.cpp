@@ -323,6 +323,12 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
+    // Every sale reads its resold services and each warehouse's stock row of its products:
+    // measured on a book of 10^5 invoices, both otherwise read their whole table on each sale.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_sale_additional_services_invoice ON sale_additional_services (sale_invoice_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_product_warehouse_stock_product ON product_warehouse_stock (product_id, warehouse_id)"));
     // The product list reads one page in name order and counts its stock alerts over catalogues of
     // hundreds of thousands of rows: the name index walks to the page; the status, low-stock and
     // expiry indexes answer the counts from short ranges without reading the wide product rows.

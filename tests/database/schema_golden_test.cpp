@@ -63,6 +63,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_journal_lines_entry|CREATE INDEX idx_journal_lines_entry ON journal_lines (journal_entry_id)",
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
         "index|idx_product_prices_product|CREATE INDEX idx_product_prices_product ON product_prices (product_id)",
+        "index|idx_product_warehouse_stock_product|CREATE INDEX idx_product_warehouse_stock_product ON product_warehouse_stock "
+        "(product_id, warehouse_id)",
         "index|idx_products_list_expiry|CREATE INDEX idx_products_list_expiry ON products (tenant_id, is_deleted, expiry_date, "
         "expiry_alert_months)",
         "index|idx_products_list_low|CREATE INDEX idx_products_list_low ON products (tenant_id, is_deleted) "
@@ -71,6 +73,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_products_list_status|CREATE INDEX idx_products_list_status ON products (tenant_id, is_deleted, is_active, "
         "quantity, "
         "low_quantity_threshold, expiry_date, expiry_alert_months)",
+        "index|idx_sale_additional_services_invoice|CREATE INDEX idx_sale_additional_services_invoice ON "
+        "sale_additional_services (sale_invoice_id)",
         "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
         "index|idx_sales_returns_invoice|CREATE INDEX idx_sales_returns_invoice ON sales_returns (original_invoice_id)",
         "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, "
