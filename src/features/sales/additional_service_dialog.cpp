@@ -220,14 +220,16 @@ void AdditionalServiceDialog::rebuildVendorField()
     if (key == m_vendorKey)
         return;
     m_vendorKey = key;
-    if (m_vendorPicker) {
-        m_vendorPicker->deleteLater();
-        m_vendorPicker = nullptr;
+    // The former field leaves the layout at once; it is deleted once its own events are done.
+    for (QWidget* former : {static_cast<QWidget*>(m_vendorPicker), static_cast<QWidget*>(m_noVendors)}) {
+        if (!former)
+            continue;
+        m_vendorBox->removeWidget(former);
+        former->hide();
+        former->deleteLater();
     }
-    if (m_noVendors) {
-        m_noVendors->deleteLater();
-        m_noVendors = nullptr;
-    }
+    m_vendorPicker = nullptr;
+    m_noVendors = nullptr;
     if (s.vendors.isEmpty()) {
         m_noVendors = new QLabel(t("additionalServiceNoVendors"));
         m_noVendors->setObjectName(QStringLiteral("serviceNoVendors"));

@@ -635,7 +635,8 @@ bool SaleCreateViewState::applyCurrency(const std::optional<QString>& chosen, co
                              AppNotify::withoutExceptionPrefix(exceptionText(std::current_exception())));
         return false;
     }
-    if (ticket != m_currencyTicket || !isShown())
+    // The reads above run on the spot; only a newer change or a closed editor drops the answer.
+    if (ticket != m_currencyTicket || !*m_alive)
         return false;
     currencyId = currency->isBase ? std::nullopt : std::optional<QString>(currency->id);
     currencySymbol = currency->symbol;

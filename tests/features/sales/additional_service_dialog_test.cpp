@@ -322,6 +322,12 @@ TEST_F(AdditionalServiceDialogTest, EnterRunsThroughTheEntriesAndSubmits)
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    int vendorFields = 0;
+    for (const SearchablePickerField* field : dialog.findChildren<SearchablePickerField*>())
+        vendorFields += field->isVisible() ? 1 : 0;
+    EXPECT_EQ(vendorFields, 1) << "the field built for the former choice is gone";
+    ASSERT_NE(dialog.vendorField(), nullptr);
+    EXPECT_EQ(dialog.vendorField()->text(), "Karim");
     dialog.descriptionField()->setFocus();
     QTest::keyClicks(dialog.descriptionField(), QStringLiteral("Delivery"));
     const QList<QWidget*> order{dialog.unitField(), dialog.qtyField(), dialog.costField(), dialog.priceField()};
