@@ -16,6 +16,7 @@
 #include "domain/stock/inventory_service.h"
 #include "domain/trade/invoice_numbers.h"
 #include "domain/trade/sale_flow_exception.h"
+#include "domain/trade/sale_return_service.h"
 
 #include <QSet>
 
@@ -231,6 +232,75 @@ SaleResult createSalesInvoice(AppDatabase& db, const QString& tenantId, const Sa
         row.soldByUserId = invoice.soldByUserId;
         db.salesInvoices().insert(row);
         postSalesInvoiceLines(db, tenantId, invoice, request.lines, request.additionalServices, false);
+    });
+    return SaleResult{invoice.id, invoice.invoiceNumber};
+}
+
+SaleResult updateSalesInvoice(AppDatabase& db, const QString& tenantId, const QString& invoiceId,
+                              const SalesInvoiceRequest& request, const std::optional<QString>& editedByUserId)
+{
+    validateSalesInvoice(db, tenantId, request);
+    const auto stored = db.salesInvoices().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {invoiceId, tenantId}});
+    if (!stored)
+        throw std::invalid_argument("Invoice not found");
+    assertPeriodOpenForMove(db, tenantId, stored->invoiceDate, request.invoiceDate);
+    const Currency currency = resolveCurrency(db, tenantId, request.currencyId);
+    const auto base = getBaseCurrency(db, tenantId);
+    const bool isBase = currency.isBase || (base && base->id == currency.id);
+    const bool sameCurrency = stored->currencyId ? *stored->currencyId == currency.id : isBase;
+
+    const double settled = settledSaleAmount(request.amountPaid, request.total);
+    SalesInvoice invoice = *stored;
+    invoice.warehouseId = request.warehouseId;
+    invoice.customerId = request.customerId;
+    invoice.subtotal = request.subtotal;
+    invoice.discountAmount = request.discountAmount;
+    invoice.discountType = request.discountIsPercentage ? QString(DiscountType::percent) : QString(DiscountType::flat);
+    invoice.taxAmount = request.taxAmount;
+    invoice.total = request.total;
+    invoice.amountPaid = settled;
+    invoice.paymentMethod = request.paymentMethod;
+    invoice.bankAccountId = request.bankAccountId;
+    // The money went into that cash box at that rate; only another currency restates them.
+    const bool storedRateUsable = stored->exchangeRateAtInvoice && *stored->exchangeRateAtInvoice > 0.0;
+    invoice.exchangeRateAtInvoice = sameCurrency && storedRateUsable ? *stored->exchangeRateAtInvoice
+                                                                     : (isBase ? 1.0 : currency.exchangeRate);
+    if (!sameCurrency || request.paymentMethod != InvoicePaymentMethod::cash)
+        invoice.cashAccountId.reset();
+    invoice.paymentStatus = paymentStatusFor(settled, request.total);
+    invoice.notes = request.notes;
+    invoice.currencyId = currency.id;
+    invoice.invoiceDate = request.invoiceDate;
+    invoice.updatedAt = QDateTime::currentDateTime();
+    invoice.isEdited = true;
+    invoice.editedByUserId = editedByUserId;
+
+    db.transaction([&] {
+        SaleReturnService(db, tenantId, editedByUserId).reverseForEdit(invoice.id);
+        db.salesInvoiceItems().deleteWhere(QStringLiteral("\"invoice_id\" = ?"), {invoice.id});
+        SalesInvoicesCompanion row;
+        row.warehouseId = invoice.warehouseId;
+        row.customerId = invoice.customerId;
+        row.subtotal = invoice.subtotal;
+        row.discountAmount = invoice.discountAmount;
+        row.discountType = invoice.discountType;
+        row.taxAmount = invoice.taxAmount;
+        row.total = invoice.total;
+        row.amountPaid = invoice.amountPaid;
+        row.paymentMethod = invoice.paymentMethod;
+        row.bankAccountId = invoice.bankAccountId;
+        row.cashAccountId = invoice.cashAccountId;
+        row.paymentStatus = invoice.paymentStatus;
+        row.notes = invoice.notes;
+        row.currencyId = invoice.currencyId;
+        row.exchangeRateAtInvoice = invoice.exchangeRateAtInvoice;
+        row.invoiceDate = invoice.invoiceDate;
+        row.updatedAt = invoice.updatedAt;
+        row.isEdited = true;
+        row.editedByUserId = invoice.editedByUserId;
+        db.salesInvoices().update(row, QStringLiteral("\"id\" = ?"), {invoice.id});
+        postSalesInvoiceLines(db, tenantId, invoice, request.lines, request.additionalServices, true);
     });
     return SaleResult{invoice.id, invoice.invoiceNumber};
 }

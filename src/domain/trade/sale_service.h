@@ -74,6 +74,13 @@ double settledSaleAmount(double amountPaid, double total);
 // the cost of goods, the payment legs, the services and the outbox. All of it or nothing.
 SaleResult createSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesInvoiceRequest& request);
 
+// Rewrites a saved sale from the editor's request: the checks, both dates in open periods,
+// then in one transaction its effects undone, its header and items written anew and posted
+// again. The id, number, creation and seller stay. Unless the currency changed, the stored
+// rate and cash account stay too, so a re-save that changes nothing moves no money.
+SaleResult updateSalesInvoice(AppDatabase& db, const QString& tenantId, const QString& invoiceId,
+                              const SalesInvoiceRequest& request, const std::optional<QString>& editedByUserId);
+
 // Everything a stored invoice's lines post, for a new sale and for the re-posting of an edit
 // whose effects were reversed first (inside the caller's transaction): stock and item rows,
 // IMEIs, cost of goods, payment legs at the invoice's cash account, services, and the

@@ -81,6 +81,18 @@ std::optional<QString> saleEditorNotes(const QString& walkInName, const QString&
     return parts.join(QStringLiteral(" | "));
 }
 
+SaleEditorNoteParts splitSaleEditorNotes(const QString& storedNotes)
+{
+    const QString prefix = QStringLiteral("Walk-in: ");
+    if (!storedNotes.startsWith(prefix))
+        return {QString(), storedNotes.trimmed()};
+    const QString rest = storedNotes.mid(prefix.size());
+    const qsizetype bar = rest.indexOf(QStringLiteral(" | "));
+    if (bar < 0)
+        return {rest.trimmed(), QString()};
+    return {rest.left(bar).trimmed(), rest.mid(bar + 3).trimmed()};
+}
+
 std::optional<QString> joinedBatchNumbers(const QStringList& batchNumbers)
 {
     QStringList distinct;

@@ -114,6 +114,13 @@ QString paymentMethodFor(const QString& pickedMethod, double amountPaid, double 
 
 // "Walk-in: " + name and the typed notes, joined by " | "; none when both are empty.
 std::optional<QString> saleEditorNotes(const QString& walkInName, const QString& typedNotes);
+// The stored notes of a walk-in sale taken apart again: the name after "Walk-in: " up to the
+// first " | ", and the remarks. Notes without that start are remarks only.
+struct SaleEditorNoteParts {
+    QString walkInName;
+    QString remarks;
+};
+SaleEditorNoteParts splitSaleEditorNotes(const QString& storedNotes);
 // Each distinct batch number once, trimmed, blanks left out, in order, joined by ", ".
 std::optional<QString> joinedBatchNumbers(const QStringList& batchNumbers);
 QString joinedImeiNumbers(const QStringList& imeiNumbers);

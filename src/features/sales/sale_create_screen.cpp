@@ -176,6 +176,11 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
         // The lists stay empty; the editor still takes a sale once they can be read.
     }
     m_walkInName->setText(m_state->walkInName);
+    {
+        // An edit brings its own date; the entry was built before the invoice was read.
+        const QSignalBlocker block(m_date);
+        m_date->setDate(m_state->date.date());
+    }
     rebuildLines();
     refresh();
     if (!m_state->isEdit())
@@ -232,8 +237,8 @@ QWidget* SaleCreateView::buildHeader()
     m_servicesIcon->setToolTip(t("addServices"));
     m_servicesIcon->hide();
     const auto openServices = [this] {
-        // The service dialog comes with the additional-services work.
-        AppNotify::info(t("formNotAvailableYet"));
+        m_state->addOrEditService();
+        refresh();
     };
     connect(m_servicesButton, &QPushButton::clicked, this, openServices);
     connect(m_servicesIcon, &QToolButton::clicked, this, openServices);

@@ -12,7 +12,10 @@
 #include "database/app_database.h"
 #include "domain/trade/trade_rules.h"
 #include "domain/settings/feature_flags.h"
+#include "domain/stock/imei_service.h"
 #include "print/invoice_loaders.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -395,8 +398,160 @@ void SaleCreateViewState::load()
             line.warehouseId = warehouseId;
     }
     loaded = true;
-    if (!isEdit() && !walkIn && requestFocus)
+    if (isEdit())
+        preloadForEdit();
+    else if (!walkIn && requestFocus)
         requestFocus(FocusTarget::customerPicker);
+}
+
+void SaleCreateViewState::preloadForEdit()
+{
+    if (!m_invoice)
+        return;
+    const SalesInvoice& invoice = *m_invoice;
+    const auto db = database();
+    const QString tenant = m_env.tenant();
+    // Item rows carry no line number: table order is the order they were written in.
+    const auto items = db->salesInvoiceItems().select(
+        Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice.id}, .orderBy = QStringLiteral("rowid")});
+    QList<ProductImei> imeiRows;
+    for (const ProductImei& row : ImeiService(*db, tenant).forReference(invoice.id))
+        imeiRows.append(row);
+    const std::optional<QString> invoiceWarehouse = invoice.warehouseId ? invoice.warehouseId : warehouseId;
+
+    std::vector<Line> loadedLines;
+    QSet<QString> imeisGiven;
+    for (const SalesInvoiceItem& item : items) {
+        Line line = newLine();
+        const auto known = std::find_if(products.begin(), products.end(),
+                                        [&item](const Product& p) { return p.id == item.productId; });
+        if (known != products.end()) {
+            line.product = *known;
+        } else {
+            // No longer offered: the line sells the same product id, at no known cost.
+            Product substitute;
+            substitute.id = item.productId;
+            substitute.tenantId = tenant;
+            substitute.unit2Factor = 1.0;
+            substitute.unit3Factor = 1.0;
+            substitute.nameEn = item.nameEn;
+            substitute.nameAr = item.nameAr;
+            substitute.purchasePrice = 0.0;
+            substitute.sellingPrice = item.unitPrice;
+            substitute.discountRate = 0.0;
+            substitute.quantity = 0.0;
+            substitute.lowQuantityThreshold = 5.0;
+            substitute.productType = QStringLiteral("finished_goods");
+            substitute.trackImei = false;
+            substitute.isActive = true;
+            substitute.isDeleted = false;
+            substitute.createdAt = m_env.now();
+            substitute.updatedAt = substitute.createdAt;
+            line.product = substitute;
+        }
+        line.units = unitOptionsOf(*line.product, unitNames);
+        auto unit = std::find_if(line.units.begin(), line.units.end(),
+                                 [&item](const UnitOption& o) { return item.unitId && o.unitId == item.unitId; });
+        if (unit == line.units.end())
+            unit = std::find_if(line.units.begin(), line.units.end(),
+                                [&item](const UnitOption& o) { return o.factor == item.unitFactor; });
+        if (unit != line.units.end())
+            line.unit = *unit;
+        else if (!line.units.isEmpty())
+            line.unit = line.units.first();
+        line.warehouses = warehousesFor(item.productId);
+        line.warehouseId = item.warehouseId ? item.warehouseId : invoiceWarehouse;
+        line.productText = item.nameEn;
+        line.qtyText = entryNumber(item.quantity);
+        line.priceText = entryNumber(item.unitPrice);
+        line.taxText = entryNumber(item.taxPercent);
+        // A flat discount is stored as its percentage; where two decimals of that percentage
+        // would not give the same amount back, the line takes the amount itself, so a re-save
+        // that changes nothing keeps the invoice's totals.
+        const double gross = item.quantity * item.unitPrice;
+        const QString percentText = entryNumber(item.discountRate);
+        const double flat = gross * item.discountRate / 100.0;
+        const bool percentHolds = std::abs(gross * typedNumber(percentText) / 100.0 - flat) < 0.000001;
+        line.discIsPercent = percentHolds || !(gross > 0.0);
+        line.discText = line.discIsPercent ? percentText : entryNumber(flat);
+        // Each line gets back the numbers its own item sold; two lines of one product must
+        // not both claim every number of the invoice.
+        const QStringList numbers = item.imeiNumbers.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& number : numbers) {
+            const QString wanted = number.trimmed();
+            for (const ProductImei& row : imeiRows) {
+                if (row.productId == item.productId && row.imei == wanted && !imeisGiven.contains(row.id)) {
+                    imeisGiven.insert(row.id);
+                    line.imeis.append(row);
+                    break;
+                }
+            }
+        }
+        loadedLines.push_back(std::move(line));
+    }
+
+    const Currency currency = resolveCurrency(*db, tenant, invoice.currencyId);
+    const auto linesOfServices = SaleAdditionalServiceService(*db, tenant).linesOf(invoice.id);
+    std::vector<AdditionalServiceEntry> loadedServices;
+    QStringList vendorIds;
+    for (const SaleAdditionalService& row : linesOfServices) {
+        AdditionalServiceEntry entry;
+        entry.vendorId = row.vendorId;
+        entry.description = row.description;
+        entry.qty = row.qty;
+        entry.unitName = row.unitName;
+        entry.cost = row.cost;
+        entry.salePrice = row.salePrice;
+        entry.currencyId = row.entryCost ? row.currencyId : invoice.currencyId;
+        entry.entryCost = row.entryCost.value_or(row.cost);
+        entry.entrySalePrice = row.entrySalePrice.value_or(row.salePrice);
+        loadedServices.push_back(std::move(entry));
+        if (!vendorIds.contains(row.vendorId))
+            vendorIds << row.vendorId;
+    }
+    QHash<QString, QString> loadedVendorNames;
+    for (const QString& vendorIdOfService : vendorIds) {
+        if (const auto account = db->accounts().findByKey(vendorIdOfService))
+            loadedVendorNames.insert(account->id, account->name);
+    }
+
+    // Everything read: the editor takes the invoice in one step.
+    date = invoice.invoiceDate;
+    customerId = invoice.customerId;
+    walkIn = !invoice.customerId.has_value();
+    warehouseId = invoiceWarehouse;
+    const auto base = getBaseCurrency(*db, tenant);
+    const bool isBase = currency.isBase || (base && base->id == currency.id);
+    currencyId = isBase ? std::nullopt : std::optional<QString>(currency.id);
+    currencySymbol = currency.symbol;
+    exchangeRate = invoice.exchangeRateAtInvoice ? *invoice.exchangeRateAtInvoice : (isBase ? 1.0 : currency.exchangeRate);
+    if (invoice.paymentMethod == QLatin1String("cash") || invoice.paymentMethod == QLatin1String("bank"))
+        paymentMethod = invoice.paymentMethod;
+    else
+        paymentMethod = invoice.bankAccountId ? QStringLiteral("bank") : QStringLiteral("cash");
+    bankAccountId = invoice.bankAccountId;
+    receivedText = twoDecimals(invoice.amountPaid);
+    discountIsPercent = invoice.discountType == QLatin1String("percent");
+    const double discount = discountIsPercent && invoice.subtotal > 0.0 ? invoice.discountAmount / invoice.subtotal * 100.0
+                                                                          : invoice.discountAmount;
+    discountText = twoDecimals(discount);
+    const SaleEditorNoteParts noteParts = splitSaleEditorNotes(invoice.notes.value_or(QString()));
+    notes = walkIn ? noteParts.remarks : invoice.notes.value_or(QString());
+    if (walkIn && !noteParts.walkInName.isEmpty())
+        walkInName = noteParts.walkInName;
+    editHadTax = std::any_of(items.begin(), items.end(), [](const SalesInvoiceItem& item) { return item.taxPercent > 0.0; });
+    services = std::move(loadedServices);
+    for (auto it = loadedVendorNames.begin(); it != loadedVendorNames.end(); ++it)
+        vendorNames.insert(it.key(), it.value());
+    for (const Line& line : lines)
+        picker.lineRemoved(line.id);
+    lines = std::move(loadedLines);
+    ensureTrailingBlank();
+    for (const Line& line : lines) {
+        if (line.product)
+            refreshLineCost(line.id);
+    }
+    changedNow();
 }
 
 // --- Header actions --------------------------------------------------------------------------
@@ -421,32 +576,107 @@ void SaleCreateViewState::chooseCustomer(const std::optional<QString>& id)
     applyCurrency(std::nullopt, id);
 }
 
+std::vector<AdditionalServiceEntry> SaleCreateViewState::servicesAt(double invoiceRate) const
+{
+    if (services.empty())
+        return {};
+    const auto db = database();
+    const QString tenant = m_env.tenant();
+    QHash<QString, double> rates;
+    std::vector<AdditionalServiceEntry> converted;
+    converted.reserve(services.size());
+    for (const AdditionalServiceEntry& entry : services) {
+        const QString key = entry.currencyId.value_or(QString());
+        if (!rates.contains(key)) {
+            const Currency own = resolveCurrency(*db, tenant, entry.currencyId);
+            rates.insert(key, own.isBase ? 1.0 : own.exchangeRate);
+        }
+        converted.push_back(convertAdditionalService(entry, rates.value(key), invoiceRate));
+    }
+    return converted;
+}
+
+bool SaleCreateViewState::reconvertServices()
+{
+    try {
+        services = servicesAt(exchangeRate);
+        return true;
+    } catch (const std::exception& error) {
+        logDebug("Sales", QStringLiteral("services not converted: ") + QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
 bool SaleCreateViewState::applyCurrency(const std::optional<QString>& chosen, const std::optional<QString>& customer)
 {
+    // Only the newest change may land; an older one that finishes later is dropped.
+    const int ticket = ++m_currencyTicket;
+    std::optional<Currency> currency;
+    double rate = 1.0;
+    std::vector<AdditionalServiceEntry> converted;
     try {
         const auto db = database();
         const QString tenant = m_env.tenant();
         std::optional<QString> target = chosen;
         if (!target && customer)
             target = suggestDefaultCurrencyId(*db, *customer, QStringLiteral("customer"), tenant);
-        const Currency currency = resolveCurrency(*db, tenant, target);
-        const double rate = currency.isBase ? 1.0 : currency.exchangeRate;
+        currency = resolveCurrency(*db, tenant, target);
+        const auto base = getBaseCurrency(*db, tenant);
+        const bool isBase = currency->isBase || (base && base->id == currency->id);
+        if (isBase)
+            currency->isBase = true;
+        rate = isBase ? 1.0 : currency->exchangeRate;
         // Every service's currency is read before anything changes, so a failure leaves the
-        // invoice and its services in the same currency.
-        std::vector<AdditionalServiceEntry> converted;
-        for (const AdditionalServiceEntry& entry : services) {
-            const Currency own = resolveCurrency(*db, tenant, entry.currencyId);
-            converted.push_back(convertAdditionalService(entry, own.isBase ? 1.0 : own.exchangeRate, rate));
-        }
-        currencyId = currency.isBase ? std::nullopt : std::optional<QString>(currency.id);
-        currencySymbol = currency.symbol;
-        exchangeRate = rate;
-        services = std::move(converted);
-        return true;
+        // invoice, its lines and its services in one currency.
+        converted = servicesAt(rate);
     } catch (const std::exception&) {
-        AppNotify::error(kv::t(QStringLiteral("currency")), AppNotify::withoutExceptionPrefix(exceptionText(std::current_exception())));
+        if (ticket == m_currencyTicket && *m_alive)
+            AppNotify::error(kv::t(QStringLiteral("currency")),
+                             AppNotify::withoutExceptionPrefix(exceptionText(std::current_exception())));
         return false;
     }
+    // The reads above run on the spot; only a newer change or a closed editor drops the answer.
+    if (ticket != m_currencyTicket || !*m_alive)
+        return false;
+    currencyId = currency->isBase ? std::nullopt : std::optional<QString>(currency->id);
+    currencySymbol = currency->symbol;
+    exchangeRate = rate;
+    for (Line& line : lines) {
+        if (!line.product)
+            continue;
+        const double perUnit = line.product->sellingPrice * line.unitFactor();
+        line.priceText = entryNumber(exchangeRate == 0.0 ? perUnit : perUnit / exchangeRate);
+    }
+    services = std::move(converted);
+    redraw();
+    return true;
+}
+
+void SaleCreateViewState::addOrEditService(std::optional<size_t> index)
+{
+    if (!m_env.editService || (index && *index >= services.size()))
+        return;
+    const std::optional<AdditionalServiceEntry> existing = index ? std::optional(services[*index]) : std::nullopt;
+    const auto alive = m_alive;
+    const auto answer = m_env.editService(context, existing, currencyId, currencySymbol, exchangeRate);
+    if (!answer || !*alive || !isShown())
+        return;
+    vendorNames.insert(answer->line.vendorId, answer->vendorName);
+    if (index && *index < services.size())
+        services[*index] = answer->line;
+    else
+        services.push_back(answer->line);
+    redraw();
+    changedNow();
+}
+
+void SaleCreateViewState::removeService(size_t index)
+{
+    if (index >= services.size())
+        return;
+    services.erase(services.begin() + static_cast<std::ptrdiff_t>(index));
+    redraw();
+    changedNow();
 }
 
 void SaleCreateViewState::openQuickAddCustomer()
@@ -481,6 +711,28 @@ void SaleCreateViewState::openQuickAddCustomer()
 void SaleCreateViewState::warn(const QString& title) const
 {
     AppNotify::warning(title);
+}
+
+SalesInvoiceRequest SaleCreateViewState::saleRequest() const
+{
+    SalesInvoiceRequest request;
+    request.lines = lineInputs();
+    request.additionalServices = services;
+    request.customerId = walkIn ? std::nullopt : customerId;
+    request.warehouseId = warehouseId;
+    request.currencyId = currencyId;
+    request.invoiceDate = date;
+    request.subtotal = subtotal();
+    request.discountAmount = discountAmount();
+    request.taxAmount = taxTotal();
+    request.total = total();
+    request.discountIsPercentage = discountIsPercent;
+    request.amountPaid = settled();
+    request.paymentMethod = paymentMethodFor(paymentMethod, request.amountPaid, request.total);
+    request.bankAccountId = bankAccountId;
+    request.notes = storedNotes();
+    request.soldByUserId = m_env.userId ? m_env.userId() : std::nullopt;
+    return request;
 }
 
 std::vector<SaleLineInput> SaleCreateViewState::lineInputs() const
@@ -591,26 +843,11 @@ SaleCreateViewState::CheckoutResult SaleCreateViewState::checkout()
         const auto db = database();
         const QString tenant = m_env.tenant();
         currency = resolveCurrency(*db, tenant, currencyId);
+        const SalesInvoiceRequest request = saleRequest();
         if (isEdit())
-            throw std::runtime_error("Editing a saved sale is not available yet.");
-        SalesInvoiceRequest request;
-        request.lines = lineInputs();
-        request.additionalServices = services;
-        request.customerId = walkIn ? std::nullopt : customerId;
-        request.warehouseId = warehouseId;
-        request.currencyId = currencyId;
-        request.invoiceDate = date;
-        request.subtotal = subtotal();
-        request.discountAmount = discountAmount();
-        request.taxAmount = taxTotal();
-        request.total = total();
-        request.discountIsPercentage = discountIsPercent;
-        request.amountPaid = settled();
-        request.paymentMethod = paymentMethodFor(paymentMethod, request.amountPaid, request.total);
-        request.bankAccountId = bankAccountId;
-        request.notes = storedNotes();
-        request.soldByUserId = m_env.userId ? m_env.userId() : std::nullopt;
-        result = createSalesInvoice(*db, tenant, request);
+            result = updateSalesInvoice(*db, tenant, m_invoice->id, request, m_env.userId ? m_env.userId() : std::nullopt);
+        else
+            result = createSalesInvoice(*db, tenant, request);
     } catch (const CreditLimitExceededException& refusal) {
         if (!*alive)
             return CheckoutResult::failed;

@@ -193,6 +193,18 @@ public:
     QString batchLabel(const InventoryLot& lot) const;
     QString amountText(const Line& line) const;
     std::optional<MarginBadge> marginBadge(const Line& line) const;
+    // What a service row shows, cell by cell; the cost and the margin only to those who may see
+    // the profit.
+    struct ServiceRowText {
+        QString description;
+        QString detail; // the vendor, then the cost
+        QString unit;
+        QString qty;
+        QString price;
+        QString amount;
+        std::optional<MarginBadge> badge;
+    };
+    ServiceRowText serviceRowText(size_t index) const;
 
     void activatePicker(int line, PickKind kind);
     void openPicker(int line, PickKind kind);
@@ -259,16 +271,29 @@ public:
 
     // --- Loading ---------------------------------------------------------------------------
     // Reads the lists of the signed-in tenant, the default tax, the base symbol and the units.
-    // A failure leaves the lists as they were.
+    // A failure leaves the lists as they were. An edit then loads its invoice.
     void load();
+    // The saved invoice in the entries: header, payment, currency and the stored rate, one line
+    // per item, then its services and their vendors. Set in one step at the end, so a failure
+    // leaves the editor as it was.
+    void preloadForEdit();
 
     // --- Header actions --------------------------------------------------------------------
     void chooseWalkIn();
     void chooseCustomerMode();
     void chooseCustomer(const std::optional<QString>& id);
     // The invoice's currency: the chosen one, else the customer's only running currency, else
-    // the base. The services follow at the new rate. False (and nothing changed) on a failure.
+    // the base. Every product line is priced again from its selling price and every service
+    // converted from what was typed. False (and nothing changed) on a failure, and for a change
+    // overtaken by a later one.
     bool applyCurrency(const std::optional<QString>& chosen, const std::optional<QString>& customer);
+    // The services at the current invoice rate, each from its typed amounts. False (and the
+    // services as they were) when a service's currency cannot be read.
+    bool reconvertServices();
+    // The service dialog for a new service (no index) or the one at the index; its answer lands
+    // only while the editor is still there.
+    void addOrEditService(std::optional<size_t> index = std::nullopt);
+    void removeService(size_t index);
     // Quick creation of a customer: the rights, the form, then the new account chosen.
     void openQuickAddCustomer();
 
@@ -276,6 +301,8 @@ public:
     // The save: rights, content, credit and bank checks, then the sale in one transaction,
     // the push, the notification, the preview and onSaved. Nothing is written on a refusal.
     CheckoutResult checkout();
+    // What the save hands to the sale service, new or edited.
+    SalesInvoiceRequest saleRequest() const;
     // The lines handed to the sale service, in grid order.
     std::vector<SaleLineInput> lineInputs() const;
     // The notes stored with the invoice; none when there are none.
@@ -301,10 +328,13 @@ private:
     void lineRead(std::function<void()> read) const;
     void wirePicker();
     const ProductSearch& search() const;
+    // The services converted to the rate; throws when a service's currency cannot be read.
+    std::vector<AdditionalServiceEntry> servicesAt(double invoiceRate) const;
 
     SalesEnvironment m_env;
     std::optional<SalesInvoice> m_invoice;
     bool m_taxSettingAtLoad = false;
+    int m_currencyTicket = 0;
     mutable int m_nextLineId = 1;
     mutable ProductSearch m_search;
     // Cleared when the state goes, so work that waited on a dialog sees the editor is gone.

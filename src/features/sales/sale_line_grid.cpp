@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/line_picker_panel.h"
 
 #include <QEvent>
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +60,20 @@ Key keyOf(const QKeyEvent* event)
         return Key::other;
     }
 }
+
+// A row that reports a press anywhere but on its own buttons.
+class TappableRow : public QWidget {
+public:
+    std::function<void()> onTap;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && onTap)
+            onTap();
+        QWidget::mousePressEvent(event);
+    }
+};
 
 QFont monospaced()
 {
@@ -521,6 +538,7 @@ void SaleLineGrid::sync()
     }
     m_serviceRows.clear();
     m_serviceNumbers.clear();
+    m_serviceProducts.clear();
 
     // The header follows the columns shown.
     if (!m_header || m_headerBatch != m_batchShown || m_headerTax != m_taxShown) {
@@ -565,26 +583,92 @@ void SaleLineGrid::sync()
 
     for (const SaleCreateViewState::GridRow& entry : m_state.gridRows()) {
         if (entry.service) {
-            const AdditionalServiceEntry& service = m_state.services[entry.index];
-            auto* widget = new QWidget;
+            const SaleCreateViewState::ServiceRowText text = m_state.serviceRowText(entry.index);
+            const size_t serviceIndex = entry.index;
+            auto* widget = new TappableRow;
+            widget->setObjectName(QStringLiteral("serviceRow"));
             widget->setFixedHeight(kRowHeight);
+            widget->setAutoFillBackground(true);
+            const ThemeColors colors = ThemeColors::of(this);
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Window, (entry.number - 1) % 2 == 1 ? colors.surfaceAlt : colors.surface);
+            widget->setPalette(palette);
+            widget->onTap = [this, serviceIndex] {
+                // The dialog opens after the click: the grid may be rebuilt by its answer.
+                QMetaObject::invokeMethod(this, [this, serviceIndex] { m_state.addOrEditService(serviceIndex); },
+                                          Qt::QueuedConnection);
+            };
             auto* layout = new QHBoxLayout(widget);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->setSpacing(0);
-            auto* number = new QLabel(QString::number(entry.number));
+            const auto cell = [layout](const QString& value, int width, bool number, bool bold = false) {
+                auto* label = new QLabel(value);
+                label->setFixedWidth(width);
+                label->setAlignment(Qt::AlignVCenter | (number ? Qt::AlignTrailing : Qt::AlignLeading));
+                label->setContentsMargins(6, 0, 6, 0);
+                if (number)
+                    label->setFont(monospaced());
+                label->setStyleSheet(QStringLiteral("border-right: 1px solid palette(midlight);")
+                                     + (bold ? QStringLiteral("font-weight: bold;") : QString()));
+                layout->addWidget(label);
+                return label;
+            };
+            auto* number = cell(QString::number(entry.number), kNumberWidth, false);
             number->setObjectName(QStringLiteral("serviceRowNumber"));
-            number->setFixedWidth(kNumberWidth);
             number->setAlignment(Qt::AlignCenter);
-            number->setStyleSheet(QStringLiteral("color: gray; font-size: 11px;"));
-            layout->addWidget(number);
-            auto* label = new QLabel(service.description + QStringLiteral(" · ") + m_state.vendorNames.value(service.vendorId));
-            layout->addWidget(label, 1);
-            auto* amount = new QLabel(QString::number(service.qty * service.salePrice, 'f', 2));
-            amount->setFont(monospaced());
-            amount->setFixedWidth(kAmountWidth + kRemoveWidth);
-            amount->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
-            amount->setContentsMargins(4, 0, kRemoveWidth + 6, 0);
-            layout->addWidget(amount);
+
+            auto* product = new QWidget;
+            product->setObjectName(QStringLiteral("serviceProductCell"));
+            product->setFixedWidth(m_productWidth > 0 ? m_productWidth : 200);
+            auto* productLayout = new QHBoxLayout(product);
+            productLayout->setContentsMargins(6, 0, 6, 0);
+            auto* icon = new QLabel;
+            icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(16, 16));
+            productLayout->addWidget(icon);
+            auto* lines = new QVBoxLayout;
+            lines->setSpacing(0);
+            auto* title = new ElidedLabel(text.description);
+            title->setObjectName(QStringLiteral("serviceDescription"));
+            auto* detail = new ElidedLabel(text.detail);
+            detail->setObjectName(QStringLiteral("serviceDetail"));
+            detail->setStyleSheet(QStringLiteral("color: gray; font-size: 10px;"));
+            lines->addWidget(title);
+            lines->addWidget(detail);
+            productLayout->addLayout(lines, 1);
+            layout->addWidget(product);
+            m_serviceProducts << product;
+
+            cell(QString::fromUtf8("\u2014"), kWarehouseWidth, false);
+            cell(text.unit, kUnitWidth, false);
+            if (m_batchShown)
+                cell(QString(), kBatchWidth, false);
+            cell(text.qty, kQtyWidth, true);
+            auto* price = cell(text.price, kPriceWidth, true);
+            price->setObjectName(QStringLiteral("servicePrice"));
+            if (text.badge) {
+                auto* badge = new QLabel(text.badge->text, price);
+                badge->setObjectName(QStringLiteral("serviceMarginBadge"));
+                badge->setStyleSheet(QStringLiteral("color: %1; font-size: 9px; font-weight: bold;")
+                                         .arg(text.badge->gain ? QStringLiteral("#10B981") : QStringLiteral("#EF4444")));
+                badge->adjustSize();
+                badge->move(kPriceWidth - badge->width() - 4, kRowHeight - badge->height() - 2);
+            }
+            cell(QString(), kDiscWidth, false);
+            if (m_taxShown)
+                cell(QString(), kTaxWidth, false);
+            cell(text.amount, kAmountWidth, true, true)->setObjectName(QStringLiteral("serviceAmount"));
+            auto* remove = new QToolButton;
+            remove->setObjectName(QStringLiteral("removeService"));
+            remove->setFixedWidth(kRemoveWidth);
+            remove->setAutoRaise(true);
+            remove->setText(QString::fromUtf8("\u2715"));
+            remove->setStyleSheet(QStringLiteral("color: #EF4444;"));
+            remove->setToolTip(kv::t(QStringLiteral("remove")));
+            connect(remove, &QToolButton::clicked, this, [this, serviceIndex] {
+                QMetaObject::invokeMethod(this, [this, serviceIndex] { m_state.removeService(serviceIndex); },
+                                          Qt::QueuedConnection);
+            });
+            layout->addWidget(remove);
             m_rowsLayout->addWidget(widget);
             widget->show();
             m_serviceRows << widget;
@@ -608,6 +692,8 @@ void SaleLineGrid::applyWidths()
     m_productWidth = layout.productWidth;
     for (Row* row : std::as_const(m_rows))
         row->product->setFixedWidth(m_productWidth);
+    for (QWidget* product : std::as_const(m_serviceProducts))
+        product->setFixedWidth(m_productWidth);
     if (auto* head = m_header ? m_header->findChild<QLabel*>(QStringLiteral("productHeader")) : nullptr)
         head->setFixedWidth(m_productWidth);
     m_table->setFixedWidth(layout.width);

@@ -66,6 +66,7 @@ private:
     QHash<int, Row*> m_rows;
     QList<QWidget*> m_serviceRows;
     QList<QLabel*> m_serviceNumbers;
+    QList<QWidget*> m_serviceProducts;
     LinePickerPanel* m_panel = nullptr;
     int m_productWidth = 200;
     bool m_batchShown = false;

@@ -12,6 +12,7 @@
 #include "features/sales/sales_queries.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -356,6 +357,32 @@ std::optional<SaleCreateViewState::MarginBadge> SaleCreateViewState::marginBadge
     if (margin >= 0.0)
         return MarginBadge{QStringLiteral("+") + QString::number(margin, 'f', 0) + QLatin1Char('%'), true};
     return MarginBadge{QString::number(margin, 'f', 0) + QLatin1Char('%'), false};
+}
+
+SaleCreateViewState::ServiceRowText SaleCreateViewState::serviceRowText(size_t index) const
+{
+    ServiceRowText text;
+    if (index >= services.size())
+        return text;
+    const AdditionalServiceEntry& service = services[index];
+    const QString dash = QString::fromUtf8("\u2014");
+    text.description = service.description;
+    const QString vendorName = vendorNames.value(service.vendorId);
+    text.detail = kv::t(QStringLiteral("vendor")) + QStringLiteral(": ") + (vendorName.isEmpty() ? dash : vendorName);
+    const bool profitShown = canSeeProfit();
+    if (profitShown)
+        text.detail += QStringLiteral(" · ") + kv::t(QStringLiteral("additionalServiceCost")) + QLatin1Char(' ')
+            + currencySymbol + QString::number(service.cost, 'f', 2);
+    text.unit = service.unitName.value_or(QString()).isEmpty() ? dash : *service.unitName;
+    text.qty = service.qty == std::floor(service.qty) ? QString::number(service.qty, 'f', 0) : QString::number(service.qty, 'f', 2);
+    text.price = QString::number(service.salePrice, 'f', 2);
+    text.amount = QString::number(service.qty * service.salePrice, 'f', 2);
+    if (profitShown && service.salePrice > 0.0) {
+        const double margin = (service.salePrice - service.cost) / service.salePrice * 100.0;
+        text.badge = margin >= 0.0 ? MarginBadge{QStringLiteral("+") + QString::number(margin, 'f', 0) + QLatin1Char('%'), true}
+                                   : MarginBadge{QString::number(margin, 'f', 0) + QLatin1Char('%'), false};
+    }
+    return text;
 }
 
 // --- The picker ------------------------------------------------------------------------------

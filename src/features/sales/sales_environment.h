@@ -2,6 +2,7 @@
 
 #include "base/page_format.h"
 #include "database/schema_tables.h"
+#include "features/sales/additional_service_dialog_state.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -65,6 +66,13 @@ struct SalesEnvironment {
     std::function<std::optional<QList<ProductImei>>(QWidget* context, const QList<ProductImei>& options,
                                                     const QString& productName, const QStringList& initialSelectedIds)>
         chooseImeis;
+
+    // The additional-service dialog for a new service (none) or the one given, in the invoice's
+    // currency, symbol and rate; the entry and its vendor's name, none when cancelled.
+    std::function<std::optional<AdditionalServiceDialogState::Result>(
+        QWidget* context, const std::optional<AdditionalServiceEntry>& existing, const std::optional<QString>& currencyId,
+        const QString& symbol, double rate)>
+        editService;
 
     // Feature switches, read at the moment they matter; without them, off.
     std::function<bool()> useBatch;

@@ -16,6 +16,7 @@
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/product_form_opener.h"
 #include "database/app_database.h"
+#include "features/sales/additional_service_dialog.h"
 #include "features/sales/sale_create_screen.h"
 #include "ui/shell/screen_registry.h"
 #include "print/invoice_pdf.h"
@@ -68,6 +69,13 @@ SalesEnvironment applicationSalesEnvironment()
     env.chooseImeis = [](QWidget* context, const QList<ProductImei>& options, const QString& productName,
                          const QStringList& initialSelectedIds) {
         return showImeiPickerDialog(context, options, productName, initialSelectedIds);
+    };
+    env.editService = [](QWidget* context, const std::optional<AdditionalServiceEntry>& existing,
+                         const std::optional<QString>& currencyId, const QString& symbol, double rate) {
+        const auto notifier = AuthLink::application().get();
+        const QString tenant = notifier ? notifier->state().tenantId.value_or(QString()) : QString();
+        return showAdditionalServiceDialog(context, existing, currencyId, symbol, rate, [] { return dbProvider().get(); },
+                                           tenant);
     };
     env.useBatch = [] { return useBatchProvider().get(); };
     env.useImei = [] { return useImeiProvider().get(); };

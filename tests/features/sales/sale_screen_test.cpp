@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -249,6 +250,40 @@ TEST_F(SaleScreenTest, FiguresFollowEachKeystroke)
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("cashButton")), Qt::LeftButton);
     EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("bankPicker"))->isVisibleTo(view.get()));
     EXPECT_EQ(view->state().receivedText, "200") << "switching the method keeps the amount";
+}
+
+} // namespace
+
+namespace {
+
+// The title's button adds a service through the dialog; a tap on its row edits it, its close
+// button removes it.
+TEST_F(SaleScreenTest, ServiceRowsOpenTheDialogAndRemoveTheirEntry)
+{
+    std::vector<std::optional<AdditionalServiceEntry>> asked;
+    const AdditionalServiceEntry crate{vendor, QStringLiteral("Crate"), 1, std::nullopt, std::nullopt, 4, 9, 4, 9};
+    m_serviceAnswer = [&](const std::optional<AdditionalServiceEntry>& existing) {
+        asked.push_back(existing);
+        return AdditionalServiceDialogState::Result{crate, QStringLiteral("Karim")};
+    };
+    auto view = open();
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("addServicesButton")), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(asked[0]);
+    ASSERT_EQ(view->state().services.size(), 1u);
+    QApplication::processEvents();
+    QWidget* row = view->findChild<QWidget*>(QStringLiteral("serviceRow"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, 10));
+    QApplication::processEvents();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], std::optional<AdditionalServiceEntry>(crate));
+    auto* remove = view->findChild<QToolButton*>(QStringLiteral("removeService"));
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->state().services.empty());
+    EXPECT_EQ(asked.size(), 2u) << "the remove button edits nothing";
 }
 
 } // namespace

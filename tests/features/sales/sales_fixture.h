@@ -94,6 +94,10 @@ protected:
             m_imeiInitial.push_back(initial);
             return m_imeiAnswer ? m_imeiAnswer(options) : std::nullopt;
         };
+        e.editService = [this](QWidget*, const std::optional<AdditionalServiceEntry>& existing, const std::optional<QString>&,
+                               const QString&, double) -> std::optional<AdditionalServiceDialogState::Result> {
+            return m_serviceAnswer ? m_serviceAnswer(existing) : std::nullopt;
+        };
         e.useBatch = [this] { return m_useBatch; };
         e.useImei = [this] { return m_useImei; };
         e.useExpiry = [this] { return m_useExpiry; };
@@ -159,6 +163,8 @@ protected:
     std::function<std::optional<QList<ProductImei>>(const QList<ProductImei>& offered)> m_imeiAnswer;
     std::vector<QList<ProductImei>> m_imeiOffers;
     std::vector<QStringList> m_imeiInitial;
+    std::function<std::optional<AdditionalServiceDialogState::Result>(const std::optional<AdditionalServiceEntry>&)>
+        m_serviceAnswer;
     bool m_useBatch = false;
     bool m_useImei = false;
     bool m_useExpiry = false;

@@ -11,8 +11,10 @@
 #include "database/sqlite_executor.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/inventory_service.h"
+#include "features/sales/additional_service_dialog.h"
 #include "features/sales/sale_create_screen.h"
 #include "features/sales/sale_line_grid.h"
+#include "ui/widgets/depot_form.h"
 #include "ui/widgets/imei_picker_dialog.h"
 #include "print/invoice_pdf.h"
 
@@ -56,6 +58,9 @@ void seed(AppDatabase& db)
     db.accounts().insert(AccountsCompanion::insert(QStringLiteral("c1"), tenant, QStringLiteral("customer"),
                                                    QStringLiteral("Ahmad Wali Traders")));
     db.accounts().insert(AccountsCompanion::insert(QStringLiteral("b1"), tenant, QStringLiteral("bank"), QStringLiteral("Azizi Bank")));
+    auto freight = AccountsCompanion::insert(QStringLiteral("v1"), tenant, QStringLiteral("vendor"), QStringLiteral("Kabul Freight"));
+    freight.phone = std::optional<QString>(QStringLiteral("0700 123 456"));
+    db.accounts().insert(freight);
     const auto product = [&db](const char* id, const QString& name, double cost, double price) {
         auto row = ProductsCompanion::insert(QString::fromLatin1(id), tenant, name);
         row.purchasePrice = cost;
@@ -127,6 +132,63 @@ bool shootGridAndImeis(const SalesEnvironment& env, AppDatabase& db, const QStri
     return ok;
 }
 
+// A sale in dollars with a resold service among its rows, and the service dialog in dollars
+// over an invoice in afghani.
+bool shootServices(const SalesEnvironment& env, const std::shared_ptr<AppDatabase>& db, const QString& folder,
+                   const QString& code)
+{
+    SaleCreateView view(env, std::nullopt, {}, {});
+    view.resize(1180, 900);
+    SaleCreateViewState& state = view.state();
+    state.setProduct(0, state.products[0]);
+    state.lines[0].qtyText = QStringLiteral("3");
+    state.applyCurrency(QStringLiteral("cur-usd"), std::nullopt);
+    state.vendorNames.insert(QStringLiteral("v1"), QStringLiteral("Kabul Freight"));
+    state.services.push_back(AdditionalServiceEntry{QStringLiteral("v1"),
+                                                    code == u"en" ? QStringLiteral("Delivery to Herat")
+                                                                  : QStringLiteral("انتقال به هرات"),
+                                                    2, QStringLiteral("trip"), std::nullopt, 700, 1050, 10, 15});
+    state.customerId = QStringLiteral("c1");
+    state.receivedText = QStringLiteral("30");
+    view.rebuildLines();
+    view.refresh();
+    view.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QString saleFile = QDir(folder).filePath(QStringLiteral("sale_foreign_service_%1.png").arg(code));
+    bool ok = view.grab().save(saleFile);
+    std::printf("wrote %s\n", qPrintable(saleFile));
+
+    AdditionalServiceDialogState::Options options;
+    options.database = [db] { return db; };
+    options.tenantId = tenant;
+    options.invoiceSymbol = QString::fromUtf8("\u060b");
+    options.invoiceRate = 1.0;
+    AdditionalServiceDialog dialog(options);
+    AdditionalServiceDialogState& s = dialog.state();
+    if (!s.vendors.isEmpty())
+        s.pickVendor(s.vendors.first());
+    s.pickCurrency(QStringLiteral("cur-usd"));
+    dialog.descriptionField()->setText(code == u"en" ? QStringLiteral("Installation") : QStringLiteral("نصب"));
+    s.description = dialog.descriptionField()->text();
+    dialog.unitField()->setText(QStringLiteral("job"));
+    s.unit = QStringLiteral("job");
+    dialog.qtyField()->setText(QStringLiteral("2"));
+    s.qty = QStringLiteral("2");
+    dialog.costField()->setText(QStringLiteral("12.5"));
+    s.cost = QStringLiteral("12.5");
+    dialog.priceField()->setText(QStringLiteral("20"));
+    s.price = QStringLiteral("20");
+    dialog.refresh();
+    dialog.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QString dialogFile = QDir(folder).filePath(QStringLiteral("service_dialog_%1.png").arg(code));
+    ok = dialog.grab().save(dialogFile) && ok;
+    std::printf("wrote %s\n", qPrintable(dialogFile));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,6 +252,7 @@ int main(int argc, char** argv)
         ok = view.grab().save(narrow) && ok;
         std::printf("wrote %s\n", qPrintable(narrow));
         ok = shootGridAndImeis(env, *db, folder, code) && ok;
+        ok = shootServices(env, db, folder, code) && ok;
     }
     kv::setTranslateHook({});
     return ok ? 0 : 1;

@@ -1,0 +1,59 @@
+#include "ui/widgets/depot_form.h"
+
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+DepotLabeled::DepotLabeled(const QString& label, bool required, QWidget* child, QWidget* parent)
+    : QWidget(parent)
+    , m_child(child)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* caption = new QLabel;
+    caption->setObjectName(QStringLiteral("depotLabel"));
+    caption->setTextFormat(Qt::RichText);
+    caption->setText(label.toHtmlEscaped()
+                     + (required ? QStringLiteral("<span style=\"color:#EF4444\"> *</span>") : QString()));
+    caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
+    layout->addWidget(caption);
+    layout->addWidget(child);
+}
+
+DepotTextField::DepotTextField(Options options, QWidget* parent)
+    : QLineEdit(parent)
+    , m_options(std::move(options))
+{
+    setPlaceholderText(m_options.hint);
+    setEnabled(m_options.enabled);
+    setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(mid); padding: 4px 2px; }"
+                                 "QLineEdit:focus { border-bottom: 2px solid #10B981; }"));
+    if (m_options.numeric) {
+        setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    }
+    if (m_options.onChanged)
+        connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { m_options.onChanged(text); });
+}
+
+void DepotTextField::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // After the click has placed the cursor, or the selection would be undone at once.
+    if (m_options.numeric)
+        QTimer::singleShot(0, this, [this] { selectAll(); });
+}
+
+void DepotTextField::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_options.onSubmitted) {
+        m_options.onSubmitted();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
