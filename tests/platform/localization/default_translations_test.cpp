@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3285;
+const qsizetype entries = 3291;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
