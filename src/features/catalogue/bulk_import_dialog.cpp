@@ -31,7 +31,8 @@ QString grouped(qint64 n)
 
 QPushButton* button(const QString& text, const QString& name, const QString& style, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
+    // A translated "&" is a character, not a shortcut mark.
+    auto* b = new QPushButton(QString(text).replace(u'&', QStringLiteral("&&")), parent);
     b->setObjectName(name);
     b->setMinimumHeight(36);
     b->setStyleSheet(style);
@@ -108,8 +109,11 @@ void BulkImportDialog::reject()
 void BulkImportDialog::rebuild()
 {
     while (QLayoutItem* item = m_root->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            // Gone from sight at once: the button that asked for this may still be running.
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     auto* title = new QWidget(this);
@@ -137,6 +141,7 @@ void BulkImportDialog::rebuild()
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     switch (m_state->phase()) {
     case ImportPhase::idle:
         m_body = buildIdle();
@@ -157,6 +162,11 @@ void BulkImportDialog::rebuild()
     }
     scroll->setWidget(m_body);
     m_root->addWidget(scroll, 1);
+    // Shown now, not a turn later, so the old view never leaves an empty dialog behind.
+    if (isVisible()) {
+        title->show();
+        scroll->show();
+    }
 }
 
 QWidget* BulkImportDialog::statChip(const QString& name, const QString& colour, const QString& label, const QString& value,
@@ -238,6 +248,7 @@ QWidget* BulkImportDialog::buildRunning()
         auto* name = new QLabel(body);
         name->setObjectName(QStringLiteral("fileName"));
         name->setText(QFontMetrics(name->font()).elidedText(*m_state->fileName(), Qt::ElideMiddle, 400));
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(name);
     }
     auto* bar = new QProgressBar(body);

@@ -190,9 +190,7 @@ void BulkImportState::finish(ImportPhase phase, std::optional<QString> fatalErro
     if (fatalError)
         last.fatalError = fatalError;
     const ImportTally* t = m_stepTally && *m_stepTally ? &**m_stepTally : nullptr;
-    last.firstRowNotRead = phase != ImportPhase::done && t && !t->finished && (t->rowsProcessed > 0 || phase == ImportPhase::error)
-                               ? t->nextRow
-                               : 0;
+    last.firstRowNotRead = phase != ImportPhase::done && t && !t->finished ? t->nextRow : 0;
     if (m_run)
         m_run->close();
     if (last.successCount > 0)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -266,4 +267,63 @@ TEST_F(ProductImport, AStoppingFailureRollsBackItsChunkAndReportsTheFirstRowNotR
     EXPECT_EQ(tally.failCount, 0);
     EXPECT_EQ(tally.nextRow, 302);
     EXPECT_EQ(count(QStringLiteral("products")), 300);
+}
+
+// Mutated template files through the whole run: every non-empty line after the header is
+// one product or one refusal with its own row number, whatever the read chunk size.
+TEST_F(ProductImport, FuzzedFilesGiveOneOutcomePerLineIndependentOfTheChunkSize)
+{
+    const quint32 seed = qEnvironmentVariableIsSet("IMPORT_FUZZ_SEED") ? quint32(qEnvironmentVariableIntValue("IMPORT_FUZZ_SEED"))
+                                                                         : QRandomGenerator::global()->generate();
+    SCOPED_TRACE(::testing::Message() << "replay with IMPORT_FUZZ_SEED=" << seed);
+    QRandomGenerator rng(seed);
+    const QByteArray pieces[] = {"\"", "\r", "\n", ",", "\xD8", "\xC3", "x", "-", "1e5", "'"};
+    for (int round = 0; round < 8; ++round) {
+        QByteArray bytes = CsvWriter::bytes(kHeader + u'\n', CsvWriter::Bom::utf8);
+        for (int r = 0; r < 12; ++r) {
+            QByteArray row = QString(kSample).replace(QStringLiteral("SKU-001"), QStringLiteral("S%1").arg(r))
+                                 .replace(QStringLiteral("1234567890123"), QStringLiteral("B%1").arg(r))
+                                 .toUtf8();
+            for (int m = rng.bounded(3); m > 0; --m)
+                row.insert(rng.bounded(qsizetype(row.size()) + 1), pieces[rng.bounded(int(std::size(pieces)))]);
+            bytes += row + "\n";
+        }
+        std::optional<ImportTally> reference;
+        QStringList referenceErrors;
+        for (qsizetype chunk : {qsizetype(1 << 16), qsizetype(1 + rng.bounded(9))}) {
+            freshBusiness();
+            QDir().mkpath(errorFolder());
+            addWarehouse(QStringLiteral("w1"), true);
+            const QString file = path(QStringLiteral("fuzz.csv"));
+            QFile out(file);
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            out.write(bytes);
+            out.close();
+            ProductImportRun fuzzRun(file, tenant, ImportMessages{}, errorFolder(), clock);
+            fuzzRun.setChunkBytes(chunk);
+            if (fuzzRun.prepare(db()))
+                while (fuzzRun.processChunk(db(), 5, cancel)) {
+                }
+            const ImportTally t = fuzzRun.tally();
+            ASSERT_TRUE(t.finished) << "round " << round;
+            EXPECT_EQ(t.rowsProcessed, t.successCount + t.failCount) << "round " << round;
+            EXPECT_EQ(t.rowsProcessed, t.nextRow - 2) << "round " << round;
+            EXPECT_EQ(count(QStringLiteral("products")), t.successCount) << "round " << round;
+            QStringList errors;
+            if (!fuzzRun.errorFilePath().isEmpty()) {
+                QFile log(fuzzRun.errorFilePath());
+                log.open(QIODevice::ReadOnly);
+                errors = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            }
+            EXPECT_EQ(errors.size(), t.failCount == 0 ? 0 : t.failCount + 1) << "round " << round;
+            if (!reference) {
+                reference = t;
+                referenceErrors = errors;
+            } else {
+                EXPECT_EQ(t.successCount, reference->successCount) << "round " << round << " chunk " << chunk;
+                EXPECT_EQ(t.failCount, reference->failCount) << "round " << round << " chunk " << chunk;
+                EXPECT_EQ(errors, referenceErrors) << "round " << round << " chunk " << chunk;
+            }
+        }
+    }
 }

@@ -159,7 +159,7 @@ TEST_F(BulkImportDialogTest, WhileRunningTheTitleCancelsEscapeDoesNothingAndTheS
     // Up to the running view, after the first chunk.
     QElapsedTimer guard;
     guard.start();
-    while (d.state().phase() != ImportPhase::running && guard.elapsed() < 10000)
+    while ((d.state().phase() != ImportPhase::running || d.state().progress().successCount == 0) && guard.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_EQ(d.state().phase(), ImportPhase::running);
     ASSERT_TRUE(find<QPushButton>(QStringLiteral("importCancel")));
