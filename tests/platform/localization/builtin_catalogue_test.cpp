@@ -14,7 +14,7 @@ TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
     const QStringList& keys = catalogue().keys();
     ASSERT_EQ(keys.size(), 3291);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("numberNotFinite"));
+    EXPECT_EQ(keys.last(), QStringLiteral("importStoppedAt"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)
