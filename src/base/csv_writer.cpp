@@ -69,7 +69,18 @@ QString CsvWriter::text() const
     return lines.join(u'\n');
 }
 
-bool CsvWriter::save(const QString& path) const
+QByteArray CsvWriter::bytes(const QString& text, Bom bom)
 {
-    return tryWriteFileAtomically(path, text().toUtf8());
+    const QByteArray utf8 = text.toUtf8();
+    return bom == Bom::utf8 ? kUtf8Bom + utf8 : utf8;
+}
+
+bool CsvWriter::save(const QString& path, Bom bom) const
+{
+    return saveText(path, text(), bom);
+}
+
+bool CsvWriter::saveText(const QString& path, const QString& text, Bom bom)
+{
+    return tryWriteFileAtomically(path, bytes(text, bom));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,9 +31,18 @@ public:
     // Rows separated by a line feed, without a line feed after the last one.
     QString text() const;
 
+    // Files handed to spreadsheets carry a UTF-8 byte-order mark: without it Excel reads
+    // Pashto and Dari names as Latin-1.
+    enum class Bom { none, utf8 };
+    static inline const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+    // The bytes of a file of that text: the mark when asked for, then the UTF-8 text.
+    static QByteArray bytes(const QString& text, Bom bom);
+
     // Writes the text in UTF-8, replacing the file through a temporary file and a rename;
     // false when it could not be written.
-    bool save(const QString& path) const;
+    bool save(const QString& path, Bom bom = Bom::none) const;
+    // The same for a text already in CSV form (a report read back from its file).
+    static bool saveText(const QString& path, const QString& text, Bom bom);
 
     static QString field(const QString& value);
     // Whether the text is a plain decimal number that may go out without quoting.

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 class AppDatabase;
 class PermissionState;
 class StateNode;
+class QObject;
 class QWidget;
 
 // What the catalogue screens work with. The workspace passes the open business's objects;
@@ -33,6 +35,16 @@ struct CatalogueEnvironment {
     StateNode* baseSymbolNode = nullptr;
     // Opens the quick-add product form; the new product reaches the list through its query.
     std::function<void(QWidget* parent)> addProduct;
+    // The file dialogs of the CSV export and import: a path, or "" when the user cancelled.
+    // Without them the system dialogs are shown.
+    std::function<QString(QWidget* parent, const QString& suggestedName)> chooseSavePath;
+    std::function<QString(QWidget* parent)> chooseOpenPath;
+    // Runs work(AppDatabase&) on the business's database worker and then done(error or null)
+    // on the interface thread, unless receiver is gone. Without it the work runs in a later
+    // turn of the interface's event loop on database().
+    std::function<void(QObject* receiver, std::function<void(AppDatabase&)> work,
+                       std::function<void(std::exception_ptr)> done)>
+        runOnWorker;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     QString tenant() const { return tenantId ? tenantId() : QString(); }

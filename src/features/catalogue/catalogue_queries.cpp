@@ -253,6 +253,31 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
     return result;
 }
 
+ProductListAll loadAllVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
+{
+    const Where w = whereOf(filter, now);
+    const SqlResult rows = db.customSelect(
+        QStringLiteral("SELECT p.*, pp.currency_id AS reg_currency_id, pp.purchase_price AS reg_purchase, "
+                       "pp.selling_price AS reg_selling")
+            + w.from
+            + QStringLiteral(" LEFT JOIN product_prices pp ON pp.rowid = "
+                             "(SELECT rowid FROM product_prices WHERE product_id = p.id ORDER BY rowid DESC LIMIT 1)")
+            + w.sql + orderOf(filter),
+        w.args);
+    ProductListAll result;
+    result.products = db.products().mapRows(rows);
+    const int currency = rows.columnIndex(QStringLiteral("reg_currency_id"));
+    const int purchase = rows.columnIndex(QStringLiteral("reg_purchase"));
+    const int selling = rows.columnIndex(QStringLiteral("reg_selling"));
+    for (size_t i = 0; i < result.products.size(); ++i) {
+        const auto& row = rows.rows[i];
+        if (!row[size_t(currency)].isNull())
+            result.prices.insert(result.products[i].id, {row[size_t(currency)].toText(), row[size_t(purchase)].toReal(),
+                                                         row[size_t(selling)].toReal()});
+    }
+    return result;
+}
+
 QStringList visibleProductIds(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
 {
     const Where w = whereOf(filter, now);

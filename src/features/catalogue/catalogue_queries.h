@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class AppDatabase;
 
@@ -76,6 +77,12 @@ int countVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const
 // screen that follows the counts with their own query re-reads only the page on a keystroke).
 ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& filter, int page, const QDateTime& now,
                                     bool withCounts = true);
+// Every visible product in list order with its registered prices, for the export.
+struct ProductListAll {
+    std::vector<Product> products;
+    QHash<QString, RegisteredPrice> prices;
+};
+ProductListAll loadAllVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now);
 // Every visible id in list order, for select-all.
 QStringList visibleProductIds(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now);
 // The tables a product list page reads: its live query re-runs when one of them changes.

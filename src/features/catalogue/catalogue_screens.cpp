@@ -6,7 +6,9 @@
 #include "session/currency_state.h"
 #include "session/app_state.h"
 #include "session/signed_in_session.h"
+#include "database/business_database.h"
 #include "database/sync_queue.h"
+#include "platform/business_files/active_account.h"
 #include "features/catalogue/add_edit_product_screen.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_screen.h"
@@ -36,6 +38,30 @@ CatalogueEnvironment openBusinessEnvironment()
     env.currenciesNode = &currencyListProvider();
     env.baseSymbolNode = &baseCurrencyProvider();
     env.addProduct = [](QWidget* parent) { AddEditProductScreen::show(parent, openBusinessEnvironment()); };
+    env.runOnWorker = [](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+        const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
+        if (!business) {
+            // A business reached over the network has no worker here: a later turn of the loop.
+            QMetaObject::invokeMethod(
+                receiver,
+                [work = std::move(work), done = std::move(done)] {
+                    std::exception_ptr error;
+                    try {
+                        const std::shared_ptr<AppDatabase> db = dbProvider().get();
+                        if (!db)
+                            throw std::runtime_error("No active database. Please select an account.");
+                        work(*db);
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                    done(error);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        business->run(receiver, [work = std::move(work)](AppDatabase& db) { work(db); },
+                      [done = std::move(done)](JobResult<std::monostate> result) { done(result.error()); });
+    };
     return env;
 }
 

@@ -9,6 +9,8 @@
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/sort_order_button.h"
 #include "database/app_database.h"
+#include "features/catalogue/bulk_import_dialog.h"
+#include "features/catalogue/csv_save.h"
 #include "features/catalogue/product_detail_panel.h"
 
 #include "session/data_refresh.h"
@@ -19,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -454,7 +457,71 @@ QWidget* ProductsScreen::buildWideToolbar()
     }, {}, bar);
     columns->setObjectName(QStringLiteral("columnFilter"));
     line->addWidget(columns);
+    line->addWidget(importExportMenu(false, bar));
     return bar;
+}
+
+QWidget* ProductsScreen::importExportMenu(bool boxed, QWidget* parent)
+{
+    QToolButton* button = boxed ? compactIconButton(QStringLiteral("⇅"), QStringLiteral("importExportMenu"), parent)
+                                : new QToolButton(parent);
+    if (!boxed) {
+        button->setObjectName(QStringLiteral("importExportMenu"));
+        button->setText(QStringLiteral("⇅"));
+        button->setAutoRaise(true);
+        button->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; padding: 0 6px; }"));
+    }
+    button->setToolTip(kv::t(QStringLiteral("importExport"), QStringLiteral("Import / Export")));
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("importExportEntries"));
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 36px; padding: 6px 16px; }"));
+    if (m_rights.can(PermAction::add)) {
+        QAction* importEntry = menu->addAction(QStringLiteral("⤒  ") + kv::t(QStringLiteral("bulkImportProducts")));
+        importEntry->setData(QStringLiteral("import"));
+        connect(importEntry, &QAction::triggered, this, [this] {
+            QTimer::singleShot(0, this, [this] { showBulkImportDialog(); });
+        });
+    }
+    QAction* exportEntry = menu->addAction(QStringLiteral("⤓  ") + kv::t(QStringLiteral("exportProductsCsv"), QStringLiteral("Export products (CSV)")));
+    exportEntry->setData(QStringLiteral("export"));
+    exportEntry->setEnabled(m_state->result().slice.total > 0);
+    // Queued: the menu closes before the save dialog opens.
+    connect(exportEntry, &QAction::triggered, this, [this] {
+        QTimer::singleShot(0, this, [this] { exportCsv(); });
+    });
+    button->setMenu(menu);
+    return button;
+}
+
+void ProductsScreen::exportCsv()
+{
+    if (m_state->result().slice.total <= 0)
+        return;
+    const QDateTime now = m_env.now();
+    ProductListFilter filter = m_state->filter();
+    filter.tenantId = m_env.tenant();
+    ProductListAll all;
+    try {
+        all = loadAllVisibleProducts(*m_db, filter, now);
+    } catch (...) {
+        AppNotify::error(kv::t(QStringLiteral("exportFailed"), QStringLiteral("The file could not be written.")),
+                         exceptionText(std::current_exception()));
+        return;
+    }
+    if (all.products.empty())
+        return;
+    const CsvWriter writer = m_state->exportCsv(all.products, all.prices);
+    saveCsvWithDialog(this, m_env, writer.text(), ProductsScreenState::exportFileName(now.date()));
+}
+
+void ProductsScreen::showBulkImportDialog()
+{
+    if (!m_rights.guard(PermAction::add))
+        return;
+    auto* dialog = new BulkImportDialog(m_env, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 QWidget* ProductsScreen::buildNarrowToolbar()
@@ -511,6 +578,7 @@ QWidget* ProductsScreen::buildNarrowToolbar()
                                             QStringLiteral("selectModeButton"), bar);
     connect(select, &QToolButton::clicked, this, &ProductsScreen::toggleSelectMode);
     third->addWidget(select);
+    third->addWidget(importExportMenu(true, bar));
     lines->addLayout(third);
     return bar;
 }

@@ -54,6 +54,10 @@ public:
     void applyChange();
     // Currencies and settings are read again (tests call it; the workspace follows the providers).
     void refreshCurrencies();
+    // Writes every listed product (all pages, filters and order as shown) through the save dialog.
+    void exportCsv();
+    // Checks the add right, then opens the bulk import dialog (modal, kept open by a click outside).
+    void showBulkImportDialog();
     void openFilterSheet();
     void openColumnsSheet();
     QDialog* filterSheet() const { return m_sheet; }
@@ -76,6 +80,7 @@ private:
     QWidget* buildPager(QWidget* parent);
     QWidget* inlineFilters(QWidget* parent);
     QWidget* filtersButton(QWidget* parent);
+    QWidget* importExportMenu(bool boxed, QWidget* parent);
     QWidget* alertBadge(bool on, const QString& colour, const QString& icon, const QString& text, const QString& name,
                         std::function<void()> onTap, int height, QWidget* parent);
     QList<QWidget*> statusChips(bool compact, QWidget* parent);

@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "domain/stock/inventory_rules.h"
+#include "domain/stock/unit_hierarchy.h"
 
 namespace {
 
@@ -212,7 +213,8 @@ const QHash<QString, QString>& ProductsScreenState::names(MasterTable table) con
     return m_unitNames;
 }
 
-ProductsScreenState::DisplayPrice ProductsScreenState::displayPrice(const Product& product) const
+ProductsScreenState::DisplayPrice ProductsScreenState::displayPrice(const Product& product,
+                                                                    const QHash<QString, RegisteredPrice>& prices) const
 {
     const double factor = unitOneFactor(unitsOf(product));
     const auto currencyOf = [this](const QString& id) -> const Currency* {
@@ -228,8 +230,8 @@ ProductsScreenState::DisplayPrice ProductsScreenState::displayPrice(const Produc
             return {product.purchasePrice * factor / rate, product.sellingPrice * factor / rate, shown->symbol};
         }
     }
-    const auto registered = m_result.prices.constFind(product.id);
-    if (registered != m_result.prices.cend()) {
+    const auto registered = prices.constFind(product.id);
+    if (registered != prices.cend()) {
         const Currency* currency = currencyOf(registered->currencyId);
         if (currency && !currency->isBase)
             return {registered->purchase * factor, registered->selling * factor, currency->symbol};
@@ -327,4 +329,70 @@ QStringList ProductsScreenState::takeSelection()
     m_selectedIds.clear();
     m_selectMode = false;
     return ids;
+}
+
+CsvWriter ProductsScreenState::exportCsv(const std::vector<Product>& products, const QHash<QString, RegisteredPrice>& prices) const
+{
+    const auto shown = [this](const QString& key) { return !isHidden(key); };
+    const auto nameIn = [](const QHash<QString, QString>& names, const std::optional<QString>& id) {
+        return id ? names.value(*id) : QString();
+    };
+    const bool genericName = m_switches.showGenericName && shown(QStringLiteral("Name (PS)"));
+    const bool category = m_switches.showCategory && shown(QStringLiteral("Category"));
+    const bool brand = m_switches.showBrand && shown(QStringLiteral("Brand"));
+    const bool manufacturer = m_switches.showManufacturer && shown(QStringLiteral("Manufacturer"));
+    using Cell = CsvWriter::Cell;
+    CsvWriter writer;
+    if (products.empty())
+        return writer;
+    QStringList header{QStringLiteral("#")};
+    if (genericName)
+        header << QStringLiteral("Generic Name");
+    for (const char* key : {"Name", "Barcode", "SKU"})
+        if (shown(QString::fromLatin1(key)))
+            header << QString::fromLatin1(key);
+    if (category)
+        header << QStringLiteral("Category");
+    if (brand)
+        header << QStringLiteral("Brand");
+    if (manufacturer)
+        header << QStringLiteral("Manufacturer");
+    for (const char* key : {"Unit", "Buy Price", "Sell Price", "Stock"})
+        if (shown(QString::fromLatin1(key)))
+            header << QString::fromLatin1(key);
+    writer.addRow(header);
+    int position = 0;
+    for (const Product& product : products) {
+        const DisplayPrice price = displayPrice(product, prices);
+        QList<Cell> row{Cell::ofNumber(QString::number(++position))};
+        if (genericName)
+            row << Cell::text(product.nameAr.value_or(QString()));
+        if (shown(QStringLiteral("Name")))
+            row << Cell::text(product.nameEn);
+        if (shown(QStringLiteral("Barcode")))
+            row << Cell::text(product.barcode.value_or(QString()));
+        if (shown(QStringLiteral("SKU")))
+            row << Cell::text(product.sku.value_or(QString()));
+        if (category)
+            row << Cell::text(nameIn(m_categoryNames, product.categoryId));
+        if (brand)
+            row << Cell::text(nameIn(m_brandNames, product.brandId));
+        if (manufacturer)
+            row << Cell::text(nameIn(m_manufacturerNames, product.manufacturerId));
+        if (shown(QStringLiteral("Unit")))
+            row << Cell::text(unitLabel(product));
+        if (shown(QStringLiteral("Buy Price")))
+            row << Cell::ofNumber(QString::number(price.purchase, 'f', 2));
+        if (shown(QStringLiteral("Sell Price")))
+            row << Cell::ofNumber(QString::number(price.selling, 'f', 2));
+        if (shown(QStringLiteral("Stock")))
+            row << Cell::ofNumber(formatUnitQty(stockInUnitOne(product, product.quantity)));
+        writer.addRecord(row);
+    }
+    return writer;
+}
+
+QString ProductsScreenState::exportFileName(const QDate& today)
+{
+    return QStringLiteral("Products_") + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".csv");
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/csv_writer.h"
 #include "ui/state/hidden_columns.h"
 #include "features/catalogue/catalogue_queries.h"
+
+#include <QDate>
 
 #include <QHash>
 #include <QList>
@@ -95,10 +98,18 @@ public:
         double selling = 0.0;
         QString symbol;
     };
-    DisplayPrice displayPrice(const Product& product) const;
+    DisplayPrice displayPrice(const Product& product) const { return displayPrice(product, m_result.prices); }
+    // The same with the registered prices of a list read whole (the export's).
+    DisplayPrice displayPrice(const Product& product, const QHash<QString, RegisteredPrice>& prices) const;
     QString unitLabel(const Product& product) const;
     QString stockText(const Product& product) const;
     static QString money(const QString& symbol, double amount);
+
+    // The export of the listed products: the visible columns a file can hold (never the
+    // custom fields), prices as the list shows them without symbol, stock in unit one.
+    CsvWriter exportCsv(const std::vector<Product>& products, const QHash<QString, RegisteredPrice>& prices) const;
+    // "Products_2026-12-15.csv".
+    static QString exportFileName(const QDate& today);
 
     // The detail panel and select mode.
     const std::optional<Product>& selected() const { return m_selected; }

@@ -67,3 +67,16 @@ TEST_F(CsvWriterFile, ReportsAFileThatCannotBeWritten)
     writer.addRow({QStringLiteral("x")});
     EXPECT_FALSE(writer.save(path(QStringLiteral("missing-folder/out.csv"))));
 }
+
+TEST_F(CsvWriterFile, TheMarkOptionPrefixesTheUtf8TextEvenWhenItIsPlainAscii)
+{
+    CsvWriter writer;
+    writer.addRow({QStringLiteral("Name")});
+    EXPECT_EQ(CsvWriter::bytes(QStringLiteral("Name"), CsvWriter::Bom::utf8), QByteArray("\xEF\xBB\xBFName"));
+    EXPECT_EQ(CsvWriter::bytes(QStringLiteral("چای"), CsvWriter::Bom::none), QStringLiteral("چای").toUtf8());
+    const QString file = path(QStringLiteral("marked.csv"));
+    ASSERT_TRUE(writer.save(file, CsvWriter::Bom::utf8));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("\xEF\xBB\xBFName"));
+}

@@ -1,0 +1,35 @@
+#include "features/catalogue/csv_save.h"
+
+#include "base/csv_writer.h"
+#include "base/localization/translate.h"
+#include "features/catalogue/catalogue_environment.h"
+#include "ui/widgets/app_notify.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+QString csvPathWithExtension(const QString& path)
+{
+    return path.toLower().endsWith(QStringLiteral(".csv")) ? path : path + QStringLiteral(".csv");
+}
+
+CsvSaveOutcome saveCsvWithDialog(QWidget* parent, const CatalogueEnvironment& env, const QString& text,
+                                 const QString& suggestedName)
+{
+    QString chosen;
+    if (env.chooseSavePath) {
+        chosen = env.chooseSavePath(parent, suggestedName);
+    } else {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        chosen = QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(suggestedName),
+                                              QStringLiteral("CSV (*.csv)"));
+    }
+    if (chosen.isEmpty())
+        return CsvSaveOutcome::cancelled;
+    if (!CsvWriter::saveText(csvPathWithExtension(chosen), text, CsvWriter::Bom::utf8)) {
+        AppNotify::error(kv::t(QStringLiteral("exportFailed"), QStringLiteral("The file could not be written.")));
+        return CsvSaveOutcome::failed;
+    }
+    return CsvSaveOutcome::saved;
+}

@@ -1,0 +1,236 @@
+#include "database/business_database.h"
+#include "features/catalogue/bulk_import_dialog.h"
+#include "features/catalogue/catalogue_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BulkImportDialogTest : public CatalogueFileTest {
+protected:
+    QString saveTo;
+    QString openPath;
+    int pushes = 0;
+    std::unique_ptr<BulkImportDialog> dialog;
+
+    CatalogueEnvironment env()
+    {
+        CatalogueEnvironment e;
+        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
+        e.tenantId = [] { return QStringLiteral("t1"); };
+        e.schedulePush = [this] { ++pushes; };
+        e.chooseSavePath = [this](QWidget*, const QString&) { return saveTo; };
+        e.chooseOpenPath = [this](QWidget*) { return openPath; };
+        return e;
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        CatalogueFileTest::TearDown();
+    }
+    BulkImportDialog& open(CatalogueEnvironment e)
+    {
+        dialog = std::make_unique<BulkImportDialog>(std::move(e));
+        QDir().mkpath(path(QStringLiteral("tmp")));
+        dialog->setErrorFolder(path(QStringLiteral("tmp")));
+        dialog->show();
+        QApplication::processEvents();
+        return *dialog;
+    }
+    QString writeFile(const QString& text)
+    {
+        const QString file = path(QStringLiteral("in.csv"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(text.toUtf8());
+        return file;
+    }
+    // Lets the chunk jobs run until the phase leaves the run.
+    void settle()
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (dialog->state().busy() && guard.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+    }
+    template <class T>
+    T* find(const QString& name) const
+    {
+        return dialog->findChild<T*>(name);
+    }
+    QString text(const QString& name) const
+    {
+        const auto* label = find<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+};
+
+QString rows(int n, int missingNames = 0)
+{
+    QString text = QStringLiteral("Name,SKU\n");
+    for (int i = 0; i < n; ++i)
+        text += i < missingNames ? QStringLiteral(",s%1\n").arg(i) : QStringLiteral("P%1,s%1\n").arg(i);
+    return text;
+}
+
+} // namespace
+
+TEST_F(BulkImportDialogTest, IdleOffersTheTemplateAndAPickThatIsCancelledChangesNothing)
+{
+    BulkImportDialog& d = open(env());
+    ASSERT_TRUE(find<QPushButton>(QStringLiteral("downloadTemplate")));
+    ASSERT_TRUE(find<QToolButton>(QStringLiteral("titleClose")));
+    openPath.clear();
+    find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(d.state().phase(), ImportPhase::idle);
+
+    saveTo = path(QStringLiteral("template"));
+    find<QPushButton>(QStringLiteral("downloadTemplate"))->click();
+    QFile saved(saveTo + QStringLiteral(".csv"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFName,Generic Name,Barcode"));
+
+    // The template, imported unchanged, creates its sample product.
+    openPath = saveTo + QStringLiteral(".csv");
+    find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
+    settle();
+    EXPECT_EQ(d.state().phase(), ImportPhase::done);
+    EXPECT_EQ(text(QStringLiteral("statImportedValue")), QStringLiteral("1"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("summaryIcon"))->property("kind").toString(), QStringLiteral("success"));
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("importExportErrors")));
+    EXPECT_FALSE(find<QLabel>(QStringLiteral("importErrorsCapped")));
+    EXPECT_EQ(pushes, 1);
+}
+
+TEST_F(BulkImportDialogTest, AnEmptyFileGoesStraightToASuccessfulSummary)
+{
+    BulkImportDialog& d = open(env());
+    openPath = writeFile(QString());
+    find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
+    EXPECT_EQ(d.state().phase(), ImportPhase::preparing);
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("importPreparing")));
+    settle();
+    EXPECT_EQ(d.state().phase(), ImportPhase::done);
+    EXPECT_EQ(text(QStringLiteral("statImportedValue")), QStringLiteral("0"));
+    EXPECT_EQ(text(QStringLiteral("statFailedValue")), QStringLiteral("0"));
+    EXPECT_EQ(pushes, 0);
+}
+
+TEST_F(BulkImportDialogTest, SixThousandFailuresShowTheCapAndExportTheReport)
+{
+    BulkImportDialog& d = open(env());
+    openPath = writeFile(rows(6010, 6000));
+    find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
+    settle();
+    ASSERT_EQ(d.state().phase(), ImportPhase::done);
+    EXPECT_EQ(text(QStringLiteral("statFailedValue")), QStringLiteral("6,000"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("summaryIcon"))->property("kind").toString(), QStringLiteral("warning"));
+    EXPECT_TRUE(text(QStringLiteral("importErrorsCapped")).contains(QStringLiteral("5,000")));
+    saveTo = path(QStringLiteral("errors.csv"));
+    find<QPushButton>(QStringLiteral("importExportErrors"))->click();
+    QFile saved(saveTo);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFRow,Name,Error\n2,,"));
+    EXPECT_EQ(bytes.count('\n'), 5001);
+
+    find<QPushButton>(QStringLiteral("importImportAnother"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(d.state().phase(), ImportPhase::idle);
+    EXPECT_TRUE(d.state().errorFilePath().isEmpty());
+}
+
+TEST_F(BulkImportDialogTest, WhileRunningTheTitleCancelsEscapeDoesNothingAndTheSummarySaysWhereItStopped)
+{
+    BulkImportDialog& d = open(env());
+    openPath = writeFile(rows(2000));
+    find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
+    // Up to the running view, after the first chunk.
+    QElapsedTimer guard;
+    guard.start();
+    while ((d.state().phase() != ImportPhase::running || d.state().progress().successCount == 0) && guard.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(d.state().phase(), ImportPhase::running);
+    ASSERT_TRUE(find<QPushButton>(QStringLiteral("importCancel")));
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("importPercent"))->text().endsWith(u'%'));
+    d.reject();
+    EXPECT_TRUE(d.isVisible()) << "escape does not close a running import";
+    find<QToolButton>(QStringLiteral("titleCancel"))->click();
+    settle();
+    ASSERT_EQ(d.state().phase(), ImportPhase::cancelled);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("summaryIcon"))->property("kind").toString(), QStringLiteral("cancelled"));
+    const int imported = d.state().progress().successCount;
+    EXPECT_GT(imported, 0);
+    EXPECT_LT(imported, 2000);
+    EXPECT_EQ(d.state().progress().firstRowNotRead, imported + 2);
+    EXPECT_TRUE(text(QStringLiteral("importStoppedAt")).contains(QLocale(QLocale::English).toString(imported + 2)));
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM products")).scalar().toInt(), imported);
+    d.reject();
+    EXPECT_FALSE(d.isVisible());
+}
+
+TEST_F(BulkImportDialogTest, AFileThatCannotBeReadShowsTheErrorView)
+{
+    BulkImportDialog& d = open(env());
+    openPath = path(QStringLiteral("missing.csv"));
+    find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
+    settle();
+    EXPECT_EQ(d.state().phase(), ImportPhase::error);
+    EXPECT_FALSE(text(QStringLiteral("fatalError")).isEmpty());
+    ASSERT_TRUE(find<QPushButton>(QStringLiteral("importImportAnother")));
+}
+
+TEST_F(BulkImportDialogTest, TheRunGoesThroughTheDatabaseWorker)
+{
+    const QString file = path(QStringLiteral("worker.db"));
+    auto business = std::make_shared<BusinessDatabase>(file, databaseKeyForPassword(QStringLiteral("pw")));
+    int jobs = 0;
+    CatalogueEnvironment e = env();
+    e.runOnWorker = [business, &jobs](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+        ++jobs;
+        business->run(receiver, [work = std::move(work)](AppDatabase& db) { work(db); },
+                      [done = std::move(done)](JobResult<std::monostate> result) { done(result.error()); });
+    };
+    BulkImportDialog& d = open(e);
+    openPath = writeFile(rows(700));
+    find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
+    settle();
+    ASSERT_EQ(d.state().phase(), ImportPhase::done);
+    EXPECT_EQ(d.state().progress().successCount, 700);
+    EXPECT_EQ(jobs, 4) << "the opening, three chunks of up to 300 rows";
+    EXPECT_EQ(business->call([](AppDatabase& db) { return db.customSelect(QStringLiteral("SELECT count(*) FROM products")).scalar().toInt(); }),
+              700);
+}
+
+TEST(BulkImportFormat, DurationsAndProgressFigures)
+{
+    EXPECT_EQ(BulkImportState::fmtDuration(59), QStringLiteral("59s"));
+    EXPECT_EQ(BulkImportState::fmtDuration(60), QStringLiteral("1m 0s"));
+    EXPECT_EQ(BulkImportState::fmtDuration(3599), QStringLiteral("59m 59s"));
+    EXPECT_EQ(BulkImportState::fmtDuration(3600), QStringLiteral("1h 0m"));
+    EXPECT_EQ(BulkImportState::fmtDuration(7500), QStringLiteral("2h 5m"));
+
+    ImportProgress p;
+    p.totalBytes = 1000;
+    p.bytesRead = 250;
+    p.elapsedMs = 2000;
+    p.rowsProcessed = 90;
+    EXPECT_DOUBLE_EQ(p.fraction(), 0.25);
+    EXPECT_DOUBLE_EQ(p.rowsPerSec(), 45);
+    EXPECT_EQ(p.etaSeconds(), 6);
+    p.bytesRead = 2000;
+    EXPECT_DOUBLE_EQ(p.fraction(), 1.0);
+    EXPECT_EQ(p.etaSeconds(), 0);
+    EXPECT_EQ(ImportProgress{}.etaSeconds(), 0);
+}
