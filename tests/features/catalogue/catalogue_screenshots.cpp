@@ -1,5 +1,6 @@
 // Draws the product list in English and Dari into the folder given as the first argument
 // (default /tmp/shots-catalogue), for a look by eye.
+#include "support/screenshot_language.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -17,17 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-void useLanguage(const QString& code)
-{
-    if (code == u"en") {
-        kv::setTranslateHook({});
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        return;
-    }
-    kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-}
 
 void save(QWidget& screen, const QString& folder, const QString& name)
 {

@@ -1,6 +1,7 @@
 // Draws the chart of accounts, its entries and fix dialogs, and the journal list with an
 // entry's details, in English and Dari into the folder given as the first argument (default
 // /tmp/shots-gl), for a look by eye.
+#include "support/screenshot_language.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -27,17 +28,6 @@
 namespace {
 
 const QString tenant = QStringLiteral("t1");
-
-void useLanguage(const QString& code)
-{
-    if (code == u"en") {
-        kv::setTranslateHook({});
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        return;
-    }
-    kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-}
 
 void settle()
 {

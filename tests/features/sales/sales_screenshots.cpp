@@ -1,5 +1,6 @@
 // Draws the new-sale editor with two lines in English and Dari into the folder given as the
 // first argument (default /tmp/shots-sales), for a look by eye.
+#include "support/screenshot_language.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -30,17 +31,6 @@
 namespace {
 
 const QString tenant = QStringLiteral("tenant-1");
-
-void useLanguage(const QString& code)
-{
-    if (code == u"en") {
-        kv::setTranslateHook({});
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        return;
-    }
-    kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-}
 
 void seed(AppDatabase& db)
 {

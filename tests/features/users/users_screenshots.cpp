@@ -1,5 +1,6 @@
 // Draws the sign-in and roles screens in English, Pashto and Dari into the folder given as
 // the first argument (default /tmp/shots-users), for a look by eye.
+#include "support/screenshot_language.h"
 #include "platform/business_files/credential_store.h"
 #include "session/auth/auth_notifier.h"
 #include "base/localization/builtin_catalogue.h"
@@ -41,17 +42,6 @@ void settle(const std::function<bool()>& done)
     timer.start();
     while (!done() && timer.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void useLanguage(const QString& code)
-{
-    if (code == u"en") {
-        kv::setTranslateHook({});
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        return;
-    }
-    kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
-    QApplication::setLayoutDirection(Qt::RightToLeft);
 }
 
 bool save(QWidget& screen, const QString& folder, const QString& name)
