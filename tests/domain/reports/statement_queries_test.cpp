@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -201,10 +202,22 @@ TEST_F(StatementQueriesTest, TheFastPathEqualsTheInMemoryStatementsOnARandomBook
         EXPECT_NEAR(book.depotTotal, depotConsumptionTotal(expenses, period), 1e-6);
 
         const std::vector<ExpenseTypeLine> typed = expenseTypeLinesFor(entries, expenses, period.from, lines, period.to, types);
-        ASSERT_EQ(book.expenseTypeLines.size(), typed.size());
-        for (size_t i = 0; i < typed.size(); ++i) {
-            EXPECT_EQ(book.expenseTypeLines[i].accountId, typed[i].accountId);
-            EXPECT_EQ(book.expenseTypeLines[i].typeName, typed[i].typeName);
+        // Summed per account and type, in the order each pair first appears.
+        std::vector<ExpenseTypeLine> summed;
+        for (const ExpenseTypeLine& line : typed) {
+            auto found = std::find_if(summed.begin(), summed.end(), [&](const ExpenseTypeLine& s) {
+                return s.accountId == line.accountId && s.typeName == line.typeName;
+            });
+            if (found == summed.end())
+                summed.push_back(line);
+            else
+                found->amount += line.amount;
+        }
+        ASSERT_EQ(book.expenseTypeLines.size(), summed.size());
+        for (size_t i = 0; i < summed.size(); ++i) {
+            EXPECT_EQ(book.expenseTypeLines[i].accountId, summed[i].accountId);
+            EXPECT_EQ(book.expenseTypeLines[i].typeName, summed[i].typeName);
+            EXPECT_NEAR(book.expenseTypeLines[i].amount, summed[i].amount, 1e-6);
         }
 
         const TrialBalanceData tb = book.trialBalance(tr);
