@@ -68,11 +68,13 @@ void ReportPage::showEvent(QShowEvent* event)
 
 void ReportPage::updateMode()
 {
-    const std::optional<int> height = insideScrollingParent() ? std::nullopt : std::optional<int>(this->height());
-    const bool scrolls = reportPageScrolls(width(), height);
+    const bool unbounded = insideScrollingParent();
+    const bool scrolls = reportPageScrolls(width(), unbounded ? std::nullopt : std::optional<int>(height()));
+    // Inside a scrolling parent the page takes its natural height and the parent scrolls it.
+    const bool ownScroll = scrolls && !unbounded;
     const bool wasScrolling = m_scroll->widget() == m_frame;
-    if (scrolls != wasScrolling) {
-        if (scrolls) {
+    if (ownScroll != wasScrolling) {
+        if (ownScroll) {
             m_layout->removeWidget(m_frame);
             m_scroll->setWidget(m_frame);
             m_scroll->show();
