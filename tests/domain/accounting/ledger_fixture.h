@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/accounting/accounting_fixture.h"
+#include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/ledger_line_details.h"
 
 #include <memory>
@@ -80,6 +81,23 @@ protected:
         row.createdAt = createdAt.value_or(date);
         db().currencyLedgerEntries().insert(row);
         return *db().currencyLedgerEntries().findByKey(id);
+    }
+
+    // A ledger row written through the posting service, running balance and all.
+    void post(const QString& type, const QString& id, const QString& currency, double amount, const QString& direction,
+              const QDateTime& date, std::optional<QString> referenceType = {}, std::optional<QString> referenceId = {})
+    {
+        CurrencyLedgerPosting posting;
+        posting.amount = amount;
+        posting.currencyId = currency;
+        posting.direction = direction;
+        posting.entityId = id;
+        posting.entityType = type;
+        posting.referenceType = referenceType.value_or(QStringLiteral("adjustment"));
+        posting.referenceId = referenceId;
+        posting.tenantId = tenant;
+        posting.entryDate = date;
+        postCurrencyLedgerEntry(db(), posting);
     }
 
     void addSalesInvoice(const QString& id, const QString& customerId, const QString& number, double total,
