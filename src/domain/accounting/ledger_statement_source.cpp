@@ -160,6 +160,12 @@ LedgerStatementSource::Fetched LedgerStatementSource::fetch(AppDatabase& db, Dir
         sql += QStringLiteral(" AND ") + listedWhere(QStringLiteral("si.\"invoice_date\""), invoiceArgs, true);
         if (from)
             sql += QStringLiteral(" AND ") + (older ? invoicesBefore(*from, invoiceArgs) : invoicesAfter(*from, invoiceArgs));
+        // With a full page of entries, an invoice beyond the last of them cannot make the page:
+        // the window keeps the read to the page's own dates.
+        if (static_cast<int>(entries.size()) > m_pageSize) {
+            sql += older ? QStringLiteral(" AND si.\"invoice_date\" >= ?") : QStringLiteral(" AND si.\"invoice_date\" <= ?");
+            invoiceArgs.emplace_back(entries[static_cast<size_t>(m_pageSize) - 1].entryDate.toSecsSinceEpoch());
+        }
         QStringList marks;
         for (const QString& type : ledgerInvoiceReferenceTypes()) {
             marks << QStringLiteral("?");

@@ -14,6 +14,7 @@
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/line_icons.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -199,6 +200,9 @@ ElidedLabel* ledgerText(const QString& text, const QColor& colour, double size, 
     font.setUnderline(underline);
     label->setFont(font);
     label->setStyleSheet(colourSheet(colour));
+    // A date or a Latin text in a right-to-left row still starts at the row's reading side.
+    const bool rtl = QApplication::layoutDirection() == Qt::RightToLeft;
+    label->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
     label->setObjectName(QStringLiteral("ledgerText"));
     return label;
 }
@@ -252,7 +256,8 @@ QWidget* ledgerAmount(std::optional<double> value, const QString& symbol, const 
         mark->setMaximumWidth(44);
         stripLayout->addWidget(mark);
     }
-    auto* figure = new ElidedLabel(fmtMoney(*value));
+    // The figure keeps its whole width: a cut amount would read as another number.
+    auto* figure = new QLabel(fmtMoney(*value));
     figure->setObjectName(QStringLiteral("ledgerFigure"));
     figure->setFont(mono(size, weight));
     figure->setStyleSheet(colourSheet(colour));
@@ -629,6 +634,7 @@ void CurrencyLedgerCard::buildPanel()
     divider->setStyleSheet(colourSheet(colours.border));
     layout->addWidget(divider);
     layout->addWidget(buildTable());
+    layout->addStretch(1);
     layoutTable();
 }
 

@@ -76,8 +76,8 @@ protected:
                 texts << dash->text();
             else {
                 const auto* symbol = cell->findChild<QLabel*>(QStringLiteral("ledgerSymbol"));
-                const auto* figure = cell->findChild<ElidedLabel*>(QStringLiteral("ledgerFigure"));
-                texts << (symbol ? symbol->text() : QString()) + QLatin1Char('|') + figure->fullText();
+                const auto* figure = cell->findChild<QLabel*>(QStringLiteral("ledgerFigure"));
+                texts << (symbol ? symbol->text() : QString()) + QLatin1Char('|') + figure->text();
             }
         }
         return texts;
@@ -97,7 +97,7 @@ TEST_F(LedgerCardWidgetTest, AmountsAndBalancesInTheirColumns)
     EXPECT_EQ(amountTexts(rows[0]), (QStringList{QStringLiteral("$|1,234.50"), QStringLiteral("—"), QStringLiteral("$|1,234.50")}));
     EXPECT_EQ(amountTexts(rows[1]), (QStringList{QStringLiteral("—"), QStringLiteral("$|1,284.50"), QStringLiteral("$|-50.00")}));
     // The negative balance is drawn in the danger colour.
-    const auto figures = rows[1]->findChildren<ElidedLabel*>(QStringLiteral("ledgerFigure"));
+    const auto figures = rows[1]->findChildren<QLabel*>(QStringLiteral("ledgerFigure"));
     ASSERT_FALSE(figures.isEmpty());
     EXPECT_TRUE(figures.last()->styleSheet().contains(ThemeColors::of(widget.get()).danger.name(QColor::HexArgb)));
     EXPECT_TRUE(rowsOf(widget.get(), QStringLiteral("invoice")).isEmpty()) << "a cash account lists no invoices";
@@ -188,7 +188,7 @@ TEST_F(LedgerCardWidgetTest, SumsArriveLaterAndTheDetailedLedgerAddsItsBlocks)
 
     const auto debitTile = [&] {
         const auto* tile = widget->findChild<QWidget*>(QStringLiteral("ledgerTileDebit"));
-        return tile ? tile->findChild<ElidedLabel*>(QStringLiteral("ledgerFigure"))->fullText() : QString();
+        return tile ? tile->findChild<QLabel*>(QStringLiteral("ledgerFigure"))->text() : QString();
     };
     EXPECT_EQ(debitTile(), QStringLiteral("0.00")) << "the sums count as empty until they arrive";
     ASSERT_TRUE(pendingSums);
