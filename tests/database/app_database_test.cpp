@@ -63,6 +63,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_audit_logs_time"),
                            QStringLiteral("idx_currency_ledger_entries_party"),
                            QStringLiteral("idx_currency_ledger_entries_reference"),
+                           QStringLiteral("idx_currency_ledger_entries_statement"),
                            QStringLiteral("idx_currency_running_balances_party"),
                            QStringLiteral("idx_inventory_lots_product"),
                            QStringLiteral("idx_journal_entries_date"),
@@ -76,8 +77,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_products_list_low"),
                            QStringLiteral("idx_products_list_name"),
                            QStringLiteral("idx_products_list_status"),
+                           QStringLiteral("idx_purchase_invoices_supplier"),
                            QStringLiteral("idx_sale_additional_services_invoice"),
                            QStringLiteral("idx_sales_invoice_items_invoice"),
+                           QStringLiteral("idx_sales_invoices_customer"),
                            QStringLiteral("idx_sales_returns_invoice"),
                            QStringLiteral("idx_stock_movements_product"),
                            QStringLiteral("idx_stock_movements_reference")}));
