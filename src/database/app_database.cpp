@@ -333,6 +333,14 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
+    // The sales invoice list, measured on a million invoices: its page walks the number order
+    // from the order index; its counts and statistics read the year's range from the date index,
+    // which holds every column they test, instead of the wide invoice rows.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoices_list_order ON sales_invoices "
+                                      "(tenant_id, lower(invoice_number), invoice_date)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoices_list_date ON sales_invoices "
+                                      "(tenant_id, invoice_date, payment_status, customer_id, total, exchange_rate_at_invoice, "
+                                      "invoice_number)"));
     // Every sale reads its resold services and each warehouse's stock row of its products:
     // measured on a book of 10^5 invoices, both otherwise read their whole table on each sale.
     executor().execute(QStringLiteral(

@@ -81,6 +81,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_sale_additional_services_invoice"),
                            QStringLiteral("idx_sales_invoice_items_invoice"),
                            QStringLiteral("idx_sales_invoices_customer"),
+                           QStringLiteral("idx_sales_invoices_list_date"),
+                           QStringLiteral("idx_sales_invoices_list_order"),
                            QStringLiteral("idx_sales_returns_invoice"),
                            QStringLiteral("idx_stock_movements_product"),
                            QStringLiteral("idx_stock_movements_reference")}));
