@@ -14,6 +14,7 @@
 class AppDatabase;
 class PermissionState;
 class QWidget;
+struct CreditLimitViolation;
 
 // What the till works with. The application passes the open business's objects; tests pass
 // their own and stand in for every dialog.
@@ -44,6 +45,8 @@ struct PosEnvironment {
     std::function<std::optional<QList<ProductImei>>(QWidget* context, const QList<ProductImei>& options,
                                                     const QString& productName, const QStringList& initialSelectedIds)>
         chooseImeis;
+    // The refused credit sale explained.
+    std::function<void(QWidget* context, const CreditLimitViolation& violation)> showCreditLimit;
     // The choice among products that share a scanned code; none when dismissed.
     std::function<std::optional<Product>(QWidget* context, const QString& code, const QList<Product>& candidates)>
         chooseProduct;

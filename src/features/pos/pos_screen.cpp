@@ -5,6 +5,10 @@
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_queries.h"
 #include "features/pos/product_panel.h"
+#include "features/pos/till_sale_state.h"
+#include "domain/trade/invoice_numbers.h"
+#include "ui/shell/form_shortcuts.h"
+#include "ui/widgets/app_notify.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QApplication>
@@ -83,6 +87,20 @@ CartSummary::CartSummary(PosScreenState& state, std::function<void()> changed, Q
     font.setPointSizeF(font.pointSizeF() * 1.25);
     m_total->setFont(font);
     layout->addWidget(m_total);
+    m_complete = new QPushButton;
+    m_complete->setObjectName(QStringLiteral("completeSale"));
+    m_complete->setFocusPolicy(Qt::NoFocus);
+    m_complete->setMinimumHeight(44);
+    m_complete->setStyleSheet(themedSheet(QStringLiteral(
+        "QPushButton { background: @accent; color: white; border: none; border-radius: 10px; font-weight: bold; }"
+        "QPushButton:disabled { background: palette(midlight); color: palette(mid); }")));
+    connect(m_complete, &QPushButton::clicked, this, [this] {
+        if (m_state.canComplete())
+            m_state.completeSale();
+        if (m_changed)
+            m_changed();
+    });
+    layout->addWidget(m_complete);
     redraw();
 }
 
@@ -156,6 +174,8 @@ void CartSummary::redraw()
     }
     m_lines->addStretch();
     m_total->setText(kv::t(QStringLiteral("total")) + QStringLiteral(": ") + money(cart.currency, cart.total()));
+    m_complete->setEnabled(m_state.canComplete());
+    m_complete->setText(m_state.busy ? QStringLiteral("…") : kv::t(QStringLiteral("completeSale")));
 }
 
 PosScreen::PosScreen(PosEnvironment environment, QWidget* parent)
@@ -177,7 +197,13 @@ PosScreen::PosScreen(PosEnvironment environment, QWidget* parent)
             self->redraw();
     };
 
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    // The save shortcut is bound only while the active cart can be completed (see redraw).
+    m_shortcuts = new FormShortcuts({{QStringLiteral("savePos"), {}}}, content);
+    outer->addWidget(m_shortcuts);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_header = new PosHeader(0, [self] {
@@ -231,6 +257,14 @@ PosScreen::PosScreen(PosEnvironment environment, QWidget* parent)
         redraw();
     });
 
+    m_state.onSold = [self](const TillSale&, const QString&, const QString& number, const QDateTime&) {
+        if (!self)
+            return;
+        AppNotifyOptions options;
+        options.message = kv::t(QStringLiteral("saleCompleted")) + QStringLiteral(" — ") + printableInvoiceNumber(number);
+        AppNotify::success(kv::t(QStringLiteral("saleCompleted")), options);
+    };
+
     if (m_db) {
         const QString tenant = env.tenant();
         m_products = m_db->watch(
@@ -267,6 +301,21 @@ bool PosScreen::sideBySide() const
 
 void PosScreen::redraw()
 {
+    const bool canComplete = m_state.canComplete();
+    if (canComplete != m_saveBound) {
+        m_saveBound = canComplete;
+        QPointer<PosScreen> self(this);
+        // The sale runs after the key has been dealt with: it redraws, and so rebinds, the key.
+        m_shortcuts->setHandler(QStringLiteral("savePos"), canComplete ? std::function<void()>([self] {
+            QTimer::singleShot(0, self, [self] {
+                if (self && self->m_state.canComplete()) {
+                    self->m_state.completeSale();
+                    self->redraw();
+                }
+            });
+        })
+                                                                        : std::function<void()>());
+    }
     m_header->setItemCount(m_state.itemCount());
     m_panel->setFilter(m_state.query, m_state.categoryId);
     m_panel->setCart(&m_state.activeCart().lines);

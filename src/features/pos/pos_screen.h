@@ -8,6 +8,7 @@
 #include <memory>
 
 class AppDatabase;
+class FormShortcuts;
 class LiveQuery;
 class PosHeader;
 class ProductPanel;
@@ -29,6 +30,7 @@ private:
     QWidget* m_strip = nullptr;
     QVBoxLayout* m_lines = nullptr;
     QLabel* m_total = nullptr;
+    QPushButton* m_complete = nullptr;
 };
 
 // The full-screen till at "/pos": its header, the product panel and the cart side by side
@@ -45,6 +47,7 @@ public:
     QWidget* cartSide() const { return m_cart; }
     QWidget* backdrop() const { return m_backdrop; }
     QPushButton* floatingCartButton() const { return m_floating; }
+    FormShortcuts* shortcuts() const { return m_shortcuts; }
     bool sideBySide() const;
 
     // Draws the state anew.
@@ -60,6 +63,7 @@ private:
     PosScreenState m_state;
     std::shared_ptr<AppDatabase> m_db;
     std::shared_ptr<LiveQuery> m_products;
+    FormShortcuts* m_shortcuts = nullptr;
     PosHeader* m_header = nullptr;
     QWidget* m_body = nullptr;
     ProductPanel* m_panel = nullptr;
@@ -67,4 +71,5 @@ private:
     QWidget* m_backdrop = nullptr;
     QPushButton* m_floating = nullptr;
     bool m_alive = true;
+    bool m_saveBound = false;
 };

@@ -4,6 +4,7 @@
 #include "domain/stock/unit_options.h"
 #include "features/pos/pos_environment.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -112,6 +113,18 @@ public:
     // The base currency's symbol for the till and every open cart; errors keep the labels.
     void loadCurrency();
 
+    // The complete button and the save shortcut act only with lines and while no sale runs.
+    bool canComplete() const { return !busy && !activeCart().lines.empty(); }
+    enum class Checkout { nothing, refused, failed, completed };
+    // Records the active cart as a sale in one transaction, then resets or closes it.
+    Checkout completeSale();
+    // The invoice number of the last completed sale.
+    const QString& lastInvoiceNumber() const { return m_lastNumber; }
+    // Told after a completed sale with the copy that was recorded; the screen prints it.
+    std::function<void(const struct TillSale& sale, const QString& invoiceId, const QString& invoiceNumber,
+                       const QDateTime& date)>
+        onSold;
+
     // The line with this id in any cart; none once it is gone.
     CartLine* findLine(int lineId);
 
@@ -123,6 +136,10 @@ private:
     void countAgain(CartLine& line, const Product& product);
     std::shared_ptr<AppDatabase> database() const;
 
+    bool refusedBeforeSale(const CartTab& cart);
+    void cleanUpAfterSale(const QString& cartId);
+
     PosEnvironment m_env;
     int m_nextLineId = 1;
+    QString m_lastNumber;
 };

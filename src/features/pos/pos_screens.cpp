@@ -10,6 +10,7 @@
 #include "features/pos/pos_screen.h"
 #include "features/pos/product_choice_dialog.h"
 #include "ui/shell/screen_registry.h"
+#include "ui/widgets/credit_limit_dialog.h"
 #include "ui/widgets/imei_picker_dialog.h"
 #include "ui/widgets/product_form_opener.h"
 
@@ -31,6 +32,9 @@ PosEnvironment applicationPosEnvironment()
     env.chooseImeis = [](QWidget* context, const QList<ProductImei>& options, const QString& productName,
                          const QStringList& initialSelectedIds) {
         return showImeiPickerDialog(context, options, productName, initialSelectedIds);
+    };
+    env.showCreditLimit = [](QWidget* context, const CreditLimitViolation& violation) {
+        showCreditLimitExceededDialog(context, violation);
     };
     env.chooseProduct = [](QWidget* context, const QString& code, const QList<Product>& candidates) {
         return chooseAmongProducts(context, code, candidates);

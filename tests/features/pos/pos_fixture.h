@@ -123,6 +123,13 @@ protected:
         }
     }
 
+    void clearNotes()
+    {
+        const QList<AppNote> notes = m_host->queue().notes();
+        for (const AppNote& note : notes)
+            m_host->queue().dismissImmediately(note.id);
+    }
+
     QStringList noteTitles() const
     {
         QStringList titles;

@@ -1,5 +1,7 @@
 #include "base/localization/translate.h"
 #include "features/pos/barcode_scan_sheet.h"
+#include "ui/shell/form_shortcuts.h"
+#include "ui/shell/module_shortcuts.h"
 #include "features/pos/barcode_scanner.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_screen.h"
@@ -33,6 +35,8 @@ protected:
                  .quantity = 0});
         product({.id = QStringLiteral("twin-a"), .name = QStringLiteral("Twin A"), .barcode = QStringLiteral("77778888")});
         product({.id = QStringLiteral("twin-b"), .name = QStringLiteral("Twin B"), .barcode = QStringLiteral("77778888")});
+        // Stock the till can sell from.
+        receive(QStringLiteral("tea"), QStringLiteral("w1"), 10, 20, 1);
     }
 
     std::unique_ptr<PosScreen> open(int width = 1200, int height = 800)
@@ -105,6 +109,33 @@ TEST_F(PosScreenTest, AScannedCodeAddsOneUnitAndTheRepeatWindowDropsTheEcho)
         EXPECT_DOUBLE_EQ(qtyOf(*screen, QStringLiteral("cola")), c.cola) << c.name;
         EXPECT_DOUBLE_EQ(qtyOf(*screen, QStringLiteral("tea")), c.tea) << c.name;
     }
+}
+
+TEST_F(PosScreenTest, CtrlSCompletesOnlyACartWithLinesAndNoSaleRunning)
+{
+    auto screen = open();
+    screen->shortcuts()->setBindings(resolveShortcuts(std::nullopt));
+    const auto press = [&] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    press();
+    EXPECT_TRUE(db().salesInvoices().select().empty()) << "an empty cart";
+    scan(*screen, QStringLiteral("96385074"));
+    ASSERT_TRUE(focusBack(*screen));
+    screen->state().busy = true;
+    screen->redraw();
+    press();
+    EXPECT_TRUE(db().salesInvoices().select().empty()) << "while a sale runs";
+    EXPECT_FALSE(screen->findChild<QPushButton*>(QStringLiteral("completeSale"))->isEnabled());
+    screen->state().busy = false;
+    screen->redraw();
+    press();
+    ASSERT_EQ(db().salesInvoices().select().size(), 1u);
+    EXPECT_DOUBLE_EQ(db().salesInvoices().select().front().total, 30.0);
+    EXPECT_TRUE(screen->state().activeCart().lines.empty());
+    EXPECT_TRUE(noteTitles().contains(kv::t(QStringLiteral("saleCompleted"))));
+    EXPECT_EQ(m_events.filter(QStringLiteral("push")).size(), 1);
 }
 
 TEST_F(PosScreenTest, TabSubmitsACodeAndOtherwiseMovesOn)

@@ -1,3 +1,4 @@
+#include "domain/stock/inventory_service.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_screen.h"
 #include "features/pos/product_panel.h"
@@ -14,8 +15,14 @@ TEST_F(PosWorkspaceTest, F2OpensTheTillWithTheFocusInTheSearchAndBackLeadsToTheD
 {
     auto product = ProductsCompanion::insert(QStringLiteral("cola"), QStringLiteral("tenant-1"), QStringLiteral("Cola"));
     product.barcode = std::optional<QString>(QStringLiteral("4006381333931"));
-    product.quantity = 5.0;
     db().products().insert(product);
+    auto afn = CurrenciesCompanion::insert(QStringLiteral("cur-afn"), QStringLiteral("tenant-1"), QStringLiteral("AFN"),
+                                           QStringLiteral("؋"), QStringLiteral("Afghani"));
+    afn.isBase = true;
+    db().currencies().insert(afn);
+    db().warehouses().insert(WarehousesCompanion::insert(QStringLiteral("w1"), QStringLiteral("tenant-1"), QStringLiteral("Store")));
+    InventoryService(db(), QStringLiteral("tenant-1"))
+        .receiveStock(QStringLiteral("cola"), QStringLiteral("purchase_invoice"), QStringLiteral("w1"), 5, 8.0);
     signIn(QStringLiteral("admin@example.com"));
     showWorkspace();
     ASSERT_TRUE(processEventsUntil([&] { return router().location() == QStringLiteral("/dashboard"); }));
@@ -35,6 +42,15 @@ TEST_F(PosWorkspaceTest, F2OpensTheTillWithTheFocusInTheSearchAndBackLeadsToTheD
     QApplication::processEvents();
     ASSERT_EQ(till->state().activeCart().lines.size(), 1u);
     EXPECT_DOUBLE_EQ(till->state().activeCart().lines.front().qty, 1.0);
+
+    // Cash, nothing typed: paid in full with Ctrl+S.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    const auto invoices = db().salesInvoices().select();
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_EQ(invoices.front().paymentStatus, QStringLiteral("paid"));
+    EXPECT_EQ(invoices.front().paymentMethod, QStringLiteral("cash"));
+    EXPECT_TRUE(till->state().activeCart().lines.empty());
 
     QTest::mouseClick(till->header()->findChild<QPushButton*>(QStringLiteral("posBack")), Qt::LeftButton);
     EXPECT_TRUE(processEventsUntil([&] { return router().location() == QStringLiteral("/dashboard"); }));
