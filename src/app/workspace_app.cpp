@@ -21,6 +21,7 @@
 #include "ui/shell/exit_confirmation.h"
 #include "ui/shell/route_access_gate.h"
 #include "ui/shell/screen_registry.h"
+#include "features/purchases/purchases_screens.h"
 #include "features/sales/sales_screens.h"
 #include "features/reports/reports_screens.h"
 #include "features/stock/stock_screens.h"
@@ -57,7 +58,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     setObjectName(QStringLiteral("workspaceApp"));
     static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(),
                                           registerGlScreens(), registerStockScreens(), registerReportsScreens(),
-                                          registerPosScreens(), true);
+                                          registerPosScreens(), registerPurchasesScreens(), true);
     (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };
