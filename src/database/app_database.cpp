@@ -306,6 +306,12 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_date ON journal_entries (tenant_id, entry_date)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_reference ON journal_entries (reference_id)"));
+    // The journal book lists manual entries and vouchers only, in date order: in a book of a
+    // million document entries these are a few thousand, and this index holds just them, so the
+    // book's count and pages never touch the documents' entries.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
+        "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
     executor().execute(QStringLiteral(

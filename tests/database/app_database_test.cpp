@@ -66,6 +66,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_currency_ledger_entries_statement"),
                            QStringLiteral("idx_currency_running_balances_party"),
                            QStringLiteral("idx_inventory_lots_product"),
+                           QStringLiteral("idx_journal_entries_book"),
                            QStringLiteral("idx_journal_entries_date"),
                            QStringLiteral("idx_journal_entries_reference"),
                            QStringLiteral("idx_journal_lines_account"),
