@@ -347,3 +347,31 @@ void PartyAccountService::rewriteCreditLimits(const Account& account, const QLis
         }
     });
 }
+
+void PartyAccountService::setFlag(const QString& accountId, const QString& column, bool value)
+{
+    AccountsCompanion flag;
+    if (column == QStringLiteral("is_pinned"))
+        flag.isPinned = value;
+    else if (column == QStringLiteral("is_blocked"))
+        flag.isBlocked = value;
+    else if (column == QStringLiteral("is_locked"))
+        flag.isLocked = value;
+    else if (column == QStringLiteral("is_deleted"))
+        flag.isDeleted = value;
+    else
+        throw std::invalid_argument("Not a flag of an account: " + column.toStdString());
+    m_db.transaction([&] {
+        if (m_db.accounts().update(flag, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {accountId, m_tenantId}) == 0)
+            throw std::invalid_argument("Account not found");
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), accountId);
+        payload.set(column, value);
+        queueSyncRecord(m_db, QStringLiteral("update"), payload, accountId, QStringLiteral("accounts"), m_tenantId);
+    });
+}
+
+void PartyAccountService::softDelete(const QString& accountId)
+{
+    setFlag(accountId, QStringLiteral("is_deleted"), true);
+}

@@ -72,6 +72,14 @@ public:
     void updateAccount(const QString& accountId, const PartyAccountInput& input, const QDateTime& now, bool openingChanged,
                        bool limitsChanged);
 
+    // One flag of the tenant's account ("is_pinned", "is_blocked", "is_locked"; "is_deleted" through
+    // softDelete), written alone
+    // with its record {"id", column} in one transaction. std::invalid_argument for another
+    // column or an account that is not the tenant's.
+    void setFlag(const QString& accountId, const QString& column, bool value);
+    // The soft delete: is_deleted set with its record {"id", "is_deleted"}, one transaction.
+    void softDelete(const QString& accountId);
+
     // The tenant's account, none when it is not there.
     std::optional<Account> account(const QString& accountId) const;
 
