@@ -40,7 +40,7 @@ void registerGlScreens()
                    [](const RouteMatch&) -> QWidget* { return new CoaJournalScreen(openBusinessEnvironment()); });
     registerScreen(QStringLiteral("CurrenciesScreen"),
                    [](const RouteMatch&) -> QWidget* { return new CurrenciesScreen(openBusinessEnvironment()); });
-    // Until the party accounts land, the hub holds the fiscal-year tab alone.
-    registerScreen(QStringLiteral("AccountsHubScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new AccountsHubScreen(openBusinessEnvironment()); });
+    // The accounts hub of the party accounts shows it as its fiscal-year tab.
+    registerScreen(QStringLiteral("FiscalYearScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new FiscalYearScreen(openBusinessEnvironment()); });
 }

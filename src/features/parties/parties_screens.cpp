@@ -2,7 +2,9 @@
 
 #include "database/app_database.h"
 #include "database/sync_queue.h"
+#include "features/parties/account_detail_screen.h"
 #include "features/parties/account_groups_screen.h"
+#include "features/parties/accounts_ledger_screen.h"
 #include "features/parties/new_account_dialog.h"
 #include "session/active_languages.h"
 #include "session/app_state.h"
@@ -42,6 +44,14 @@ std::optional<OpenedAccountIds> openNewAccountForm(QWidget* context, const std::
 
 void registerPartiesScreens()
 {
+    registerScreen(QStringLiteral("AccountsHubScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new AccountsHubScreen(applicationPartiesEnvironment()); });
+    // Opened by name with the account's type and id as arguments (the shareholders list).
+    registerScreen(QStringLiteral("AccountDetailScreen"), [](const RouteMatch& match) -> QWidget* {
+        const QString module = match.arguments.value(QStringLiteral("module"), QStringLiteral("accounts.ledger")).toString();
+        return new AccountDetailScreen(applicationPartiesEnvironment(), match.arguments.value(QStringLiteral("entityType")).toString(),
+                                       match.arguments.value(QStringLiteral("id")).toString(), module);
+    });
     registerScreen(QStringLiteral("AccountGroupsScreen"),
                    [](const RouteMatch&) -> QWidget* { return new AccountGroupsScreen(applicationPartiesEnvironment()); });
 }

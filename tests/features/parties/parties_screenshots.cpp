@@ -8,7 +8,10 @@
 #include "database/sqlite_executor.h"
 #include "domain/parties/account_group_service.h"
 #include "domain/parties/party_account_service.h"
+#include "features/parties/account_detail_screen.h"
 #include "features/parties/account_edit_dialog.h"
+#include "features/parties/account_password_prompt.h"
+#include "features/parties/accounts_ledger_screen.h"
 #include "features/parties/account_groups_screen.h"
 #include "features/parties/group_form_dialog.h"
 #include "features/parties/new_account_dialog.h"
@@ -74,7 +77,31 @@ QString seed(AppDatabase& db)
     in.openingBalances = {PartyCurrencyRow{QStringLiteral("usd"), true, QStringLiteral("1000")},
                           PartyCurrencyRow{QStringLiteral("afn"), false, QStringLiteral("2500")}};
     in.creditLimits = {PartyCurrencyRow{QStringLiteral("usd"), true, QStringLiteral("5000")}};
-    return PartyAccountService(db, tenant).createAccount(in, QDateTime::currentDateTime()).accountId;
+    PartyAccountService service(db, tenant);
+    const QString karim = service.createAccount(in, QDateTime::currentDateTime()).accountId;
+    const struct {
+        const char* type;
+        const char* name;
+        const char* phone;
+        const char* amount;
+        bool isDebit;
+    } more[] = {{"bank", "Azizi Bank", "", "120000", true},      {"cash", "Front till", "", "8450.5", true},
+                {"vendor", "Herat Supplies", "0799 555 111", "3200", false}, {"customer", "Nasrin Ahmadi", "0788 222 333", "250", false},
+                {"loan", "Family loan", "", "50000", false},   {"shareholder", "Partner A", "", "", true}};
+    for (const auto& m : more) {
+        PartyAccountInput row;
+        row.type = QString::fromLatin1(m.type);
+        row.name = QString::fromUtf8(m.name);
+        row.phone = QString::fromLatin1(m.phone);
+        if (*m.amount)
+            row.openingBalances = {PartyCurrencyRow{QStringLiteral("afn"), m.isDebit, QString::fromLatin1(m.amount)}};
+        const QString id = service.createAccount(row, QDateTime::currentDateTime()).accountId;
+        if (row.type == QStringLiteral("vendor"))
+            service.setFlag(id, QStringLiteral("is_locked"), true);
+        if (row.type == QStringLiteral("bank"))
+            service.setFlag(id, QStringLiteral("is_pinned"), true);
+    }
+    return karim;
 }
 
 } // namespace
@@ -126,6 +153,21 @@ int main(int argc, char** argv)
             AccountEditDialog dialog(state, code == u"en" ? QStringLiteral("Customer") : QStringLiteral("مشتری"));
             dialog.resize(420, 820);
             save(dialog, folder, QStringLiteral("account_edit_dialog_%1.png").arg(code));
+        }
+        {
+            AccountsLedgerScreen wide(env);
+            wide.resize(1100, 640);
+            save(wide, folder, QStringLiteral("accounts_list_wide_%1.png").arg(code));
+            AccountsLedgerScreen narrow(env);
+            narrow.resize(600, 760);
+            save(narrow, folder, QStringLiteral("accounts_list_narrow_%1.png").arg(code));
+            AccountPasswordPrompt prompt(AccountPasswordPromptState::Kind::locked, QStringLiteral("Herat Supplies"),
+                                         [](const QString&, std::function<void(bool)>) {});
+            prompt.resize(380, 300);
+            save(prompt, folder, QStringLiteral("locked_prompt_%1.png").arg(code));
+            AccountDetailScreen page(env, QStringLiteral("customer"), karim, QStringLiteral("accounts.ledger"));
+            page.resize(900, 600);
+            save(page, folder, QStringLiteral("account_page_%1.png").arg(code));
         }
         {
             AccountGroupsScreen wide(env, [](QWidget*, const std::optional<AccountGroup>&) {});
