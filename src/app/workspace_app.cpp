@@ -16,6 +16,7 @@
 #include "base/log.h"
 #include "features/catalogue/catalogue_screens.h"
 #include "features/gl/gl_screens.h"
+#include "features/parties/parties_screens.h"
 #include "features/pos/pos_screens.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/exit_confirmation.h"
@@ -58,7 +59,8 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     setObjectName(QStringLiteral("workspaceApp"));
     static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(),
                                           registerGlScreens(), registerStockScreens(), registerReportsScreens(),
-                                          registerPosScreens(), registerPurchasesScreens(), true);
+                                          registerPosScreens(), registerPurchasesScreens(), registerPartiesScreens(),
+                                          installAccountFormOpener(&openNewAccountForm), true);
     (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };

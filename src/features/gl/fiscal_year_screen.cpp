@@ -562,17 +562,3 @@ void FiscalYearScreen::confirmDeleteRecord(const FiscalYear& year)
     if (!outcome.done)
         AppNotify::error(outcome.title, outcome.message);
 }
-
-AccountsHubScreen::AccountsHubScreen(GlEnvironment env, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("accountsHubScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PermissionState* rights = env.permissions;
-    QList<TabHubItem> items;
-    items.append(TabHubItem{calendarIcon(QColor(0x64, 0x74, 0x8B)), kv::t(QStringLiteral("fiscalYear")),
-                            [env] { return static_cast<QWidget*>(new FiscalYearScreen(env)); }, FiscalYearScreenState::kModule, 'v'});
-    auto test = [rights](const QString& module, char action) { return rights && can(*rights, permActionOfLetter(action), module); };
-    layout->addWidget(new TabHubShell(items, 0, test, this));
-}

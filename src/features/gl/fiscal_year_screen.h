@@ -78,9 +78,3 @@ private:
     int m_renderedWide = -1;
 };
 
-// The accounts hub on "/accounts": for now its fiscal-year tab alone.
-class AccountsHubScreen : public QWidget {
-    Q_OBJECT
-public:
-    explicit AccountsHubScreen(GlEnvironment env, QWidget* parent = nullptr);
-};

@@ -55,7 +55,7 @@ void registerGlScreens()
                    [](const RouteMatch&) -> QWidget* { return new CurrenciesScreen(openBusinessEnvironment()); });
     registerScreen(QStringLiteral("JournalHubScreen"),
                    [](const RouteMatch&) -> QWidget* { return new JournalHubScreen(openBusinessEnvironment()); });
-    // Until the party accounts land, the hub holds the fiscal-year tab alone.
-    registerScreen(QStringLiteral("AccountsHubScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new AccountsHubScreen(openBusinessEnvironment()); });
+    // The accounts hub of the party accounts shows it as its fiscal-year tab.
+    registerScreen(QStringLiteral("FiscalYearScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new FiscalYearScreen(openBusinessEnvironment()); });
 }

@@ -188,32 +188,32 @@ QList<ScannedCode> decodeBarcodes(const QImage& picture)
     return found;
 }
 
-BarcodeScanner::BarcodeScanner(QObject* parent) : QObject(parent) {}
+TillBarcodeScanner::TillBarcodeScanner(QObject* parent) : QObject(parent) {}
 
-BarcodeScanner::~BarcodeScanner()
+TillBarcodeScanner::~TillBarcodeScanner()
 {
     stop();
 }
 
-bool BarcodeScanner::cameraAvailable() const
+bool TillBarcodeScanner::cameraAvailable() const
 {
     // This build carries no camera binding: frames come only from submitFrame.
     return false;
 }
 
-void BarcodeScanner::start()
+void TillBarcodeScanner::start()
 {
     m_running = true;
 }
 
-void BarcodeScanner::stop()
+void TillBarcodeScanner::stop()
 {
     m_running = false;
     if (m_torch)
         setTorch(false);
 }
 
-void BarcodeScanner::submitFrame(const QImage& frame)
+void TillBarcodeScanner::submitFrame(const QImage& frame)
 {
     if (!m_running)
         return;
@@ -222,7 +222,7 @@ void BarcodeScanner::submitFrame(const QImage& frame)
         emit detected(BarcodeDetection{codes});
 }
 
-void BarcodeScanner::setTorch(bool on)
+void TillBarcodeScanner::setTorch(bool on)
 {
     if (m_torch == on)
         return;

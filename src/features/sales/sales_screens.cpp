@@ -11,6 +11,7 @@
 #include "session/signed_in_session.h"
 #include "database/sync_queue.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/credit_limit_dialog.h"
 #include "ui/widgets/imei_picker_dialog.h"
 #include "ui/widgets/print_preview_dialog.h"
@@ -65,10 +66,12 @@ SalesEnvironment applicationSalesEnvironment()
                                PrintPreviewEnvironment{db.get(), localePod().get(), tenant}, request.shareText,
                                request.title, options);
     };
-    // The party-account form comes with its own work; until then the link says so.
-    env.newAccount = [](QWidget*, const QString&) -> std::optional<QString> {
-        AppNotify::info(kv::t(QStringLiteral("formNotAvailableYet")));
-        return std::nullopt;
+    // The party-account form the composition root installs; an empty type lets the user choose.
+    env.newAccount = [](QWidget* context, const QString& type) -> std::optional<QString> {
+        const auto saved = openAccountForm(context, type.isEmpty() ? std::nullopt : std::optional<QString>(type));
+        if (!saved)
+            return std::nullopt;
+        return saved->accountId;
     };
     env.newProduct = [](QWidget* context, const QString& initialName, bool focusPurchasePrice) {
         return openProductForm(context, initialName, focusPurchasePrice);

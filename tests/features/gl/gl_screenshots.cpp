@@ -173,7 +173,7 @@ int main(int argc, char** argv)
                 save(*dialog, folder, QStringLiteral("journal_details_%1.png").arg(code));
         }
         {
-            AccountsHubScreen hub(env);
+            FiscalYearScreen hub(env);
             hub.resize(1200, 520);
             save(hub, folder, QStringLiteral("fiscal_years_%1.png").arg(code));
             CurrenciesScreen currencies(env);

@@ -1,0 +1,301 @@
+#include "features/parties/account_detail_screen.h"
+
+#include "base/localization/translate.h"
+#include "features/parties/account_edit_dialog.h"
+#include "features/parties/account_password_prompt.h"
+#include "session/permission_checks.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/fiscal_year_filter_bar.h"
+#include "ui/widgets/permission_guard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QString t(const QString& key)
+{
+    return kv::t(key);
+}
+
+QString tint(const QColor& colour, int alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
+}
+
+QPushButton* optionButton(const QString& objectName, const QString& label, const QColor& colour, bool active, QWidget* parent)
+{
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(objectName);
+    button->setCheckable(true);
+    button->setChecked(active);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 12px; }")
+                              .arg(active ? tint(colour, 38) : QStringLiteral("palette(base)"), colour.name(),
+                                   active ? colour.name() : tint(colour, 128)));
+    return button;
+}
+
+} // namespace
+
+AccountDetailScreen::AccountDetailScreen(PartiesEnvironment env, QString entityType, QString accountId, QString module,
+                                         Hooks hooks, QWidget* parent)
+    : QWidget(parent)
+    , m_state(std::make_unique<AccountDetailState>(env, std::move(entityType), std::move(accountId), std::move(module)))
+    , m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("accountDetailScreen"));
+    if (!m_hooks.askUnblock)
+        m_hooks.askUnblock = [](QWidget* parent, const QString& name, AccountPasswordCheck check) {
+            return askAccountPassword(parent, AccountPasswordPromptState::Kind::unblock, name, std::move(check));
+        };
+    if (!m_hooks.confirmDelete)
+        m_hooks.confirmDelete = [this](QWidget* parent, const QString& message, const QString& title) {
+            return confirmDeleteAction(parent, message, title, PermissionGuard(m_state->env().permissions, m_state->module()).deleteGuard());
+        };
+    if (!m_hooks.edit)
+        m_hooks.edit = [this](QWidget* parent) {
+            return editAccount(parent, m_state->env(), m_state->module(), m_state->accountId(), m_state->typeLabel());
+        };
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+AccountDetailScreen::~AccountDetailScreen() = default;
+
+QPushButton* AccountDetailScreen::button(const QString& name) const
+{
+    return m_body ? m_body->findChild<QPushButton*>(name) : nullptr;
+}
+
+QLabel* AccountDetailScreen::label(const QString& name) const
+{
+    return m_body ? m_body->findChild<QLabel*>(name) : nullptr;
+}
+
+void AccountDetailScreen::rebuild()
+{
+    AccountDetailState& s = *m_state;
+    s.load();
+    if (m_body) {
+        m_body->hide();
+        m_layout->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    m_layout->addWidget(m_body);
+    const ThemeColors colours = ThemeColors::of(this);
+    const QColor typeColour = s.typeColour().isEmpty() ? colours.muted : QColor(s.typeColour());
+    const AccountDetailState::Info& info = s.info();
+
+    auto* outer = new QVBoxLayout(m_body);
+    outer->setContentsMargins(16, 8, 16, 16);
+    auto* top = new QHBoxLayout;
+    auto* back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), m_body);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setProperty("variant", QStringLiteral("text"));
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (m_hooks.close)
+            m_hooks.close();
+    });
+    top->addWidget(back);
+    top->addStretch();
+    if (info.isSystem) {
+        auto* badge = new QLabel(QStringLiteral("✔ ") + t(QStringLiteral("systemAccount")), m_body);
+        badge->setObjectName(QStringLiteral("systemBadge"));
+        badge->setStyleSheet(QStringLiteral("color: #EAB308; font-weight: bold;"));
+        top->addWidget(badge);
+    }
+    if (s.canEdit()) {
+        auto* edit = new QPushButton(QStringLiteral("✎"), m_body);
+        edit->setObjectName(QStringLiteral("editButton"));
+        edit->setProperty("variant", QStringLiteral("text"));
+        edit->setToolTip(t(s.editTooltipKey()));
+        const bool dimmed = info.isSystem || info.isLocked;
+        edit->setStyleSheet(QStringLiteral("color: %1;").arg(dimmed ? tint(colours.muted, 102) : colours.muted.name()));
+        connect(edit, &QPushButton::clicked, this, &AccountDetailScreen::pressEdit);
+        top->addWidget(edit);
+    }
+    if (s.canDelete()) {
+        auto* remove = new QPushButton(QStringLiteral("🗑"), m_body);
+        remove->setObjectName(QStringLiteral("deleteButton"));
+        remove->setProperty("variant", QStringLiteral("text"));
+        remove->setToolTip(t(info.isSystem ? QStringLiteral("systemAccount") : QStringLiteral("delete")));
+        remove->setStyleSheet(QStringLiteral("color: %1;").arg(info.isSystem ? tint(colours.muted, 102) : colours.danger.name()));
+        connect(remove, &QPushButton::clicked, this, &AccountDetailScreen::pressDelete);
+        top->addWidget(remove);
+    }
+    outer->addLayout(top);
+
+    auto* scroll = new QScrollArea(m_body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setSpacing(14);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    auto* identity = new QHBoxLayout;
+    auto* avatar = new QLabel(s.avatarLetter(), content);
+    avatar->setObjectName(QStringLiteral("avatar"));
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setFixedSize(56, 56);
+    avatar->setStyleSheet(QStringLiteral("background: %1; border: 1.5px solid %2; border-radius: 28px; color: %2; font-size: 22px; font-weight: bold;")
+                              .arg(tint(typeColour, 46), typeColour.name()));
+    identity->addWidget(avatar);
+    auto* names = new QVBoxLayout;
+    auto* nameRow = new QHBoxLayout;
+    auto* name = new QLabel(info.name, content);
+    name->setObjectName(QStringLiteral("accountName"));
+    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    nameRow->addWidget(name);
+    if (!s.typeLabel().isEmpty()) {
+        auto* chip = new QLabel(s.typeLabel(), content);
+        chip->setObjectName(QStringLiteral("typeChip"));
+        chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;").arg(tint(typeColour, 38), typeColour.name()));
+        nameRow->addWidget(chip);
+    }
+    nameRow->addStretch();
+    names->addLayout(nameRow);
+    auto* contacts = new QHBoxLayout;
+    if (info.phone) {
+        auto* phone = new QLabel(QStringLiteral("📞 ") + *info.phone, content);
+        phone->setObjectName(QStringLiteral("phoneChip"));
+        contacts->addWidget(phone);
+    }
+    if (info.email) {
+        auto* email = new QLabel(QStringLiteral("✉ ") + *info.email, content);
+        email->setObjectName(QStringLiteral("emailChip"));
+        contacts->addWidget(email);
+    }
+    contacts->addStretch();
+    names->addLayout(contacts);
+    if (info.addressLine) {
+        auto* address = new QLabel(*info.addressLine, content);
+        address->setObjectName(QStringLiteral("addressLine"));
+        address->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+        names->addWidget(address);
+    }
+    identity->addLayout(names, 1);
+    layout->addLayout(identity);
+
+    // The message, balance and attachments options come with their dialogs.
+    if (s.canEdit()) {
+        auto* options = new QHBoxLayout;
+        const struct {
+            const char* column;
+            const char* key;
+            QColor colour;
+            bool active;
+        } flags[] = {{"is_pinned", "pin", QColor(0x4F, 0xA6, 0xB8), info.isPinned},
+                     {"is_blocked", "block", QColor(0xEF, 0x44, 0x44), info.isBlocked},
+                     {"is_locked", "lock", QColor(0x8B, 0x5C, 0xF6), info.isLocked}};
+        for (const auto& flag : flags) {
+            auto* b = optionButton(QString::fromLatin1(flag.key) + QStringLiteral("Button"), t(QString::fromLatin1(flag.key)), flag.colour,
+                                   flag.active, content);
+            const QString column = QString::fromLatin1(flag.column);
+            connect(b, &QPushButton::clicked, this, [this, column] { toggle(column); });
+            options->addWidget(b);
+        }
+        options->addStretch();
+        layout->addLayout(options);
+    }
+
+    if (s.showsCreditLimits()) {
+        auto* heading = new QLabel(t(QStringLiteral("creditLimit")), content);
+        heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        layout->addWidget(heading);
+        if (s.limits().isEmpty()) {
+            auto* none = new QLabel(t(QStringLiteral("noCreditLimitSet")), content);
+            none->setObjectName(QStringLiteral("noCreditLimit"));
+            none->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+            layout->addWidget(none);
+        } else {
+            auto* tiles = new QHBoxLayout;
+            for (const AccountDetailState::LimitTile& tile : s.limits()) {
+                auto* box = new QLabel(QStringLiteral("<b>%1</b><br>%2").arg(tile.code.toHtmlEscaped(), tile.amount.toHtmlEscaped()), content);
+                box->setObjectName(QStringLiteral("limitTile"));
+                box->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 8px;").arg(colours.border.name()));
+                tiles->addWidget(box);
+            }
+            tiles->addStretch();
+            layout->addLayout(tiles);
+        }
+    }
+    auto* overall = new QLabel(t(QStringLiteral("overallBalance")), content);
+    overall->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(overall);
+    auto* years = new FiscalYearFilterBar([this](const std::optional<FiscalYear>& year) {
+        m_year = year;
+        QMetaObject::invokeMethod(this, &AccountDetailScreen::rebuild, Qt::QueuedConnection);
+    }, content);
+    years->setSelected(m_year);
+    layout->addWidget(years);
+    layout->addStretch();
+}
+
+void AccountDetailScreen::toggle(const QString& column)
+{
+    AccountDetailState& s = *m_state;
+    if (!s.env().permissions || !guardPermission(*s.env().permissions, PermAction::edit, s.module()))
+        return;
+    const bool value = s.toggledValue(column);
+    const bool blocking = column == QStringLiteral("is_blocked");
+    const QPointer<AccountDetailScreen> alive(this);
+    if (blocking && !value && !m_hooks.askUnblock(this, s.info().name, currentUserPasswordCheck(s.env(), this)))
+        return;
+    if (!alive)
+        return;
+    const QString error = s.writeFlag(column, value);
+    if (!error.isEmpty()) {
+        AppNotify::error(error);
+        return;
+    }
+    rebuild();
+    if (blocking)
+        AppNotify::info(t(value ? QStringLiteral("accountBlockedMsg") : QStringLiteral("accountUnblockedMsg")));
+}
+
+void AccountDetailScreen::pressEdit()
+{
+    const QString refusal = m_state->editRefusalKey();
+    if (!refusal.isEmpty()) {
+        AppNotify::info(t(refusal));
+        return;
+    }
+    const QPointer<AccountDetailScreen> alive(this);
+    if (m_hooks.edit(this) && alive)
+        rebuild();
+}
+
+void AccountDetailScreen::pressDelete()
+{
+    AccountDetailState& s = *m_state;
+    if (s.info().isSystem) {
+        AppNotify::info(t(QStringLiteral("systemAccountEditHint")));
+        return;
+    }
+    if (s.deleteCheck() == AccountDetailState::DeleteCheck::inUse) {
+        AppNotify::error(t(QStringLiteral("accountInUseTitle")), t(QStringLiteral("accountInUseMsg")));
+        return;
+    }
+    const QString message = kv::t(QStringLiteral("deleteAccountLedgerConfirm"), {{QStringLiteral("name"), s.info().name}});
+    if (!m_hooks.confirmDelete(this, message, t(QStringLiteral("deleteAccount"))))
+        return;
+    const QString error = s.softDelete();
+    if (!error.isEmpty()) {
+        AppNotify::error(error);
+        return;
+    }
+    AppNotify::success(t(QStringLiteral("accountDeleted")));
+    if (m_hooks.close)
+        m_hooks.close();
+}

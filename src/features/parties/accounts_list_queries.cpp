@@ -1,0 +1,130 @@
+#include "features/parties/accounts_list_queries.h"
+
+#include "database/app_database.h"
+#include "domain/accounting/accounting_rules.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+struct Where {
+    QString sql;
+    SqlArgs args;
+};
+
+Where listWhere(const QString& tenantId, const AccountsListQuery& query)
+{
+    Where where{QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0"), {tenantId}};
+    if (query.typeFilter == QStringLiteral("blocked")) {
+        where.sql += QStringLiteral(" AND \"is_blocked\" = 1");
+    } else {
+        where.sql += QStringLiteral(" AND \"is_blocked\" = 0");
+        if (query.typeFilter != QStringLiteral("all")) {
+            where.sql += QStringLiteral(" AND \"type\" = ?");
+            where.args.push_back(query.typeFilter);
+        }
+    }
+    if (!query.search.isEmpty()) {
+        where.sql += QStringLiteral(" AND (lower(\"name\") LIKE ? ESCAPE '\\' OR lower(\"phone\") LIKE ? ESCAPE '\\'"
+                                    " OR lower(\"email\") LIKE ? ESCAPE '\\')");
+        const QString pattern = containsPattern(query.search);
+        for (int i = 0; i < 3; ++i)
+            where.args.push_back(pattern);
+    }
+    return where;
+}
+
+QString listOrder(const QString& sort)
+{
+    // Names compare by character code (BINARY), as the list has always sorted them.
+    if (sort == QStringLiteral("name_asc"))
+        return QStringLiteral("\"is_pinned\" DESC, lower(\"name\") ASC, rowid ASC");
+    if (sort == QStringLiteral("name_desc"))
+        return QStringLiteral("\"is_pinned\" DESC, lower(\"name\") DESC, rowid ASC");
+    return QStringLiteral("\"is_pinned\" DESC, \"type\" ASC, \"name\" ASC, rowid ASC");
+}
+
+QList<Account> toList(const std::vector<Account>& rows)
+{
+    return QList<Account>(rows.begin(), rows.end());
+}
+
+} // namespace
+
+QString containsPattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+AccountsPage accountsPage(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query)
+{
+    const Where where = listWhere(tenantId, query);
+    AccountsPage page;
+    page.total = static_cast<int>(db.accounts().count(Query{.where = where.sql, .args = where.args}));
+    page.pageCount = std::max(1, (page.total + kAccountsPageSize - 1) / kAccountsPageSize);
+    page.page = std::clamp(query.page, 0, page.pageCount - 1);
+    page.rows = toList(db.accounts().select(Query{.where = where.sql,
+                                                  .args = where.args,
+                                                  .orderBy = listOrder(query.sort),
+                                                  .limit = kAccountsPageSize,
+                                                  .offset = page.page * kAccountsPageSize}));
+    return page;
+}
+
+QList<Account> allListedAccounts(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query)
+{
+    const Where where = listWhere(tenantId, query);
+    return toList(db.accounts().select(Query{.where = where.sql, .args = where.args, .orderBy = listOrder(query.sort)}));
+}
+
+QHash<QString, QList<ListedBalance>> listedBalances(AppDatabase& db, const QString& tenantId, const QList<Account>& accounts,
+                                                    const std::optional<QDateTime>& closingAt)
+{
+    QHash<QString, QList<ListedBalance>> result;
+    if (accounts.isEmpty())
+        return result;
+    QHash<QString, QString> typeOf;
+    QStringList marks;
+    SqlArgs args{tenantId};
+    for (const Account& account : accounts) {
+        typeOf.insert(account.id, account.type);
+        marks << QStringLiteral("?");
+        args.push_back(account.id);
+    }
+    QString sql;
+    if (!closingAt) {
+        sql = QStringLiteral("SELECT entity_id, entity_type, currency_id, balance FROM currency_running_balances "
+                             "WHERE tenant_id = ? AND entity_id IN (%1) ORDER BY rowid")
+                  .arg(marks.join(QLatin1Char(',')));
+    } else {
+        // A credit raises the credit-normal types, a debit the others.
+        sql = QStringLiteral("SELECT entity_id, entity_type, currency_id, "
+                             "SUM(CASE WHEN (entity_type IN ('vendor', 'loan', 'shareholder', 'other_income')) = (direction = 'credit') "
+                             "THEN amount ELSE -amount END) AS balance "
+                             "FROM currency_ledger_entries WHERE tenant_id = ? AND entity_id IN (%1) AND entry_date <= ? "
+                             "GROUP BY entity_id, entity_type, currency_id ORDER BY entity_id, MAX(entry_date) DESC")
+                  .arg(marks.join(QLatin1Char(',')));
+        const qint64 closing = closingAt->toSecsSinceEpoch();
+        args.emplace_back(closing);
+    }
+    const SqlResult found = db.customSelect(sql, args);
+    for (const auto& row : found.rows) {
+        const QString entityId = row[0].toText();
+        if (row[1].toText() != typeOf.value(entityId))
+            continue;
+        const double balance = row[3].toReal();
+        if (balance == 0.0)
+            continue;
+        result[entityId].append(ListedBalance{row[2].toText(), balance});
+    }
+    return result;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "features/parties/parties_environment.h"
+#include "ui/widgets/account_form_opener.h"
+
+#include <optional>
+
+class QWidget;
+
+// The open business's objects for the party-account screens.
+PartiesEnvironment applicationPartiesEnvironment();
+
+// Registers the screens of the party accounts with the router's screen registry.
+void registerPartiesScreens();
+
+// The party-account form for a new account of the type (none: the user chooses), on the open
+// business; what the form's onSaved reported.
+std::optional<OpenedAccountIds> openNewAccountForm(QWidget* context, const std::optional<QString>& type);
