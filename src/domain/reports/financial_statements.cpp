@@ -639,16 +639,28 @@ std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccoun
         rows.push_back({account->accountCode, account->nameEn, line.credit, entry->entryDate, line.debit, description,
                         shortUpper(entry->id), reference, 0.0});
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const GeneralLedgerRow& a, const GeneralLedgerRow& b) {
-        const QString nameA = lower(a.accountName), nameB = lower(b.accountName);
-        if (nameA != nameB)
-            return nameA < nameB;
-        if (a.accountCode != b.accountCode)
-            return a.accountCode < b.accountCode;
-        if (a.date != b.date)
-            return a.date < b.date;
-        return a.journalNo < b.journalNo;
+    // Sorted through keys made once: lower-casing names inside the comparison costs seconds on
+    // a year of a big book.
+    std::vector<std::pair<QString, size_t>> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(lower(rows[i].accountName), i);
+    std::stable_sort(keys.begin(), keys.end(), [&rows](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        const GeneralLedgerRow& ra = rows[a.second];
+        const GeneralLedgerRow& rb = rows[b.second];
+        if (ra.accountCode != rb.accountCode)
+            return ra.accountCode < rb.accountCode;
+        if (ra.date != rb.date)
+            return ra.date < rb.date;
+        return ra.journalNo < rb.journalNo;
     });
+    std::vector<GeneralLedgerRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(rows[key.second]));
+    rows = std::move(sorted);
     double balance = 0.0;
     const QString* previous = nullptr;
     for (GeneralLedgerRow& row : rows) {

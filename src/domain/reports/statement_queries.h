@@ -14,7 +14,7 @@ struct StatementBook {
     TotalsMap beforeFrom; // every line dated before from; empty without from
     TotalsMap inPeriod;   // the lines of the period
     double depotTotal = 0.0;
-    std::vector<ExpenseTypeLine> expenseTypeLines;
+    std::vector<ExpenseTypeLine> expenseTypeLines; // summed per account and type name
 
     TotalsMap positionTotals() const { return positionFromTotals(accounts, upToEnd, beforeFrom); }
     double retainedEarnings() const;

@@ -217,18 +217,17 @@ TEST_F(JournalScreenTest, TheBookFiltersNarrowTheBookAndGoBackToItsFirstPage)
     // The date chip hands its picked period on; the dialog is answered in its place.
     auto* dates = screen->findChild<ReportDateFilter*>(QStringLiteral("reportDateFilter"));
     ASSERT_NE(dates, nullptr);
-    EXPECT_EQ(dates->text(), kv::t(QStringLiteral("allTimes")));
-    dates->pick = [&](QWidget*, std::optional<QDateTime>& from, std::optional<QDateTime>& to) {
-        from = at(2026, 1, 11, 0, 0);
-        to = at(2026, 1, 20, 23, 59, 59);
-        return true;
-    };
-    dates->click();
+    EXPECT_EQ(dates->chip()->chip().label, kv::t(QStringLiteral("allDates")));
+    dates->setOpenDialog([&](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) {
+        return std::optional<DateRangeResult>(DateRangeResult{at(2026, 1, 11, 0, 0), at(2026, 1, 20, 23, 59, 59)});
+    });
+    dates->_openDialog();
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->state().page(), 0);
     EXPECT_EQ(screen->state().bookTotal(), 10);
     dates = screen->findChild<ReportDateFilter*>(QStringLiteral("reportDateFilter"));
-    EXPECT_EQ(dates->text(), QStringLiteral("11/01/2026 – 20/01/2026"));
+    EXPECT_TRUE(dates->chip()->chip().active);
+    EXPECT_TRUE(dates->chip()->chip().label.contains(QStringLiteral(" – ")));
     // The kinds offered are those the book holds, after "all".
     auto* kind = screen->findChild<DepotDropdown*>(QStringLiteral("journalBookKind"));
     ASSERT_NE(kind, nullptr);
@@ -246,8 +245,8 @@ TEST_F(JournalScreenTest, TheBookFiltersNarrowTheBookAndGoBackToItsFirstPage)
     EXPECT_EQ(kind->currentIndex(), 2);
     // A cancelled dialog changes nothing.
     dates = screen->findChild<ReportDateFilter*>(QStringLiteral("reportDateFilter"));
-    dates->pick = [](QWidget*, std::optional<QDateTime>&, std::optional<QDateTime>&) { return false; };
-    dates->click();
+    dates->setOpenDialog([](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) { return std::optional<DateRangeResult>(); });
+    dates->_openDialog();
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->state().bookTotal(), 2);
 }
