@@ -365,6 +365,7 @@ QWidget* JournalScreen::buildBookFilters(bool narrow, QWidget* parent)
         m_state.setBookRange(from, to);
         QTimer::singleShot(0, this, [this] { render(); });
     }, box);
+    dates->setObjectName(QStringLiteral("journalBookDates"));
     controls->addWidget(dates);
 
     const std::vector<CoaAccount>& accounts = m_state.accounts();

@@ -215,7 +215,7 @@ TEST_F(JournalScreenTest, TheBookFiltersNarrowTheBookAndGoBackToItsFirstPage)
     screen->state().setPage(2);
     screen->render();
     // The date chip hands its picked period on; the dialog is answered in its place.
-    auto* dates = screen->findChild<ReportDateFilter*>(QStringLiteral("reportDateFilter"));
+    auto* dates = screen->findChild<ReportDateFilter*>(QStringLiteral("journalBookDates"));
     ASSERT_NE(dates, nullptr);
     EXPECT_EQ(dates->chip()->chip().label, kv::t(QStringLiteral("allDates")));
     dates->setOpenDialog([&](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) {
@@ -225,7 +225,7 @@ TEST_F(JournalScreenTest, TheBookFiltersNarrowTheBookAndGoBackToItsFirstPage)
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->state().page(), 0);
     EXPECT_EQ(screen->state().bookTotal(), 10);
-    dates = screen->findChild<ReportDateFilter*>(QStringLiteral("reportDateFilter"));
+    dates = screen->findChild<ReportDateFilter*>(QStringLiteral("journalBookDates"));
     EXPECT_TRUE(dates->chip()->chip().active);
     EXPECT_TRUE(dates->chip()->chip().label.contains(QStringLiteral(" – ")));
     // The kinds offered are those the book holds, after "all".
@@ -244,7 +244,7 @@ TEST_F(JournalScreenTest, TheBookFiltersNarrowTheBookAndGoBackToItsFirstPage)
     kind = screen->findChild<DepotDropdown*>(QStringLiteral("journalBookKind"));
     EXPECT_EQ(kind->currentIndex(), 2);
     // A cancelled dialog changes nothing.
-    dates = screen->findChild<ReportDateFilter*>(QStringLiteral("reportDateFilter"));
+    dates = screen->findChild<ReportDateFilter*>(QStringLiteral("journalBookDates"));
     dates->setOpenDialog([](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) { return std::optional<DateRangeResult>(); });
     dates->_openDialog();
     QCoreApplication::processEvents();
