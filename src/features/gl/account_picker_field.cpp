@@ -55,7 +55,7 @@ private:
 
 } // namespace
 
-AccountPickerField::AccountPickerField(std::vector<PickableAccount> accounts, std::optional<QString> selectedId, Options options, QWidget* parent)
+AccountPickerField::AccountPickerField(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId, Options options, QWidget* parent)
     : QLineEdit(parent)
     , m_state(std::move(accounts), std::move(selectedId))
     , m_options(std::move(options))
@@ -125,7 +125,7 @@ void AccountPickerField::ensurePanel()
     });
 }
 
-void AccountPickerField::setAccounts(std::vector<PickableAccount> accounts, std::optional<QString> selectedId)
+void AccountPickerField::setAccounts(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId)
 {
     m_state.update(std::move(accounts), std::move(selectedId), hasFocus());
     if (!hasFocus()) {
@@ -163,7 +163,7 @@ void AccountPickerField::showList()
     }
     for (int r = 0; r < int(rows.size()); ++r) {
         const int position = rows[size_t(r)];
-        const PickableAccount& account = m_state.accounts()[size_t(position)];
+        const JournalPickableAccount& account = m_state.accounts()[size_t(position)];
         auto* row = new PickRow([this, position] { pick(position); }, m_listBody);
         row->setObjectName(QStringLiteral("accountPickerRow"));
         row->setFixedHeight(AccountPickerState::kRowHeight);

@@ -27,11 +27,11 @@ public:
         bool dark = false;
     };
 
-    AccountPickerField(std::vector<PickableAccount> accounts, std::optional<QString> selectedId, Options options, QWidget* parent = nullptr);
+    AccountPickerField(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId, Options options, QWidget* parent = nullptr);
     ~AccountPickerField() override;
 
     // The owner's new list or choice; while the field has the focus the typed text stays.
-    void setAccounts(std::vector<PickableAccount> accounts, std::optional<QString> selectedId);
+    void setAccounts(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId);
 
     const AccountPickerState& state() const { return m_state; }
     bool isListOpen() const;

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-QRgb accountGroupColor(const PickableAccount& account)
+QRgb accountGroupColor(const JournalPickableAccount& account)
 {
     static const QHash<QString, QRgb> parties = {
         {QStringLiteral("customer"), 0xFF22C55E}, {QStringLiteral("vendor"), 0xFFF59E0B}, {QStringLiteral("bank"), 0xFF8B5CF6},
@@ -17,7 +17,7 @@ QRgb accountGroupColor(const PickableAccount& account)
     return account.party ? parties.value(account.party->type, other) : charts.value(account.account.accountType, other);
 }
 
-AccountPickerState::AccountPickerState(std::vector<PickableAccount> accounts, std::optional<QString> selectedId)
+AccountPickerState::AccountPickerState(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId)
     : m_accounts(std::move(accounts))
     , m_selectedId(std::move(selectedId))
 {
@@ -28,7 +28,7 @@ QString AccountPickerState::labelFor(const std::optional<QString>& coaAccountId)
 {
     if (!coaAccountId)
         return QString();
-    for (const PickableAccount& account : m_accounts)
+    for (const JournalPickableAccount& account : m_accounts)
         if (account.account.id == *coaAccountId)
             return account.account.nameEn;
     return QString();
@@ -94,7 +94,7 @@ QString AccountPickerState::select(int position)
     return account.id;
 }
 
-void AccountPickerState::update(std::vector<PickableAccount> accounts, std::optional<QString> selectedId, bool focused)
+void AccountPickerState::update(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId, bool focused)
 {
     m_accounts = std::move(accounts);
     const bool changed = selectedId != m_selectedId;

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The badge colour of an account's group: by the party's type, else the chart account's.
-QRgb accountGroupColor(const PickableAccount& account);
+QRgb accountGroupColor(const JournalPickableAccount& account);
 
 // The account picker of the voucher form and the edit dialog without widgets: what is typed,
 // which of at most eight matches is highlighted, and what a key or a focus change does.
@@ -19,9 +19,9 @@ public:
     static constexpr int kRowHeight = 40;
     static constexpr int kMaxListHeight = 220;
 
-    AccountPickerState(std::vector<PickableAccount> accounts, std::optional<QString> selectedId);
+    AccountPickerState(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId);
 
-    const std::vector<PickableAccount>& accounts() const { return m_accounts; }
+    const std::vector<JournalPickableAccount>& accounts() const { return m_accounts; }
     const std::optional<QString>& selectedId() const { return m_selectedId; }
     const QString& text() const { return m_text; }
     const QString& query() const { return m_query; }
@@ -44,13 +44,13 @@ public:
     // A pick: the text becomes the name and the query is cleared; answers the chart account id.
     QString select(int position);
     // The owner's new list or choice; the text follows a new choice only while not focused.
-    void update(std::vector<PickableAccount> accounts, std::optional<QString> selectedId, bool focused);
+    void update(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId, bool focused);
 
     // Where the list must scroll for the active row to be seen, from where it stands.
     static int scrollFor(int activeIndex, int scrollTop, int viewHeight);
 
 private:
-    std::vector<PickableAccount> m_accounts;
+    std::vector<JournalPickableAccount> m_accounts;
     std::optional<QString> m_selectedId;
     QString m_text;
     QString m_query;

@@ -5,6 +5,7 @@
 #include "base/state_node.h"
 #include "features/gl/gl_widgets.h"
 #include "features/gl/journal_cards.h"
+#include "features/gl/journal_voucher_card.h"
 #include "session/fiscal_year_view.h"
 #include "session/permission_checks.h"
 #include "ui/widgets/depot_form.h"
@@ -286,7 +287,19 @@ void JournalScreen::render()
     barRow->addWidget(bar);
     barRow->addStretch(1);
     column->addLayout(barRow);
-    // The voucher form joins here, above the list, while no closed year is chosen.
+    // The voucher form stands above the list while no closed year is chosen.
+    m_form = nullptr;
+    if (m_state.showsForm()) {
+        m_form = new JournalVoucherCard(m_state, width - 2 * margin < 600, [this] {
+            m_focusFormAfterRender = true;
+            QTimer::singleShot(0, this, [this] { render(); });
+        }, page);
+        column->addWidget(m_form);
+        if (m_focusFormAfterRender) {
+            m_focusFormAfterRender = false;
+            m_form->focusDebitAccount();
+        }
+    }
     column->addWidget(buildList(std::max(0, width - 2 * margin), currencies));
     column->addStretch(1);
     scroll->setWidget(page);
@@ -352,6 +365,7 @@ QWidget* JournalScreen::buildBookFilters(bool narrow, QWidget* parent)
         m_state.setBookRange(from, to);
         QTimer::singleShot(0, this, [this] { render(); });
     }, box);
+    dates->setObjectName(QStringLiteral("journalBookDates"));
     controls->addWidget(dates);
 
     const std::vector<CoaAccount>& accounts = m_state.accounts();

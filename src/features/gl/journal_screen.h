@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class JournalVoucherCard;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -34,6 +35,8 @@ public:
     void start();
     void openEntry(const JournalWithLines& entry);
     QDialog* readOnlyDialog() const { return m_readOnly; }
+    // The voucher form on screen; none in book mode and while a closed year is chosen.
+    JournalVoucherCard* form() const { return m_form; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -51,6 +54,8 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     QPointer<QDialog> m_readOnly;
+    JournalVoucherCard* m_form = nullptr;
+    bool m_focusFormAfterRender = false;
     bool m_started = false;
     int m_renderedNarrow = -1;
 };

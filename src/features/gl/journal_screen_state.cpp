@@ -43,7 +43,7 @@ QString JournalLineWithAccount::labeled() const
     return typeLabel ? *typeLabel + QStringLiteral(": ") + name : name;
 }
 
-QString PickableAccount::groupLabel() const
+QString JournalPickableAccount::groupLabel() const
 {
     static const QHash<QString, QString> parties = {
         {QStringLiteral("cash"), QStringLiteral("Cash")},         {QStringLiteral("bank"), QStringLiteral("Bank")},
@@ -348,9 +348,9 @@ void JournalScreenState::selectYear(const std::optional<FiscalYear>& year)
     loadPeriodEntries();
 }
 
-std::vector<PickableAccount> JournalScreenState::pickables() const
+std::vector<JournalPickableAccount> JournalScreenState::pickables() const
 {
-    std::vector<PickableAccount> out;
+    std::vector<JournalPickableAccount> out;
     for (const CoaAccount& account : m_accounts) {
         const auto party = m_partyByCoa.find(account.id);
         if (party == m_partyByCoa.end() && account.accountCode != QStringLiteral("3900"))
@@ -360,7 +360,7 @@ std::vector<PickableAccount> JournalScreenState::pickables() const
         out.push_back({account, party == m_partyByCoa.end() ? std::nullopt : std::optional<Account>(*party)});
     }
     // Plain code-unit order, as the pickers have always grouped.
-    std::stable_sort(out.begin(), out.end(), [](const PickableAccount& a, const PickableAccount& b) {
+    std::stable_sort(out.begin(), out.end(), [](const JournalPickableAccount& a, const JournalPickableAccount& b) {
         const int group = QString::compare(a.groupLabel(), b.groupLabel(), Qt::CaseSensitive);
         return group != 0 ? group < 0 : QString::compare(a.account.nameEn, b.account.nameEn, Qt::CaseSensitive) < 0;
     });
@@ -369,7 +369,7 @@ std::vector<PickableAccount> JournalScreenState::pickables() const
 
 std::optional<QString> JournalScreenState::nameFor(const QString& coaAccountId) const
 {
-    for (const PickableAccount& pickable : pickables())
+    for (const JournalPickableAccount& pickable : pickables())
         if (pickable.account.id == coaAccountId)
             return pickable.account.nameEn;
     return std::nullopt;

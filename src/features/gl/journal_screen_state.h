@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/reference_labels.h"
-#include "domain/reports/fiscal_year_range_latch.h"
+#include "session/report_fiscal_year_range.h"
 #include "features/gl/gl_environment.h"
 #include "features/gl/gl_queries.h"
 #include "features/gl/journal_voucher_form_state.h"
@@ -37,7 +37,7 @@ struct JournalWithLines {
 };
 
 // An account the voucher pickers offer, with the party account behind it.
-struct PickableAccount {
+struct JournalPickableAccount {
     CoaAccount account;
     std::optional<Account> party;
     // An untranslated English word: the party's type, else the chart account's type.
@@ -127,7 +127,7 @@ public:
     const QHash<QString, QString>& userNames() const { return m_userNames; }
 
     // The pickers' accounts: chart accounts of unblocked party accounts and 3900, by group and name.
-    std::vector<PickableAccount> pickables() const;
+    std::vector<JournalPickableAccount> pickables() const;
     std::optional<QString> nameFor(const QString& coaAccountId) const;
     static double rateFor(const std::vector<Currency>& currencies, const std::optional<QString>& currencyId);
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-PickableAccount pickable(const QString& id, const QString& code, const QString& name, std::optional<QString> partyType = QStringLiteral("customer"))
+JournalPickableAccount pickable(const QString& id, const QString& code, const QString& name, std::optional<QString> partyType = QStringLiteral("customer"))
 {
-    PickableAccount p;
+    JournalPickableAccount p;
     p.account.id = id;
     p.account.accountCode = code;
     p.account.nameEn = name;
@@ -25,9 +25,9 @@ PickableAccount pickable(const QString& id, const QString& code, const QString& 
 }
 
 // Fourteen accounts: a till, a bank and twelve customers.
-std::vector<PickableAccount> accounts()
+std::vector<JournalPickableAccount> accounts()
 {
-    std::vector<PickableAccount> list = {pickable("cash", "1000-1", "Cash", QStringLiteral("cash")), pickable("bank", "1100-1", "Azizi Bank", QStringLiteral("bank"))};
+    std::vector<JournalPickableAccount> list = {pickable("cash", "1000-1", "Cash", QStringLiteral("cash")), pickable("bank", "1100-1", "Azizi Bank", QStringLiteral("bank"))};
     for (int i = 1; i <= 12; ++i)
         list.push_back(pickable(QStringLiteral("c%1").arg(i), QStringLiteral("1200-%1").arg(i), QStringLiteral("Customer %1").arg(i)));
     return list;
@@ -102,12 +102,12 @@ TEST(AccountPickerStateTest, ANewChoiceShowsOnlyWhileNotFocused)
 TEST(AccountPickerStateTest, GroupColoursByPartyThenChartType)
 {
     struct Case {
-        PickableAccount account;
+        JournalPickableAccount account;
         QRgb color;
     };
-    PickableAccount equity = pickable("eq", "3900", "Opening Balance Equity", std::nullopt);
+    JournalPickableAccount equity = pickable("eq", "3900", "Opening Balance Equity", std::nullopt);
     equity.account.accountType = QStringLiteral("equity");
-    PickableAccount odd = pickable("x", "9", "Odd", QStringLiteral("mystery"));
+    JournalPickableAccount odd = pickable("x", "9", "Odd", QStringLiteral("mystery"));
     const Case cases[] = {{pickable("a", "1", "A", QStringLiteral("vendor")), 0xFFF59E0B}, {equity, 0xFFA78BFA}, {odd, 0xFF64748B}};
     for (const Case& c : cases)
         EXPECT_EQ(accountGroupColor(c.account), c.color) << c.account.account.nameEn.toStdString();

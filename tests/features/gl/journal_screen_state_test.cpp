@@ -162,7 +162,7 @@ TEST_F(JournalStateTest, PickablesAreUnblockedPartiesAndOpeningEquityByGroupThen
     voucher(QStringLiteral("old"), clockTime, QStringLiteral("c-blocked"), QStringLiteral("cash"), 5.0);
     const auto s = state(false);
     QStringList offered;
-    for (const PickableAccount& pickable : s->pickables())
+    for (const JournalPickableAccount& pickable : s->pickables())
         offered << pickable.groupLabel() + QLatin1Char('/') + pickable.account.nameEn;
     // Plain code-unit order: "Zed" before "ali"; bank has no party and is not 3900.
     EXPECT_EQ(offered, (QStringList{"Cash/Cash", "Customer/Zed", "Customer/ali", "Equity/Opening Balance Equity"}));
@@ -241,8 +241,9 @@ TEST_F(JournalStateTest, AClosedYearHidesTheFormListsItsVouchersAndIsDroppedWhen
     auto s = state(false);
     EXPECT_TRUE(s->showsForm());
     ASSERT_EQ(s->listView().count, 1);
+    const GlEnvironment e = journalEnv();
     s->selectYear(closed);
-    s->applyFiscalYearView(journalEnv().fiscalYearView(s->selectedYear()));
+    s->applyFiscalYearView(e.fiscalYearView(s->selectedYear()));
     EXPECT_FALSE(s->showsForm());
     QStringList ids;
     for (const JournalWithLines* entry : s->listView().shown)
@@ -251,7 +252,7 @@ TEST_F(JournalStateTest, AClosedYearHidesTheFormListsItsVouchersAndIsDroppedWhen
     EXPECT_EQ(ids, (QStringList{"in-2025", "last-second"}));
     // Reopened: no longer among the closed years, so the list is the working year's again.
     years.closedYears.clear();
-    s->applyFiscalYearView(journalEnv().fiscalYearView(s->selectedYear()));
+    s->applyFiscalYearView(e.fiscalYearView(s->selectedYear()));
     EXPECT_FALSE(s->selectedYear().has_value());
     EXPECT_TRUE(s->showsForm());
 }

@@ -1,7 +1,10 @@
 #include "features/gl/journal_cards.h"
 #include "features/gl/journal_screen.h"
+#include "features/gl/account_picker_field.h"
+#include "features/gl/journal_voucher_card.h"
 
 #include "base/localization/translate.h"
+#include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/elided_label.h"
@@ -37,10 +40,17 @@ protected:
         GlFileTest::TearDown();
     }
 
+    FiscalYearView years;
+
     GlEnvironment journalEnv()
     {
         GlEnvironment e = env();
         e.currencies = [this] { return currencies; };
+        e.fiscalYearView = [this](const std::optional<FiscalYear>& selected) {
+            FiscalYearView view = years;
+            view.selectedYear = selected;
+            return view;
+        };
         return e;
     }
 
@@ -205,7 +215,7 @@ TEST_F(JournalScreenTest, TheBookFiltersNarrowTheBookAndGoBackToItsFirstPage)
     screen->state().setPage(2);
     screen->render();
     // The date chip hands its picked period on; the dialog is answered in its place.
-    auto* dates = screen->findChild<ReportDateFilter*>(QStringLiteral("reportDateFilter"));
+    auto* dates = screen->findChild<ReportDateFilter*>(QStringLiteral("journalBookDates"));
     ASSERT_NE(dates, nullptr);
     EXPECT_EQ(dates->chip()->chip().label, kv::t(QStringLiteral("allDates")));
     dates->setOpenDialog([&](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) {
@@ -215,7 +225,7 @@ TEST_F(JournalScreenTest, TheBookFiltersNarrowTheBookAndGoBackToItsFirstPage)
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->state().page(), 0);
     EXPECT_EQ(screen->state().bookTotal(), 10);
-    dates = screen->findChild<ReportDateFilter*>(QStringLiteral("reportDateFilter"));
+    dates = screen->findChild<ReportDateFilter*>(QStringLiteral("journalBookDates"));
     EXPECT_TRUE(dates->chip()->chip().active);
     EXPECT_TRUE(dates->chip()->chip().label.contains(QStringLiteral(" – ")));
     // The kinds offered are those the book holds, after "all".
@@ -234,7 +244,7 @@ TEST_F(JournalScreenTest, TheBookFiltersNarrowTheBookAndGoBackToItsFirstPage)
     kind = screen->findChild<DepotDropdown*>(QStringLiteral("journalBookKind"));
     EXPECT_EQ(kind->currentIndex(), 2);
     // A cancelled dialog changes nothing.
-    dates = screen->findChild<ReportDateFilter*>(QStringLiteral("reportDateFilter"));
+    dates = screen->findChild<ReportDateFilter*>(QStringLiteral("journalBookDates"));
     dates->setOpenDialog([](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) { return std::optional<DateRangeResult>(); });
     dates->_openDialog();
     QCoreApplication::processEvents();
@@ -251,6 +261,117 @@ TEST_F(JournalScreenTest, AnEmptyListOffersRetry)
     retry->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(named<JournalEntryCard>(*screen, QStringLiteral("journalEntryCard")).size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+class JournalFormScreenTest : public JournalScreenTest {
+protected:
+    void SetUp() override
+    {
+        JournalScreenTest::SetUp();
+        db().transaction([&] {
+            auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+            afn.isBase = true;
+            db().currencies().insert(afn);
+            auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("US Dollar"));
+            usd.exchangeRate = 70.0;
+            db().currencies().insert(usd);
+            for (const auto& [id, coa, type] : {std::tuple{"p-till", "cash", "cash"}, std::tuple{"p-bank", "bank", "bank"}}) {
+                auto row = AccountsCompanion::insert(QString::fromLatin1(id), tenant, QString::fromLatin1(type), QString::fromLatin1(id));
+                row.coaAccountId = QString::fromLatin1(coa);
+                db().accounts().insert(row);
+            }
+        });
+    }
+};
+
+TEST_F(JournalFormScreenTest, TheFormTakesAVoucherFromTheKeyboardAndPostsIt)
+{
+    auto screen = shown(false, 1000);
+    JournalVoucherCard* form = screen->form();
+    ASSERT_NE(form, nullptr);
+    // One currency on both sides: no rate, no difference.
+    EXPECT_FALSE(form->rateRow()->isVisibleTo(form));
+    form->debitAccount()->setFocus();
+    QTest::keyClicks(form->debitAccount(), QStringLiteral("bank"));
+    QTest::keyClick(form->debitAccount(), Qt::Key_Return);
+    form->debitAmount()->setFocus();
+    QTest::keyClicks(form->debitAmount(), QStringLiteral("100"));
+    EXPECT_EQ(form->creditAmount()->text(), QStringLiteral("100.00"));
+    QTest::keyClick(form->debitAmount(), Qt::Key_Return);
+    EXPECT_TRUE(form->creditAccount()->hasFocus());
+    QTest::keyClicks(form->creditAccount(), QStringLiteral("cash"));
+    QTest::keyClick(form->creditAccount(), Qt::Key_Return);
+    form->creditAmount()->setFocus();
+    QTest::keyClick(form->creditAmount(), Qt::Key_Return);
+    EXPECT_TRUE(form->narration()->hasFocus());
+    QTest::keyClicks(form->narration(), QStringLiteral("Deposit"));
+    QTest::keyClick(form->narration(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(noteTitles(), QStringList{kv::t(QStringLiteral("journalEntryPosted"))});
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM journal_entries WHERE reference_type = 'exchange_journal' AND description = 'Deposit'")).scalar().toInt(), 1);
+    // The list shows it and the new form is empty.
+    EXPECT_EQ(named<JournalEntryCard>(*screen, QStringLiteral("journalEntryCard")).size(), 1);
+    ASSERT_NE(screen->form(), nullptr);
+    EXPECT_TRUE(screen->form()->debitAmount()->text().isEmpty());
+}
+
+TEST_F(JournalFormScreenTest, TwoCurrenciesShowTheRateAndTheDifference)
+{
+    auto screen = shown(false, 1000);
+    JournalVoucherCard* form = screen->form();
+    ASSERT_NE(form, nullptr);
+    screen->state().form().pickDebitCurrency(QStringLiteral("usd"), currencies);
+    screen->state().form().pickCreditCurrency(std::nullopt, currencies);
+    form->refreshDerived();
+    EXPECT_TRUE(form->rateRow()->isVisibleTo(form));
+    QTest::keyClicks(form->debitAmount(), QStringLiteral("100"));
+    EXPECT_EQ(form->creditAmount()->text(), QStringLiteral("7000.00"));
+    EXPECT_EQ(form->difference()->text(), QStringLiteral("0.00"));
+    QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("voucherDivide")), Qt::LeftButton);
+    EXPECT_EQ(form->rate()->text(), QStringLiteral("0.0143"));
+    EXPECT_EQ(form->creditAmount()->text(), QStringLiteral("6993.01"));
+    EXPECT_EQ(form->difference()->text(), QStringLiteral("6.99"));
+    EXPECT_TRUE(form->rateHint()->text().contains(QStringLiteral("1 AFN")));
+}
+
+TEST_F(JournalFormScreenTest, ASolarHijriPickWritesTheGregorianDate)
+{
+    auto screen = shown(false, 1000);
+    JournalVoucherCard* form = screen->form();
+    ASSERT_NE(form, nullptr);
+    // 1 Hamal 1404 is 21 March 2025.
+    form->pickHijriDate = [](QWidget*, const QDate&) { return std::optional<QDate>(gregorianFromJalali({1404, 1, 1})); };
+    auto* hijri = form->findChild<QPushButton*>(QStringLiteral("voucherHijriDate"));
+    ASSERT_NE(hijri, nullptr);
+    hijri->click();
+    EXPECT_EQ(screen->state().form().entryDate, QStringLiteral("2025-03-21"));
+    EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("voucherDate"))->text(), QStringLiteral("2025-03-21"));
+    EXPECT_TRUE(hijri->text().endsWith(QStringLiteral("۱ / ۱ / ۱۴۰۴")));
+    EXPECT_EQ(screen->state().form().entryTime, QStringLiteral("10:00"));
+}
+
+TEST_F(JournalFormScreenTest, AClosedYearHidesTheFormAndWithoutTheAddRightSaveIsOff)
+{
+    PermissionMap viewOnly;
+    viewOnly.set(QStringLiteral("journal"), {PermAction::view});
+    rights.setPermissions(viewOnly);
+    auto screen = shown(false, 1000);
+    ASSERT_NE(screen->form(), nullptr);
+    EXPECT_FALSE(screen->form()->saveButton()->isEnabled());
+    FiscalYear closed;
+    closed.id = QStringLiteral("fy25");
+    closed.isClosed = true;
+    closed.startDate = at(2025, 1, 1, 0, 0);
+    closed.endDate = at(2025, 12, 31, 0, 0);
+    years.hasAnyYears = true;
+    years.closedYears = {closed};
+    screen->state().selectYear(closed);
+    screen->render();
+    EXPECT_EQ(screen->form(), nullptr);
 }
 
 } // namespace
