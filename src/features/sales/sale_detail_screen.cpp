@@ -229,7 +229,6 @@ QWidget* SaleDetailScreen::buildContent(QWidget* parent)
     column->addWidget(header);
 
     QFrame* items = section(body, colors);
-    items->setObjectName(QStringLiteral("itemsSection"));
     auto* grid = new QGridLayout(items);
     auto* itemsTitle = new QLabel(kv::t(QStringLiteral("items")), items);
     itemsTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));

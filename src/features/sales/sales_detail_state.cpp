@@ -22,13 +22,6 @@ QSet<QString>& runningCancellations()
 
 } // namespace
 
-QString qtyWithUnit(const std::optional<QString>& unitName, double quantity)
-{
-    const QString number = quantity == std::floor(quantity) ? QString::number(quantity, 'f', 0) : QString::number(quantity, 'f', 2);
-    const QString unit = unitName.value_or(QString()).trimmed();
-    return unit.isEmpty() ? number : number + u' ' + unit;
-}
-
 SalesDetailFigures salesDetailFigures(const SalesInvoice& invoice, const QString& baseSymbol,
                                       const QHash<QString, QString>& currencySymbols)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "domain/accounting/ledger_line_details.h"
 
 #include <QHash>
 #include <QList>
@@ -13,8 +14,6 @@
 
 class AppDatabase;
 
-// "2 Box", "2.50 Box", "3": no decimals when whole, two otherwise, then the trimmed unit name.
-QString qtyWithUnit(const std::optional<QString>& unitName, double quantity);
 
 // One label and value line of the invoice panel.
 struct SalesDetailLine {
