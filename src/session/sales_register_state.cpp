@@ -23,6 +23,7 @@ SalesRegisterState::SalesRegisterState(QObject* parent)
                              ids.push_back(row[0].toText());
                          return ids;
                      })
+    , m_users(QStringLiteral("users"), [](AppDatabase& db) { return db.users().select(); })
     , m_names([this] {
         QHash<QString, QString> names;
         for (const Account& account : m_accounts.rows().get().value_or(std::vector<Account>{}))
@@ -41,7 +42,14 @@ SalesRegisterState::SalesRegisterState(QObject* parent)
         const std::vector<QString> ids = m_returnedRows.rows().get().value_or(std::vector<QString>{});
         return QSet<QString>(ids.begin(), ids.end());
     })
+    , m_userNames([this] {
+        QHash<QString, QString> names;
+        for (const User& user : m_users.rows().get().value_or(std::vector<User>{}))
+            names.insert(user.id, user.name);
+        return names;
+    })
 {
+    m_userNames.dependsOn(m_users.rows());
     m_names.dependsOn(m_accounts.rows());
     m_customers.dependsOn(m_accounts.rows());
     m_returned.dependsOn(m_returnedRows.rows());
@@ -52,6 +60,7 @@ void SalesRegisterState::attach(const std::shared_ptr<AppDatabase>& db, const QS
     m_tenantId = tenantId;
     m_accounts.attach(db, [](std::exception_ptr error) { logReadFailure(QStringLiteral("accounts"), error); });
     m_returnedRows.attach(db, [](std::exception_ptr error) { logReadFailure(QStringLiteral("sales_returns"), error); });
+    m_users.attach(db, [](std::exception_ptr error) { logReadFailure(QStringLiteral("users"), error); });
 }
 
 SalesRegisterState& salesRegisterState()
@@ -70,3 +79,4 @@ SalesRegisterState& salesRegisterState()
 Provider<QHash<QString, QString>>& customerNameByIdProvider() { return salesRegisterState().customerNameById(); }
 Provider<std::vector<Account>>& customerAccountsProvider() { return salesRegisterState().customerAccounts(); }
 Provider<QSet<QString>>& returnedInvoiceIdsProvider() { return salesRegisterState().returnedInvoiceIds(); }
+Provider<QHash<QString, QString>>& userNameByIdProvider() { return salesRegisterState().userNameById(); }

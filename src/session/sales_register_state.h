@@ -27,14 +27,18 @@ public:
     Provider<std::vector<Account>>& customerAccounts() { return m_customers; }
     // The invoices with a completed return.
     Provider<QSet<QString>>& returnedInvoiceIds() { return m_returned; }
+    // User id to name over every user of the file, as the edited marks name their editors.
+    Provider<QHash<QString, QString>>& userNameById() { return m_userNames; }
 
 private:
     QString m_tenantId;
     OpenBusinessList<Account> m_accounts;
     OpenBusinessList<QString> m_returnedRows;
+    OpenBusinessList<User> m_users;
     Provider<QHash<QString, QString>> m_names;
     Provider<std::vector<Account>> m_customers;
     Provider<QSet<QString>> m_returned;
+    Provider<QHash<QString, QString>> m_userNames;
 };
 
 // The application's instance, attached to whatever business is open.
@@ -42,3 +46,4 @@ SalesRegisterState& salesRegisterState();
 Provider<QHash<QString, QString>>& customerNameByIdProvider();
 Provider<std::vector<Account>>& customerAccountsProvider();
 Provider<QSet<QString>>& returnedInvoiceIdsProvider();
+Provider<QHash<QString, QString>>& userNameByIdProvider();

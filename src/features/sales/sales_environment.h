@@ -4,7 +4,9 @@
 #include "database/schema_tables.h"
 #include "features/sales/additional_service_dialog_state.h"
 #include "session/fiscal_year_view.h"
+#include "print/thermal_print.h"
 #include "ui/state/date_range_state.h"
+#include "ui/state/print_preview_state.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -108,6 +110,23 @@ struct SalesEnvironment {
     std::function<void(const QString& path, const QString& shareText)> exported;
     // Asks every live query of the open business to read again.
     std::function<void()> refetchAll;
+
+    // The invoice panel, the return dialog and the invoice pages.
+    std::function<QHash<QString, QString>()> currencySymbols;
+    std::function<QHash<QString, QString>()> userNames;
+    // The question before a cancellation (the delete right is checked first); true when confirmed.
+    std::function<bool(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
+                       const QString& cancelLabel)>
+        confirmCancel;
+    std::function<void(QWidget* context, const SalesInvoice& invoice)> openReturn;
+    // The interface language and the active languages.
+    std::function<QString()> languageCode;
+    std::function<QList<PreviewLanguage>()> activeLanguages;
+    // Without a share sheet a written file is handed on here with its text.
+    std::function<void(const QString& shareText, const QString& path)> shareFile;
+    // Saves a PDF where the user chooses (a file dialog).
+    std::function<void(QWidget* context, const QString& fileName, const QByteArray& bytes)> savePdf;
+    std::function<std::unique_ptr<RollPrintDialog>(QWidget* context)> printDialog;
 
     QDateTime now() const;
     void push() const;

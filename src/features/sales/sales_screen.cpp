@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/sales/sale_create_screen.h"
+#include "features/sales/sales_detail_panel.h"
 #include "session/permission_state.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
@@ -477,10 +478,47 @@ void SalesScreen::render()
     if (m_state->showsCurrencyRow())
         layout->addWidget(buildCurrencyRow(content));
     layout->addWidget(buildHeader(content));
-    layout->addWidget(m_wide ? buildGrid(content) : buildMobileList(content), 1);
+    if (m_state->selected()) {
+        // The selected invoice's panel: beside the grid, or over the cards.
+        if (m_wide) {
+            auto* area = new QHBoxLayout;
+            area->setSpacing(12);
+            area->addWidget(buildGrid(content), 1);
+            QWidget* panel = buildFormPanel(content);
+            panel->setFixedWidth(360);
+            area->addWidget(panel);
+            layout->addLayout(area, 1);
+        } else {
+            layout->addWidget(buildFormPanel(content), 1);
+        }
+    } else {
+        layout->addWidget(m_wide ? buildGrid(content) : buildMobileList(content), 1);
+    }
     m_listLayout->addWidget(content);
     m_content = content;
     m_search->show();
+}
+
+QWidget* SalesScreen::buildFormPanel(QWidget* parent)
+{
+    const SalesInvoice invoice = *m_state->selected();
+    SalesDetailPanel::Actions actions;
+    actions.close = [this] {
+        m_state->clearSelection();
+        render();
+    };
+    actions.details = [this, invoice] { openInvoice(invoice); };
+    actions.print = [this, invoice] { printInvoice(invoice); };
+    if (!m_state->readOnly())
+        actions.edit = [this, invoice] { openEdit(invoice); };
+    actions.mayEdit = m_rights.can(PermAction::edit);
+    actions.mayDelete = m_rights.can(PermAction::delete_);
+    actions.mayReturn = PermissionGuard(m_env.permissions, QStringLiteral("sales.returns")).can(PermAction::add);
+    SalesDetailPanel::Lookups lookups;
+    lookups.currencySymbols = m_env.currencySymbols ? m_env.currencySymbols() : QHash<QString, QString>{};
+    lookups.returnedIds = m_lookups.returnedIds;
+    lookups.userNames = m_env.userNames ? m_env.userNames() : QHash<QString, QString>{};
+    return new SalesDetailPanel(m_env, invoice, m_state->baseSymbol(), std::move(actions), std::move(lookups), parent);
 }
 
 QWidget* SalesScreen::buildToolbar(QWidget* parent)

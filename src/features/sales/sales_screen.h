@@ -76,6 +76,8 @@ private:
     void render();
     void showForm();
     QWidget* buildToolbar(QWidget* parent);
+    // The selected invoice's panel.
+    QWidget* buildFormPanel(QWidget* parent);
     QWidget* buildStatCards(QWidget* parent);
     QWidget* buildCurrencyRow(QWidget* parent);
     QWidget* buildHeader(QWidget* parent);

@@ -21,10 +21,24 @@
 #include "features/sales/sale_create_screen.h"
 #include "ui/shell/screen_registry.h"
 #include "print/invoice_pdf.h"
+#include "base/atomic_file.h"
+#include "features/sales/invoice_print_screen.h"
+#include "features/sales/sale_detail_screen.h"
 #include "features/sales/sale_print.h"
+#include "features/sales/sale_return_dialog.h"
+#include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/pdf_printing.h"
+#include "ui/widgets/permission_guard.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
 #include "features/sales/sales_hub_screen.h"
 #include "features/sales/sales_screen.h"
 #include "session/currency_state.h"
+#include "session/active_languages.h"
 #include "session/data_refresh.h"
 #include "session/sales_register_state.h"
 #include "ui/widgets/date_range_dialog.h"
@@ -118,6 +132,39 @@ SalesEnvironment applicationSalesEnvironment()
         printSalesInvoice(context, customerName, invoice, [] { return InvoicePrintRef::fromApplication(); });
     };
     env.refetchAll = [] { ::refetchAll(); };
+
+    env.currencySymbols = [] { return currencySymbolMapProvider().get(); };
+    env.userNames = [] { return userNameByIdProvider().get(); };
+    env.registerNodes.append(&currencySymbolMapProvider());
+    env.registerNodes.append(&userNameByIdProvider());
+    env.confirmCancel = [](QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
+                           const QString& cancelLabel) {
+        return confirmDeleteAction(context, message, title,
+                                   PermissionGuard(&currentPermissions(), QStringLiteral("sales.invoices")).deleteGuard(),
+                                   ConfirmDeleteLabels{confirmLabel, cancelLabel});
+    };
+    env.openReturn = [](QWidget* context, const SalesInvoice& invoice) {
+        showSaleReturnDialog(context, applicationSalesEnvironment(), invoice);
+    };
+    env.languageCode = [] { return localePod().get(); };
+    env.activeLanguages = [] {
+        QList<PreviewLanguage> languages;
+        for (const Language& language : activeLanguagesProvider().get())
+            languages.append(PreviewLanguage{language.code, language.nameEn, language.nameNative});
+        return languages;
+    };
+    // No share sheet on a desktop: the folder holding the file opens, as the print preview does.
+    env.shareFile = [](const QString&, const QString& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    };
+    env.savePdf = [](QWidget* context, const QString& fileName, const QByteArray& bytes) {
+        const QString path = QFileDialog::getSaveFileName(context, kv::t(QStringLiteral("saveAsPdf")),
+                                                          QDir(QDir::homePath()).filePath(fileName), QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        writeFileAtomically(path, bytes);
+    };
+    env.printDialog = [](QWidget* context) { return std::unique_ptr<RollPrintDialog>(new SystemRollPrintDialog(context)); };
     return env;
 }
 
@@ -128,4 +175,10 @@ void registerSalesScreens()
     // "/sales/new": the list's screen in form mode; closing the editor shows its list.
     registerScreen(QStringLiteral("SalesScreen"),
                    [](const RouteMatch&) -> QWidget* { return new SalesScreen(applicationSalesEnvironment(), true); });
+    registerScreen(QStringLiteral("SaleDetailScreen"), [](const RouteMatch& match) -> QWidget* {
+        return new SaleDetailScreen(applicationSalesEnvironment(), match.arguments.value(QStringLiteral("saleId")).toString());
+    });
+    registerScreen(QStringLiteral("InvoicePrintScreen"), [](const RouteMatch& match) -> QWidget* {
+        return new InvoicePrintScreen(applicationSalesEnvironment(), match.arguments.value(QStringLiteral("saleId")).toString());
+    });
 }

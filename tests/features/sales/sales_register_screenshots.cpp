@@ -6,7 +6,10 @@
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
+#include "features/sales/invoice_print_screen.h"
+#include "features/sales/sale_detail_screen.h"
 #include "features/sales/sale_print.h"
+#include "features/sales/sale_return_dialog.h"
 #include "features/sales/sales_hub_screen.h"
 #include "features/sales/sales_screen.h"
 #include "print/pdf_fonts.h"
@@ -67,6 +70,15 @@ void seed(AppDatabase& db)
         }
         db.salesInvoices().insert(row);
     }
+    auto box = UnitsCompanion::insert(QStringLiteral("u-box"), tenant, QStringLiteral("Box"));
+    db.units().insert(box);
+    auto tea = ProductsCompanion::insert(QStringLiteral("p1"), tenant, QStringLiteral("Green tea 500 g"));
+    tea.sellingPrice = 180;
+    tea.unitId = QStringLiteral("u-box");
+    db.products().insert(tea);
+    auto rice = ProductsCompanion::insert(QStringLiteral("p2"), tenant, QStringLiteral("Basmati rice 5 kg"));
+    rice.sellingPrice = 820;
+    db.products().insert(rice);
     auto item = SalesInvoiceItemsCompanion::insert(QStringLiteral("it1"), QStringLiteral("s1"), QStringLiteral("p1"),
                                                    QStringLiteral("Green tea 500 g"), 4, 180, 720);
     db.salesInvoiceItems().insert(item);
@@ -135,6 +147,17 @@ int main(int argc, char** argv)
     env.customerAccounts = [db] { return db->accounts().select(Query{.where = QStringLiteral("type = 'customer'"), .orderBy = QStringLiteral("name")}); };
     env.returnedInvoiceIds = [] { return QSet<QString>{QStringLiteral("s3"), QStringLiteral("s9")}; };
     env.fiscalYearView = [year](const std::optional<FiscalYear>& chosen) { return FiscalYearView{chosen, year, {}, true}; };
+    env.currencySymbols = [] { return QHash<QString, QString>{{QStringLiteral("cur-afn"), QStringLiteral("؋")}, {QStringLiteral("cur-usd"), QStringLiteral("$")}}; };
+    env.userNames = [] { return QHash<QString, QString>{}; };
+    env.activeLanguages = [] {
+        return QList<PreviewLanguage>{{QStringLiteral("en"), QStringLiteral("English"), {}}, {QStringLiteral("fa"), QStringLiteral("Dari"), QStringLiteral("دری")}};
+    };
+    env.printRef = [db] {
+        InvoicePrintRef ref;
+        ref.db = db;
+        ref.tenantId = tenant;
+        return ref;
+    };
 
     bool ok = true;
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
@@ -163,6 +186,31 @@ int main(int argc, char** argv)
             narrow.setStatus(QStringLiteral("paid"));
             QApplication::processEvents();
             ok = save(narrow, folder, QStringLiteral("sales_cards_%1.png").arg(code)) && ok;
+        }
+        env.languageCode = [code] { return code; };
+        {
+            SaleReturnDialog dialog(env, *db->salesInvoices().findByKey(QStringLiteral("s1")));
+            dialog.load();
+            dialog.state().returns[0].qtyText = QStringLiteral("1");
+            dialog.state().addExchange(*db->products().findByKey(QStringLiteral("p2")));
+            dialog.rebuild();
+            dialog.show();
+            ok = save(dialog, folder, QStringLiteral("sale_return_dialog_%1.png").arg(code)) && ok;
+        }
+        {
+            SaleDetailScreen page(env, QStringLiteral("s1"));
+            page.resize(900, 760);
+            page.show();
+            ok = save(page, folder, QStringLiteral("sale_detail_%1.png").arg(code)) && ok;
+        }
+        {
+            InvoicePrintScreen print(env, QStringLiteral("s1"), [](QObject*, int ms, std::function<void()> work) {
+                if (ms == 0)
+                    work();
+            });
+            print.resize(1000, 1000);
+            print.show();
+            ok = save(print, folder, QStringLiteral("invoice_print_%1.png").arg(code)) && ok;
         }
         InvoicePrintRef ref;
         ref.db = db;

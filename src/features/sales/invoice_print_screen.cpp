@@ -1,0 +1,343 @@
+#include "features/sales/invoice_print_screen.h"
+
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "domain/trade/invoice_numbers.h"
+#include "features/sales/sale_print.h"
+#include "features/sales/sale_receipt.h"
+#include "print/thermal_print.h"
+#include "ui/state/print_preview_state.h"
+#include "ui/widgets/app_notify.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A label of this page: the current translation, else the English text (never the key).
+QString label(const char* key, const char* english)
+{
+    return kv::t(QString::fromLatin1(key), QString::fromUtf8(english));
+}
+
+} // namespace
+
+InvoicePrintScreen::InvoicePrintScreen(SalesEnvironment env, QString id, After after, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(env))
+    , m_id(std::move(id))
+    , m_after(std::move(after))
+{
+    setObjectName(QStringLiteral("invoicePrintScreen"));
+    if (!m_after)
+        m_after = [](QObject* context, int ms, std::function<void()> work) { QTimer::singleShot(ms, context, std::move(work)); };
+    m_document = new QPdfDocument(this);
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    startLoad();
+}
+
+QString InvoicePrintScreen::interfaceLanguage() const
+{
+    return m_env.languageCode ? m_env.languageCode() : QStringLiteral("en");
+}
+
+QList<PreviewLanguage> InvoicePrintScreen::activeLanguages() const
+{
+    return m_env.activeLanguages ? m_env.activeLanguages() : QList<PreviewLanguage>{};
+}
+
+void InvoicePrintScreen::startLoad()
+{
+    const int round = ++m_loadRound;
+    m_state.load = InvoicePrintState::Load::running;
+    m_state.data.reset();
+    m_previewBytes.clear();
+    render();
+    QPointer<InvoicePrintScreen> alive(this);
+    // The read and its limit both wait on the given timer: whichever comes first decides.
+    m_after(this, 0, [this, alive, round] {
+        if (!alive || round != m_loadRound || m_state.load != InvoicePrintState::Load::running)
+            return;
+        try {
+            const std::shared_ptr<AppDatabase> db = m_env.database ? m_env.database() : nullptr;
+            if (!db)
+                throw std::runtime_error("No active database. Please select an account.");
+            m_state.data = m_state.loadInner(*db, m_id);
+            m_state.load = m_state.data ? InvoicePrintState::Load::ready : InvoicePrintState::Load::missing;
+        } catch (const std::exception& error) {
+            m_state.load = InvoicePrintState::Load::failed;
+            m_state.loadError = QString::fromUtf8(error.what());
+        }
+        render();
+    });
+    m_after(this, kLoadLimitMs, [this, alive, round] {
+        if (!alive || round != m_loadRound || m_state.load != InvoicePrintState::Load::running)
+            return;
+        m_state.load = InvoicePrintState::Load::failed;
+        m_state.loadError = label("dbReadTimedOut", "DB read timed out.");
+        render();
+    });
+}
+
+void InvoicePrintScreen::setPaper(const QString& paper)
+{
+    m_state.paper = paper;
+    render();
+}
+
+void InvoicePrintScreen::setLanguage(const QString& code)
+{
+    m_state.languageCode = code;
+    render();
+}
+
+QByteArray InvoicePrintScreen::generatePdf(const std::optional<PageFormat>& format)
+{
+    if (!m_state.data)
+        throw std::runtime_error("Invoice not found");
+    ++m_builds;
+    const InvoicePrintRef ref = m_env.printRef ? m_env.printRef() : InvoicePrintRef::fromApplication();
+    return buildSalesInvoicePdf(m_state.data->customerName, m_state.data->invoice, m_state.language(interfaceLanguage()),
+                                m_state.formatFor(format), ref);
+}
+
+void InvoicePrintScreen::doPrint()
+{
+    if (!m_state.data || m_state.busy)
+        return;
+    QPointer<InvoicePrintScreen> alive(this);
+    m_state.busy = true;
+    render();
+    try {
+        const QString name = printableInvoiceNumber(m_state.data->invoice.invoiceNumber);
+        std::unique_ptr<RollPrintDialog> dialog = m_env.printDialog ? m_env.printDialog(this) : nullptr;
+        if (!dialog)
+            throw std::runtime_error("No printer dialog is available.");
+        if (m_state.paper == u"thermal") {
+            printThermalReceipt(*dialog, [this](const PageFormat& format) { return generatePdf(format); }, m_state.manualScale, name);
+        } else {
+            // A4 is laid out once: whatever paper is picked, the same document prints.
+            const QByteArray bytes = generatePdf();
+            dialog->print(name, a4PageFormat(), false, [bytes](const PageFormat&) { return bytes; });
+        }
+    } catch (const std::exception& error) {
+        if (alive)
+            AppNotify::error(kv::t(QStringLiteral("printError")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    }
+    if (!alive)
+        return;
+    m_state.busy = false;
+    render();
+}
+
+void InvoicePrintScreen::doSavePdf()
+{
+    if (!m_state.data || m_state.busy)
+        return;
+    QPointer<InvoicePrintScreen> alive(this);
+    m_state.busy = true;
+    render();
+    try {
+        const QByteArray bytes = generatePdf();
+        if (m_env.savePdf)
+            m_env.savePdf(this, safeInvoiceFileName(m_state.data->invoice.invoiceNumber), bytes);
+    } catch (const std::exception& error) {
+        if (alive)
+            AppNotify::error(kv::t(QStringLiteral("saveError")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    }
+    if (!alive)
+        return;
+    m_state.busy = false;
+    render();
+}
+
+std::optional<QString> InvoicePrintScreen::doShare()
+{
+    if (!m_state.data || m_state.busy)
+        return std::nullopt;
+    QPointer<InvoicePrintScreen> alive(this);
+    m_state.busy = true;
+    render();
+    std::optional<QString> path;
+    try {
+        const QString number = m_state.data->invoice.invoiceNumber;
+        path = writeTemporaryInvoiceFile(number, generatePdf());
+        if (m_env.shareFile)
+            m_env.shareFile(QStringLiteral("Invoice ") + printableInvoiceNumber(number), *path);
+    } catch (const std::exception& error) {
+        path.reset();
+        if (alive)
+            AppNotify::error(kv::t(QStringLiteral("shareError")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    }
+    if (!alive)
+        return path;
+    m_state.busy = false;
+    render();
+    return path;
+}
+
+void InvoicePrintScreen::render()
+{
+    if (m_content) {
+        m_root->removeWidget(m_content);
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 6);
+    auto* back = new QToolButton(content);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setAutoRaise(true);
+    back->setIcon(style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (m_env.navigate)
+            m_env.navigate(QStringLiteral("/sales"));
+    });
+    bar->addWidget(back);
+    auto* title = new QLabel(label("invoicePreview", "Invoice Preview"), content);
+    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    bar->addWidget(title, 1);
+
+    auto* paper = new QToolButton(content);
+    paper->setObjectName(QStringLiteral("paperMenu"));
+    paper->setToolTip(label("paperFormat", "Paper format"));
+    paper->setPopupMode(QToolButton::InstantPopup);
+    const bool thermal = m_state.paper == u"thermal";
+    paper->setText(thermal ? QStringLiteral("🧾 ") + label("thermal80mm", "80mm Thermal") : QStringLiteral("📄 ") + label("a4Paper", "A4 Paper"));
+    auto* paperMenu = new QMenu(paper);
+    paperMenu->addAction(QStringLiteral("🧾 ") + label("thermal80mm", "80mm Thermal"), this, [this] { setPaper(QStringLiteral("thermal")); });
+    paperMenu->addAction(QStringLiteral("📄 ") + label("a4Paper", "A4 Paper"), this, [this] { setPaper(QStringLiteral("a4")); });
+    paper->setMenu(paperMenu);
+    bar->addWidget(paper);
+
+    const QList<PreviewLanguage> languages = activeLanguages();
+    if (languages.size() >= 2) {
+        auto* language = new QToolButton(content);
+        language->setObjectName(QStringLiteral("languageMenu"));
+        language->setToolTip(label("reportLanguage", "Report Language"));
+        language->setPopupMode(QToolButton::InstantPopup);
+        language->setText(m_state.languageLabel(interfaceLanguage(), languages));
+        auto* menu = new QMenu(language);
+        for (const PreviewLanguage& lang : languages) {
+            const QString code = lang.code;
+            menu->addAction(lang.label(), this, [this, code] { setLanguage(code); });
+        }
+        language->setMenu(menu);
+        bar->addWidget(language);
+    }
+    if (m_state.load == InvoicePrintState::Load::ready) {
+        if (m_state.busy) {
+            auto* busy = new QProgressBar(content);
+            busy->setObjectName(QStringLiteral("busy"));
+            busy->setRange(0, 0);
+            busy->setMaximumWidth(60);
+            busy->setTextVisible(false);
+            bar->addWidget(busy);
+        } else {
+            const auto action = [&](const char* name, const char* glyph, const QString& tip, std::function<void()> run) {
+                auto* button = new QToolButton(content);
+                button->setObjectName(QString::fromLatin1(name));
+                button->setAutoRaise(true);
+                button->setText(QString::fromUtf8(glyph));
+                button->setToolTip(tip);
+                connect(button, &QToolButton::clicked, this, std::move(run));
+                bar->addWidget(button);
+            };
+            action("shareButton", "⇪", label("share", "Share"), [this] { doShare(); });
+            action("savePdfButton", "⤓", label("saveAsPdf", "Save as PDF"), [this] { doSavePdf(); });
+            action("printButton", "⎙", label("print", "Print"), [this] { doPrint(); });
+        }
+    }
+    column->addLayout(bar);
+
+    switch (m_state.load) {
+    case InvoicePrintState::Load::running: {
+        auto* progress = new QProgressBar(content);
+        progress->setObjectName(QStringLiteral("loading"));
+        progress->setRange(0, 0);
+        progress->setTextVisible(false);
+        progress->setMaximumWidth(180);
+        column->addStretch();
+        column->addWidget(progress, 0, Qt::AlignCenter);
+        column->addStretch();
+        break;
+    }
+    case InvoicePrintState::Load::failed: {
+        auto* error = new QLabel(QStringLiteral("⚠ ") + m_state.loadError, content);
+        error->setObjectName(QStringLiteral("loadError"));
+        error->setAlignment(Qt::AlignCenter);
+        error->setWordWrap(true);
+        error->setStyleSheet(QStringLiteral("color: #EF4444;"));
+        auto* retry = new QPushButton(label("retry", "Retry"), content);
+        retry->setObjectName(QStringLiteral("retryButton"));
+        connect(retry, &QPushButton::clicked, this, &InvoicePrintScreen::startLoad);
+        column->addStretch();
+        column->addWidget(error);
+        column->addWidget(retry, 0, Qt::AlignCenter);
+        column->addStretch();
+        break;
+    }
+    case InvoicePrintState::Load::missing: {
+        auto* missing = new QLabel(label("invoiceNotFound", "Invoice not found"), content);
+        missing->setObjectName(QStringLiteral("notFound"));
+        missing->setAlignment(Qt::AlignCenter);
+        column->addStretch();
+        column->addWidget(missing);
+        column->addStretch();
+        break;
+    }
+    case InvoicePrintState::Load::ready: {
+        auto* scroll = new QScrollArea(content);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* page = new QWidget(scroll);
+        auto* centre = new QHBoxLayout(page);
+        auto* view = new QPdfView(page);
+        view->setObjectName(QStringLiteral("pdfPreview"));
+        view->setFixedSize(m_state.paper == u"thermal" ? 320 : 620, 880);
+        view->setPageMode(QPdfView::PageMode::MultiPage);
+        view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        try {
+            // The preview is built again only for another paper or language.
+            if (m_previewKey != m_state.previewKey() || m_previewBytes.isEmpty()) {
+                m_previewBytes = generatePdf();
+                m_previewKey = m_state.previewKey();
+            }
+            m_document->close();
+            m_buffer.close();
+            m_buffer.setData(m_previewBytes);
+            m_buffer.open(QIODevice::ReadOnly);
+            m_document->load(&m_buffer);
+            view->setDocument(m_document);
+        } catch (const std::exception& error) {
+            m_previewBytes.clear();
+            auto* failed = new QLabel(QString::fromUtf8(error.what()), page);
+            failed->setObjectName(QStringLiteral("previewError"));
+            centre->addWidget(failed);
+        }
+        view->setProperty("previewKey", m_state.previewKey());
+        centre->addWidget(view, 0, Qt::AlignHCenter);
+        scroll->setWidget(page);
+        column->addWidget(scroll, 1);
+        break;
+    }
+    }
+    m_root->addWidget(content);
+    m_content = content;
+}
