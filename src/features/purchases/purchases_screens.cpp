@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "features/purchases/purchase_create_view.h"
+#include "features/purchases/purchases_hub_screen.h"
 #include "platform/router/router.h"
 #include "print/invoice_pdf.h"
 #include "session/app_state.h"
@@ -126,6 +127,8 @@ PurchasesScreen::PurchasesScreen(PurchasesEnvironment environment, std::optional
 
 void registerPurchasesScreens()
 {
+    registerScreen(QStringLiteral("PurchasesHubScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new PurchasesHubScreen(applicationPurchasesEnvironment()); });
     registerScreen(QStringLiteral("PurchasesScreen"), [](const RouteMatch& match) -> QWidget* {
         PurchasesEnvironment env = applicationPurchasesEnvironment();
         // A saved purchase's id opens it for editing, when it is the signed-in tenant's.

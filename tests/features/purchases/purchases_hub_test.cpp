@@ -1,0 +1,85 @@
+#include "features/purchases/purchase_create_view.h"
+#include "features/purchases/purchases_hub_screen.h"
+#include "purchases_fixture.h"
+#include "ui/widgets/permission_guard.h"
+#include "ui/widgets/tab_hub_shell.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PermissionMap rightsOf(std::initializer_list<std::pair<const char*, const char*>> grants)
+{
+    PermissionMap rights;
+    for (const auto& [module, actions] : grants) {
+        PermActionSet set;
+        for (const char* a = actions; *a; ++a)
+            set.insert(permActionOfLetter(*a));
+        rights.set(QString::fromLatin1(module), set);
+    }
+    return rights;
+}
+
+} // namespace
+
+TEST_F(PurchaseEditorTest, TheHubShowsTheTabsTheRightsAllow)
+{
+    struct Case {
+        const char* name;
+        PermissionMap rights;
+        QStringList shown;
+        QString open;
+    };
+    const Case cases[] = {
+        {"every right", allPermissions(),
+         {QStringLiteral("allPurchases"), QStringLiteral("newPurchase"), QStringLiteral("purchaseReturns"), QStringLiteral("transit"),
+          QStringLiteral("transits")},
+         QStringLiteral("allPurchases")},
+        {"view purchases without adding", rightsOf({{"purchases.invoices", "v"}}), {QStringLiteral("allPurchases")},
+         QStringLiteral("allPurchases")},
+        {"view transits without receiving", rightsOf({{"purchases.transit", "v"}}), {QStringLiteral("transits")},
+         QStringLiteral("transits")},
+        {"returns only", rightsOf({{"purchases.returns", "v"}}), {QStringLiteral("purchaseReturns")},
+         QStringLiteral("purchaseReturns")},
+        {"none of the three", rightsOf({{"sales.invoices", "vaed"}}), {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_rights.setPermissions(c.rights);
+        PurchasesHubScreen hub(env());
+        EXPECT_EQ(hub.shownTabKeys(), c.shown);
+        EXPECT_EQ(hub.openTabKey(), c.open);
+        EXPECT_EQ(hub.hub()->currentBody() == nullptr, c.shown.isEmpty());
+    }
+}
+
+TEST_F(PurchaseEditorTest, TheNewPurchaseTabKeepsItsEditorUntilASave)
+{
+    PurchasesHubScreen hub(env());
+    hub.resize(1300, 900);
+    hub.show();
+    hub.hub()->select(1);
+    QApplication::processEvents();
+    auto* tab = qobject_cast<NewPurchaseTab*>(hub.hub()->currentBody());
+    ASSERT_NE(tab, nullptr);
+    auto* editor = qobject_cast<PurchaseCreateView*>(tab->editor());
+    ASSERT_NE(editor, nullptr);
+    addLine(editor->state(), QStringLiteral("p1"), QStringLiteral("2"), QStringLiteral("100"));
+    // Switching tabs keeps the half-entered purchase.
+    hub.hub()->select(0);
+    hub.hub()->select(1);
+    EXPECT_EQ(hub.hub()->currentBody(), tab);
+    EXPECT_EQ(tab->editor(), editor);
+    EXPECT_EQ(editor->state().countedLines(), 1);
+
+    editor->state().vendorId = vendor;
+    ASSERT_EQ(editor->state().checkout(), PurchaseCreateViewState::CheckoutResult::saved);
+    QApplication::processEvents();
+    auto* fresh = qobject_cast<PurchaseCreateView*>(tab->editor());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, editor);
+    EXPECT_EQ(fresh->state().countedLines(), 0);
+    EXPECT_EQ(db().purchaseInvoices().count(), 1);
+}
