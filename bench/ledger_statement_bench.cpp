@@ -87,13 +87,21 @@ BenchBusiness& business()
 const QString invoiceIndex = QStringLiteral(
     "CREATE INDEX IF NOT EXISTS idx_sales_invoices_customer ON sales_invoices (tenant_id, customer_id, invoice_date)");
 
-// 0: neither index; 1: the statement index; 2: it and the invoices' index by customer.
+// The statement index carrying what the sums read, so that they never visit the table.
+const QString coveringIndex = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS idx_bench_statement_covering ON currency_ledger_entries "
+    "(tenant_id, entity_type, entity_id, entry_date, created_at, id, currency_id, direction, amount)");
+
+// 0: neither index; 1: the statement index; 2: it and the invoices' index by customer; 3: as 2
+// with a covering statement index in place of the plain one.
 AppDatabase& database(const benchmark::State& state)
 {
     AppDatabase& db = *business().db;
-    db.customStatement(state.range(0) >= 1 ? statementIndex
-                                           : QStringLiteral("DROP INDEX IF EXISTS idx_currency_ledger_entries_statement"));
-    db.customStatement(state.range(0) >= 2 ? invoiceIndex : QStringLiteral("DROP INDEX IF EXISTS idx_sales_invoices_customer"));
+    const auto level = state.range(0);
+    db.customStatement(level == 1 || level == 2 ? statementIndex
+                                                : QStringLiteral("DROP INDEX IF EXISTS idx_currency_ledger_entries_statement"));
+    db.customStatement(level >= 2 ? invoiceIndex : QStringLiteral("DROP INDEX IF EXISTS idx_sales_invoices_customer"));
+    db.customStatement(level == 3 ? coveringIndex : QStringLiteral("DROP INDEX IF EXISTS idx_bench_statement_covering"));
     db.customSelect(QStringLiteral("ANALYZE"));
     return db;
 }
@@ -185,12 +193,12 @@ void BM_ClosingAggregates(benchmark::State& state)
         benchmark::DoNotOptimize(source.aggregates(db));
 }
 
-BENCHMARK(BM_FirstPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NextPageBack)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClosedYear)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DateRange)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Aggregates)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClosingAggregates)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstPage)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextPageBack)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClosedYear)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateRange)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Aggregates)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClosingAggregates)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
