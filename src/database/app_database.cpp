@@ -312,6 +312,14 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
+    // The accounts list's page in each of its orders, pinned first: measured over a million
+    // accounts, each order otherwise sorted the whole table for fifteen rows.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_accounts_list_type ON accounts "
+                                      "(tenant_id, is_deleted, is_blocked, is_pinned DESC, type, name)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_accounts_list_name ON accounts "
+                                      "(tenant_id, is_deleted, is_blocked, is_pinned DESC, lower(name))"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_accounts_list_name_desc ON accounts "
+                                      "(tenant_id, is_deleted, is_blocked, is_pinned DESC, lower(name) DESC)"));
     // The trade documents' own look-ups, measured on a book of a million invoices: a sale takes
     // its stock from the product's lots in one warehouse; a return, a cancel or an edit reads the
     // invoice's lines, its stock movements and its returns back.
