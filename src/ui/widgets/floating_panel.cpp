@@ -61,6 +61,13 @@ void FloatingPanel::setPanelWidth(int width)
         follow();
 }
 
+void FloatingPanel::setRightAnchored(std::optional<bool> rightAnchored)
+{
+    m_rightAnchored = rightAnchored;
+    if (m_open)
+        follow();
+}
+
 void FloatingPanel::follow()
 {
     if (!m_open || !m_anchor)
@@ -77,7 +84,7 @@ void FloatingPanel::follow()
     QPoint topLeft = m_anchor->mapTo(m_anchor->window(), QPoint(0, m_offsetY));
     // Right to left the panel hangs from the control's right edge; a panel wider than its
     // control stays inside the window.
-    if (m_anchor->layoutDirection() == Qt::RightToLeft)
+    if (m_rightAnchored.value_or(m_anchor->layoutDirection() == Qt::RightToLeft))
         topLeft.rx() += m_anchor->width() - m_width;
     if (m_width != m_anchor->width())
         topLeft.setX(std::max(0, std::min(topLeft.x(), m_anchor->window()->width() - m_width)));

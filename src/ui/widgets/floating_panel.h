@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <optional>
+
 // A panel on a layer above the window that hangs from a control: it follows the control when
 // anything above it moves or scrolls, hides while the control is off screen, and tells its
 // owner about presses anywhere outside both (so the owner can close it without a pick).
@@ -16,6 +18,9 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     void setPanelWidth(int width);
+    // Hangs the panel from the control's right edge (true) or left edge (false) whatever the
+    // direction; none follows the direction.
+    void setRightAnchored(std::optional<bool> rightAnchored);
     // Places the panel under the anchor, or hides it while the anchor is not on screen.
     void follow();
 
@@ -31,6 +36,7 @@ private:
     QPointer<QWidget> m_anchor;
     int m_offsetY = 0;
     int m_width = 0;
+    std::optional<bool> m_rightAnchored;
     bool m_open = false;
     QList<QPointer<QWidget>> m_watched;
 };
