@@ -323,6 +323,14 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
+    // The accounts list's page in each of its orders, pinned first: measured over a million
+    // accounts, each order otherwise sorted the whole table for fifteen rows.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_accounts_list_type ON accounts "
+                                      "(tenant_id, is_deleted, is_blocked, is_pinned DESC, type, name)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_accounts_list_name ON accounts "
+                                      "(tenant_id, is_deleted, is_blocked, is_pinned DESC, lower(name))"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_accounts_list_name_desc ON accounts "
+                                      "(tenant_id, is_deleted, is_blocked, is_pinned DESC, lower(name) DESC)"));
     // A party's statement reads its rows a page at a time in date, creation and id order, and
     // the party's invoices by date beside them; measured on a customer of a million rows and
     // 670,000 invoices: the newest page 3.7 s without either, 5 ms with both.

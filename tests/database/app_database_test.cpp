@@ -59,7 +59,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     for (const auto& row : indexes.rows)
         indexNames.append(row[0].toText());
     EXPECT_EQ(indexNames,
-              (QStringList{QStringLiteral("idx_audit_logs_record"),
+              (QStringList{QStringLiteral("idx_accounts_list_name"),
+                           QStringLiteral("idx_accounts_list_name_desc"),
+                           QStringLiteral("idx_accounts_list_type"),
+                           QStringLiteral("idx_audit_logs_record"),
                            QStringLiteral("idx_audit_logs_time"),
                            QStringLiteral("idx_currency_ledger_entries_party"),
                            QStringLiteral("idx_currency_ledger_entries_reference"),

@@ -48,6 +48,12 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
 TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
 {
     const QStringList expected = {
+        "index|idx_accounts_list_name|CREATE INDEX idx_accounts_list_name ON accounts (tenant_id, is_deleted, is_blocked, "
+        "is_pinned DESC, lower(name))",
+        "index|idx_accounts_list_name_desc|CREATE INDEX idx_accounts_list_name_desc ON accounts (tenant_id, is_deleted, "
+        "is_blocked, is_pinned DESC, lower(name) DESC)",
+        "index|idx_accounts_list_type|CREATE INDEX idx_accounts_list_type ON accounts (tenant_id, is_deleted, is_blocked, "
+        "is_pinned DESC, type, name)",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
         "index|idx_currency_ledger_entries_party|CREATE INDEX idx_currency_ledger_entries_party ON currency_ledger_entries "

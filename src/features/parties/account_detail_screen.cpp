@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "features/parties/account_edit_dialog.h"
 #include "features/parties/account_password_prompt.h"
+#include "features/parties/party_form_parts.h"
 #include "session/permission_checks.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
@@ -84,13 +85,7 @@ void AccountDetailScreen::rebuild()
 {
     AccountDetailState& s = *m_state;
     s.load();
-    if (m_body) {
-        m_body->hide();
-        m_layout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
-    m_layout->addWidget(m_body);
+    m_body = replaceBody(m_layout, m_body);
     const ThemeColors colours = ThemeColors::of(this);
     const QColor typeColour = s.typeColour().isEmpty() ? colours.muted : QColor(s.typeColour());
     const AccountDetailState::Info& info = s.info();

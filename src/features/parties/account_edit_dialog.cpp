@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -60,14 +59,7 @@ AccountEditDialog::AccountEditDialog(AccountEditDialogState& state, const QStrin
     title->setObjectName(QStringLiteral("editTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     outer->addWidget(title);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* holder = new QWidget;
-    m_bodyLayout = new QVBoxLayout(holder);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(holder);
-    outer->addWidget(scroll, 1);
+    m_bodyLayout = addScrollingBody(this, outer);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = textButton(t(QStringLiteral("cancel")), QStringLiteral("cancelButton"), this);
@@ -89,13 +81,7 @@ AccountEditDialog::AccountEditDialog(AccountEditDialogState& state, const QStrin
 void AccountEditDialog::rebuild()
 {
     AccountEditDialogState& s = m_state;
-    if (m_body) {
-        m_body->hide();
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget;
-    m_bodyLayout->addWidget(m_body);
+    m_body = replaceBody(m_bodyLayout, m_body);
     auto* layout = new QVBoxLayout(m_body);
     layout->setSpacing(12);
     m_openingRows.clear();

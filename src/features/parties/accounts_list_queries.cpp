@@ -65,18 +65,31 @@ QString containsPattern(const QString& text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-AccountsPage accountsPage(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query)
+QList<Account> accountsPageRows(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query)
 {
     const Where where = listWhere(tenantId, query);
+    return toList(db.accounts().select(Query{.where = where.sql,
+                                             .args = where.args,
+                                             .orderBy = listOrder(query.sort),
+                                             .limit = kAccountsPageSize,
+                                             .offset = std::max(0, query.page) * kAccountsPageSize}));
+}
+
+int listedAccountsCount(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query)
+{
+    const Where where = listWhere(tenantId, query);
+    return static_cast<int>(db.accounts().count(Query{.where = where.sql, .args = where.args}));
+}
+
+AccountsPage accountsPage(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query)
+{
     AccountsPage page;
-    page.total = static_cast<int>(db.accounts().count(Query{.where = where.sql, .args = where.args}));
+    page.total = listedAccountsCount(db, tenantId, query);
     page.pageCount = std::max(1, (page.total + kAccountsPageSize - 1) / kAccountsPageSize);
     page.page = std::clamp(query.page, 0, page.pageCount - 1);
-    page.rows = toList(db.accounts().select(Query{.where = where.sql,
-                                                  .args = where.args,
-                                                  .orderBy = listOrder(query.sort),
-                                                  .limit = kAccountsPageSize,
-                                                  .offset = page.page * kAccountsPageSize}));
+    AccountsListQuery clamped = query;
+    clamped.page = page.page;
+    page.rows = accountsPageRows(db, tenantId, clamped);
     return page;
 }
 
@@ -101,9 +114,11 @@ QHash<QString, QList<ListedBalance>> listedBalances(AppDatabase& db, const QStri
         args.push_back(account.id);
     }
     QString sql;
+    // No ordering by rowid: it would walk the whole table in rowid order instead of the
+    // party index.
     if (!closingAt) {
         sql = QStringLiteral("SELECT entity_id, entity_type, currency_id, balance FROM currency_running_balances "
-                             "WHERE tenant_id = ? AND entity_id IN (%1) ORDER BY rowid")
+                             "WHERE tenant_id = ? AND entity_id IN (%1)")
                   .arg(marks.join(QLatin1Char(',')));
     } else {
         // A credit raises the credit-normal types, a debit the others.

@@ -31,6 +31,10 @@ struct AccountsPage {
     int pageCount = 1;
 };
 AccountsPage accountsPage(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query);
+// The two reads of a page on their own: the rows at the page index as asked (no clamping) and
+// the count the pager shows, which may follow the rows.
+QList<Account> accountsPageRows(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query);
+int listedAccountsCount(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query);
 // Every account the filter and search keep, in the list's order (the printed list).
 QList<Account> allListedAccounts(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query);
 

@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,14 +63,7 @@ NewAccountDialog::NewAccountDialog(NewAccountDialogState::Options options, OnSav
     outer->addLayout(header);
     outer->addWidget(thinLine(this));
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* holder = new QWidget;
-    m_bodyLayout = new QVBoxLayout(holder);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(holder);
-    outer->addWidget(scroll, 1);
+    m_bodyLayout = addScrollingBody(this, outer);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -109,13 +101,7 @@ void NewAccountDialog::rebuild()
     NewAccountDialogState& s = *m_state;
     setWindowTitle(s.title());
     m_title->setText(s.title());
-    if (m_body) {
-        m_body->hide();
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget;
-    m_bodyLayout->addWidget(m_body);
+    m_body = replaceBody(m_bodyLayout, m_body);
     auto* layout = new QVBoxLayout(m_body);
     layout->setContentsMargins(4, 8, 4, 8);
     layout->setSpacing(12);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 QWidget* field(const QString& label, QLineEdit* edit, QWidget* parent)
@@ -46,6 +47,31 @@ QPushButton* drCrSeg(const QString& label, bool selected, std::function<void()> 
             onTap();
     });
     return button;
+}
+
+QVBoxLayout* addScrollingBody(QWidget* dialog, QVBoxLayout* outer)
+{
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(holder);
+    outer->addWidget(scroll, 1);
+    return layout;
+}
+
+QWidget* replaceBody(QVBoxLayout* layout, QWidget* old)
+{
+    if (old) {
+        old->hide();
+        layout->removeWidget(old);
+        old->deleteLater();
+    }
+    auto* body = new QWidget;
+    layout->addWidget(body);
+    return body;
 }
 
 QPushButton* textButton(const QString& label, const QString& objectName, QWidget* parent)

@@ -12,6 +12,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 struct ThemeColors;
 
 // A muted caption over a dense underlined field.
@@ -20,6 +21,12 @@ QWidget* field(const QString& label, QLineEdit* edit, QWidget* parent = nullptr)
 // One half of the Dr/Cr pair: filled with the accent while selected.
 QPushButton* drCrSeg(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
 
+// The scrolling part of a form dialog, added to outer with the stretch; its layout holds the
+// body the dialog draws again and again.
+QVBoxLayout* addScrollingBody(QWidget* dialog, QVBoxLayout* outer);
+// Puts a new body in the layout in place of the old one (hidden now, deleted later: its controls
+// may be the ones whose signal asked for the redraw).
+QWidget* replaceBody(QVBoxLayout* layout, QWidget* old);
 // A flat text button ("add", "addCurrency").
 QPushButton* textButton(const QString& label, const QString& objectName, QWidget* parent = nullptr);
 

@@ -14,6 +14,7 @@
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
 #include "ui/shell/screen_registry.h"
+#include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/barcode_scan_sheet.h"
 #include "ui/widgets/print_preview_dialog.h"
@@ -85,10 +86,12 @@ PurchasesEnvironment applicationPurchasesEnvironment()
                                PrintPreviewEnvironment{db.get(), localePod().get(), signedInTenant().value_or(QString())},
                                request.shareText, request.title, options);
     };
-    // The party-account form comes with its own work; until then the link says so.
-    env.newAccount = [](QWidget*, const QString&) -> std::optional<QString> {
-        AppNotify::info(kv::t(QStringLiteral("formNotAvailableYet")));
-        return std::nullopt;
+    // The party-account form the composition root installs, with the type the editor asks for.
+    env.newAccount = [](QWidget* context, const QString& type) -> std::optional<QString> {
+        const auto saved = openAccountForm(context, type.isEmpty() ? std::nullopt : std::optional<QString>(type));
+        if (!saved)
+            return std::nullopt;
+        return saved->accountId;
     };
     env.newProduct = [](QWidget* context, const QString& initialName, bool focusPurchasePrice) {
         return openProductForm(context, initialName, focusPurchasePrice);
