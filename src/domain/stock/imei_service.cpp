@@ -6,6 +6,7 @@
 #include "database/sync_queue.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "domain/stock/bound_lists.h"
 #include "domain/stock/inventory_rules.h"
 
 #include <utility>
@@ -14,22 +15,14 @@ namespace {
 
 const QString imeisTable = QStringLiteral("product_imeis");
 
-// "?, ?, ?" for a list of bound values; only placeholders are spliced into the statement.
 QString placeholders(qsizetype count)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks.push_back(QStringLiteral("?"));
-    return marks.join(QStringLiteral(", "));
+    return boundPlaceholders(count);
 }
 
 SqlArgs argsOf(const QStringList& texts)
 {
-    SqlArgs args;
-    args.reserve(static_cast<size_t>(texts.size()));
-    for (const QString& text : texts)
-        args.emplace_back(text);
-    return args;
+    return boundTexts(texts);
 }
 
 SqlArgs joined(SqlArgs head, const SqlArgs& tail)

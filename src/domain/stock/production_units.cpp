@@ -33,3 +33,8 @@ double productionUnitOneQty(const Product& product, std::optional<double> unitFa
     const double factor = productionFactor(product, unitFactor);
     return factor > 0.0 ? baseQuantity / factor : baseQuantity;
 }
+
+double productionUnitOneCost(const Product& product, double costPerBaseUnit, std::optional<double> unitFactor)
+{
+    return costPerBaseUnit * productionFactor(product, unitFactor);
+}

@@ -16,3 +16,6 @@ double productionFactor(const Product& product, std::optional<double> unitFactor
 std::optional<QString> productionUnitOneId(const Product& product);
 // A base quantity in the line's unit: divided by productionFactor when that is above 0.
 double productionUnitOneQty(const Product& product, std::optional<double> unitFactor, double baseQuantity);
+// A cost per base unit as the cost of one line unit: times productionFactor. Without a factor,
+// the cost of one unit one.
+double productionUnitOneCost(const Product& product, double costPerBaseUnit, std::optional<double> unitFactor = std::nullopt);

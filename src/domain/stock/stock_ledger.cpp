@@ -11,6 +11,9 @@ QList<StockLedgerLine> runningStockBalance(const QList<StockMovementStep>& ascen
         StockLedgerLine line;
         line.date = step.date;
         line.movementType = step.movementType;
+        line.referenceType = step.referenceType;
+        line.referenceId = step.referenceId;
+        line.before = balance;
         if (step.qtyDelta >= 0.0)
             line.qtyIn = step.qtyDelta;
         else
@@ -25,7 +28,7 @@ QList<StockLedgerLine> runningStockBalance(const QList<StockMovementStep>& ascen
 QList<StockMovementStep> loadStockMovementSteps(AppDatabase& db, const QString& productId,
                                                 const std::optional<QString>& warehouseId)
 {
-    QString sql = QStringLiteral("SELECT movement_date, movement_type, qty_delta FROM stock_movements WHERE product_id = ?");
+    QString sql = QStringLiteral("SELECT movement_date, movement_type, qty_delta, reference_type, reference_id FROM stock_movements WHERE product_id = ?");
     SqlArgs args{productId};
     if (warehouseId) {
         sql += QStringLiteral(" AND warehouse_id = ?");
@@ -36,7 +39,9 @@ QList<StockMovementStep> loadStockMovementSteps(AppDatabase& db, const QString& 
     const SqlResult result = db.customSelect(sql, args);
     QList<StockMovementStep> steps;
     steps.reserve(qsizetype(result.rows.size()));
+    const auto optionalText = [](const SqlValue& value) { return value.isNull() ? std::nullopt : std::optional<QString>(value.toText()); };
     for (const auto& row : result.rows)
-        steps.append({QDateTime::fromSecsSinceEpoch(row[0].toInt()), row[1].toText(), row[2].toReal()});
+        steps.append({QDateTime::fromSecsSinceEpoch(row[0].toInt()), row[1].toText(), row[2].toReal(), optionalText(row[3]),
+                      optionalText(row[4])});
     return steps;
 }

@@ -4,6 +4,7 @@
 #include "base/reference_labels.h"
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
+#include "features/stock/stock_ui_parts.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
@@ -45,16 +46,7 @@ QString rgba(const QColor& c, int alpha)
 
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QColor& colour = {})
 {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    if (pointSize > 0)
-        f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
-    if (colour.isValid())
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    return l;
+    return plainLabel(text, parent, pointSize, bold, colour.isValid() ? colour.name() : QString());
 }
 
 QLabel* badge(const QString& text, const QColor& colour, const QString& name, QWidget* parent, int alpha = 26)

@@ -2,7 +2,15 @@
 
 #include "base/domain_exceptions.h"
 #include "base/exception_text.h"
+#include "base/page_slice.h"
+#include "base/reference_labels.h"
 #include "database/app_database.h"
+#include "domain/reports/report_format.h"
+#include "domain/stock/bound_lists.h"
+#include "domain/stock/stock_ledger.h"
+#include "domain/stock/unit_hierarchy.h"
+
+#include <QRegularExpression>
 
 std::vector<Warehouse> tenantWarehouses(AppDatabase& db, const QString& tenantId)
 {
@@ -124,4 +132,338 @@ QString failureText(const std::exception_ptr& error)
     } catch (...) {
         return exceptionText(std::current_exception());
     }
+}
+
+QString productQtyText(const std::optional<double>& quantity, const std::optional<Product>& product,
+                       const QHash<QString, QString>& unitNames)
+{
+    if (!quantity)
+        return QStringLiteral("—");
+    if (!product)
+        return fmtQty(*quantity);
+    const UnitNameOf nameOf = [&unitNames](const std::optional<QString>& unitId) -> std::optional<QString> {
+        if (!unitId || !unitNames.contains(*unitId))
+            return std::nullopt;
+        return unitNames.value(*unitId);
+    };
+    return stockLabel(*product, nameOf, *quantity);
+}
+
+// --- Goods in transit -------------------------------------------------------------------------
+
+namespace {
+
+QString placeholders(qsizetype count)
+{
+    return boundPlaceholders(count);
+}
+
+SqlArgs argsOf(const QStringList& ids)
+{
+    return boundTexts(ids);
+}
+
+// "%word%" with the LIKE wildcards of the word taken literally under ESCAPE '\'.
+QString likePattern(QString token)
+{
+    token.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    token.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    token.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + token + QLatin1Char('%');
+}
+
+const QString kTokenClause = QStringLiteral(
+    "(t.transit_number LIKE ? ESCAPE '\\'\n"
+    "   OR IFNULL(t.notes, '') LIKE ? ESCAPE '\\'\n"
+    "   OR t.supplier_id IN (SELECT a.id FROM accounts a WHERE a.name LIKE ? ESCAPE '\\')\n"
+    "   OR t.id IN (\n"
+    "     SELECT ti.transit_id FROM transit_items ti\n"
+    "     JOIN purchase_invoices p ON p.id = ti.purchase_invoice_id\n"
+    "     LEFT JOIN accounts v ON v.id = p.supplier_id\n"
+    "     WHERE p.invoice_number LIKE ? ESCAPE '\\'\n"
+    "        OR ti.name_en LIKE ? ESCAPE '\\'\n"
+    "        OR IFNULL(v.name, '') LIKE ? ESCAPE '\\'))");
+
+void appendUnique(QStringList& list, const QString& text)
+{
+    if (!list.contains(text))
+        list << text;
+}
+
+} // namespace
+
+QStringList transitSearchTokens(const QString& text)
+{
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    QStringList tokens = text.trimmed().split(whiteSpace, Qt::SkipEmptyParts);
+    if (tokens.size() > 6)
+        tokens = tokens.mid(0, 6);
+    return tokens;
+}
+
+std::pair<SqlArgs, QString> _searchWhere(const QStringList& tokens)
+{
+    if (tokens.isEmpty())
+        return {};
+    SqlArgs args;
+    QStringList clauses;
+    for (const QString& token : tokens) {
+        const QString pattern = likePattern(token);
+        for (int i = 0; i < 6; ++i)
+            args.emplace_back(pattern);
+        clauses << kTokenClause;
+    }
+    return {std::move(args), QStringLiteral("WHERE ") + clauses.join(QStringLiteral(" AND "))};
+}
+
+TransitListPage loadTransitPage(AppDatabase& db, int pageIndex, const QString& search)
+{
+    const auto [args, where] = _searchWhere(transitSearchTokens(search));
+    TransitListPage page;
+    const SqlResult counted = db.customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM transits t ") + where, args);
+    page.total = counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
+    if (page.total == 0)
+        return page;
+
+    SqlArgs pageArgs = args;
+    pageArgs.emplace_back(PageSlice<int>::kPageSize);
+    pageArgs.emplace_back(qint64(pageIndex) * PageSlice<int>::kPageSize);
+    const SqlResult idRows = db.customSelect(
+        QStringLiteral("SELECT t.id AS id FROM transits t ") + where + QStringLiteral(" ORDER BY t.transit_date DESC, t.id DESC LIMIT ? OFFSET ?"),
+        pageArgs);
+    QStringList ids;
+    for (const auto& row : idRows.rows)
+        ids << row.at(0).toText();
+    if (ids.isEmpty())
+        return page;
+
+    QHash<QString, Transit> transits;
+    for (Transit& transit : db.transits().select(Query{.where = QStringLiteral("\"id\" IN (") + placeholders(ids.size()) + QLatin1Char(')'),
+                                                       .args = argsOf(ids)}))
+        transits.insert(transit.id, std::move(transit));
+    const std::vector<TransitItem> items = db.transitItems().select(
+        Query{.where = QStringLiteral("\"transit_id\" IN (") + placeholders(ids.size()) + QLatin1Char(')'),
+              .args = argsOf(ids),
+              .orderBy = QStringLiteral("\"created_at\", \"id\"")});
+
+    QStringList invoiceIds;
+    QStringList productIds;
+    for (const TransitItem& item : items) {
+        appendUnique(invoiceIds, item.purchaseInvoiceId);
+        appendUnique(productIds, item.productId);
+    }
+    QHash<QString, PurchaseInvoice> invoices;
+    if (!invoiceIds.isEmpty())
+        for (PurchaseInvoice& invoice : db.purchaseInvoices().select(
+                 Query{.where = QStringLiteral("\"id\" IN (") + placeholders(invoiceIds.size()) + QLatin1Char(')'),
+                       .args = argsOf(invoiceIds)}))
+            invoices.insert(invoice.id, std::move(invoice));
+    QHash<QString, Product> products;
+    if (!productIds.isEmpty())
+        for (Product& product : db.products().select(
+                 Query{.where = QStringLiteral("\"id\" IN (") + placeholders(productIds.size()) + QLatin1Char(')'),
+                       .args = argsOf(productIds)}))
+            products.insert(product.id, std::move(product));
+
+    QStringList supplierIds;
+    for (const PurchaseInvoice& invoice : std::as_const(invoices))
+        if (invoice.supplierId)
+            appendUnique(supplierIds, *invoice.supplierId);
+    for (const Transit& transit : std::as_const(transits))
+        if (transit.supplierId)
+            appendUnique(supplierIds, *transit.supplierId);
+    QHash<QString, QString> accountNames;
+    if (!supplierIds.isEmpty())
+        for (const Account& account : db.accounts().select(
+                 Query{.where = QStringLiteral("\"id\" IN (") + placeholders(supplierIds.size()) + QLatin1Char(')'),
+                       .args = argsOf(supplierIds)}))
+            accountNames.insert(account.id, account.name);
+
+    for (const QString& id : std::as_const(ids)) {
+        const auto transit = transits.constFind(id);
+        if (transit == transits.constEnd())
+            continue; // deleted between the two reads
+        TransitListRow row{*transit, {}, {}, {}};
+        for (const TransitItem& item : items) {
+            if (item.transitId != id)
+                continue;
+            TransitLine line{item, std::nullopt, std::nullopt};
+            if (const auto product = products.constFind(item.productId); product != products.constEnd())
+                line.product = *product;
+            const auto invoice = invoices.constFind(item.purchaseInvoiceId);
+            if (invoice != invoices.constEnd()) {
+                line.invoiceNumber = invoice->invoiceNumber;
+                appendUnique(row.invoiceNumbers, invoice->invoiceNumber);
+                if (invoice->supplierId)
+                    appendUnique(row.supplierNames, accountNames.value(*invoice->supplierId));
+            }
+            row.lines.push_back(std::move(line));
+        }
+        row.supplierNames.removeAll(QString());
+        if (row.supplierNames.isEmpty() && transit->supplierId && accountNames.contains(*transit->supplierId))
+            row.supplierNames << accountNames.value(*transit->supplierId);
+        page.rows.push_back(std::move(row));
+    }
+    return page;
+}
+
+std::shared_ptr<LiveQuery> watchTransitPage(AppDatabase& db, int pageIndex, const QString& search,
+                                            std::function<void(const TransitListPage&)> onPage,
+                                            std::function<void(std::exception_ptr)> onError)
+{
+    return db.watch(
+        {QStringLiteral("transits"), QStringLiteral("transit_items"), QStringLiteral("purchase_invoices"), QStringLiteral("accounts"),
+         QStringLiteral("products")},
+        [pageIndex, search](AppDatabase& database) { return loadTransitPage(database, pageIndex, search); },
+        [onPage = std::move(onPage)](const TransitListPage& page) {
+            if (onPage)
+                onPage(page);
+        },
+        std::move(onError));
+}
+
+std::vector<PurchaseInvoice> pendingTransitInvoices(AppDatabase& db, const QString& tenantId)
+{
+    return db.purchaseInvoices().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"transit_status\" IN ('none', 'partial')"),
+                                              .args = {tenantId},
+                                              .orderBy = QStringLiteral("\"invoice_date\" DESC, rowid DESC")});
+}
+
+std::vector<Account> undeletedAccounts(AppDatabase& db)
+{
+    return db.accounts().select(Query{.where = QStringLiteral("\"is_deleted\" = 0"), .orderBy = QStringLiteral("rowid")});
+}
+
+std::vector<Currency> allCurrencies(AppDatabase& db)
+{
+    return db.currencies().select(Query{.orderBy = QStringLiteral("rowid")});
+}
+
+std::vector<PurchaseInvoiceItem> purchaseInvoiceLines(AppDatabase& db, const QString& invoiceId)
+{
+    return db.purchaseInvoiceItems().select(
+        Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoiceId}, .orderBy = QStringLiteral("rowid")});
+}
+
+std::optional<Product> productRow(AppDatabase& db, const QString& productId)
+{
+    return db.products().findByKey(productId);
+}
+
+ProductLedgerData loadProductLedger(AppDatabase& db, const QString& productId, const std::optional<QString>& warehouseId)
+{
+    ProductLedgerData data;
+    data.product = db.products().findByKey(productId);
+    if (!data.product)
+        return data;
+    data.unitNames = unitNameMap(db);
+    if (warehouseId) {
+        data.warehouse = db.warehouses().findByKey(*warehouseId);
+        const auto stock = db.productWarehouseStock().selectOne(Query{
+            .where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ?"), .args = {productId, *warehouseId}});
+        data.warehouseQty = stock ? stock->quantity : 0.0;
+    }
+    const QList<StockLedgerLine> lines = runningStockBalance(loadStockMovementSteps(db, productId, warehouseId));
+
+    QStringList transferIds;
+    for (const StockLedgerLine& line : lines)
+        if (line.referenceType == QLatin1String("warehouse_transfer") && line.referenceId)
+            appendUnique(transferIds, *line.referenceId);
+    QHash<QString, QString> routes;
+    if (!transferIds.isEmpty()) {
+        QHash<QString, QString> names;
+        for (const Warehouse& w : db.warehouses().select())
+            names.insert(w.id, w.nameEn);
+        const auto nameOf = [&names](const QString& id) { return names.value(id, QStringLiteral("—")); };
+        for (const WarehouseTransfer& transfer : db.warehouseTransfers().select(
+                 Query{.where = QStringLiteral("\"id\" IN (") + placeholders(transferIds.size()) + QLatin1Char(')'),
+                       .args = argsOf(transferIds)}))
+            routes.insert(transfer.id, nameOf(transfer.fromWarehouseId) + QStringLiteral(" → ") + nameOf(transfer.toWarehouseId));
+    }
+    data.rows.reserve(lines.size());
+    for (const StockLedgerLine& line : lines) {
+        LedgerRow row;
+        row.date = line.date;
+        row.refLabel = stockReferenceTypeLabel(line.referenceType);
+        row.before = line.before;
+        row.qtyIn = line.qtyIn;
+        row.qtyOut = line.qtyOut;
+        row.after = line.balance;
+        row.movementType = line.movementType;
+        if (line.referenceId && routes.contains(*line.referenceId))
+            row.route = routes.value(*line.referenceId);
+        data.rows.append(std::move(row));
+    }
+    return data;
+}
+
+std::vector<Product> imeiTrackedProducts(AppDatabase& db, const QString& tenantId)
+{
+    return db.products().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"track_imei\" = 1"),
+                                      .args = {tenantId},
+                                      .orderBy = QStringLiteral("\"name_en\"")});
+}
+
+ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query)
+{
+    ImeiPage page;
+    if (query.statuses.isEmpty())
+        return page;
+    QString where = QStringLiteral(" FROM product_imeis i LEFT JOIN products p ON p.id = i.product_id AND p.tenant_id = i.tenant_id "
+                                   "AND p.is_deleted = 0 AND p.track_imei = 1 WHERE i.tenant_id = ? AND i.status IN (")
+        + placeholders(query.statuses.size()) + QLatin1Char(')');
+    SqlArgs args{tenantId};
+    for (const QString& status : query.statuses)
+        args.emplace_back(status);
+    if (query.productId) {
+        where += QStringLiteral(" AND i.product_id = ?");
+        args.emplace_back(*query.productId);
+    }
+    if (query.status) {
+        where += QStringLiteral(" AND i.status = ?");
+        args.emplace_back(*query.status);
+    }
+    const QString search = query.search.trimmed().toUpper();
+    if (!search.isEmpty()) {
+        where += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(p.name_en, '') LIKE ? ESCAPE '\\' "
+                                "OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\')");
+        const QString pattern = likePattern(search);
+        for (int i = 0; i < 3; ++i)
+            args.emplace_back(pattern);
+    }
+    const SqlResult counted = db.customSelect(QStringLiteral("SELECT COUNT(*)") + where, args);
+    page.total = counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
+    page.pageCount = std::max(1, (page.total + PageSlice<int>::kPageSize - 1) / PageSlice<int>::kPageSize);
+    page.page = std::clamp(query.page, 0, page.pageCount - 1);
+    if (page.total == 0)
+        return page;
+    SqlArgs pageArgs = args;
+    pageArgs.emplace_back(PageSlice<int>::kPageSize);
+    pageArgs.emplace_back(qint64(page.page) * PageSlice<int>::kPageSize);
+    const SqlResult ids = db.customSelect(
+        QStringLiteral("SELECT i.id") + where + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ? OFFSET ?"), pageArgs);
+    QStringList pageIds;
+    for (const auto& row : ids.rows)
+        pageIds << row.at(0).toText();
+    if (pageIds.isEmpty())
+        return page;
+    QHash<QString, ProductImei> byId;
+    for (ProductImei& row : db.productImeis().select(
+             Query{.where = QStringLiteral("\"id\" IN (") + placeholders(pageIds.size()) + QLatin1Char(')'), .args = argsOf(pageIds)}))
+        byId.insert(row.id, std::move(row));
+    for (const QString& id : std::as_const(pageIds))
+        if (const auto found = byId.constFind(id); found != byId.constEnd())
+            page.rows.push_back(*found);
+    return page;
+}
+
+std::shared_ptr<LiveQuery> watchImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query,
+                                         std::function<void(const ImeiPage&)> onPage)
+{
+    return db.watch({QStringLiteral("product_imeis"), QStringLiteral("products")},
+                    [tenantId, query](AppDatabase& database) { return loadImeiPage(database, tenantId, query); },
+                    [onPage = std::move(onPage)](const ImeiPage& page) {
+                        if (onPage)
+                            onPage(page);
+                    });
 }

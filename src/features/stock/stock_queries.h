@@ -2,15 +2,22 @@
 
 #include "database/schema_tables.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <QStringList>
+
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AppDatabase;
+class LiveQuery;
 
 // The reads behind the warehouses and warehouse-transfer screens.
 
@@ -53,3 +60,107 @@ std::vector<StockAdjustmentItem> adjustmentItems(AppDatabase& db, const QString&
 // The text a failed write shows: a domain exception's message in the current language, else
 // the exception's own text.
 QString failureText(const std::exception_ptr& error);
+
+// A base quantity in the product's units, "2 Box 6 Piece"; a plain number (no decimals when
+// whole, else two) without the product; "—" without a quantity.
+QString productQtyText(const std::optional<double>& quantity, const std::optional<Product>& product,
+                       const QHash<QString, QString>& unitNames);
+
+// --- Goods in transit -------------------------------------------------------------------------
+
+// One received line of a transit, with its product (none when the row is gone) and the number
+// of the purchase invoice it received (none when that invoice is gone).
+struct TransitLine {
+    TransitItem item;
+    std::optional<Product> product;
+    std::optional<QString> invoiceNumber;
+};
+
+struct TransitListRow {
+    Transit transit;
+    std::vector<TransitLine> lines;  // in the order of the transit's items
+    QStringList invoiceNumbers;      // distinct, first seen first
+    QStringList supplierNames;       // the invoices' suppliers, else the transit's own
+};
+
+struct TransitListPage {
+    std::vector<TransitListRow> rows; // at most one page, newest transit date first
+    int total = 0;                    // matches over all pages
+};
+
+// The search words: split at white space, at most the first six.
+QStringList transitSearchTokens(const QString& text);
+// The WHERE clause over "transits t" that every token must satisfy, and its bound values; an
+// empty clause without tokens. The words are only ever bound, never written into the SQL.
+std::pair<SqlArgs, QString> _searchWhere(const QStringList& tokens);
+// One page of the transits matching the search. A page costs the same seven reads whatever
+// it holds: count, ids, then transits, items, invoices, products and accounts by id lists.
+TransitListPage loadTransitPage(AppDatabase& db, int pageIndex, const QString& search);
+// The page now and again after every change of a table it reads; a failed load is handed to
+// onError in place of a page.
+std::shared_ptr<LiveQuery> watchTransitPage(AppDatabase& db, int pageIndex, const QString& search,
+                                            std::function<void(const TransitListPage&)> onPage,
+                                            std::function<void(std::exception_ptr)> onError = {});
+
+// The receipt screen's live reads.
+// The tenant's purchase invoices still waiting for goods, newest invoice date first.
+std::vector<PurchaseInvoice> pendingTransitInvoices(AppDatabase& db, const QString& tenantId);
+// Party accounts that are not deleted, any tenant, in table order.
+std::vector<Account> undeletedAccounts(AppDatabase& db);
+std::vector<Currency> allCurrencies(AppDatabase& db);
+std::vector<PurchaseInvoiceItem> purchaseInvoiceLines(AppDatabase& db, const QString& invoiceId);
+// The product row of an id, deleted or not.
+std::optional<Product> productRow(AppDatabase& db, const QString& productId);
+
+// --- Product stock ledger ---------------------------------------------------------------------
+
+// One line of a product's stock ledger: a movement with the stock before and after it.
+struct LedgerRow {
+    QDateTime date;
+    QString refLabel;
+    double before = 0.0;
+    std::optional<double> qtyIn;
+    std::optional<double> qtyOut;
+    double after = 0.0;
+    QString movementType;
+    std::optional<QString> route; // a transfer's "from → to"
+};
+
+struct ProductLedgerData {
+    std::optional<Product> product; // none when no product has the id: nothing else is read
+    QHash<QString, QString> unitNames;
+    std::optional<Warehouse> warehouse;
+    std::optional<double> warehouseQty; // with a warehouse id: 0 without a stock row
+    QList<LedgerRow> rows;              // oldest first, balances over the whole history
+};
+
+// The ledger of a product over every warehouse, or over one: the movements in ledger order
+// with their running stock, reference labels and transfer routes.
+ProductLedgerData loadProductLedger(AppDatabase& db, const QString& productId, const std::optional<QString>& warehouseId);
+
+// --- IMEI register ----------------------------------------------------------------------------
+
+// The tenant's products that track serial numbers and are not deleted, by English name.
+std::vector<Product> imeiTrackedProducts(AppDatabase& db, const QString& tenantId);
+
+struct ImeiPageQuery {
+    QStringList statuses;             // the tab's statuses
+    std::optional<QString> productId; // only this product's numbers
+    std::optional<QString> status;    // only this status
+    QString search;                   // in the number, the product's name or the reference number
+    int page = 0;
+};
+
+struct ImeiPage {
+    std::vector<ProductImei> rows; // one page, most recently updated first
+    int total = 0;                 // every match
+    int page = 0;                  // the page asked for, brought within the pages there are
+    int pageCount = 1;
+};
+
+// One page of the tenant's register: the filters, the search and the page are all done by the
+// engine, so a page costs two reads however many numbers there are. The product names searched
+// are those of the tracked products, as the lists show them.
+ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query);
+std::shared_ptr<LiveQuery> watchImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query,
+                                         std::function<void(const ImeiPage&)> onPage);

@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "database/app_database.h"
+#include "features/stock/stock_ui_parts.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
@@ -64,14 +65,8 @@ private:
 
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QString& colour = {})
 {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    if (pointSize > 0)
-        f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
-    if (!colour.isEmpty())
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    QLabel* l = plainLabel(text, parent, pointSize, bold, colour);
+    l->setTextFormat(Qt::AutoText);
     return l;
 }
 
@@ -139,22 +134,7 @@ void clearLayout(QLayout* layout)
 // The toolkit's date picker over 2020 to 2030; none when closed without a choice.
 std::optional<QDate> pickDay(QWidget* parent, const QDate& initial)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("datePickerDialog"));
-    auto* column = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setMinimumDate(QDate(2020, 1, 1));
-    calendar->setMaximumDate(QDate(2030, 1, 1));
-    calendar->setSelectedDate(initial);
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    column->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return calendar->selectedDate();
+    return pickCalendarDay(parent, initial, QDate(2020, 1, 1), QDate(2030, 1, 1));
 }
 
 QString dayText(const std::optional<QDate>& day)

@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/stock/stock_queries.h"
+#include "features/stock/stock_ui_parts.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
@@ -38,16 +39,7 @@ QString rgba(const QColor& c, int alpha)
 
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QString& colour = {})
 {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    if (pointSize > 0)
-        f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
-    if (!colour.isEmpty())
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    return l;
+    return plainLabel(text, parent, pointSize, bold, colour);
 }
 
 QLabel* badge(const QString& text, const QColor& colour, const QString& name, QWidget* parent)

@@ -1,0 +1,77 @@
+#include "features/stock/stock_ui_parts.h"
+
+#include "ui/theme/theme_colors.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+QLabel* plainLabel(const QString& text, QWidget* parent, qreal pointSize, bool bold, const QString& colour)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    if (pointSize > 0)
+        f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    l->setFont(f);
+    if (!colour.isEmpty())
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    return l;
+}
+
+QFrame* titledCard(const QString& icon, const QString& title, QWidget* body, QWidget* parent, QWidget* trailing)
+{
+    const ThemeColors colors = ThemeColors::of(parent);
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("stockCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#stockCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                            .arg(colors.surface.name(), colors.border.name()));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(10);
+    auto* head = new QHBoxLayout;
+    head->addWidget(plainLabel(icon, card, 13));
+    auto* caption = plainLabel(title, card, 12, true);
+    caption->setObjectName(QStringLiteral("cardTitle"));
+    head->addWidget(caption);
+    head->addStretch();
+    if (trailing) {
+        trailing->setParent(card);
+        head->addWidget(trailing);
+    }
+    column->addLayout(head);
+    body->setParent(card);
+    column->addWidget(body);
+    return card;
+}
+
+QString underlinedFieldStyle()
+{
+    return QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); background: transparent; "
+                          "padding: 3px; } QLineEdit:focus { border-bottom: 1.5px solid #10B981; }");
+}
+
+std::optional<QDate> pickCalendarDay(QWidget* parent, const QDate& start, const QDate& first, const QDate& last)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("datePickerDialog"));
+    auto* column = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setMinimumDate(first);
+    calendar->setMaximumDate(last);
+    calendar->setSelectedDate(start);
+    column->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    column->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return calendar->selectedDate();
+}

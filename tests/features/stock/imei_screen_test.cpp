@@ -1,0 +1,284 @@
+#include "features/stock/imei_screen.h"
+#include "features/stock/imei_screen_state.h"
+#include "stock_screen_fixture.h"
+
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "domain/stock/imei_service.h"
+#include "ui/widgets/notification_host.h"
+#include "ui/widgets/notification_queue.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+using Stage = ImeiScreenState::StageOutcome::Kind;
+using Save = ImeiScreenState::SaveOutcome::Kind;
+
+class ImeiScreenTest : public StockScreenTest {
+public:
+    void SetUp() override
+    {
+        StockScreenTest::SetUp();
+        tracked(QStringLiteral("phone"), QStringLiteral("Zeta Phone"));
+        tracked(QStringLiteral("tab"), QStringLiteral("Alpha Tablet"));
+    }
+    void tracked(const QString& id, const QString& name, bool deleted = false, const QString& tenantId = {})
+    {
+        auto row = ProductsCompanion::insert(id, tenantId.isEmpty() ? tenant : tenantId, name);
+        row.trackImei = true;
+        row.isDeleted = deleted;
+        db().products().insert(row);
+    }
+    // A register row written as the service writes them, then stamped.
+    QString number(const QString& product, const QString& imei, const char* status = "available",
+                   std::optional<QString> referenceNo = std::nullopt, std::optional<QString> referenceId = std::nullopt,
+                   int minute = 0)
+    {
+        const QString id = QStringLiteral("imei-") + imei;
+        auto row = ProductImeisCompanion::insert(id, tenant, product, imei);
+        row.status = QString::fromLatin1(status);
+        row.referenceNo = std::move(referenceNo);
+        row.referenceId = std::move(referenceId);
+        row.updatedAt = QDateTime(QDate(2026, 2, 1), QTime(8, 0)).addSecs(60 * minute);
+        db().productImeis().insert(row);
+        return id;
+    }
+    std::unique_ptr<ImeiScreenState> open()
+    {
+        auto state = std::make_unique<ImeiScreenState>(env());
+        state->loadProducts();
+        return state;
+    }
+    static QStringList numbersOf(const ImeiScreenState& state)
+    {
+        QStringList numbers;
+        if (state.listPage())
+            for (const ProductImei& row : state.listPage()->rows)
+                numbers << row.imei;
+        return numbers;
+    }
+    static bool allow(PermAction) { return true; }
+};
+
+TEST_F(ImeiScreenTest, OnlyTheTenantsTrackedProductsAreOfferedByName)
+{
+    tracked(QStringLiteral("gone"), QStringLiteral("Beta Gone"), true);
+    tracked(QStringLiteral("elsewhere"), QStringLiteral("Beta Elsewhere"), false, QStringLiteral("other-tenant"));
+    addUnitProduct(QStringLiteral("plain"), QStringLiteral("Beta Plain"));
+    auto state = open();
+    EXPECT_FALSE(state->loading());
+    QStringList names;
+    for (const Product& product : state->products())
+        names << product.nameEn;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Alpha Tablet"), QStringLiteral("Zeta Phone")}));
+    EXPECT_EQ(state->productName(QStringLiteral("plain")), QStringLiteral("plain")) << "an untracked product shows its id";
+}
+
+TEST_F(ImeiScreenTest, AUserWithoutTheAddRightOpensOnTheInStockList)
+{
+    auto state = open();
+    EXPECT_EQ(state->effectiveTab(true), ImeiTab::add);
+    EXPECT_EQ(state->effectiveTab(false), ImeiTab::available);
+    state->setTab(ImeiTab::out);
+    EXPECT_EQ(state->effectiveTab(false), ImeiTab::out);
+}
+
+TEST_F(ImeiScreenTest, ScansAreStagedOnceInUpperCase)
+{
+    auto state = open();
+    state->setAddProduct(QStringLiteral("phone"));
+    struct Case {
+        const char* typed;
+        Stage kind;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"abc123", Stage::staged, "ABC123"}, {"  abc123\t", Stage::duplicate, "ABC123"}, {"   ", Stage::empty, ""},
+        {"", Stage::empty, ""},              {"x-9/7", Stage::staged, "X-9/7"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = state->stageScan(QString::fromLatin1(c.typed));
+        EXPECT_EQ(outcome.kind, c.kind) << c.typed;
+        EXPECT_EQ(outcome.number, QString::fromLatin1(c.number)) << c.typed;
+    }
+    EXPECT_EQ(state->pending(), (QStringList{QStringLiteral("ABC123"), QStringLiteral("X-9/7")}));
+    state->removePending(0);
+    EXPECT_EQ(state->pending(), QStringList{QStringLiteral("X-9/7")});
+}
+
+TEST_F(ImeiScreenTest, ABatchOfKnownNumbersAddsNothingAndCountsThemAll)
+{
+    number(QStringLiteral("tab"), QStringLiteral("111"));                        // another product
+    number(QStringLiteral("phone"), QStringLiteral("222"), "sold", QStringLiteral("INV-1")); // sold
+    number(QStringLiteral("phone"), QStringLiteral("333"));
+    auto state = open();
+    state->setAddProduct(QStringLiteral("phone"));
+    for (const char* n : {"111", "222", "333"})
+        state->stageScan(QString::fromLatin1(n));
+    EXPECT_EQ(state->savePending([](PermAction) { return false; }).kind, Save::refused);
+    EXPECT_EQ(state->pending().size(), 3) << "a refusal keeps the batch";
+    const auto outcome = state->savePending(allow);
+    EXPECT_EQ(outcome.kind, Save::saved);
+    EXPECT_EQ(outcome.added, 0);
+    EXPECT_EQ(outcome.duplicates, 3);
+    EXPECT_TRUE(state->pending().isEmpty());
+    EXPECT_EQ(db().productImeis().count(), 3);
+
+    state->stageScan(QStringLiteral("444"));
+    const auto fresh = state->savePending(allow);
+    EXPECT_EQ(fresh.added, 1);
+    EXPECT_EQ(pushes, 2);
+    EXPECT_EQ(state->addProduct(), QStringLiteral("phone")) << "the product stays chosen";
+}
+
+TEST_F(ImeiScreenTest, RenamesAndRowActionsReportWhatTheServiceRefuses)
+{
+    const QString mine = number(QStringLiteral("phone"), QStringLiteral("AB12"));
+    number(QStringLiteral("tab"), QStringLiteral("CD34"));
+    const QString sold = number(QStringLiteral("phone"), QStringLiteral("EF56"), "sold", QStringLiteral("INV-9"), QStringLiteral("s9"));
+    auto state = open();
+    struct Case {
+        const char* name;
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"its own number in other case", "ab12", true},
+        {"another row's number", "cd34", false},
+        {"nothing", "   ", false},
+        {"a new number", "gh78", true},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = state->renameImei(mine, QString::fromLatin1(c.text));
+        EXPECT_EQ(outcome.ok, c.ok) << c.name;
+        EXPECT_EQ(outcome.error, c.ok ? QString() : kv::t(QStringLiteral("imeiExists"))) << c.name;
+    }
+    EXPECT_EQ(db().productImeis().findByKey(mine)->imei, QStringLiteral("GH78"));
+
+    const auto refused = state->deleteImei(sold);
+    EXPECT_FALSE(refused.ok) << "a sold number still named by its sale";
+    EXPECT_FALSE(refused.error.isEmpty());
+    EXPECT_TRUE(db().productImeis().findByKey(sold).has_value());
+
+    EXPECT_TRUE(state->markDamaged(mine, QStringLiteral("  cracked screen ")).ok);
+    const ProductImei damaged = *db().productImeis().findByKey(mine);
+    EXPECT_EQ(damaged.status, QStringLiteral("damaged"));
+    EXPECT_EQ(damaged.referenceNo, QStringLiteral("cracked screen"));
+    EXPECT_TRUE(state->deleteImei(mine).ok);
+    EXPECT_FALSE(db().productImeis().findByKey(mine).has_value());
+}
+
+TEST_F(ImeiScreenTest, TheListsFilterSearchAndPageInTheEngine)
+{
+    number(QStringLiteral("phone"), QStringLiteral("PH-001"), "available", std::nullopt, std::nullopt, 1);
+    number(QStringLiteral("tab"), QStringLiteral("TB-002"), "available", std::nullopt, std::nullopt, 2);
+    number(QStringLiteral("phone"), QStringLiteral("PH-003"), "sold", QStringLiteral("INV-77"), QStringLiteral("s77"), 3);
+    number(QStringLiteral("tab"), QStringLiteral("TB-004"), "damaged", QStringLiteral("dropped"), std::nullopt, 4);
+    number(QStringLiteral("phone"), QStringLiteral("PH-005"), "sold", std::nullopt, QStringLiteral("s78"), 5);
+    auto state = open();
+    state->setTab(ImeiTab::available);
+    state->watchList(true);
+    EXPECT_EQ(numbersOf(*state), (QStringList{QStringLiteral("TB-002"), QStringLiteral("PH-001")})) << "latest change first";
+
+    state->setTab(ImeiTab::out);
+    state->watchList(true);
+    struct Case {
+        const char* name;
+        std::optional<QString> product;
+        std::optional<QString> status;
+        const char* search;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {"every number out", std::nullopt, std::nullopt, "", {QStringLiteral("PH-005"), QStringLiteral("TB-004"), QStringLiteral("PH-003")}},
+        {"sold only", std::nullopt, QStringLiteral("sold"), "", {QStringLiteral("PH-005"), QStringLiteral("PH-003")}},
+        {"one product", QStringLiteral("tab"), std::nullopt, "", {QStringLiteral("TB-004")}},
+        {"a number in lower case", std::nullopt, std::nullopt, "ph-00", {QStringLiteral("PH-005"), QStringLiteral("PH-003")}},
+        {"a product name in lower case", std::nullopt, std::nullopt, "alpha", {QStringLiteral("TB-004")}},
+        {"a reference in lower case", std::nullopt, std::nullopt, "inv-7", {QStringLiteral("PH-003")}},
+        {"a wildcard taken literally", std::nullopt, std::nullopt, "%", {}},
+    };
+    for (const Case& c : cases) {
+        state->setProductFilter(c.product);
+        state->setStatusFilter(c.status);
+        state->setSearch(QString::fromLatin1(c.search));
+        EXPECT_EQ(numbersOf(*state), c.numbers) << c.name;
+    }
+
+    state->setProductFilter(std::nullopt);
+    state->setStatusFilter(std::nullopt);
+    state->setSearch(QString());
+    const auto& rows = state->listPage()->rows;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(ImeiScreenState::referenceText(rows[0]), QStringLiteral("—")) << "sold without a reference number";
+    EXPECT_EQ(ImeiScreenState::referenceRoute(rows[0]), std::nullopt);
+    EXPECT_EQ(ImeiScreenState::referenceText(rows[1]), QStringLiteral("dropped"));
+    EXPECT_EQ(ImeiScreenState::referenceRoute(rows[1]), std::nullopt) << "a damage note is no link";
+    EXPECT_EQ(ImeiScreenState::referenceRoute(rows[2]), QStringLiteral("/sales/s77/print"));
+}
+
+TEST_F(ImeiScreenTest, DeletingRowsPastThePageShowsTheLastPage)
+{
+    for (int i = 0; i < 31; ++i)
+        number(QStringLiteral("phone"), QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), "available", std::nullopt, std::nullopt, i);
+    auto state = open();
+    state->setTab(ImeiTab::available);
+    state->watchList(true);
+    state->setPage(2);
+    ASSERT_EQ(state->listPage()->rows.size(), 1u);
+    EXPECT_EQ(state->listPage()->total, 31);
+    const QString oldest = state->listPage()->rows.front().id;
+    ASSERT_TRUE(state->deleteImei(oldest).ok);
+    EXPECT_EQ(state->page(), 1);
+    EXPECT_EQ(state->listPage()->rows.size(), 15u);
+    state->setSearch(QStringLiteral("N0"));
+    EXPECT_EQ(state->page(), 0) << "a new search starts from the first page";
+}
+
+TEST_F(ImeiScreenTest, AScannerTypesTheNumberAndEnterStagesIt)
+{
+    PermissionMap map;
+    map.set(ImeiScreenState::kModule, PermActionSet::all());
+    rights.setPermissions(map);
+    NotificationHost host(new QWidget);
+    ImeiScreen screen(env());
+    screen.resize(1000, 600);
+    screen.show();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    settle();
+    ASSERT_NE(screen.scanField(), nullptr);
+    EXPECT_FALSE(screen.scanField()->isEnabled()) << "no product chosen yet";
+    screen.state().setAddProduct(QStringLiteral("phone"));
+    screen.chooseTab(ImeiTab::add);
+    settle();
+    ASSERT_TRUE(screen.scanField()->isEnabled());
+    for (int scan = 0; scan < 2; ++scan) {
+        QTest::keyClicks(screen.scanField(), QStringLiteral("ab 12"));
+        EXPECT_EQ(screen.scanField()->text(), QStringLiteral("ab12")) << "no white space can be typed";
+        QTest::keyClick(screen.scanField(), Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(screen.scanField()->text().isEmpty()) << "cleared after scan " << scan;
+    }
+    EXPECT_EQ(screen.state().pending(), QStringList{QStringLiteral("AB12")});
+    ASSERT_EQ(host.queue().notes().size(), 1);
+    EXPECT_EQ(host.queue().notes().front().title, kv::t(QStringLiteral("imeiExists")));
+    EXPECT_TRUE(screen.saveButton()->isEnabled());
+
+    map.set(ImeiScreenState::kModule, PermActionSet{PermAction::view});
+    rights.setPermissions(map);
+    ImeiScreen viewer(env());
+    viewer.show();
+    settle();
+    EXPECT_EQ(viewer.findChild<QPushButton*>(QStringLiteral("imeiTab_addImei")), nullptr);
+    EXPECT_EQ(viewer.scanField(), nullptr) << "opens on the in-stock list";
+    EXPECT_NE(viewer.findChild<QWidget*>(QStringLiteral("imeiSearch")), nullptr);
+}
+
+} // namespace
