@@ -21,7 +21,9 @@
 #include "ui/shell/exit_confirmation.h"
 #include "ui/shell/route_access_gate.h"
 #include "ui/shell/screen_registry.h"
+#include "features/purchases/purchases_screens.h"
 #include "features/sales/sales_screens.h"
+#include "features/reports/reports_screens.h"
 #include "features/stock/stock_screens.h"
 #include "features/users/users_routes.h"
 
@@ -55,7 +57,8 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
 {
     setObjectName(QStringLiteral("workspaceApp"));
     static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(),
-                                          registerGlScreens(), registerStockScreens(), registerPosScreens(), true);
+                                          registerGlScreens(), registerStockScreens(), registerReportsScreens(),
+                                          registerPosScreens(), registerPurchasesScreens(), true);
     (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };

@@ -260,6 +260,12 @@ QList<int> ReportModel::displayOrder(const std::optional<QString>& sortLabel, bo
         }
         if (kind == ReportSortKind::Text)
             return a.shownText(view).toLower().compare(b.shownText(view).toLower());
+        // Cells that carry their value sort by it: read from the shown text, a date such as
+        // 05/03/2024 would sort by its day first.
+        if (a.kind == ReportCell::Kind::Date && b.kind == ReportCell::Kind::Date && a.date.isValid() && b.date.isValid())
+            return a.date < b.date ? -1 : (b.date < a.date ? 1 : 0);
+        if (a.isFigure() && b.isFigure() && std::isfinite(a.value) && std::isfinite(b.value))
+            return a.value < b.value ? -1 : (b.value < a.value ? 1 : 0);
         return compareReportCellTexts(a.shownText(view), b.shownText(view));
     };
     std::stable_sort(order.begin(), order.end(), [&](int left, int right) {

@@ -45,6 +45,15 @@ void ReportSqlFilter::eq(const QString& column, const std::optional<QString>& va
     add(column + QStringLiteral(" = ?"), {SqlValue(*value)});
 }
 
+void ReportSqlFilter::eqCustomer(const QString& column, const std::optional<QString>& value)
+{
+    if (value == QStringLiteral("__walkin__")) {
+        add(column + QStringLiteral(" IS NULL"));
+        return;
+    }
+    eq(column, value);
+}
+
 void ReportSqlFilter::dateRange(const QString& column, const std::optional<QDateTime>& from,
                                 const std::optional<QDateTime>& to)
 {

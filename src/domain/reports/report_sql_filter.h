@@ -23,6 +23,9 @@ public:
     void add(const QString& clause, const SqlArgs& vars = {});
     // column = ? with the text bound; none adds nothing, the empty text is a filter of its own.
     void eq(const QString& column, const std::optional<QString>& value);
+    // The customer chosen in a report filter: "__walkin__" is a sale without a customer, so it
+    // tests column IS NULL with nothing bound; anything else is eq.
+    void eqCustomer(const QString& column, const std::optional<QString>& value);
     // column >= from (its own time of day) and column <= the last second of to's local day,
     // both bound as whole seconds since 1970.
     void dateRange(const QString& column, const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);

@@ -33,9 +33,10 @@ enum Role { AllRowRole = Qt::UserRole + 1 };
 
 class DropdownRowDelegate : public QStyledItemDelegate {
 public:
-    DropdownRowDelegate(const ReportFilterDropdownState& state, QObject* parent)
+    DropdownRowDelegate(const ReportFilterDropdownState& state, ThemeColors colors, QObject* parent)
         : QStyledItemDelegate(parent)
         , m_state(state)
+        , m_colors(std::move(colors))
     {
     }
 
@@ -44,7 +45,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const auto* view = qobject_cast<const QWidget*>(option.widget);
-        const ThemeColors colors = ThemeColors::of(view);
+        const ThemeColors& colors = m_colors;
         const QRect r = option.rect;
         const bool highlighted = index.row() == m_state.active();
         painter->save();
@@ -67,6 +68,8 @@ public:
 
 private:
     const ReportFilterDropdownState& m_state;
+    // The pill's colours: the list's own palette need not follow the theme.
+    ThemeColors m_colors;
 };
 
 std::optional<ReportFilterDropdownState::Key> keyOf(const QKeyEvent* event)
@@ -141,7 +144,8 @@ void ReportFilterDropdown::setLabel(QString label)
 QSize ReportFilterDropdown::sizeHint() const
 {
     const QFontMetrics metrics(reportFont(this, 12.5, 600));
-    const int content = kFilterIcon + 6 + metrics.horizontalAdvance(pillText()) + kArrowIcon;
+    // A few pixels of slack: shaped text may measure a little wider when drawn.
+    const int content = kFilterIcon + 6 + metrics.horizontalAdvance(pillText()) + 4 + kArrowIcon;
     return {std::min(kPillMaxWidth, content + 2 * kPillPadding), kPillHeight};
 }
 
@@ -294,7 +298,7 @@ void ReportFilterDropdown::_buildOverlay()
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setItemDelegate(new DropdownRowDelegate(m_state, m_list));
+    m_list->setItemDelegate(new DropdownRowDelegate(m_state, ThemeColors::of(this), m_list));
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
     connect(m_list, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) { _setActive(m_list->row(item)); });
     connect(m_list, &QListWidget::itemClicked, this,

@@ -80,6 +80,40 @@ void drawReportGlyph(QPainter& p, ReportGlyph glyph, const QRectF& box, const QC
         p.drawLine(pt(8, 2), pt(8, 10.5));
         p.drawPolyline(QList<QPointF>{pt(4.5, 7), pt(8, 10.5), pt(11.5, 7)});
         break;
+    case ReportGlyph::ArrowUp:
+        p.drawPolyline(QList<QPointF>{pt(4.5, 9.5), pt(8, 6), pt(11.5, 9.5)});
+        break;
+    case ReportGlyph::ChevronLeft:
+        p.drawPolyline(QList<QPointF>{pt(10, 3.5), pt(5.5, 8), pt(10, 12.5)});
+        break;
+    case ReportGlyph::ChevronRight:
+    case ReportGlyph::ChevronEnd:
+        p.drawPolyline(QList<QPointF>{pt(6, 3.5), pt(10.5, 8), pt(6, 12.5)});
+        break;
+    case ReportGlyph::FirstPage:
+        p.drawLine(pt(4, 3.5), pt(4, 12.5));
+        p.drawPolyline(QList<QPointF>{pt(11.5, 3.5), pt(7, 8), pt(11.5, 12.5)});
+        break;
+    case ReportGlyph::LastPage:
+        p.drawLine(pt(12, 3.5), pt(12, 12.5));
+        p.drawPolyline(QList<QPointF>{pt(4.5, 3.5), pt(9, 8), pt(4.5, 12.5)});
+        break;
+    case ReportGlyph::Inbox:
+        p.drawPolyline(QList<QPointF>{pt(1.5, 9), pt(4, 3), pt(12, 3), pt(14.5, 9)});
+        p.drawPolyline(QList<QPointF>{pt(1.5, 9), pt(1.5, 13.5), pt(14.5, 13.5), pt(14.5, 9), pt(10.5, 9), pt(9.5, 11),
+                                      pt(6.5, 11), pt(5.5, 9), pt(1.5, 9)});
+        break;
+    case ReportGlyph::SearchOff:
+        p.drawEllipse(QRectF(pt(2.5, 2.5), pt(10.5, 10.5)));
+        p.drawLine(pt(9.5, 9.5), pt(13.5, 13.5));
+        p.drawLine(pt(1.5, 1.5), pt(14.5, 14.5));
+        break;
+    case ReportGlyph::Chart:
+        p.drawLine(pt(2, 14), pt(14, 14));
+        p.drawLine(pt(4.5, 14), pt(4.5, 8));
+        p.drawLine(pt(8, 14), pt(8, 4));
+        p.drawLine(pt(11.5, 14), pt(11.5, 10));
+        break;
     case ReportGlyph::Back:
         p.drawLine(pt(2.5, 8), pt(13.5, 8));
         p.drawPolyline(QList<QPointF>{pt(7, 3.5), pt(2.5, 8), pt(7, 12.5)});

@@ -111,7 +111,7 @@ TEST(ReportModel, SortsByTheTableTextRuleOrByTheColumnsOwnKind)
     };
     const Case cases[] = {
         {"hyphenated references sort as negative numbers", "Ref", true, {0, 1, 2}},
-        {"the text rule reads dd/MM/yyyy as a number", "Date", true, {1, 0, 2}},
+        {"date cells sort by their dates, not by the digits of dd/MM/yyyy", "Date", true, {2, 0, 1}},
         {"a date column sorts by date", "Day", true, {2, 0, 1}},
         {"names sort without regard to case", "Name", true, {1, 0, 2}},
         {"descending reverses", "Name", false, {2, 0, 1}},

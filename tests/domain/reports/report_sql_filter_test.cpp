@@ -77,6 +77,28 @@ TEST(ReportSqlFilter, TheUnitFilterBindsTheUnitThreeTimes)
     EXPECT_EQ(filter.variables(), (SqlArgs{SqlValue("box"), SqlValue("box"), SqlValue("box")}));
 }
 
+TEST(ReportSqlFilter, TheCustomerChoiceTurnsWalkInIntoAMissingCustomer)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> value;
+        QString where;
+        SqlArgs variables;
+    };
+    const Case cases[] = {
+        {"walk-in", QStringLiteral("__walkin__"), QStringLiteral("WHERE si.customer_id IS NULL"), {}},
+        {"a customer id", QStringLiteral("c7"), QStringLiteral("WHERE si.customer_id = ?"), {SqlValue(QStringLiteral("c7"))}},
+        {"no choice", std::nullopt, QString(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportSqlFilter filter;
+        filter.eqCustomer(QStringLiteral("si.customer_id"), c.value);
+        EXPECT_EQ(filter.where(), c.where);
+        EXPECT_EQ(filter.variables(), c.variables);
+    }
+}
+
 class ReportSqlOnFile : public BusinessFileTest {
 protected:
     void addProduct(const QString& id, const QDateTime& created, const char* unit1, const char* unit2, double factor2,
@@ -177,3 +199,17 @@ TEST(ReportUnitFactor, AMissingFactorCountsAsZero)
 }
 
 } // namespace
+
+TEST_F(ReportSqlOnFile, WalkInSelectsTheRowsWithoutAValueAndAnIdOnlyItsOwn)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    addProduct(QStringLiteral("a-none"), now, "u", nullptr, 0, nullptr, 0);
+    addProduct(QStringLiteral("b-box"), now, "u", "box", 12, nullptr, 0);
+    addProduct(QStringLiteral("c-none"), now, "u", nullptr, 0, nullptr, 0);
+    ReportSqlFilter walkIn;
+    walkIn.eqCustomer(QStringLiteral("p.unit2_id"), QStringLiteral("__walkin__"));
+    EXPECT_EQ(idsWhere(walkIn), (QStringList{"a-none", "c-none"}));
+    ReportSqlFilter one;
+    one.eqCustomer(QStringLiteral("p.unit2_id"), QStringLiteral("box"));
+    EXPECT_EQ(idsWhere(one), QStringList{"b-box"});
+}

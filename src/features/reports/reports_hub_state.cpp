@@ -1,0 +1,204 @@
+#include "features/reports/reports_hub_state.h"
+
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+
+namespace {
+
+struct Entry {
+    const char* key;
+    const char* english;
+};
+
+struct Block {
+    const char* route;
+    QList<Entry> entries;
+    const char* module = nullptr;
+};
+
+_Report reportOf(const Entry& entry, const char* route, const char* module = nullptr)
+{
+    _Report report;
+    report.title = kv::t(QString::fromLatin1(entry.key), QString::fromUtf8(entry.english));
+    report.route = QString::fromLatin1(route);
+    if (module)
+        report.module = QString::fromLatin1(module);
+    return report;
+}
+
+_Group groupOf(ReportsHubIcon icon, const char* key, const char* english, QRgb colour, const QList<Block>& blocks)
+{
+    _Group group;
+    group.icon = icon;
+    group.title = kv::t(QString::fromLatin1(key), QString::fromUtf8(english));
+    group.color = QColor::fromRgb(colour);
+    for (const Block& block : blocks)
+        for (const Entry& entry : block.entries)
+            group.reports.append(reportOf(entry, block.route));
+    return group;
+}
+
+bool mayView(const PermissionMap& permissions, const _Report& report)
+{
+    const std::optional<QStringList> modules = modulesForRoute(report.route);
+    if (modules) {
+        const bool any = std::any_of(modules->cbegin(), modules->cend(),
+                                     [&](const QString& id) { return permits(permissions, id, PermAction::view); });
+        if (!any)
+            return false;
+    }
+    return !report.module || permits(permissions, *report.module, PermAction::view);
+}
+
+} // namespace
+
+QList<_Group> _ReportsHubScreenState::_buildGroups()
+{
+    QList<_Group> groups;
+    _Group overview = groupOf(ReportsHubIcon::Overview, "businessOverview", "Business overview", 0x8B5CF6,
+                              {{"/reports/financial",
+                                {{"balanceSheet", "Balance Sheet"},
+                                 {"trialBalance", "Trial Balance"},
+                                 {"generalLedgerReport", "General Ledger"},
+                                 {"expenseReportTab", "Expense Report"},
+                                 {"fxGainLossReport", "Foreign Exchange Gain/Loss Report"}}},
+                               {"/coa-journal", {{"journalReport", "Journal"}}},
+                               {"/coa", {{"coa", "Chart of Accounts"}}}});
+    // Profit & Loss leads the group and needs its own right besides the route's.
+    overview.reports.prepend(reportOf({"profitLoss", "Profit & Loss"}, "/reports/financial", "reports.profitLoss"));
+    groups.append(overview);
+    groups.append(groupOf(ReportsHubIcon::Trend, "salesAndCustomers", "Sales & customers", 0x10B981,
+                          {{"/reports/sales",
+                            {{"salesSummary", "Sales Summary"},
+                             {"salesByProduct", "Sales by Product"},
+                             {"salesByCustomer", "Sales by Customer"},
+                             {"salesByCurrency", "Sales by Currency"},
+                             {"salesProfitTrueCogs", "Sales Profit (true COGS)"},
+                             {"additionalServicesReport", "Additional Services Report"}}}}));
+    groups.append(groupOf(ReportsHubIcon::Wallet, "whoOwesYou", "Who owes you", 0xEC4899,
+                          {{"/reports/ar-ap", {{"arAging", "A/R Aging"}, {"customerBalances", "Customer Balances"}}}}));
+    groups.append(groupOf(ReportsHubIcon::Quote, "whatYouOwe", "What you owe", 0xF59E0B,
+                          {{"/reports/ar-ap/vendors", {{"apAging", "A/P Aging"}, {"vendorBalances", "Vendor Balances"}}}}));
+    groups.append(groupOf(ReportsHubIcon::Machine, "productionReports", "Production Reports", 0x3B82F6,
+                          {{"/reports/production",
+                            {{"productionSummaryReport", "Production Summary"},
+                             {"productionCostProfitReport", "Production Cost & Profit"},
+                             {"productionWastageRecycleReport", "Production Wastage & Recycle"},
+                             {"productionStockMovementReport", "Production Stock Movement"}}}}));
+    groups.append(groupOf(ReportsHubIcon::Building, "assetReports", "Fixed Asset Reports", 0x0EA5E9,
+                          {{"/reports/fixed-assets",
+                            {{"assetRegisterReport", "Asset Register"},
+                             {"assetDepreciationReport", "Asset Depreciation"},
+                             {"assetAcquisitionReport", "Asset Acquisitions"},
+                             {"assetMaintenanceReport", "Asset Maintenance"},
+                             {"assetDisposalReport", "Asset Disposals"},
+                             {"assetValuationReport", "Asset Valuation"}}}}));
+    groups.append(groupOf(ReportsHubIcon::Cart, "purchasesAndVendors", "Purchases & vendors", 0x3B82F6,
+                          {{"/reports/purchases",
+                            {{"purchaseSummaryReport", "Purchase Summary Report"},
+                             {"purchaseOrderReport", "Purchase Order Report"},
+                             {"pendingPurchaseOrderReport", "Pending Purchase Order Report"},
+                             {"purchaseBySupplier", "Purchase by Supplier"},
+                             {"purchaseByProductSupplier", "Purchase by Product & Supplier"},
+                             {"purchasesByProduct", "Purchases by Product"},
+                             {"purchaseReturnReport", "Purchase Return Report"},
+                             {"landedCostReport", "Purchase Item Landed Cost"}}},
+                           {"/reports/expenses", {{"expensesByType", "Expenses by Type"}, {"expensesByMonth", "Expenses by Month"}}}}));
+    groups.append(groupOf(ReportsHubIcon::Box, "inventoryGroup", "Inventory", 0x3B82F6,
+                          {{"/reports/inventory",
+                            {{"stockBalanceReport", "Stock Balance Report"},
+                             {"stockLedgerReport", "Stock Ledger Report"},
+                             {"stockTransferReport", "Stock Transfer Report"},
+                             {"stockAvailabilityReport", "Stock Availability Report"},
+                             {"stockByWarehouseReport", "Stock by Warehouse Report"},
+                             {"stockByCategoryReport", "Stock by Category Report"},
+                             {"stockAdjustmentReport", "Stock Adjustment Report"},
+                             {"lowStockReport", "Low Stock Report"},
+                             {"outOfStockReport", "Out of Stock Report"},
+                             {"slowMovingReport", "Slow Moving Items Report"},
+                             {"fastMovingReport", "Fast Moving Items Report"},
+                             {"nonMovingReport", "Non-Moving Items Report"},
+                             {"batchWiseItemReport", "Batch Wise Item Report"},
+                             {"nearExpiryStockReport", "Near Expiry Stock Report"},
+                             {"expiredStockReport", "Expired Stock Report"}}}}));
+    groups.append(groupOf(ReportsHubIcon::People, "hrReportsGroup", "HR Reports", 0x14B8A6,
+                          {{"/reports/hr/employees",
+                            {{"hrWorkforceSummary", "HR Workforce Summary"},
+                             {"employeeMasterReport", "Employee Master Report"},
+                             {"employeeSalaryTaxReport", "Employee Salary & Tax Report"},
+                             {"employeeStatusReport", "Employee Status Report"}}},
+                           {"/reports/hr/attendance",
+                            {{"attendanceSummaryReport", "Attendance Summary Report"},
+                             {"dailyAttendanceReport", "Daily Attendance Report"},
+                             {"lateEarlyLeaveReport", "Late & Early Leave Report"},
+                             {"absenceReport", "Absence Report"},
+                             {"overtimeSummaryReport", "Overtime Summary Report"}}},
+                           {"/reports/hr/leave",
+                            {{"leaveSummaryReport", "Leave Summary Report"},
+                             {"leaveTransactionReport", "Leave Transaction Report"},
+                             {"leaveBalanceReport", "Leave Balance Report"}}},
+                           {"/reports/hr/payroll",
+                            {{"payrollSummaryReport", "Payroll Summary Report"},
+                             {"payrollDeductionReport", "Payroll Deduction Report"},
+                             {"salaryPaymentReport", "Salary Payment Report"}}},
+                           {"/reports/hr/benefits",
+                            {{"advanceReport", "Advance Report"},
+                             {"employeeLoanReport", "Employee Loan Report"},
+                             {"loanInstallmentReport", "Loan Installment Report"}}}}));
+    groups.append(groupOf(ReportsHubIcon::Audit, "auditReports", "Audit", 0x64748B,
+                          {{"/reports/audit",
+                            {{"auditTrail", "Audit Trail"},
+                             {"transactionHistory", "Transaction History"},
+                             {"deletedRecords", "Deleted Records"},
+                             {"modifiedRecords", "Modified Records"},
+                             {"loginActivity", "Login Activity"}}}}));
+    return groups;
+}
+
+QList<_Group> _ReportsHubScreenState::_filtered(const PermissionMap* permissions) const
+{
+    QList<_Group> allowed;
+    for (_Group group : _buildGroups()) {
+        if (permissions) {
+            QList<_Report> kept;
+            for (const _Report& report : std::as_const(group.reports))
+                if (mayView(*permissions, report))
+                    kept.append(report);
+            group.reports = kept;
+        }
+        if (!group.reports.isEmpty())
+            allowed.append(group);
+    }
+    const QString q = m_query.trimmed().toLower();
+    if (q.isEmpty())
+        return allowed;
+    QList<_Group> out;
+    for (_Group group : std::as_const(allowed)) {
+        QList<_Report> matching;
+        for (const _Report& report : std::as_const(group.reports))
+            if (report.title.toLower().contains(q))
+                matching.append(report);
+        if (!matching.isEmpty()) {
+            group.reports = matching;
+            out.append(group);
+        } else if (group.title.toLower().contains(q)) {
+            out.append(group);
+        }
+    }
+    return out;
+}
+
+std::optional<QString> _ReportsHubScreenState::_openFirstMatch(const PermissionMap* permissions) const
+{
+    const QString q = m_query.trimmed().toLower();
+    for (const _Group& group : _filtered(permissions))
+        for (const _Report& report : group.reports)
+            if (q.isEmpty() || report.title.toLower().contains(q))
+                return report.route;
+    return std::nullopt;
+}
+
+int _ReportsHubScreenState::columnsFor(int width)
+{
+    return width >= 900 ? 3 : (width >= 600 ? 2 : 1);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the report centre with the workspace's screen registry.
+void registerReportsScreens();
