@@ -30,7 +30,7 @@ QIcon scannerIcon(const QColor& colour, int size)
     return QIcon(pixmap);
 }
 
-BarcodeScanSheet::BarcodeScanSheet(QWidget* over, std::function<void(const QString&)> onScanned)
+TillScanSheet::TillScanSheet(QWidget* over, std::function<void(const QString&)> onScanned)
     : QDialog(over ? over->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog)
     , m_onScanned(std::move(onScanned))
 {
@@ -58,16 +58,16 @@ BarcodeScanSheet::BarcodeScanSheet(QWidget* over, std::function<void(const QStri
     bar->addWidget(m_torch);
     layout->addLayout(bar);
 
-    m_scanner = new BarcodeScanner(this);
+    m_scanner = new TillCodeScanner(this);
     m_picture = new QLabel;
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setText(m_scanner->cameraAvailable() ? QString() : kv::t(QStringLiteral("noCameraFound")));
     m_picture->setWordWrap(true);
     layout->addWidget(m_picture, 1);
     m_torch->setEnabled(m_scanner->cameraAvailable());
-    connect(m_torch, &QPushButton::toggled, m_scanner, &BarcodeScanner::setTorch);
-    connect(m_scanner, &BarcodeScanner::torchChanged, m_torch, &QPushButton::setChecked);
-    connect(m_scanner, &BarcodeScanner::detected, this, [this](const BarcodeDetection& detection) {
+    connect(m_torch, &QPushButton::toggled, m_scanner, &TillCodeScanner::setTorch);
+    connect(m_scanner, &TillCodeScanner::torchChanged, m_torch, &QPushButton::setChecked);
+    connect(m_scanner, &TillCodeScanner::detected, this, [this](const BarcodeDetection& detection) {
         if (m_handled || detection.barcodes.isEmpty())
             return;
         const std::optional<QString>& text = detection.barcodes.first().text;
@@ -83,7 +83,7 @@ BarcodeScanSheet::BarcodeScanSheet(QWidget* over, std::function<void(const QStri
     m_scanner->start();
 }
 
-void BarcodeScanSheet::place()
+void TillScanSheet::place()
 {
     QWidget* host = parentWidget();
     if (!host)
@@ -93,13 +93,13 @@ void BarcodeScanSheet::place()
     setGeometry(area.left(), area.bottom() - height + 1, area.width(), height);
 }
 
-void BarcodeScanSheet::showEvent(QShowEvent* event)
+void TillScanSheet::showEvent(QShowEvent* event)
 {
     place();
     QDialog::showEvent(event);
 }
 
-void BarcodeScanSheet::done(int result)
+void TillScanSheet::done(int result)
 {
     m_scanner->stop();
     QDialog::done(result);
@@ -123,6 +123,6 @@ void BarcodeScanButton::openScanner()
 {
     if (m_sheet)
         m_sheet->close();
-    m_sheet = new BarcodeScanSheet(this, m_onScanned);
+    m_sheet = new TillScanSheet(this, m_onScanned);
     m_sheet->open();
 }

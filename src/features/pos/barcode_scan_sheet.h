@@ -6,18 +6,18 @@
 
 #include <functional>
 
-class BarcodeScanner;
+class TillCodeScanner;
 class QLabel;
 class QPushButton;
 
 // The camera sheet over the lower part of the window: a close button, the title and the torch
 // above the camera picture. It lets the first code of an opening through and closes.
-class BarcodeScanSheet : public QDialog {
+class TillScanSheet : public QDialog {
     Q_OBJECT
 public:
-    BarcodeScanSheet(QWidget* over, std::function<void(const QString&)> onScanned);
+    TillScanSheet(QWidget* over, std::function<void(const QString&)> onScanned);
 
-    BarcodeScanner* scanner() const { return m_scanner; }
+    TillCodeScanner* scanner() const { return m_scanner; }
     QPushButton* torchButton() const { return m_torch; }
     QPushButton* closeButton() const { return m_close; }
 
@@ -29,7 +29,7 @@ private:
     void place();
 
     std::function<void(const QString&)> m_onScanned;
-    BarcodeScanner* m_scanner = nullptr;
+    TillCodeScanner* m_scanner = nullptr;
     QPushButton* m_close = nullptr;
     QPushButton* m_torch = nullptr;
     QLabel* m_picture = nullptr;
@@ -43,12 +43,12 @@ public:
     explicit BarcodeScanButton(std::function<void(const QString&)> onScanned, QWidget* parent = nullptr);
 
     // The sheet of the current opening, none when closed.
-    BarcodeScanSheet* sheet() const { return m_sheet; }
+    TillScanSheet* sheet() const { return m_sheet; }
     void openScanner();
 
 private:
     std::function<void(const QString&)> m_onScanned;
-    QPointer<BarcodeScanSheet> m_sheet;
+    QPointer<TillScanSheet> m_sheet;
 };
 
 // The code-scanner glyph, drawn in one colour.

@@ -188,32 +188,32 @@ QList<ScannedCode> decodeBarcodes(const QImage& picture)
     return found;
 }
 
-BarcodeScanner::BarcodeScanner(QObject* parent) : QObject(parent) {}
+TillCodeScanner::TillCodeScanner(QObject* parent) : QObject(parent) {}
 
-BarcodeScanner::~BarcodeScanner()
+TillCodeScanner::~TillCodeScanner()
 {
     stop();
 }
 
-bool BarcodeScanner::cameraAvailable() const
+bool TillCodeScanner::cameraAvailable() const
 {
     // This build carries no camera binding: frames come only from submitFrame.
     return false;
 }
 
-void BarcodeScanner::start()
+void TillCodeScanner::start()
 {
     m_running = true;
 }
 
-void BarcodeScanner::stop()
+void TillCodeScanner::stop()
 {
     m_running = false;
     if (m_torch)
         setTorch(false);
 }
 
-void BarcodeScanner::submitFrame(const QImage& frame)
+void TillCodeScanner::submitFrame(const QImage& frame)
 {
     if (!m_running)
         return;
@@ -222,7 +222,7 @@ void BarcodeScanner::submitFrame(const QImage& frame)
         emit detected(BarcodeDetection{codes});
 }
 
-void BarcodeScanner::setTorch(bool on)
+void TillCodeScanner::setTorch(bool on)
 {
     if (m_torch == on)
         return;
