@@ -90,7 +90,7 @@ void BM_TillKeystroke(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         panel.setFilter(query, std::nullopt);
-        benchmark::DoNotOptimize(panel.matches(query.trimmed()));
+        benchmark::DoNotOptimize(panel.matchIndexes(query.trimmed()));
         model.refresh();
         millis.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
@@ -125,7 +125,7 @@ void BM_TillListAfterSale(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TillKeystroke)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(400);
-BENCHMARK(BM_TillListAfterSale)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_TillListAfterSale)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 struct Product;
 
@@ -18,7 +19,7 @@ public:
 
     void reset(const QList<Product>& products);
     void append(const Product& product);
-    qsizetype size() const { return m_fields.size(); }
+    qsizetype size() const { return m_starts.size(); }
 
     // The first `limit` products, in list order, whose name, second name, barcode, SKU or a
     // custom field holds the text trimmed and lower-cased; none for a blank text.
@@ -29,9 +30,11 @@ public:
     QList<int> containing(const QString& needle, const QList<int>* within = nullptr) const;
 
 private:
-    bool holds(qsizetype index, const QString& needle) const;
+    QStringView fieldsOf(qsizetype index) const;
+    QList<int> scan(const QString& needle, int limit) const;
 
-    // All fields of one product in one text, so one comparison serves them all; the
-    // separator never occurs in a needle that is searched this way.
-    QList<QString> m_fields;
+    // Every product's lower-cased fields in one text, in list order, and where each product
+    // starts in it: a key press is one search through one text.
+    QString m_text;
+    QList<qsizetype> m_starts;
 };

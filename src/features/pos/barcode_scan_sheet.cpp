@@ -58,16 +58,16 @@ TillScanSheet::TillScanSheet(QWidget* over, std::function<void(const QString&)> 
     bar->addWidget(m_torch);
     layout->addLayout(bar);
 
-    m_scanner = new TillBarcodeScanner(this);
+    m_scanner = new TillCodeScanner(this);
     m_picture = new QLabel;
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setText(m_scanner->cameraAvailable() ? QString() : kv::t(QStringLiteral("noCameraFound")));
     m_picture->setWordWrap(true);
     layout->addWidget(m_picture, 1);
     m_torch->setEnabled(m_scanner->cameraAvailable());
-    connect(m_torch, &QPushButton::toggled, m_scanner, &TillBarcodeScanner::setTorch);
-    connect(m_scanner, &TillBarcodeScanner::torchChanged, m_torch, &QPushButton::setChecked);
-    connect(m_scanner, &TillBarcodeScanner::detected, this, [this](const BarcodeDetection& detection) {
+    connect(m_torch, &QPushButton::toggled, m_scanner, &TillCodeScanner::setTorch);
+    connect(m_scanner, &TillCodeScanner::torchChanged, m_torch, &QPushButton::setChecked);
+    connect(m_scanner, &TillCodeScanner::detected, this, [this](const BarcodeDetection& detection) {
         if (m_handled || detection.barcodes.isEmpty())
             return;
         const std::optional<QString>& text = detection.barcodes.first().text;

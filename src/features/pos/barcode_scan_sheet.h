@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class TillBarcodeScanner;
+class TillCodeScanner;
 class QLabel;
 class QPushButton;
 
@@ -17,7 +17,7 @@ class TillScanSheet : public QDialog {
 public:
     TillScanSheet(QWidget* over, std::function<void(const QString&)> onScanned);
 
-    TillBarcodeScanner* scanner() const { return m_scanner; }
+    TillCodeScanner* scanner() const { return m_scanner; }
     QPushButton* torchButton() const { return m_torch; }
     QPushButton* closeButton() const { return m_close; }
 
@@ -29,7 +29,7 @@ private:
     void place();
 
     std::function<void(const QString&)> m_onScanned;
-    TillBarcodeScanner* m_scanner = nullptr;
+    TillCodeScanner* m_scanner = nullptr;
     QPushButton* m_close = nullptr;
     QPushButton* m_torch = nullptr;
     QLabel* m_picture = nullptr;

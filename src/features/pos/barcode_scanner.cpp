@@ -188,32 +188,32 @@ QList<ScannedCode> decodeBarcodes(const QImage& picture)
     return found;
 }
 
-TillBarcodeScanner::TillBarcodeScanner(QObject* parent) : QObject(parent) {}
+TillCodeScanner::TillCodeScanner(QObject* parent) : QObject(parent) {}
 
-TillBarcodeScanner::~TillBarcodeScanner()
+TillCodeScanner::~TillCodeScanner()
 {
     stop();
 }
 
-bool TillBarcodeScanner::cameraAvailable() const
+bool TillCodeScanner::cameraAvailable() const
 {
     // This build carries no camera binding: frames come only from submitFrame.
     return false;
 }
 
-void TillBarcodeScanner::start()
+void TillCodeScanner::start()
 {
     m_running = true;
 }
 
-void TillBarcodeScanner::stop()
+void TillCodeScanner::stop()
 {
     m_running = false;
     if (m_torch)
         setTorch(false);
 }
 
-void TillBarcodeScanner::submitFrame(const QImage& frame)
+void TillCodeScanner::submitFrame(const QImage& frame)
 {
     if (!m_running)
         return;
@@ -222,7 +222,7 @@ void TillBarcodeScanner::submitFrame(const QImage& frame)
         emit detected(BarcodeDetection{codes});
 }
 
-void TillBarcodeScanner::setTorch(bool on)
+void TillCodeScanner::setTorch(bool on)
 {
     if (m_torch == on)
         return;

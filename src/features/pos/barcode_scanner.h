@@ -26,11 +26,11 @@ QList<ScannedCode> decodeBarcodes(const QImage& picture);
 // The camera side of the till's scanner: frames come in (from a camera where one exists, or
 // from any picture source), each frame in which a code is read becomes a detection, and the
 // torch is switched on and off.
-class TillBarcodeScanner : public QObject {
+class TillCodeScanner : public QObject {
     Q_OBJECT
 public:
-    explicit TillBarcodeScanner(QObject* parent = nullptr);
-    ~TillBarcodeScanner() override;
+    explicit TillCodeScanner(QObject* parent = nullptr);
+    ~TillCodeScanner() override;
 
     // Whether a camera is there to feed frames; without one, only submitted pictures count.
     bool cameraAvailable() const;

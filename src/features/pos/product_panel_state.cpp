@@ -117,29 +117,35 @@ bool ProductPanelState::isCodeLike(const QString& text)
 
 QString ProductPanelState::codeKey(const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     const QString key = text.trimmed().toLower();
-    if (!digits.match(key).hasMatch())
+    if (key.isEmpty() || !std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return key;
-    const qsizetype firstNonZero = key.indexOf(QRegularExpression(QStringLiteral("[^0]")));
-    return firstNonZero < 0 ? QStringLiteral("0") : key.mid(firstNonZero);
+    const qsizetype firstNonZero = std::find_if(key.cbegin(), key.cend(), [](QChar c) { return c != u'0'; }) - key.cbegin();
+    return firstNonZero == key.size() ? QStringLiteral("0") : key.mid(firstNonZero);
+}
+
+QList<int> ProductPanelState::matchIndexes(const QString& text) const
+{
+    const QString q = text.toLower();
+    if (q.isEmpty())
+        return {};
+    for (const auto* tier : {&m_byBarcode, &m_bySku}) {
+        const auto found = tier->constFind(q);
+        if (found != tier->constEnd())
+            return *found;
+    }
+    if (const auto found = m_byCodeKey.constFind(codeKey(q)); found != m_byCodeKey.constEnd())
+        return *found;
+    if (const auto found = m_byName.constFind(q); found != m_byName.constEnd())
+        return *found;
+    if (m_query.trimmed() == q)
+        return m_visible;
+    return {};
 }
 
 QList<Product> ProductPanelState::matches(const QString& text) const
 {
-    const QString q = text.toLower();
-    for (const auto* tier : {&m_byBarcode, &m_bySku}) {
-        const auto found = tier->constFind(q);
-        if (found != tier->constEnd())
-            return productsAt(*found);
-    }
-    if (const auto found = m_byCodeKey.constFind(codeKey(q)); found != m_byCodeKey.constEnd())
-        return productsAt(*found);
-    if (const auto found = m_byName.constFind(q); found != m_byName.constEnd())
-        return productsAt(*found);
-    if (m_query.trimmed() == q)
-        return visibleProducts();
-    return {};
+    return productsAt(matchIndexes(text));
 }
 
 bool ProductPanelState::isRepeatSubmit(const QString& text)
@@ -187,24 +193,23 @@ ProductPanelState::Outcome ProductPanelState::onSearchSubmitted(const QString& t
         if (m_lastClearedField && m_hooks.clearSearch)
             m_hooks.clearSearch();
     } else if (!t.isEmpty()) {
-        const QList<Product> found = matches(t);
+        const QList<int> found = matchIndexes(t);
         const bool code = isCodeLike(t);
         if (found.size() == 1) {
-            accept(found.first());
+            accept(m_all[found.first()]);
             outcome = Outcome::accepted;
         } else if (found.size() > 1 && code) {
-            QList<Product> shown;
-            for (const Product& product : found) {
-                const bool isShown = std::any_of(m_visible.cbegin(), m_visible.cend(),
-                                                 [&](int i) { return m_all[i].id == product.id; });
-                if (isShown)
-                    shown.append(product);
+            // The grid's rows are in list order, so a look-up is a binary search.
+            QList<int> shown;
+            for (const int index : found) {
+                if (std::binary_search(m_visible.cbegin(), m_visible.cend(), index))
+                    shown.append(index);
             }
             std::optional<Product> chosen;
             if (shown.size() == 1)
-                chosen = shown.first();
+                chosen = m_all[shown.first()];
             else if (m_hooks.chooseAmong)
-                chosen = m_hooks.chooseAmong(t, found);
+                chosen = m_hooks.chooseAmong(t, productsAt(found));
             if (chosen) {
                 accept(*chosen);
                 outcome = Outcome::accepted;

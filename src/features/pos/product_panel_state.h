@@ -67,6 +67,8 @@ public:
     // The first of five tiers that finds anything: barcode, SKU, barcode by code key, exact
     // name, then (when the text is the filter) the products shown.
     QList<Product> matches(const QString& text) const;
+    // The same as positions in allProducts().
+    QList<int> matchIndexes(const QString& text) const;
     // True when the text was the last submitted, less than the window ago; records it.
     bool isRepeatSubmit(const QString& text);
 

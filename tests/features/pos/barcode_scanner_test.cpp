@@ -63,10 +63,10 @@ TEST(BarcodeDecoder, ReadsRetailCodesFromPictures)
 
 TEST(BarcodeDecoder, TheScannerReportsFramesWithACodeWhileItRuns)
 {
-    TillBarcodeScanner scanner;
+    TillCodeScanner scanner;
     EXPECT_FALSE(scanner.cameraAvailable());
-    QSignalSpy detections(&scanner, &TillBarcodeScanner::detected);
-    QSignalSpy torch(&scanner, &TillBarcodeScanner::torchChanged);
+    QSignalSpy detections(&scanner, &TillCodeScanner::detected);
+    QSignalSpy torch(&scanner, &TillCodeScanner::torchChanged);
 
     scanner.submitFrame(ean8Picture(QStringLiteral("9638507")));
     EXPECT_EQ(detections.count(), 0) << "not started";

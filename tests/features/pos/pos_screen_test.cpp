@@ -311,7 +311,7 @@ TEST_F(PosScreenTest, ACameraDetectionIsSubmittedOncePerOpening)
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_NE(button->sheet(), nullptr);
-        TillBarcodeScanner* scanner = button->sheet()->scanner();
+        TillCodeScanner* scanner = button->sheet()->scanner();
         const QImage frame = ean13Picture(QStringLiteral("400638133393"));
         scanner->submitFrame(QImage(64, 64, QImage::Format_RGB32)); // a frame without a code
         EXPECT_DOUBLE_EQ(qtyOf(*screen, QStringLiteral("cola")), opening - 1.0);
