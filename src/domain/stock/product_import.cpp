@@ -8,6 +8,7 @@
 #include "domain/stock/inventory_service.h"
 #include "domain/stock/unit_hierarchy.h"
 
+#include <algorithm>
 #include <QDir>
 
 #include <cmath>
@@ -94,6 +95,26 @@ ProductImportRun::ProductImportRun(QString filePath, QString tenantId, ImportMes
 }
 
 ProductImportRun::~ProductImportRun() = default;
+
+void ProductImportRun::noteStop(const std::optional<QString>& failure)
+{
+    if (m_tally.finished || (!m_errorFile && !failure))
+        return;
+    QString message = m_messages.stoppedHere;
+    message.replace(QStringLiteral("{imported}"), QString::number(m_tally.successCount))
+        .replace(QStringLiteral("{refused}"), QString::number(m_tally.failCount));
+    if (failure)
+        message += QStringLiteral(": ") + *failure;
+    const int written = m_tally.errorLinesWritten;
+    try {
+        m_tally.errorLinesWritten = std::min(written, kMaxErrorLines - 1); // the stop line is never cut off
+        logError(m_tally.nextRow, QString(), message);
+        if (m_errorFile)
+            m_errorFile->flush();
+    } catch (const std::exception&) {
+    }
+    m_tally.errorLinesWritten = written;
+}
 
 void ProductImportRun::close()
 {

@@ -35,6 +35,9 @@ struct ImportMessages {
     QString lineTooLong = QStringLiteral("The line is longer than 64 KiB");
     QString notANumber = QStringLiteral("{field} is not a number"); // {field}: the column's field
     QString negativePrice = QStringLiteral("A price cannot be negative");
+    // The error report's last line after a cancel or a stopping failure, on the first row not
+    // read; a failure's own text follows it.
+    QString stoppedHere = QStringLiteral("Stopped before this row: {imported} imported, {refused} refused");
 };
 
 struct ImportTally {
@@ -70,6 +73,10 @@ public:
     const ImportTally& tally() const { return m_tally; }
     // The error file, "" while no row was refused.
     QString errorFilePath() const { return m_errorPath; }
+    // Ends the error report of a run that stopped before the end of the file with the first
+    // row not read and the counts, so the report alone says where to go on. A failure also
+    // makes the report when no row was refused. Never throws: the summary says the same.
+    void noteStop(const std::optional<QString>& failure);
     // Releases the file; the counts stay.
     void close();
 

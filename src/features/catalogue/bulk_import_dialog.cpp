@@ -73,6 +73,7 @@ ImportMessages BulkImportDialog::translatedMessages()
     m.lineTooLong = kv::t(QStringLiteral("importLineTooLong"), m.lineTooLong);
     m.notANumber = kv::t(QStringLiteral("importNotANumber"), m.notANumber);
     m.negativePrice = kv::t(QStringLiteral("importNegativePrice"), m.negativePrice);
+    m.stoppedHere = kv::t(QStringLiteral("importStoppedHere"), m.stoppedHere);
     return m;
 }
 

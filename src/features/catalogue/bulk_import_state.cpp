@@ -191,8 +191,14 @@ void BulkImportState::finish(ImportPhase phase, std::optional<QString> fatalErro
         last.fatalError = fatalError;
     const ImportTally* t = m_stepTally && *m_stepTally ? &**m_stepTally : nullptr;
     last.firstRowNotRead = phase != ImportPhase::done && t && !t->finished ? t->nextRow : 0;
-    if (m_run)
+    if (m_run) {
+        // The worker is done with the run: nothing else touches it now.
+        if (last.firstRowNotRead > 0) {
+            m_run->noteStop(fatalError);
+            m_errorFilePath = m_run->errorFilePath();
+        }
         m_run->close();
+    }
     if (last.successCount > 0)
         m_env.push();
     setProgress(last);

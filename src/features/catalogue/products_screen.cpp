@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -501,18 +502,38 @@ void ProductsScreen::exportCsv()
     const QDateTime now = m_env.now();
     ProductListFilter filter = m_state->filter();
     filter.tenantId = m_env.tenant();
-    ProductListAll all;
-    try {
-        all = loadAllVisibleProducts(*m_db, filter, now);
-    } catch (...) {
-        AppNotify::error(kv::t(QStringLiteral("exportFailed"), QStringLiteral("The file could not be written.")),
-                         exceptionText(std::current_exception()));
+    // Reading and writing out every listed product takes long on a big catalogue: it runs on
+    // the database worker over a copy of the list's state, and only the save dialog is here.
+    auto snapshot = std::make_shared<const ProductsScreenState>(*m_state);
+    auto text = std::make_shared<std::optional<QString>>();
+    std::function<void(AppDatabase&)> work = [snapshot, text, filter, now](AppDatabase& db) {
+        const ProductListAll all = loadAllVisibleProducts(db, filter, now);
+        if (!all.products.empty())
+            *text = snapshot->exportCsv(all.products, all.prices).text();
+    };
+    QPointer<ProductsScreen> self(this);
+    std::function<void(std::exception_ptr)> done = [self, text, now](std::exception_ptr error) {
+        if (!self)
+            return;
+        if (error) {
+            AppNotify::error(kv::t(QStringLiteral("exportFailed"), QStringLiteral("The file could not be written.")),
+                             exceptionText(error));
+            return;
+        }
+        if (*text)
+            saveCsvWithDialog(self, self->m_env, **text, ProductsScreenState::exportFileName(now.date()));
+    };
+    if (m_env.runOnWorker) {
+        m_env.runOnWorker(this, std::move(work), std::move(done));
         return;
     }
-    if (all.products.empty())
-        return;
-    const CsvWriter writer = m_state->exportCsv(all.products, all.prices);
-    saveCsvWithDialog(this, m_env, writer.text(), ProductsScreenState::exportFileName(now.date()));
+    std::exception_ptr error;
+    try {
+        work(*m_db);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done(error);
 }
 
 void ProductsScreen::showBulkImportDialog()

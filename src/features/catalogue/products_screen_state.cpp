@@ -42,7 +42,7 @@ void ProductsScreenState::rebuildColumns()
 {
     // The keys follow the settings (custom labels are keys too): the stored set is read again
     // against the keys of the moment.
-    m_columns = std::make_unique<HiddenColumns>(kStateClass, columnKeys(), m_load, m_save);
+    m_columns.emplace(kStateClass, columnKeys(), m_load, m_save);
 }
 
 void ProductsScreenState::setSwitches(const CatalogueSwitches& switches)

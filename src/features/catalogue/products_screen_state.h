@@ -132,7 +132,7 @@ private:
 
     HiddenColumns::Load m_load;
     HiddenColumns::Save m_save;
-    std::unique_ptr<HiddenColumns> m_columns;
+    std::optional<HiddenColumns> m_columns; // a value, so the export can work on a copy
     CatalogueSwitches m_switches;
 
     int m_page = 0;

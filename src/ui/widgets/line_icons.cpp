@@ -74,3 +74,13 @@ QIcon binIcon(const QColor& colour, int size)
         p.drawLine(QPointF(9.3 * u, 6.5 * u), QPointF(9.3 * u, 11.5 * u));
     });
 }
+
+QIcon lockIcon(const QColor& colour, int size)
+{
+    return drawnIcon(colour, size, [](QPainter& p, qreal u) {
+        p.drawRoundedRect(QRectF(3.5 * u, 7 * u, 9 * u, 7 * u), 1.2 * u, 1.2 * u);
+        p.drawArc(QRectF(5.5 * u, 2 * u, 5 * u, 8 * u), 0, 180 * 16);
+        p.drawLine(QPointF(5.5 * u, 6 * u), QPointF(5.5 * u, 7 * u));
+        p.drawLine(QPointF(10.5 * u, 6 * u), QPointF(10.5 * u, 7 * u));
+    });
+}

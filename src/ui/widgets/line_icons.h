@@ -9,3 +9,4 @@ QIcon calculatorIcon(const QColor& colour, int size = 16);
 QIcon calendarBusyIcon(const QColor& colour, int size = 16);
 QIcon calendarIcon(const QColor& colour, int size = 16);
 QIcon binIcon(const QColor& colour, int size = 16);
+QIcon lockIcon(const QColor& colour, int size = 16);

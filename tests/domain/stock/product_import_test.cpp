@@ -269,6 +269,51 @@ TEST_F(ProductImport, AStoppingFailureRollsBackItsChunkAndReportsTheFirstRowNotR
     EXPECT_EQ(count(QStringLiteral("products")), 300);
 }
 
+TEST_F(ProductImport, AStoppedRunEndsItsErrorReportWithTheFirstRowNotReadAndTheCounts)
+{
+    struct Case {
+        const char* name;
+        bool refuseRowFive;
+        std::optional<QString> failure;
+        bool runToTheEnd;
+        QString lastLine; // "" when the run leaves no error report
+    };
+    const Case cases[] = {
+        {"cancel after a refusal", true, std::nullopt, false,
+         QStringLiteral("302,,\"Stopped before this row: 299 imported, 1 refused\"")},
+        {"cancel without refusals", false, std::nullopt, false, QString()},
+        {"failure without refusals", false, QStringLiteral("disk full"), false,
+         QStringLiteral("302,,\"Stopped before this row: 300 imported, 0 refused: disk full\"")},
+        {"finished run", true, QStringLiteral("late"), true, QStringLiteral("6,,Name is missing")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        QString text = QStringLiteral("Name\n");
+        for (int i = 0; i < 400; ++i)
+            text += c.refuseRowFive && i == 4 ? QStringLiteral(",\n") : QStringLiteral("C%1P%2\n").arg(n).arg(i);
+        const QString file = path(QStringLiteral("stop%1.csv").arg(n++));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(text.toUtf8());
+        out.close();
+        run = std::make_unique<ProductImportRun>(file, tenant, ImportMessages{}, errorFolder(), clock);
+        ASSERT_TRUE(run->prepare(db()));
+        EXPECT_TRUE(run->processChunk(db(), ProductImportRun::kChunkRows, cancel)) << c.name;
+        if (c.runToTheEnd)
+            while (run->processChunk(db(), ProductImportRun::kChunkRows, cancel)) {
+            }
+        run->noteStop(c.failure);
+        const QStringList lines = errorLines();
+        if (c.lastLine.isEmpty()) {
+            EXPECT_TRUE(run->errorFilePath().isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(lines.isEmpty()) << c.name;
+        EXPECT_EQ(lines.first(), QStringLiteral("Row,Name,Error")) << c.name;
+        EXPECT_EQ(lines.last(), c.lastLine) << c.name;
+    }
+}
+
 // Mutated template files through the whole run: every non-empty line after the header is
 // one product or one refusal with its own row number, whatever the read chunk size.
 TEST_F(ProductImport, FuzzedFilesGiveOneOutcomePerLineIndependentOfTheChunkSize)

@@ -54,6 +54,8 @@ protected:
         e.currencies = [] { return std::vector<Currency>{}; };
         e.baseSymbol = [] { return QStringLiteral("AFN"); };
         e.addProduct = [this](QWidget* parent) { m_addedFrom.append(parent); };
+        if (m_tweak)
+            m_tweak(e);
         return e;
     }
     ProductsScreen& open(int contentWidth, bool lowStockOnly = false)
@@ -83,6 +85,7 @@ protected:
     int m_pushes = 0;
     QStringList m_visited;
     QList<QWidget*> m_addedFrom;
+    std::function<void(CatalogueEnvironment&)> m_tweak;
 };
 
 TEST_F(ProductsScreenTest, NarrowBelow900AndWideFrom900)
@@ -311,3 +314,50 @@ TEST_F(ProductsScreenTest, HiddenColumnLeavesHeaderAndRows)
 }
 
 } // namespace
+
+TEST_F(ProductsScreenTest, TheExportReadsOnTheWorkerAndAsksWhereToSaveOnlyAfterwards)
+{
+    struct Job {
+        std::function<void(AppDatabase&)> work;
+        std::function<void(std::exception_ptr)> done;
+    };
+    std::vector<Job> jobs;
+    QStringList asked;
+    const QString target = path(QStringLiteral("export.csv"));
+    m_tweak = [&](CatalogueEnvironment& e) {
+        e.runOnWorker = [&](QObject*, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+            jobs.push_back({std::move(work), std::move(done)});
+        };
+        e.chooseSavePath = [&](QWidget*, const QString& suggested) {
+            asked.append(suggested);
+            return target;
+        };
+    };
+    ProductsScreen& screen = open(1200);
+    for (const bool fails : {false, true}) {
+        jobs.clear();
+        screen.exportCsv();
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(asked.size(), fails ? 1 : 0) << "nothing is asked while the worker reads";
+        std::exception_ptr error;
+        try {
+            if (fails)
+                throw std::runtime_error("disk gone");
+            jobs[0].work(db());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        jobs[0].done(error);
+        if (fails) {
+            EXPECT_EQ(asked.size(), 1);
+            EXPECT_TRUE(noteTitles().contains(QStringLiteral("The file could not be written.")));
+            continue;
+        }
+        ASSERT_EQ(asked, QStringList{QStringLiteral("Products_2025-06-01.csv")});
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_EQ(text.split(u'\n').size(), 21) << "the header and every listed product, not only the first page";
+        EXPECT_TRUE(text.contains(QStringLiteral("Product 19")));
+    }
+}

@@ -1,0 +1,136 @@
+#include "domain/reports/statement_queries.h"
+
+#include "database/app_database.h"
+#include "domain/accounting/trial_balance.h"
+
+namespace {
+
+TotalsMap totalsOf(AppDatabase& db, const QString& tenantId, const LedgerPeriod& period)
+{
+    TotalsMap totals;
+    for (const AccountTotals& account : trialBalance(db, tenantId, period))
+        totals.insert(account.coaAccountId, DebitCredit{account.credit, account.debit});
+    return totals;
+}
+
+// The bounds of a period as whole seconds, the way entry dates are stored.
+QString boundsSql(const QString& column, const StatementPeriod& period, SqlArgs& args)
+{
+    QString sql;
+    if (period.from) {
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
+        args.push_back(period.from->toSecsSinceEpoch());
+    }
+    if (const std::optional<QDateTime> end = period.endBound()) {
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" <= ?");
+        args.push_back(end->toSecsSinceEpoch());
+    }
+    return sql;
+}
+
+} // namespace
+
+double StatementBook::retainedEarnings() const
+{
+    return period.from ? retainedEarningsFromTotals(accounts, beforeFrom) : 0.0;
+}
+
+TrialBalanceData StatementBook::trialBalance(const TranslateFunction& tr) const
+{
+    return buildTrialBalance(accounts, positionTotals(), tr, depotTotal, retainedEarnings());
+}
+
+ProfitLossData StatementBook::profitLoss(const TranslateFunction& tr) const
+{
+    return buildProfitLoss(accounts, expenseTypeLines, inPeriod, tr, depotTotal);
+}
+
+StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const StatementPeriod& period)
+{
+    StatementBook book;
+    book.period = period;
+    book.accounts = db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    const std::optional<QDateTime> end = period.endBound();
+    book.upToEnd = totalsOf(db, tenantId, LedgerPeriod{std::nullopt, end});
+    book.inPeriod = period.from ? totalsOf(db, tenantId, LedgerPeriod{period.from, end}) : book.upToEnd;
+    // Entry dates are whole seconds: "before from" ends one second earlier.
+    if (period.from)
+        book.beforeFrom = totalsOf(db, tenantId, LedgerPeriod{std::nullopt, period.from->addSecs(-1)});
+
+    SqlArgs depotArgs{tenantId};
+    const QString depotBounds = boundsSql(QStringLiteral("expense_date"), period, depotArgs);
+    book.depotTotal = db.customSelect(QStringLiteral("SELECT total(amount * COALESCE(exchange_rate_at_entry, 1)) FROM expenses "
+                                                     "WHERE tenant_id = ? AND payment_method = 'depot'")
+                                          + depotBounds,
+                                      depotArgs)
+                          .scalar()
+                          .toReal();
+
+    // Summed per account and type in SQL, in the order each pair first appears: the statement
+    // adds them up per type name, so the sums are the same as line by line.
+    SqlArgs typedArgs{tenantId};
+    const QString typedBounds = boundsSql(QStringLiteral("e.entry_date"), period, typedArgs);
+    const SqlResult typed = db.customSelect(
+        QStringLiteral("SELECT l.coa_account_id, total(l.debit - l.credit), trim(t.name_en) FROM journal_entries e "
+                       "JOIN journal_lines l ON l.journal_entry_id = e.id "
+                       "JOIN expenses x ON x.id = e.reference_id "
+                       "JOIN expense_types t ON t.id = x.expense_type_id "
+                       "WHERE e.tenant_id = ? AND e.reference_type = 'expense' AND x.payment_method <> 'depot' "
+                       "AND trim(t.name_en) <> ''")
+            + typedBounds + QStringLiteral(" GROUP BY l.coa_account_id, trim(t.name_en) ORDER BY min(l.rowid)"),
+        typedArgs);
+    book.expenseTypeLines.reserve(typed.rows.size());
+    for (const auto& row : typed.rows)
+        book.expenseTypeLines.push_back({row[0].toText(), row[1].toReal(), row[2].toText()});
+    return book;
+}
+
+std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                                    const GeneralLedgerFilter& filter, const TranslateFunction& tr)
+{
+    const std::vector<CoaAccount> accounts =
+        db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    QStringList partyIds;
+    SqlArgs args{tenantId};
+    QString entryWhere = QStringLiteral("tenant_id = ?") + boundsSql(QStringLiteral("entry_date"), period, args);
+    const std::vector<JournalEntry> entries =
+        db.journalEntries().select(Query{.where = entryWhere, .args = args, .orderBy = QStringLiteral("rowid")});
+    for (const CoaAccount& account : accounts)
+        if (glAccountTypeOf(account.accountCode) && (!filter.accountId || *filter.accountId == account.id))
+            partyIds << account.id;
+    if (partyIds.isEmpty() || entries.empty())
+        return {};
+    SqlArgs lineArgs = args;
+    QString marks;
+    for (const QString& id : partyIds) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        lineArgs.push_back(id);
+    }
+    const std::vector<JournalLine> lines = db.journalLines().select(
+        Query{.where = QStringLiteral("journal_entry_id IN (SELECT id FROM journal_entries WHERE ") + entryWhere
+                       + QStringLiteral(") AND coa_account_id IN (") + marks + u')',
+              .args = lineArgs,
+              .orderBy = QStringLiteral("rowid")});
+    return buildGeneralLedgerRows(accounts, entries, lines, period, filter, tr);
+}
+
+std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                              const std::optional<QString>& expenseTypeId, const TranslateFunction& tr)
+{
+    SqlArgs args{tenantId};
+    QString where = QStringLiteral("tenant_id = ?") + boundsSql(QStringLiteral("expense_date"), period, args);
+    if (expenseTypeId) {
+        where += QStringLiteral(" AND expense_type_id = ?");
+        args.push_back(*expenseTypeId);
+    }
+    const std::vector<Expense> expenses =
+        db.expenses().select(Query{.where = where, .args = args, .orderBy = QStringLiteral("rowid")});
+    const std::vector<ExpenseType> types =
+        db.expenseTypes().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}});
+    QHash<QString, QString> names;
+    const SqlResult parties = db.customSelect(
+        QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"), {tenantId});
+    for (const auto& row : parties.rows)
+        names.insert(row[0].toText(), row[1].toText());
+    return buildExpenseRows(expenses, types, names, period, expenseTypeId, tr);
+}
