@@ -137,23 +137,30 @@ void BM_StatementOfTheWholeBook(benchmark::State& state)
 }
 BENCHMARK(BM_StatementOfTheWholeBook)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The parts of a year's load alone: 0 the running totals up to the end, 1 the typed expense lines.
-void BM_PartsOfAYear(benchmark::State& state)
+// The parts of a load alone, for the year (even arguments) and the whole book (odd): 0/1 the
+// running totals up to the end, 2/3 the depot sum, 4/5 the typed expense lines.
+void BM_PartsOfALoad(benchmark::State& state)
 {
     Book& b = book();
-    const StatementPeriod period = periodOf(false);
+    const StatementPeriod period = periodOf(state.range(0) % 2 == 1);
     for (auto _ : state) {
-        if (state.range(0) == 0) {
+        switch (state.range(0) / 2) {
+        case 0:
             benchmark::DoNotOptimize(trialBalance(*b.db, tenant, LedgerPeriod{std::nullopt, period.endBound()}).size());
-        } else {
-            benchmark::DoNotOptimize(b.db->customSelect(
-                QStringLiteral("SELECT count(*) FROM journal_entries e JOIN journal_lines l ON l.journal_entry_id = e.id "
-                               "WHERE e.tenant_id = ? AND e.reference_type = 'expense' AND e.entry_date >= ? AND e.entry_date <= ?"),
-                {tenant, period.from->toSecsSinceEpoch(), period.endBound()->toSecsSinceEpoch()}).scalar().toInt());
+            break;
+        case 1: {
+            StatementPeriod none;
+            benchmark::DoNotOptimize(loadStatementBook(*b.db, QStringLiteral("nobody"), none).depotTotal);
+            benchmark::DoNotOptimize(b.db->customSelect(QStringLiteral("SELECT total(amount) FROM expenses WHERE tenant_id = ? AND payment_method = 'depot'"), {tenant}).scalar().toReal());
+            break;
+        }
+        default:
+            benchmark::DoNotOptimize(loadStatementBook(*b.db, tenant, period).expenseTypeLines.size());
+            break;
         }
     }
 }
-BENCHMARK(BM_PartsOfAYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PartsOfALoad)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_GeneralLedgerRowsOfAYear(benchmark::State& state)
 {

@@ -16,10 +16,12 @@
 #include "base/log.h"
 #include "features/catalogue/catalogue_screens.h"
 #include "features/gl/gl_screens.h"
+#include "features/pos/pos_screens.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/exit_confirmation.h"
 #include "ui/shell/route_access_gate.h"
 #include "ui/shell/screen_registry.h"
+#include "features/purchases/purchases_screens.h"
 #include "features/sales/sales_screens.h"
 #include "features/reports/reports_screens.h"
 #include "features/stock/stock_screens.h"
@@ -55,7 +57,8 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
 {
     setObjectName(QStringLiteral("workspaceApp"));
     static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(),
-                                          registerGlScreens(), registerStockScreens(), registerReportsScreens(), true);
+                                          registerGlScreens(), registerStockScreens(), registerReportsScreens(),
+                                          registerPosScreens(), registerPurchasesScreens(), true);
     (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };

@@ -306,12 +306,28 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_date ON journal_entries (tenant_id, entry_date)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_reference ON journal_entries (reference_id)"));
+    // The journal book lists manual entries and vouchers only, in date order: in a book of a
+    // million document entries these are a few thousand, and this index holds just them, so the
+    // book's count and pages never touch the documents' entries.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
+        "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
+    // A party's statement reads its rows a page at a time in date, creation and id order, and
+    // the party's invoices by date beside them; measured on a customer of a million rows and
+    // 670,000 invoices: the newest page 3.7 s without either, 5 ms with both.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_statement ON currency_ledger_entries "
+        "(tenant_id, entity_type, entity_id, entry_date, created_at, id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_sales_invoices_customer ON sales_invoices (tenant_id, customer_id, invoice_date)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_purchase_invoices_supplier ON purchase_invoices (tenant_id, supplier_id, invoice_date)"));
     // The trade documents' own look-ups, measured on a book of a million invoices: a sale takes
     // its stock from the product's lots in one warehouse; a return, a cancel or an edit reads the
     // invoice's lines, its stock movements and its returns back.
@@ -323,6 +339,14 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
+    // The sales invoice list, measured on a million invoices: its page walks the number order
+    // from the order index; its counts and statistics read the year's range from the date index,
+    // which holds every column they test, instead of the wide invoice rows.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoices_list_order ON sales_invoices "
+                                      "(tenant_id, lower(invoice_number), invoice_date)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoices_list_date ON sales_invoices "
+                                      "(tenant_id, invoice_date, payment_status, customer_id, total, exchange_rate_at_invoice, "
+                                      "invoice_number)"));
     // Every sale reads its resold services and each warehouse's stock row of its products:
     // measured on a book of 10^5 invoices, both otherwise read their whole table on each sale.
     executor().execute(QStringLiteral(

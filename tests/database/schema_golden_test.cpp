@@ -54,9 +54,13 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(entity_id)",
         "index|idx_currency_ledger_entries_reference|CREATE INDEX idx_currency_ledger_entries_reference ON "
         "currency_ledger_entries (reference_id)",
+        "index|idx_currency_ledger_entries_statement|CREATE INDEX idx_currency_ledger_entries_statement ON "
+        "currency_ledger_entries (tenant_id, entity_type, entity_id, entry_date, created_at, id)",
         "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances "
         "(entity_id)",
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
+        "index|idx_journal_entries_book|CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
+        "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')",
         "index|idx_journal_entries_date|CREATE INDEX idx_journal_entries_date ON journal_entries (tenant_id, entry_date)",
         "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
@@ -73,9 +77,17 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_products_list_status|CREATE INDEX idx_products_list_status ON products (tenant_id, is_deleted, is_active, "
         "quantity, "
         "low_quantity_threshold, expiry_date, expiry_alert_months)",
+        "index|idx_purchase_invoices_supplier|CREATE INDEX idx_purchase_invoices_supplier ON purchase_invoices (tenant_id, "
+        "supplier_id, invoice_date)",
         "index|idx_sale_additional_services_invoice|CREATE INDEX idx_sale_additional_services_invoice ON "
         "sale_additional_services (sale_invoice_id)",
         "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
+        "index|idx_sales_invoices_customer|CREATE INDEX idx_sales_invoices_customer ON sales_invoices (tenant_id, customer_id, "
+        "invoice_date)",
+        "index|idx_sales_invoices_list_date|CREATE INDEX idx_sales_invoices_list_date ON sales_invoices (tenant_id, "
+        "invoice_date, payment_status, customer_id, total, exchange_rate_at_invoice, invoice_number)",
+        "index|idx_sales_invoices_list_order|CREATE INDEX idx_sales_invoices_list_order ON sales_invoices (tenant_id, "
+        "lower(invoice_number), invoice_date)",
         "index|idx_sales_returns_invoice|CREATE INDEX idx_sales_returns_invoice ON sales_returns (original_invoice_id)",
         "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, "
         "movement_date, created_at)",

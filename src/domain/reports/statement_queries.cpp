@@ -71,10 +71,12 @@ StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const 
     SqlArgs typedArgs{tenantId};
     const QString typedBounds = boundsSql(QStringLiteral("e.entry_date"), period, typedArgs);
     const SqlResult typed = db.customSelect(
+        // CROSS JOIN keeps the entries of the period first: grouping by account would otherwise
+        // walk every line of the book in account order.
         QStringLiteral("SELECT l.coa_account_id, total(l.debit - l.credit), trim(t.name_en) FROM journal_entries e "
-                       "JOIN journal_lines l ON l.journal_entry_id = e.id "
-                       "JOIN expenses x ON x.id = e.reference_id "
-                       "JOIN expense_types t ON t.id = x.expense_type_id "
+                       "CROSS JOIN journal_lines l ON l.journal_entry_id = e.id "
+                       "CROSS JOIN expenses x ON x.id = e.reference_id "
+                       "CROSS JOIN expense_types t ON t.id = x.expense_type_id "
                        "WHERE e.tenant_id = ? AND e.reference_type = 'expense' AND x.payment_method <> 'depot' "
                        "AND trim(t.name_en) <> ''")
             + typedBounds + QStringLiteral(" GROUP BY l.coa_account_id, trim(t.name_en) ORDER BY min(l.rowid)"),

@@ -4,13 +4,17 @@
 
 namespace {
 
-QStringList searchableFields(const Product& product)
+constexpr QChar fieldSeparator(u'\x1f');
+
+QString searchableFields(const Product& product)
 {
-    QStringList fields;
-    fields.reserve(7);
+    QString fields;
     const auto add = [&fields](const std::optional<QString>& value) {
-        if (value && !value->isEmpty())
-            fields.append(value->toLower());
+        if (!value || value->isEmpty())
+            return;
+        if (!fields.isEmpty())
+            fields.append(fieldSeparator);
+        fields.append(value->toLower());
     };
     add(product.nameEn);
     add(product.nameAr);
@@ -42,21 +46,42 @@ void ProductSearch::append(const Product& product)
     m_fields.append(searchableFields(product));
 }
 
+bool ProductSearch::holds(qsizetype index, const QString& needle) const
+{
+    return m_fields[index].contains(needle);
+}
+
 QList<int> ProductSearch::matches(const QString& text, int limit) const
 {
     QList<int> found;
     const QString query = text.trimmed().toLower();
-    if (query.isEmpty() || limit <= 0)
+    if (query.isEmpty() || limit <= 0 || query.contains(fieldSeparator))
         return found;
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        for (const QString& field : m_fields[i]) {
-            if (field.contains(query)) {
-                found.append(static_cast<int>(i));
+        if (holds(i, query)) {
+            found.append(static_cast<int>(i));
+            if (found.size() >= limit)
                 break;
-            }
         }
-        if (found.size() >= limit)
-            break;
+    }
+    return found;
+}
+
+QList<int> ProductSearch::containing(const QString& needle, const QList<int>* within) const
+{
+    QList<int> found;
+    if (needle.contains(fieldSeparator))
+        return found;
+    if (within) {
+        for (const int index : *within) {
+            if (index >= 0 && index < m_fields.size() && holds(index, needle))
+                found.append(index);
+        }
+        return found;
+    }
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (holds(i, needle))
+            found.append(static_cast<int>(i));
     }
     return found;
 }

@@ -23,7 +23,15 @@ public:
     // The first `limit` products, in list order, whose name, second name, barcode, SKU or a
     // custom field holds the text trimmed and lower-cased; none for a blank text.
     QList<int> matches(const QString& text, int limit = kLimit) const;
+    // Every product, in list order, one of whose fields holds the needle exactly as given
+    // (the caller lower-cases it). With `within`, only those positions are looked at, which is
+    // how a filter narrows as a word is typed on.
+    QList<int> containing(const QString& needle, const QList<int>* within = nullptr) const;
 
 private:
-    QList<QStringList> m_fields;
+    bool holds(qsizetype index, const QString& needle) const;
+
+    // All fields of one product in one text, so one comparison serves them all; the
+    // separator never occurs in a needle that is searched this way.
+    QList<QString> m_fields;
 };

@@ -111,6 +111,61 @@ OrderedJson purchaseItemsPayload(const std::vector<PurchaseInvoiceItem>& items)
     return list;
 }
 
+void writePurchaseHeader(PurchaseInvoicesCompanion& header, const PurchaseInvoice& invoice)
+{
+    header.warehouseId = invoice.warehouseId;
+    header.supplierId = invoice.supplierId;
+    header.subtotal = invoice.subtotal;
+    header.discountAmount = invoice.discountAmount;
+    header.discountType = invoice.discountType;
+    header.taxAmount = invoice.taxAmount;
+    header.total = invoice.total;
+    header.amountPaid = invoice.amountPaid;
+    header.paymentMethod = invoice.paymentMethod;
+    header.bankAccountId = invoice.bankAccountId;
+    header.cashAccountId = std::optional<QString>();
+    header.paymentStatus = invoice.paymentStatus;
+    header.notes = invoice.notes;
+    header.currencyId = invoice.currencyId;
+    header.exchangeRateAtInvoice = invoice.exchangeRateAtInvoice;
+    header.invoiceDate = invoice.invoiceDate;
+    header.updatedAt = invoice.updatedAt;
+    header.isEdited = invoice.isEdited;
+    if (invoice.isEdited)
+        header.editedByUserId = invoice.editedByUserId;
+}
+
+OrderedJson purchaseInvoicePayload(const PurchaseInvoice& invoice, const std::vector<PurchaseInvoiceItem>& items, bool edited)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), invoice.id);
+    payload.set(QStringLiteral("warehouse_id"), invoice.warehouseId);
+    payload.set(QStringLiteral("supplier_id"), invoice.supplierId);
+    payload.set(QStringLiteral("invoice_number"), invoice.invoiceNumber);
+    payload.set(QStringLiteral("subtotal"), invoice.subtotal);
+    payload.set(QStringLiteral("discount_amount"), invoice.discountAmount);
+    payload.set(QStringLiteral("discount_type"), invoice.discountType);
+    payload.set(QStringLiteral("tax_amount"), invoice.taxAmount);
+    payload.set(QStringLiteral("total"), invoice.total);
+    payload.set(QStringLiteral("amount_paid"), invoice.amountPaid);
+    payload.set(QStringLiteral("payment_method"), invoice.paymentMethod);
+    payload.set(QStringLiteral("bank_account_id"), invoice.bankAccountId);
+    payload.set(QStringLiteral("cash_account_id"), OrderedJson());
+    payload.set(QStringLiteral("payment_status"), invoice.paymentStatus);
+    payload.set(QStringLiteral("notes"), invoice.notes);
+    payload.set(QStringLiteral("currency_id"), invoice.currencyId);
+    payload.set(QStringLiteral("exchange_rate_at_invoice"), invoice.exchangeRateAtInvoice);
+    payload.set(QStringLiteral("invoice_date"), payloadDateText(invoice.invoiceDate));
+    if (edited) {
+        payload.set(QStringLiteral("is_edited"), true);
+        payload.set(QStringLiteral("edited_by_user_id"), invoice.editedByUserId);
+    } else {
+        payload.set(QStringLiteral("transit_status"), invoice.transitStatus);
+    }
+    payload.set(QStringLiteral("items"), purchaseItemsPayload(items));
+    return payload;
+}
+
 namespace {
 
 // The product takes the lot's cost as its purchase price, keeping its margin, and the line's
@@ -198,6 +253,8 @@ std::vector<PurchaseInvoiceItem> postPurchaseInvoiceEffects(AppDatabase& db, con
             .taxAmount = invoice.taxAmount,
             .purchaseAssetCode = receiveNow ? QStringLiteral("1300") : QStringLiteral("1350"),
             .purchaseAssetName = receiveNow ? QStringLiteral("Inventory") : QStringLiteral("Goods in Transit"),
+            // The rate the lots were valued at: an edit that keeps its stored rate posts at it too.
+            .rate = rate,
         });
         return written;
     });
@@ -236,50 +293,13 @@ PurchaseResult createPurchaseInvoice(AppDatabase& db, const QString& tenantId, c
 
     db.transaction([&] {
         auto header = PurchaseInvoicesCompanion::insert(invoice.id, tenantId, invoice.invoiceNumber);
-        header.warehouseId = invoice.warehouseId;
-        header.supplierId = invoice.supplierId;
-        header.subtotal = invoice.subtotal;
-        header.discountAmount = invoice.discountAmount;
-        header.discountType = invoice.discountType;
-        header.taxAmount = invoice.taxAmount;
-        header.total = invoice.total;
-        header.amountPaid = invoice.amountPaid;
-        header.paymentMethod = invoice.paymentMethod;
-        header.bankAccountId = invoice.bankAccountId;
-        header.cashAccountId = std::optional<QString>();
-        header.paymentStatus = invoice.paymentStatus;
-        header.notes = invoice.notes;
-        header.currencyId = invoice.currencyId;
-        header.exchangeRateAtInvoice = invoice.exchangeRateAtInvoice;
-        header.invoiceDate = invoice.invoiceDate;
-        header.updatedAt = now;
-        header.isEdited = false;
+        writePurchaseHeader(header, invoice);
         header.transitStatus = invoice.transitStatus;
         db.purchaseInvoices().insert(header);
 
         const std::vector<PurchaseInvoiceItem> items = postPurchaseInvoiceEffects(db, tenantId, invoice, input.lines, clock);
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), invoice.id);
-        payload.set(QStringLiteral("warehouse_id"), invoice.warehouseId);
-        payload.set(QStringLiteral("supplier_id"), invoice.supplierId);
-        payload.set(QStringLiteral("invoice_number"), invoice.invoiceNumber);
-        payload.set(QStringLiteral("subtotal"), invoice.subtotal);
-        payload.set(QStringLiteral("discount_amount"), invoice.discountAmount);
-        payload.set(QStringLiteral("discount_type"), invoice.discountType);
-        payload.set(QStringLiteral("tax_amount"), invoice.taxAmount);
-        payload.set(QStringLiteral("total"), invoice.total);
-        payload.set(QStringLiteral("amount_paid"), invoice.amountPaid);
-        payload.set(QStringLiteral("payment_method"), invoice.paymentMethod);
-        payload.set(QStringLiteral("bank_account_id"), invoice.bankAccountId);
-        payload.set(QStringLiteral("cash_account_id"), OrderedJson());
-        payload.set(QStringLiteral("payment_status"), invoice.paymentStatus);
-        payload.set(QStringLiteral("notes"), invoice.notes);
-        payload.set(QStringLiteral("currency_id"), invoice.currencyId);
-        payload.set(QStringLiteral("exchange_rate_at_invoice"), invoice.exchangeRateAtInvoice);
-        payload.set(QStringLiteral("invoice_date"), payloadDateText(invoice.invoiceDate));
-        payload.set(QStringLiteral("transit_status"), invoice.transitStatus);
-        payload.set(QStringLiteral("items"), purchaseItemsPayload(items));
+        const OrderedJson payload = purchaseInvoicePayload(invoice, items, false);
         queueSyncRecord(db, QStringLiteral("create"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenantId);
     });
     return PurchaseResult{invoice.id, invoice.invoiceNumber};

@@ -78,6 +78,13 @@ std::vector<PurchaseInvoiceItem> postPurchaseInvoiceEffects(AppDatabase& db, con
                                                             const std::vector<PurchaseLineInput>& lines,
                                                             const TradeClock& clock = {});
 
+// The stored header columns of an invoice as a save writes them (all but its id, tenant, number,
+// creation time and transit status); the editor's mark only on an edited one.
+void writePurchaseHeader(PurchaseInvoicesCompanion& header, const PurchaseInvoice& invoice);
+// The outbox payload of an invoice and its items: a new one carries its transit status, an
+// edited one its edit marks instead.
+OrderedJson purchaseInvoicePayload(const PurchaseInvoice& invoice, const std::vector<PurchaseInvoiceItem>& items, bool edited);
+
 // The "items" of a purchase invoice payload, one map per line in the order given.
 OrderedJson purchaseItemsPayload(const std::vector<PurchaseInvoiceItem>& items);
 

@@ -5,10 +5,12 @@
 #include "features/gl/coa_screen.h"
 #include "features/gl/currencies_screen.h"
 #include "features/gl/fiscal_year_screen.h"
+#include "features/gl/journal_screen.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
 #include "session/currency_state.h"
 #include "session/fiscal_year_state.h"
+#include "session/fiscal_year_view.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
 #include "ui/shell/screen_registry.h"
@@ -27,6 +29,17 @@ GlEnvironment openBusinessEnvironment()
     env.navigate = [](const QString& location) { routerProvider().go(location); };
     env.baseSymbol = [] { return baseCurrencyProvider().get(); };
     env.baseSymbolNode = &baseCurrencyProvider();
+    env.currencies = [] {
+        try {
+            return currencyListProvider().get();
+        } catch (const std::exception&) {
+            // While it loads or after an error the list counts as empty.
+            return std::vector<Currency>{};
+        }
+    };
+    env.currenciesNode = &currencyListProvider();
+    env.fiscalYearView = [](const std::optional<FiscalYear>& selected) { return watchFiscalYearView(selected); };
+    env.onFiscalYearsChanged = [](QObject* receiver, std::function<void()> onChange) { onFiscalYearViewChanged(receiver, std::move(onChange)); };
     env.resetFiscalYearSelection = [] { selectedFiscalYearIdProvider().set(std::nullopt); };
     return env;
 }
@@ -40,6 +53,8 @@ void registerGlScreens()
                    [](const RouteMatch&) -> QWidget* { return new CoaJournalScreen(openBusinessEnvironment()); });
     registerScreen(QStringLiteral("CurrenciesScreen"),
                    [](const RouteMatch&) -> QWidget* { return new CurrenciesScreen(openBusinessEnvironment()); });
+    registerScreen(QStringLiteral("JournalHubScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new JournalHubScreen(openBusinessEnvironment()); });
     // Until the party accounts land, the hub holds the fiscal-year tab alone.
     registerScreen(QStringLiteral("AccountsHubScreen"),
                    [](const RouteMatch&) -> QWidget* { return new AccountsHubScreen(openBusinessEnvironment()); });

@@ -14,6 +14,7 @@
 #include "domain/settings/feature_flags.h"
 #include "domain/stock/imei_service.h"
 #include "print/invoice_loaders.h"
+#include "ui/state/entry_line_figures.h"
 
 #include <QSet>
 
@@ -61,18 +62,12 @@ double SaleCreateViewState::Line::gross() const
 
 double SaleCreateViewState::Line::discAmt() const
 {
-    const double g = gross();
-    if (discIsPercent)
-        return g * discVal() / 100.0;
-    // std::clamp with an empty range is undefined; a negative gross takes no flat discount.
-    if (g <= 0.0)
-        return 0.0;
-    return std::clamp(discVal(), 0.0, g);
+    return EntryLineFigures::read(qtyText, priceText, discText, discIsPercent, taxText).discAmt();
 }
 
 double SaleCreateViewState::Line::sub() const
 {
-    return std::max(0.0, gross() - discAmt());
+    return EntryLineFigures::read(qtyText, priceText, discText, discIsPercent, taxText).sub();
 }
 
 double SaleCreateViewState::Line::taxAmount() const
@@ -330,17 +325,12 @@ QString SaleCreateViewState::money(double amount) const
 
 QString SaleCreateViewState::entryNumber(double value)
 {
-    QString text = QString::number(value, 'f', 2);
-    if (text.endsWith(QLatin1String(".00")))
-        text.chop(3);
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    return entryNumberText(value);
 }
 
 double SaleCreateViewState::typedNumber(const QString& text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return typedEntryNumber(text);
 }
 
 // --- Loading ---------------------------------------------------------------------------------

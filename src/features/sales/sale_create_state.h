@@ -8,6 +8,7 @@
 #include "domain/trade/sale_service.h"
 #include "features/sales/sales_environment.h"
 #include "print/invoice_pdf.h"
+#include "ui/state/entry_grid_view.h"
 #include "ui/state/line_picker_state.h"
 
 #include <QDateTime>
@@ -137,15 +138,7 @@ public:
 
     // --- The grid (see sale_line_grid_state.cpp) -------------------------------------------
     // What the state needs of the grid on screen; tests give their own.
-    struct GridView {
-        std::function<bool(int line, Cell cell)> hasFocus;
-        std::function<void(int line, Cell cell)> focus; // the quantity with its text selected
-        std::function<void(int line, Cell cell)> unfocus;
-        std::function<void()> redraw; // the lines or their texts changed
-        std::function<void()> overlayChanged;
-        std::function<void(std::function<void()>)> afterFrame; // without it, at once
-        std::function<bool()> shown;                              // without it, shown
-    };
+    using GridView = EntryGridView<Cell>;
     GridView grid;
     LinePickerState picker;
 

@@ -3,6 +3,8 @@
 #include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/entry_grid_parts.h"
+#include "ui/widgets/grid_picker_cell.h"
 #include "ui/widgets/line_picker_panel.h"
 
 #include <QEvent>
@@ -40,25 +42,11 @@ constexpr int kAmountWidth = 104;
 constexpr int kRemoveWidth = 36;
 constexpr int kRowHeight = 38;
 
-const QColor accent = QColor::fromRgba(accentColor);
 const QColor red = QColor(0xEF, 0x44, 0x44);
 
-// Key-down and key-repeat events come here as presses; releases never do.
 Key keyOf(const QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Down:
-        return Key::down;
-    case Qt::Key_Up:
-        return Key::up;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return Key::enter;
-    case Qt::Key_Escape:
-        return Key::escape;
-    default:
-        return Key::other;
-    }
+    return gridPickerKeyOf(event);
 }
 
 // A row that reports a press anywhere but on its own buttons.
@@ -80,137 +68,28 @@ QFont monospaced()
     return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
-// A cell that chooses from a list: focusable only while enabled, tinted while its list is the
-// active one, its text cut with an ellipsis.
-class PickerCell : public QWidget {
+// The shared list cell at this grid's row height.
+class PickerCell : public GridPickerCell {
 public:
-    std::function<void()> onTap;
-    std::function<bool(Key)> onKey;
-    std::function<void()> onFocusIn;
-    std::function<void()> onFocusOut;
-
     explicit PickerCell(QWidget* parent = nullptr)
-        : QWidget(parent)
+        : GridPickerCell(kRowHeight - 6, parent)
     {
-        setFixedHeight(kRowHeight - 6);
     }
-
-    void setState(const QString& text, bool enabled, bool active)
-    {
-        const bool changed = text != m_text || enabled != m_enabled || active != m_active;
-        m_text = text;
-        m_enabled = enabled;
-        m_active = active;
-        setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
-        if (!enabled && hasFocus())
-            clearFocus();
-        if (changed)
-            update();
-    }
-    const QString& text() const { return m_text; }
-    bool cellEnabled() const { return m_enabled; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const ThemeColors colors = ThemeColors::of(this);
-        const QRect box = rect().adjusted(2, 2, -2, -2);
-        if (m_active) {
-            QColor tint = accent;
-            tint.setAlphaF(0.16f);
-            painter.setBrush(tint);
-            painter.setPen(accent);
-        } else {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(hasFocus() ? accent : colors.border);
-        }
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-        QColor ink = colors.text;
-        if (!m_enabled)
-            ink.setAlphaF(0.45f);
-        painter.setPen(ink);
-        const QRect text = box.adjusted(6, 0, -14, 0);
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading,
-                         painter.fontMetrics().elidedText(m_text, Qt::ElideRight, text.width()));
-        if (m_enabled) {
-            // A small chevron at the far end says a list opens here.
-            const bool rtl = layoutDirection() == Qt::RightToLeft;
-            const int x = rtl ? box.left() + 7 : box.right() - 9;
-            const int y = box.center().y();
-            painter.setPen(QPen(colors.muted, 1.4));
-            painter.drawLine(QPointF(x - 3, y - 1.5), QPointF(x, y + 1.5));
-            painter.drawLine(QPointF(x, y + 1.5), QPointF(x + 3, y - 1.5));
-        }
-    }
-
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (!m_enabled) {
-            QWidget::mousePressEvent(event);
-            return;
-        }
-        setFocus(Qt::MouseFocusReason);
-        if (onTap)
-            onTap();
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (m_enabled && onKey && onKey(keyOf(event)))
-            return;
-        QWidget::keyPressEvent(event);
-    }
-
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-        if (onFocusIn)
-            onFocusIn();
-    }
-
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
-        if (onFocusOut)
-            onFocusOut();
-    }
-
-private:
-    QString m_text;
-    bool m_enabled = false;
-    bool m_active = false;
 };
 
 QLabel* headerLabel(const QString& text, int width, bool numeric)
 {
-    auto* label = new QLabel(text);
-    if (width > 0)
-        label->setFixedWidth(width);
-    label->setAlignment(Qt::AlignVCenter | (numeric ? Qt::AlignTrailing : Qt::AlignLeading));
-    label->setContentsMargins(6, 0, 6, 0);
-    label->setStyleSheet(QStringLiteral("font-weight: 600; color: gray; font-size: 11px;"));
-    return label;
+    return entryGridHeaderLabel(text, width, numeric);
 }
 
 QLineEdit* numberField(int width)
 {
-    auto* field = new QLineEdit;
-    field->setFixedWidth(width);
-    field->setFixedHeight(kRowHeight - 6);
-    field->setFont(monospaced());
-    field->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
-    return field;
+    return entryGridNumberField(width, kRowHeight - 6);
 }
 
 void followText(QLineEdit* field, const QString& text)
 {
-    // Only a text the state changed by itself is written back, so typing keeps its caret.
-    if (field->text() != text)
-        field->setText(text);
+    followEntryText(field, text);
 }
 
 } // namespace
@@ -261,44 +140,20 @@ SaleLineGrid::SaleLineGrid(SaleCreateViewState& state, QWidget* parent)
     m_scroll->setWidget(m_table);
 
     m_panel = new LinePickerPanel(this);
-    m_panel->onHover = [this](int row) { m_state.picker.setIndex(row); };
-    m_panel->onPick = [this](int row) {
-        const auto line = m_state.picker.line();
-        const auto kind = m_state.picker.kind();
-        if (line && kind)
-            m_state.pickOption(*line, static_cast<PickKind>(*kind), row);
-    };
-    m_panel->onPressOutside = [this] { m_state.unfocusPicker(); };
-
-    SaleCreateViewState::GridView view;
-    view.hasFocus = [this](int line, Cell cell) {
-        const Row* row = rowOf(line);
-        QWidget* widget = row ? cellWidget(*row, cell) : nullptr;
-        return widget && widget->hasFocus();
-    };
-    view.focus = [this](int line, Cell cell) {
-        const Row* row = rowOf(line);
-        QWidget* widget = row ? cellWidget(*row, cell) : nullptr;
-        if (!widget || !widget->isEnabled())
-            return;
-        widget->setFocus(Qt::OtherFocusReason);
-        if (cell == Cell::qty)
-            row->qty->selectAll();
-        m_scroll->ensureWidgetVisible(widget, 20, 0);
-    };
-    view.unfocus = [this](int line, Cell cell) {
-        const Row* row = rowOf(line);
-        if (QWidget* widget = row ? cellWidget(*row, cell) : nullptr)
-            widget->clearFocus();
-    };
-    view.redraw = [this] {
-        sync();
-        if (onLinesChanged)
-            onLinesChanged();
-    };
-    view.overlayChanged = [this] { drawOverlay(); };
-    view.afterFrame = [this](std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); };
-    view.shown = [this] { return isVisible(); };
+    wireEntryPickerPanel<SaleCreateViewState, PickKind>(m_panel, m_state);
+    auto view = entryGridViewOf<Cell>(
+        this, m_scroll,
+        [this](int line, Cell cell) {
+            const Row* row = rowOf(line);
+            return row ? cellWidget(*row, cell) : nullptr;
+        },
+        Cell::qty,
+        [this] {
+            sync();
+            if (onLinesChanged)
+                onLinesChanged();
+        },
+        [this] { drawOverlay(); });
     m_state.grid = std::move(view);
 
     sync();

@@ -5,6 +5,7 @@
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
+#include "ui/state/entry_grid_keys.h"
 #include "domain/settings/feature_flags.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/inventory_rules.h"
@@ -24,11 +25,6 @@ int kindNumber(PickKind kind)
     return static_cast<int>(kind);
 }
 
-Cell cellOf(PickKind kind)
-{
-    return static_cast<Cell>(static_cast<int>(kind));
-}
-
 QString twoDecimals(double value)
 {
     return QString::number(value, 'f', 2);
@@ -45,49 +41,24 @@ QString errorText(const std::exception& error)
 
 void SaleCreateViewState::wirePicker()
 {
-    LinePickerState::Hooks hooks;
-    hooks.optionsCount = [this](int line, int kind) { return optionsCountFor(line, static_cast<PickKind>(kind)); };
-    hooks.startIndex = [this](int line, int kind) { return indexFor(line, static_cast<PickKind>(kind)); };
-    hooks.hasFocus = [this](int line, int kind) { return grid.hasFocus && grid.hasFocus(line, static_cast<Cell>(kind)); };
-    hooks.focus = [this](int line, int kind) {
-        if (grid.focus)
-            grid.focus(line, static_cast<Cell>(kind));
-    };
-    hooks.unfocus = [this](int line, int kind) {
-        if (grid.unfocus)
-            grid.unfocus(line, static_cast<Cell>(kind));
-    };
-    hooks.overlayChanged = [this] {
-        if (grid.overlayChanged)
-            grid.overlayChanged();
-    };
-    hooks.afterFrame = [this](std::function<void()> work) { later(std::move(work)); };
-    hooks.shown = [this] { return isShown(); };
-    picker.setHooks(std::move(hooks));
+    picker.setHooks(entryPickerHooks<Cell>(
+        &grid, [this](int line, int kind) { return optionsCountFor(line, static_cast<PickKind>(kind)); },
+        [this](int line, int kind) { return indexFor(line, static_cast<PickKind>(kind)); }, m_alive));
 }
 
 void SaleCreateViewState::redraw() const
 {
-    if (grid.redraw)
-        grid.redraw();
+    grid.redrawNow();
 }
 
 bool SaleCreateViewState::isShown() const
 {
-    return *m_alive && (!grid.shown || grid.shown());
+    return grid.isShown(m_alive);
 }
 
 void SaleCreateViewState::later(std::function<void()> work) const
 {
-    if (!grid.afterFrame) {
-        work();
-        return;
-    }
-    const auto alive = m_alive;
-    grid.afterFrame([alive, work = std::move(work)] {
-        if (*alive)
-            work();
-    });
+    grid.later(m_alive, std::move(work));
 }
 
 void SaleCreateViewState::lineRead(std::function<void()> read) const
@@ -399,14 +370,7 @@ void SaleCreateViewState::openPicker(int line, PickKind kind)
 
 void SaleCreateViewState::productTextEdited(int id, const QString& text)
 {
-    Line* line = lineById(id);
-    if (!line)
-        return;
-    line->productText = text;
-    if (text.trimmed().isEmpty())
-        line->product.reset();
-    redraw();
-    activatePicker(id, PickKind::product);
+    entryProductTextEdited(*this, id, text);
 }
 
 void SaleCreateViewState::numberEdited(int id, Cell cell, const QString& text)
@@ -437,57 +401,17 @@ void SaleCreateViewState::numberEdited(int id, Cell cell, const QString& text)
 
 void SaleCreateViewState::toggleDiscountMode(int id)
 {
-    Line* line = lineById(id);
-    if (!line || !line->product)
-        return;
-    line->discIsPercent = !line->discIsPercent;
-    redraw();
+    entryToggleDiscountMode(*this, id);
 }
 
 bool SaleCreateViewState::onProductKey(int id, Key key)
 {
-    const Line* line = lineById(id);
-    if (!line)
-        return false;
-    const QList<Product> results = resultsFor(line->productText);
-    const int count = static_cast<int>(results.size());
-    switch (key) {
-    case Key::down:
-        return picker.move(1, count);
-    case Key::up:
-        return picker.move(-1, count);
-    case Key::enter:
-        if (count > 0) {
-            const Product chosen = results[*LinePickerState::clampedIndex(picker.index(), count)];
-            selectProduct(id, chosen);
-            return true;
-        }
-        if (!line->product) {
-            if (line->productText.trimmed().isEmpty())
-                return false;
-            openQuickAddProduct(id);
-            return true;
-        }
-        advanceFromProduct(id);
-        return true;
-    case Key::escape:
-        closePicker();
-        return true;
-    case Key::other:
-        break;
-    }
-    return false;
+    return entryProductKey(*this, id, key);
 }
 
 bool SaleCreateViewState::onPickKey(int id, PickKind kind, Key key)
 {
-    const Line* line = lineById(id);
-    if (!line || kind == PickKind::product || !cellEnabled(*line, cellOf(kind)))
-        return false;
-    const auto result = picker.listKey(id, kindNumber(kind), key);
-    if (result == LinePickerState::KeyResult::accept)
-        pickOption(id, kind, picker.index());
-    return result != LinePickerState::KeyResult::notHandled;
+    return entryPickKey(*this, id, kind, key);
 }
 
 void SaleCreateViewState::pickOption(int id, PickKind kind, int index)
@@ -559,21 +483,7 @@ void SaleCreateViewState::removeLineById(int id)
 
 void SaleCreateViewState::focusNextRowProduct(int id)
 {
-    const auto at = indexOf(id);
-    if (!at)
-        return;
-    if (*at + 1 == lines.size()) {
-        ensureTrailingBlank();
-        redraw();
-    }
-    later([this, id] {
-        const auto now = indexOf(id);
-        if (!now || lines.empty())
-            return;
-        const size_t next = std::min(*now + 1, lines.size() - 1);
-        if (grid.focus)
-            grid.focus(lines[next].id, Cell::product);
-    });
+    entryFocusNextRowProduct(*this, m_alive, id);
 }
 
 // --- Choices ---------------------------------------------------------------------------------

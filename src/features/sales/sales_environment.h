@@ -3,10 +3,14 @@
 #include "base/page_format.h"
 #include "database/schema_tables.h"
 #include "features/sales/additional_service_dialog_state.h"
+#include "session/fiscal_year_view.h"
+#include "ui/state/date_range_state.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +20,7 @@
 
 class AppDatabase;
 class PermissionState;
+class QObject;
 class QWidget;
 class StateNode;
 struct CreditLimitViolation;
@@ -82,6 +87,27 @@ struct SalesEnvironment {
     // Runs a read behind one line (its lots, its cost) together with applying its answer.
     // Without it the read runs at once; a test may hold reads back and finish them in any order.
     std::function<void(std::function<void()> read)> lineRead;
+
+    // The sales register. Values a list reads on every redraw, and the nodes that announce
+    // their changes (none in tests, which redraw by hand).
+    std::function<void(const QString& location)> navigate;
+    std::function<std::vector<Currency>()> currencies;
+    std::function<QString()> baseSymbol;
+    std::function<QHash<QString, QString>()> customerNames;
+    std::function<std::vector<Account>()> customerAccounts;
+    std::function<QSet<QString>()> returnedInvoiceIds;
+    QList<StateNode*> registerNodes;
+    // The fiscal-year view around the chosen year, and the hook that calls back in context
+    // whenever the years change.
+    std::function<FiscalYearView(const std::optional<FiscalYear>& chosen)> fiscalYearView;
+    std::function<void(QObject* context, std::function<void()> onChange)> onFiscalYearsChanged;
+    std::function<std::optional<DateRangeResult>(QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to)>
+        chooseDateRange;
+    std::function<void(QWidget* context, const QString& customerName, const SalesInvoice& invoice)> printInvoice;
+    // An export was written: the file and the text it is shared with. Without it a notification names the file.
+    std::function<void(const QString& path, const QString& shareText)> exported;
+    // Asks every live query of the open business to read again.
+    std::function<void()> refetchAll;
 
     QDateTime now() const;
     void push() const;

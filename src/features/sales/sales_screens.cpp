@@ -20,6 +20,13 @@
 #include "features/sales/sale_create_screen.h"
 #include "ui/shell/screen_registry.h"
 #include "print/invoice_pdf.h"
+#include "features/sales/sale_print.h"
+#include "features/sales/sales_hub_screen.h"
+#include "features/sales/sales_screen.h"
+#include "session/currency_state.h"
+#include "session/data_refresh.h"
+#include "session/sales_register_state.h"
+#include "ui/widgets/date_range_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -81,36 +88,41 @@ SalesEnvironment applicationSalesEnvironment()
     env.useImei = [] { return useImeiProvider().get(); };
     env.useExpiry = [] { return useExpiryProvider().get(); };
     env.useBatchChanged = &useBatchProvider();
-    return env;
-}
 
-SalesScreen::SalesScreen(SalesEnvironment environment, std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("salesScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout;
-    auto* back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), kv::t(QStringLiteral("back")));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFlat(true);
-    connect(back, &QPushButton::clicked, this, [onBack] {
-        if (onBack)
-            onBack();
-    });
-    bar->addWidget(back);
-    bar->addStretch();
-    layout->addLayout(bar);
-    m_editor = new SaleCreateView(std::move(environment), std::nullopt, onBack, [onBack](const QString&) {
-        if (onBack)
-            onBack();
-    });
-    layout->addWidget(m_editor, 1);
+    env.navigate = [](const QString& location) { routerProvider().go(location); };
+    env.currencies = [] {
+        try {
+            return currencyListProvider().get();
+        } catch (const std::exception&) {
+            // While it loads or after an error the list counts as empty.
+            return std::vector<Currency>{};
+        }
+    };
+    env.baseSymbol = [] { return baseCurrencyProvider().get(); };
+    env.customerNames = [] { return customerNameByIdProvider().get(); };
+    env.customerAccounts = [] { return customerAccountsProvider().get(); };
+    env.returnedInvoiceIds = [] { return returnedInvoiceIdsProvider().get(); };
+    env.registerNodes = {&currencyListProvider(), &baseCurrencyProvider(), &customerNameByIdProvider(),
+                         &customerAccountsProvider(), &returnedInvoiceIdsProvider()};
+    env.fiscalYearView = [](const std::optional<FiscalYear>& chosen) { return watchFiscalYearView(chosen); };
+    env.onFiscalYearsChanged = [](QObject* context, std::function<void()> onChange) {
+        onFiscalYearViewChanged(context, std::move(onChange));
+    };
+    env.chooseDateRange = [](QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to) {
+        return showAppDateRangeDialog(context, std::move(from), std::move(to));
+    };
+    env.printInvoice = [](QWidget* context, const QString& customerName, const SalesInvoice& invoice) {
+        printSalesInvoice(context, customerName, invoice, [] { return InvoicePrintRef::fromApplication(); });
+    };
+    env.refetchAll = [] { ::refetchAll(); };
+    return env;
 }
 
 void registerSalesScreens()
 {
-    registerScreen(QStringLiteral("SalesScreen"), [](const RouteMatch&) -> QWidget* {
-        return new SalesScreen(applicationSalesEnvironment(), [] { routerProvider().go(QStringLiteral("/sales")); });
-    });
+    registerScreen(QStringLiteral("SalesHubScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new SalesHubScreen(applicationSalesEnvironment()); });
+    // "/sales/new": the list's screen in form mode; closing the editor shows its list.
+    registerScreen(QStringLiteral("SalesScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new SalesScreen(applicationSalesEnvironment(), true); });
 }

@@ -57,3 +57,19 @@ void DepotTextField::keyPressEvent(QKeyEvent* event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+DepotDropdown::DepotDropdown(std::optional<int> value, const QString& hint, const QStringList& items, std::function<void(int)> onChanged,
+                             QWidget* parent)
+    : QComboBox(parent)
+{
+    setStyleSheet(QStringLiteral("QComboBox { border: none; border-bottom: 1px solid palette(mid); padding: 4px 2px; }"
+                                 "QComboBox:focus { border-bottom: 2px solid #10B981; }"));
+    addItems(items);
+    setPlaceholderText(QStringLiteral("-- ") + hint + QStringLiteral(" --"));
+    setCurrentIndex(value && *value >= 0 && *value < count() ? *value : -1);
+    // Only the user's picks reach the owner, not the index set above.
+    connect(this, &QComboBox::activated, this, [onChanged = std::move(onChanged)](int index) {
+        if (onChanged && index >= 0)
+            onChanged(index);
+    });
+}

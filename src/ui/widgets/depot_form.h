@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // A caption line above a control; a required one carries a red " *".
 class DepotLabeled : public QWidget {
@@ -36,4 +39,13 @@ protected:
 
 private:
     Options m_options;
+};
+
+// The depot forms' underlined drop-down over the owner's items (by position). With no value
+// the hint shows as "-- hint --"; a pick tells the owner the item's position.
+class DepotDropdown : public QComboBox {
+    Q_OBJECT
+public:
+    DepotDropdown(std::optional<int> value, const QString& hint, const QStringList& items, std::function<void(int)> onChanged,
+                  QWidget* parent = nullptr);
 };

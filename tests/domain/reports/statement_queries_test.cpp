@@ -1,5 +1,7 @@
 #include "domain/reports/statement_queries.h"
 
+#include "domain/accounting/journal_posting.h"
+
 #include "support/business_file.h"
 
 #include <cmath>
@@ -275,4 +277,93 @@ TEST_F(StatementQueriesTest, BoundsAreTheFirstSecondOfFromAndTheLastSecondOfToDa
     EXPECT_DOUBLE_EQ(book.positionTotals().value(QStringLiteral("sales")).credit, 110.0);
     EXPECT_DOUBLE_EQ(book.retainedEarnings(), 1.0);
     EXPECT_TRUE(book.trialBalance([](const QString& k) { return k; }).balanced());
+}
+
+// A dozen entries through the journal writer, and the whole of each statement of 2025.
+TEST_F(StatementQueriesTest, AGoldenBookGivesItsStatementsWhole)
+{
+    struct Acc {
+        const char* code;
+        const char* name;
+        const char* nature;
+        const char* type;
+    };
+    const QHash<QString, Acc> chart{{"cash", {"1000", "Cash", "debit", "asset"}},
+                                    {"bank", {"1100", "Bank", "debit", "asset"}},
+                                    {"ar", {"1200", "Receivables", "debit", "asset"}},
+                                    {"inv", {"1300", "Inventory", "debit", "asset"}},
+                                    {"ap", {"2000", "Payables", "credit", "liability"}},
+                                    {"loan", {"2200", "Loan", "credit", "liability"}},
+                                    {"cap", {"3000", "Capital", "credit", "equity"}},
+                                    {"sales", {"4000", "Sales", "credit", "income"}},
+                                    {"svc", {"4100", "Services", "credit", "income"}},
+                                    {"oth", {"4200", "Other Income", "credit", "income"}},
+                                    {"fx", {"4300", "Exchange", "credit", "income"}},
+                                    {"cogs", {"5000", "COGS", "debit", "expense"}},
+                                    {"sal", {"5100", "Salaries", "debit", "expense"}},
+                                    {"rent", {"5200", "Rent", "debit", "expense"}}};
+    const auto post = [&](const QDateTime& date, const char* debitAccount, const char* creditAccount, double amount) {
+        const Acc& d = chart[QLatin1String(debitAccount)];
+        const Acc& c = chart[QLatin1String(creditAccount)];
+        postCompoundJournalEntry(db(), {QStringLiteral("Golden"), date,
+                                        {{QLatin1String(d.code), 0.0, amount, QLatin1String(d.name), QLatin1String(d.nature), QLatin1String(d.type)},
+                                         {QLatin1String(c.code), amount, 0.0, QLatin1String(c.name), QLatin1String(c.nature), QLatin1String(c.type)}},
+                                        std::nullopt, std::nullopt, tenant});
+    };
+    post(at(2024, 12, 15), "cash", "cap", 10000);
+    post(at(2024, 12, 20), "cash", "sales", 500);
+    post(at(2025, 1, 1), "ar", "sales", 1200);
+    post(at(2025, 2, 10), "inv", "ap", 800);
+    post(at(2025, 2, 11), "cogs", "inv", 300);
+    post(at(2025, 3, 1), "rent", "cash", 150);
+    post(at(2025, 4, 1), "sal", "cash", 400);
+    post(at(2025, 5, 1), "cash", "svc", 250);
+    post(at(2025, 6, 1), "bank", "fx", 20);
+    post(at(2025, 7, 1), "bank", "loan", 5000);
+    post(at(2025, 8, 1), "cap", "cash", 600);
+    post(at(2025, 12, 31, 23, 59, 59), "cash", "oth", 35);
+    post(at(2026, 1, 1), "cash", "sales", 999);
+
+    const TranslateFunction tr = [](const QString& key) { return key; };
+    const StatementBook book = loadStatementBook(db(), tenant, {at(2025, 1, 1), at(2025, 12, 31)});
+    const TrialBalanceData tb = book.trialBalance(tr);
+    const auto linesOf = [](const std::vector<TbSection>& sections) {
+        QStringList out;
+        for (const TbSection& s : sections)
+            for (const TbLine& l : s.lines)
+                out << s.titleKey + u' ' + l.code + u' ' + l.name + u' ' + QString::number(l.amount, 'f', 2);
+        return out;
+    };
+    EXPECT_EQ(linesOf(tb.debitSections),
+              (QStringList{"currentAssets 1000 Cash 9635.00", "currentAssets 1100 Bank 5020.00",
+                           "currentAssets 1200 Receivables 1200.00", "currentAssets 1300 Inventory 500.00",
+                           "costOfGoodsSold 5000 COGS 300.00", "expenses  expenses 150.00", "salaries  salaries 400.00"}));
+    EXPECT_EQ(linesOf(tb.creditSections),
+              (QStringList{"currentLiabilities 2000 Payables 800.00", "nonCurrentLiabilities 2200 Loan 5000.00",
+                           "equity 3000 Capital 9400.00", "equity  retainedEarningsBroughtForward 500.00",
+                           "salesRevenue 4000 Sales 1200.00", "servicesRevenue 4100 Services 250.00",
+                           "otherIncome 4200 Other Income 35.00", "gainFromExchange 4300 gainFromExchange 20.00"}));
+    EXPECT_DOUBLE_EQ(tb.totalDebit(), 17205.0);
+    EXPECT_TRUE(tb.balanced());
+
+    const ProfitLossData pl = book.profitLoss(tr);
+    QStringList plLines;
+    for (const PlLine& l : pl.revenue)
+        plLines << QStringLiteral("revenue ") + l.name + u' ' + QString::number(l.amount, 'f', 2);
+    for (const PlLine& l : pl.expenses())
+        plLines << QStringLiteral("expense ") + l.name + u' ' + QString::number(l.amount, 'f', 2);
+    EXPECT_EQ(plLines, (QStringList{"revenue Sales 1200.00", "revenue Services 250.00", "revenue Other Income 35.00",
+                                    "revenue Exchange 20.00", "expense COGS 300.00", "expense salaries 400.00",
+                                    "expense expenses 150.00"}));
+    EXPECT_DOUBLE_EQ(pl.netIncome(), 655.0);
+
+    const EquityStatement equity = book.equity();
+    EXPECT_DOUBLE_EQ(equity.openingCapital, 10500.0);
+    EXPECT_DOUBLE_EQ(equity.contributions, 0.0);
+    EXPECT_DOUBLE_EQ(equity.profit, 600.0);
+    EXPECT_DOUBLE_EQ(equity.exchange, 20.0);
+    EXPECT_DOUBLE_EQ(equity.otherIncome, 35.0);
+    EXPECT_DOUBLE_EQ(equity.withdrawals, 600.0);
+    EXPECT_DOUBLE_EQ(equity.total(), 10555.0);
+    EXPECT_DOUBLE_EQ(book.retainedEarnings(), 500.0);
 }

@@ -13,6 +13,17 @@
 #include <memory>
 #include <optional>
 
+// A currency row as the screens' currency list holds it.
+inline Currency testCurrency(const QString& id, const QString& code, double rate, bool base)
+{
+    Currency c;
+    c.id = id;
+    c.code = code;
+    c.exchangeRate = rate;
+    c.isBase = base;
+    return c;
+}
+
 // A business file with writers of chart rows, journal entries and lines that set only the
 // columns a case cares about, rights the test sets, a mounted notification host and an
 // environment that counts its push requests.
@@ -104,6 +115,17 @@ protected:
         for (const AppNote& note : m_host->queue().notes())
             titles.append(note.title);
         return titles;
+    }
+
+    // The till, the bank and the exchange gain and loss account of the journal's cases.
+    void journalChart()
+    {
+        account(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(), false,
+                QStringLiteral("Cash"));
+        account(QStringLiteral("bank"), QStringLiteral("1100"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(), false,
+                QStringLiteral("Bank"));
+        account(QStringLiteral("fx"), QStringLiteral("4300"), QStringLiteral("income"), QStringLiteral("credit"), std::nullopt, 1000, QString(), true,
+                QStringLiteral("Exchange Gain/Loss"));
     }
 
     static QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0) { return QDateTime(QDate(y, m, d), QTime(h, min, s)); }

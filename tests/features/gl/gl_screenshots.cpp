@@ -2,6 +2,7 @@
 // entry's details, in English and Dari into the folder given as the first argument (default
 // /tmp/shots-gl), for a look by eye.
 #include "support/screenshot_language.h"
+#include "gl_shots.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -31,22 +32,17 @@ const QString tenant = QStringLiteral("t1");
 
 void settle()
 {
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
+    settleShot();
 }
 
 void save(QWidget& widget, const QString& folder, const QString& name)
 {
-    widget.show();
-    settle();
-    const QString file = QDir(folder).filePath(name);
-    const bool ok = widget.grab().save(file);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+    saveShot(widget, folder, name);
 }
 
 QString idOf(AppDatabase& db, const QString& code)
 {
-    return db.customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND account_code = ?"), {tenant, code}).scalar().toText();
+    return coaIdOf(db, tenant, code);
 }
 
 void post(AppDatabase& db, const QString& description, const QString& referenceType, const QDateTime& date,

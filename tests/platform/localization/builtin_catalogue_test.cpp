@@ -12,9 +12,9 @@ const BuiltinCatalogue& catalogue() { return BuiltinCatalogue::instance(); }
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3295);
+    ASSERT_EQ(keys.size(), 3301);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("importStoppedHere"));
+    EXPECT_EQ(keys.last(), QStringLiteral("cameraNotAvailable"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)
@@ -85,7 +85,7 @@ TEST(BuiltinCatalogue, ATextMissingInPashtoOrDariFallsBackToEnglishThenToTheKey)
     EXPECT_EQ(catalogue().seedText("fa", "notInTheList"), QStringLiteral("notInTheList"));
 
     const QHash<QString, QString> dari = catalogue().table("fa");
-    EXPECT_EQ(dari.size(), 3292) << "one text per distinct key";
+    EXPECT_EQ(dari.size(), 3298) << "one text per distinct key";
     EXPECT_EQ(dari.value("newestFirst"), QStringLiteral("جدیدترین"));
 
     EXPECT_THROW(BuiltinCatalogue(QByteArrayLiteral("{\"not\": \"a list\"}")), std::logic_error);

@@ -1,0 +1,588 @@
+#include "features/gl/journal_screen_state.h"
+
+#include "base/localization/translate.h"
+#include "base/solar_hijri.h"
+#include "base/exception_text.h"
+#include "base/text_sort.h"
+#include "database/app_database.h"
+#include "domain/accounting/currency_suggestion.h"
+#include "domain/accounting/fiscal_year_service.h"
+#include "session/permission_checks.h"
+
+#include <QTime>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const QString kDash = QStringLiteral("—");
+const QString kFxCode = QStringLiteral("4300");
+
+QString amountText(double amount)
+{
+    return QString::number(amount, 'f', 2);
+}
+
+// The first line off 4300 with a debit (or a credit) above 0.
+const JournalLineWithAccount* legOf(const JournalWithLines& entry, bool debit)
+{
+    for (const JournalLineWithAccount& line : entry.lines) {
+        if (line.code == kFxCode)
+            continue;
+        if ((debit ? line.line.debit : line.line.credit) > 0.0)
+            return &line;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString JournalLineWithAccount::labeled() const
+{
+    return typeLabel ? *typeLabel + QStringLiteral(": ") + name : name;
+}
+
+QString PickableAccount::groupLabel() const
+{
+    static const QHash<QString, QString> parties = {
+        {QStringLiteral("cash"), QStringLiteral("Cash")},         {QStringLiteral("bank"), QStringLiteral("Bank")},
+        {QStringLiteral("customer"), QStringLiteral("Customer")}, {QStringLiteral("vendor"), QStringLiteral("Vendor")},
+        {QStringLiteral("loan"), QStringLiteral("Loan")},         {QStringLiteral("shareholder"), QStringLiteral("Shareholder")},
+        {QStringLiteral("other_income"), QStringLiteral("Other Income")},
+    };
+    static const QHash<QString, QString> charts = {
+        {QStringLiteral("asset"), QStringLiteral("Asset")},   {QStringLiteral("liability"), QStringLiteral("Liability")},
+        {QStringLiteral("equity"), QStringLiteral("Equity")}, {QStringLiteral("income"), QStringLiteral("Income")},
+        {QStringLiteral("expense"), QStringLiteral("Expense")},
+    };
+    if (party)
+        return parties.value(party->type, party->type);
+    return charts.value(account.accountType, account.accountType);
+}
+
+std::optional<QString> journalAccountTypeLabel(const TranslateFunction& translate, const std::optional<QString>& chartType,
+                                               const std::optional<QString>& partyType)
+{
+    static const QHash<QString, QString> parties = {
+        {QStringLiteral("cash"), QStringLiteral("cash")},         {QStringLiteral("bank"), QStringLiteral("bank")},
+        {QStringLiteral("customer"), QStringLiteral("customer")}, {QStringLiteral("vendor"), QStringLiteral("vendor")},
+        {QStringLiteral("loan"), QStringLiteral("loan")},         {QStringLiteral("shareholder"), QStringLiteral("shareholder")},
+        {QStringLiteral("other_income"), QStringLiteral("otherIncome")},
+    };
+    static const QHash<QString, QString> charts = {
+        {QStringLiteral("asset"), QStringLiteral("asset")},   {QStringLiteral("liability"), QStringLiteral("liability")},
+        {QStringLiteral("equity"), QStringLiteral("equity")}, {QStringLiteral("income"), QStringLiteral("incomeRevenue")},
+        {QStringLiteral("expense"), QStringLiteral("expense")},
+    };
+    if (partyType) {
+        const auto key = parties.find(*partyType);
+        return key == parties.end() ? std::nullopt : std::optional<QString>(translate(*key));
+    }
+    if (!chartType)
+        return std::nullopt;
+    const auto key = charts.find(*chartType);
+    return key == charts.end() ? std::nullopt : std::optional<QString>(translate(*key));
+}
+
+JournalEntryCardData journalCardData(const QString& baseCode, const QString& dateText, const std::optional<QString>& description,
+                                     const std::optional<QString>& editedLabel, const std::vector<JournalCardLine>& lines,
+                                     const std::optional<QString>& refLabel)
+{
+    std::vector<const JournalCardLine*> debits;
+    std::vector<const JournalCardLine*> credits;
+    for (const JournalCardLine& line : lines) {
+        if (line.isFxLine)
+            continue;
+        if (line.debit > 0.0)
+            debits.push_back(&line);
+        if (line.credit > 0.0)
+            credits.push_back(&line);
+    }
+    const int extra = std::max<int>(int(debits.size()) - 1, 0) + std::max<int>(int(credits.size()) - 1, 0);
+    JournalEntryCardData data;
+    data.dateText = dateText;
+    data.refLabel = refLabel;
+    data.editedLabel = editedLabel;
+    data.title = (debits.empty() ? kDash : debits.front()->label) + QStringLiteral(" → ") + (credits.empty() ? kDash : credits.front()->label);
+    if (extra > 0)
+        data.title += QStringLiteral(" +") + QString::number(extra);
+    if (description && !description->isEmpty())
+        data.title += QStringLiteral(" — ") + *description;
+    if (extra != 0) {
+        double debit = 0.0;
+        double credit = 0.0;
+        for (const JournalCardLine* line : debits)
+            debit += line->debit;
+        for (const JournalCardLine* line : credits)
+            credit += line->credit;
+        data.debitText = amountText(debit);
+        data.creditText = amountText(credit);
+        data.debitCurrency = baseCode;
+        data.creditCurrency = baseCode;
+        return data;
+    }
+    if (debits.empty()) {
+        data.debitText = kDash;
+    } else {
+        data.debitText = amountText(debits.front()->originalAmount.value_or(debits.front()->debit));
+        data.debitCurrency = debits.front()->currencyCode;
+    }
+    if (credits.empty()) {
+        data.creditText = kDash;
+    } else {
+        data.creditText = amountText(credits.front()->originalAmount.value_or(credits.front()->credit));
+        data.creditCurrency = credits.front()->currencyCode;
+    }
+    return data;
+}
+
+JournalPalette journalPalette(bool dark)
+{
+    // The accent, cyan and the two tints are the same in both brightnesses.
+    JournalPalette palette = {
+        {QStringLiteral("accent"), 0xFF10B981},     {QStringLiteral("cyan500"), 0xFF06B6D4},
+        {QStringLiteral("debitTint"), 0xFFF87171},  {QStringLiteral("creditTint"), 0xFF34D399},
+        {QStringLiteral("saveBlue"), 0xFF38BDF8},
+    };
+    if (dark) {
+        palette.insert(QStringLiteral("bg"), 0xFF0B1120);
+        palette.insert(QStringLiteral("cardBg"), 0xFF111827);
+        palette.insert(QStringLiteral("bdr"), 0xFF1F2A3C);
+        palette.insert(QStringLiteral("txt"), 0xFFE5E7EB);
+        palette.insert(QStringLiteral("mut"), 0xFF94A3B8);
+        palette.insert(QStringLiteral("em400"), 0xFF34D399);
+    } else {
+        palette.insert(QStringLiteral("bg"), 0xFFF8FAFC);
+        palette.insert(QStringLiteral("cardBg"), 0xFFFFFFFF);
+        palette.insert(QStringLiteral("bdr"), 0xFFE5E7EB);
+        palette.insert(QStringLiteral("txt"), 0xFF111827);
+        palette.insert(QStringLiteral("mut"), 0xFF64748B);
+        palette.insert(QStringLiteral("em400"), 0xFF059669);
+    }
+    return palette;
+}
+
+JournalScreenState::JournalScreenState(GlEnvironment environment, bool bookMode, TranslateFunction translate)
+    : m_env(std::move(environment))
+    , m_bookMode(bookMode)
+    , m_translate(std::move(translate))
+    , m_form(m_env.now())
+{
+}
+
+JournalScreenState::~JournalScreenState()
+{
+    if (m_refTypesSub)
+        m_refTypesSub->cancel();
+}
+
+QString JournalScreenState::translate(const QString& key) const
+{
+    return m_translate ? m_translate(key) : kv::t(key);
+}
+
+void JournalScreenState::loadAll()
+{
+    m_loading = true;
+    for (void (JournalScreenState::*load)() : {&JournalScreenState::loadAccounts, &JournalScreenState::loadPeriodEntries, &JournalScreenState::loadUserNames}) {
+        try {
+            (this->*load)();
+        } catch (const std::exception&) {
+            // What was read stays; the empty state offers "retry".
+        }
+    }
+    m_loading = false;
+}
+
+void JournalScreenState::loadAccounts()
+{
+    const auto db = m_env.openDatabase();
+    if (!db)
+        return;
+    std::vector<CoaAccount> accounts = loadCoaAccounts(*db, m_env.tenant());
+    QHash<QString, Account> parties;
+    for (Account& party : loadLivePartyAccounts(*db, m_env.tenant()))
+        if (party.coaAccountId && !party.coaAccountId->isEmpty())
+            parties.insert(*party.coaAccountId, std::move(party));
+    m_accounts = std::move(accounts);
+    m_partyByCoa = std::move(parties);
+}
+
+void JournalScreenState::loadUserNames()
+{
+    const auto db = m_env.openDatabase();
+    if (!db)
+        return;
+    QHash<QString, QString> names;
+    for (const User& user : db->users().select())
+        names.insert(user.id, user.name);
+    m_userNames = std::move(names);
+}
+
+JournalLineWithAccount JournalScreenState::lineOf(const JournalLine& line) const
+{
+    JournalLineWithAccount out{line, kDash, kDash, std::nullopt, false};
+    const auto chart = std::find_if(m_accounts.begin(), m_accounts.end(), [&](const CoaAccount& a) { return a.id == line.coaAccountId; });
+    const auto party = m_partyByCoa.find(line.coaAccountId);
+    std::optional<QString> partyType;
+    if (party != m_partyByCoa.end())
+        partyType = party->type;
+    if (chart != m_accounts.end()) {
+        out.code = chart->accountCode;
+        out.name = chart->nameEn;
+    }
+    out.typeLabel = journalAccountTypeLabel([this](const QString& key) { return translate(key); },
+                                            chart == m_accounts.end() ? std::nullopt : std::optional<QString>(chart->accountType), partyType);
+    return out;
+}
+
+void JournalScreenState::loadPeriodEntries()
+{
+    if (m_bookMode) {
+        loadBookPage();
+        return;
+    }
+    const auto db = m_env.openDatabase();
+    if (!db)
+        return;
+    const QDateTime today(m_env.now().date(), QTime(0, 0));
+    QDateTime start = today;
+    std::optional<QDateTime> end;
+    if (m_selectedYear) {
+        start = m_selectedYear->startDate;
+        end = fiscalPeriodEnd(m_selectedYear->endDate);
+    } else if (m_fyView.activeYear) {
+        start = m_fyView.activeYear->startDate;
+        end = FiscalYearX{*m_fyView.activeYear}.lastInstant();
+    }
+    std::vector<JournalWithLines> entries;
+    for (const JournalVoucher& voucher : loadJournalVouchers(*db, m_env.tenant(), start, end)) {
+        JournalWithLines entry{voucher.entry, {}};
+        for (const JournalLine& line : voucher.lines)
+            entry.lines.push_back(lineOf(line));
+        entries.push_back(std::move(entry));
+    }
+    m_entries = std::move(entries);
+    m_page = 0;
+}
+
+JournalBookFilter JournalScreenState::bookFilter() const
+{
+    return JournalBookFilter{.from = m_bookFrom,
+                             .to = m_bookTo,
+                             .accountCode = m_bookAccount ? std::optional<QString>(m_bookAccount->accountCode) : std::nullopt,
+                             .referenceType = m_bookRefType,
+                             .ascending = m_ascending};
+}
+
+void JournalScreenState::loadBookPage()
+{
+    const auto db = m_env.openDatabase();
+    if (!db)
+        return;
+    const JournalBookFilter filter = bookFilter();
+    const bool sameList = m_cursorFilter && *m_cursorFilter == filter;
+    JournalBookPage page;
+    try {
+        page = loadJournalBookPage(*db, m_env.tenant(), filter, m_page, sameList ? m_cursor : std::nullopt);
+    } catch (const std::exception&) {
+        // The list keeps what it showed.
+        return;
+    }
+    m_bookTotal = page.total;
+    m_bookDebit = page.debit;
+    m_bookCredit = page.credit;
+    m_cursor = page.cursor(m_page);
+    m_cursorFilter = filter;
+    std::vector<JournalWithLines> entries;
+    const TranslateFunction tr = [this](const QString& key) { return translate(key); };
+    for (const JournalBookRow& row : page.rows) {
+        JournalWithLines entry{row.entry, {}};
+        for (const JournalBookLine& line : row.lines)
+            entry.lines.push_back({line.line, line.code, line.name, journalAccountTypeLabel(tr, line.accountType, line.partyType), line.highlighted});
+        entries.push_back(std::move(entry));
+    }
+    m_entries = std::move(entries);
+}
+
+void JournalScreenState::loadSortPref()
+{
+    const auto db = m_env.openDatabase();
+    if (!db)
+        return;
+    if (const std::optional<QString> stored = db->getPref(kSortPrefKey))
+        m_ascending = *stored == QStringLiteral("1");
+}
+
+void JournalScreenState::watchReferenceTypes(std::function<void()> onChange)
+{
+    const auto db = m_env.openDatabase();
+    if (!m_bookMode || !db)
+        return;
+    if (m_refTypesSub)
+        m_refTypesSub->cancel();
+    m_refTypesSub = watchJournalReferenceTypes(*db, m_env.tenant(), [this, onChange = std::move(onChange)](const QStringList& types) {
+        m_refTypes = types;
+        if (onChange)
+            onChange();
+    });
+}
+
+bool JournalScreenState::applyFiscalYearView(const FiscalYearView& view)
+{
+    m_fyView = view;
+    if (m_selectedYear) {
+        const bool stillClosed = std::any_of(view.closedYears.begin(), view.closedYears.end(), [&](const FiscalYear& y) { return y.id == m_selectedYear->id; });
+        if (!stillClosed)
+            m_selectedYear.reset();
+    }
+    return !m_bookMode && m_fyLatch.shouldApply(view.activeYear);
+}
+
+void JournalScreenState::selectYear(const std::optional<FiscalYear>& year)
+{
+    m_selectedYear = year;
+    m_fyView.selectedYear = year;
+    m_page = 0;
+    loadPeriodEntries();
+}
+
+std::vector<PickableAccount> JournalScreenState::pickables() const
+{
+    std::vector<PickableAccount> out;
+    for (const CoaAccount& account : m_accounts) {
+        const auto party = m_partyByCoa.find(account.id);
+        if (party == m_partyByCoa.end() && account.accountCode != QStringLiteral("3900"))
+            continue;
+        if (party != m_partyByCoa.end() && party->isBlocked)
+            continue;
+        out.push_back({account, party == m_partyByCoa.end() ? std::nullopt : std::optional<Account>(*party)});
+    }
+    // Plain code-unit order, as the pickers have always grouped.
+    std::stable_sort(out.begin(), out.end(), [](const PickableAccount& a, const PickableAccount& b) {
+        const int group = QString::compare(a.groupLabel(), b.groupLabel(), Qt::CaseSensitive);
+        return group != 0 ? group < 0 : QString::compare(a.account.nameEn, b.account.nameEn, Qt::CaseSensitive) < 0;
+    });
+    return out;
+}
+
+std::optional<QString> JournalScreenState::nameFor(const QString& coaAccountId) const
+{
+    for (const PickableAccount& pickable : pickables())
+        if (pickable.account.id == coaAccountId)
+            return pickable.account.nameEn;
+    return std::nullopt;
+}
+
+double JournalScreenState::rateFor(const std::vector<Currency>& currencies, const std::optional<QString>& currencyId)
+{
+    return JournalVoucherForm::rateFor(currencies, currencyId);
+}
+
+void JournalScreenState::toggleSort()
+{
+    m_ascending = !m_ascending;
+    m_page = 0;
+    if (const auto db = m_env.openDatabase()) {
+        try {
+            db->setPref(kSortPrefKey, m_ascending ? QStringLiteral("1") : QStringLiteral("0"));
+        } catch (const std::exception&) {
+            // The direction still applies now; it is only not remembered.
+        }
+    }
+    if (m_bookMode)
+        loadBookPage();
+}
+
+QString JournalScreenState::entrySortLabel(const JournalWithLines& entry)
+{
+    const JournalLineWithAccount* debit = legOf(entry, true);
+    const JournalLineWithAccount* credit = legOf(entry, false);
+    QString label = (debit ? debit->labeled() : kDash) + QStringLiteral(" → ") + (credit ? credit->labeled() : kDash);
+    if (entry.entry.description && !entry.entry.description->isEmpty())
+        label += QStringLiteral(" — ") + *entry.entry.description;
+    return label;
+}
+
+JournalScreenState::ListView JournalScreenState::listView() const
+{
+    ListView view;
+    std::vector<const JournalWithLines*> all;
+    for (const JournalWithLines& entry : m_entries)
+        if (m_bookMode || m_fyView.showsDate(entry.entry.entryDate))
+            all.push_back(&entry);
+    if (!m_bookMode) {
+        std::vector<std::pair<QString, const JournalWithLines*>> labelled;
+        for (const JournalWithLines* entry : all)
+            labelled.emplace_back(entrySortLabel(*entry), entry);
+        std::stable_sort(labelled.begin(), labelled.end(),
+                         [this](const auto& a, const auto& b) { return compareForSort(a.first, b.first, m_ascending) < 0; });
+        all.clear();
+        for (const auto& [label, entry] : labelled)
+            all.push_back(entry);
+    }
+    view.count = m_bookMode ? int(m_bookTotal) : int(all.size());
+    view.pageCount = std::max(1, (view.count + kPageSize - 1) / kPageSize);
+    view.page = std::clamp(m_page, 0, view.pageCount - 1);
+    if (m_bookMode) {
+        view.shown = all;
+    } else {
+        const int start = view.page * kPageSize;
+        for (int i = start; i < std::min<int>(start + kPageSize, int(all.size())); ++i)
+            view.shown.push_back(all[size_t(i)]);
+    }
+    return view;
+}
+
+void JournalScreenState::setPage(int page)
+{
+    m_page = std::max(page, 0);
+    if (m_bookMode)
+        loadBookPage();
+}
+
+void JournalScreenState::bookFiltersChanged(const std::function<void()>& change)
+{
+    change();
+    m_page = 0;
+    loadBookPage();
+}
+
+void JournalScreenState::setBookRange(std::optional<QDateTime> from, std::optional<QDateTime> to)
+{
+    bookFiltersChanged([&] {
+        m_bookFrom = std::move(from);
+        m_bookTo = std::move(to);
+    });
+}
+
+void JournalScreenState::setBookAccount(std::optional<CoaAccount> account)
+{
+    bookFiltersChanged([&] { m_bookAccount = std::move(account); });
+}
+
+void JournalScreenState::setBookRefType(std::optional<QString> type)
+{
+    bookFiltersChanged([&] { m_bookRefType = std::move(type); });
+}
+
+QString JournalScreenState::currencyCodeFor(const std::optional<QString>& currencyId, const std::vector<Currency>& currencies)
+{
+    return JournalVoucherForm::codeFor(currencies, currencyId);
+}
+
+std::vector<JournalCardLine> JournalScreenState::cardLines(const JournalWithLines& entry, const std::vector<Currency>& currencies) const
+{
+    std::vector<JournalCardLine> lines;
+    for (const JournalLineWithAccount& line : entry.lines)
+        lines.push_back({line.labeled(), line.line.debit, line.line.credit, line.line.originalAmount, currencyCodeFor(line.line.currencyId, currencies),
+                         line.code == kFxCode});
+    return lines;
+}
+
+std::optional<QString> JournalScreenState::editedLabel(const JournalEntry& entry) const
+{
+    if (!entry.updatedAt)
+        return std::nullopt;
+    QString label = translate(QStringLiteral("edited")) + QLatin1Char(' ') + dualDateText(*entry.updatedAt);
+    const QString name = entry.updatedBy ? m_userNames.value(*entry.updatedBy) : QString();
+    if (!name.isEmpty())
+        label += QStringLiteral("  ·  ") + name;
+    return label;
+}
+
+JournalEntryCardData JournalScreenState::cardData(const JournalWithLines& entry, const std::vector<Currency>& currencies) const
+{
+    std::optional<QString> refLabel;
+    if (m_bookMode)
+        refLabel = journalRefTypeLabelFor([this](const QString& key) { return translate(key); }, entry.entry.referenceType);
+    return journalCardData(currencyCodeFor(std::nullopt, currencies), dualDateText(entry.entry.entryDate), entry.entry.description,
+                           editedLabel(entry.entry), cardLines(entry, currencies), refLabel);
+}
+
+QString JournalScreenState::readOnlyHintKey(const JournalEntry& entry)
+{
+    const QString type = entry.referenceType.value_or(QString());
+    return !type.isEmpty() && type != QStringLiteral("exchange_journal") ? QStringLiteral("entryFromDocumentHint") : QStringLiteral("entryMultiLegHint");
+}
+
+bool JournalScreenState::canAdd() const
+{
+    return !m_env.permissions || can(*m_env.permissions, PermAction::add, kModule);
+}
+
+void JournalScreenState::debitAccountChanged(const QString& coaAccountId)
+{
+    std::optional<std::optional<QString>> suggestion;
+    const auto party = m_partyByCoa.find(coaAccountId);
+    const auto db = m_env.openDatabase();
+    if (party != m_partyByCoa.end() && db) {
+        try {
+            suggestion = suggestDefaultCurrencyId(*db, party->id, party->type, m_env.tenant());
+        } catch (const std::exception&) {
+            // No suggestion: the currencies stay as they are.
+        }
+    }
+    m_form.debitAccountChanged(coaAccountId, suggestion);
+}
+
+double JournalScreenState::postJournalEntry(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date,
+                                            const QString& entryId, const QString& narration, bool isNew)
+{
+    const auto db = m_env.openDatabase();
+    if (!db)
+        throw std::runtime_error("No active database. Please select an account.");
+    const QString user = m_env.user();
+    ExchangeJournalService service(*db, m_env.tenant(), user.isEmpty() ? std::nullopt : std::optional<QString>(user));
+    ExchangeVoucher voucher;
+    voucher.credit = credit;
+    voucher.debit = debit;
+    voucher.date = date;
+    voucher.voucherId = entryId;
+    voucher.isNew = isNew;
+    voucher.accountLabel = [this](const QString& id) { return nameFor(id).value_or(QString()); };
+    voucher.memo = narration;
+    const ExchangeJournalPosted posted = service.post(voucher);
+    if (posted.createdGainLossAccount)
+        m_accounts.push_back(*posted.createdGainLossAccount);
+    m_env.push();
+    return posted.difference;
+}
+
+JournalScreenState::SaveOutcome JournalScreenState::saveEntry(const std::vector<Currency>& currencies)
+{
+    Q_UNUSED(currencies);
+    SaveOutcome outcome;
+    if (m_env.permissions && !guardPermission(*m_env.permissions, PermAction::add, kModule))
+        return outcome;
+    if (const std::optional<QString> refusal = m_form.refusal()) {
+        outcome.messageKey = refusal;
+        return outcome;
+    }
+    m_form.saving = true;
+    try {
+        const QString narration = m_form.narration.trimmed();
+        const QDateTime date = JournalVoucherForm::parseEntryDateTime(m_form.entryDate, m_form.entryTime, m_env.now());
+        outcome.entryId = AppDatabase::newId();
+        outcome.difference = postJournalEntry({m_form.creditAccountId, m_form.creditCurrencyId, JournalVoucherForm::amountOf(m_form.creditText)},
+                                              {m_form.debitAccountId, m_form.debitCurrencyId, JournalVoucherForm::amountOf(m_form.debitText)}, date,
+                                              outcome.entryId, narration);
+    } catch (...) {
+        // Nothing was posted: the form keeps what the user typed.
+        outcome.messageKey = QStringLiteral("failedToPostJournal");
+        outcome.error = exceptionText(std::current_exception());
+        m_form.saving = false;
+        return outcome;
+    }
+    outcome.posted = true;
+    outcome.messageKey = QStringLiteral("journalEntryPosted");
+    m_form.clear();
+    m_form.saving = false;
+    try {
+        loadPeriodEntries();
+    } catch (const std::exception&) {
+        // Posted all the same; "refresh" reads the list again.
+    }
+    return outcome;
+}

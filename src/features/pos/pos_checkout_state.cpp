@@ -1,0 +1,131 @@
+#include "features/pos/pos_screen_state.h"
+
+#include "base/domain_exceptions.h"
+#include "base/localization/translate.h"
+#include "base/log.h"
+#include "database/app_database.h"
+#include "domain/accounting/currency_conversion.h"
+#include "domain/accounting/period_lock.h"
+#include "domain/parties/credit_limit.h"
+#include "domain/trade/invoice_numbers.h"
+#include "features/pos/till_sale_state.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/permission_guard.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString errorText(const std::exception& error)
+{
+    return AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+bool PosScreenState::refusedBeforeSale(const CartTab& cart)
+{
+    if (PosEnvironment::isOn(m_env.useImei)) {
+        for (const CartLine& line : cart.lines) {
+            if (!line.product.trackImei || static_cast<double>(line.imeis.size()) == line.qty)
+                continue;
+            const QString qty = QString::number(line.qty, 'f', 0);
+            const QString count = QString::number(line.imeis.size());
+            AppNotify::warning(line.imeis.isEmpty()
+                                   ? kv::t(QStringLiteral("selectImeiFirst"), {{QStringLiteral("name"), line.product.nameEn}})
+                                   : kv::t(QStringLiteral("imeiCountMismatch"), {{QStringLiteral("name"), line.product.nameEn},
+                                                                                 {QStringLiteral("qty"), qty},
+                                                                                 {QStringLiteral("count"), count}}));
+            pickImeis(line.id);
+            return true;
+        }
+    }
+    // The money has to land somewhere: a bank payment names its bank, and a part left on
+    // credit names the customer who owes it.
+    const TillSale sale = TillSale::of(cart);
+    if (sale.paymentMethod == u"bank" && !sale.bankAccountId) {
+        AppNotify::warning(kv::t(QStringLiteral("selectBankAccount")));
+        return true;
+    }
+    if (sale.creditPart() > 0.005 && !sale.customerId) {
+        AppNotify::warning(kv::t(cart.walkIn ? QStringLiteral("walkInNeedsAmountReceived") : QStringLiteral("selectCustomer")));
+        return true;
+    }
+    return false;
+}
+
+PosScreenState::Checkout PosScreenState::completeSale()
+{
+    if (activeCart().lines.empty() || busy)
+        return Checkout::nothing;
+    if (!PermissionGuard(m_env.permissions, QStringLiteral("sales.invoices")).guard(PermAction::add))
+        return Checkout::refused;
+    if (refusedBeforeSale(activeCart())) {
+        changed();
+        return Checkout::refused;
+    }
+
+    busy = true;
+    changed();
+    const TillSale sale = TillSale::of(activeCart());
+    const QString tenant = m_env.tenant();
+    const std::optional<QString> userId = m_env.userId ? m_env.userId() : std::nullopt;
+    const QString invoiceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QDateTime date = m_env.now();
+    QString number;
+    try {
+        const auto db = database();
+        validateSalesInvoice(*db, tenant, tillSaleRequest(sale, date, userId));
+        number = nextSalesInvoiceNumber(*db, tenant, date.toMSecsSinceEpoch());
+        if (sale.paymentMethod == u"credit" && sale.customerId) {
+            if (const auto violation = checkCreditLimit(*db, sale.total - sale.paid, std::nullopt, *sale.customerId, tenant)) {
+                busy = false;
+                changed();
+                if (isShown() && m_env.showCreditLimit)
+                    m_env.showCreditLimit(context, *violation);
+                return Checkout::refused;
+            }
+        }
+        assertPeriodOpen(*db, tenant, date);
+        const Currency currency = resolveCurrency(*db, tenant, std::nullopt);
+        recordTillSale(*db, tenant, sale, invoiceId, number, date, userId, currency);
+    } catch (const std::exception& error) {
+        busy = false;
+        if (isShown()) {
+            AppNotify::error(kv::t(QStringLiteral("saleFailed")) + QStringLiteral(": ") + errorText(error));
+            changed();
+        }
+        return Checkout::failed;
+    }
+    if (m_env.schedulePush)
+        m_env.schedulePush();
+    m_lastNumber = number;
+    if (!isShown())
+        return Checkout::completed;
+    cleanUpAfterSale(sale.cartId);
+    changed();
+    if (onSold)
+        onSold(sale, invoiceId, number, date);
+    return Checkout::completed;
+}
+
+void PosScreenState::cleanUpAfterSale(const QString& cartId)
+{
+    const auto sold = std::find_if(tabs.begin(), tabs.end(), [&](const CartTab& cart) { return cart.id == cartId; });
+    if (sold != tabs.end()) {
+        if (tabs.size() == 1) {
+            CartTab fresh = newCart(sold->name);
+            fresh.id = sold->id;
+            *sold = std::move(fresh);
+        } else {
+            const int index = static_cast<int>(sold - tabs.begin());
+            tabs.erase(sold);
+            activeIndex = std::clamp(index - 1, 0, static_cast<int>(tabs.size()) - 1);
+        }
+    }
+    busy = false;
+    cartOpen = false;
+}

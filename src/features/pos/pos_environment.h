@@ -1,0 +1,61 @@
+#pragma once
+
+#include "database/schema_tables.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+class PermissionState;
+class QWidget;
+struct CreditLimitViolation;
+
+// What the till works with. The application passes the open business's objects; tests pass
+// their own and stand in for every dialog.
+struct PosEnvironment {
+    // The open database; throws when none is open.
+    std::function<std::shared_ptr<AppDatabase>()> database;
+    // The signed-in tenant and user, none when nobody is signed in.
+    std::function<std::optional<QString>()> tenantId;
+    std::function<std::optional<QString>()> userId;
+    // The signed-in user's rights; without them nothing is allowed.
+    PermissionState* permissions = nullptr;
+    // Asks the sync engine for a push after a write.
+    std::function<void()> schedulePush;
+    // Local time: the repeat window of the search field and a sale's date.
+    std::function<QDateTime()> clock;
+    // The base currency's symbol; may throw, and the till then keeps its label.
+    std::function<QString()> baseCurrencySymbol;
+    // The serial-number switch, read when a product is added; without it, off.
+    std::function<bool()> useImei;
+    // Leaves the till for the dashboard.
+    std::function<void()> back;
+
+    // Dialogs. Each returns when the dialog has closed.
+    // The quick-add product form with the typed text as the name; the stored product, none
+    // when refused or closed.
+    std::function<std::optional<Product>(QWidget* context, const QString& initialName)> newProduct;
+    // The serial choice of a line over the offered rows; the chosen rows, none when cancelled.
+    std::function<std::optional<QList<ProductImei>>(QWidget* context, const QList<ProductImei>& options,
+                                                    const QString& productName, const QStringList& initialSelectedIds)>
+        chooseImeis;
+    // The refused credit sale explained.
+    std::function<void(QWidget* context, const CreditLimitViolation& violation)> showCreditLimit;
+    // The choice among products that share a scanned code; none when dismissed.
+    std::function<std::optional<Product>(QWidget* context, const QString& code, const QList<Product>& candidates)>
+        chooseProduct;
+
+    // Runs a read behind one add (the units of a product) together with applying its answer.
+    // Without it the read runs at once; a test may hold reads back and finish them later.
+    std::function<void(std::function<void()> read)> lineRead;
+
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    QString tenant() const { return tenantId ? tenantId().value_or(QString()) : QString(); }
+    static bool isOn(const std::function<bool()>& flag) { return flag && flag(); }
+};

@@ -1,0 +1,390 @@
+#include "features/pos/pos_screen.h"
+
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "features/pos/pos_controls.h"
+#include "features/pos/pos_queries.h"
+#include "features/pos/product_panel.h"
+#include "features/pos/till_sale_state.h"
+#include "domain/trade/invoice_numbers.h"
+#include "ui/shell/form_shortcuts.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/theme/theme_colors.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The dimmed layer behind the cart on a narrow till; a press on it closes the cart.
+class Backdrop : public QWidget {
+public:
+    Backdrop(std::function<void()> onPress, QWidget* parent) : QWidget(parent), m_onPress(std::move(onPress))
+    {
+        setObjectName(QStringLiteral("posBackdrop"));
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("#posBackdrop { background: rgba(0, 0, 0, 110); }"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        if (m_onPress)
+            m_onPress();
+    }
+
+private:
+    std::function<void()> m_onPress;
+};
+
+QString money(const QString& currency, double amount)
+{
+    return currency + QString::number(amount, 'f', 2);
+}
+
+} // namespace
+
+CartSummary::CartSummary(PosScreenState& state, std::function<void()> changed, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_changed(std::move(changed))
+{
+    setObjectName(QStringLiteral("cartSide"));
+    setAttribute(Qt::WA_StyledBackground);
+    const ThemeColors colors = ThemeColors::of(this);
+    setStyleSheet(QStringLiteral("#cartSide { background: %1; border-left: 1px solid %2; }")
+                      .arg(colors.surface.name(), colors.border.name()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 12);
+    m_strip = new QWidget;
+    m_strip->setObjectName(QStringLiteral("cartStrip"));
+    new QHBoxLayout(m_strip);
+    m_strip->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_strip);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* lines = new QWidget;
+    m_lines = new QVBoxLayout(lines);
+    m_lines->setContentsMargins(0, 4, 0, 4);
+    scroll->setWidget(lines);
+    layout->addWidget(scroll, 1);
+    m_total = new QLabel;
+    m_total->setObjectName(QStringLiteral("cartTotal"));
+    QFont font = m_total->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    m_total->setFont(font);
+    layout->addWidget(m_total);
+    m_complete = new QPushButton;
+    m_complete->setObjectName(QStringLiteral("completeSale"));
+    m_complete->setFocusPolicy(Qt::NoFocus);
+    m_complete->setMinimumHeight(44);
+    m_complete->setStyleSheet(themedSheet(QStringLiteral(
+        "QPushButton { background: @accent; color: white; border: none; border-radius: 10px; font-weight: bold; }"
+        "QPushButton:disabled { background: palette(midlight); color: palette(mid); }")));
+    connect(m_complete, &QPushButton::clicked, this, [this] {
+        if (m_state.canComplete())
+            m_state.completeSale();
+        if (m_changed)
+            m_changed();
+    });
+    layout->addWidget(m_complete);
+    redraw();
+}
+
+void CartSummary::redraw()
+{
+    auto* strip = static_cast<QHBoxLayout*>(m_strip->layout());
+    while (QLayoutItem* item = strip->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto changed = [this] {
+        if (m_changed)
+            m_changed();
+    };
+    for (int i = 0; i < static_cast<int>(m_state.tabs.size()); ++i) {
+        auto* tab = new QPushButton(m_state.tabs[static_cast<size_t>(i)].name);
+        tab->setObjectName(QStringLiteral("cartTab"));
+        tab->setCheckable(true);
+        tab->setChecked(i == m_state.activeIndex);
+        tab->setFocusPolicy(Qt::NoFocus);
+        tab->setStyleSheet(themedSheet(QStringLiteral(
+            "QPushButton { border: 1px solid palette(mid); border-radius: 8px; padding: 4px 10px; }"
+            "QPushButton:checked { background: @accent; border-color: @accent; color: white; }")));
+        connect(tab, &QPushButton::clicked, this, [this, i, changed] {
+            m_state.switchTab(i);
+            changed();
+        });
+        strip->addWidget(tab);
+        if (m_state.tabs.size() > 1) {
+            auto* close = new QToolButton;
+            close->setObjectName(QStringLiteral("cartTabClose"));
+            close->setText(QStringLiteral("×"));
+            close->setAutoRaise(true);
+            close->setFocusPolicy(Qt::NoFocus);
+            connect(close, &QToolButton::clicked, this, [this, i, changed] {
+                m_state.closeTab(i);
+                changed();
+            });
+            strip->addWidget(close);
+        }
+    }
+    auto* add = new QToolButton;
+    add->setObjectName(QStringLiteral("cartTabAdd"));
+    add->setText(QStringLiteral("+"));
+    add->setFocusPolicy(Qt::NoFocus);
+    connect(add, &QToolButton::clicked, this, [this, changed] {
+        m_state.addTab();
+        changed();
+    });
+    strip->addWidget(add);
+    strip->addStretch();
+
+    while (QLayoutItem* item = m_lines->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const CartTab& cart = m_state.activeCart();
+    const ThemeColors colors = ThemeColors::of(this);
+    if (cart.lines.empty()) {
+        auto* empty = new QLabel(kv::t(QStringLiteral("cartEmpty")));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+        m_lines->addWidget(empty);
+    }
+    for (const CartLine& line : cart.lines) {
+        const QString qty = QString::number(line.qty, 'g', 6) + QLatin1Char(' ') + line.unit.name;
+        auto* row = new TotalLine(line.product.nameEn + QStringLiteral("  ×  ") + qty,
+                                  money(cart.currency, line.qty * line.unitPrice));
+        row->setObjectName(QStringLiteral("cartLineRow"));
+        m_lines->addWidget(row);
+    }
+    m_lines->addStretch();
+    m_total->setText(kv::t(QStringLiteral("total")) + QStringLiteral(": ") + money(cart.currency, cart.total()));
+    m_complete->setEnabled(m_state.canComplete());
+    m_complete->setText(m_state.busy ? QStringLiteral("…") : kv::t(QStringLiteral("completeSale")));
+}
+
+PosScreen::PosScreen(PosEnvironment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_state(std::move(environment))
+{
+    setObjectName(QStringLiteral("posScreen"));
+    const PosEnvironment& env = m_state.environment();
+    try {
+        m_db = env.database();
+    } catch (const std::exception&) {
+        // No business open: the till shows its loading state.
+    }
+    QPointer<PosScreen> self(this);
+    m_state.shown = [self] { return self && self->m_alive; };
+    m_state.context = this;
+    m_state.onChanged = [self] {
+        if (self)
+            self->redraw();
+    };
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    // The save shortcut is bound only while the active cart can be completed (see redraw).
+    m_shortcuts = new FormShortcuts({{QStringLiteral("savePos"), {}}}, content);
+    outer->addWidget(m_shortcuts);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = new PosHeader(0, [self] {
+        if (self && self->m_state.environment().back)
+            self->m_state.environment().back();
+    });
+    layout->addWidget(m_header);
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("posBody"));
+    layout->addWidget(m_body, 1);
+
+    ProductPanel::Hooks hooks;
+    hooks.onQueryChanged = [this](const QString& text) {
+        m_state.setQuery(text);
+        redraw();
+    };
+    hooks.onCategoryChanged = [this](const std::optional<QString>& id) {
+        m_state.categoryId = id;
+        redraw();
+    };
+    hooks.onAdd = [this](const Product& product) {
+        m_state.addProduct(product);
+        redraw();
+    };
+    hooks.newProduct = [this](const QString& name) -> std::optional<Product> {
+        const auto& open = m_state.environment().newProduct;
+        return open ? open(this, name) : std::nullopt;
+    };
+    hooks.chooseAmong = [this](const QString& code, const QList<Product>& candidates) -> std::optional<Product> {
+        const auto& choose = m_state.environment().chooseProduct;
+        return choose ? choose(this, code, candidates) : std::nullopt;
+    };
+    hooks.clock = env.clock;
+    m_panel = new ProductPanel(m_db, std::move(hooks), m_body);
+    m_cart = new CartSummary(m_state, [this] { redraw(); }, m_body);
+    m_backdrop = new Backdrop(
+        [this] {
+            m_state.cartOpen = false;
+            redraw();
+        },
+        m_body);
+    m_cart->raise();
+    m_floating = new QPushButton(posCartIcon(Qt::white), QString(), m_body);
+    m_floating->setObjectName(QStringLiteral("floatingCart"));
+    m_floating->setFocusPolicy(Qt::NoFocus);
+    m_floating->setStyleSheet(themedSheet(QStringLiteral(
+        "QPushButton { background: @accent; color: white; border: none; border-radius: 24px; padding: 12px 18px; "
+        "font-weight: bold; }")));
+    connect(m_floating, &QPushButton::clicked, this, [this] {
+        m_state.cartOpen = true;
+        redraw();
+    });
+
+    m_state.onSold = [self](const TillSale&, const QString&, const QString& number, const QDateTime&) {
+        if (!self)
+            return;
+        AppNotifyOptions options;
+        options.message = kv::t(QStringLiteral("saleCompleted")) + QStringLiteral(" — ") + printableInvoiceNumber(number);
+        AppNotify::success(kv::t(QStringLiteral("saleCompleted")), options);
+    };
+
+    if (m_db) {
+        const QString tenant = env.tenant();
+        m_products = m_db->watch(
+            {QStringLiteral("products")}, [tenant](AppDatabase& db) { return tillProducts(db, tenant); },
+            [self](const QList<Product>& products) {
+                if (self)
+                    self->m_panel->setProducts(products);
+            });
+    }
+    qApp->installEventFilter(this);
+    m_body->installEventFilter(this);
+    redraw();
+    // After the first frame: the currency label, and the cashier can type or scan at once.
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_state.loadCurrency();
+        self->m_panel->searchField()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+PosScreen::~PosScreen()
+{
+    m_alive = false;
+    qApp->removeEventFilter(this);
+    if (m_products)
+        m_products->cancel();
+}
+
+bool PosScreen::sideBySide() const
+{
+    return PosScreenState::sideBySide(m_body->width());
+}
+
+void PosScreen::redraw()
+{
+    const bool canComplete = m_state.canComplete();
+    if (canComplete != m_saveBound) {
+        m_saveBound = canComplete;
+        QPointer<PosScreen> self(this);
+        // The sale runs after the key has been dealt with: it redraws, and so rebinds, the key.
+        m_shortcuts->setHandler(QStringLiteral("savePos"), canComplete ? std::function<void()>([self] {
+            QTimer::singleShot(0, self, [self] {
+                if (self && self->m_state.canComplete()) {
+                    self->m_state.completeSale();
+                    self->redraw();
+                }
+            });
+        })
+                                                                        : std::function<void()>());
+    }
+    m_header->setItemCount(m_state.itemCount());
+    m_panel->setFilter(m_state.query, m_state.categoryId);
+    m_panel->setCart(&m_state.activeCart().lines);
+    m_panel->setCurrency(m_state.currency);
+    m_cart->redraw();
+    const QString text = m_state.floatingCartText();
+    m_floating->setText(text);
+    m_floating->adjustSize();
+    place();
+}
+
+void PosScreen::place()
+{
+    const QRect area = m_body->rect();
+    if (sideBySide()) {
+        const int cartWidth = PosScreenState::kCartPanelWidth;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        m_panel->setGeometry(rtl ? cartWidth : 0, 0, area.width() - cartWidth, area.height());
+        m_cart->setGeometry(rtl ? 0 : area.width() - cartWidth, 0, cartWidth, area.height());
+        m_cart->show();
+        m_backdrop->hide();
+        m_floating->hide();
+        return;
+    }
+    m_panel->setGeometry(area);
+    if (m_state.cartOpen) {
+        const int cartWidth = static_cast<int>(window()->width() * 0.85);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        m_backdrop->setGeometry(area);
+        m_backdrop->show();
+        m_backdrop->raise();
+        m_cart->setGeometry(rtl ? 0 : area.width() - cartWidth, 0, cartWidth, area.height());
+        m_cart->show();
+        m_cart->raise();
+        m_floating->hide();
+        return;
+    }
+    m_backdrop->hide();
+    m_cart->hide();
+    const QSize size = m_floating->sizeHint();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_floating->setGeometry(rtl ? 16 : area.width() - size.width() - 16, area.height() - size.height() - 20,
+                            size.width(), size.height());
+    m_floating->show();
+    m_floating->raise();
+}
+
+void PosScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+bool PosScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_body && event->type() == QEvent::Resize) {
+        place();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != this && !isAncestorOf(widget))
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && m_state.cartOpen) {
+        m_state.cartOpen = false;
+        redraw();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,49 @@
+#include "features/pos/pos_screens.h"
+
+#include "platform/router/router.h"
+#include "session/app_state.h"
+#include "session/currency_state.h"
+#include "session/feature_flags_provider.h"
+#include "session/router_provider.h"
+#include "session/signed_in_session.h"
+#include "database/sync_queue.h"
+#include "features/pos/pos_screen.h"
+#include "features/pos/product_choice_dialog.h"
+#include "ui/shell/screen_registry.h"
+#include "ui/widgets/credit_limit_dialog.h"
+#include "ui/widgets/imei_picker_dialog.h"
+#include "ui/widgets/product_form_opener.h"
+
+PosEnvironment applicationPosEnvironment()
+{
+    PosEnvironment env;
+    env.database = [] { return dbProvider().get(); };
+    // The session's ids, none for the empty text of nobody signed in.
+    const auto orNone = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
+    env.tenantId = [orNone] { return orNone(signedInTenantId()); };
+    env.userId = [orNone] { return orNone(signedInUserId()); };
+    env.permissions = &currentPermissions();
+    env.schedulePush = [] { requestSyncPush(); };
+    env.clock = [] { return QDateTime::currentDateTime(); };
+    env.baseCurrencySymbol = [] { return baseCurrencyProvider().get(); };
+    env.useImei = [] { return useImeiProvider().get(); };
+    env.back = [] { routerProvider().go(QStringLiteral("/dashboard")); };
+    env.newProduct = [](QWidget* context, const QString& initialName) { return openProductForm(context, initialName); };
+    env.chooseImeis = [](QWidget* context, const QList<ProductImei>& options, const QString& productName,
+                         const QStringList& initialSelectedIds) {
+        return showImeiPickerDialog(context, options, productName, initialSelectedIds);
+    };
+    env.showCreditLimit = [](QWidget* context, const CreditLimitViolation& violation) {
+        showCreditLimitExceededDialog(context, violation);
+    };
+    env.chooseProduct = [](QWidget* context, const QString& code, const QList<Product>& candidates) {
+        return chooseAmongProducts(context, code, candidates);
+    };
+    return env;
+}
+
+void registerPosScreens()
+{
+    registerScreen(QStringLiteral("PosScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new PosScreen(applicationPosEnvironment()); });
+}

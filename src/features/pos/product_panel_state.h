@@ -1,0 +1,114 @@
+#pragma once
+
+#include "database/schema_tables.h"
+#include "domain/stock/product_search.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct CartLine;
+
+// The product side of the till without widgets: the live list, the products the grid shows
+// after the search text and the category, and what a submitted text (typed, scanned by a
+// keyboard-wedge scanner or read by the camera) puts into the cart.
+class ProductPanelState {
+public:
+    struct Hooks {
+        // Puts one of the product into the active cart.
+        std::function<void(const Product&)> onAdd;
+        // The choice among several products of one code; none when dismissed.
+        std::function<std::optional<Product>(const QString& code, const QList<Product>& candidates)> chooseAmong;
+        // A warning notification.
+        std::function<void(const QString& title, const QString& message)> warn;
+        // Empties the search field (and so the filter).
+        std::function<void()> clearSearch;
+        // After the next frame, the focus back to the search field.
+        std::function<void()> refocusSearch;
+        // Local time for the repeat window.
+        std::function<QDateTime()> clock;
+    };
+
+    // A repeated submission of one text within this window is dropped.
+    static constexpr qint64 kRepeatWindowMs = 400;
+    // Tiles are at most this wide, this far apart.
+    static constexpr double kMaxTileWidth = 180.0;
+    static constexpr double kTileGap = 8.0;
+    static constexpr double kGridMargin = 12.0;
+
+    enum class Key { enter, tab, other };
+    enum class KeyResult { handled, ignored };
+    enum class Outcome { nothing, accepted, notFound, dismissed };
+
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // A new delivery of the live list (the tenant's active products by name).
+    void setProducts(QList<Product> products);
+    bool loaded() const { return m_loaded; }
+    // The grid's filter: the text as the till keeps it (lower-cased) and the category.
+    void setFilter(const QString& query, const std::optional<QString>& categoryId);
+
+    const QList<Product>& allProducts() const { return m_all; }
+    const QList<int>& visible() const { return m_visible; }
+    const Product& visibleAt(int row) const { return m_all[m_visible[row]]; }
+    QList<Product> visibleProducts() const;
+    const QString& query() const { return m_query; }
+
+    // Six or more digits, or eight or more of letters, digits, ".", "_" and "-".
+    static bool isCodeLike(const QString& text);
+    // A code's comparison key: trimmed, lower-cased, and for digits only without leading
+    // zeros ("0" for all zeros).
+    static QString codeKey(const QString& text);
+    // The first of five tiers that finds anything: barcode, SKU, barcode by code key, exact
+    // name, then (when the text is the filter) the products shown.
+    QList<Product> matches(const QString& text) const;
+    // True when the text was the last submitted, less than the window ago; records it.
+    bool isRepeatSubmit(const QString& text);
+
+    KeyResult onSearchKey(Key key, const QString& fieldText);
+    Outcome onSearchSubmitted(const QString& text);
+
+    // The grid's geometry for an inner width (the panel's less the margins).
+    static int columnsFor(double width);
+    static double tileWidth(double width);
+    static double tileMainAxisExtent(double width);
+
+    // An option of the choice dialog: the name, and " · " and the SKU when it has one.
+    static QString choiceLabel(const Product& product);
+
+    // The whole-number quantity of the product's first line in the cart, 0 without one.
+    static int inCartQty(const std::vector<CartLine>& lines, const QString& productId);
+    static bool outOfStock(const Product& product) { return !(product.quantity > 0); }
+
+private:
+    void refilter();
+    void accept(const Product& product);
+    QList<Product> productsAt(const QList<int>& indexes) const;
+    QDateTime now() const;
+
+    Hooks m_hooks;
+    QList<Product> m_all;
+    bool m_loaded = false;
+    ProductSearch m_search;
+    // Exact keys of the submission tiers, made once per delivery so a scan only looks up.
+    QHash<QString, QList<int>> m_byBarcode;
+    QHash<QString, QList<int>> m_bySku;
+    QHash<QString, QList<int>> m_byCodeKey;
+    QHash<QString, QList<int>> m_byName;
+    QString m_query;
+    std::optional<QString> m_categoryId;
+    // The products holding the text before the category is applied: the next, longer text
+    // only looks among them.
+    QString m_hitsNeedle;
+    QList<int> m_hits;
+    bool m_hitsValid = false;
+    QList<int> m_visible;
+    QString m_lastSubmitted;
+    QDateTime m_lastSubmittedAt = QDateTime::fromMSecsSinceEpoch(0);
+    bool m_lastClearedField = false;
+};

@@ -1,0 +1,18 @@
+#include "features/purchases/purchases_environment.h"
+
+QDateTime PurchasesEnvironment::now() const
+{
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void PurchasesEnvironment::push() const
+{
+    if (schedulePush)
+        schedulePush();
+}
+
+QString PurchasesEnvironment::tenant() const
+{
+    const auto id = tenantId ? tenantId() : std::nullopt;
+    return id.value_or(QString());
+}

@@ -1,0 +1,515 @@
+#include "features/sales/sales_rows.h"
+
+#include "base/localization/translate.h"
+#include "base/solar_hijri.h"
+#include "domain/trade/invoice_numbers.h"
+#include "features/sales/sales_screen_state.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/sync_status_badge.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString rgba(const QColor& colour, int alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
+}
+
+struct GridColumn {
+    QString id; // empty for the fixed columns
+    QString headerKey;
+    int flex;
+};
+
+// The shown columns in their order, with their header keys and shares.
+const QList<GridColumn>& gridColumns()
+{
+    static const QList<GridColumn> columns{
+        {QStringLiteral("Invoice#"), QStringLiteral("invoiceNo"), 4}, {QStringLiteral("Date"), QStringLiteral("date"), 5},
+        {QStringLiteral("Customer"), QStringLiteral("customer"), 4},  {QStringLiteral("Amount"), QStringLiteral("amount"), 3},
+        {QStringLiteral("Paid"), QStringLiteral("paid"), 3},          {QStringLiteral("Status"), QStringLiteral("status"), 3},
+    };
+    return columns;
+}
+
+// A cell ends in a right border line and fills the row's height. Its name is a style sheet
+// selector: "#" spelled out.
+QWidget* cellBox(QString name, QWidget* parent, const ThemeColors& colors)
+{
+    name.replace(u'#', QStringLiteral("No"));
+    auto* box = new QWidget(parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    box->setStyleSheet(QStringLiteral("#%1 { border-right: 1px solid %2; }").arg(name, colors.border.name()));
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return box;
+}
+
+void place(QHBoxLayout* row, QWidget* cell, int flex, int fixedWidth)
+{
+    if (fixedWidth > 0) {
+        cell->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        cell->setFixedWidth(fixedWidth);
+        row->addWidget(cell);
+    } else {
+        row->addWidget(cell, flex);
+    }
+}
+
+// A mark that fixes the text's direction to the interface's: a leading Arabic currency sign
+// would otherwise turn an amount round in an English row.
+QString directed(const QString& text)
+{
+    return (QGuiApplication::layoutDirection() == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E)) + text;
+}
+
+ElidedLabel* textIn(QWidget* box, const QString& text, const QString& style, bool centred = false)
+{
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(6, 0, 6, 0);
+    line->setSpacing(4);
+    auto* label = new ElidedLabel(text, box);
+    label->setStyleSheet(style);
+    label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    line->addWidget(label, 1);
+    return label;
+}
+
+QLabel* statusChip(const QString& status, bool onCard, const ThemeColors& colors, QWidget* parent)
+{
+    const SalesStatusStyle style = salesStatusStyle(status, onCard, colors.muted);
+    auto* chip = new QLabel(style.label, parent);
+    chip->setObjectName(QStringLiteral("statusChip"));
+    chip->setProperty("statusColour", style.colour);
+    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; font-weight: 600; border-radius: 4px; padding: 1px 6px; }")
+                            .arg(style.colour.name(), rgba(style.colour, 26)));
+    return chip;
+}
+
+// The pencil of an edited invoice (its last change as hover text) and the arrow of a returned one.
+void addMarkers(QHBoxLayout* line, const SalesInvoice& invoice, const SalesRowLookups& lookups, QWidget* parent)
+{
+    if (invoice.isEdited) {
+        auto* edited = new QLabel(QStringLiteral("✎"), parent);
+        edited->setObjectName(QStringLiteral("editedMarker"));
+        edited->setToolTip(dualDateText(invoice.updatedAt));
+        edited->setStyleSheet(QStringLiteral("color: %1;").arg(kSalesWarning.name()));
+        line->addWidget(edited);
+    }
+    if (lookups.returnedIds.contains(invoice.id)) {
+        auto* returned = new QLabel(QStringLiteral("↩"), parent);
+        returned->setObjectName(QStringLiteral("returnedMarker"));
+        returned->setToolTip(kv::t(QStringLiteral("invoiceAlreadyReturned")));
+        returned->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(kSalesDanger.name()));
+        line->addWidget(returned);
+    }
+}
+
+QToolButton* iconButton(const QString& name, const QString& glyph, const QString& tip, const ThemeColors& colors, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setText(glyph);
+    button->setToolTip(tip);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 14px; }").arg(colors.muted.name()));
+    return button;
+}
+
+QToolButton* tickBox(bool ticked, const ThemeColors& colors, QWidget* parent)
+{
+    auto* tick = new QToolButton(parent);
+    tick->setObjectName(QStringLiteral("tickBox"));
+    tick->setAutoRaise(true);
+    tick->setCheckable(false);
+    tick->setProperty("ticked", ticked);
+    tick->setText(ticked ? QStringLiteral("☑") : QStringLiteral("☐"));
+    tick->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; font-size: 16px; }").arg(ticked ? kSalesSuccess.name() : colors.muted.name()));
+    return tick;
+}
+
+} // namespace
+
+SalesStatusStyle salesStatusStyle(const QString& status, bool onCard, const QColor& muted)
+{
+    if (status == u"paid")
+        return {kSalesSuccess, onCard ? QStringLiteral("Paid") : kv::t(QStringLiteral("paid"))};
+    if (status == u"unpaid")
+        return {kSalesDanger, onCard ? QStringLiteral("Unpaid") : kv::t(QStringLiteral("unpaid"))};
+    if (status == u"partial")
+        return {kSalesWarning, onCard ? QStringLiteral("Partial") : kv::t(QStringLiteral("partial"))};
+    return {muted, status};
+}
+
+SalesHeaderRow::SalesHeaderRow(const QSet<QString>& hidden, bool selectMode, QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("salesHeaderRow"));
+    const ThemeColors colors = ThemeColors::of(parent ? parent : this);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colors.surfaceAlt);
+    setPalette(pal);
+    setFixedHeight(32);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const QString bold = QStringLiteral("font-weight: bold; color: %1;").arg(colors.text.name());
+    // The header leaves room for the rows' tick boxes (the list never asks for it).
+    if (selectMode)
+        place(row, cellBox(QStringLiteral("header_tick"), this, colors), 0, 40);
+    QWidget* number = cellBox(QStringLiteral("header_#"), this, colors);
+    textIn(number, QStringLiteral("#"), bold, true);
+    place(row, number, 0, 40);
+    for (const GridColumn& column : gridColumns()) {
+        if (hidden.contains(column.id))
+            continue;
+        QWidget* cell = cellBox(QStringLiteral("header_") + column.id, this, colors);
+        textIn(cell, kv::t(column.headerKey), bold);
+        place(row, cell, column.flex, 0);
+    }
+    place(row, cellBox(QStringLiteral("header_actions"), this, colors), 0, 110);
+}
+
+SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const SalesRowLookups& lookups, QWidget* parent)
+    : QFrame(parent)
+    , m_data(std::move(data))
+{
+    const SalesInvoice& invoice = m_data.invoice;
+    setObjectName(QStringLiteral("salesRow_") + invoice.id);
+    const ThemeColors colors = ThemeColors::of(parent ? parent : this);
+    setAutoFillBackground(true);
+    setFixedHeight(36);
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("SalesDataRow { border-bottom: 1px solid %1; }").arg(colors.border.name()));
+    paintBackground();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const QString muted = QStringLiteral("color: %1;").arg(colors.muted.name());
+    const QString text = QStringLiteral("color: %1;").arg(colors.text.name());
+
+    if (m_data.selectMode) {
+        QWidget* box = cellBox(QStringLiteral("cell_tick"), this, colors);
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(0, 0, 0, 0);
+        QToolButton* tick = tickBox(m_data.ticked, colors, box);
+        connect(tick, &QToolButton::clicked, this, [this] {
+            if (m_data.onTick)
+                m_data.onTick();
+        });
+        line->addWidget(tick, 0, Qt::AlignCenter);
+        place(row, box, 0, 40);
+    }
+    QWidget* number = cellBox(QStringLiteral("cell_#"), this, colors);
+    textIn(number, QString::number(m_data.rowNumber), muted + QStringLiteral(" font-size: 11px;"), true);
+    place(row, number, 0, 40);
+
+    for (const GridColumn& column : gridColumns()) {
+        if (hidden.contains(column.id))
+            continue;
+        QWidget* cell = cellBox(QStringLiteral("cell_") + column.id, this, colors);
+        if (column.id == u"Invoice#") {
+            ElidedLabel* label = textIn(cell, printableInvoiceNumber(invoice.invoiceNumber),
+                                        text + (m_data.selected ? QStringLiteral(" font-weight: 600;") : QString()));
+            label->setObjectName(QStringLiteral("invoiceNumber"));
+            auto* line = static_cast<QHBoxLayout*>(cell->layout());
+            line->addWidget(new SyncStatusBadge(lookups.db, invoice.id, cell));
+        } else if (column.id == u"Date") {
+            textIn(cell, dualDateText(invoice.invoiceDate), muted + QStringLiteral(" font-size: 11px;"));
+        } else if (column.id == u"Customer") {
+            textIn(cell, SalesScreenState::rowCustomerName(invoice, lookups.customerNames), text)
+                ->setObjectName(QStringLiteral("customerName"));
+        } else if (column.id == u"Amount" || column.id == u"Paid") {
+            const bool amount = column.id == u"Amount";
+            const SalesMoney money = SalesScreenState::displayMoney(invoice, lookups.displayCurrencyId, lookups.currencies,
+                                                                    lookups.baseSymbol, amount ? invoice.total : invoice.amountPaid);
+            textIn(cell, directed(money.formatted()), text + (amount ? QStringLiteral(" font-weight: 600;") : QString()))
+                ->setObjectName(amount ? QStringLiteral("amountText") : QStringLiteral("paidText"));
+        } else if (column.id == u"Status") {
+            auto* line = new QHBoxLayout(cell);
+            line->setContentsMargins(6, 0, 6, 0);
+            line->setSpacing(4);
+            line->addWidget(statusChip(invoice.paymentStatus, false, colors, cell));
+            addMarkers(line, invoice, lookups, cell);
+            line->addStretch();
+        }
+        place(row, cell, column.flex, 0);
+    }
+
+    auto* actions = new QWidget(this);
+    actions->setObjectName(QStringLiteral("actionsCell"));
+    actions->setAttribute(Qt::WA_StyledBackground, true);
+    actions->setStyleSheet(QStringLiteral("#actionsCell { border-left: 1px solid %1; }").arg(colors.border.name()));
+    auto* buttons = new QHBoxLayout(actions);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch();
+    QToolButton* open = iconButton(QStringLiteral("viewButton"), QStringLiteral("⧉"), kv::t(QStringLiteral("view")), colors, actions);
+    connect(open, &QToolButton::clicked, this, [this] {
+        if (m_data.onOpen)
+            m_data.onOpen();
+    });
+    buttons->addWidget(open);
+    QToolButton* print = iconButton(QStringLiteral("printButton"), QStringLiteral("⎙"), kv::t(QStringLiteral("print")), colors, actions);
+    connect(print, &QToolButton::clicked, this, [this] {
+        if (m_data.onPrint)
+            m_data.onPrint();
+    });
+    buttons->addWidget(print);
+    buttons->addStretch();
+    place(row, actions, 0, 110);
+}
+
+QColor SalesDataRow::shownBackground() const
+{
+    return palette().color(QPalette::Window);
+}
+
+void SalesDataRow::paintBackground()
+{
+    QPalette pal = palette();
+    const ThemeColors colors = ThemeColors::of(parentWidget() ? parentWidget() : this);
+    pal.setColor(QPalette::Window, m_hovered && !m_data.selected ? colors.surfaceAlt : m_data.background);
+    setPalette(pal);
+}
+
+void SalesDataRow::enterEvent(QEnterEvent* event)
+{
+    QFrame::enterEvent(event);
+    m_hovered = true;
+    paintBackground();
+}
+
+void SalesDataRow::leaveEvent(QEvent* event)
+{
+    QFrame::leaveEvent(event);
+    m_hovered = false;
+    paintBackground();
+}
+
+void SalesDataRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_data.onTap)
+        m_data.onTap();
+}
+
+SalesMobileCard::SalesMobileCard(SalesRowData data, const SalesRowLookups& lookups, QWidget* parent)
+    : QFrame(parent)
+    , m_data(std::move(data))
+{
+    const SalesInvoice& invoice = m_data.invoice;
+    setObjectName(QStringLiteral("salesCard_") + invoice.id);
+    const ThemeColors colors = ThemeColors::of(parent ? parent : this);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    QColor tint = kSalesSuccess;
+    tint.setAlpha(0x26);
+    pal.setColor(QPalette::Window, m_data.selected ? tint : colors.surface);
+    setPalette(pal);
+    setStyleSheet(QStringLiteral("SalesMobileCard { border: 1px solid %1; border-radius: 8px; }").arg(colors.border.name()));
+    const QString muted = QStringLiteral("color: %1;").arg(colors.muted.name());
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 8, 4, 8);
+    if (m_data.selectMode) {
+        QToolButton* tick = tickBox(m_data.ticked, colors, this);
+        connect(tick, &QToolButton::clicked, this, [this] {
+            if (m_data.onTap)
+                m_data.onTap();
+        });
+        layout->addWidget(tick);
+    }
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    auto* first = new QHBoxLayout;
+    auto* number = new ElidedLabel(printableInvoiceNumber(invoice.invoiceNumber), this);
+    number->setObjectName(QStringLiteral("invoiceNumber"));
+    number->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    first->addWidget(number, 1);
+    auto* amount = new QLabel(directed(SalesScreenState::displayMoney(invoice, lookups.displayCurrencyId, lookups.currencies,
+                                                                      lookups.baseSymbol, invoice.total)
+                                           .formatted()),
+                              this);
+    amount->setObjectName(QStringLiteral("amountText"));
+    amount->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    first->addWidget(amount);
+    lines->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    second->setSpacing(4);
+    second->addWidget(new QLabel(QStringLiteral("📅"), this));
+    auto* date = new ElidedLabel(dualDateText(invoice.invoiceDate), this);
+    date->setStyleSheet(muted);
+    second->addWidget(date, 1);
+    const QString name = invoice.customerId ? lookups.customerNames.value(*invoice.customerId) : QString();
+    if (!name.isEmpty()) {
+        auto* person = new QLabel(QStringLiteral("👤"), this);
+        person->setObjectName(QStringLiteral("personIcon"));
+        second->addWidget(person);
+        auto* customer = new ElidedLabel(name, this);
+        customer->setObjectName(QStringLiteral("customerName"));
+        customer->setStyleSheet(muted);
+        second->addWidget(customer, 1);
+    }
+    second->addWidget(statusChip(invoice.paymentStatus, true, colors, this));
+    addMarkers(second, invoice, lookups, this);
+    lines->addLayout(second);
+    layout->addLayout(lines, 1);
+
+    auto* more = iconButton(QStringLiteral("moreButton"), QStringLiteral("⋮"), QString(), colors, this);
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(more);
+    QAction* view = menu->addAction(kv::t(QStringLiteral("view")));
+    view->setData(0);
+    QAction* print = menu->addAction(kv::t(QStringLiteral("print")));
+    print->setData(1);
+    connect(view, &QAction::triggered, this, [this] {
+        if (m_data.onOpen)
+            m_data.onOpen();
+    });
+    connect(print, &QAction::triggered, this, [this] {
+        if (m_data.onPrint)
+            m_data.onPrint();
+    });
+    more->setMenu(menu);
+    layout->addWidget(more);
+}
+
+void SalesMobileCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_data.onTap)
+        m_data.onTap();
+}
+
+SalesChip::SalesChip(const QString& label, bool selected, Look look, std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_selected(selected)
+    , m_look(look)
+{
+    setText(label);
+    setCursor(Qt::PointingHandCursor);
+    if (look == Look::tinted)
+        setFixedHeight(32);
+    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
+}
+
+QSize SalesChip::sizeHint() const
+{
+    QFont bold = font();
+    bold.setWeight(QFont::DemiBold);
+    return QSize(QFontMetrics(bold).horizontalAdvance(text()) + 24, m_look == Look::tinted ? 32 : 28);
+}
+
+void SalesChip::paintEvent(QPaintEvent*)
+{
+    const ThemeColors colors = ThemeColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor tint = kSalesSuccess;
+    tint.setAlpha(0x26);
+    const bool filled = m_look == Look::filled;
+    painter.setPen(QPen(m_selected ? kSalesSuccess : colors.border, 1));
+    if (m_selected)
+        painter.setBrush(filled ? kSalesSuccess : tint);
+    else
+        painter.setBrush(filled ? QBrush(Qt::NoBrush) : QBrush(colors.surface));
+    painter.drawRoundedRect(box, filled ? 14 : 8, filled ? 14 : 8);
+    QFont label = font();
+    label.setWeight(filled || m_selected ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(label);
+    painter.setPen(!m_selected ? colors.muted : (filled ? QColor(Qt::white) : kSalesSuccess));
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+SalesStatCard::SalesStatCard(const QString& label, const QString& value, const QString& icon, const QColor& accent, bool compact,
+                             QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("statCard"));
+    const ThemeColors colors = ThemeColors::of(parent ? parent : this);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colors.surface);
+    setPalette(pal);
+    setStyleSheet(QStringLiteral("SalesStatCard { border: 1px solid %1; border-radius: 10px; }").arg(colors.border.name()));
+    auto* layout = new QHBoxLayout(this);
+    const int margin = compact ? 8 : 12;
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(compact ? 6 : 10);
+    auto* iconLabel = new QLabel(icon, this);
+    iconLabel->setObjectName(QStringLiteral("statIcon"));
+    iconLabel->setAlignment(Qt::AlignCenter);
+    if (compact) {
+        iconLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(accent.name()));
+    } else {
+        iconLabel->setFixedSize(34, 34);
+        iconLabel->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 18px; background: %2; border-radius: 8px;").arg(accent.name(), rgba(accent, 31)));
+        layout->addWidget(iconLabel);
+    }
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(4);
+    if (compact)
+        top->addWidget(iconLabel);
+    auto* caption = new ElidedLabel(label, this);
+    caption->setObjectName(QStringLiteral("statLabel"));
+    caption->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colors.muted.name()));
+    top->addWidget(caption, 1);
+    texts->addLayout(top);
+    auto* figure = new ElidedLabel(value, this);
+    figure->setObjectName(QStringLiteral("statValue"));
+    figure->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: %2px;").arg(colors.text.name()).arg(compact ? 14 : 17));
+    texts->addWidget(figure);
+    layout->addLayout(texts, 1);
+}
+
+SalesToolButton::SalesToolButton(const QString& label, std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setText(label);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
+}
+
+QSize SalesToolButton::sizeHint() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    return QSize(QFontMetrics(bold).horizontalAdvance(text()) + 44, 34);
+}
+
+void SalesToolButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isDown() ? kSalesSuccess.darker(115) : kSalesSuccess);
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(Qt::white);
+    const QString content = QStringLiteral("+  ") + text();
+    painter.drawText(rect(), Qt::AlignCenter, content);
+}

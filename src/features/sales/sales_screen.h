@@ -1,0 +1,112 @@
+#pragma once
+
+#include "features/sales/sale_create_screen.h"
+#include "features/sales/sales_environment.h"
+#include "features/sales/sales_rows.h"
+#include "features/sales/sales_screen_state.h"
+#include "ui/widgets/permission_guard.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class LiveQuery;
+class QLineEdit;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The sales invoice list of the tenant under the fiscal-year bar, with filters, statistics,
+// display currencies, a sorted and paged grid (cards on narrow windows), select mode and CSV
+// export; in form mode the sale editor instead. Reads one page, its counts and the statistics
+// at a time and reads them again when invoices change. Runs in the scope of "sales.invoices".
+class SalesScreen : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kModule = QStringLiteral("sales.invoices");
+    static constexpr int kWideFrom = 900;
+    static constexpr int kCompactStatsBelow = 600;
+    static constexpr int kMargin = 16;
+
+    SalesScreen(SalesEnvironment env, bool form, QWidget* parent = nullptr);
+    ~SalesScreen() override;
+
+    SalesScreenState& state() { return *m_state; }
+    bool isWide() const { return m_wide; }
+    SaleCreateView* editor() const { return m_editor; }
+    QLineEdit* searchField() const { return m_search; }
+
+    // The actions behind the controls, for the controls and for tests.
+    void setSearch(const QString& text);
+    void setStatus(const QString& status);
+    void setCustomerFilter(const std::optional<QString>& id);
+    void chooseDateRange();
+    void setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
+    void setDisplayCurrency(const std::optional<QString>& id);
+    void toggleSort();
+    void toggleColumn(const QString& column);
+    void toggleSelectMode();
+    void tapInvoice(const SalesInvoice& invoice);
+    void toggleRow(const QString& id);
+    void chooseFiscalYear(const std::optional<FiscalYear>& year);
+    void goToPage(int page);
+    void openNew();
+    void openEdit(const SalesInvoice& invoice);
+    void closeForm();
+    void openInvoice(const SalesInvoice& invoice);
+    void printInvoice(const SalesInvoice& invoice);
+    // Writes the listed invoices (every page; the customer filter aside) to the temporary folder;
+    // the file, or none when nothing was left or it could not be written (then said so).
+    std::optional<QString> exportCsv();
+    // Reads the currencies, names and fiscal years again and the list with them (the workspace
+    // follows the providers; tests call it).
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void watch();
+    // A change of a filter, the page or the year: reads again what it changes.
+    void applyChange();
+    QString countsKey() const;
+    void refreshLookups();
+    void render();
+    void showForm();
+    QWidget* buildToolbar(QWidget* parent);
+    QWidget* buildStatCards(QWidget* parent);
+    QWidget* buildCurrencyRow(QWidget* parent);
+    QWidget* buildHeader(QWidget* parent);
+    QWidget* buildGrid(QWidget* parent);
+    QWidget* buildMobileList(QWidget* parent);
+    QWidget* buildSelectBar(QWidget* parent);
+    QWidget* emptyPage(QWidget* parent);
+    QWidget* dateRangeButton(QWidget* parent);
+    QList<QWidget*> statusChips(QWidget* parent);
+    QWidget* customerFilterField(QWidget* parent);
+    QList<QWidget*> toolIconActions(QWidget* parent);
+    SalesRowData rowData(const SalesInvoice& invoice, int position) const;
+    bool canAdd() const;
+
+    SalesEnvironment m_env;
+    PermissionGuard m_rights;
+    std::shared_ptr<AppDatabase> m_db;
+    std::unique_ptr<SalesScreenState> m_state;
+    SalesRowLookups m_lookups;
+    std::shared_ptr<LiveQuery> m_pageQuery;
+    std::shared_ptr<LiveQuery> m_countsQuery;
+    QString m_countsKey;
+    bool m_changing = false;
+    bool m_prefsLoaded = false;
+    bool m_wide = true;
+
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_listPage = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QPointer<QWidget> m_content;
+    QLineEdit* m_search = nullptr;
+    QWidget* m_formPage = nullptr;
+    QPointer<SaleCreateView> m_editor;
+};

@@ -1,0 +1,338 @@
+#include "features/sales/sales_screen_state.h"
+
+#include "base/localization/translate.h"
+#include "domain/trade/invoice_numbers.h"
+
+#include <algorithm>
+
+namespace {
+
+QString twoDecimals(double amount)
+{
+    return QString::number(amount, 'f', 2);
+}
+
+QString dayText(const QDateTime& moment)
+{
+    return moment.toLocalTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+QString SalesMoney::formatted() const
+{
+    return symbol + u' ' + twoDecimals(amount);
+}
+
+SalesScreenState::SalesScreenState(bool form, HiddenColumns::Load load, HiddenColumns::Save save)
+    : m_load(std::move(load))
+    , m_save(std::move(save))
+    , m_columns(std::make_unique<HiddenColumns>(kStateClass, kColumns, HiddenColumns::Load{}, m_save))
+    , m_form(form)
+{
+}
+
+void SalesScreenState::loadColumnPrefs()
+{
+    m_columns = std::make_unique<HiddenColumns>(kStateClass, kColumns, m_load, m_save);
+    if (!m_load)
+        return;
+    if (const std::optional<QString> sort = m_load(sortPrefKey()))
+        m_sortAsc = *sort == u"1";
+}
+
+void SalesScreenState::openNew()
+{
+    m_form = true;
+    m_editing.reset();
+}
+
+bool SalesScreenState::openEdit(const SalesInvoice& invoice, const std::function<bool()>& allowEdit)
+{
+    // A closed year's invoice is quietly not opened: its period is locked.
+    if (m_fyView.isDateLocked(invoice.invoiceDate))
+        return false;
+    if (allowEdit && !allowEdit())
+        return false;
+    m_form = true;
+    m_editing = invoice;
+    return true;
+}
+
+void SalesScreenState::closeForm()
+{
+    m_form = false;
+    m_editing.reset();
+}
+
+void SalesScreenState::saved()
+{
+    closeForm();
+    m_selected.reset();
+}
+
+void SalesScreenState::setRange(std::optional<QDateTime> from, std::optional<QDateTime> to)
+{
+    if (from && to) {
+        m_rangeFrom = std::move(from);
+        m_rangeTo = std::move(to);
+    } else {
+        m_rangeFrom.reset();
+        m_rangeTo.reset();
+    }
+}
+
+QString SalesScreenState::rangeLabel() const
+{
+    if (!hasRange())
+        return kv::t(QStringLiteral("dateRange"));
+    return dayText(*m_rangeFrom) + QStringLiteral(" - ") + dayText(*m_rangeTo);
+}
+
+void SalesScreenState::toggleSort()
+{
+    m_sortAsc = !m_sortAsc;
+    m_page = 0;
+    if (m_save)
+        m_save(sortPrefKey(), m_sortAsc ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList SalesScreenState::visibleColumns() const
+{
+    QStringList shown;
+    for (const QString& column : kColumns)
+        if (!isHidden(column))
+            shown.append(column);
+    return shown;
+}
+
+void SalesScreenState::chooseFiscalYear(std::optional<FiscalYear> year)
+{
+    if (year) {
+        m_selectMode = false;
+        m_tickedIds.clear();
+    }
+    m_fiscalYear = std::move(year);
+    m_fyView.selectedYear = m_fiscalYear;
+}
+
+void SalesScreenState::setFiscalYearView(FiscalYearView view)
+{
+    if (m_fiscalYear) {
+        const auto& closed = view.closedYears;
+        const bool stillClosed
+            = std::any_of(closed.begin(), closed.end(), [this](const FiscalYear& year) { return year.id == m_fiscalYear->id; });
+        if (!stillClosed)
+            m_fiscalYear.reset();
+    }
+    view.selectedYear = m_fiscalYear;
+    m_fyView = std::move(view);
+}
+
+SalesYearWindow SalesScreenState::yearWindow(const FiscalYearView& view)
+{
+    // The same test as FiscalYearView::showsDate, as bounds a query can use.
+    const std::optional<FiscalYear>& year = view.selectedYear ? view.selectedYear : view.activeYear;
+    if (!view.selectedYear && !view.hasAnyYears)
+        return SalesYearWindow::all();
+    if (!year)
+        return SalesYearWindow::none();
+    return SalesYearWindow::between(fiscalInstant(year->startDate), FiscalYearX{*year}.lastInstant());
+}
+
+QString SalesScreenState::filterKey() const
+{
+    const QString absent = QStringLiteral("\x01");
+    const auto text = [&absent](const std::optional<QDateTime>& moment) {
+        return moment ? QString::number(moment->toMSecsSinceEpoch()) : absent;
+    };
+    return QStringList{m_search,
+                       m_status,
+                       m_customerFilter.value_or(absent),
+                       text(m_rangeFrom),
+                       text(m_rangeTo),
+                       m_sortAsc ? QStringLiteral("true") : QStringLiteral("false"),
+                       m_fiscalYear ? m_fiscalYear->id : absent}
+        .join(u'|');
+}
+
+SalesListFilter SalesScreenState::filter(const QString& tenantId) const
+{
+    SalesListFilter f;
+    f.tenantId = tenantId;
+    f.year = yearWindow(m_fyView);
+    f.status = m_status;
+    f.search = m_search;
+    f.customer = m_customerFilter;
+    f.rangeFrom = m_rangeFrom;
+    f.rangeTo = m_rangeTo;
+    f.sortAsc = m_sortAsc;
+    return f;
+}
+
+int SalesScreenState::pageToLoad()
+{
+    const QString key = filterKey();
+    if (key != m_pageKey) {
+        m_pageKey = key;
+        m_page = 0;
+    }
+    return m_page;
+}
+
+void SalesScreenState::setResult(SalesListPage page)
+{
+    m_result = std::move(page);
+    m_page = m_result.slice.page;
+    m_loaded = true;
+}
+
+void SalesScreenState::setCounts(const SalesListCounts& counts)
+{
+    m_counts = counts;
+    m_countsLoaded = true;
+}
+
+void SalesScreenState::setCurrencies(std::vector<Currency> currencies)
+{
+    m_currencies = std::move(currencies);
+}
+
+namespace {
+
+const Currency* findCurrency(const std::vector<Currency>& currencies, const std::optional<QString>& id)
+{
+    if (!id)
+        return nullptr;
+    const auto found = std::find_if(currencies.begin(), currencies.end(), [&id](const Currency& c) { return c.id == *id; });
+    return found == currencies.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+QString SalesScreenState::statsSymbol() const
+{
+    const Currency* chosen = findCurrency(m_currencies, m_displayCurrencyId);
+    return chosen && !chosen->isBase ? chosen->symbol : baseSymbol();
+}
+
+double SalesScreenState::statsDivisor() const
+{
+    const Currency* chosen = findCurrency(m_currencies, m_displayCurrencyId);
+    if (!chosen || chosen->isBase)
+        return 1.0;
+    return chosen->exchangeRate == 0.0 ? 1.0 : chosen->exchangeRate;
+}
+
+QString SalesScreenState::statsText(double amount) const
+{
+    return statsSymbol() + u' ' + twoDecimals(amount);
+}
+
+SalesMoney SalesScreenState::displayMoney(const SalesInvoice& invoice, const std::optional<QString>& displayCurrencyId,
+                                          const QHash<QString, Currency>& currencies, const QString& baseSymbol, double amount)
+{
+    if (!displayCurrencyId) {
+        // Each invoice in its own currency, as stored.
+        const auto own = invoice.currencyId ? currencies.constFind(*invoice.currencyId) : currencies.constEnd();
+        const bool hasSymbol = own != currencies.constEnd() && !own->symbol.isEmpty();
+        return {hasSymbol ? own->symbol : baseSymbol, amount};
+    }
+    const double base = amount * invoice.exchangeRateAtInvoice.value_or(1.0);
+    const auto shown = currencies.constFind(*displayCurrencyId);
+    if (shown == currencies.constEnd())
+        return {baseSymbol, base};
+    const QString symbol = shown->symbol.isEmpty() ? baseSymbol : shown->symbol;
+    if (shown->isBase)
+        return {symbol, base};
+    // The currency's rate of today, not the invoice's; a rate of 0 counts as 1.
+    const double rate = shown->exchangeRate == 0.0 ? 1.0 : shown->exchangeRate;
+    return {symbol, base / rate};
+}
+
+SalesMoney SalesScreenState::displayMoney(const SalesInvoice& invoice, double amount) const
+{
+    QHash<QString, Currency> map;
+    for (const Currency& currency : m_currencies)
+        map.insert(currency.id, currency);
+    return displayMoney(invoice, m_displayCurrencyId, map, baseSymbol(), amount);
+}
+
+void SalesScreenState::tap(const SalesInvoice& invoice)
+{
+    if (m_selectMode) {
+        toggleRow(invoice.id);
+        return;
+    }
+    if (isSelected(invoice))
+        m_selected.reset();
+    else
+        m_selected = invoice;
+}
+
+void SalesScreenState::toggleSelectMode()
+{
+    if (readOnly())
+        return;
+    m_selectMode = !m_selectMode;
+    if (!m_selectMode)
+        m_tickedIds.clear();
+}
+
+void SalesScreenState::toggleRow(const QString& id)
+{
+    if (!m_tickedIds.remove(id))
+        m_tickedIds.insert(id);
+}
+
+QList<PickableAccount> SalesScreenState::customerEntries(const std::vector<Account>& customers)
+{
+    QList<PickableAccount> entries;
+    entries.append(PickableAccount{kWalkInFilter, kv::t(QStringLiteral("walkIn")), std::nullopt, QStringLiteral("customer")});
+    for (const Account& account : customers)
+        entries.append(PickableAccount{account.id, account.name, account.phone, account.type});
+    return entries;
+}
+
+QString SalesScreenState::printCustomerName(const SalesInvoice& invoice, const QHash<QString, QString>& names)
+{
+    if (!invoice.customerId)
+        return kv::t(QStringLiteral("walkIn"));
+    const auto found = names.constFind(*invoice.customerId);
+    return found == names.constEnd() ? QStringLiteral("—") : *found;
+}
+
+CsvWriter SalesScreenState::exportCsv(const std::vector<SalesInvoice>& rows, const QHash<QString, QString>& accountNames) const
+{
+    CsvWriter writer;
+    if (rows.empty())
+        return writer;
+    const QStringList columns = visibleColumns();
+    writer.addRow(QStringList{QStringLiteral("#")} + columns);
+    int position = 0;
+    for (const SalesInvoice& invoice : rows) {
+        QList<CsvWriter::Cell> cells{CsvWriter::Cell::ofNumber(QString::number(++position))};
+        for (const QString& column : columns) {
+            if (column == u"Invoice#")
+                cells.append(CsvWriter::Cell::text(printableInvoiceNumber(invoice.invoiceNumber)));
+            else if (column == u"Date")
+                cells.append(CsvWriter::Cell::text(dayText(invoice.invoiceDate)));
+            else if (column == u"Customer")
+                cells.append(CsvWriter::Cell::text(invoice.customerId ? accountNames.value(*invoice.customerId)
+                                                                      : QStringLiteral("Walk-in")));
+            else if (column == u"Amount")
+                cells.append(CsvWriter::Cell::ofNumber(twoDecimals(invoice.total)));
+            else if (column == u"Paid")
+                cells.append(CsvWriter::Cell::ofNumber(twoDecimals(invoice.amountPaid)));
+            else if (column == u"Status")
+                cells.append(CsvWriter::Cell::text(invoice.paymentStatus));
+        }
+        writer.addRecord(cells);
+    }
+    return writer;
+}
+
+QString SalesScreenState::exportStamp(const QDate& day)
+{
+    return QStringLiteral("Sales_") + day.toString(QStringLiteral("yyyy-MM-dd"));
+}

@@ -1,0 +1,33 @@
+#include "ui/widgets/entry_grid_parts.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+
+QLabel* entryGridHeaderLabel(const QString& text, int width, bool numeric)
+{
+    auto* label = new QLabel(text);
+    if (width > 0)
+        label->setFixedWidth(width);
+    label->setAlignment(Qt::AlignVCenter | (numeric ? Qt::AlignTrailing : Qt::AlignLeading));
+    label->setContentsMargins(6, 0, 6, 0);
+    label->setStyleSheet(QStringLiteral("font-weight: 600; color: gray; font-size: 11px;"));
+    return label;
+}
+
+QLineEdit* entryGridNumberField(int width, int height)
+{
+    auto* field = new QLineEdit;
+    if (width > 0)
+        field->setFixedWidth(width);
+    field->setFixedHeight(height);
+    field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    field->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+void followEntryText(QLineEdit* field, const QString& text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}

@@ -1,0 +1,156 @@
+// Draws the till in English and Dari, wide and narrow (the cart closed and open), into the
+// folder given as the first argument (default /tmp/shots-pos), for a look by eye.
+#include "support/screenshot_language.h"
+#include "base/permission_catalogue.h"
+#include "database/app_database.h"
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
+#include "features/pos/pos_screen.h"
+#include "features/pos/product_grid.h"
+#include "features/pos/product_panel.h"
+#include "session/permission_state.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const QString tenant = QStringLiteral("tenant-1");
+
+// A small picture as a product's stored image.
+QString pictureText(const QColor& colour)
+{
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(colour.lighter(160));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(45, 25, 70, 70));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+void seed(AppDatabase& db)
+{
+    db.units().insert(UnitsCompanion::insert(QStringLiteral("u-pc"), tenant, QStringLiteral("Pcs")));
+    db.units().insert(UnitsCompanion::insert(QStringLiteral("u-box"), tenant, QStringLiteral("Box")));
+    db.categories().insert(CategoriesCompanion::insert(QStringLiteral("c1"), tenant, QStringLiteral("Drinks")));
+    db.categories().insert(CategoriesCompanion::insert(QStringLiteral("c2"), tenant, QStringLiteral("Groceries")));
+    db.categories().insert(CategoriesCompanion::insert(QStringLiteral("c3"), tenant, QStringLiteral("Mobiles")));
+    struct Item {
+        const char* id;
+        const char* name;
+        const char* category;
+        double price;
+        double quantity;
+        QColor colour;
+        bool boxed;
+    };
+    const Item items[] = {
+        {"p1", "Green tea 500 g", "c1", 180, 48, QColor(0x10B981), false},
+        {"p2", "Basmati rice 5 kg", "c2", 820, 0, QColor(0xF59E0B), false},
+        {"p3", "Mineral water 1.5 l, box of 12", "c1", 25, 150, QColor(0x3B82F6), true},
+        {"p4", "Galaxy A15", "c3", 14500, 5, QColor(0x6366F1), false},
+        {"p5", "Cardamom 100 g", "c2", 95, 30, QColor(), false},
+        {"p6", "Dried apricots 1 kg", "c2", 420, 12, QColor(0xEF4444), false},
+        {"p7", "Orange juice 1 l", "c1", 110, 24, QColor(0xFB923C), false},
+        {"p8", "Sugar 1 kg", "c2", 75, 60, QColor(), false},
+    };
+    for (const Item& item : items) {
+        auto row = ProductsCompanion::insert(QString::fromLatin1(item.id), tenant, QString::fromUtf8(item.name));
+        row.categoryId = std::optional<QString>(QString::fromLatin1(item.category));
+        row.sellingPrice = item.price;
+        row.quantity = item.quantity;
+        row.unitId = std::optional<QString>(QStringLiteral("u-pc"));
+        if (item.boxed) {
+            row.unit2Id = std::optional<QString>(QStringLiteral("u-box"));
+            row.unit2Factor = 12.0;
+        }
+        if (item.colour.isValid())
+            row.image = std::optional<QString>(pictureText(item.colour));
+        db.products().insert(row);
+    }
+}
+
+bool save(QWidget& widget, const QString& file)
+{
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const bool saved = widget.grab().save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-pos");
+    QDir().mkpath(folder);
+    ProductThumb::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
+
+    QTemporaryDir dir;
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
+    auto db = std::make_shared<AppDatabase>(*connection);
+    db->migrate();
+    seed(*db);
+    PermissionState rights;
+    rights.setPermissions(allPermissions());
+
+    PosEnvironment env;
+    env.database = [db] { return db; };
+    env.tenantId = [] { return std::optional<QString>(tenant); };
+    env.permissions = &rights;
+    env.clock = [] { return QDateTime(QDate(2026, 3, 21), QTime(10, 30)); };
+    env.baseCurrencySymbol = [] { return QStringLiteral("؋"); };
+
+    bool ok = true;
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        useLanguage(code);
+        PosScreen screen(env);
+        screen.resize(1280, 800);
+        screen.show();
+        QApplication::processEvents();
+        const auto products = db->products().select(Query{.orderBy = QStringLiteral("\"name_en\" ASC")});
+        for (const Product& product : products) {
+            if (product.id == u"p1" || product.id == u"p3")
+                screen.state().addProduct(product);
+        }
+        screen.state().activeCart().lines.front().qty = 3;
+        screen.state().addTab();
+        screen.state().switchTab(0);
+        screen.redraw();
+        ok = save(screen, QDir(folder).filePath(QStringLiteral("pos_wide_%1.png").arg(code))) && ok;
+
+        screen.productPanel()->searchField()->setText(QStringLiteral("TEA"));
+        ok = save(screen, QDir(folder).filePath(QStringLiteral("pos_search_%1.png").arg(code))) && ok;
+        screen.productPanel()->searchField()->setText(QStringLiteral("saffron"));
+        ok = save(screen, QDir(folder).filePath(QStringLiteral("pos_empty_%1.png").arg(code))) && ok;
+        screen.productPanel()->searchField()->clear();
+
+        screen.resize(720, 900);
+        screen.state().cartOpen = false;
+        screen.redraw();
+        ok = save(screen, QDir(folder).filePath(QStringLiteral("pos_narrow_%1.png").arg(code))) && ok;
+        screen.state().cartOpen = true;
+        screen.redraw();
+        ok = save(screen, QDir(folder).filePath(QStringLiteral("pos_narrow_cart_%1.png").arg(code))) && ok;
+    }
+    kv::setTranslateHook({});
+    return ok ? 0 : 1;
+}

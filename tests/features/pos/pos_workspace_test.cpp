@@ -1,0 +1,76 @@
+#include "domain/stock/inventory_service.h"
+#include "features/pos/pos_controls.h"
+#include "features/pos/pos_screen.h"
+#include "features/pos/product_panel.h"
+#include "ui/shell/route_access_gate.h"
+#include "ui/shell/workspace/workspace_fixture.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class PosWorkspaceTest : public WorkspaceTest {};
+
+TEST_F(PosWorkspaceTest, F2OpensTheTillWithTheFocusInTheSearchAndBackLeadsToTheDashboard)
+{
+    auto product = ProductsCompanion::insert(QStringLiteral("cola"), QStringLiteral("tenant-1"), QStringLiteral("Cola"));
+    product.barcode = std::optional<QString>(QStringLiteral("4006381333931"));
+    db().products().insert(product);
+    auto afn = CurrenciesCompanion::insert(QStringLiteral("cur-afn"), QStringLiteral("tenant-1"), QStringLiteral("AFN"),
+                                           QStringLiteral("؋"), QStringLiteral("Afghani"));
+    afn.isBase = true;
+    db().currencies().insert(afn);
+    db().warehouses().insert(WarehousesCompanion::insert(QStringLiteral("w1"), QStringLiteral("tenant-1"), QStringLiteral("Store")));
+    InventoryService(db(), QStringLiteral("tenant-1"))
+        .receiveStock(QStringLiteral("cola"), QStringLiteral("purchase_invoice"), QStringLiteral("w1"), 5, 8.0);
+    signIn(QStringLiteral("admin@example.com"));
+    showWorkspace();
+    ASSERT_TRUE(processEventsUntil([&] { return router().location() == QStringLiteral("/dashboard"); }));
+
+    press(Qt::Key_F2);
+    ASSERT_TRUE(processEventsUntil([&] { return router().location() == QStringLiteral("/pos"); }));
+    PosScreen* till = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        till = m_workspace->findChild<PosScreen*>();
+        return till && till->productPanel()->searchField()->hasFocus();
+    })) << "the cashier can scan at once";
+    EXPECT_EQ(m_workspace->shell(), nullptr) << "the till stands outside the workspace frame";
+
+    // A scanner types into whatever has the focus.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4006381333931"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(till->state().activeCart().lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(till->state().activeCart().lines.front().qty, 1.0);
+
+    // Cash, nothing typed: paid in full with Ctrl+S.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    const auto invoices = db().salesInvoices().select();
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_EQ(invoices.front().paymentStatus, QStringLiteral("paid"));
+    EXPECT_EQ(invoices.front().paymentMethod, QStringLiteral("cash"));
+    EXPECT_TRUE(till->state().activeCart().lines.empty());
+
+    QTest::mouseClick(till->header()->findChild<QPushButton*>(QStringLiteral("posBack")), Qt::LeftButton);
+    EXPECT_TRUE(processEventsUntil([&] { return router().location() == QStringLiteral("/dashboard"); }));
+}
+
+TEST_F(PosWorkspaceTest, AUserWithoutTheSalesRightSeesNoTill)
+{
+    setCashierViews({QStringLiteral("dashboard")});
+    signIn(QStringLiteral("cash@example.com"));
+    showWorkspace();
+    ASSERT_TRUE(processEventsUntil([&] { return router().location() == QStringLiteral("/dashboard"); }));
+    press(Qt::Key_F2);
+    EXPECT_EQ(router().location(), QStringLiteral("/dashboard")) << "F2 is not offered without the right";
+    router().go(QStringLiteral("/pos"));
+    QApplication::processEvents();
+    auto* gate = m_workspace->findChild<RouteAccessGate*>();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return gate->showsNoAccess(); }));
+    auto* till = m_workspace->findChild<PosScreen*>();
+    EXPECT_TRUE(!till || !till->isVisible());
+}
+
+} // namespace
