@@ -171,6 +171,7 @@ ReportDateFilter::ReportDateFilter(std::optional<QDateTime> from, std::optional<
         return showAppDateRangeDialog(owner, std::move(start), std::move(end));
     })
 {
+    setObjectName(QStringLiteral("reportDateFilter"));
     m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(8);

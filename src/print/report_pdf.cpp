@@ -1,0 +1,180 @@
+#include "print/report_pdf.h"
+
+#include "print/pdf_fonts.h"
+#include "session/translation_cache.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QColor kAccent(0x10, 0xB9, 0x81);
+const QColor kGrid(0xE5, 0xE7, 0xEB);
+const QColor kHeaderFill(0xF3, 0xF4, 0xF6);
+const QColor kStripe(0xF9, 0xFA, 0xFB);
+const QColor kInk(0x1F, 0x29, 0x37);
+const QColor kMuted(0x6B, 0x72, 0x80);
+
+pdf::TextStyle styled(pdf::TextStyle style, const ReportPdfColumn& column)
+{
+    style.align = column.rightAlign ? pdf::Align::End : pdf::Align::Start;
+    return style;
+}
+
+} // namespace
+
+ReportPdfTheme ReportPdfTheme::create()
+{
+    return create(PdfFonts::theme());
+}
+
+ReportPdfTheme ReportPdfTheme::create(pdf::Theme font)
+{
+    ReportPdfTheme theme;
+    theme.font = std::move(font);
+    theme.header = {9, true, kMuted};
+    theme.body = {9, false, kInk};
+    theme.bold = {9, true, kInk};
+    theme.muted = {9, false, kMuted};
+    theme.small = {7, false, kMuted};
+    return theme;
+}
+
+ReportPdfBuilder2 ReportPdfBuilder2::fromModel(const ReportModel& model, const QSet<QString>& hidden,
+                                               const ReportCurrencyView& view, const std::optional<QList<int>>& order)
+{
+    ReportPdfBuilder2 builder;
+    builder.title = model.title;
+    builder.meta = model.meta;
+    for (const ReportColumn& column : model.visibleColumns(hidden))
+        builder.columns.append({std::max(1, column.flex), column.label, column.numeric});
+    const QList<int> rows = order.value_or(model.displayOrder(std::nullopt, true, view));
+    for (int row : rows)
+        builder.rows.append(model.rowTexts(row, hidden, view));
+    builder.footer = model.totalsTexts(hidden, view);
+    return builder;
+}
+
+bool ReportPdfBuilder2::_pdfRtl() const
+{
+    return isRtlPrintLanguage(languageCode);
+}
+
+QString ReportPdfBuilder2::_lbl(const QString& text) const
+{
+    return translator ? translator(text) : text;
+}
+
+QByteArray ReportPdfBuilder2::build(const PageFormat& format) const
+{
+    const bool rtl = _pdfRtl();
+    pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    std::vector<pdf::Node> flow;
+    flow.push_back(buildLetterhead(letterhead, _lbl(title)));
+    flow.push_back(pdf::space(16));
+    if (!meta.isEmpty()) {
+        std::vector<pdf::Node> pairs;
+        for (const ReportMetaLine& line : meta) {
+            pairs.push_back(pdf::row({pdf::text(_lbl(line.label) + QStringLiteral(": "), {theme.muted.size, false, theme.muted.color, pdf::Align::Start, false}),
+                                      pdf::text(line.value, {theme.bold.size, true, theme.bold.color, pdf::Align::Start, false})}));
+        }
+        pdf::BoxOptions box;
+        box.fill = kStripe;
+        box.padding = pdf::Sides::all(12);
+        // The accent line stands at the start edge of the reading direction.
+        (rtl ? box.borders.right : box.borders.left) = pdf::Line{3, kAccent};
+        flow.push_back(pdf::box(pdf::wrap(pairs, {24, 4}), box));
+        flow.push_back(pdf::space(16));
+    }
+
+    const int count = static_cast<int>(columns.size());
+    QList<pdf::TableRow> table;
+    pdf::TableRow head;
+    head.fill = kHeaderFill;
+    for (const ReportPdfColumn& column : columns)
+        head.cells.append(pdf::Cell(pdf::text(_lbl(column.label).toUpper(), styled(theme.header, column))));
+    table.append({rtlCells(head.cells, rtl), head.fill});
+    for (int i = 0; i < rows.size(); ++i) {
+        pdf::TableRow line;
+        line.fill = i % 2 == 0 ? QColor(Qt::white) : kStripe;
+        for (int j = 0; j < count; ++j)
+            line.cells.append(pdf::Cell(pdf::text(rows[i].value(j), styled(j == 0 ? theme.bold : theme.body, columns[j]))));
+        table.append({rtlCells(line.cells, rtl), line.fill});
+    }
+    if (footer && !rows.isEmpty()) {
+        static const QRegularExpression latinLetter(QStringLiteral("[A-Za-z]"));
+        pdf::TableRow totals;
+        totals.fill = kHeaderFill;
+        for (int j = 0; j < count; ++j) {
+            const QString cell = footer->value(j);
+            // Words are labels and are translated; figures stay as they are.
+            const QString shown = cell.contains(latinLetter) ? _lbl(cell) : cell;
+            totals.cells.append(pdf::Cell(pdf::text(shown, styled(theme.bold, columns[j]))));
+        }
+        table.append({rtlCells(totals.cells, rtl), totals.fill});
+    }
+    pdf::TableOptions options;
+    for (int j = 0; j < count; ++j)
+        options.widths.insert(j, pdf::ColumnWidth::flex(columns[j].flex));
+    options.widths = rtlColumnWidths(options.widths, count, rtl);
+    options.borders.horizontal = pdf::Line{0.3, kGrid};
+    options.borders.bottom = pdf::Line{0.5, kGrid};
+    options.cellPadding = pdf::Sides::symmetric(8, 5);
+    options.headerRows = 1;
+    flow.push_back(pdf::table(table, options));
+
+    flow.push_back(pdf::space(20));
+    flow.push_back(pdf::box({}, {kGrid, {}, 0, {}, std::nullopt, 0.5}));
+    flow.push_back(pdf::space(6));
+    flow.push_back(pdf::text(reportPrintTime(printedAt.value_or(QDateTime::currentDateTime())),
+                             {theme.small.size, false, theme.small.color, pdf::Align::End, false}));
+    // Every row is printed: the content flows on to as many pages as it takes.
+    document.addFlow(format, flow);
+    return document.save();
+}
+
+QString reportPrintTime(const QDateTime& moment)
+{
+    const QDate day = moment.date();
+    const QTime time = moment.time();
+    return QStringLiteral("%1/%2/%3  %4:%5")
+        .arg(day.day())
+        .arg(day.month())
+        .arg(day.year(), 4, 10, QLatin1Char('0'))
+        .arg(time.hour())
+        .arg(time.minute(), 2, 10, QLatin1Char('0'));
+}
+
+ReportLabelTranslator reportLabelTranslator(const QHash<QString, QString>& screenTexts,
+                                            const std::optional<QHash<QString, QString>>& printTexts)
+{
+    if (!printTexts || *printTexts == screenTexts)
+        return [](const QString& label) { return label; };
+    // Text to key, the first key (in key order, so the choice is the same on every run) keeping a shared text.
+    QStringList keys = screenTexts.keys();
+    keys.sort();
+    QHash<QString, QString> keyOf;
+    for (const QString& key : keys) {
+        const QString& text = screenTexts[key];
+        if (!keyOf.contains(text))
+            keyOf.insert(text, key);
+    }
+    return [keyOf, print = *printTexts](const QString& label) {
+        if (label.isEmpty())
+            return label;
+        const auto key = keyOf.constFind(label);
+        if (key == keyOf.cend())
+            return label;
+        const QString text = print.value(*key);
+        return text.isEmpty() ? label : text;
+    };
+}
+
+ReportLabelTranslator reportLabelTranslator(const QString& languageCode)
+{
+    TranslationCache& cache = translationCache();
+    const TranslationSet& all = cache.state().get();
+    std::optional<QHash<QString, QString>> print;
+    if (all.contains(languageCode))
+        print = all.value(languageCode);
+    return reportLabelTranslator(cache.currentTranslations().get(), print);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "base/page_format.h"
+#include "domain/reports/report_model.h"
+#include "print/letterhead.h"
+#include "print/pdf_layout.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The text styles of every tabular report print, on the print font theme's faces.
+struct ReportPdfTheme {
+    pdf::TextStyle header;
+    pdf::TextStyle body;
+    pdf::TextStyle bold;
+    pdf::TextStyle muted;
+    pdf::TextStyle small;
+    pdf::Theme font;
+
+    static ReportPdfTheme create();
+    static ReportPdfTheme create(pdf::Theme font);
+};
+
+struct ReportPdfColumn {
+    int flex = 1;
+    QString label;
+    bool rightAlign = false;
+};
+
+using ReportLabelTranslator = std::function<QString(const QString&)>;
+
+// A tabular report as printed: letterhead and title, the filter lines, the table with its
+// header row at the top of every page it continues on, the totals after the last row and the
+// print time at the end. The document flows over as many pages as it needs, so a long report
+// prints every row.
+class ReportPdfBuilder2 {
+public:
+    ReportPdfTheme theme;
+    QString title;
+    QList<ReportMetaLine> meta;
+    QList<ReportPdfColumn> columns;
+    QList<QStringList> rows;
+    std::optional<QStringList> footer;
+    PrintLetterhead letterhead;
+    QString languageCode;
+    ReportLabelTranslator translator;
+    // When the document says it was printed; now unless set.
+    std::optional<QDateTime> printedAt;
+
+    // The shown columns of a report model, its rows and totals cut to them, in the display
+    // currency, with the model's filter lines and title.
+    static ReportPdfBuilder2 fromModel(const ReportModel& model, const QSet<QString>& hidden, const ReportCurrencyView& view,
+                                       const std::optional<QList<int>>& order = std::nullopt);
+
+    bool _pdfRtl() const;
+    QString _lbl(const QString& text) const;
+    QByteArray build(const PageFormat& format) const;
+};
+
+// "5/3/2024  9:07": day, month and hour unpadded, minutes padded.
+QString reportPrintTime(const QDateTime& moment);
+
+// Turns an on-screen label into the print language: through the key the label has in the
+// screen language's texts (the first key keeps a text shared by several) to that key's text in
+// the print language. Labels stay as they are when the print language's texts are not known,
+// are the screen's own, or have no text for the key.
+ReportLabelTranslator reportLabelTranslator(const QHash<QString, QString>& screenTexts,
+                                            const std::optional<QHash<QString, QString>>& printTexts);
+// The same over the application's translation cache for a print language.
+ReportLabelTranslator reportLabelTranslator(const QString& languageCode);

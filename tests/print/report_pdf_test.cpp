@@ -1,0 +1,180 @@
+#include "print/report_pdf.h"
+
+#include "pdf_read_back.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PageFormat a4Portrait()
+{
+    PageFormat format = a4PageFormat();
+    format.marginTop = format.marginBottom = format.marginLeft = format.marginRight = 36;
+    return format;
+}
+
+PageFormat landscape(PageFormat format)
+{
+    std::swap(format.width, format.height);
+    return format;
+}
+
+// A report of n numbered rows: the reference, a customer and an amount.
+ReportPdfBuilder2 reportOf(int n)
+{
+    ReportPdfBuilder2 builder;
+    builder.theme = ReportPdfTheme::create(testTheme());
+    builder.title = QStringLiteral("Sales Summary");
+    builder.letterhead.businessName = QStringLiteral("Kabul Traders");
+    builder.meta = {{QStringLiteral("Date Range"), QStringLiteral("01/01/2025 – 31/12/2025")}, {QStringLiteral("Customer"), QStringLiteral("Ahmad")}};
+    builder.columns = {{2, QStringLiteral("Invoice"), false}, {3, QStringLiteral("Customer"), false}, {2, QStringLiteral("Amount"), true}};
+    for (int i = 0; i < n; ++i)
+        builder.rows.append({QStringLiteral("R%1X").arg(i + 1, 3, 10, QLatin1Char('0')), QStringLiteral("Ahmad"),
+                             QStringLiteral("%1.00").arg(100 + i)});
+    builder.footer = QStringList{QStringLiteral("Total"), QString(), QStringLiteral("1,234.50")};
+    builder.printedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 7));
+    return builder;
+}
+
+// The page each numbered row is found on, in order; -1 when a row is missing.
+QList<int> pagesOfRows(const PdfReadBack& pdf, int n)
+{
+    QList<int> pages;
+    for (int i = 0; i < n; ++i) {
+        const QString needle = QStringLiteral("R%1X").arg(i + 1, 3, 10, QLatin1Char('0'));
+        int found = -1;
+        for (int p = 0; p < pdf.pageCount(); ++p)
+            if (pdf.compactText(p).count(needle) == 1)
+                found = found < 0 ? p : -2; // twice would be a fault
+        pages.append(found);
+    }
+    return pages;
+}
+
+TEST(ReportPdf, TwoHundredRowsFlowOverPagesWithTheHeaderRepeatedAndTheTotalsLast)
+{
+    const ReportPdfBuilder2 builder = reportOf(200);
+    const PdfReadBack pdf(builder.build(a4Portrait()));
+    ASSERT_TRUE(pdf.ready());
+    ASSERT_GE(pdf.pageCount(), 3);
+    const QList<int> pages = pagesOfRows(pdf, 200);
+    for (int i = 0; i < pages.size(); ++i) {
+        ASSERT_GE(pages[i], 0) << "row " << i + 1 << " printed once";
+        if (i > 0) {
+            EXPECT_GE(pages[i], pages[i - 1]) << "rows in order";
+        }
+    }
+    // Page 2 starts with the header labels in capitals, above its first row.
+    const QRectF header = pdf.find(1, QStringLiteral("INVOICE"));
+    ASSERT_FALSE(header.isNull());
+    const int firstOnPage2 = static_cast<int>(pages.indexOf(1));
+    const QRectF row = pdf.find(1, QStringLiteral("R%1X").arg(firstOnPage2 + 1, 3, 10, QLatin1Char('0')));
+    EXPECT_LT(header.top(), row.top());
+    const int last = pdf.pageCount() - 1;
+    EXPECT_TRUE(pdf.compactText(last).contains(QStringLiteral("1,234.50")));
+    EXPECT_TRUE(pdf.compactText(last).contains(QStringLiteral("5/3/2024")));
+    EXPECT_GT(pdf.find(last, QStringLiteral("1,234.50")).top(), pdf.find(last, QStringLiteral("R200X")).top());
+    for (int p = 0; p < last; ++p)
+        EXPECT_FALSE(pdf.compactText(p).contains(QStringLiteral("1,234.50"))) << "totals only after the last row";
+}
+
+TEST(ReportPdf, LandscapeSpreadsTheColumnsAndTakesMorePages)
+{
+    const ReportPdfBuilder2 builder = reportOf(200);
+    const PdfReadBack portrait(builder.build(a4Portrait()));
+    const PdfReadBack wide(builder.build(landscape(a4Portrait())));
+    EXPECT_NEAR(wide.pageSize(0).width(), 841.89, 0.5);
+    EXPECT_GT(wide.pageCount(), portrait.pageCount());
+    // The amount column ends at the right margin of the wider page.
+    const QRectF amount = wide.find(0, QStringLiteral("AMOUNT"));
+    EXPECT_GT(amount.right(), 841.89 - 36 - 20);
+}
+
+TEST(ReportPdf, LegalPagesAndShortRows)
+{
+    PageFormat legal{612, 1008, 36, 36, 36, 36};
+    ReportPdfBuilder2 builder = reportOf(3);
+    builder.rows[1] = {QStringLiteral("R002X")};
+    const PdfReadBack pdf(builder.build(legal));
+    ASSERT_TRUE(pdf.ready());
+    EXPECT_NEAR(pdf.pageSize(0).width(), 612, 0.5);
+    EXPECT_NEAR(pdf.pageSize(0).height(), 1008, 0.5);
+    EXPECT_EQ(pdf.pageCount(), 1);
+    EXPECT_EQ(pdf.compactText(0).count(QStringLiteral("Ahmad")), 3) << "the short row prints empty cells, nothing else";
+}
+
+TEST(ReportPdf, LabelsPassTheTranslatorAndValuesDoNot)
+{
+    ReportPdfBuilder2 builder = reportOf(2);
+    builder.translator = [](const QString& label) { return label == QStringLiteral("Total") ? QStringLiteral("Summe") : label == QStringLiteral("Customer") ? QStringLiteral("Kunde") : label; };
+    builder.meta = {{QStringLiteral("Customer"), QStringLiteral("Customer")}};
+    const PdfReadBack pdf(builder.build(a4Portrait()));
+    const QString text = pdf.compactText(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("Summe")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Total")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1,234.50")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Kunde:Customer"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("KUNDE")));
+}
+
+TEST(ReportPdf, DariPutsTheFirstColumnAtTheRightAndFiguresAtTheLeft)
+{
+    ReportPdfBuilder2 builder = reportOf(3);
+    builder.languageCode = QStringLiteral("fa");
+    builder.columns[0].label = QStringLiteral("شماره");
+    EXPECT_TRUE(builder._pdfRtl());
+    const PdfReadBack pdf(builder.build(a4Portrait()));
+    const QRectF first = pdf.find(0, QStringLiteral("R001X"));
+    const QRectF amount = pdf.find(0, QStringLiteral("100.00"));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(amount.isNull());
+    EXPECT_GT(first.left(), amount.right()) << "the first column stands at the right";
+    EXPECT_LT(amount.left(), 36 + 20) << "a right-aligned column aligns to the left";
+}
+
+TEST(ReportPdf, PrintTimeAndTheModel)
+{
+    EXPECT_EQ(reportPrintTime(QDateTime(QDate(2024, 3, 5), QTime(9, 7))), QStringLiteral("5/3/2024  9:07"));
+    EXPECT_EQ(reportPrintTime(QDateTime(QDate(2024, 11, 25), QTime(14, 30))), QStringLiteral("25/11/2024  14:30"));
+    ReportModel model;
+    model.title = QStringLiteral("Stock");
+    model.columns = {{QStringLiteral("Product"), 3}, {QStringLiteral("Note")}, {QStringLiteral("Qty"), 1, true}};
+    model.addRow({ReportCell::ofText(QStringLiteral("Tea")), ReportCell::ofText(QStringLiteral("x")), ReportCell::ofQty(4)});
+    model.setTotals(model.sumRow(QStringLiteral("Total")));
+    const ReportPdfBuilder2 builder = ReportPdfBuilder2::fromModel(model, {QStringLiteral("Note")}, {});
+    ASSERT_EQ(builder.columns.size(), 2);
+    EXPECT_EQ(builder.columns[1].label, QStringLiteral("Qty"));
+    EXPECT_TRUE(builder.columns[1].rightAlign);
+    EXPECT_EQ(builder.rows, (QList<QStringList>{{QStringLiteral("Tea"), QStringLiteral("4")}}));
+    EXPECT_EQ(builder.footer, (QStringList{QStringLiteral("Total"), QStringLiteral("4")}));
+}
+
+TEST(ReportLabelTranslator, CasesOfThePrintLanguage)
+{
+    const QHash<QString, QString> english = {{QStringLiteral("amount"), QStringLiteral("Amount")},
+                                             {QStringLiteral("total"), QStringLiteral("Total")},
+                                             {QStringLiteral("totalAmount"), QStringLiteral("Total")}};
+    const QHash<QString, QString> dari = {{QStringLiteral("amount"), QStringLiteral("مبلغ")},
+                                          {QStringLiteral("total"), QStringLiteral("مجموع")},
+                                          {QStringLiteral("totalAmount"), QStringLiteral("مبلغ کل")}};
+    struct Case {
+        const char* name;
+        std::optional<QHash<QString, QString>> print;
+        QString label;
+        QString printed;
+    };
+    const Case cases[] = {
+        {"print language not cached", std::nullopt, QStringLiteral("Amount"), QStringLiteral("Amount")},
+        {"print language is the screen's", english, QStringLiteral("Amount"), QStringLiteral("Amount")},
+        {"a known label", dari, QStringLiteral("Amount"), QStringLiteral("مبلغ")},
+        {"two keys with one text: the first key keeps it", dari, QStringLiteral("Total"), QStringLiteral("مجموع")},
+        {"an unknown label", dari, QStringLiteral("Ahmad"), QStringLiteral("Ahmad")},
+        {"the empty label", dari, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reportLabelTranslator(english, c.print)(c.label), c.printed);
+    }
+}
+
+} // namespace
