@@ -63,7 +63,8 @@ PdfPartnerData fetchPartnerData(AppDatabase& db, const QString& tenantId, const 
 {
     try {
         const SqlResult shareholders = db.customSelect(
-            QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND type = 'shareholder' AND is_deleted = 0"),
+            QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND type = 'shareholder' AND is_deleted = 0 "
+                           "ORDER BY rowid"),
             {tenantId});
         QHash<QString, double> stored;
         const QString prefix = QStringLiteral("shareholder_percent_");

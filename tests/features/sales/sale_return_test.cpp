@@ -233,13 +233,15 @@ TEST_F(SaleReturnDialogTest, ImeiCountsFollowTheRoundedQuantityTypedInThePicker)
         state.returns[0].imeis.clear();
         typed = c.numbers;
         EXPECT_EQ(state.submit(nullptr), c.outcome) << (lastNote() ? lastNote()->title.toStdString() + " " + lastNote()->message.value_or(QString()).toStdString() : "");
-        if (c.outcome == SaleReturnState::Submit::failed)
+        if (c.outcome == SaleReturnState::Submit::failed) {
             EXPECT_EQ(lastNote()->title, kv::t(QStringLiteral("returnFailed")));
-        if (c.outcome == SaleReturnState::Submit::stopped)
+        }
+        if (c.outcome == SaleReturnState::Submit::stopped) {
             EXPECT_EQ(lastNote()->title, kv::t(QStringLiteral("imeiCountMismatch"))
                                              .replace(QStringLiteral("{name}"), QStringLiteral("Product p1"))
                                              .replace(QStringLiteral("{qty}"), QString::number(SaleReturnState::imeiCount(c.qty.toDouble())))
                                              .replace(QStringLiteral("{count}"), QString::number(c.numbers.size())));
+        }
     }
     EXPECT_EQ(SaleReturnState::imeiCount(1.4), 1);
     EXPECT_EQ(SaleReturnState::imeiCount(1.5), 2);
