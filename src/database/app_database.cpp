@@ -306,11 +306,6 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_date ON journal_entries (tenant_id, entry_date)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_reference ON journal_entries (reference_id)"));
-    // A tenant's entries of one kind in a period: the profit and loss sums the expense journals
-    // of its period. Measured on a book of a million lines, a year's were otherwise found by
-    // reading every entry of the year (0.86 s).
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_journal_entries_kind ON journal_entries (tenant_id, reference_type, entry_date)"));
     // The journal book lists manual entries and vouchers only, in date order: in a book of a
     // million document entries these are a few thousand, and this index holds just them, so the
     // book's count and pages never touch the documents' entries.

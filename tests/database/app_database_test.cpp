@@ -71,7 +71,6 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_inventory_lots_product"),
                            QStringLiteral("idx_journal_entries_book"),
                            QStringLiteral("idx_journal_entries_date"),
-                           QStringLiteral("idx_journal_entries_kind"),
                            QStringLiteral("idx_journal_entries_reference"),
                            QStringLiteral("idx_journal_lines_account"),
                            QStringLiteral("idx_journal_lines_entry"),

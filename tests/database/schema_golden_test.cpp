@@ -68,8 +68,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_journal_entries_book|CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
         "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')",
         "index|idx_journal_entries_date|CREATE INDEX idx_journal_entries_date ON journal_entries (tenant_id, entry_date)",
-        "index|idx_journal_entries_kind|CREATE INDEX idx_journal_entries_kind ON journal_entries (tenant_id, reference_type, "
-        "entry_date)",
         "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
         "index|idx_journal_lines_entry|CREATE INDEX idx_journal_lines_entry ON journal_lines (journal_entry_id)",
