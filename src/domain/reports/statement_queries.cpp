@@ -102,17 +102,20 @@ std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QStri
             partyIds << account.id;
     if (partyIds.isEmpty() || entries.empty())
         return {};
-    SqlArgs lineArgs = args;
     QString marks;
-    for (const QString& id : partyIds) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        lineArgs.push_back(id);
-    }
-    const std::vector<JournalLine> lines = db.journalLines().select(
-        Query{.where = QStringLiteral("journal_entry_id IN (SELECT id FROM journal_entries WHERE ") + entryWhere
-                       + QStringLiteral(") AND coa_account_id IN (") + marks + u')',
-              .args = lineArgs,
-              .orderBy = QStringLiteral("rowid")});
+    for (qsizetype i = 0; i < partyIds.size(); ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    // From the period's entries to their lines: led by the accounts, the engine would read every
+    // party line of the book and test each against the period.
+    SqlArgs joinArgs{tenantId};
+    const QString joinBounds = boundsSql(QStringLiteral("e.entry_date"), period, joinArgs);
+    for (const QString& id : partyIds)
+        joinArgs.push_back(id);
+    const std::vector<JournalLine> lines = db.journalLines().mapRows(db.customSelect(
+        QStringLiteral("SELECT l.* FROM journal_entries e CROSS JOIN journal_lines l ON l.journal_entry_id = e.id "
+                       "WHERE e.tenant_id = ?")
+            + joinBounds + QStringLiteral(" AND l.coa_account_id IN (") + marks + QStringLiteral(") ORDER BY l.rowid"),
+        joinArgs));
     return buildGeneralLedgerRows(accounts, entries, lines, period, filter, tr);
 }
 

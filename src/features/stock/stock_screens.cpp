@@ -18,7 +18,7 @@
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
 #include "ui/shell/screen_registry.h"
-#include "ui/widgets/app_notify.h"
+#include "ui/widgets/account_form_opener.h"
 
 namespace {
 
@@ -35,10 +35,12 @@ StockEnvironment openBusinessEnvironment()
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };
     env.navigate = [](const QString& location) { routerProvider().go(location); };
-    // The party-account form comes with its own work; until then the link says so.
-    env.newAccount = [](QWidget*, const QString&) -> std::optional<QString> {
-        AppNotify::info(kv::t(QStringLiteral("formNotAvailableYet")));
-        return std::nullopt;
+    // The party-account form the composition root installs, with the type the screen asks for.
+    env.newAccount = [](QWidget* context, const QString& type) -> std::optional<QString> {
+        const auto saved = openAccountForm(context, type.isEmpty() ? std::nullopt : std::optional<QString>(type));
+        if (!saved)
+            return std::nullopt;
+        return saved->accountId;
     };
     env.currencySymbol = [] { return baseCurrencyProvider().get(); };
     return env;
