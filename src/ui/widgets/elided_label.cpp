@@ -46,12 +46,35 @@ void ElidedLabel::showEvent(QShowEvent* event)
 void ElidedLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        followLayoutDirection();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         elide();
 }
 
+void ElidedLabel::followLayoutDirection()
+{
+    // A label aligns its text by the text's own script; Latin text would go to the left of a
+    // right-to-left screen. Made absolute here, by the widget's direction.
+    const Qt::Alignment current = alignment();
+    if (!(current & Qt::AlignAbsolute))
+        m_logical = current & (Qt::AlignLeft | Qt::AlignRight);
+    else if (current != m_applied)
+        m_logical = {}; // an absolute alignment of the caller's own stays as it is
+    if (!m_logical)
+        return;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const bool atRight = (m_logical & Qt::AlignRight) ? !rtl : rtl;
+    const Qt::Alignment wanted = (current & ~Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute
+        | (atRight ? Qt::AlignRight : Qt::AlignLeft);
+    m_applied = wanted;
+    if (wanted != current)
+        setAlignment(wanted);
+}
+
 void ElidedLabel::elide()
 {
+    followLayoutDirection();
     // Until it is laid out on screen the label has no width of its own to keep to.
     const int room = contentsRect().width() - 2 * margin();
     const QString shown = isVisible() && room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full;

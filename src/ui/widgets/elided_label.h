@@ -4,7 +4,9 @@
 
 // One line of text that gives up width instead of taking it: cut with an ellipsis to the
 // width it is given, the whole text in its tooltip. A long business name never makes a card,
-// a dialog or the window wider than the screen.
+// a dialog or the window wider than the screen. A start or end alignment follows the layout's
+// direction, not the text's: an invoice number or a date stands at the start edge of a Dari
+// screen like any Dari word.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ protected:
 
 private:
     void elide();
+    void followLayoutDirection();
 
     QString m_full;
+    Qt::Alignment m_logical; // the horizontal alignment asked for, before the direction is applied
+    Qt::Alignment m_applied; // what this label set from it
 };

@@ -1,6 +1,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_logo_full.h"
 #include "ui/widgets/app_logo_mark.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/report_page_chip.h"
 #include "ui/widgets/report_pager_button.h"
@@ -24,6 +25,8 @@
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 TEST(ShimmerLoading, AnimatesOnlyWhileShownAndFillsAnUnboundedSpace)
 {
@@ -259,4 +262,41 @@ TEST(SmallCells, HeadersAndTheFilterFrameCarryTheirAlignmentAndContent)
     EXPECT_EQ(a->contentsMargins(), QMargins(16, 12, 16, 12));
     EXPECT_TRUE(b->alignment().testFlag(Qt::AlignRight));
     EXPECT_EQ(a->width(), 200) << "two shares of five";
+}
+
+// Latin text (a number, a date) in a right-to-left screen stands at the start edge like Dari text.
+TEST(ElidedLabel, StartAndEndAlignmentsFollowTheLayoutDirectionNotTheText)
+{
+    struct Case {
+        const char* name;
+        Qt::LayoutDirection direction;
+        std::optional<Qt::Alignment> asked;
+        Qt::Alignment horizontal;
+    };
+    const Case cases[] = {
+        {"default in a left-to-right screen", Qt::LeftToRight, std::nullopt, Qt::AlignLeft},
+        {"default in a right-to-left screen", Qt::RightToLeft, std::nullopt, Qt::AlignRight},
+        {"end edge in a right-to-left screen", Qt::RightToLeft, Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft},
+        {"an absolute left is kept", Qt::RightToLeft, Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignLeft},
+        {"centred stays centred", Qt::RightToLeft, Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignHCenter},
+    };
+    for (const Case& c : cases) {
+        QWidget host;
+        host.setLayoutDirection(c.direction);
+        auto* label = new ElidedLabel(QStringLiteral("INV-D-1060"), &host);
+        if (c.asked)
+            label->setAlignment(*c.asked);
+        host.resize(300, 40);
+        label->resize(300, 20);
+        host.show();
+        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute, c.horizontal) << c.name;
+    }
+
+    QWidget host;
+    auto* label = new ElidedLabel(QStringLiteral("15/03/2026"), &host);
+    host.show();
+    host.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_TRUE(label->alignment() & Qt::AlignRight) << "a direction change moves it to the new start edge";
+    host.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_TRUE(label->alignment() & Qt::AlignLeft) << "and back";
 }
