@@ -141,7 +141,11 @@ QWidget* PartyMoneyScreen::partyCard(const QString& balanceLabelKey, bool withCo
     auto* name = new QLabel(party.name, card);
     name->setObjectName(QStringLiteral("partyName"));
     name->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold;").arg(nameSize));
-    layout->addWidget(name);
+    // In a row of its own so that a Latin name sits at the start of a right-to-left screen too.
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(name);
+    nameRow->addStretch();
+    layout->addLayout(nameRow);
     if (withContacts) {
         const auto contact = [&](const std::optional<QString>& value, const QString& key) {
             if (!value || value->isEmpty())

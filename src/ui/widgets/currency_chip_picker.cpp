@@ -151,6 +151,9 @@ void CurrencyConversionPreview::setValue(const std::optional<QString>& currencyI
     } catch (const std::exception&) {
         text.clear();
     }
-    setText(text);
+    // A label takes its direction from its text, and the base symbol (؋) would turn the English
+    // line around; the mark gives it the screen's direction.
+    const QChar mark(layoutDirection() == Qt::RightToLeft ? 0x200F : 0x200E);
+    setText(text.isEmpty() ? text : mark + text);
     setVisible(!text.isEmpty());
 }
