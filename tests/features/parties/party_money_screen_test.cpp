@@ -183,6 +183,37 @@ TEST_F(PartyMoneyScreenTest, PickerAndSuggestionFollowTheCurrencies)
     EXPECT_FALSE(single->part<QLabel>(QStringLiteral("currencyLabel"))->isVisibleTo(single.get()));
 }
 
+TEST_F(PartyMoneyScreenTest, CurrencyPickerListsCodesAndReportsTheBaseAsNone)
+{
+    addCurrency(QStringLiteral("EUR"), 80.0, false, QStringLiteral("€"), {}, false);
+    addCurrency(QStringLiteral("TRY"), 3.0, false, QStringLiteral("₺"), QStringLiteral("t2"));
+    std::vector<std::optional<QString>> reported;
+    const struct {
+        const char* name;
+        std::optional<QString> given;
+        const char* shown;
+    } cases[] = {{"none", std::nullopt, "AFN (base)"},
+                 {"the base's own id", afn, "AFN (base)"},
+                 {"an id of no currency", QStringLiteral("cur-GONE"), "AFN (base)"},
+                 {"another currency", usd, "USD"}};
+    for (const auto& c : cases) {
+        QWidget host;
+        CurrencyPicker picker(env().database, c.given, [&](std::optional<QString> id) { reported.push_back(id); }, &host);
+        EXPECT_EQ(picker.currentText(), QString::fromLatin1(c.shown)) << c.name;
+        QStringList items;
+        for (int i = 0; i < picker.count(); ++i)
+            items << picker.itemText(i);
+        // Every row, inactive ones too, in stored order.
+        EXPECT_EQ(items.size(), 4) << c.name;
+        EXPECT_TRUE(items.contains(QStringLiteral("EUR"))) << c.name;
+        emit picker.activated(picker.findText(QStringLiteral("AFN (base)")));
+        emit picker.activated(picker.findText(QStringLiteral("EUR")));
+    }
+    ASSERT_EQ(reported.size(), 8u);
+    EXPECT_EQ(reported[2], std::nullopt);
+    EXPECT_EQ(reported[3], std::optional<QString>(QStringLiteral("cur-EUR")));
+}
+
 TEST_F(PartyMoneyScreenTest, MissingPartiesAndRights)
 {
     // The payment screen names a missing party; the refund screens keep their indicator.

@@ -16,15 +16,21 @@ const QString closedText = QStringLiteral(
 
 class PartyMoneyStateTest : public PartyMoneyFileTest {
 protected:
+    PartiesEnvironment signedIn()
+    {
+        PartiesEnvironment e = env();
+        e.userId = [] { return QStringLiteral("user-7"); };
+        return e;
+    }
     PartyPaymentState payment(const PartyPaymentKind& kind, const QString& id)
     {
-        PartyPaymentState state(env(), kind, id);
+        PartyPaymentState state(signedIn(), kind, id);
         state.loadParty();
         return state;
     }
     PartyRefundState refund(PartyRefundState::Party party, const QString& id)
     {
-        PartyRefundState state(env(), party, id);
+        PartyRefundState state(signedIn(), party, id);
         state.loadParty();
         return state;
     }
@@ -112,6 +118,9 @@ TEST_F(PartyMoneyStateTest, PaymentSubmitsPostThePartysLedgerTheJournalAndTheMon
         const auto entries = journalEntries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].entryDate, clockTime);
+        const auto flows = db().cashFlow().select(Query{.orderBy = QStringLiteral("rowid")});
+        ASSERT_FALSE(flows.empty());
+        EXPECT_EQ(flows.back().userId, std::optional<QString>(QStringLiteral("user-7")));
         EXPECT_EQ(pushes, 1);
         // A posted payment leaves the form: a second press does nothing.
         EXPECT_TRUE(state.submitting());
@@ -177,6 +186,13 @@ TEST_F(PartyMoneyStateTest, PaymentRefusalsWriteNothing)
     PartyPaymentState closed = payment(PartyPaymentKind::customer(), customer);
     closed.setAmountText(QStringLiteral("10"));
     expectRefused(closed, [&] { return closed.submit(); }, Kind::failed, closedText, "a closed year");
+
+    // A vendor who owes the business has a negative balance: nothing can be paid to it.
+    seed(QStringLiteral("vendor"), vendor, afn, 20.0, QStringLiteral("debit"));
+    PartyPaymentState owing = payment(PartyPaymentKind::vendor(), vendor);
+    owing.setAmountText(QStringLiteral("1"));
+    expectRefused(owing, [&] { return owing.submit(); }, Kind::invalid,
+                  QStringLiteral("Amount exceeds outstanding balance in AFN (-20.00)"), "a vendor who owes");
 
     rights.setPermissions({});
     PartyPaymentState barred = payment(PartyPaymentKind::customer(), customer);
