@@ -173,8 +173,8 @@ TEST_F(PartyMoneyScreenTest, PickerAndSuggestionFollowTheCurrencies)
     type(*screen, QStringLiteral("2"));
     emit picker->activated(picker->findText(QStringLiteral("USD")));
     auto* preview = screen->part<QLabel>(QStringLiteral("currencyConversionPreview"));
-    // Led by a left-to-right mark: the symbol alone would turn the line around.
-    EXPECT_EQ(preview->text(), QChar(0x200E) + QStringLiteral("≈ ؋140.00 at rate 70.00"));
+    // Kept left to right as written: the symbol alone would turn the line around.
+    EXPECT_EQ(preview->text(), QStringLiteral("\u200E\u202D") + QStringLiteral("≈ ؋140.00 at rate 70.00") + QChar(0x202C));
 
     // With one currency there is nothing to pick: neither the picker nor its label shows.
     db().currencies().deleteWhere(QStringLiteral("\"id\" = ?"), {usd});
