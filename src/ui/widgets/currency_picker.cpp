@@ -34,6 +34,9 @@ CurrencyPicker::~CurrencyPicker() = default;
 
 void CurrencyPicker::setCurrencyId(std::optional<QString> currencyId)
 {
+    // Screens pass their choice on every redraw; an open list stays open when it is the same.
+    if (currencyId == m_currencyId)
+        return;
     m_currencyId = std::move(currencyId);
     rebuild();
 }
