@@ -4,6 +4,7 @@
 #include "features/parties/account_edit_dialog.h"
 #include "features/parties/account_password_prompt.h"
 #include "features/parties/party_form_parts.h"
+#include "features/parties/party_money_links.h"
 #include "session/permission_checks.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
@@ -181,6 +182,8 @@ void AccountDetailScreen::rebuild()
     }
     identity->addLayout(names, 1);
     layout->addLayout(identity);
+    if (QWidget* links = partyMoneyLinkPills(s.env(), s.entityType(), s.accountId(), {}, content))
+        layout->addWidget(links);
 
     // The message, balance and attachments options come with their dialogs.
     if (s.canEdit()) {

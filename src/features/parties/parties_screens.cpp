@@ -6,6 +6,8 @@
 #include "features/parties/account_groups_screen.h"
 #include "features/parties/accounts_ledger_screen.h"
 #include "features/parties/new_account_dialog.h"
+#include "features/parties/party_payment_screen.h"
+#include "features/parties/party_refund_screen.h"
 #include "session/active_languages.h"
 #include "session/app_state.h"
 #include "session/signed_in_session.h"
@@ -54,4 +56,17 @@ void registerPartiesScreens()
     });
     registerScreen(QStringLiteral("AccountGroupsScreen"),
                    [](const RouteMatch&) -> QWidget* { return new AccountGroupsScreen(applicationPartiesEnvironment()); });
+    const auto accountId = [](const RouteMatch& match) { return match.arguments.value(QStringLiteral("accountId")).toString(); };
+    registerScreen(QStringLiteral("CustomerPaymentScreen"), [accountId](const RouteMatch& match) -> QWidget* {
+        return new CustomerPaymentScreen(applicationPartiesEnvironment(), accountId(match));
+    });
+    registerScreen(QStringLiteral("VendorPaymentScreen"), [accountId](const RouteMatch& match) -> QWidget* {
+        return new VendorPaymentScreen(applicationPartiesEnvironment(), accountId(match));
+    });
+    registerScreen(QStringLiteral("CustomerRefundScreen"), [accountId](const RouteMatch& match) -> QWidget* {
+        return new CustomerRefundScreen(applicationPartiesEnvironment(), accountId(match));
+    });
+    registerScreen(QStringLiteral("VendorRefundScreen"), [accountId](const RouteMatch& match) -> QWidget* {
+        return new VendorRefundScreen(applicationPartiesEnvironment(), accountId(match));
+    });
 }

@@ -151,6 +151,11 @@ void CurrencyConversionPreview::setValue(const std::optional<QString>& currencyI
     } catch (const std::exception&) {
         text.clear();
     }
+    // A label takes its direction from its text, and the base symbol (؋) would turn the English
+    // line around and put itself after the amount: left to right it is kept in the order written,
+    // right to left the mark gives the line the screen's direction.
+    if (!text.isEmpty())
+        text = layoutDirection() == Qt::RightToLeft ? QChar(0x200F) + text : QStringLiteral("\u200E\u202D") + text + QChar(0x202C);
     setText(text);
     setVisible(!text.isEmpty());
 }
