@@ -57,9 +57,11 @@ struct Builder {
     const PdfLookup& tr;
 
     pdf::Node text(const QString& value, double size, bool bold = false, QColor colour = kStatementInk,
-                   pdf::Align align = pdf::Align::Start) const
+                   pdf::Align align = pdf::Align::Start, bool wrap = true) const
     {
-        return pdf::text(value, _stStyle(theme, size, bold, colour, align));
+        pdf::TextStyle style = _stStyle(theme, size, bold, colour, align);
+        style.wrap = wrap;
+        return pdf::text(value, style);
     }
 
     pdf::Node bar(pdf::Node content, double height, std::optional<QColor> fill, pdf::Borders borders = {},
@@ -88,7 +90,7 @@ struct Builder {
         code.width = 48;
         pdf::Borders rule;
         rule.bottom = pdf::Line{0.5, kStatementRule};
-        return bar(pdf::row({pdf::box(text(tr(QStringLiteral("accountCode")), 8, true), code),
+        return bar(pdf::row({pdf::box(text(tr(QStringLiteral("accountCode")), 8, true, kStatementInk, pdf::Align::Start, false), code),
                              pdf::expanded(text(tr(QStringLiteral("accountName")), 8, true)),
                              text(tr(QStringLiteral("amount")) + QStringLiteral(" (") + currencyCode + QLatin1Char(')'), 8, true,
                                   kStatementInk, pdf::Align::End)},
@@ -111,7 +113,7 @@ struct Builder {
         code.width = 48;
         pdf::Borders rule;
         rule.bottom = pdf::Line{0.25, kStatementRule};
-        return bar(pdf::row({pdf::box(text(line.code, 8.5, false, kStatementMuted), code),
+        return bar(pdf::row({pdf::box(text(line.code, 8.5, false, kStatementMuted, pdf::Align::Start, false), code),
                              pdf::expanded(text(line.name, 8.5)),
                              text(money(line.amount), 8.5, false, line.amount < 0 ? kStatementRed : kStatementInk,
                                   pdf::Align::End)},
@@ -273,9 +275,8 @@ void _buildTrialBalancePdf(pdf::Document& document, const ReportPdfTheme& theme,
         options.height = 30;
         return pdf::box(b.totalBar(label, amount), options);
     };
-    flow.push_back(pdf::row({pdf::expanded(totalCell(tr(QStringLiteral("totalDebit")), data.totalDebit())), pdf::space(30, 10),
-                             pdf::expanded(totalCell(tr(QStringLiteral("totalCredit")), data.totalCredit()))}));
-    flow.push_back(pdf::space(10));
+    pdf::Node totals = pdf::row({pdf::expanded(totalCell(tr(QStringLiteral("totalDebit")), data.totalDebit())), pdf::space(30, 10),
+                                 pdf::expanded(totalCell(tr(QStringLiteral("totalCredit")), data.totalCredit()))});
 
     const QString sign = balanced ? QStringLiteral("=") : QStringLiteral("≠");
     const QString info = balanced ? tr(QStringLiteral("trialInBalanceInfo"))
@@ -296,8 +297,10 @@ void _buildTrialBalancePdf(pdf::Document& document, const ReportPdfTheme& theme,
         glyph(_PdfGlyph::info, 14, kWhite, 26, kStatementGreen),
         {b.text(tr(balanced ? QStringLiteral("trialInBalance") : QStringLiteral("trialOutOfBalance")), 8.5, true, state),
          b.text(info, 7, false, kStatementMuted)});
-    flow.push_back(pdf::row({pdf::expanded(check), pdf::expanded(debitBox), pdf::expanded(creditBox), pdf::expanded(infoBox)},
-                            {8, pdf::Cross::Stretch}));
+    pdf::Node summary = pdf::row({pdf::expanded(check), pdf::expanded(debitBox), pdf::expanded(creditBox), pdf::expanded(infoBox)},
+                                 {8, pdf::Cross::Stretch});
+    // The totals and the verdict stay together on one page.
+    flow.push_back(pdf::box(pdf::column({totals, pdf::space(10), summary})));
 
     PageFormat format = pageFormat;
     format.marginTop = format.marginBottom = format.marginLeft = format.marginRight = 28;
