@@ -44,6 +44,23 @@ private:
     std::optional<QColor> m_circleColour;
 };
 
+// The child in the middle of a fixed height, so that a taller script is not cut at a row's foot.
+class Centred : public pdf::Element {
+public:
+    Centred(pdf::Node child, double height) : m_child(std::move(child)), m_height(height) {}
+    double naturalWidth(const pdf::Context& context) const override { return m_child->naturalWidth(context); }
+    double height(const pdf::Context&, double) const override { return m_height; }
+    void paint(QPainter& painter, const pdf::Context& context, const QRectF& box) const override
+    {
+        const double h = m_child->height(context, box.width());
+        m_child->paint(painter, context, QRectF(box.left(), box.top() + (box.height() - h) / 2, box.width(), h));
+    }
+
+private:
+    pdf::Node m_child;
+    double m_height;
+};
+
 pdf::Node glyph(_PdfGlyph mark, double glyphSize, QColor glyphColour, double circle = 0,
                 std::optional<QColor> circleColour = std::nullopt)
 {
@@ -64,15 +81,17 @@ struct Builder {
         return pdf::text(value, style);
     }
 
-    pdf::Node bar(pdf::Node content, double height, std::optional<QColor> fill, pdf::Borders borders = {},
-                  double vertical = 0) const
+    // A bar of a fixed height with its content centred in it; the vertical inset is what the
+    // height leaves around the content.
+    pdf::Node bar(pdf::Node content, double height, std::optional<QColor> fill, pdf::Borders borders = {}) const
     {
         pdf::BoxOptions options;
         options.fill = fill;
         options.borders = borders;
-        options.padding = pdf::Sides::symmetric(10, vertical);
+        options.padding = pdf::Sides::symmetric(10, 0);
         options.height = height;
-        return pdf::box(std::move(content), options);
+        const double inner = height - borders.top.width - borders.bottom.width;
+        return pdf::box(std::make_shared<Centred>(std::move(content), inner), options);
     }
 
     pdf::Node sideHeader(bool debit) const
@@ -81,7 +100,7 @@ struct Builder {
         return bar(pdf::row({glyph(debit ? _PdfGlyph::arrowDown : _PdfGlyph::arrowUp, 12, kBand, 18, kWhite), pdf::space(0, 8),
                              pdf::expanded(text(title, 12, true, kWhite))},
                             {0, pdf::Cross::Center}),
-                   30, kBand, {}, 6);
+                   30, kBand);
     }
 
     pdf::Node columnHeadings() const
@@ -95,7 +114,7 @@ struct Builder {
                              text(tr(QStringLiteral("amount")) + QStringLiteral(" (") + currencyCode + QLatin1Char(')'), 8, true,
                                   kStatementInk, pdf::Align::End)},
                             {4, pdf::Cross::Center}),
-                   20, std::nullopt, rule, 5);
+                   20, std::nullopt, rule);
     }
 
     pdf::Node sectionBar(int number, const TbSection& section) const
@@ -104,7 +123,7 @@ struct Builder {
                                                 kStatementGreen)),
                              text(money(section.total()), 9.5, true, kStatementGreen, pdf::Align::End)},
                             {4, pdf::Cross::Center}),
-                   21, kTint, {}, 5);
+                   21, kTint);
     }
 
     pdf::Node accountLine(const TbLine& line) const
@@ -118,7 +137,7 @@ struct Builder {
                              text(money(line.amount), 8.5, false, line.amount < 0 ? kStatementRed : kStatementInk,
                                   pdf::Align::End)},
                             {4, pdf::Cross::Center}),
-                   16.5, std::nullopt, rule, 3);
+                   16.5, std::nullopt, rule);
     }
 
     pdf::Node totalBar(const QString& label, double amount) const
@@ -126,7 +145,7 @@ struct Builder {
         return bar(pdf::row({pdf::expanded(text(label.toUpper(), 10.5, true, kWhite)),
                              text(money(amount), 11.5, true, kWhite, pdf::Align::End)},
                             {4, pdf::Cross::Center}),
-                   30 - 0.7, kStatementGreen, {}, 7);
+                   30 - 0.7, kStatementGreen);
     }
 
     std::vector<TrialBalanceSideRow> side(const std::vector<TbSection>& sections, bool debit, bool withContent) const

@@ -114,8 +114,13 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
     filters->addWidget(m_dates);
     filters->addWidget(new ReportCurrencyPicker(m_report));
     filters->addStretch();
-    m_refresh = roundButton(ReportGlyph::Chart, kv::t(QStringLiteral("refresh")), m_report);
-    m_refresh->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh"), m_refresh->icon()));
+    m_refresh = new QToolButton(m_report);
+    m_refresh->setText(QStringLiteral("↻"));
+    m_refresh->setFont(reportFont(m_refresh, 20, 600));
+    m_refresh->setToolTip(kv::t(QStringLiteral("refresh")));
+    m_refresh->setAccessibleName(kv::t(QStringLiteral("refresh")));
+    m_refresh->setAutoRaise(true);
+    m_refresh->setCursor(Qt::PointingHandCursor);
     m_refresh->setObjectName(QStringLiteral("refresh"));
     connect(m_refresh, &QToolButton::clicked, this, &FinancialReportsScreen::refresh);
     filters->addWidget(m_refresh);
@@ -203,6 +208,8 @@ void FinancialReportsScreen::rebuildTabs()
         m_pills.append(pill);
     }
     m_tabRow->addStretch();
+    QWidget* strip = m_tabRow->parentWidget();
+    strip->resize(std::max(strip->sizeHint().width(), strip->width()), strip->height());
     m_profitLossShown = allowed;
 }
 
@@ -296,8 +303,12 @@ void FinancialReportsScreen::render()
 void FinancialReportsScreen::renderTabBody()
 {
     m_print->setEnabled(!m_state.showsProgress() && m_state.loaded() && financialTabPrints(m_state.tab()));
-    if (m_tabBody)
+    if (m_tabBody) {
+        // The old body may be the sender of what caused this, so it goes later, hidden at once.
+        m_tabBody->hide();
+        m_tabHolder->removeWidget(m_tabBody);
         m_tabBody->deleteLater();
+    }
     m_tabBody = nullptr;
     if (!m_state.loaded())
         return;

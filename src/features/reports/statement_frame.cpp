@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -98,11 +99,24 @@ _StatementPalette _StatementPalette::of(const QWidget* widget)
     return ThemeColors::of(widget) == ThemeColors::dark() ? darkPalette() : light();
 }
 
+Qt::Alignment statementAlignment(Qt::Alignment alignment)
+{
+    // A Latin name in a right-to-left screen still starts at the right: the side comes from the
+    // screen's direction, not from the text's.
+    const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignLeading && !(horizontal & Qt::AlignAbsolute))
+        horizontal = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    else if (horizontal & Qt::AlignTrailing && !(horizontal & Qt::AlignAbsolute))
+        horizontal = Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight);
+    return horizontal | (alignment & Qt::AlignVertical_Mask);
+}
+
 QLabel* statementLabel(const QString& text, double pixels, int weight, const QColor& colour, Qt::Alignment alignment)
 {
     auto* label = new QLabel(text);
     setFontSize(label, pixels, weight);
-    label->setAlignment(alignment);
+    label->setAlignment(statementAlignment(alignment));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -197,7 +211,7 @@ _StatementHeader::_StatementHeader(const std::optional<StatementBiz>& biz, const
     if (biz) {
         const QStringList lines = {
             biz->address,
-            biz->phone.isEmpty() ? QString() : kv::t(QStringLiteral("phone")) + QStringLiteral(": ") + biz->phone,
+            biz->phone.isEmpty() ? QString() : kv::t(QStringLiteral("phone")) + QStringLiteral(": ") + QChar(0x2066) + biz->phone + QChar(0x2069),
             biz->email.isEmpty() ? QString() : kv::t(QStringLiteral("email")) + QStringLiteral(": ") + biz->email};
         for (const QString& line : lines) {
             if (line.isEmpty())
@@ -252,7 +266,7 @@ void _StatementHeader::restyle()
     m_subtitle->setFont(statementFont(m_stacked ? 10 : 11, 700));
     for (QLabel* label : {m_title, m_subtitle, m_fiscalYear}) {
         if (label)
-            label->setAlignment(along | Qt::AlignVCenter);
+            label->setAlignment(statementAlignment(along | Qt::AlignVCenter));
     }
 }
 
@@ -344,8 +358,10 @@ QWidget* statementScroll(_StatementPaper* paper)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setBackgroundRole(QPalette::Window);
     auto* holder = new QWidget;
-    holder->setAttribute(Qt::WA_TranslucentBackground);
+    holder->setBackgroundRole(QPalette::Window);
+    holder->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(20, 20, 20, 20);
     paper->setMaximumWidth(1100);

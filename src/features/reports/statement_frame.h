@@ -46,6 +46,8 @@ struct _StatementPalette {
     static _StatementPalette of(const QWidget* widget);
 };
 
+// Leading and trailing by the screen's direction, whatever the text's own.
+Qt::Alignment statementAlignment(Qt::Alignment alignment);
 // A label in the statement face.
 QLabel* statementLabel(const QString& text, double pixels, int weight, const QColor& colour,
                        Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter);

@@ -65,10 +65,17 @@ QWidget* ruled(QWidget* content, const QColor& rule, int width)
     return holder;
 }
 
+// The code column is 48 wide, or as wide as its heading reads in the current language.
+int codeColumnWidth()
+{
+    const QFontMetrics heading(statementFont(8, 700));
+    return std::max(48, heading.horizontalAdvance(kv::t(QStringLiteral("accountCode"))) + 6);
+}
+
 QLabel* codeCell(const QString& text, double size, int weight, const QColor& colour)
 {
     QLabel* label = statementLabel(text, size, weight, colour);
-    label->setFixedWidth(48);
+    label->setFixedWidth(codeColumnWidth());
     return label;
 }
 
@@ -141,6 +148,8 @@ _TrialBalanceView::_TrialBalanceView(TrialBalanceData data, Number number, QStri
     column->addSpacing(14);
     m_footer = new _StatementFooter(biz, m_code, now, parent);
     column->addWidget(m_footer);
+    // Room the paper is given beyond its content stays below the footer.
+    column->addStretch(1);
 
     m_paper = new _StatementPaper(content);
     auto* layout = new QVBoxLayout(this);
@@ -230,8 +239,17 @@ void _TrialBalanceView::applyWidth(int width)
 {
     m_oneRow = width >= 720;
     const QBoxLayout::Direction direction = m_oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_sides->direction() == direction)
+        return;
     m_sides->setDirection(direction);
     m_boxes->setDirection(direction);
+    // Stacked, each side keeps its own height; the paper is measured again for the new layout.
+    for (int i = 0; i < m_sides->count(); ++i)
+        m_sides->setStretch(i, m_oneRow ? 1 : 0);
+    m_sides->invalidate();
+    m_boxes->invalidate();
+    m_paper->layout()->invalidate();
+    m_paper->updateGeometry();
 }
 
 void _TrialBalanceView::resizeEvent(QResizeEvent* event)

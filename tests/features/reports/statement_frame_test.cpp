@@ -62,7 +62,7 @@ TEST(StatementFrame, WithoutBusinessFactsTheHeaderReadsKestrovanAloneAndThePrepa
     nameless.phone = QStringLiteral("0700");
     _StatementHeader withFacts(nameless, QStringLiteral("Trial Balance"), QString());
     EXPECT_EQ(withFacts.businessName(), QStringLiteral("Kestrovan"));
-    EXPECT_EQ(withFacts.contactLines(), (QStringList{QStringLiteral("Shar-e Naw"), QStringLiteral("Phone: 0700")}));
+    EXPECT_EQ(withFacts.contactLines(), (QStringList{QStringLiteral("Shar-e Naw"), QStringLiteral("Phone: \u20660700\u2069")}));
     EXPECT_EQ(withFacts.fiscalYearLine(), QStringLiteral("Fiscal Year: 01 Jan 2025 - 31 Dec 2025"));
     _StatementFooter signedFooter(nameless, QStringLiteral("USD"), QDateTime(QDate(2025, 3, 5), QTime(9, 5)));
     EXPECT_EQ(signedFooter.texts()[0], QStringLiteral("Prepared By: Farid"));
