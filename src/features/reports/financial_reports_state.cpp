@@ -11,6 +11,12 @@ namespace {
 
 const QString kAfn = QStringLiteral("AFN");
 
+QString periodKey(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+{
+    const auto end = [](const std::optional<QDateTime>& date) { return date ? QString::number(date->toMSecsSinceEpoch()) : QString(); };
+    return end(from) + QLatin1Char('|') + end(to);
+}
+
 } // namespace
 
 QString StatementCurrency::number(double amount) const
@@ -124,6 +130,7 @@ void _FinancialReportsScreenState::beginLoad(LoadReason reason)
 
 void _FinancialReportsScreenState::finishLoad(LoadedStatements loaded)
 {
+    m_partners.insert(periodKey(loaded.book.period.from, loaded.book.period.to), loaded.partners);
     m_loaded = std::move(loaded);
     m_loading = false;
     m_progress = false;
@@ -135,6 +142,15 @@ void _FinancialReportsScreenState::failLoad(const QString& error)
     m_loading = false;
     m_progress = false;
     m_error = error;
+}
+
+std::optional<PdfPartnerData> _FinancialReportsScreenState::_partnersFor(const std::optional<QDateTime>& from,
+                                                                          const std::optional<QDateTime>& to) const
+{
+    const auto found = m_partners.constFind(periodKey(from, to));
+    if (found == m_partners.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 std::optional<StatementBiz> _FinancialReportsScreenState::biz() const

@@ -6,6 +6,7 @@
 #include "features/reports/statements_state.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -99,6 +100,9 @@ public:
     bool showsProgress() const { return m_progress; }
     const std::optional<QString>& error() const { return m_error; }
     const std::optional<LoadedStatements>& loaded() const { return m_loaded; }
+    // The partner figures of a period once they have been loaded for it; the balance sheet
+    // waits for them.
+    std::optional<PdfPartnerData> _partnersFor(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to) const;
     // The business facts for the chosen period; none before the first load.
     std::optional<StatementBiz> biz() const;
 
@@ -120,4 +124,5 @@ private:
     bool m_progress = true;
     std::optional<QString> m_error;
     std::optional<LoadedStatements> m_loaded;
+    QHash<QString, PdfPartnerData> m_partners; // by period
 };

@@ -203,6 +203,10 @@ TEST_F(FinancialReportsScreenTest, APeriodChangeKeepsTheStatementAndOnlyRefreshS
     deliver();
     EXPECT_EQ(labelText(screen.tabBody(), "debitTotal"), QStringLiteral("700"));
 
+    EXPECT_TRUE(screen.state()._partnersFor(year2025().startDate, year2025().endDate)) << "kept per period";
+    EXPECT_TRUE(screen.state()._partnersFor(QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 3, 31), QTime(0, 0))));
+    EXPECT_FALSE(screen.state()._partnersFor(std::nullopt, std::nullopt)) << "a period never loaded";
+
     screen.refresh();
     EXPECT_EQ(screen.shownBody(), QStringLiteral("progress"));
     deliver();
@@ -254,4 +258,16 @@ TEST_F(FinancialReportsScreenTest, OnlyTheTrialBalancePrintsAndItTakesThePeriodA
     printed[0].tab = QStringLiteral("fx_gain_loss");
     EXPECT_THROW(financialReportDocument(printed[0], QStringLiteral("en"), PageFormat{595.28, 841.89, 36, 36, 36, 36}, reportClock()),
                  std::invalid_argument);
+}
+
+TEST_F(FinancialReportsScreenTest, WithoutAWorkingYearTheNoticeTakesTheBody)
+{
+    FinancialReportsEnvironment env = environment();
+    env.noReportingYear = [] { return true; };
+    workingYear.reset();
+    FinancialReportsScreen screen(env);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_FALSE(pending[0].period.from) << "no year, no period set by the start";
+    deliver();
+    EXPECT_EQ(screen.shownBody(), QStringLiteral("noFiscalYear"));
 }
