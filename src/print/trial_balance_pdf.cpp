@@ -1,5 +1,7 @@
 #include "print/trial_balance_pdf.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -67,11 +69,24 @@ pdf::Node glyph(_PdfGlyph mark, double glyphSize, QColor glyphColour, double cir
     return std::make_shared<GlyphElement>(mark, glyphSize, glyphColour, circle, circleColour);
 }
 
+// The code column is 48 wide, or as wide as its heading prints in the print language.
+double codeColumnWidth(const ReportPdfTheme& theme, const QString& heading)
+{
+    QImage points(1, 1, QImage::Format_ARGB32);
+    points.setDotsPerMeterX(qRound(72 / 0.0254));
+    points.setDotsPerMeterY(qRound(72 / 0.0254));
+    QFont font(theme.font.boldFamily.isEmpty() ? theme.font.baseFamily : theme.font.boldFamily);
+    font.setPointSizeF(8);
+    font.setBold(true);
+    return std::max(48.0, QFontMetricsF(font, &points).horizontalAdvance(heading) + 6);
+}
+
 struct Builder {
     const ReportPdfTheme& theme;
     const std::function<QString(double)>& money;
     const QString& currencyCode;
     const PdfLookup& tr;
+    double codeWidth = 48;
 
     pdf::Node text(const QString& value, double size, bool bold = false, QColor colour = kStatementInk,
                    pdf::Align align = pdf::Align::Start, bool wrap = true) const
@@ -106,7 +121,7 @@ struct Builder {
     pdf::Node columnHeadings() const
     {
         pdf::BoxOptions code;
-        code.width = 48;
+        code.width = codeWidth;
         pdf::Borders rule;
         rule.bottom = pdf::Line{0.5, kStatementRule};
         return bar(pdf::row({pdf::box(text(tr(QStringLiteral("accountCode")), 8, true, kStatementInk, pdf::Align::Start, false), code),
@@ -129,7 +144,7 @@ struct Builder {
     pdf::Node accountLine(const TbLine& line) const
     {
         pdf::BoxOptions code;
-        code.width = 48;
+        code.width = codeWidth;
         pdf::Borders rule;
         rule.bottom = pdf::Line{0.25, kStatementRule};
         return bar(pdf::row({pdf::box(text(line.code, 8.5, false, kStatementMuted, pdf::Align::Start, false), code),
@@ -258,7 +273,7 @@ void _buildTrialBalancePdf(pdf::Document& document, const ReportPdfTheme& theme,
                            const PdfLookup& tr, bool rtl, const QDateTime& now)
 {
     Q_UNUSED(rtl); // the document carries the direction
-    const Builder b{theme, money, currencyCode, tr};
+    const Builder b{theme, money, currencyCode, tr, codeColumnWidth(theme, tr(QStringLiteral("accountCode")))};
     const bool balanced = data.balanced();
     const QColor state = balanced ? kStatementGreen : kStatementRed;
     const QString totalDebit = money(data.totalDebit());

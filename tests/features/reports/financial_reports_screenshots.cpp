@@ -13,9 +13,11 @@
 #include "features/reports/trial_balance_view.h"
 #include "session/permission_state.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/report_print_preview.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -128,7 +130,23 @@ int main(int argc, char** argv)
         const _PdfBiz printed{biz.preparedBy, biz.period, biz.letterhead};
         _buildTrialBalancePdf(document, theme, sample(40), [](double a) { return _pdfNum(a); }, printed, biz.period->second,
                               QStringLiteral("AFN"), PageFormat{595.28, 841.89, 36, 36, 36, 36}, tr, rtl, now);
-        const PdfReadBack pdf(document.save());
+        const QByteArray bytes = document.save();
+        // The same document in the report preview, as the print button opens it.
+        {
+            PrintPreviewState state(reportPageFormats(), {}, code, std::nullopt, PrintMargins{});
+            PrintPreviewDialog preview([bytes](const PageFormat&, const QString&) { return bytes; }, QIcon(),
+                                       QStringLiteral("Financial_Report.pdf"), kv::t(QStringLiteral("trialBalance")),
+                                       kv::t(QStringLiteral("trialBalance")), std::move(state), PrintPreviewEnvironment{}, {});
+            preview.resize(1100, 900);
+            preview.show();
+            // The preview renders its pages in the background; give it a moment before the shot.
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 1500)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            save(preview, folder, QStringLiteral("preview_%1.png").arg(code));
+        }
+        const PdfReadBack pdf(bytes);
         for (int p = 0; p < pdf.pageCount(); ++p) {
             const QString file = QDir(folder).filePath(QStringLiteral("trial_pdf_%1_page%2.png").arg(code).arg(p + 1));
             const bool ok = pdf.render(p, 1.5).save(file);
