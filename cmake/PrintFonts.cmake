@@ -21,3 +21,18 @@ while(print_fonts)
   list(APPEND print_font_outputs "${KESTROVAN_ASSET_DIR}/${destination}")
 endwhile()
 add_custom_target(kestrovan_print_fonts ALL DEPENDS ${print_font_outputs})
+
+# The on-screen financial statements are set in Inter, from Debian's fonts-inter, copied the same way.
+set(KESTROVAN_INTER_DIR "/usr/share/fonts/opentype/inter" CACHE PATH "Folder holding the Inter font files")
+set(inter_outputs)
+foreach(face Inter-Regular.otf Inter-Bold.otf Inter-ExtraBold.otf)
+  if(NOT EXISTS "${KESTROVAN_INTER_DIR}/${face}")
+    message(FATAL_ERROR "${KESTROVAN_INTER_DIR}/${face} is missing: install fonts-inter (./scripts/setup does)")
+  endif()
+  add_custom_command(OUTPUT "${KESTROVAN_ASSET_DIR}/fonts/Inter/${face}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${KESTROVAN_INTER_DIR}/${face}" "${KESTROVAN_ASSET_DIR}/fonts/Inter/${face}"
+    DEPENDS "${KESTROVAN_INTER_DIR}/${face}"
+    COMMENT "Copying the statement font ${face}")
+  list(APPEND inter_outputs "${KESTROVAN_ASSET_DIR}/fonts/Inter/${face}")
+endforeach()
+add_custom_target(kestrovan_statement_fonts ALL DEPENDS ${inter_outputs})

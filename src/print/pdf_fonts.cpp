@@ -64,12 +64,16 @@ pdf::Theme PdfFonts::load()
 pdf::Theme PdfFonts::theme()
 {
     static PdfFonts fonts(QString{});
-    const QString folder = assetFolderSetting().isEmpty()
-        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"))
-        : assetFolderSetting();
+    const QString folder = assetFolder();
     if (fonts.m_folder != folder)
         fonts = PdfFonts(folder);
     return fonts.load();
+}
+
+QString PdfFonts::assetFolder()
+{
+    return assetFolderSetting().isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"))
+                                          : assetFolderSetting();
 }
 
 void PdfFonts::setAssetFolder(const QString& folder)

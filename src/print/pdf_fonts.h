@@ -22,6 +22,8 @@ public:
     static pdf::Theme theme();
     // Where theme() looks; the default is "assets" beside the program.
     static void setAssetFolder(const QString& folder);
+    // The folder theme() reads: the one set, else "assets" beside the program.
+    static QString assetFolder();
 
     // Fills the empty slots. A missing regular or bold face throws and leaves its slot empty for
     // the next try; a missing fallback only loses the fallback (and is tried again next time).

@@ -887,7 +887,13 @@ Document::Document(Theme theme, Qt::LayoutDirection direction) : m_theme(std::mo
 void Document::addFlow(const PageFormat& format, std::vector<Node> content)
 {
     std::erase(content, nullptr);
-    m_sections.push_back({format, std::move(content), true});
+    m_sections.push_back({format, std::move(content), true, nullptr});
+}
+
+void Document::addFlow(const PageFormat& format, std::vector<Node> content, Node pageFooter)
+{
+    std::erase(content, nullptr);
+    m_sections.push_back({format, std::move(content), true, std::move(pageFooter)});
 }
 
 void Document::addPage(const PageFormat& format, Node content)
@@ -895,7 +901,7 @@ void Document::addPage(const PageFormat& format, Node content)
     std::vector<Node> nodes;
     if (content)
         nodes.push_back(std::move(content));
-    m_sections.push_back({format, std::move(nodes), false});
+    m_sections.push_back({format, std::move(nodes), false, nullptr});
 }
 
 double Document::measure(const Node& node, double width) const
@@ -941,7 +947,9 @@ QByteArray Document::save() const
             for (const Node& node : section.content)
                 node->flowPieces(node, context, pieces);
             const double top = format.marginTop;
-            const double limit = format.height - format.marginBottom;
+            const double footerHeight = section.pageFooter ? section.pageFooter->height(context, width) : 0.0;
+            const double limit = format.height - format.marginBottom - footerHeight;
+            const size_t firstPage = pages.size();
             pages.push_back({format, {}});
             double y = top;
             const auto place = [&](const Node& node, double h) {
@@ -963,6 +971,10 @@ QByteArray Document::save() const
                         place(piece.repeatHeader, piece.repeatHeader->height(context, width));
                 }
                 place(piece.element, h);
+            }
+            if (section.pageFooter) {
+                for (size_t p = firstPage; p < pages.size(); ++p)
+                    pages[p].placements.push_back({section.pageFooter, QRectF(format.marginLeft, limit, width, footerHeight)});
             }
         }
 

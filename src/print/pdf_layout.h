@@ -215,6 +215,8 @@ public:
     // Content that flows over as many pages of the format as it needs; with an unbounded height
     // it is one page as high as its content.
     void addFlow(const PageFormat& format, std::vector<Node> content);
+    // The same with pageFooter at the bottom of every page of the section, inside its margins.
+    void addFlow(const PageFormat& format, std::vector<Node> content, Node pageFooter);
     // One page of its own format; content beyond its height is cut off.
     void addPage(const PageFormat& format, Node content);
 
@@ -227,6 +229,7 @@ private:
         PageFormat format;
         std::vector<Node> content;
         bool flows = true;
+        Node pageFooter;
     };
 
     Theme m_theme;

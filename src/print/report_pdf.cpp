@@ -72,17 +72,7 @@ QByteArray ReportPdfBuilder2::build(const PageFormat& format) const
     flow.push_back(buildLetterhead(letterhead, _lbl(title)));
     flow.push_back(pdf::space(16));
     if (!meta.isEmpty()) {
-        std::vector<pdf::Node> pairs;
-        for (const ReportMetaLine& line : meta) {
-            pairs.push_back(pdf::row({pdf::text(_lbl(line.label) + QStringLiteral(": "), {theme.muted.size, false, theme.muted.color, pdf::Align::Start, false}),
-                                      pdf::text(line.value, {theme.bold.size, true, theme.bold.color, pdf::Align::Start, false})}));
-        }
-        pdf::BoxOptions box;
-        box.fill = kStripe;
-        box.padding = pdf::Sides::all(12);
-        // The accent line stands at the start edge of the reading direction.
-        (rtl ? box.borders.right : box.borders.left) = pdf::Line{3, kAccent};
-        flow.push_back(pdf::box(pdf::wrap(pairs, {24, 4}), box));
+        flow.push_back(reportMetaBox(theme, meta, [this](const QString& label) { return _lbl(label); }, rtl));
         flow.push_back(pdf::space(16));
     }
 
@@ -130,6 +120,23 @@ QByteArray ReportPdfBuilder2::build(const PageFormat& format) const
     // Every row is printed: the content flows on to as many pages as it takes.
     document.addFlow(format, flow);
     return document.save();
+}
+
+pdf::Node reportMetaBox(const ReportPdfTheme& theme, const QList<ReportMetaLine>& meta, const ReportLabelTranslator& translator,
+                        bool rtl)
+{
+    std::vector<pdf::Node> pairs;
+    for (const ReportMetaLine& line : meta) {
+        const QString label = translator ? translator(line.label) : line.label;
+        pairs.push_back(pdf::row({pdf::text(label + QStringLiteral(": "), {theme.muted.size, false, theme.muted.color, pdf::Align::Start, false}),
+                                  pdf::text(line.value, {theme.bold.size, true, theme.bold.color, pdf::Align::Start, false})}));
+    }
+    pdf::BoxOptions box;
+    box.fill = kStripe;
+    box.padding = pdf::Sides::all(12);
+    // The accent line stands at the start edge of the reading direction.
+    (rtl ? box.borders.right : box.borders.left) = pdf::Line{3, kAccent};
+    return pdf::box(pdf::wrap(pairs, {24, 4}), box);
 }
 
 QString reportPrintTime(const QDateTime& moment)

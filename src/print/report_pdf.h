@@ -64,6 +64,11 @@ public:
     QByteArray build(const PageFormat& format) const;
 };
 
+// The filter lines in their light box with the accent line at the start edge; labels through
+// the translator, values as they are.
+pdf::Node reportMetaBox(const ReportPdfTheme& theme, const QList<ReportMetaLine>& meta, const ReportLabelTranslator& translator,
+                        bool rtl);
+
 // "5/3/2024  9:07": day, month and hour unpadded, minutes padded.
 QString reportPrintTime(const QDateTime& moment);
 

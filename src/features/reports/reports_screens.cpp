@@ -1,5 +1,6 @@
 #include "features/reports/reports_screens.h"
 
+#include "features/reports/financial_reports_screen.h"
 #include "features/reports/reports_hub_screen.h"
 #include "platform/router/router.h"
 #include "ui/shell/screen_registry.h"
@@ -9,4 +10,6 @@ void registerReportsScreens()
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
+    registerScreen(QStringLiteral("FinancialReportsScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new FinancialReportsScreen; });
 }

@@ -70,7 +70,14 @@ bool PrintPreviewState::hasRollFormat() const
 
 PageFormat PrintPreviewState::initialFormat() const
 {
-    return m_scaleChanged ? thermalPageFormat(thermalScale(), 297) : a4PageFormat();
+    if (m_scaleChanged)
+        return thermalPageFormat(thermalScale(), 297);
+    // The caller's own A4, with its margins, when it offers one.
+    for (const auto& [name, format] : m_pageFormats) {
+        if (name == u"A4")
+            return format;
+    }
+    return a4PageFormat();
 }
 
 PageFormat PrintPreviewState::renderFormat(const PageFormat& shown) const

@@ -78,6 +78,14 @@ PrintPreviewDialog::PrintPreviewDialog(BuildPdf buildPdf, const QIcon& icon, con
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
     layout->addWidget(m_view, 1);
+    // Where a document could not be made its error stands in its place, so nothing looks done.
+    m_failure = new QLabel(this);
+    m_failure->setObjectName(QStringLiteral("previewError"));
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setWordWrap(true);
+    m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failure->hide();
+    layout->addWidget(m_failure, 1);
 
     m_key = m_state.key(previewStateValue());
     showFormat(m_state.initialFormat());
@@ -277,14 +285,20 @@ void PrintPreviewDialog::showFormat(const PageFormat& format)
 void PrintPreviewDialog::render()
 {
     ++m_renderCount;
+    m_failureText.clear();
     try {
         m_bytes = m_buildPdf(m_state.renderFormat(turned(m_shown, m_landscape)), m_state.language());
     } catch (const std::exception& error) {
         m_bytes.clear();
+        m_failureText = AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what()));
         AppNotify::error(translatedOr(QStringLiteral("couldNotOpenPrintPreview"),
                                       QStringLiteral("Could not open print preview")),
-                         AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+                         m_failureText);
     }
+    m_failure->setText(translatedOr(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview"))
+                       + QStringLiteral("\n") + m_failureText);
+    m_failure->setVisible(!m_failureText.isEmpty());
+    m_view->setVisible(m_failureText.isEmpty());
     m_document->close();
     m_buffer.close();
     m_buffer.setData(m_bytes);
@@ -305,7 +319,8 @@ void PrintPreviewDialog::chooseMargins()
 
 bool PrintPreviewDialog::saveTo(const QString& path) const
 {
-    return tryWriteFileAtomically(path, m_bytes);
+    // A document that could not be made is not written as an empty file.
+    return !m_bytes.isEmpty() && tryWriteFileAtomically(path, m_bytes);
 }
 
 void PrintPreviewDialog::saveWithDialog()

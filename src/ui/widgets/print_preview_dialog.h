@@ -55,6 +55,8 @@ public:
     const QByteArray& pdfBytes() const { return m_bytes; }
     QPdfDocument* document() const { return m_document; }
     bool headerIsNarrow() const { return m_narrow; }
+    // The error of the last document that could not be made; empty after a success.
+    const QString& failureText() const { return m_failureText; }
     void setShareHandler(ShareHandler handler) { m_shareHandler = std::move(handler); }
 
     // Writes the rendered PDF; false when the file cannot be written.
@@ -108,6 +110,8 @@ private:
     QToolButton* m_orientation = nullptr;
     QPdfDocument* m_document = nullptr;
     QPdfView* m_view = nullptr;
+    QLabel* m_failure = nullptr;
+    QString m_failureText;
 };
 
 // Opens the preview over context and returns when it closes. Reading the settings may fail;

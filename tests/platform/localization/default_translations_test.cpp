@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3302;
+const qsizetype entries = 3304;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

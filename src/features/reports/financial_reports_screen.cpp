@@ -1,0 +1,365 @@
+#include "features/reports/financial_reports_screen.h"
+
+#include "base/localization/translate.h"
+#include "features/reports/trial_balance_view.h"
+#include "platform/business_files/active_account.h"
+#include "platform/router/router.h"
+#include "session/app_state.h"
+#include "session/currency_state.h"
+#include "session/fiscal_year_state.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
+#include "session/report_currency.h"
+#include "session/report_job.h"
+#include "session/router_provider.h"
+#include "session/signed_in_session.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/horizontal_scroll_area.h"
+#include "ui/widgets/no_fiscal_year_notice.h"
+#include "ui/widgets/report_coming_soon.h"
+#include "ui/widgets/report_currency_picker.h"
+#include "ui/widgets/report_date_filter.h"
+#include "ui/widgets/report_print_preview.h"
+#include "ui/widgets/report_screen_shell.h"
+#include "ui/widgets/report_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* roundButton(ReportGlyph glyph, const QString& tip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setIcon(reportGlyphIcon(glyph, ThemeColors::of(parent).muted, 20));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(environment))
+{
+    if (!m_env.permissions)
+        m_env.permissions = &currentPermissions();
+    if (!m_env.navigate)
+        m_env.navigate = [](const QString& location) { routerProvider().go(location); };
+    if (!m_env.workingYear)
+        m_env.workingYear = [] { return activeFiscalYearProvider().get(); };
+    if (!m_env.noReportingYear)
+        m_env.noReportingYear = [] { return noReportingYearProvider().get(); };
+    if (!m_env.load) {
+        m_job = new ReportJob(this);
+        m_env.load = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done,
+                            FinancialReportsEnvironment::Failed failed) {
+            const QString tenant = signedInTenantId();
+            const QString user = signedInUserId();
+            const QDateTime moment = now();
+            m_job->start([=](AppDatabase& db) { return loadStatements(db, tenant, user, period, moment); }, std::move(done),
+                         std::move(failed));
+        };
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header());
+
+    m_body = new QStackedWidget(this);
+    m_progress = new QWidget(m_body);
+    auto* progressColumn = new QVBoxLayout(m_progress);
+    auto* bar = new QProgressBar(m_progress);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(240);
+    progressColumn->addStretch();
+    progressColumn->addWidget(bar, 0, Qt::AlignCenter);
+    progressColumn->addStretch();
+
+    m_errorPage = new QWidget(m_body);
+    auto* errorColumn = new QVBoxLayout(m_errorPage);
+    m_error = new QLabel(m_errorPage);
+    m_error->setWordWrap(true);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_retry = new QPushButton(kv::t(QStringLiteral("retry")), m_errorPage);
+    connect(m_retry, &QPushButton::clicked, this, [this] { _load(_FinancialReportsScreenState::LoadReason::refresh); });
+    errorColumn->addStretch();
+    errorColumn->addWidget(m_error);
+    errorColumn->addWidget(m_retry, 0, Qt::AlignCenter);
+    errorColumn->addStretch();
+
+    m_notice = new NoFiscalYearNotice(m_env.navigate, m_body);
+
+    m_report = new QWidget(m_body);
+    auto* reportColumn = new QVBoxLayout(m_report);
+    reportColumn->setContentsMargins(16, 8, 16, 0);
+    reportColumn->setSpacing(8);
+    auto* filters = new QHBoxLayout;
+    m_dates = new ReportDateFilter(m_state.from(), m_state.to(),
+                                   [this](std::optional<QDateTime> from, std::optional<QDateTime> to) { changePeriod(from, to); },
+                                   m_report);
+    filters->addWidget(m_dates);
+    filters->addWidget(new ReportCurrencyPicker(m_report));
+    filters->addStretch();
+    m_refresh = new QToolButton(m_report);
+    m_refresh->setText(QStringLiteral("↻"));
+    m_refresh->setFont(reportFont(m_refresh, 20, 600));
+    m_refresh->setToolTip(kv::t(QStringLiteral("refresh")));
+    m_refresh->setAccessibleName(kv::t(QStringLiteral("refresh")));
+    m_refresh->setAutoRaise(true);
+    m_refresh->setCursor(Qt::PointingHandCursor);
+    m_refresh->setObjectName(QStringLiteral("refresh"));
+    connect(m_refresh, &QToolButton::clicked, this, &FinancialReportsScreen::refresh);
+    filters->addWidget(m_refresh);
+    reportColumn->addLayout(filters);
+    m_tabHolder = new QVBoxLayout;
+    m_tabHolder->setContentsMargins(0, 0, 0, 0);
+    reportColumn->addLayout(m_tabHolder, 1);
+
+    for (QWidget* page : {m_progress, m_errorPage, m_notice, m_report})
+        m_body->addWidget(page);
+    column->addWidget(m_body, 1);
+
+    connect(m_env.permissions, &PermissionState::changed, this, [this] {
+        rebuildTabs();
+        render();
+    });
+    connect(&activeFiscalYearProvider(), &StateNode::changed, this, [this] {
+        if (m_state.applyDefaultPeriod(m_env.workingYear()))
+            _load(_FinancialReportsScreenState::LoadReason::period);
+    });
+    connect(&noReportingYearProvider(), &StateNode::changed, this, &FinancialReportsScreen::render);
+    connect(&currencyListProvider(), &StateNode::changed, this, &FinancialReportsScreen::renderTabBody);
+    connect(&reportCurrencyIdProvider(), &StateNode::changed, this, &FinancialReportsScreen::renderTabBody);
+
+    m_state.applyDefaultPeriod(m_env.workingYear());
+    rebuildTabs();
+    _load(_FinancialReportsScreenState::LoadReason::first);
+}
+
+QDateTime FinancialReportsScreen::now() const
+{
+    return m_env.clock ? m_env.clock() : QDateTime::currentDateTime();
+}
+
+bool FinancialReportsScreen::canProfitLoss() const
+{
+    return can(*m_env.permissions, PermAction::view, QStringLiteral("reports.profitLoss"));
+}
+
+QWidget* FinancialReportsScreen::header()
+{
+    auto* head = new QWidget(this);
+    auto* column = new QVBoxLayout(head);
+    column->setContentsMargins(12, 10, 12, 6);
+    column->setSpacing(8);
+    auto* top = new QHBoxLayout;
+    m_back = roundButton(ReportGlyph::Back, kv::t(QStringLiteral("back")), head);
+    m_back->setObjectName(QStringLiteral("back"));
+    connect(m_back, &QToolButton::clicked, this, [this] { m_env.navigate(QStringLiteral("/reports")); });
+    auto* title = new QLabel(kv::t(QStringLiteral("financialReports")), head);
+    title->setFont(reportFont(head, 18, 700));
+    m_print = roundButton(ReportGlyph::Print, kv::t(QStringLiteral("print")), head);
+    m_print->setObjectName(QStringLiteral("print"));
+    connect(m_print, &QToolButton::clicked, this, [this] { _printReport(currency()); });
+    top->addWidget(m_back);
+    top->addWidget(title, 1);
+    top->addWidget(m_print);
+    column->addLayout(top);
+
+    auto* tabs = new QWidget;
+    m_tabRow = new QHBoxLayout(tabs);
+    m_tabRow->setContentsMargins(0, 0, 0, 0);
+    m_tabRow->setSpacing(0);
+    auto* scroll = new HorizontalScrollArea(tabs, false, head);
+    scroll->setFixedHeight(40);
+    column->addWidget(scroll);
+    return head;
+}
+
+void FinancialReportsScreen::rebuildTabs()
+{
+    const bool allowed = canProfitLoss();
+    m_state.applyProfitLossRight(allowed);
+    for (ReportTabPill* pill : std::as_const(m_pills))
+        pill->deleteLater();
+    m_pills.clear();
+    while (QLayoutItem* item = m_tabRow->takeAt(0))
+        delete item;
+    for (const FinancialReportTab& tab : _FinancialReportsScreenState::tabsFor(allowed)) {
+        auto* pill = new ReportTabPill(ReportTab{kv::t(tab.labelKey), nullptr});
+        pill->setObjectName(tab.id);
+        pill->setChecked(tab.id == m_state.tab());
+        connect(pill, &QAbstractButton::clicked, this, [this, id = tab.id] { selectTab(id); });
+        m_tabRow->addWidget(pill);
+        m_pills.append(pill);
+    }
+    m_tabRow->addStretch();
+    QWidget* strip = m_tabRow->parentWidget();
+    strip->resize(std::max(strip->sizeHint().width(), strip->width()), strip->height());
+    m_profitLossShown = allowed;
+}
+
+void FinancialReportsScreen::selectTab(const QString& id)
+{
+    m_state.selectTab(id);
+    m_state.applyProfitLossRight(canProfitLoss());
+    for (ReportTabPill* pill : std::as_const(m_pills))
+        pill->setChecked(pill->objectName() == m_state.tab());
+    renderTabBody();
+}
+
+void FinancialReportsScreen::changePeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+{
+    if (m_state.setPeriod(from, to))
+        _load(_FinancialReportsScreenState::LoadReason::period);
+}
+
+void FinancialReportsScreen::refresh()
+{
+    _load(_FinancialReportsScreenState::LoadReason::refresh);
+}
+
+void FinancialReportsScreen::_load(_FinancialReportsScreenState::LoadReason reason)
+{
+    m_state.beginLoad(reason);
+    render();
+    QPointer<FinancialReportsScreen> alive(this);
+    m_env.load(
+        m_state.period(),
+        [alive](LoadedStatements loaded) {
+            if (!alive)
+                return;
+            alive->m_state.finishLoad(std::move(loaded));
+            alive->render();
+        },
+        [alive](const QString& error) {
+            if (!alive)
+                return;
+            alive->m_state.failLoad(error);
+            alive->render();
+        });
+}
+
+StatementCurrency FinancialReportsScreen::currency() const
+{
+    return statementCurrencyFor(currencyListProvider().get(), reportCurrencyIdProvider().get());
+}
+
+QString FinancialReportsScreen::shownBody() const
+{
+    QWidget* page = m_body->currentWidget();
+    if (page == m_progress)
+        return QStringLiteral("progress");
+    if (page == m_errorPage)
+        return QStringLiteral("error");
+    if (page == m_notice)
+        return QStringLiteral("noFiscalYear");
+    return QStringLiteral("report");
+}
+
+QString FinancialReportsScreen::errorText() const
+{
+    return m_error->text();
+}
+
+void FinancialReportsScreen::render()
+{
+    if (canProfitLoss() != m_profitLossShown)
+        rebuildTabs();
+    m_print->setEnabled(!m_state.showsProgress() && m_state.loaded() && financialTabPrints(m_state.tab()));
+    if (m_state.showsProgress()) {
+        m_body->setCurrentWidget(m_progress);
+        return;
+    }
+    if (m_state.error()) {
+        m_error->setText(kv::t(QStringLiteral("couldNotLoadStatements"), QStringLiteral("Could not load the statements: {error}"),
+                               {{QStringLiteral("error"), *m_state.error()}}));
+        m_body->setCurrentWidget(m_errorPage);
+        return;
+    }
+    if (m_env.noReportingYear()) {
+        m_body->setCurrentWidget(m_notice);
+        return;
+    }
+    m_dates->setPeriod(m_state.from(), m_state.to());
+    m_body->setCurrentWidget(m_report);
+    renderTabBody();
+}
+
+void FinancialReportsScreen::renderTabBody()
+{
+    m_print->setEnabled(!m_state.showsProgress() && m_state.loaded() && financialTabPrints(m_state.tab()));
+    if (m_tabBody) {
+        // The old body may be the sender of what caused this, so it goes later, hidden at once.
+        m_tabBody->hide();
+        m_tabHolder->removeWidget(m_tabBody);
+        m_tabBody->deleteLater();
+    }
+    m_tabBody = nullptr;
+    if (!m_state.loaded())
+        return;
+    const StatementCurrency shown = currency();
+    QWidget* body = nullptr;
+    if (m_state.tab() == u"trial_balance") {
+        const auto tr = [](const QString& key) { return kv::t(key); };
+        body = new _TrialBalanceView(m_state.loaded()->book.trialBalance(tr), [shown](double amount) { return shown.number(amount); },
+                                     shown.code, m_state.biz(), m_state.to(), now(), m_report);
+    } else {
+        body = new ReportComingSoon(kv::t(QStringLiteral("financialReportComingSoon"),
+                                          QStringLiteral("This report is coming soon.")),
+                                    m_report);
+    }
+    body->setObjectName(QStringLiteral("tabBody_") + m_state.tab());
+    m_tabHolder->addWidget(body);
+    m_tabBody = body;
+}
+
+void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
+{
+    if (!m_state.loaded() || !financialTabPrints(m_state.tab()))
+        return;
+    FinancialPrintInputs inputs;
+    inputs.tab = m_state.tab();
+    inputs.book = m_state.loaded()->book;
+    inputs.currency = currency;
+    inputs.from = m_state.from();
+    inputs.to = m_state.to();
+    if (m_env.preview) {
+        inputs.biz = m_state.loaded()->biz.withPeriod(inputs.from, inputs.to);
+        m_env.preview(inputs);
+        return;
+    }
+    try {
+        const std::shared_ptr<AppDatabase> db = ActiveAccount::db();
+        if (!db)
+            throw std::runtime_error("No active database. Please select an account.");
+        const QString tenant = signedInTenantId();
+        inputs.biz = fetchStatementBiz(*db, tenant, signedInUserId(), now()).withPeriod(inputs.from, inputs.to);
+        if (inputs.tab == u"balance_sheet")
+            inputs.partners = fetchPartnerData(*db, tenant, inputs.from, inputs.to);
+        const QString title = kv::t(_FinancialReportsScreenState::labelKeyOf(inputs.tab));
+        const auto clock = m_env.clock;
+        showReportPrintPreview(
+            [inputs, clock](const QString& language, const PageFormat& format) {
+                return financialReportDocument(inputs, language, format, clock ? clock() : QDateTime::currentDateTime());
+            },
+            this, QStringLiteral("Financial_Report.pdf"), PrintPreviewEnvironment{db.get(), localePod().get(), tenant}, title);
+    } catch (const std::exception& error) {
+        AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview")),
+                         AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+    }
+}

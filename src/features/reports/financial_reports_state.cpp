@@ -1,0 +1,183 @@
+#include "features/reports/financial_reports_state.h"
+
+#include "database/app_database.h"
+#include "domain/reports/report_format.h"
+#include "print/pdf_fonts.h"
+#include "print/trial_balance_pdf.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString kAfn = QStringLiteral("AFN");
+
+QString periodKey(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+{
+    const auto end = [](const std::optional<QDateTime>& date) { return date ? QString::number(date->toMSecsSinceEpoch()) : QString(); };
+    return end(from) + QLatin1Char('|') + end(to);
+}
+
+} // namespace
+
+QString StatementCurrency::number(double amount) const
+{
+    return _pdfNum(amount * factor);
+}
+
+QString StatementCurrency::money(double amount) const
+{
+    return symbol + QLatin1Char(' ') + reportFixed(amount * factor, 2);
+}
+
+StatementCurrency statementCurrencyFor(const std::vector<Currency>& currencies, const std::optional<QString>& chosenId)
+{
+    const Currency* base = nullptr;
+    const Currency* chosen = nullptr;
+    for (const Currency& currency : currencies) {
+        if (currency.isBase)
+            base = &currency;
+        if (chosenId && currency.id == *chosenId)
+            chosen = &currency;
+    }
+    StatementCurrency shown;
+    shown.code = base ? base->code : kAfn;
+    shown.symbol = base && !base->symbol.isEmpty() ? base->symbol : shown.code;
+    if (chosen && chosen != base && !chosen->isBase) {
+        if (chosen->exchangeRate != 0)
+            shown.factor = 1.0 / chosen->exchangeRate;
+        shown.symbol = chosen->symbol.isEmpty() ? chosen->code : chosen->symbol;
+        shown.code = chosen->code;
+    }
+    return shown;
+}
+
+QList<ReportMetaLine> statementFilterLines(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to,
+                                           const StatementCurrency& currency,
+                                           const std::function<QString(const QString&)>& tr)
+{
+    QList<ReportMetaLine> lines;
+    if (from || to) {
+        const auto end = [](const std::optional<QDateTime>& date) { return date ? fmtDate(*date) : QStringLiteral("..."); };
+        lines.append({tr(QStringLiteral("dateRange")), end(from) + QStringLiteral(" – ") + end(to)});
+    }
+    lines.append({tr(QStringLiteral("currency")), currency.symbol + QStringLiteral(" (") + currency.code + QLatin1Char(')')});
+    return lines;
+}
+
+const QList<FinancialReportTab>& _FinancialReportsScreenState::allTabs()
+{
+    static const QList<FinancialReportTab> tabs = {
+        {QStringLiteral("balance_sheet"), QStringLiteral("balanceSheet")},
+        {QStringLiteral("profit_loss"), QStringLiteral("profitLoss")},
+        {QStringLiteral("trial_balance"), QStringLiteral("trialBalance")},
+        {QStringLiteral("general_ledger"), QStringLiteral("generalLedgerReport")},
+        {QStringLiteral("expense_report"), QStringLiteral("expenseReportTab")},
+        {QStringLiteral("fx_gain_loss"), QStringLiteral("fxGainLossReport")},
+    };
+    return tabs;
+}
+
+QList<FinancialReportTab> _FinancialReportsScreenState::tabsFor(bool canProfitLoss)
+{
+    QList<FinancialReportTab> tabs;
+    for (const FinancialReportTab& tab : allTabs()) {
+        if (canProfitLoss || tab.id != u"profit_loss")
+            tabs.append(tab);
+    }
+    return tabs;
+}
+
+QString _FinancialReportsScreenState::labelKeyOf(const QString& tabId)
+{
+    for (const FinancialReportTab& tab : allTabs()) {
+        if (tab.id == tabId)
+            return tab.labelKey;
+    }
+    return QStringLiteral("trialBalance");
+}
+
+void _FinancialReportsScreenState::applyProfitLossRight(bool canProfitLoss)
+{
+    if (!canProfitLoss && m_tab == u"profit_loss")
+        m_tab = QStringLiteral("balance_sheet");
+}
+
+bool _FinancialReportsScreenState::setPeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+{
+    if (from == m_from && to == m_to)
+        return false;
+    m_from = from;
+    m_to = to;
+    return true;
+}
+
+bool _FinancialReportsScreenState::applyDefaultPeriod(const std::optional<FiscalYear>& year)
+{
+    if (!m_latch.shouldApply(year))
+        return false;
+    m_from = year->startDate;
+    m_to = year->endDate;
+    return true;
+}
+
+void _FinancialReportsScreenState::beginLoad(LoadReason reason)
+{
+    m_loading = true;
+    m_progress = reason != LoadReason::period || !m_loaded;
+    if (m_progress)
+        m_error.reset();
+}
+
+void _FinancialReportsScreenState::finishLoad(LoadedStatements loaded)
+{
+    m_partners.insert(periodKey(loaded.book.period.from, loaded.book.period.to), loaded.partners);
+    m_loaded = std::move(loaded);
+    m_loading = false;
+    m_progress = false;
+    m_error.reset();
+}
+
+void _FinancialReportsScreenState::failLoad(const QString& error)
+{
+    m_loading = false;
+    m_progress = false;
+    m_error = error;
+}
+
+std::optional<PdfPartnerData> _FinancialReportsScreenState::_partnersFor(const std::optional<QDateTime>& from,
+                                                                          const std::optional<QDateTime>& to) const
+{
+    const auto found = m_partners.constFind(periodKey(from, to));
+    if (found == m_partners.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<StatementBiz> _FinancialReportsScreenState::biz() const
+{
+    if (!m_loaded)
+        return std::nullopt;
+    return m_loaded->biz.withPeriod(m_from, m_to);
+}
+
+bool financialTabPrints(const QString& tabId)
+{
+    return tabId == u"trial_balance";
+}
+
+QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
+                                   const QDateTime& now)
+{
+    if (!financialTabPrints(inputs.tab))
+        throw std::invalid_argument("This report has no print yet");
+    const ReportPdfTheme theme = ReportPdfTheme::create();
+    const bool rtl = isRtlPrintLanguage(languageCode);
+    const PdfLookup tr = statementPrintLookup(languageCode);
+    const _PdfBiz biz{inputs.biz.preparedBy, inputs.biz.period, inputs.biz.letterhead};
+    const StatementCurrency currency = inputs.currency;
+    const auto number = [currency](double amount) { return currency.number(amount); };
+    pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    _buildTrialBalancePdf(document, theme, inputs.book.trialBalance(tr), number, biz, inputs.to, currency.code, format, tr, rtl,
+                          now);
+    return document.save();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "domain/reports/fiscal_year_range_latch.h"
+#include "domain/reports/report_model.h"
+#include "base/page_format.h"
+#include "features/reports/statements_state.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct Currency;
+
+// One tab of the financial reports screen: its id and the key of its label.
+struct FinancialReportTab {
+    QString id;
+    QString labelKey;
+    bool operator==(const FinancialReportTab&) const = default;
+};
+
+// The currency the statements are shown in: its symbol and code, and the factor that turns a
+// base amount into it.
+struct StatementCurrency {
+    QString symbol;
+    QString code;
+    double factor = 1.0;
+
+    // The statements' figure of a base amount: "(1,234.50)", "10".
+    QString number(double amount) const;
+    // The ledger-style tabs' money text: symbol, a blank, two decimals without grouping.
+    QString money(double amount) const;
+};
+
+// The base currency is the last one flagged base, the chosen one the last with the chosen id.
+// Without a base currency the code and the symbol are "AFN"; a rate of 0 keeps the factor 1.
+StatementCurrency statementCurrencyFor(const std::vector<Currency>& currencies, const std::optional<QString>& chosenId);
+
+// The filter lines of the ledger-style prints: the period when either end is set ("..." for
+// the open one), and the currency. Labels are the looked-up keys.
+QList<ReportMetaLine> statementFilterLines(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to,
+                                           const StatementCurrency& currency,
+                                           const std::function<QString(const QString&)>& tr);
+
+// What a print of the financial reports takes at the time of the tap.
+struct FinancialPrintInputs {
+    QString tab;
+    StatementBook book;
+    StatementBiz biz; // fetched again, with the chosen period
+    PdfPartnerData partners;
+    StatementCurrency currency;
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+};
+
+// Tabs that print a document of their own; the others are not built yet and print nothing.
+bool financialTabPrints(const QString& tabId);
+
+// The document of the tab in the print language on the format; now is the print time.
+QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
+                                   const QDateTime& now);
+
+// The financial reports screen without widgets: the selected tab, the period, the loaded
+// figures of the period and the per-tab choices, with the rules of when to show what.
+class _FinancialReportsScreenState {
+public:
+    enum class LoadReason { first, refresh, period };
+
+    static const QList<FinancialReportTab>& allTabs();
+    // The tabs offered: without the profit-and-loss right its tab is left out.
+    static QList<FinancialReportTab> tabsFor(bool canProfitLoss);
+    static QString labelKeyOf(const QString& tabId);
+
+    const QString& tab() const { return m_tab; }
+    void selectTab(const QString& id) { m_tab = id; }
+    // A tab the user may no longer see falls back to the balance sheet.
+    void applyProfitLossRight(bool canProfitLoss);
+
+    const std::optional<QDateTime>& from() const { return m_from; }
+    const std::optional<QDateTime>& to() const { return m_to; }
+    StatementPeriod period() const { return {m_from, m_to}; }
+    // The period the user picked; true when it differs from the one held.
+    bool setPeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
+    // The working fiscal year's dates, once per change of that year; true when applied.
+    bool applyDefaultPeriod(const std::optional<FiscalYear>& year);
+
+    // A load starts: the progress indicator shows on the first load and on refresh, and when
+    // nothing is held yet; a period change keeps the shown figures until the new ones arrive.
+    void beginLoad(LoadReason reason);
+    void finishLoad(LoadedStatements loaded);
+    // The load failed: its error is shown with a retry, never a spinner for ever.
+    void failLoad(const QString& error);
+
+    bool loading() const { return m_loading; }
+    bool showsProgress() const { return m_progress; }
+    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<LoadedStatements>& loaded() const { return m_loaded; }
+    // The partner figures of a period once they have been loaded for it; the balance sheet
+    // waits for them.
+    std::optional<PdfPartnerData> _partnersFor(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to) const;
+    // The business facts for the chosen period; none before the first load.
+    std::optional<StatementBiz> biz() const;
+
+    QSet<QString> fxHidden;
+    QSet<QString> ledgerHidden;
+    QSet<QString> expenseHidden;
+    bool ledgerAscending = true;
+    std::optional<QString> ledgerAccountFilter;
+    std::optional<QString> ledgerPartyTypeFilter;
+    std::optional<QString> ledgerSideFilter;
+    std::optional<QString> expenseTypeFilter;
+
+private:
+    FiscalYearRangeLatch m_latch;
+    QString m_tab = QStringLiteral("balance_sheet");
+    std::optional<QDateTime> m_from;
+    std::optional<QDateTime> m_to;
+    bool m_loading = true;
+    bool m_progress = true;
+    std::optional<QString> m_error;
+    std::optional<LoadedStatements> m_loaded;
+    QHash<QString, PdfPartnerData> m_partners; // by period
+};

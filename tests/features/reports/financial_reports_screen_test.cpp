@@ -1,0 +1,273 @@
+#include "features/reports/financial_reports_screen.h"
+
+#include "financial_reports_test_support.h"
+#include "print/pdf_read_back.h"
+
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+#include "database/app_database.h"
+#include "features/reports/trial_balance_view.h"
+#include "session/permission_state.h"
+#include "ui/widgets/report_screen_shell.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Currency currency(const QString& id, const QString& code, const QString& symbol, double rate, bool base)
+{
+    Currency c;
+    c.id = id;
+    c.code = code;
+    c.symbol = symbol;
+    c.exchangeRate = rate;
+    c.isBase = base;
+    return c;
+}
+
+PermissionMap withoutProfitLoss()
+{
+    PermissionMap map = allPermissions();
+    map.set(QStringLiteral("reports.profitLoss"), {});
+    return map;
+}
+
+FiscalYear year2025()
+{
+    FiscalYear year;
+    year.id = QStringLiteral("fy25");
+    year.name = QStringLiteral("2025");
+    year.startDate = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    year.endDate = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
+    return year;
+}
+
+QString labelText(const QWidget* root, const char* name)
+{
+    const auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+// The screen over a real file: loads run when the test lets them, so what shows meanwhile can be checked.
+class FinancialReportsScreenTest : public FinancialBookTest {
+protected:
+    struct Pending {
+        StatementPeriod period;
+        FinancialReportsEnvironment::Done done;
+        FinancialReportsEnvironment::Failed failed;
+    };
+
+    FinancialReportsEnvironment environment()
+    {
+        rights.setPermissions(allPermissions());
+        FinancialReportsEnvironment env;
+        env.permissions = &rights;
+        env.navigate = [this](const QString& to) { visited << to; };
+        env.clock = &reportClock;
+        env.workingYear = [this] { return workingYear; };
+        env.noReportingYear = [] { return false; };
+        env.load = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done, FinancialReportsEnvironment::Failed failed) {
+            pending.push_back({period, std::move(done), std::move(failed)});
+        };
+        env.preview = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
+        return env;
+    }
+    // Answers the newest load from the file.
+    void deliver()
+    {
+        ASSERT_FALSE(pending.empty());
+        Pending next = std::move(pending.back());
+        pending.clear();
+        next.done(loadStatements(db(), tenant, QString(), next.period, reportClock()));
+    }
+
+    PermissionState rights;
+    std::optional<FiscalYear> workingYear = year2025();
+    std::vector<Pending> pending;
+    std::vector<FinancialPrintInputs> printed;
+    QStringList visited;
+};
+
+} // namespace
+
+TEST(StatementCurrency, TheBaseCurrencyAChosenOneAndTheirTexts)
+{
+    const StatementCurrency none = statementCurrencyFor({}, std::nullopt);
+    EXPECT_EQ(none.code, QStringLiteral("AFN"));
+    EXPECT_EQ(none.symbol, QStringLiteral("AFN"));
+    EXPECT_EQ(none.money(1234.5), QStringLiteral("AFN 1234.50")) << "no grouping on the ledger tabs";
+    EXPECT_EQ(none.number(-1234.5), QStringLiteral("(1,234.50)"));
+
+    const std::vector<Currency> list = {currency(QStringLiteral("afn"), QStringLiteral("AFN"), QStringLiteral("؋"), 1, true),
+                                        currency(QStringLiteral("usd"), QStringLiteral("USD"), QStringLiteral("$"), 70, false),
+                                        currency(QStringLiteral("eur"), QStringLiteral("EUR"), QString(), 0, false)};
+    const StatementCurrency usd = statementCurrencyFor(list, QStringLiteral("usd"));
+    EXPECT_EQ(usd.number(700), QStringLiteral("10"));
+    EXPECT_EQ(usd.money(700), QStringLiteral("$ 10.00"));
+    EXPECT_EQ(usd.money(-700), QStringLiteral("$ -10.00"));
+    EXPECT_EQ(usd.code, QStringLiteral("USD"));
+
+    const StatementCurrency eur = statementCurrencyFor(list, QStringLiteral("eur"));
+    EXPECT_DOUBLE_EQ(eur.factor, 1.0) << "a rate of 0 leaves the amounts unconverted";
+    EXPECT_EQ(eur.symbol, QStringLiteral("EUR")) << "an empty symbol shows the code";
+
+    const StatementCurrency base = statementCurrencyFor(list, QStringLiteral("gone"));
+    EXPECT_EQ(base.code, QStringLiteral("AFN"));
+    EXPECT_EQ(base.symbol, QStringLiteral("؋"));
+}
+
+TEST(StatementFilterLines, AnOpenEndPrintsDotsAndTheCurrencyAlwaysShows)
+{
+    const auto tr = [](const QString& key) { return key == u"dateRange" ? QStringLiteral("Date Range") : QStringLiteral("Currency"); };
+    const StatementCurrency afn{QStringLiteral("؋"), QStringLiteral("AFN"), 1};
+    const QList<ReportMetaLine> fromOnly = statementFilterLines(QDateTime(QDate(2024, 3, 5), QTime(0, 0)), std::nullopt, afn, tr);
+    ASSERT_EQ(fromOnly.size(), 2);
+    EXPECT_EQ(fromOnly[0].label, QStringLiteral("Date Range"));
+    EXPECT_EQ(fromOnly[0].value, QStringLiteral("05/03/2024 – ..."));
+    EXPECT_EQ(fromOnly[1].value, QStringLiteral("؋ (AFN)"));
+    EXPECT_EQ(statementFilterLines(std::nullopt, std::nullopt, afn, tr).size(), 1) << "no period, only the currency";
+}
+
+TEST(FinancialReportsState, TheTabsAndTheProfitLossRight)
+{
+    ASSERT_EQ(_FinancialReportsScreenState::tabsFor(true).size(), 6);
+    const QList<FinancialReportTab> five = _FinancialReportsScreenState::tabsFor(false);
+    ASSERT_EQ(five.size(), 5);
+    EXPECT_EQ(five[1].id, QStringLiteral("trial_balance"));
+
+    _FinancialReportsScreenState state;
+    EXPECT_EQ(state.tab(), QStringLiteral("balance_sheet"));
+    EXPECT_TRUE(state.loading());
+    EXPECT_TRUE(state.ledgerAscending);
+    state.selectTab(QStringLiteral("profit_loss"));
+    state.applyProfitLossRight(true);
+    EXPECT_EQ(state.tab(), QStringLiteral("profit_loss"));
+    state.applyProfitLossRight(false);
+    EXPECT_EQ(state.tab(), QStringLiteral("balance_sheet"));
+}
+
+TEST(FinancialReportsState, ThePeriodFollowsTheWorkingYearOncePerChange)
+{
+    _FinancialReportsScreenState state;
+    EXPECT_FALSE(state.applyDefaultPeriod(std::nullopt));
+    EXPECT_FALSE(state.from());
+    FiscalYear year = year2025();
+    EXPECT_TRUE(state.applyDefaultPeriod(year));
+    EXPECT_EQ(state.from(), year.startDate);
+    state.setPeriod(QDateTime(QDate(2025, 2, 1), QTime(0, 0)), std::nullopt);
+    EXPECT_FALSE(state.applyDefaultPeriod(year)) << "the user's period stays while the year is unchanged";
+    EXPECT_EQ(state.from(), QDateTime(QDate(2025, 2, 1), QTime(0, 0)));
+    year.isClosed = true;
+    EXPECT_TRUE(state.applyDefaultPeriod(year));
+    EXPECT_EQ(state.to(), year.endDate);
+}
+
+TEST_F(FinancialReportsScreenTest, FiveTabsWithoutTheProfitLossRightAndASelectedOneFallsBack)
+{
+    FinancialReportsScreen screen(environment());
+    ASSERT_EQ(screen.tabPills().size(), 6);
+    screen.selectTab(QStringLiteral("profit_loss"));
+    EXPECT_EQ(screen.state().tab(), QStringLiteral("profit_loss"));
+    rights.setPermissions(withoutProfitLoss());
+    ASSERT_EQ(screen.tabPills().size(), 5);
+    for (const ReportTabPill* pill : screen.tabPills())
+        EXPECT_NE(pill->objectName(), QStringLiteral("profit_loss"));
+    EXPECT_EQ(screen.state().tab(), QStringLiteral("balance_sheet"));
+    screen.selectTab(QStringLiteral("profit_loss"));
+    EXPECT_EQ(screen.state().tab(), QStringLiteral("balance_sheet")) << "never shown without the right";
+
+    screen.backButton()->click();
+    EXPECT_EQ(visited, QStringList{QStringLiteral("/reports")});
+}
+
+TEST_F(FinancialReportsScreenTest, APeriodChangeKeepsTheStatementAndOnlyRefreshShowsTheIndicator)
+{
+    smallBook();
+    FinancialReportsScreen screen(environment());
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].period.from, year2025().startDate) << "the first load is of the working year";
+    EXPECT_EQ(screen.shownBody(), QStringLiteral("progress")) << "the first load shows the indicator";
+    deliver();
+    screen.selectTab(QStringLiteral("trial_balance"));
+    ASSERT_EQ(screen.shownBody(), QStringLiteral("report"));
+    EXPECT_EQ(labelText(screen.tabBody(), "debitTotal"), QStringLiteral("1,000"));
+
+    screen.changePeriod(QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 3, 31), QTime(0, 0)));
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(screen.shownBody(), QStringLiteral("report")) << "no indicator for a period change";
+    EXPECT_EQ(labelText(screen.tabBody(), "debitTotal"), QStringLiteral("1,000")) << "the shown figures stay until the new ones";
+    deliver();
+    EXPECT_EQ(labelText(screen.tabBody(), "debitTotal"), QStringLiteral("700"));
+
+    EXPECT_TRUE(screen.state()._partnersFor(year2025().startDate, year2025().endDate)) << "kept per period";
+    EXPECT_TRUE(screen.state()._partnersFor(QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 3, 31), QTime(0, 0))));
+    EXPECT_FALSE(screen.state()._partnersFor(std::nullopt, std::nullopt)) << "a period never loaded";
+
+    screen.refresh();
+    EXPECT_EQ(screen.shownBody(), QStringLiteral("progress"));
+    deliver();
+    EXPECT_EQ(screen.shownBody(), QStringLiteral("report"));
+    EXPECT_EQ(labelText(screen.tabBody(), "debitTotal"), QStringLiteral("700"));
+}
+
+TEST_F(FinancialReportsScreenTest, AFailedLoadShowsItsErrorAndRetryLoadsAgain)
+{
+    smallBook();
+    FinancialReportsScreen screen(environment());
+    ASSERT_EQ(pending.size(), 1u);
+    pending.back().failed(QStringLiteral("disk I/O error"));
+    pending.clear();
+    EXPECT_EQ(screen.shownBody(), QStringLiteral("error")) << "never a spinner for ever";
+    EXPECT_FALSE(screen.state().loading());
+    EXPECT_TRUE(screen.errorText().contains(QStringLiteral("disk I/O error")));
+    EXPECT_FALSE(screen.printButton()->isEnabled());
+
+    screen.retryButton()->click();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(screen.shownBody(), QStringLiteral("progress"));
+    deliver();
+    EXPECT_EQ(screen.shownBody(), QStringLiteral("report"));
+    EXPECT_FALSE(screen.state().error());
+}
+
+TEST_F(FinancialReportsScreenTest, OnlyTheTrialBalancePrintsAndItTakesThePeriodAndCurrency)
+{
+    smallBook();
+    FinancialReportsScreen screen(environment());
+    deliver();
+    EXPECT_FALSE(screen.printButton()->isEnabled()) << "the balance sheet has no print yet";
+    EXPECT_TRUE(screen.tabBody()->objectName().endsWith(QStringLiteral("balance_sheet")));
+    screen.selectTab(QStringLiteral("trial_balance"));
+    ASSERT_TRUE(screen.printButton()->isEnabled());
+    screen.printButton()->click();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].tab, QStringLiteral("trial_balance"));
+    EXPECT_EQ(printed[0].to, year2025().endDate);
+    EXPECT_EQ(printed[0].currency.code, QStringLiteral("AFN"));
+    ASSERT_TRUE(printed[0].biz.period);
+    EXPECT_EQ(printed[0].biz.period->first, year2025().startDate) << "the chosen period heads the print";
+
+    testTheme();
+    const QByteArray pdf = financialReportDocument(printed[0], QStringLiteral("en"), PageFormat{595.28, 841.89, 36, 36, 36, 36},
+                                                   reportClock());
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    printed[0].tab = QStringLiteral("fx_gain_loss");
+    EXPECT_THROW(financialReportDocument(printed[0], QStringLiteral("en"), PageFormat{595.28, 841.89, 36, 36, 36, 36}, reportClock()),
+                 std::invalid_argument);
+}
+
+TEST_F(FinancialReportsScreenTest, WithoutAWorkingYearTheNoticeTakesTheBody)
+{
+    FinancialReportsEnvironment env = environment();
+    env.noReportingYear = [] { return true; };
+    workingYear.reset();
+    FinancialReportsScreen screen(env);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_FALSE(pending[0].period.from) << "no year, no period set by the start";
+    deliver();
+    EXPECT_EQ(screen.shownBody(), QStringLiteral("noFiscalYear"));
+}

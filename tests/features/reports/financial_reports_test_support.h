@@ -1,0 +1,62 @@
+#pragma once
+
+#include "database/app_database.h"
+#include "domain/reports/financial_statements.h"
+#include "support/business_file.h"
+
+#include <QDateTime>
+
+// A small book on a real encrypted file, and the fixed clock of every financial-report test.
+inline QDateTime reportClock()
+{
+    return QDateTime(QDate(2025, 3, 5), QTime(14, 7));
+}
+
+inline TbSection section(const QString& key, std::vector<TbLine> lines)
+{
+    return TbSection{key, std::move(lines)};
+}
+
+// Debit and credit each one section of one line.
+inline TrialBalanceData twoSided(double debit, double credit)
+{
+    TrialBalanceData data;
+    data.debitSections.push_back(section(QStringLiteral("currentAssets"), {{QStringLiteral("1000"), QStringLiteral("Cash"), debit}}));
+    data.creditSections.push_back(section(QStringLiteral("equity"), {{QStringLiteral("3000"), QStringLiteral("Capital"), credit}}));
+    return data;
+}
+
+class FinancialBookTest : public BusinessFileTest {
+protected:
+    void addAccount(const QString& id, const QString& code, const QString& name, const QString& type, const QString& nature)
+    {
+        auto row = CoaAccountsCompanion::insert(id, tenant, code, name, type);
+        row.accountNature = nature;
+        row.createdAt = QDateTime(QDate(2023, 1, 1), QTime(0, 0)).addSecs(++m_order);
+        db().coaAccounts().insert(row);
+    }
+    void post(const QString& id, const QDateTime& date, const QString& debitAccount, const QString& creditAccount, double amount)
+    {
+        auto entry = JournalEntriesCompanion::insert(id, tenant);
+        entry.entryDate = date;
+        entry.createdAt = date;
+        db().journalEntries().insert(entry);
+        auto debit = JournalLinesCompanion::insert(id + QStringLiteral("d"), id, debitAccount);
+        debit.debit = amount;
+        db().journalLines().insert(debit);
+        auto credit = JournalLinesCompanion::insert(id + QStringLiteral("c"), id, creditAccount);
+        credit.credit = amount;
+        db().journalLines().insert(credit);
+    }
+    // Cash 1000 against capital 3000: 700 in January 2025, 300 in June 2025.
+    void smallBook()
+    {
+        addAccount(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("asset"), QStringLiteral("debit"));
+        addAccount(QStringLiteral("cap"), QStringLiteral("3000"), QStringLiteral("Capital"), QStringLiteral("equity"), QStringLiteral("credit"));
+        post(QStringLiteral("e1"), QDateTime(QDate(2025, 1, 10), QTime(10, 0)), QStringLiteral("cash"), QStringLiteral("cap"), 700);
+        post(QStringLiteral("e2"), QDateTime(QDate(2025, 6, 10), QTime(10, 0)), QStringLiteral("cash"), QStringLiteral("cap"), 300);
+    }
+
+    const QString tenant = QStringLiteral("t1");
+    int m_order = 0;
+};
