@@ -1,12 +1,15 @@
 #include "features/gl/gl_widgets.h"
 
 #include "base/localization/translate.h"
+#include "base/solar_hijri.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/line_icons.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -137,4 +140,37 @@ std::optional<QDate> pickGlDate(QWidget* parent, const QDate& initial, const QDa
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return calendar->selectedDate();
+}
+
+QLineEdit* glAmountField(const QString& hint, QRgb tint, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setPlaceholderText(hint);
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(mid); padding: 6px 2px; background: transparent; }"
+                                       "QLineEdit:focus { border-bottom: 2px solid %1; }")
+                            .arg(QColor::fromRgba(tint).name()));
+    return edit;
+}
+
+QString glHijriLine(const QDate& date)
+{
+    const JalaliDate day = jalaliFromGregorian(date);
+    return QStringLiteral("🕓 ") + toPersianDigits(QStringLiteral("%1 / %2 / %3").arg(day.day).arg(day.month).arg(day.year));
+}
+
+QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColor, QRgb mutedColor, bool required, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* label = new QLabel(box);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<span style=\"color:%1\">●</span> <span style=\"color:%2; font-weight:600\">%3</span>%4")
+                       .arg(QColor::fromRgba(iconColor).name(), QColor::fromRgba(mutedColor).name(), kv::t(labelKey).toHtmlEscaped(),
+                            required ? QStringLiteral("<span style=\"color:#EF4444\"> *</span>") : QString()));
+    column->addWidget(label);
+    column->addWidget(control);
+    return box;
 }
