@@ -3,11 +3,10 @@
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/day_time_pickers.h"
 #include "ui/widgets/line_icons.h"
 
-#include <QCalendarWidget>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,23 +122,7 @@ DateBtn::DateBtn(const QString& label, bool set, std::function<void()> onTap, co
 
 std::optional<QDate> pickGlDate(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("glDatePicker"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(initial);
-    layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-    buttons->addButton(kv::t(QStringLiteral("ok"), QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return calendar->selectedDate();
+    return pickDayInRange(parent, initial, first, last);
 }
 
 QLineEdit* glAmountField(const QString& hint, QRgb tint, QWidget* parent)

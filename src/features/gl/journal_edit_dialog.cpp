@@ -117,6 +117,8 @@ void JournalEditDialog::build()
     column->addWidget(m_audit);
     column->addStretch(1);
     m_root->addWidget(m_body);
+    // Added to a shown dialog, a new body is not shown by itself.
+    m_body->show();
     refresh();
 }
 
@@ -497,6 +499,7 @@ void JournalEditDialog::doToggleVerified()
     m_audit = buildAudit();
     if (auto* layout = qobject_cast<QVBoxLayout*>(m_body->layout()))
         layout->replaceWidget(old, m_audit);
+    m_audit->show();
     old->deleteLater();
     refresh();
     if (m_hooks.onChanged)

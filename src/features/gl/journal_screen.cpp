@@ -11,6 +11,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/jalali_date_picker_dialog.h"
+#include "ui/widgets/reminder_dialog.h"
 #include "session/fiscal_year_view.h"
 #include "session/permission_checks.h"
 #include "ui/widgets/depot_form.h"
@@ -196,6 +197,12 @@ JournalScreen::JournalScreen(GlEnvironment env, bool bookMode, QWidget* parent)
         return confirmDeleteAction(parent, kv::t(QStringLiteral("deleteEntryMessage")), kv::t(QStringLiteral("deleteEntry")), rights.deleteGuard());
     };
     previewVoucher = [this](QWidget* parent, const JournalVoucherValues& values) { showJournalVoucherPreview(parent, m_state, values); };
+    openReminder = [this](QWidget* parent, const QString& note) {
+        const GlEnvironment& env = m_state.environment();
+        ReminderDialogEnvironment reminders{[env] { return env.openDatabase(); }, [env] { return env.tenant(); }, [env] { env.push(); },
+                                            [env] { return env.now(); }, env.permissions, JournalScreenState::kModule};
+        showReminderDialog(parent, reminders, QStringLiteral("exchange_journal"), note);
+    };
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     render();

@@ -559,6 +559,7 @@ TEST_F(JournalEditDialogTest, VerifyingRedrawsTheChipsAndDeleteAsksFirst)
     QCoreApplication::processEvents();
     QWidget* verified = dialog->findChild<QWidget*>(QStringLiteral("journalAudit_verifiedAt"));
     ASSERT_NE(verified, nullptr);
+    EXPECT_TRUE(verified->isVisibleTo(dialog));
     EXPECT_TRUE(verified->findChild<QLabel*>(QStringLiteral("journalAuditText"))->text().contains(QStringLiteral("Mina")));
     EXPECT_TRUE(verified->findChild<QLabel*>(QStringLiteral("journalAuditText"))->text().contains(QStringLiteral("10:00 AM")));
     EXPECT_TRUE(db().journalEntries().findByKey(QStringLiteral("v4"))->isVerified);
@@ -572,6 +573,43 @@ TEST_F(JournalEditDialogTest, VerifyingRedrawsTheChipsAndDeleteAsksFirst)
     QCoreApplication::processEvents();
     EXPECT_FALSE(db().journalEntries().findByKey(QStringLiteral("v4")).has_value());
     EXPECT_TRUE(noteTitles().contains(kv::t(QStringLiteral("entryDeleted"))));
+}
+
+TEST_F(JournalEditDialogTest, ANarrowDialogStacksItsFieldsAndKeepsWhatWasTyped)
+{
+    voucher(QStringLiteral("v5"), clockTime);
+    JournalEditDialog* dialog = open(QStringLiteral("v5"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(child<QLineEdit>(dialog, "journalEditNarration"), QStringLiteral("kept"));
+    const auto visibleAmount = [&] {
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>(QStringLiteral("journalEditDebitAmount")))
+            if (edit->isVisibleTo(dialog))
+                return edit;
+        return static_cast<QLineEdit*>(nullptr);
+    };
+    const QLineEdit* wideAmount = visibleAmount();
+    ASSERT_NE(wideAmount, nullptr);
+    const int wideTop = wideAmount->mapTo(dialog, QPoint()).y();
+    const int wideDate = child<QPushButton>(dialog, "journalEditDate")->mapTo(dialog, QPoint()).y();
+    dialog->setMaximumWidth(500);
+    dialog->resize(500, 700);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QLineEdit* narrowAmount = visibleAmount();
+    ASSERT_NE(narrowAmount, nullptr);
+    QPushButton* date = nullptr;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>(QStringLiteral("journalEditDate")))
+        if (b->isVisibleTo(dialog))
+            date = b;
+    ASSERT_NE(date, nullptr);
+    // Side by side when wide, one under another when narrow.
+    EXPECT_LT(std::abs(wideTop - wideDate), 40);
+    EXPECT_GT(narrowAmount->mapTo(dialog, QPoint()).y() - date->mapTo(dialog, QPoint()).y(), 100);
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>(QStringLiteral("journalEditNarration"))) {
+        if (edit->isVisibleTo(dialog)) {
+            EXPECT_EQ(edit->text(), QStringLiteral("kept"));
+        }
+    }
 }
 
 TEST_F(JournalEditDialogTest, AClosedYearShowsItsHintAndOpensNothing)
