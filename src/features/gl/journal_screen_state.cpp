@@ -592,6 +592,15 @@ bool JournalScreenState::canDelete() const
     return !m_env.permissions || can(*m_env.permissions, PermAction::delete_, kModule);
 }
 
+void JournalScreenState::accountCreated(const QString& coaAccountId, bool debitSide)
+{
+    loadAccounts();
+    if (debitSide)
+        debitAccountChanged(coaAccountId);
+    else
+        m_form.creditAccountChanged(coaAccountId);
+}
+
 bool JournalScreenState::guardAdd() const
 {
     return !m_env.permissions || guardPermission(*m_env.permissions, PermAction::add, kModule);

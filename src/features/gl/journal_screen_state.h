@@ -177,6 +177,8 @@ public:
     bool canAdd() const;
     // A debit account picked: a party account's single currency moves both sides to it.
     void debitAccountChanged(const QString& coaAccountId);
+    // An account made from a picker: read the accounts again and pick it on its side.
+    void accountCreated(const QString& coaAccountId, bool debitSide);
 
     // What a save came to: the message to show (none after a refused right, whose check has told
     // the user), the error's text after a failed post, and the difference posted.

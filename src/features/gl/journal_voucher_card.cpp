@@ -4,6 +4,8 @@
 #include "base/solar_hijri.h"
 #include "features/gl/account_picker_field.h"
 #include "features/gl/gl_widgets.h"
+#include "session/permission_checks.h"
+#include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/jalali_date_picker_dialog.h"
@@ -15,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -100,7 +103,7 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
                                                  refreshDerived();
                                              },
                                              [this] { QTimer::singleShot(0, m_debitCurrency, [this] { m_debitCurrency->setFocus(); }); },
-                                             {},
+                                             [this] { createAccount(true); },
                                              dark},
                                             this);
     m_creditAccount = new AccountPickerField(m_state.pickables(), selected(form.creditAccountId),
@@ -110,7 +113,7 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
                                                   refreshDerived();
                                               },
                                               [this] { QTimer::singleShot(0, m_creditCurrency, [this] { m_creditCurrency->setFocus(); }); },
-                                              {},
+                                              [this] { createAccount(false); },
                                               dark},
                                              this);
     m_debitAccount->setObjectName(QStringLiteral("voucherDebitAccount"));
@@ -325,6 +328,28 @@ void JournalVoucherCard::onCreditCurrency(const std::optional<QString>& id)
     m_rate->setText(m_state.form().rateText);
     refreshDerived();
     QLineEdit* next = m_state.form().showRate() ? m_rate : m_creditAmount;
+    QTimer::singleShot(0, next, [next] { next->setFocus(); });
+}
+
+void JournalVoucherCard::createAccount(bool debitSide)
+{
+    PermissionState* rights = m_state.environment().permissions;
+    if (rights && !guardPermission(*rights, PermAction::add, QStringLiteral("accounts.ledger")))
+        return;
+    QPointer<JournalVoucherCard> alive(this);
+    const std::optional<OpenedAccountIds> created = openAccountForm(window(), std::nullopt);
+    if (!created || !alive)
+        return;
+    m_state.accountCreated(created->coaAccountId, debitSide);
+    const JournalVoucherForm& form = m_state.form();
+    const auto selected = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
+    m_debitAccount->setAccounts(m_state.pickables(), selected(form.debitAccountId));
+    m_creditAccount->setAccounts(m_state.pickables(), selected(form.creditAccountId));
+    m_debitCurrency->setCurrencyId(form.debitCurrencyId);
+    m_creditCurrency->setCurrencyId(form.creditCurrencyId);
+    refreshDerived();
+    glToast(kv::t(QStringLiteral("accountCreatedSuccessfully")), true);
+    CurrencyChipPicker* next = debitSide ? m_debitCurrency : m_creditCurrency;
     QTimer::singleShot(0, next, [next] { next->setFocus(); });
 }
 

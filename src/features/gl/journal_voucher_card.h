@@ -58,6 +58,8 @@ private:
     void setDate(const QDate& date);
     void onDebitCurrency(const std::optional<QString>& id);
     void onCreditCurrency(const std::optional<QString>& id);
+    // The party-account form from a picker; the new account is picked on that side.
+    void createAccount(bool debitSide);
 
     JournalScreenState& m_state;
     std::function<void()> m_onSaved;

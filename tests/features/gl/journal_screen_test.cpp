@@ -6,6 +6,7 @@
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
+#include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/report_date_filter.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -279,6 +281,38 @@ protected:
         journalCurrenciesAndParties();
     }
 };
+
+TEST_F(JournalFormScreenTest, AnAccountMadeFromAPickerIsPickedOnItsSide)
+{
+    auto screen = shown(false, 1000);
+    int opened = 0;
+    installAccountFormOpener([&](QWidget*, const std::optional<QString>& type) -> std::optional<OpenedAccountIds> {
+        ++opened;
+        EXPECT_FALSE(type.has_value());
+        account(QStringLiteral("new-coa"), QStringLiteral("1100-7"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 2000, QString(), false,
+                QStringLiteral("Second Bank"));
+        auto party = AccountsCompanion::insert(QStringLiteral("p-new"), tenant, QStringLiteral("bank"), QStringLiteral("Second Bank"));
+        party.coaAccountId = QStringLiteral("new-coa");
+        db().accounts().insert(party);
+        return OpenedAccountIds{QStringLiteral("p-new"), QStringLiteral("new-coa")};
+    });
+    const auto addOf = [](AccountPickerField* field) { return field->findChild<QAction*>(QStringLiteral("accountPickerAdd")); };
+    JournalVoucherCard* form = screen->form();
+    ASSERT_NE(addOf(form->creditAccount()), nullptr);
+    addOf(form->creditAccount())->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(screen->state().form().creditAccountId, QStringLiteral("new-coa"));
+    EXPECT_EQ(form->creditAccount()->text(), QStringLiteral("Second Bank"));
+    EXPECT_TRUE(noteTitles().contains(kv::t(QStringLiteral("accountCreatedSuccessfully"))));
+    // Without the right to add ledger accounts the form does not open.
+    PermissionMap journalOnly;
+    journalOnly.set(QStringLiteral("journal"), {PermAction::view, PermAction::add});
+    rights.setPermissions(journalOnly);
+    addOf(form->debitAccount())->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("accounts.ledger")});
+    installAccountFormOpener({});
+}
 
 TEST_F(JournalFormScreenTest, ThePrintBoxShowsThePostedVoucher)
 {
