@@ -96,8 +96,16 @@ QByteArray buildJournalVoucherPdf(const JournalVoucherValues& values, const Jour
         // Two pairs at the two ends of one line.
         const auto ends = [](Node start, Node end) { return row({expanded(std::move(start)), expanded(std::move(end))}, {.spacing = 16}); };
         const auto endPair = [](const QString& name, const QString& value, bool labelBold = true, TextStyle valueStyle = {9.5}) {
-            valueStyle.wrap = false;
-            return row({expanded(space(0)), Item(text(name, {9.5, labelBold})), Item(text(value, valueStyle))}, {.spacing = 8});
+            return byWidth([=](double width) {
+                // A short pair stands at the end; a long one fills its half and wraps. Latin text
+                // of this size runs about 0.55 of its size per character.
+                TextStyle style = valueStyle;
+                if ((name.size() + value.size()) * 9.5 * 0.55 + 8 <= width) {
+                    style.wrap = false;
+                    return row({expanded(space(0)), Item(text(name, {9.5, labelBold})), Item(text(value, style))}, {.spacing = 8});
+                }
+                return row({Item(text(name, {9.5, labelBold})), expanded(text(value, style))}, {.spacing = 8});
+            });
         };
         const auto cut = [](const QString& words) { return words.size() > 40 ? words.left(40) + QStringLiteral("…") : words; };
 

@@ -6,6 +6,7 @@
 #include "ui/widgets/day_time_pickers.h"
 #include "ui/widgets/line_icons.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,5 +156,14 @@ QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColo
                             required ? QStringLiteral("<span style=\"color:#EF4444\"> *</span>") : QString()));
     column->addWidget(label);
     column->addWidget(control);
+    return box;
+}
+
+QCheckBox* glCheckBox(const QString& text, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 6px; }"
+                                      "QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid #94A3B8; border-radius: 3px; background: transparent; }"
+                                      "QCheckBox::indicator:checked { background: #38BDF8; border-color: #38BDF8; }"));
     return box;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QLineEdit;
 class QScrollArea;
 class QWidget;
@@ -75,6 +76,9 @@ QString glHijriLine(const QDate& date);
 // A small label row above a control: a dot in the icon colour, the translated label in the
 // muted colour and a red " *" for a required field.
 QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColor, QRgb mutedColor, bool required, QWidget* parent);
+
+// A check box whose square shows on light and dark cards alike.
+QCheckBox* glCheckBox(const QString& text, QWidget* parent);
 
 // A modal calendar between the given days; none when cancelled.
 std::optional<QDate> pickGlDate(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last);

@@ -72,6 +72,7 @@ JournalEditDialog::JournalEditDialog(JournalScreenState& screen, std::unique_ptr
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     glClearBackground(scroll);
     auto* holder = new QWidget(scroll);
     m_root = new QVBoxLayout(holder);
@@ -82,7 +83,7 @@ JournalEditDialog::JournalEditDialog(JournalScreenState& screen, std::unique_ptr
     const QWidget* window = parent ? parent->window() : nullptr;
     const QSize room = window ? window->size() : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1200, 800));
     setMaximumSize(int(room.width() * 0.9), int(room.height() * 0.9));
-    resize(std::min(int(room.width() * 0.9), 920), std::min(int(room.height() * 0.9), 560));
+    resize(std::min(int(room.width() * 0.9), 980), std::min(int(room.height() * 0.9), 560));
     build();
 }
 
@@ -101,8 +102,10 @@ void JournalEditDialog::build()
 {
     const int w = width() - 40;
     m_builtNarrow = (w < 600 ? 1 : 0) + (w < 420 ? 1 : 0);
-    if (m_body)
+    if (m_body) {
+        m_body->hide();
         m_body->deleteLater();
+    }
     m_body = new QWidget(m_root->parentWidget());
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -346,7 +349,7 @@ QWidget* JournalEditDialog::buildActions()
     pdf->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; font-weight: 700; padding: 0 10px; }").arg(css(kPdfRed)));
     connect(pdf, &QPushButton::clicked, this, [this] { doPreviewPdf(); });
     row->addWidget(pdf);
-    m_print = new QCheckBox(kv::t(QStringLiteral("print")), actions);
+    m_print = glCheckBox(kv::t(QStringLiteral("print")), actions);
     m_print->setObjectName(QStringLiteral("journalEditPrint"));
     m_print->setChecked(m_state->printAfterUpdate);
     connect(m_print, &QCheckBox::toggled, this, [this](bool on) { m_state->printAfterUpdate = on; });
@@ -500,6 +503,7 @@ void JournalEditDialog::doToggleVerified()
     if (auto* layout = qobject_cast<QVBoxLayout*>(m_body->layout()))
         layout->replaceWidget(old, m_audit);
     m_audit->show();
+    old->hide();
     old->deleteLater();
     refresh();
     if (m_hooks.onChanged)

@@ -257,7 +257,7 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
     rule->setFixedHeight(1);
     rule->setStyleSheet(QStringLiteral("background: %1;").arg(css(m_palette.value(QStringLiteral("bdr")))));
     column->addWidget(rule);
-    m_print = new QCheckBox(kv::t(QStringLiteral("print")), this);
+    m_print = glCheckBox(kv::t(QStringLiteral("print")), this);
     m_print->setObjectName(QStringLiteral("voucherPrint"));
     m_print->setChecked(form.printAfterSave);
     connect(m_print, &QCheckBox::toggled, this, [this](bool on) { m_state.form().printAfterSave = on; });

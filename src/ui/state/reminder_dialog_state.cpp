@@ -170,5 +170,9 @@ QString reminderDayText(const QDate& date)
 
 QString reminderTimeText(const QTime& time)
 {
-    return QLocale().toString(time, QLocale::ShortFormat);
+    // The C locale's short format carries seconds; the quick chips read "3:30 PM".
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return time.toString(QStringLiteral("h:mm AP"));
+    return locale.toString(time, QLocale::ShortFormat);
 }
