@@ -10,6 +10,7 @@
 #include "features/gl/journal_voucher_print.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/dialog_barrier.h"
 #include "ui/widgets/jalali_date_picker_dialog.h"
 #include "ui/widgets/reminder_dialog.h"
 #include "session/fiscal_year_view.h"
@@ -594,7 +595,8 @@ void JournalScreen::showEditEntryDialog(const JournalWithLines& entry)
     auto* dialog = new JournalEditDialog(m_state, std::move(opening.state), journalPalette(dark()), std::move(hooks), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_edit = dialog;
-    dialog->open();
+    // A press beside the dialog closes it without writing.
+    showOverBarrier(dialog, this);
 }
 
 void JournalScreen::resizeEvent(QResizeEvent* event)

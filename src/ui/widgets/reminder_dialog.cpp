@@ -7,6 +7,7 @@
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/day_time_pickers.h"
+#include "ui/widgets/dialog_barrier.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -228,5 +229,5 @@ void showReminderDialog(QWidget* context, const ReminderDialogEnvironment& env, 
                         std::optional<QString> defaultNote, std::optional<Reminder> existing)
 {
     ReminderDialog dialog(env, {std::move(referenceType), std::nullopt, std::move(defaultNote), std::move(existing)}, context);
-    dialog.exec();
+    execOverBarrier(&dialog, context);
 }

@@ -646,6 +646,23 @@ TEST_F(JournalEditDialogTest, ANarrowDialogStacksItsFieldsAndKeepsWhatWasTyped)
     }
 }
 
+TEST_F(JournalEditDialogTest, APressBesideTheDialogClosesItWritingNothing)
+{
+    voucher(QStringLiteral("v6"), clockTime);
+    QPointer<JournalEditDialog> dialog = open(QStringLiteral("v6"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(child<QLineEdit>(dialog, "journalEditNarration"), QStringLiteral("dropped"));
+    QWidget* barrier = screen->findChild<QWidget*>(QStringLiteral("dialogBarrier"));
+    ASSERT_NE(barrier, nullptr);
+    EXPECT_EQ(barrier->geometry(), screen->rect());
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
+    EXPECT_FALSE(db().journalEntries().findByKey(QStringLiteral("v6"))->description.has_value());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("dialogBarrier")), nullptr);
+}
+
 TEST_F(JournalEditDialogTest, AClosedYearShowsItsHintAndOpensNothing)
 {
     FiscalYear closed;

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -189,6 +190,29 @@ TEST_F(ReminderDialogTest, DeletingAsksAndClosingWritesNothing)
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE operation = 'delete'")).scalar().toText(),
               QStringLiteral("{\"id\":\"r2\"}"));
     EXPECT_EQ(pushes, 1);
+}
+
+TEST_F(ReminderDialogTest, TheOpenerReturnsWhenAPressOnTheDimClosesIt)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    bool pressed = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dim = window.findChild<QWidget*>(QStringLiteral("dialogBarrier"));
+        ASSERT_NE(dim, nullptr);
+        auto* dialog = window.findChild<ReminderDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        // Opened with a note and a reference but no time: nothing to write yet.
+        EXPECT_EQ(dialog->findChild<QPlainTextEdit*>(QStringLiteral("reminderNote"))->toPlainText(), QStringLiteral("Rent"));
+        QTest::mouseClick(dim, Qt::LeftButton, {}, QPoint(10, 10));
+        pressed = true;
+    });
+    showReminderDialog(&window, reminderEnv(), QStringLiteral("exchange_journal"), QStringLiteral("Rent"));
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(count("reminders"), 0);
+    EXPECT_EQ(count("sync_records"), 0);
 }
 
 } // namespace
