@@ -1,6 +1,7 @@
 #include "print/journal_voucher_pdf.h"
 
 #include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "print/pdf_read_back.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,72 @@ TEST_F(JournalVoucherPdfTest, PashtoMirrorsTheTableAndPrintsDari)
     EXPECT_TRUE(text.contains(QString::fromUtf8("حمل"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("۱۴۰۳"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("50.00-"))) << text.toStdString();
+}
+
+} // namespace
+
+#include "features/gl/journal_voucher_print.h"
+#include "ui/widgets/print_preview_dialog.h"
+
+#include "gl_fixture.h"
+
+#include <QTimer>
+
+namespace {
+
+// The preview over a real file: the voucher's formats, and a page built from the business's
+// letterhead and the sides' ledgers.
+class JournalVoucherPreviewTest : public GlFileTest {
+protected:
+    void SetUp() override
+    {
+        GlFileTest::SetUp();
+        testTheme();
+        journalChart();
+        journalCurrenciesAndParties();
+        auto balance = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_bank_p-bank_usd"), tenant, QStringLiteral("bank"),
+                                                               QStringLiteral("p-bank"), QStringLiteral("usd"));
+        balance.balance = -50.0;
+        db().currencyRunningBalances().insert(balance);
+    }
+};
+
+TEST_F(JournalVoucherPreviewTest, ThePreviewOffersTheFourFormatsAndPrintsTheBalances)
+{
+    GlEnvironment e = env();
+    JournalScreenState state(e, false);
+    state.loadAll();
+    JournalVoucherValues values;
+    values.debitAccountId = QStringLiteral("bank");
+    values.creditAccountId = QStringLiteral("cash");
+    values.debitAccountName = QStringLiteral("Bank");
+    values.creditAccountName = QStringLiteral("Cash");
+    values.debitCurrencyId = QStringLiteral("usd");
+    values.debitCurrencyCode = QStringLiteral("USD");
+    values.creditCurrencyCode = QStringLiteral("AFN");
+    values.debitAmount = 10;
+    values.creditAmount = 700;
+    values.date = clockTime;
+    values.entryId = QStringLiteral("abcdef12-0000-0000-0000-000000000000");
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    QStringList names;
+    QString text;
+    QTimer::singleShot(0, &window, [&] {
+        auto* preview = window.findChild<PrintPreviewDialog*>();
+        ASSERT_NE(preview, nullptr);
+        for (const auto& [name, format] : preview->state().pageFormats())
+            names << name;
+        text = PdfReadBack(preview->pdfBytes()).compactText(0);
+        preview->reject();
+    });
+    showJournalVoucherPreview(&window, state, values);
+    EXPECT_EQ(names, (QStringList{kv::t(QStringLiteral("thermal80mm")), QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("Letter")}));
+    // The roll comes first; its page carries the bank's balance in dollars and the till's chart code.
+    EXPECT_TRUE(text.contains(QStringLiteral("abcdef12"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-50.00~(Dollar)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Cash(1000)"))) << text.toStdString();
 }
 
 } // namespace
