@@ -850,6 +850,10 @@ TEST_F(JournalEditFileTest, AnUpdatePostsAgainUnderTheSameIdAndKeepsTheVerificat
     EXPECT_EQ(after.verifiedBy, QStringLiteral("user-2"));
     EXPECT_EQ(after.updatedBy, QStringLiteral("user-1"));
     EXPECT_TRUE(after.updatedAt.has_value());
+    // The outbox carries the posted voucher, never its verification.
+    const QString payload = db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = 'journal_entries' AND record_id = 'm1'")).scalar().toText();
+    EXPECT_TRUE(payload.contains(QStringLiteral("\"lines\""))) << payload.toStdString();
+    EXPECT_FALSE(payload.contains(QStringLiteral("verified"))) << payload.toStdString();
     // The print of the update shows what was posted.
     EXPECT_EQ(outcome.print.debitCurrencyCode, QStringLiteral("USD"));
     EXPECT_EQ(outcome.print.entryId, QStringLiteral("m1"));
