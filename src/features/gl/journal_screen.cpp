@@ -588,10 +588,13 @@ void JournalScreen::showEditEntryDialog(const JournalWithLines& entry)
     hooks.preview = previewVoucher;
     hooks.confirmDelete = confirmDelete;
     hooks.remind = openReminder;
-    hooks.pickHijriDate = [](QWidget* owner, const QDate& initial) -> std::optional<QDate> {
-        const std::optional<JalaliDate> picked = JalaliDatePickerDialog::pick(owner, jalaliFromGregorian(initial));
-        return picked ? std::optional<QDate>(gregorianFromJalali(*picked)) : std::nullopt;
-    };
+    hooks.pickDate = pickEditDate;
+    hooks.pickHijriDate = pickEditHijriDate;
+    if (!hooks.pickHijriDate)
+        hooks.pickHijriDate = [](QWidget* owner, const QDate& initial) -> std::optional<QDate> {
+            const std::optional<JalaliDate> picked = JalaliDatePickerDialog::pick(owner, jalaliFromGregorian(initial));
+            return picked ? std::optional<QDate>(gregorianFromJalali(*picked)) : std::nullopt;
+        };
     auto* dialog = new JournalEditDialog(m_state, std::move(opening.state), journalPalette(dark()), std::move(hooks), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_edit = dialog;

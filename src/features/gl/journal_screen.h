@@ -45,6 +45,9 @@ public:
     std::function<bool(QWidget* parent)> confirmDelete;
     std::function<void(QWidget* parent, const JournalVoucherValues& values)> previewVoucher;
     std::function<void(QWidget* parent, const QString& defaultNote)> openReminder;
+    // The edit dialog's calendars; none keeps the standard pickers.
+    std::function<std::optional<QDate>(QWidget* parent, const QDate& initial)> pickEditDate;
+    std::function<std::optional<QDate>(QWidget* parent, const QDate& initial)> pickEditHijriDate;
     // The voucher form on screen; none in book mode and while a closed year is chosen.
     JournalVoucherCard* form() const { return m_form; }
 

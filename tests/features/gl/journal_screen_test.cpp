@@ -434,6 +434,7 @@ TEST_F(JournalFormScreenTest, AClosedYearHidesTheFormAndWithoutTheAddRightSaveIs
 
 } // namespace
 
+#include "features/gl/gl_widgets.h"
 #include "features/gl/journal_edit_dialog.h"
 
 #include <QLineEdit>
@@ -661,6 +662,29 @@ TEST_F(JournalEditDialogTest, APressBesideTheDialogClosesItWritingNothing)
     EXPECT_FALSE(db().journalEntries().findByKey(QStringLiteral("v6"))->description.has_value());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("dialogBarrier")), nullptr);
+}
+
+TEST_F(JournalEditDialogTest, EitherCalendarReplacesTheDayAndKeepsTheTime)
+{
+    voucher(QStringLiteral("v7"), QDateTime(QDate(2026, 3, 10), QTime(16, 45)));
+    QDate offered;
+    screen->pickEditDate = [&](QWidget*, const QDate& initial) {
+        offered = initial;
+        return std::optional<QDate>(QDate(2026, 2, 20));
+    };
+    // 1 Hamal 1405 is 21 March 2026.
+    screen->pickEditHijriDate = [](QWidget*, const QDate&) { return std::optional<QDate>(gregorianFromJalali({1405, 1, 1})); };
+    JournalEditDialog* dialog = open(QStringLiteral("v7"));
+    ASSERT_NE(dialog, nullptr);
+    auto* date = child<QPushButton>(dialog, "journalEditDate");
+    EXPECT_TRUE(date->text().startsWith(QStringLiteral("2026-03-10")));
+    QTest::mouseClick(date, Qt::LeftButton);
+    EXPECT_EQ(offered, QDate(2026, 3, 10));
+    EXPECT_EQ(dialog->state().entryDate, QDateTime(QDate(2026, 2, 20), QTime(16, 45)));
+    EXPECT_TRUE(date->text().startsWith(QStringLiteral("2026-02-20")));
+    QTest::mouseClick(child<QPushButton>(dialog, "journalEditHijri"), Qt::LeftButton);
+    EXPECT_EQ(dialog->state().entryDate, QDateTime(QDate(2026, 3, 21), QTime(16, 45)));
+    EXPECT_EQ(child<QPushButton>(dialog, "journalEditHijri")->text(), glHijriLine(QDate(2026, 3, 21)));
 }
 
 TEST_F(JournalEditDialogTest, AClosedYearShowsItsHintAndOpensNothing)
