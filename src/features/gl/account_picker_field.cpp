@@ -7,6 +7,8 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -71,7 +73,17 @@ AccountPickerField::AccountPickerField(std::vector<JournalPickableAccount> accou
                       .arg(neutral.name(), m_options.accent.name()));
     addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition);
     if (m_options.onCreate) {
-        QAction* add = addAction(QIcon(), QLineEdit::TrailingPosition);
+        // A "+" in the accent colour: the platform's themes rarely carry an add icon.
+        QPixmap plus(16, 16);
+        plus.fill(Qt::transparent);
+        {
+            QPainter painter(&plus);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(m_options.accent, 2.2, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(8, 3), QPointF(8, 13));
+            painter.drawLine(QPointF(3, 8), QPointF(13, 8));
+        }
+        QAction* add = addAction(QIcon(plus), QLineEdit::TrailingPosition);
         add->setObjectName(QStringLiteral("accountPickerAdd"));
         add->setText(QStringLiteral("+"));
         add->setToolTip(kv::t(QStringLiteral("add")));

@@ -1,5 +1,7 @@
 #include "features/gl/fiscal_year_screen.h"
 
+#include "ui/widgets/day_time_pickers.h"
+
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
@@ -24,7 +26,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,25 +41,6 @@ QLabel* mutedLabel(const QString& text, const ThemeColors& colors, QWidget* pare
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
     return label;
-}
-
-std::optional<QTime> pickTimeOfDay(QWidget* parent, const QTime& initial)
-{
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("glTimePicker"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* edit = new QTimeEdit(initial, &dialog);
-    edit->setDisplayFormat(QStringLiteral("HH:mm"));
-    layout->addWidget(edit);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(kv::t(QStringLiteral("cancel")), QDialogButtonBox::RejectRole);
-    buttons->addButton(kv::t(QStringLiteral("ok")), QDialogButtonBox::AcceptRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return edit->time();
 }
 
 QString hourMinute(const QDateTime& at)

@@ -1,12 +1,15 @@
 #include "features/gl/gl_widgets.h"
 
 #include "base/localization/translate.h"
+#include "base/solar_hijri.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/day_time_pickers.h"
 #include "ui/widgets/line_icons.h"
 
-#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QDialog>
-#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -120,21 +123,47 @@ DateBtn::DateBtn(const QString& label, bool set, std::function<void()> onTap, co
 
 std::optional<QDate> pickGlDate(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("glDatePicker"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(initial);
-    layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-    buttons->addButton(kv::t(QStringLiteral("ok"), QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return calendar->selectedDate();
+    return pickDayInRange(parent, initial, first, last);
+}
+
+QLineEdit* glAmountField(const QString& hint, QRgb tint, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setPlaceholderText(hint);
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(mid); padding: 6px 2px; background: transparent; }"
+                                       "QLineEdit:focus { border-bottom: 2px solid %1; }")
+                            .arg(QColor::fromRgba(tint).name()));
+    return edit;
+}
+
+QString glHijriLine(const QDate& date)
+{
+    const JalaliDate day = jalaliFromGregorian(date);
+    return QStringLiteral("🕓 ") + toPersianDigits(QStringLiteral("%1 / %2 / %3").arg(day.day).arg(day.month).arg(day.year));
+}
+
+QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColor, QRgb mutedColor, bool required, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* label = new QLabel(box);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<span style=\"color:%1\">●</span> <span style=\"color:%2; font-weight:600\">%3</span>%4")
+                       .arg(QColor::fromRgba(iconColor).name(), QColor::fromRgba(mutedColor).name(), kv::t(labelKey).toHtmlEscaped(),
+                            required ? QStringLiteral("<span style=\"color:#EF4444\"> *</span>") : QString()));
+    column->addWidget(label);
+    column->addWidget(control);
+    return box;
+}
+
+QCheckBox* glCheckBox(const QString& text, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 6px; }"
+                                      "QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid #94A3B8; border-radius: 3px; background: transparent; }"
+                                      "QCheckBox::indicator:checked { background: #38BDF8; border-color: #38BDF8; }"));
+    return box;
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
+class QLineEdit;
 class QScrollArea;
 class QWidget;
 
@@ -66,6 +68,17 @@ public:
 private:
     bool m_set;
 };
+
+// An amount input of the voucher forms: a hint, an underline drawn in the tint while focused.
+QLineEdit* glAmountField(const QString& hint, QRgb tint, QWidget* parent);
+// "🕓 " and day / month / year of the Solar Hijri date, in Persian digits.
+QString glHijriLine(const QDate& date);
+// A small label row above a control: a dot in the icon colour, the translated label in the
+// muted colour and a red " *" for a required field.
+QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColor, QRgb mutedColor, bool required, QWidget* parent);
+
+// A check box whose square shows on light and dark cards alike.
+QCheckBox* glCheckBox(const QString& text, QWidget* parent);
 
 // A modal calendar between the given days; none when cancelled.
 std::optional<QDate> pickGlDate(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last);

@@ -5,7 +5,14 @@
 #include "base/state_node.h"
 #include "features/gl/gl_widgets.h"
 #include "features/gl/journal_cards.h"
+#include "features/gl/journal_edit_dialog.h"
 #include "features/gl/journal_voucher_card.h"
+#include "features/gl/journal_voucher_print.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/dialog_barrier.h"
+#include "ui/widgets/jalali_date_picker_dialog.h"
+#include "ui/widgets/reminder_dialog.h"
 #include "session/fiscal_year_view.h"
 #include "session/permission_checks.h"
 #include "ui/widgets/depot_form.h"
@@ -186,6 +193,17 @@ JournalScreen::JournalScreen(GlEnvironment env, bool bookMode, QWidget* parent)
     , m_state(std::move(env), bookMode)
 {
     setObjectName(bookMode ? QStringLiteral("journalBookScreen") : QStringLiteral("journalVoucherScreen"));
+    confirmDelete = [this](QWidget* parent) {
+        PermissionGuard rights(m_state.environment().permissions, JournalScreenState::kModule);
+        return confirmDeleteAction(parent, kv::t(QStringLiteral("deleteEntryMessage")), kv::t(QStringLiteral("deleteEntry")), rights.deleteGuard());
+    };
+    previewVoucher = [this](QWidget* parent, const JournalVoucherValues& values) { showJournalVoucherPreview(parent, m_state, values); };
+    openReminder = [this](QWidget* parent, const QString& note) {
+        const GlEnvironment& env = m_state.environment();
+        ReminderDialogEnvironment reminders{[env] { return env.openDatabase(); }, [env] { return env.tenant(); }, [env] { env.push(); },
+                                            [env] { return env.now(); }, env.permissions, JournalScreenState::kModule};
+        showReminderDialog(parent, reminders, QStringLiteral("exchange_journal"), note);
+    };
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     render();
@@ -294,6 +312,11 @@ void JournalScreen::render()
             m_focusFormAfterRender = true;
             QTimer::singleShot(0, this, [this] { render(); });
         }, page);
+        // Over the screen: the card is drawn anew while the preview is open.
+        m_form->preview = [this](QWidget*, const JournalVoucherValues& values) {
+            if (previewVoucher)
+                previewVoucher(this, values);
+        };
         column->addWidget(m_form);
         if (m_focusFormAfterRender) {
             m_focusFormAfterRender = false;
@@ -533,12 +556,50 @@ QWidget* JournalScreen::buildList(int width, const std::vector<Currency>& curren
 
 void JournalScreen::openEntry(const JournalWithLines& entry)
 {
-    // Vouchers open the edit dialog once it is here; until then every entry is shown read-only.
+    if (journalIsEditable(entry)) {
+        showEditEntryDialog(entry);
+        return;
+    }
     const std::vector<Currency> currencies = m_state.environment().currencies ? m_state.environment().currencies() : std::vector<Currency>{};
     auto* dialog = new JournalReadOnlyDialog(entry, journalPalette(dark()), currencies, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_readOnly = dialog;
     dialog->open();
+}
+
+JournalEditDialog* JournalScreen::editDialog() const
+{
+    return qobject_cast<JournalEditDialog*>(m_edit.data());
+}
+
+void JournalScreen::showEditEntryDialog(const JournalWithLines& entry)
+{
+    JournalScreenState::EditOpening opening = m_state.openEdit(entry);
+    if (!opening.state) {
+        AppNotify::error(opening.error);
+        return;
+    }
+    JournalEditDialog::Hooks hooks;
+    QPointer<JournalScreen> alive(this);
+    hooks.onChanged = [alive] {
+        if (alive)
+            alive->render();
+    };
+    hooks.preview = previewVoucher;
+    hooks.confirmDelete = confirmDelete;
+    hooks.remind = openReminder;
+    hooks.pickDate = pickEditDate;
+    hooks.pickHijriDate = pickEditHijriDate;
+    if (!hooks.pickHijriDate)
+        hooks.pickHijriDate = [](QWidget* owner, const QDate& initial) -> std::optional<QDate> {
+            const std::optional<JalaliDate> picked = JalaliDatePickerDialog::pick(owner, jalaliFromGregorian(initial));
+            return picked ? std::optional<QDate>(gregorianFromJalali(*picked)) : std::nullopt;
+        };
+    auto* dialog = new JournalEditDialog(m_state, std::move(opening.state), journalPalette(dark()), std::move(hooks), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_edit = dialog;
+    // A press beside the dialog closes it without writing.
+    showOverBarrier(dialog, this);
 }
 
 void JournalScreen::resizeEvent(QResizeEvent* event)

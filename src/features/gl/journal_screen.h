@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class JournalEditDialog;
 class JournalVoucherCard;
 class QScrollArea;
 class QVBoxLayout;
@@ -35,6 +36,18 @@ public:
     void start();
     void openEntry(const JournalWithLines& entry);
     QDialog* readOnlyDialog() const { return m_readOnly; }
+    JournalEditDialog* editDialog() const;
+    // An editable voucher outside closed years with both legs opens the edit dialog; otherwise
+    // the reason is shown and nothing opens.
+    void showEditEntryDialog(const JournalWithLines& entry);
+
+    // What the edit dialog asks of the world; tests answer in their place.
+    std::function<bool(QWidget* parent)> confirmDelete;
+    std::function<void(QWidget* parent, const JournalVoucherValues& values)> previewVoucher;
+    std::function<void(QWidget* parent, const QString& defaultNote)> openReminder;
+    // The edit dialog's calendars; none keeps the standard pickers.
+    std::function<std::optional<QDate>(QWidget* parent, const QDate& initial)> pickEditDate;
+    std::function<std::optional<QDate>(QWidget* parent, const QDate& initial)> pickEditHijriDate;
     // The voucher form on screen; none in book mode and while a closed year is chosen.
     JournalVoucherCard* form() const { return m_form; }
 
@@ -54,6 +67,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     QPointer<QDialog> m_readOnly;
+    QPointer<QDialog> m_edit;
     JournalVoucherCard* m_form = nullptr;
     bool m_focusFormAfterRender = false;
     bool m_started = false;

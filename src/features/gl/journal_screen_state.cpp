@@ -1,5 +1,7 @@
 #include "features/gl/journal_screen_state.h"
 
+#include "features/gl/journal_edit_state.h"
+
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "base/exception_text.h"
@@ -8,6 +10,9 @@
 #include "domain/accounting/currency_suggestion.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "session/permission_checks.h"
+#include "domain/accounting/currency_conversion.h"
+#include "domain/accounting/currency_ledger.h"
+#include "domain/reports/report_format.h"
 
 #include <QTime>
 
@@ -22,18 +27,6 @@ const QString kFxCode = QStringLiteral("4300");
 QString amountText(double amount)
 {
     return QString::number(amount, 'f', 2);
-}
-
-// The first line off 4300 with a debit (or a credit) above 0.
-const JournalLineWithAccount* legOf(const JournalWithLines& entry, bool debit)
-{
-    for (const JournalLineWithAccount& line : entry.lines) {
-        if (line.code == kFxCode)
-            continue;
-        if ((debit ? line.line.debit : line.line.credit) > 0.0)
-            return &line;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -397,8 +390,9 @@ void JournalScreenState::toggleSort()
 
 QString JournalScreenState::entrySortLabel(const JournalWithLines& entry)
 {
-    const JournalLineWithAccount* debit = legOf(entry, true);
-    const JournalLineWithAccount* credit = legOf(entry, false);
+    const JournalVoucherLegs legs = journalVoucherLegs(entry);
+    const JournalLineWithAccount* debit = legs.debit;
+    const JournalLineWithAccount* credit = legs.credit;
     QString label = (debit ? debit->labeled() : kDash) + QStringLiteral(" → ") + (credit ? credit->labeled() : kDash);
     if (entry.entry.description && !entry.entry.description->isEmpty())
         label += QStringLiteral(" — ") + *entry.entry.description;
@@ -527,14 +521,9 @@ void JournalScreenState::debitAccountChanged(const QString& coaAccountId)
     m_form.debitAccountChanged(coaAccountId, suggestion);
 }
 
-double JournalScreenState::postJournalEntry(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date,
-                                            const QString& entryId, const QString& narration, bool isNew)
+ExchangeVoucher JournalScreenState::voucherOf(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date,
+                                              const QString& entryId, const QString& narration, bool isNew) const
 {
-    const auto db = m_env.openDatabase();
-    if (!db)
-        throw std::runtime_error("No active database. Please select an account.");
-    const QString user = m_env.user();
-    ExchangeJournalService service(*db, m_env.tenant(), user.isEmpty() ? std::nullopt : std::optional<QString>(user));
     ExchangeVoucher voucher;
     voucher.credit = credit;
     voucher.debit = debit;
@@ -543,11 +532,257 @@ double JournalScreenState::postJournalEntry(const ExchangeVoucherSide& credit, c
     voucher.isNew = isNew;
     voucher.accountLabel = [this](const QString& id) { return nameFor(id).value_or(QString()); };
     voucher.memo = narration;
-    const ExchangeJournalPosted posted = service.post(voucher);
+    return voucher;
+}
+
+namespace {
+
+std::shared_ptr<AppDatabase> requireDatabase(const GlEnvironment& env)
+{
+    auto db = env.openDatabase();
+    if (!db)
+        throw std::runtime_error("No active database. Please select an account.");
+    return db;
+}
+
+std::optional<QString> userOf(const GlEnvironment& env)
+{
+    const QString user = env.user();
+    return user.isEmpty() ? std::nullopt : std::optional<QString>(user);
+}
+
+} // namespace
+
+double JournalScreenState::postJournalEntry(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date,
+                                            const QString& entryId, const QString& narration, bool isNew)
+{
+    const auto db = requireDatabase(m_env);
+    ExchangeJournalService service(*db, m_env.tenant(), userOf(m_env));
+    const ExchangeJournalPosted posted = service.post(voucherOf(credit, debit, date, entryId, narration, isNew));
     if (posted.createdGainLossAccount)
         m_accounts.push_back(*posted.createdGainLossAccount);
     m_env.push();
     return posted.difference;
+}
+
+double JournalScreenState::updateJournalEntry(const QString& entryId, const ExchangeVoucherSide& debit, const ExchangeVoucherSide& credit,
+                                              const QDateTime& date, const QString& narration)
+{
+    const auto db = requireDatabase(m_env);
+    ExchangeJournalService service(*db, m_env.tenant(), userOf(m_env));
+    // The reversal and the new posting commit together: a post that fails leaves the voucher,
+    // its ledger rows and the party balances as they were.
+    const ExchangeJournalPosted posted = db->transaction([&] {
+        service.reverse(entryId);
+        return service.post(voucherOf(credit, debit, date, entryId, narration, false));
+    });
+    if (posted.createdGainLossAccount)
+        m_accounts.push_back(*posted.createdGainLossAccount);
+    m_env.push();
+    return posted.difference;
+}
+
+bool JournalScreenState::canEdit() const
+{
+    return !m_env.permissions || can(*m_env.permissions, PermAction::edit, kModule);
+}
+
+bool JournalScreenState::canDelete() const
+{
+    return !m_env.permissions || can(*m_env.permissions, PermAction::delete_, kModule);
+}
+
+void JournalScreenState::accountCreated(const QString& coaAccountId, bool debitSide)
+{
+    loadAccounts();
+    if (debitSide)
+        debitAccountChanged(coaAccountId);
+    else
+        m_form.creditAccountChanged(coaAccountId);
+}
+
+bool JournalScreenState::guardAdd() const
+{
+    return !m_env.permissions || guardPermission(*m_env.permissions, PermAction::add, kModule);
+}
+
+JournalScreenState::EditOpening JournalScreenState::openEdit(const JournalWithLines& entry) const
+{
+    EditOpening opening;
+    if (const std::optional<FiscalYear> year = m_fyView.lockingYear(entry.entry.entryDate)) {
+        opening.error = translate(QStringLiteral("fiscalYearReadOnlyHint")) + QStringLiteral(" — ") + year->name + QStringLiteral(" (")
+            + fmtDate(year->startDate) + QStringLiteral(" – ") + fmtDate(FiscalYearX{*year}.lastInstant()) + QStringLiteral(")");
+        return opening;
+    }
+    const JournalVoucherLegs legs = journalVoucherLegs(entry);
+    if (!legs.debit || !legs.credit) {
+        opening.error = translate(QStringLiteral("entryMissingLeg"));
+        return opening;
+    }
+    const auto db = m_env.openDatabase();
+    std::vector<Currency> currencies;
+    if (db)
+        currencies = db->currencies().select();
+    opening.state = std::make_unique<JournalEditState>(entry, legs, std::move(currencies), canEdit(), canDelete());
+    QStringList ids;
+    for (const std::optional<QString>& id : {entry.entry.createdBy, entry.entry.updatedBy, entry.entry.verifiedBy})
+        if (id && !id->isEmpty() && !ids.contains(*id))
+            ids.append(*id);
+    if (db && !ids.isEmpty()) {
+        QString marks;
+        SqlArgs args;
+        for (const QString& id : ids) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            args.push_back(id);
+        }
+        for (const User& user : db->users().select(Query{.where = QStringLiteral("\"id\" IN (") + marks + u')', .args = args}))
+            opening.state->usersById.insert(user.id, user);
+    }
+    return opening;
+}
+
+void JournalScreenState::reloadQuietly()
+{
+    try {
+        loadPeriodEntries();
+    } catch (const std::exception&) {
+        // The write stands; "refresh" reads the list again.
+    }
+}
+
+std::optional<QString> JournalScreenState::previewRefusal(const JournalEditState& edit) const
+{
+    if (edit.fields.debitAccountId.isEmpty() || edit.fields.creditAccountId.isEmpty())
+        return QStringLiteral("selectBothDebitCreditAccount");
+    if (!(JournalVoucherForm::amountOf(edit.fields.debitText) > 0.0) || !(JournalVoucherForm::amountOf(edit.fields.creditText) > 0.0))
+        return QStringLiteral("enterDebitCreditAmount");
+    return std::nullopt;
+}
+
+JournalVoucherValues JournalScreenState::voucherValues(const JournalEditState& edit, double difference) const
+{
+    return voucherValues(edit.fields, edit.entryDate, edit.entry().id, difference);
+}
+
+JournalVoucherValues JournalScreenState::voucherValues(const JournalVoucherForm& fields, const QDateTime& date, const QString& entryId,
+                                                       double difference) const
+{
+    const auto db = requireDatabase(m_env);
+    const QString tenant = m_env.tenant();
+    JournalVoucherValues values;
+    // A currency that is gone throws here, before anything is written or shown.
+    values.debitCurrencyCode = resolveCurrency(*db, tenant, fields.debitCurrencyId).code;
+    values.creditCurrencyCode = resolveCurrency(*db, tenant, fields.creditCurrencyId).code;
+    const std::optional<Currency> base = getBaseCurrency(*db, tenant);
+    values.baseSymbol = base ? base->symbol : QString();
+    values.debitAccountId = fields.debitAccountId;
+    values.creditAccountId = fields.creditAccountId;
+    values.debitAccountName = nameFor(fields.debitAccountId).value_or(QString());
+    values.creditAccountName = nameFor(fields.creditAccountId).value_or(QString());
+    values.debitCurrencyId = fields.debitCurrencyId;
+    values.creditCurrencyId = fields.creditCurrencyId;
+    values.debitAmount = JournalVoucherForm::amountOf(fields.debitText);
+    values.creditAmount = JournalVoucherForm::amountOf(fields.creditText);
+    values.difference = difference;
+    values.date = date;
+    values.entryId = entryId;
+    values.narration = fields.narration.trimmed();
+    return values;
+}
+
+JournalScreenState::EditOutcome JournalScreenState::doUpdate(JournalEditState& edit)
+{
+    EditOutcome outcome;
+    if (edit.busy)
+        return outcome;
+    if (m_env.permissions && !guardPermission(*m_env.permissions, PermAction::edit, kModule))
+        return outcome;
+    if (const std::optional<QString> refusal = edit.fields.refusal()) {
+        outcome.messageKey = refusal;
+        return outcome;
+    }
+    edit.busy = true;
+    try {
+        outcome.print = voucherValues(edit, 0.0);
+        outcome.difference = updateJournalEntry(edit.entry().id, {edit.fields.debitAccountId, edit.fields.debitCurrencyId, outcome.print.debitAmount},
+                                                {edit.fields.creditAccountId, edit.fields.creditCurrencyId, outcome.print.creditAmount},
+                                                edit.entryDate, outcome.print.narration);
+        outcome.print.difference = outcome.difference;
+    } catch (...) {
+        outcome.messageKey = QStringLiteral("failedToUpdate");
+        outcome.error = exceptionText(std::current_exception());
+        edit.busy = false;
+        return outcome;
+    }
+    outcome.done = true;
+    outcome.messageKey = QStringLiteral("journalEntryUpdated");
+    reloadQuietly();
+    return outcome;
+}
+
+bool JournalScreenState::doToggleVerified(JournalEditState& edit)
+{
+    if (edit.busy || !edit.canEdit)
+        return false;
+    if (m_env.permissions && !guardPermission(*m_env.permissions, PermAction::edit, kModule))
+        return false;
+    const auto db = requireDatabase(m_env);
+    const bool verified = !edit.isVerified;
+    const QDateTime now = m_env.now();
+    const std::optional<QString> user = userOf(m_env);
+    JournalEntriesCompanion change;
+    change.isVerified = verified;
+    change.verifiedAt = verified ? std::optional<QDateTime>(now) : std::nullopt;
+    change.verifiedBy = verified ? user : std::nullopt;
+    db->journalEntries().update(change, QStringLiteral("\"id\" = ?"), {edit.entry().id});
+    if (verified && user && !edit.usersById.contains(*user))
+        if (const auto row = db->users().findByKey(*user))
+            edit.usersById.insert(row->id, *row);
+    edit.isVerified = verified;
+    edit.verifiedAt = verified ? std::optional<QDateTime>(now) : std::nullopt;
+    edit.verifiedBy = verified ? user : std::nullopt;
+    reloadQuietly();
+    return true;
+}
+
+JournalScreenState::EditOutcome JournalScreenState::doDelete(JournalEditState& edit)
+{
+    EditOutcome outcome;
+    if (edit.busy)
+        return outcome;
+    if (m_env.permissions && !guardPermission(*m_env.permissions, PermAction::delete_, kModule))
+        return outcome;
+    edit.busy = true;
+    try {
+        const auto db = requireDatabase(m_env);
+        ExchangeJournalService(*db, m_env.tenant(), userOf(m_env)).deleteVoucher(edit.entry().id);
+        m_env.push();
+    } catch (...) {
+        outcome.messageKey = QStringLiteral("failedToDelete");
+        outcome.error = exceptionText(std::current_exception());
+        edit.busy = false;
+        return outcome;
+    }
+    outcome.done = true;
+    outcome.messageKey = QStringLiteral("entryDeleted");
+    reloadQuietly();
+    return outcome;
+}
+
+JournalVoucherSide JournalScreenState::acctInfo(const QString& coaAccountId, const std::optional<QString>& currencyId) const
+{
+    const auto db = requireDatabase(m_env);
+    const QString tenant = m_env.tenant();
+    const std::optional<CoaAccount> chart = db->coaAccounts().findByKey(coaAccountId);
+    const std::optional<Account> party = db->accounts().selectOne(Query{.where = QStringLiteral("\"coa_account_id\" = ?"),
+                                                                        .args = {coaAccountId},
+                                                                        .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC"),
+                                                                        .limit = 1});
+    if (!party)
+        return {chart ? chart->accountCode : QString(), 0.0};
+    const Currency currency = resolveCurrency(*db, tenant, currencyId);
+    const QString code = chart && !chart->accountCode.isEmpty() ? chart->accountCode : party->accountNumber.value_or(QString());
+    return {code, getRunningBalance(*db, currency.id, party->id, party->type, tenant)};
 }
 
 JournalScreenState::SaveOutcome JournalScreenState::saveEntry(const std::vector<Currency>& currencies)
@@ -577,6 +812,15 @@ JournalScreenState::SaveOutcome JournalScreenState::saveEntry(const std::vector<
     }
     outcome.posted = true;
     outcome.messageKey = QStringLiteral("journalEntryPosted");
+    if (m_form.printAfterSave) {
+        try {
+            outcome.print = voucherValues(m_form, JournalVoucherForm::parseEntryDateTime(m_form.entryDate, m_form.entryTime, m_env.now()),
+                                          outcome.entryId, outcome.difference);
+        } catch (const std::exception& error) {
+            // Posted all the same; the print tells its own failure.
+            outcome.error = QString::fromUtf8(error.what());
+        }
+    }
     m_form.clear();
     m_form.saving = false;
     try {

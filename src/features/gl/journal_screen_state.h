@@ -7,6 +7,7 @@
 #include "features/gl/journal_voucher_form_state.h"
 #include "domain/accounting/exchange_journal_service.h"
 #include "session/fiscal_year_view.h"
+#include "print/journal_voucher_pdf.h"
 
 #include <QHash>
 #include <QRgb>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class LiveQuery;
+class JournalEditState;
 
 // A line of a listed entry with the account it is on.
 struct JournalLineWithAccount {
@@ -175,6 +177,8 @@ public:
     bool canAdd() const;
     // A debit account picked: a party account's single currency moves both sides to it.
     void debitAccountChanged(const QString& coaAccountId);
+    // An account made from a picker: read the accounts again and pick it on its side.
+    void accountCreated(const QString& coaAccountId, bool debitSide);
 
     // What a save came to: the message to show (none after a refused right, whose check has told
     // the user), the error's text after a failed post, and the difference posted.
@@ -184,11 +188,50 @@ public:
         QString error;
         double difference = 0.0;
         QString entryId;
+        // With the print box ticked: what the voucher print shows.
+        std::optional<JournalVoucherValues> print;
     };
     SaveOutcome saveEntry(const std::vector<Currency>& currencies);
     // The screen's one road to the posting service; a 4300 it creates joins the accounts.
     double postJournalEntry(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date, const QString& entryId,
                             const QString& narration, bool isNew = true);
+
+    // The edit dialog's state for an entry, or the error to show instead: a closed year holds its
+    // date ("fiscalYearReadOnlyHint" with the year), or a leg is missing ("entryMissingLeg").
+    struct EditOpening {
+        std::unique_ptr<JournalEditState> state;
+        QString error;
+    };
+    EditOpening openEdit(const JournalWithLines& entry) const;
+    bool canEdit() const;
+    bool canDelete() const;
+    // The reminder of a voucher needs the add right; a refusal tells the user itself.
+    bool guardAdd() const;
+
+    // What an action of the edit dialog came to: the message key to show (none after a refused
+    // right), the error's text, and for an update the difference and what a print would show.
+    struct EditOutcome {
+        bool done = false;
+        std::optional<QString> messageKey;
+        QString error;
+        double difference = 0.0;
+        JournalVoucherValues print;
+    };
+    // Reverses the voucher and posts it again under its id, all in one transaction.
+    EditOutcome doUpdate(JournalEditState& edit);
+    // The verification stays on this computer: no outbox record, no push.
+    bool doToggleVerified(JournalEditState& edit);
+    // After the user confirmed: reverses, removes and queues the delete.
+    EditOutcome doDelete(JournalEditState& edit);
+    // The dialog's unsaved fields as a print shows them, or the message key that refuses it.
+    std::optional<QString> previewRefusal(const JournalEditState& edit) const;
+    JournalVoucherValues voucherValues(const JournalEditState& edit, double difference) const;
+    JournalVoucherValues voucherValues(const JournalVoucherForm& fields, const QDateTime& date, const QString& entryId, double difference) const;
+    // Both writes or neither; answers the posted difference.
+    double updateJournalEntry(const QString& entryId, const ExchangeVoucherSide& debit, const ExchangeVoucherSide& credit, const QDateTime& date,
+                              const QString& narration);
+    // The code and the party's balance in the currency that a printed side shows.
+    JournalVoucherSide acctInfo(const QString& coaAccountId, const std::optional<QString>& currencyId) const;
 
     // The hint of the read-only view: a document's entry is changed in its document.
     static QString readOnlyHintKey(const JournalEntry& entry);
@@ -197,6 +240,9 @@ private:
     QString translate(const QString& key) const;
     JournalLineWithAccount lineOf(const JournalLine& line) const;
     void bookFiltersChanged(const std::function<void()>& change);
+    ExchangeVoucher voucherOf(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date, const QString& entryId,
+                              const QString& narration, bool isNew) const;
+    void reloadQuietly();
 
     GlEnvironment m_env;
     bool m_bookMode;

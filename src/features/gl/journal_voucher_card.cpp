@@ -4,22 +4,27 @@
 #include "base/solar_hijri.h"
 #include "features/gl/account_picker_field.h"
 #include "features/gl/gl_widgets.h"
+#include "session/permission_checks.h"
+#include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/jalali_date_picker_dialog.h"
 
+#include <QCheckBox>
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -31,24 +36,6 @@ constexpr QRgb kCyan = 0xFF06B6D4;
 QString css(QRgb color)
 {
     return QColor::fromRgba(color).name();
-}
-
-QLineEdit* amountInput(const QString& hint, QRgb tint, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setPlaceholderText(hint);
-    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(mid); padding: 6px 2px; background: transparent; }"
-                                       "QLineEdit:focus { border-bottom: 2px solid %1; }")
-                            .arg(css(tint)));
-    return edit;
-}
-
-// Day / month / year of the Solar Hijri date, in Persian digits.
-QString hijriLine(const QDate& date)
-{
-    const JalaliDate day = jalaliFromGregorian(date);
-    return QStringLiteral("🕓 ") + toPersianDigits(QStringLiteral("%1 / %2 / %3").arg(day.day).arg(day.month).arg(day.year));
 }
 
 bool isEnter(QEvent* event)
@@ -89,7 +76,7 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
     m_date->setObjectName(QStringLiteral("voucherDate"));
     m_date->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; padding: 6px 10px; font-weight: 600; }")
                               .arg(css(m_palette.value(QStringLiteral("bdr")))));
-    m_hijri = new QPushButton(hijriLine(form.currentDate(m_state.environment().now())), dateBox);
+    m_hijri = new QPushButton(glHijriLine(form.currentDate(m_state.environment().now())), dateBox);
     m_hijri->setObjectName(QStringLiteral("voucherHijriDate"));
     m_hijri->setFlat(true);
     m_hijri->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; text-align: left; }").arg(css(m_palette.value(QStringLiteral("accent")))));
@@ -116,7 +103,7 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
                                                  refreshDerived();
                                              },
                                              [this] { QTimer::singleShot(0, m_debitCurrency, [this] { m_debitCurrency->setFocus(); }); },
-                                             {},
+                                             [this] { createAccount(true); },
                                              dark},
                                             this);
     m_creditAccount = new AccountPickerField(m_state.pickables(), selected(form.creditAccountId),
@@ -126,7 +113,7 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
                                                   refreshDerived();
                                               },
                                               [this] { QTimer::singleShot(0, m_creditCurrency, [this] { m_creditCurrency->setFocus(); }); },
-                                              {},
+                                              [this] { createAccount(false); },
                                               dark},
                                              this);
     m_debitAccount->setObjectName(QStringLiteral("voucherDebitAccount"));
@@ -138,8 +125,8 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
     for (CurrencyChipPicker* picker : {m_debitCurrency, m_creditCurrency})
         picker->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 2px 4px; min-width: 70px; }"));
     m_creditCurrency->setObjectName(QStringLiteral("voucherCreditCurrency"));
-    m_debitAmount = amountInput(QStringLiteral("0.00"), kDebitTint, this);
-    m_creditAmount = amountInput(QStringLiteral("0.00"), kCreditTint, this);
+    m_debitAmount = glAmountField(QStringLiteral("0.00"), kDebitTint, this);
+    m_creditAmount = glAmountField(QStringLiteral("0.00"), kCreditTint, this);
     m_debitAmount->setObjectName(QStringLiteral("voucherDebitAmount"));
     m_creditAmount->setObjectName(QStringLiteral("voucherCreditAmount"));
     m_debitAmount->setText(form.debitText);
@@ -170,7 +157,7 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
     auto* rateColumn = new QVBoxLayout(m_rateBox);
     rateColumn->setContentsMargins(0, 0, 0, 0);
     auto* rateRow = new QHBoxLayout;
-    m_rate = amountInput(QStringLiteral("1.00"), kCyan, m_rateBox);
+    m_rate = glAmountField(QStringLiteral("1.00"), kCyan, m_rateBox);
     m_rate->setObjectName(QStringLiteral("voucherRate"));
     m_rate->setFixedWidth(150);
     m_rate->setText(form.rateText);
@@ -270,8 +257,13 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
     rule->setFixedHeight(1);
     rule->setStyleSheet(QStringLiteral("background: %1;").arg(css(m_palette.value(QStringLiteral("bdr")))));
     column->addWidget(rule);
+    m_print = glCheckBox(kv::t(QStringLiteral("print")), this);
+    m_print->setObjectName(QStringLiteral("voucherPrint"));
+    m_print->setChecked(form.printAfterSave);
+    connect(m_print, &QCheckBox::toggled, this, [this](bool on) { m_state.form().printAfterSave = on; });
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
+    actions->addWidget(m_print);
     actions->addWidget(m_save);
     column->addLayout(actions);
     refreshDerived();
@@ -285,18 +277,7 @@ std::vector<Currency> JournalVoucherCard::currencies() const
 
 QWidget* JournalVoucherCard::labeled(QWidget* control, const QString& labelKey, QRgb iconColor, bool required)
 {
-    auto* box = new QWidget(this);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* label = new QLabel(box);
-    label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<span style=\"color:%1\">●</span> <span style=\"color:%2; font-weight:600\">%3</span>%4")
-                       .arg(css(iconColor), css(m_palette.value(QStringLiteral("mut"))), kv::t(labelKey).toHtmlEscaped(),
-                            required ? QStringLiteral("<span style=\"color:#EF4444\"> *</span>") : QString()));
-    column->addWidget(label);
-    column->addWidget(control);
-    return box;
+    return glLabeledField(control, labelKey, iconColor, m_palette.value(QStringLiteral("mut")), required, this);
 }
 
 void JournalVoucherCard::refreshDerived()
@@ -328,7 +309,7 @@ void JournalVoucherCard::setDate(const QDate& date)
 {
     m_state.form().setDate(date);
     m_date->setText(m_state.form().entryDate);
-    m_hijri->setText(hijriLine(date));
+    m_hijri->setText(glHijriLine(date));
     focusDebitAccount();
 }
 
@@ -347,6 +328,28 @@ void JournalVoucherCard::onCreditCurrency(const std::optional<QString>& id)
     m_rate->setText(m_state.form().rateText);
     refreshDerived();
     QLineEdit* next = m_state.form().showRate() ? m_rate : m_creditAmount;
+    QTimer::singleShot(0, next, [next] { next->setFocus(); });
+}
+
+void JournalVoucherCard::createAccount(bool debitSide)
+{
+    PermissionState* rights = m_state.environment().permissions;
+    if (rights && !guardPermission(*rights, PermAction::add, QStringLiteral("accounts.ledger")))
+        return;
+    QPointer<JournalVoucherCard> alive(this);
+    const std::optional<OpenedAccountIds> created = openAccountForm(window(), std::nullopt);
+    if (!created || !alive)
+        return;
+    m_state.accountCreated(created->coaAccountId, debitSide);
+    const JournalVoucherForm& form = m_state.form();
+    const auto selected = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
+    m_debitAccount->setAccounts(m_state.pickables(), selected(form.debitAccountId));
+    m_creditAccount->setAccounts(m_state.pickables(), selected(form.creditAccountId));
+    m_debitCurrency->setCurrencyId(form.debitCurrencyId);
+    m_creditCurrency->setCurrencyId(form.creditCurrencyId);
+    refreshDerived();
+    glToast(kv::t(QStringLiteral("accountCreatedSuccessfully")), true);
+    CurrencyChipPicker* next = debitSide ? m_debitCurrency : m_creditCurrency;
     QTimer::singleShot(0, next, [next] { next->setFocus(); });
 }
 
@@ -386,6 +389,17 @@ void JournalVoucherCard::save()
         return;
     }
     glToast(kv::t(*outcome.messageKey), true);
+    if (m_state.form().printAfterSave) {
+        // The voucher stays posted whatever the print does.
+        try {
+            if (!outcome.print)
+                throw std::runtime_error(outcome.error.toStdString());
+            if (preview)
+                preview(this, *outcome.print);
+        } catch (const std::exception& error) {
+            AppNotify::error(kv::t(QStringLiteral("printFailed")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        }
+    }
     if (m_onSaved)
         m_onSaved();
 }

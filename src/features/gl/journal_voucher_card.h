@@ -7,6 +7,7 @@
 #include <functional>
 
 class AccountPickerField;
+class QCheckBox;
 class CurrencyChipPicker;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,8 @@ public:
     // The date pickers; tests answer in their place.
     std::function<std::optional<QDate>(QWidget* parent, const QDate& initial)> pickDate;
     std::function<std::optional<QDate>(QWidget* parent, const QDate& initial)> pickHijriDate;
+    // The voucher print after a post with the print box ticked; a failure reaches the caller.
+    std::function<void(QWidget* parent, const JournalVoucherValues& values)> preview;
 
     AccountPickerField* debitAccount() const { return m_debitAccount; }
     AccountPickerField* creditAccount() const { return m_creditAccount; }
@@ -44,6 +47,7 @@ public:
     QLabel* rateHint() const { return m_rateHint; }
     QWidget* rateRow() const { return m_rateBox; }
     QPushButton* saveButton() const { return m_save; }
+    QCheckBox* printBox() const { return m_print; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +58,8 @@ private:
     void setDate(const QDate& date);
     void onDebitCurrency(const std::optional<QString>& id);
     void onCreditCurrency(const std::optional<QString>& id);
+    // The party-account form from a picker; the new account is picked on that side.
+    void createAccount(bool debitSide);
 
     JournalScreenState& m_state;
     std::function<void()> m_onSaved;
@@ -75,4 +81,5 @@ private:
     QLabel* m_difference = nullptr;
     QLineEdit* m_narration = nullptr;
     QPushButton* m_save = nullptr;
+    QCheckBox* m_print = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <tuple>
 #include <optional>
 
 // A currency row as the screens' currency list holds it.
@@ -126,6 +127,24 @@ protected:
                 QStringLiteral("Bank"));
         account(QStringLiteral("fx"), QStringLiteral("4300"), QStringLiteral("income"), QStringLiteral("credit"), std::nullopt, 1000, QString(), true,
                 QStringLiteral("Exchange Gain/Loss"));
+    }
+
+    // AFN as the base, USD at 70, and the till's and the bank's party accounts on 1000 and 1100.
+    void journalCurrenciesAndParties()
+    {
+        db().transaction([&] {
+            auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+            afn.isBase = true;
+            db().currencies().insert(afn);
+            auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("US Dollar"));
+            usd.exchangeRate = 70.0;
+            db().currencies().insert(usd);
+            for (const auto& [id, coa, type] : {std::tuple{"p-till", "cash", "cash"}, std::tuple{"p-bank", "bank", "bank"}}) {
+                auto row = AccountsCompanion::insert(QString::fromLatin1(id), tenant, QString::fromLatin1(type), QString::fromLatin1(id));
+                row.coaAccountId = QString::fromLatin1(coa);
+                db().accounts().insert(row);
+            }
+        });
     }
 
     static QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0) { return QDateTime(QDate(y, m, d), QTime(h, min, s)); }

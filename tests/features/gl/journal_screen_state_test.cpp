@@ -446,18 +446,9 @@ protected:
     void SetUp() override
     {
         JournalStateTest::SetUp();
-        db().transaction([&] {
-            auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
-            afn.isBase = true;
-            db().currencies().insert(afn);
-            auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("US Dollar"));
-            usd.exchangeRate = 70.0;
-            db().currencies().insert(usd);
-            // No 4300 yet: the first voucher with a difference makes it.
-            db().coaAccounts().deleteWhere(QStringLiteral("id = 'fx'"), {});
-            party(QStringLiteral("p-till"), QStringLiteral("cash"), QStringLiteral("cash"));
-            party(QStringLiteral("p-bank"), QStringLiteral("bank"), QStringLiteral("bank"));
-        });
+        journalCurrenciesAndParties();
+        // No 4300 yet: the first voucher with a difference makes it.
+        db().coaAccounts().deleteWhere(QStringLiteral("id = 'fx'"), {});
     }
 
     struct Golden {
@@ -602,6 +593,428 @@ TEST_F(JournalPostingTest, PickingAPartysAccountSuggestsItsOneCurrency)
     // The till holds nothing: both sides go back to the base.
     s->debitAccountChanged(QStringLiteral("cash"));
     EXPECT_FALSE(s->form().debitCurrencyId.has_value());
+}
+
+} // namespace
+
+#include "features/gl/journal_edit_state.h"
+
+namespace {
+
+JournalLineWithAccount legLine(const QString& account, const QString& code, double debit, double credit, std::optional<QString> currency = std::nullopt,
+                               std::optional<double> original = std::nullopt)
+{
+    JournalLine line;
+    line.id = AppDatabase::newId();
+    line.coaAccountId = account;
+    line.debit = debit;
+    line.credit = credit;
+    line.currencyId = currency;
+    line.originalAmount = original;
+    return {line, code, code, std::nullopt, false};
+}
+
+JournalWithLines entryWith(std::optional<QString> type, std::vector<JournalLineWithAccount> lines)
+{
+    JournalWithLines out;
+    out.entry.id = QStringLiteral("e1");
+    out.entry.referenceType = std::move(type);
+    out.entry.entryDate = QDateTime(QDate(2026, 3, 10), QTime(14, 45, 30));
+    out.lines = std::move(lines);
+    return out;
+}
+
+const std::vector<Currency> kEditCurrencies = {testCurrency(QStringLiteral("afn"), QStringLiteral("AFN"), 1.0, true),
+                                               testCurrency(QStringLiteral("usd"), QStringLiteral("USD"), 70.0, false),
+                                               testCurrency(QStringLiteral("eur"), QStringLiteral("EUR"), 80.0, false)};
+
+JournalEditState editOf(const JournalWithLines& entry)
+{
+    return JournalEditState(entry, journalVoucherLegs(entry), kEditCurrencies, true, true);
+}
+
+TEST(JournalEditRules, WhichEntriesOpenForEditing)
+{
+    const QString journal = QStringLiteral("exchange_journal");
+    struct Case {
+        const char* name;
+        JournalWithLines entry;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"a voucher", entryWith(journal, {legLine("cash", "1000", 10, 0), legLine("bank", "1100", 0, 10)}), true},
+        {"a manual entry with a 4300 line",
+         entryWith(std::nullopt, {legLine("cash", "1000", 10, 0), legLine("bank", "1100", 0, 9), legLine("fx", "4300", 0, 1)}), true},
+        {"an empty kind", entryWith(QString(), {legLine("cash", "1000", 10, 0), legLine("bank", "1100", 0, 10)}), true},
+        {"an expense", entryWith(QStringLiteral("expense"), {legLine("cash", "1000", 10, 0), legLine("bank", "1100", 0, 10)}), false},
+        {"two debits",
+         entryWith(journal, {legLine("cash", "1000", 5, 0), legLine("cash", "1000", 5, 0), legLine("bank", "1100", 0, 10)}), false},
+        {"only 4300 debits", entryWith(journal, {legLine("fx", "4300", 3, 0), legLine("cash", "1000", 0, 3)}), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(journalIsEditable(c.entry), c.editable) << c.name;
+}
+
+TEST(JournalEditRules, TwelveHourClock)
+{
+    const std::pair<QTime, const char*> cases[] = {{QTime(0, 5), "12:05 AM"}, {QTime(13, 30), "1:30 PM"}, {QTime(12, 0), "12:00 PM"},
+                                                   {QTime(11, 59), "11:59 AM"}, {QTime(23, 1), "11:01 PM"}};
+    for (const auto& [time, text] : cases)
+        EXPECT_EQ(fmtClock(QDateTime(QDate(2026, 1, 1), time)), QString::fromLatin1(text));
+}
+
+TEST(JournalEditRules, AVoucherInTwoCurrenciesOpensAtItsRateAndTurnsIt)
+{
+    // 100 USD against 7,000 AFN.
+    const JournalWithLines entry = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 7000, 0, QStringLiteral("usd"), 100.0),
+                                                                                  legLine("cash", "1000", 0, 7000, QStringLiteral("afn"), 7000.0)});
+    JournalEditState edit = editOf(entry);
+    EXPECT_EQ(edit.fields.debitText, QStringLiteral("100.00"));
+    EXPECT_EQ(edit.fields.creditText, QStringLiteral("7000.00"));
+    EXPECT_EQ(edit.fields.rateText, QStringLiteral("70.0000"));
+    EXPECT_TRUE(edit.fields.rateMultiplies);
+    EXPECT_TRUE(edit.fields.creditCurrencyChosen);
+    EXPECT_TRUE(edit.cross());
+    EXPECT_EQ(edit.rateHint(), (JournalVoucherForm::RateHint{QStringLiteral("USD"), QStringLiteral("70.0000"), QStringLiteral("AFN")}));
+    edit.pressRateOp(false);
+    EXPECT_EQ(edit.fields.rateText, QStringLiteral("0.0143"));
+    // Dividing, the chip holds the credit currency.
+    EXPECT_EQ(edit.rateHint()->from, QStringLiteral("AFN"));
+    EXPECT_EQ(edit.fields.creditText, QStringLiteral("6993.01"));
+    // Pressing the highlighted one changes nothing but the credit it derives.
+    edit.fields.creditText = QStringLiteral("1");
+    edit.pressRateOp(false);
+    EXPECT_EQ(edit.fields.rateText, QStringLiteral("0.0143"));
+    EXPECT_EQ(edit.fields.creditText, QStringLiteral("6993.01"));
+    EXPECT_NEAR(edit.editCrossRate(QStringLiteral("usd"), QStringLiteral("eur")), 0.875, 1e-12);
+    EXPECT_NEAR(edit.difference(), 7000.0 - 6993.01, 1e-9);
+
+    edit.pressRateOp(true);
+    edit.setRateText(QStringLiteral("2.5"));
+    edit.pressRateOp(false);
+    EXPECT_EQ(edit.fields.rateText, QStringLiteral("0.4000"));
+    edit.pressRateOp(true);
+    EXPECT_EQ(edit.fields.rateText, QStringLiteral("2.5000"));
+    // A rate of 0, an empty one or one that is no number leaves the credit and hides the hint.
+    for (const char* rate : {"0", "", "nan", "inf"}) {
+        edit.fields.creditText = QStringLiteral("123.00");
+        edit.setRateText(QString::fromLatin1(rate));
+        EXPECT_EQ(edit.fields.creditText, QStringLiteral("123.00")) << rate;
+        EXPECT_FALSE(edit.rateHint().has_value()) << rate;
+    }
+}
+
+TEST(JournalEditRules, OneCurrencyCopiesTheDebitAndTheDebitCurrencyDragsTheCreditUntilPicked)
+{
+    const JournalWithLines entry = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 50, 0), legLine("cash", "1000", 0, 50)});
+    JournalEditState edit = editOf(entry);
+    EXPECT_FALSE(edit.cross());
+    EXPECT_FALSE(edit.fields.creditCurrencyChosen);
+    edit.setDebitText(QStringLiteral("12.5"));
+    EXPECT_EQ(edit.fields.creditText, QStringLiteral("12.50"));
+    // A debit of 0 or no number leaves the credit.
+    for (const char* debit : {"0", "abc", "nan", "-inf"}) {
+        edit.setDebitText(QString::fromLatin1(debit));
+        EXPECT_EQ(edit.fields.creditText, QStringLiteral("12.50")) << debit;
+    }
+    edit.setDebitText(QStringLiteral("10"));
+    edit.pickDebitCurrency(QStringLiteral("usd"));
+    EXPECT_EQ(edit.fields.creditCurrencyId, QStringLiteral("usd"));
+    EXPECT_EQ(edit.fields.rateText, QStringLiteral("1.0000"));
+    EXPECT_EQ(edit.fields.creditText, QStringLiteral("10.00"));
+    edit.pickCreditCurrency(std::nullopt);
+    EXPECT_EQ(edit.fields.rateText, QStringLiteral("70.0000"));
+    EXPECT_EQ(edit.fields.creditText, QStringLiteral("700.00"));
+    edit.pickDebitCurrency(QStringLiteral("eur"));
+    EXPECT_FALSE(edit.fields.creditCurrencyId.has_value());
+    EXPECT_EQ(edit.fields.rateText, QStringLiteral("80.0000"));
+    // Dividing, a currency change writes the reciprocal.
+    edit.pressRateOp(false);
+    edit.pickDebitCurrency(QStringLiteral("usd"));
+    EXPECT_EQ(edit.fields.rateText, QStringLiteral("0.0143"));
+}
+
+TEST(JournalEditRules, ADayPickedKeepsTheTimeAndNamesComeFromMailNameOrNothing)
+{
+    const JournalWithLines entry = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 50, 0), legLine("cash", "1000", 0, 50)});
+    JournalEditState edit = editOf(entry);
+    edit.setDay(QDate(2026, 2, 1));
+    EXPECT_EQ(edit.entryDate, QDateTime(QDate(2026, 2, 1), QTime(14, 45)));
+    User mailed;
+    mailed.id = QStringLiteral("u1");
+    mailed.name = QStringLiteral("Ahmad");
+    mailed.email = QStringLiteral("a@x.af");
+    User named = mailed;
+    named.id = QStringLiteral("u2");
+    named.email = QString();
+    edit.usersById.insert(mailed.id, mailed);
+    edit.usersById.insert(named.id, named);
+    EXPECT_EQ(edit.shownName(QStringLiteral("u1")), QStringLiteral("a@x.af"));
+    EXPECT_EQ(edit.shownName(QStringLiteral("u2")), QStringLiteral("Ahmad"));
+    EXPECT_FALSE(edit.shownName(QStringLiteral("gone")).has_value());
+    EXPECT_FALSE(edit.shownName(std::nullopt).has_value());
+}
+
+// Editing posted vouchers on a real file.
+class JournalEditFileTest : public JournalPostingTest {
+protected:
+    QString posted(JournalScreenState& s, const QString& debit, std::optional<QString> currency, const QString& credit)
+    {
+        const auto outcome = save(s, debit, std::move(currency), credit, QStringLiteral("first"));
+        EXPECT_TRUE(outcome.posted) << outcome.error.toStdString();
+        s.loadPeriodEntries();
+        return outcome.entryId;
+    }
+    const JournalWithLines& listed(JournalScreenState& s, const QString& id)
+    {
+        for (const JournalWithLines& e : s.entries())
+            if (e.entry.id == id)
+                return e;
+        ADD_FAILURE() << "not listed " << id.toStdString();
+        return s.entries().front();
+    }
+    // Every row an update touches, as text, to compare before and after.
+    QStringList snapshot()
+    {
+        QStringList rows;
+        for (const char* sql : {"SELECT id, coa_account_id, debit, credit, currency_id, original_amount FROM journal_lines ORDER BY id",
+                                "SELECT id, entry_date, description, reference_type, updated_at FROM journal_entries ORDER BY id",
+                                "SELECT id, amount, direction, currency_id FROM currency_ledger_entries ORDER BY id",
+                                "SELECT id, balance FROM currency_running_balances ORDER BY id", "SELECT id, balance FROM accounts ORDER BY id",
+                                "SELECT count(*) FROM sync_records"})
+            for (const auto& row : db().customSelect(QString::fromLatin1(sql)).rows) {
+                QStringList cells;
+                for (const auto& cell : row)
+                    cells << cell.toText();
+                rows << cells.join(u'|');
+            }
+        return rows;
+    }
+    int syncCount() { return db().customSelect(QStringLiteral("SELECT count(*) FROM sync_records")).scalar().toInt(); }
+};
+
+TEST_F(JournalEditFileTest, ClosedYearsAndMissingLegsOpenNothing)
+{
+    FiscalYear closed = year(QStringLiteral("fy25"), at(2025, 1, 1, 0, 0), at(2025, 12, 31, 0, 0), true);
+    closed.name = QStringLiteral("FY 2025");
+    years.closedYears = {closed};
+    years.hasAnyYears = true;
+    auto s = state(false);
+    JournalWithLines old = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 5, 0), legLine("cash", "1000", 0, 5)});
+    old.entry.entryDate = at(2025, 6, 1);
+    EXPECT_EQ(s->openEdit(old).error, QStringLiteral("[fiscalYearReadOnlyHint] — FY 2025 (01/01/2025 – 31/12/2025)"));
+    EXPECT_EQ(s->openEdit(old).state, nullptr);
+    const JournalWithLines fxOnly = entryWith(QStringLiteral("exchange_journal"), {legLine("fx", "4300", 3, 0), legLine("cash", "1000", 0, 3)});
+    EXPECT_EQ(s->openEdit(fxOnly).error, QStringLiteral("[entryMissingLeg]"));
+}
+
+TEST_F(JournalEditFileTest, AnUpdatePostsAgainUnderTheSameIdAndKeepsTheVerification)
+{
+    auto s = state(false);
+    // A manual entry: no kind, verified, one debit and one credit.
+    db().transaction([&] {
+        entry(QStringLiteral("m1"), at(2026, 3, 9, 8, 0), QStringLiteral("old"));
+        line(QStringLiteral("m1"), QStringLiteral("bank"), 40.0, 0.0);
+        line(QStringLiteral("m1"), QStringLiteral("cash"), 0.0, 40.0);
+        JournalEntriesCompanion verified;
+        verified.isVerified = true;
+        verified.verifiedAt = std::optional<QDateTime>(at(2026, 3, 9, 9, 0));
+        verified.verifiedBy = std::optional<QString>(QStringLiteral("user-2"));
+        db().journalEntries().update(verified, QStringLiteral("id = 'm1'"), {});
+    });
+    JournalWithLines manual;
+    manual.entry = *db().journalEntries().findByKey(QStringLiteral("m1"));
+    for (const JournalLine& l : db().journalLines().select(Query{.where = QStringLiteral("journal_entry_id = 'm1'"), .orderBy = QStringLiteral("debit DESC")}))
+        manual.lines.push_back(legLine(l.coaAccountId, l.coaAccountId == u"bank" ? QStringLiteral("1100") : QStringLiteral("1000"), l.debit, l.credit));
+    auto opening = s->openEdit(manual);
+    ASSERT_NE(opening.state, nullptr) << opening.error.toStdString();
+    JournalEditState& edit = *opening.state;
+    EXPECT_EQ(edit.fields.debitText, QStringLiteral("40.00"));
+    edit.pickDebitCurrency(QStringLiteral("usd"));
+    edit.pickCreditCurrency(std::nullopt);
+    edit.setDebitText(QStringLiteral("100"));
+    edit.fields.creditText = QStringLiteral("6993.01");
+    edit.fields.narration = QStringLiteral("  changed  ");
+    const int before = pushes;
+    const auto outcome = s->doUpdate(edit);
+    ASSERT_TRUE(outcome.done) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.messageKey, QStringLiteral("journalEntryUpdated"));
+    EXPECT_NEAR(outcome.difference, 6.99, 1e-9);
+    EXPECT_EQ(pushes, before + 1);
+    EXPECT_EQ(lines(QStringLiteral("m1")), (std::vector<Golden>{{"1000", 0, 6993.01}, {"1100", 7000, 0}, {"4300", 0, 6.99}}));
+    const JournalEntry after = *db().journalEntries().findByKey(QStringLiteral("m1"));
+    EXPECT_EQ(after.referenceType, QStringLiteral("exchange_journal"));
+    EXPECT_EQ(after.description, QStringLiteral("changed"));
+    EXPECT_EQ(after.entryDate, at(2026, 3, 9, 8, 0));
+    EXPECT_TRUE(after.isVerified);
+    EXPECT_EQ(after.verifiedBy, QStringLiteral("user-2"));
+    EXPECT_EQ(after.updatedBy, QStringLiteral("user-1"));
+    EXPECT_TRUE(after.updatedAt.has_value());
+    // The outbox carries the posted voucher, never its verification.
+    const QString payload = db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = 'journal_entries' AND record_id = 'm1'")).scalar().toText();
+    EXPECT_TRUE(payload.contains(QStringLiteral("\"lines\""))) << payload.toStdString();
+    EXPECT_FALSE(payload.contains(QStringLiteral("verified"))) << payload.toStdString();
+    // The print of the update shows what was posted.
+    EXPECT_EQ(outcome.print.debitCurrencyCode, QStringLiteral("USD"));
+    EXPECT_EQ(outcome.print.entryId, QStringLiteral("m1"));
+    EXPECT_EQ(outcome.print.narration, QStringLiteral("changed"));
+    // The party ledgers hold the new sides only.
+    EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT TOTAL(amount) FROM currency_ledger_entries WHERE entity_id = 'p-bank' AND currency_id = 'usd'")).scalar().toReal(),
+                100.0, 1e-9);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM currency_ledger_entries")).scalar().toInt(), 2);
+}
+
+TEST_F(JournalEditFileTest, AFailedPostAfterTheReversalChangesNoRow)
+{
+    auto closed = FiscalYearsCompanion::insert(QStringLiteral("fy25"), tenant, QStringLiteral("FY 2025"), at(2025, 1, 1, 0, 0), at(2025, 12, 31, 0, 0));
+    closed.isClosed = true;
+    db().fiscalYears().insert(closed);
+    auto s = state(false);
+    const QString id = posted(*s, "100", QStringLiteral("usd"), "6993.01");
+    const QStringList before = snapshot();
+    const int pushesBefore = pushes;
+    {
+        // A date in the closed year: the reversal runs, the post refuses.
+        auto opening = s->openEdit(listed(*s, id));
+        ASSERT_NE(opening.state, nullptr);
+        opening.state->setDay(QDate(2025, 6, 1));
+        const auto outcome = s->doUpdate(*opening.state);
+        EXPECT_FALSE(outcome.done);
+        EXPECT_EQ(outcome.messageKey, QStringLiteral("failedToUpdate"));
+        EXPECT_FALSE(outcome.error.isEmpty());
+        EXPECT_FALSE(opening.state->busy);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // A currency that cannot be resolved, straight to the update.
+    EXPECT_THROW(s->updateJournalEntry(id, {QStringLiteral("bank"), QStringLiteral("gone"), 100.0}, {QStringLiteral("cash"), std::nullopt, 7000.0},
+                                       at(2026, 3, 10), QStringLiteral("x")),
+                 std::exception);
+    EXPECT_EQ(snapshot(), before);
+    // The dialog's own check meets it before anything is written.
+    auto opening = s->openEdit(listed(*s, id));
+    opening.state->fields.debitCurrencyId = QStringLiteral("gone");
+    EXPECT_EQ(s->doUpdate(*opening.state).messageKey, QStringLiteral("failedToUpdate"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(pushes, pushesBefore);
+}
+
+TEST_F(JournalEditFileTest, RefusedAndIncompleteUpdatesWriteNothing)
+{
+    auto s = state(false);
+    const QString id = posted(*s, "10", std::nullopt, "10");
+    const QStringList before = snapshot();
+    struct Case {
+        const char* name;
+        QString debitAccount;
+        QString creditAccount;
+        QString debit;
+        QString credit;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"no credit account", "bank", "", "10", "10", "selectBothDebitCreditAccount"},
+        {"the same account", "bank", "bank", "10", "10", "debitCreditMustDiffer"},
+        {"nan", "bank", "cash", "nan", "10", "enterDebitCreditAmount"},
+        {"inf", "bank", "cash", "10", "inf", "enterDebitCreditAmount"},
+        {"zero", "bank", "cash", "0", "10", "enterDebitCreditAmount"},
+    };
+    for (const Case& c : cases) {
+        auto opening = s->openEdit(listed(*s, id));
+        JournalEditState& edit = *opening.state;
+        edit.fields.debitAccountId = c.debitAccount;
+        edit.fields.creditAccountId = c.creditAccount;
+        edit.fields.debitText = c.debit;
+        edit.fields.creditText = c.credit;
+        EXPECT_EQ(s->doUpdate(edit).messageKey, QString::fromLatin1(c.key)) << c.name;
+        EXPECT_FALSE(edit.busy) << c.name;
+        // The preview refuses the same, but lets one account stand on both sides.
+        EXPECT_EQ(s->previewRefusal(edit).value_or(QString()), c.debitAccount == c.creditAccount ? QString() : QString::fromLatin1(c.key)) << c.name;
+    }
+    // Without the edit right: the check refuses, nothing is shown by the action.
+    PermissionMap viewOnly;
+    viewOnly.set(QStringLiteral("journal"), {PermAction::view, PermAction::edit});
+    rights.setPermissions(viewOnly);
+    EXPECT_TRUE(s->canEdit());
+    EXPECT_FALSE(s->canDelete());
+    viewOnly.set(QStringLiteral("journal"), {PermAction::view});
+    rights.setPermissions(viewOnly);
+    auto opening = s->openEdit(listed(*s, id));
+    EXPECT_FALSE(opening.state->canEdit);
+    EXPECT_FALSE(opening.state->canDelete);
+    EXPECT_FALSE(s->doUpdate(*opening.state).messageKey.has_value());
+    EXPECT_FALSE(s->doToggleVerified(*opening.state));
+    EXPECT_FALSE(s->doDelete(*opening.state).messageKey.has_value());
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(JournalEditFileTest, VerifyingStaysOnThisComputerAndUnverifyingEmptiesBothColumns)
+{
+    db().users().insert(UsersCompanion::insert(QStringLiteral("user-1"), tenant, QStringLiteral("Me")));
+    auto s = state(false);
+    const QString id = posted(*s, "10", std::nullopt, "10");
+    const int queued = syncCount();
+    const int pushesBefore = pushes;
+    auto opening = s->openEdit(listed(*s, id));
+    JournalEditState& edit = *opening.state;
+    ASSERT_TRUE(s->doToggleVerified(edit));
+    JournalEntry row = *db().journalEntries().findByKey(id);
+    EXPECT_TRUE(row.isVerified);
+    EXPECT_EQ(row.verifiedAt, clockTime);
+    EXPECT_EQ(row.verifiedBy, QStringLiteral("user-1"));
+    EXPECT_FALSE(row.updatedAt.has_value());
+    EXPECT_TRUE(edit.isVerified);
+    EXPECT_EQ(edit.shownName(QStringLiteral("user-1")), QStringLiteral("Me"));
+    ASSERT_TRUE(s->doToggleVerified(edit));
+    row = *db().journalEntries().findByKey(id);
+    EXPECT_FALSE(row.isVerified);
+    EXPECT_FALSE(row.verifiedAt.has_value());
+    EXPECT_FALSE(row.verifiedBy.has_value());
+    EXPECT_FALSE(edit.verifiedAt.has_value());
+    EXPECT_EQ(syncCount(), queued);
+    EXPECT_EQ(pushes, pushesBefore);
+    // A busy dialog does not toggle.
+    edit.busy = true;
+    EXPECT_FALSE(s->doToggleVerified(edit));
+}
+
+TEST_F(JournalEditFileTest, ADeleteRestoresThePartyBalances)
+{
+    auto s = state(false);
+    const QString id = posted(*s, "100", QStringLiteral("usd"), "6993.01");
+    EXPECT_NE(db().customSelect(QStringLiteral("SELECT balance FROM accounts WHERE id = 'p-bank'")).scalar().toReal(), 0.0);
+    auto opening = s->openEdit(listed(*s, id));
+    const int pushesBefore = pushes;
+    const auto outcome = s->doDelete(*opening.state);
+    ASSERT_TRUE(outcome.done) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.messageKey, QStringLiteral("entryDeleted"));
+    EXPECT_EQ(pushes, pushesBefore + 1);
+    EXPECT_FALSE(db().journalEntries().findByKey(id).has_value());
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM journal_lines")).scalar().toInt(), 0);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM currency_ledger_entries")).scalar().toInt(), 0);
+    for (const char* party : {"p-bank", "p-till"})
+        EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT balance FROM accounts WHERE id = ?"), {QString::fromLatin1(party)}).scalar().toReal(), 0.0, 1e-9)
+            << party;
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sync_records WHERE entity_table = 'journal_entries' AND operation = 'delete'")).scalar().toInt(),
+              1);
+    EXPECT_TRUE(s->entries().empty());
+}
+
+TEST_F(JournalEditFileTest, PrintedSidesShowTheirCodesAndBalances)
+{
+    auto s = state(false);
+    const QString id = posted(*s, "100", QStringLiteral("usd"), "6993.01");
+    const JournalVoucherSide bank = s->acctInfo(QStringLiteral("bank"), QStringLiteral("usd"));
+    EXPECT_EQ(bank.code, QStringLiteral("1100"));
+    EXPECT_NEAR(bank.balance, 100.0, 1e-9);
+    // The till is a cash account: a credit lowers it.
+    EXPECT_NEAR(s->acctInfo(QStringLiteral("cash"), std::nullopt).balance, -6993.01, 1e-9);
+    // A chart account without a party: its code and 0.
+    const JournalVoucherSide fx = s->acctInfo(QStringLiteral("fx-none"), std::nullopt);
+    EXPECT_EQ(fx.code, QString());
+    EXPECT_EQ(fx.balance, 0.0);
+    account(QStringLiteral("eq"), QStringLiteral("3900"), QStringLiteral("equity"), QStringLiteral("credit"));
+    EXPECT_EQ(s->acctInfo(QStringLiteral("eq"), std::nullopt).code, QStringLiteral("3900"));
+    Q_UNUSED(id);
 }
 
 } // namespace

@@ -8,17 +8,27 @@
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 #include "domain/accounting/standard_chart.h"
+#include "features/gl/journal_edit_dialog.h"
 #include "features/gl/journal_screen.h"
+#include "features/gl/journal_voucher_print.h"
+#include "print/pdf_fonts.h"
+#include "session/translation_cache.h"
+#include "ui/widgets/reminder_dialog.h"
 #include "session/fiscal_year_view.h"
 #include "session/permission_state.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QToolButton>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -71,6 +81,12 @@ void party(AppDatabase& db, const QString& id, const QString& type, const QStrin
 void seed(AppDatabase& db)
 {
     seedStandardCoa(db, tenant);
+    if (coaIdOf(db, tenant, QStringLiteral("4300")).isEmpty()) {
+        auto fx = CoaAccountsCompanion::insert(QStringLiteral("coa-4300"), tenant, QStringLiteral("4300"), QStringLiteral("Exchange Gain/Loss"),
+                                               QStringLiteral("income"));
+        fx.accountNature = QStringLiteral("credit");
+        db.coaAccounts().insert(fx);
+    }
     auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
     base.isBase = true;
     db.currencies().insert(base);
@@ -119,6 +135,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_SHOTS_ASSET_DIR));
+    // The prints read every language's texts from the cache, as the application fills it.
+    TranslationCache::setPreloaded(builtinTranslationSet());
+    translationCache().state().set(TranslationCache::preloaded());
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-journal");
     QDir().mkpath(folder);
     QTemporaryDir dir;
@@ -164,7 +184,9 @@ int main(int argc, char** argv)
             std::find_if(book->state().accounts().begin(), book->state().accounts().end(), [](const CoaAccount& a) { return a.accountCode == u"1000"; })))]);
         book->render();
         saveShot(hub, folder, QStringLiteral("journal_book_account_%1.png").arg(code));
-        book->openEntry(book->state().entries().front());
+        for (const JournalWithLines& entry : book->state().entries())
+            if (entry.entry.id == u"manual-rent")
+                book->openEntry(entry);
         if (QDialog* dialog = book->readOnlyDialog())
             saveShot(*dialog, folder, QStringLiteral("journal_readonly_%1.png").arg(code));
         if (QDialog* dialog = book->readOnlyDialog())
@@ -176,6 +198,50 @@ int main(int argc, char** argv)
         settleShot();
         saveShot(hub, folder, QStringLiteral("journal_vouchers_compact_%1.png").arg(code));
         auto* vouchers = qobject_cast<JournalScreen*>(shell->currentBody());
+        hub.resize(1100, 980);
+        settleShot();
+        vouchers->openReminder = [&](QWidget* parent, const QString& note) {
+            ReminderDialogEnvironment reminders{[db] { return db; }, [] { return tenant; }, {}, {}, &rights, QStringLiteral("journal")};
+            ReminderDialog dialog(reminders, {QStringLiteral("exchange_journal"), std::nullopt, note, std::nullopt}, parent);
+            dialog.show();
+            saveShot(dialog, folder, QStringLiteral("journal_reminder_new_%1.png").arg(code));
+            dialog.state().time = QTime(15, 30);
+            dialog.state().date = dialog.state().quickDay(1);
+            dialog.findChild<QPushButton*>(QStringLiteral("reminderTime2"))->click();
+            settleShot();
+            saveShot(dialog, folder, QStringLiteral("journal_reminder_picked_%1.png").arg(code));
+        };
+        vouchers->previewVoucher = [&](QWidget*, const JournalVoucherValues& values) {
+            const PageFormat roll = journalVoucherPageFormats(QStringLiteral("80mm"))[0].second;
+            for (const auto& [name, format, language] : {std::tuple{QStringLiteral("a4"), a4PageFormat(), code},
+                                                          std::tuple{QStringLiteral("roll"), roll, code}}) {
+                const QByteArray bytes = buildVoucherPdf(vouchers->state(), values, language, format);
+                QBuffer buffer;
+                buffer.setData(bytes);
+                buffer.open(QIODevice::ReadOnly);
+                QPdfDocument pdf;
+                pdf.load(&buffer);
+                const QSizeF size = pdf.pagePointSize(0) * 1.6;
+                const QString file = QDir(folder).filePath(QStringLiteral("journal_voucher_pdf_%1_%2.png").arg(name, code));
+                std::printf("%s %s\n", pdf.render(0, size.toSize()).save(file) ? "wrote" : "could not write", qPrintable(file));
+            }
+        };
+        for (const JournalWithLines& entry : vouchers->state().entries())
+            if (entry.entry.id == u"jv-usd")
+                vouchers->openEntry(entry);
+        if (JournalEditDialog* edit = vouchers->editDialog()) {
+            saveShot(*edit, folder, QStringLiteral("journal_edit_%1.png").arg(code));
+            edit->findChild<QToolButton*>(QStringLiteral("journalEditDivide"))->click();
+            edit->findChild<QToolButton*>(QStringLiteral("journalEditVerified"))->click();
+            settleShot();
+            saveShot(*edit, folder, QStringLiteral("journal_edit_divided_%1.png").arg(code));
+            edit->doPreviewPdf();
+            edit->remind();
+            edit->resize(480, 900);
+            settleShot();
+            saveShot(*edit, folder, QStringLiteral("journal_edit_narrow_%1.png").arg(code));
+            edit->reject();
+        }
         vouchers->state().selectYear(years.closedYears.front());
         vouchers->render();
         hub.resize(1100, 600);
