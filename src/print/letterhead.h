@@ -42,5 +42,10 @@ pdf::Node letterheadBusinessBlock(const PrintLetterhead& letterhead, double name
 pdf::Node letterheadBody(const PrintLetterhead& letterhead, const QString& title);
 // The whole A4 header: body, rule, and the title (under a banner) and subtitle.
 pdf::Node buildLetterhead(const PrintLetterhead& letterhead, const QString& title, const QString& subtitle = {});
+// The row that heads the list prints (account statement, accounts list): a logo of 48 pt that
+// decodes and reads, then the business name (the fallback when empty), address and contacts at
+// the start; the title in capitals and the generated line at the end.
+pdf::Node letterheadTitleRow(const PrintSettings& settings, const QString& fallbackName, const QString& title,
+                             const QString& generatedLine);
 // The centred text header of roll vouchers, without logo or banner.
 pdf::Node letterheadReceiptHeader(const PrintLetterhead& letterhead);
