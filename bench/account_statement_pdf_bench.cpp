@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 
 namespace {
 
@@ -64,16 +63,18 @@ std::unique_ptr<BenchBusiness> makeBusiness(int rows)
     return b;
 }
 
+// One file on disk at a time, closed and removed before the application ends.
+std::unique_ptr<BenchBusiness> made;
+int madeRows = 0;
+
 BenchBusiness& business(int rows)
 {
-    static std::map<int, std::unique_ptr<BenchBusiness>> made;
-    auto& slot = made[rows];
-    if (!slot) {
-        made.clear(); // one file on disk at a time
-        made[rows] = makeBusiness(rows);
-        return *made[rows];
+    if (!made || madeRows != rows) {
+        made.reset();
+        made = makeBusiness(rows);
+        madeRows = rows;
     }
-    return *slot;
+    return *made;
 }
 
 // Pages of the PDF: its page objects.
@@ -123,5 +124,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    made.reset();
     return 0;
 }

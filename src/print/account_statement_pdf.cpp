@@ -53,9 +53,14 @@ public:
         const auto found = m_currencies.constFind(id);
         return found == m_currencies.cend() ? QString() : found->symbol;
     }
+    // The symbol then the value, read in that order in either direction.
     QString money(const QString& currencyId, double amount) const
     {
-        return symbol(currencyId) + formatMoneyValue(m_showDecimals, amount);
+        QString text = symbol(currencyId);
+        // A mark after an Afghani sign keeps the minus and the digits from running in its direction.
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }))
+            text += QChar(0x200E);
+        return leftToRightRun(text + formatMoneyValue(m_showDecimals, amount), m_rtl);
     }
 
     pdf::TableRow header() const
@@ -308,8 +313,7 @@ QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode,
                                      plain(dates, grey), plain(QStringLiteral("   ·   ") + meta.join(QStringLiteral("   ·   ")), grey)};
 
     const QDateTime now = options.clock ? options.clock() : QDateTime::currentDateTime();
-    const QString generated = tr(QStringLiteral("generatedOn"), QStringLiteral("Generated on")) + QLatin1Char(' ') +
-        now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString generated = generatedOnLine(tr(QStringLiteral("generatedOn"), QStringLiteral("Generated on")), now, rtl);
     std::vector<pdf::Node> content{letterheadTitleRow(loadPrintSettings(db), tr(QStringLiteral("businessName"), QStringLiteral("Business Name")),
                                                       tr(QStringLiteral("accountStatement"), QStringLiteral("Account Statement")), generated),
                                    pdf::space(10),

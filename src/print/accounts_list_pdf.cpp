@@ -81,8 +81,7 @@ QByteArray buildAccountsPdf(const PageFormat& format, const QString& languageCod
                                    {3, pdf::ColumnWidth::flex(1.8)}, {4, pdf::ColumnWidth::flex(2.2)}};
 
     const QDateTime now = input.clock ? input.clock() : QDateTime::currentDateTime();
-    const QString generated = tr(QStringLiteral("generatedOn"), QStringLiteral("Generated on")) + QLatin1Char(' ') +
-        now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString generated = generatedOnLine(tr(QStringLiteral("generatedOn"), QStringLiteral("Generated on")), now, rtl);
     std::vector<pdf::Node> content{
         letterheadTitleRow(loadPrintSettings(db), tr(QStringLiteral("businessName"), QStringLiteral("Business Name")),
                            tr(QStringLiteral("accountsListReport"), QStringLiteral("Accounts List")), generated),

@@ -180,3 +180,15 @@ pdf::Node letterheadTitleRow(const PrintSettings& settings, const QString& fallb
                                     line(generatedLine, 8.5, false, grey, pdf::Align::End)}));
     return pdf::row(std::move(items));
 }
+
+QString leftToRightRun(const QString& text, bool rtl)
+{
+    // Left-to-right embedding up to the pop: the digits inside no longer take the order of the
+    // Arabic letters before them.
+    return rtl ? QChar(0x202A) + text + QChar(0x202C) : text;
+}
+
+QString generatedOnLine(const QString& label, const QDateTime& at, bool rtl)
+{
+    return label + QLatin1Char(' ') + leftToRightRun(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), rtl);
+}

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -47,5 +48,10 @@ pdf::Node buildLetterhead(const PrintLetterhead& letterhead, const QString& titl
 // the start; the title in capitals and the generated line at the end.
 pdf::Node letterheadTitleRow(const PrintSettings& settings, const QString& fallbackName, const QString& title,
                              const QString& generatedLine);
+// The label, a blank and the moment as 2025-03-05 14:07:09, the moment kept left to right in a
+// right-to-left print (its digits would otherwise run in reverse after the label's letters).
+QString generatedOnLine(const QString& label, const QDateTime& at, bool rtl);
+// The text as one left-to-right run inside a right-to-left print; unchanged otherwise.
+QString leftToRightRun(const QString& text, bool rtl);
 // The centred text header of roll vouchers, without logo or banner.
 pdf::Node letterheadReceiptHeader(const PrintLetterhead& letterhead);

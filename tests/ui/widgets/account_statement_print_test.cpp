@@ -309,8 +309,10 @@ TEST_F(AccountStatementPrintTest, UnrecordedPurchasesOddDirectionsAndGreyTotals)
 TEST_F(AccountStatementPrintTest, PashtoMirrorsTheTableButKeepsDatesLeftToRight)
 {
     post(QStringLiteral("customer"), customer, usd, 75, QStringLiteral("debit"), at(2026, 3, 5));
-    const QByteArray english = build(card(QStringLiteral("customer"), customer), false, false);
-    const QByteArray pashto = build(card(QStringLiteral("customer"), customer), false, false, QStringLiteral("ps"));
+    CurrencyLedgerCardState statement = card(QStringLiteral("customer"), customer);
+    statement.setDateRange(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    const QByteArray english = build(statement, false, false);
+    const QByteArray pashto = build(statement, false, false, QStringLiteral("ps"));
     const PdfReadBack en(english);
     const PdfReadBack ps(pashto);
     // The row's date and the first amount printed: the debit in English, the balance when mirrored.
@@ -326,6 +328,13 @@ TEST_F(AccountStatementPrintTest, PashtoMirrorsTheTableButKeepsDatesLeftToRight)
     EXPECT_GT(psDate.right(), width * 3 / 4) << "the date column at the right edge";
     EXPECT_GT(psDate.left(), psAmount.right()) << "the amounts to the left of the date";
     EXPECT_GT(enAmount.left(), enDate.right());
+    // The period's dates still read from start to end, left to right.
+    const QRectF start = ps.find(0, QStringLiteral("01/03/2026"));
+    const QRectF end = ps.find(0, QStringLiteral("31/03/2026"));
+    ASSERT_FALSE(start.isNull() || end.isNull());
+    EXPECT_LT(start.left(), end.left());
+    EXPECT_TRUE(ps.compactText(0).contains(QStringLiteral("2026-06-0114:07:09"))) << "the build's moment left to right";
+    EXPECT_TRUE(ps.compactText(0).contains(QStringLiteral("$75"))) << "the symbol before the amount";
     QString hijri = solarHijriText(at(2026, 3, 5));
     hijri.remove(QLatin1Char(' '));
     EXPECT_TRUE(ps.compactText(0).contains(hijri)) << "the Solar Hijri date in its own order";
