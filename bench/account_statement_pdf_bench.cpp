@@ -2,6 +2,7 @@
 // detailed ledger: from the first read to the PDF bytes, a page of rows read at a time. Each row
 // is a sale naming its invoice of two item lines, or a payment.
 #include "bench_business.h"
+#include "domain/accounting/ledger_statement_source.h"
 #include "print/account_statement_pdf.h"
 #include "print/pdf_fonts.h"
 #include "session/translation_cache.h"
@@ -103,14 +104,33 @@ void BM_StatementPdf(benchmark::State& state)
     state.counters["MB"] = bytes.size() / 1e6;
 }
 
-BENCHMARK(BM_StatementPdf)
-    ->ArgNames({"rows", "detailed"})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// The reading alone: every page of the statement through the source, as the print reads it.
+void BM_StatementRead(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    BenchBusiness& b = business(rows);
+    LedgerStatementQuery query;
+    query.account = {QStringLiteral("customer"), customer};
+    query.tenantId = tenant;
+    query.detailed = state.range(1) != 0;
+    const LedgerStatementSource source(query, 500);
+    qint64 read = 0;
+    for (auto _ : state) {
+        read = 0;
+        for (LedgerStatementPage page = source.oldestPage(*b.db);; page = source.newerPage(*b.db, page)) {
+            read += static_cast<qint64>(page.rows.size());
+            if (!page.hasNewer || page.rows.empty())
+                break;
+        }
+    }
+    state.counters["rows"] = static_cast<double>(read);
+}
+
+// Grouped by size, so that each business is written once.
+BENCHMARK(BM_StatementRead)->ArgNames({"rows", "detailed"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StatementPdf)->ArgNames({"rows", "detailed"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StatementRead)->ArgNames({"rows", "detailed"})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StatementPdf)->ArgNames({"rows", "detailed"})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
