@@ -17,17 +17,6 @@ namespace {
 const QString customer = QStringLiteral("acc-customer-Karim");
 const QString vendor = QStringLiteral("acc-vendor-Zahir");
 
-FiscalYear year(const QString& id, int from, bool closed)
-{
-    FiscalYear y;
-    y.id = id;
-    y.name = QStringLiteral("FY %1").arg(from);
-    y.startDate = QDateTime(QDate(from, 1, 1), QTime(0, 0));
-    y.endDate = QDateTime(QDate(from, 12, 31), QTime(0, 0));
-    y.isClosed = closed;
-    return y;
-}
-
 // Whether the box holds ink of about the colour (each channel within 40).
 bool inkOfColour(const PdfReadBack& pdf, int page, const QRectF& area, const QColor& colour)
 {
@@ -193,8 +182,8 @@ TEST_F(AccountStatementPrintTest, TheDialogsModeStartsFromTheCardAndNeverGoesBac
 
 TEST_F(AccountStatementPrintTest, ACurrencyFilterNarrowsTheRowsButNotThePartyBlock)
 {
-    const FiscalYear closed2025 = year(QStringLiteral("fy-2025"), 2025, true);
-    const FiscalYear open2026 = year(QStringLiteral("fy-2026"), 2026, false);
+    const FiscalYear closed2025 = calendarYear(QStringLiteral("fy-2025"), 2025, true);
+    const FiscalYear open2026 = calendarYear(QStringLiteral("fy-2026"), 2026, false);
     post(QStringLiteral("customer"), customer, usd, 40, QStringLiteral("debit"), at(2025, 5, 1));
     post(QStringLiteral("customer"), customer, afn, 900, QStringLiteral("debit"), at(2025, 6, 1));
     post(QStringLiteral("customer"), customer, usd, 10, QStringLiteral("debit"), at(2026, 2, 1));
@@ -228,8 +217,8 @@ TEST_F(AccountStatementPrintTest, ACurrencyFilterNarrowsTheRowsButNotThePartyBlo
 
 TEST_F(AccountStatementPrintTest, AClosedYearPrintsItsClosingBalancesWithoutBroughtForwardRows)
 {
-    const FiscalYear closed2025 = year(QStringLiteral("fy-2025"), 2025, true);
-    const FiscalYear open2026 = year(QStringLiteral("fy-2026"), 2026, false);
+    const FiscalYear closed2025 = calendarYear(QStringLiteral("fy-2025"), 2025, true);
+    const FiscalYear open2026 = calendarYear(QStringLiteral("fy-2026"), 2026, false);
     post(QStringLiteral("vendor"), vendor, usd, 40, QStringLiteral("credit"), at(2024, 5, 1));
     post(QStringLiteral("vendor"), vendor, usd, 15, QStringLiteral("debit"), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
     post(QStringLiteral("vendor"), vendor, afn, 700, QStringLiteral("credit"), at(2025, 7, 1));
@@ -248,8 +237,8 @@ TEST_F(AccountStatementPrintTest, AClosedYearPrintsItsClosingBalancesWithoutBrou
 
 TEST_F(AccountStatementPrintTest, PeriodsWithoutRowsAndTheirDates)
 {
-    const FiscalYear closed2025 = year(QStringLiteral("fy-2025"), 2025, true);
-    const FiscalYear open2026 = year(QStringLiteral("fy-2026"), 2026, false);
+    const FiscalYear closed2025 = calendarYear(QStringLiteral("fy-2025"), 2025, true);
+    const FiscalYear open2026 = calendarYear(QStringLiteral("fy-2026"), 2026, false);
     post(QStringLiteral("customer"), customer, usd, 40, QStringLiteral("debit"), at(2025, 5, 1));
 
     struct Case {
