@@ -145,3 +145,50 @@ pdf::Node letterheadReceiptHeader(const PrintLetterhead& letterhead)
     }
     return pdf::column(std::move(lines));
 }
+
+pdf::Node letterheadTitleRow(const PrintSettings& settings, const QString& fallbackName, const QString& title,
+                             const QString& generatedLine)
+{
+    const QColor grey(0x61, 0x61, 0x61);
+    const auto line = [&](const QString& text, double size, bool bold, std::optional<QColor> color, pdf::Align align) {
+        return pdf::text(text, {.size = size, .bold = bold, .color = color, .align = align});
+    };
+    std::vector<pdf::Item> items;
+    // A logo that does not decode, or that the writer cannot read, is left out.
+    const std::optional<QByteArray> logo = decodeBase64Image(settings.value(QStringLiteral("business_logo")));
+    if (logo && pdf::isReadableImage(*logo)) {
+        items.emplace_back(pdf::image(*logo, {.fit = pdf::Fit::Contain, .width = 48, .height = 48}));
+        items.emplace_back(pdf::space(0, 12));
+    }
+    QString name = settings.value(QStringLiteral("business_name"));
+    if (name.isEmpty())
+        name = fallbackName;
+    std::vector<pdf::Node> business{line(name, 15, true, std::nullopt, pdf::Align::Start)};
+    const QString address = settings.value(QStringLiteral("address"));
+    if (!address.isEmpty())
+        business.push_back(line(address, 8.5, false, grey, pdf::Align::Start));
+    QStringList contacts;
+    for (const QString& key : {QStringLiteral("phone"), QStringLiteral("email")}) {
+        const QString value = settings.value(key);
+        if (!value.isEmpty())
+            contacts << value;
+    }
+    if (!contacts.isEmpty())
+        business.push_back(line(contacts.join(QStringLiteral("  ·  ")), 8.5, false, grey, pdf::Align::Start));
+    items.emplace_back(pdf::column(std::move(business)), 1);
+    items.emplace_back(pdf::column({line(title.toUpper(), 13, true, QColor(0x00, 0x79, 0x6B), pdf::Align::End), pdf::space(2),
+                                    line(generatedLine, 8.5, false, grey, pdf::Align::End)}));
+    return pdf::row(std::move(items));
+}
+
+QString leftToRightRun(const QString& text, bool rtl)
+{
+    // Left-to-right embedding up to the pop: the digits inside no longer take the order of the
+    // Arabic letters before them.
+    return rtl ? QChar(0x202A) + text + QChar(0x202C) : text;
+}
+
+QString generatedOnLine(const QString& label, const QDateTime& at, bool rtl)
+{
+    return label + QLatin1Char(' ') + leftToRightRun(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), rtl);
+}

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -42,5 +43,15 @@ pdf::Node letterheadBusinessBlock(const PrintLetterhead& letterhead, double name
 pdf::Node letterheadBody(const PrintLetterhead& letterhead, const QString& title);
 // The whole A4 header: body, rule, and the title (under a banner) and subtitle.
 pdf::Node buildLetterhead(const PrintLetterhead& letterhead, const QString& title, const QString& subtitle = {});
+// The row that heads the list prints (account statement, accounts list): a logo of 48 pt that
+// decodes and reads, then the business name (the fallback when empty), address and contacts at
+// the start; the title in capitals and the generated line at the end.
+pdf::Node letterheadTitleRow(const PrintSettings& settings, const QString& fallbackName, const QString& title,
+                             const QString& generatedLine);
+// The label, a blank and the moment as 2025-03-05 14:07:09, the moment kept left to right in a
+// right-to-left print (its digits would otherwise run in reverse after the label's letters).
+QString generatedOnLine(const QString& label, const QDateTime& at, bool rtl);
+// The text as one left-to-right run inside a right-to-left print; unchanged otherwise.
+QString leftToRightRun(const QString& text, bool rtl);
 // The centred text header of roll vouchers, without logo or banner.
 pdf::Node letterheadReceiptHeader(const PrintLetterhead& letterhead);

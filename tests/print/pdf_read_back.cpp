@@ -51,6 +51,27 @@ QString PdfReadBack::compactText(int page) const
     return text(page).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
+QString PdfReadBack::compactTextOfAll() const
+{
+    QString all;
+    for (int p = 0; p < pageCount(); ++p)
+        all += compactText(p);
+    return all;
+}
+
+QString missingInOrder(const QString& text, const QStringList& needles)
+{
+    qsizetype from = 0;
+    for (QString needle : needles) {
+        needle.remove(QRegularExpression(QStringLiteral("\\s")));
+        const qsizetype at = text.indexOf(needle, from);
+        if (at < 0)
+            return needle;
+        from = at + needle.size();
+    }
+    return {};
+}
+
 QImage PdfReadBack::render(int page, double scale) const
 {
     const QSize size = (pageSize(page) * scale).toSize();

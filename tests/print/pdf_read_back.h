@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPdfDocument>
 #include <QRectF>
+#include <QStringList>
 
 // The print fonts from the build's assets, for every test of this program.
 pdf::Theme testTheme();
@@ -22,6 +23,8 @@ public:
     QString text(int page) const;
     // The text without any whitespace, as the reader splits words at random.
     QString compactText(int page) const;
+    // Every page's compact text, one after the other.
+    QString compactTextOfAll() const;
     // The box of the first occurrence on the page, whitespace ignored; a null rectangle when it is not there.
     QRectF find(int page, const QString& needle) const;
     // The page at the given pixels per point.
@@ -31,6 +34,10 @@ private:
     QBuffer m_buffer;
     mutable QPdfDocument m_document;
 };
+
+// Empty when every needle (whitespace ignored) comes after the one before it in the text, else
+// the first needle missing.
+QString missingInOrder(const QString& text, const QStringList& needles);
 
 // The box of the pixels darker than light grey, in points; null when the area is blank.
 QRectF inkBox(const QImage& page, double scale, const QRectF& area);

@@ -171,11 +171,14 @@ LedgerStatementSource::Fetched LedgerStatementSource::fetch(AppDatabase& db, Dir
             marks << QStringLiteral("?");
             invoiceArgs.emplace_back(type);
         }
-        // Only invoices the party's own rows never name; no id list of the whole ledger.
+        // Only invoices the party's own rows never name; no id list of the whole ledger. The
+        // unary plus keeps the look-up on the reference index: on the party's index it would walk
+        // every row of the party for each invoice.
         sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM \"currency_ledger_entries\" AS e WHERE e.\"reference_id\" = si.\"id\" "
                               "AND e.\"reference_type\" IN (") +
-            marks.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + partyWhere(QStringLiteral("e"), invoiceArgs) +
-            QLatin1Char(')');
+            marks.join(QStringLiteral(", ")) +
+            QStringLiteral(") AND +e.\"tenant_id\" = ? AND +e.\"entity_type\" = ? AND +e.\"entity_id\" = ?)");
+        append(invoiceArgs, {m_query.tenantId, m_query.account.accountType, m_query.account.accountId});
         sql += older ? QStringLiteral(" ORDER BY si.\"invoice_date\" DESC, si.\"id\" DESC")
                      : QStringLiteral(" ORDER BY si.\"invoice_date\" ASC, si.\"id\" ASC");
         sql += QStringLiteral(" LIMIT ") + QString::number(limit);

@@ -5,10 +5,12 @@
 #include "features/parties/account_password_prompt.h"
 #include "features/parties/party_form_parts.h"
 #include "features/parties/party_money_links.h"
+#include "session/fiscal_year_view.h"
 #include "session/permission_checks.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/currency_ledger_card.h"
 #include "ui/widgets/fiscal_year_filter_bar.h"
 #include "ui/widgets/permission_guard.h"
 
@@ -237,6 +239,14 @@ void AccountDetailScreen::rebuild()
     }, content);
     years->setSelected(m_year);
     layout->addWidget(years);
+    // The statement in the chosen year, read from the screen's own file and tenant.
+    CurrencyLedgerCardEnvironment ledgerEnv = CurrencyLedgerCardEnvironment::application();
+    ledgerEnv.database = [env = s.env()] { return env.openDatabase(); };
+    ledgerEnv.tenantId = [env = s.env()] { return env.tenant(); };
+    auto* ledger = new CurrencyLedgerCard(std::move(ledgerEnv), s.entityType(), s.accountId(), CurrencyLedgerCardMode::fullPanel,
+                                          true, true, true, true, watchFiscalYearView(m_year), content);
+    ledger->setObjectName(QStringLiteral("accountLedgerCard"));
+    layout->addWidget(ledger);
     layout->addStretch();
 }
 

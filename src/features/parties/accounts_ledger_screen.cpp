@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/parties/account_detail_screen.h"
+#include "features/parties/accounts_list_print.h"
 #include "features/parties/account_password_prompt.h"
 #include "features/parties/new_account_dialog.h"
 #include "platform/router/route_match.h"
@@ -105,6 +106,8 @@ AccountsLedgerScreen::AccountsLedgerScreen(PartiesEnvironment env, QString typeF
         m_hooks.askLocked = [](QWidget* parent, const QString& name, AccountPasswordCheck check) {
             return askAccountPassword(parent, AccountPasswordPromptState::Kind::locked, name, std::move(check));
         };
+    if (!m_hooks.print)
+        m_hooks.print = [env](QWidget* parent, const AccountsListQuery& list) { openAccountsListPrint(parent, env, list); };
     if (!m_hooks.newAccount)
         m_hooks.newAccount = [env](QWidget* parent) { showNewAccountDialog(parent, env, std::nullopt); };
     if (!m_hooks.accountPage)
@@ -159,6 +162,13 @@ AccountsLedgerScreen::AccountsLedgerScreen(PartiesEnvironment env, QString typeF
     connect(m_blocked, &QPushButton::clicked, this, [this] {
         m_state->toggleBlocked();
         reload();
+    });
+    m_print = new QPushButton(t(QStringLiteral("print")), m_header);
+    m_print->setObjectName(QStringLiteral("printButton"));
+    m_print->setProperty("variant", QStringLiteral("outlined"));
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        if (m_hooks.print)
+            m_hooks.print(this, m_state->query());
     });
     if (env.permissions && can(*env.permissions, PermAction::add, ledgerModule)) {
         m_new = new QPushButton(QStringLiteral("+ ") + t(QStringLiteral("newAccount")), m_header);
@@ -223,8 +233,9 @@ void AccountsLedgerScreen::placeHeader()
         grid->addWidget(m_sort, 0, 2);
         grid->setColumnStretch(3, 1);
         grid->addWidget(m_blocked, 0, 4);
+        grid->addWidget(m_print, 0, 5);
         if (m_new)
-            grid->addWidget(m_new, 0, 5);
+            grid->addWidget(m_new, 0, 6);
         break;
     case AccountsLedgerState::HeaderLayout::twoRows:
         for (QWidget* w : {static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_type), static_cast<QWidget*>(m_sort)})
@@ -234,7 +245,8 @@ void AccountsLedgerScreen::placeHeader()
         grid->addWidget(m_sort, 0, 5, 1, 2);
         for (int c = 0; c < 7; ++c)
             grid->setColumnStretch(c, 1);
-        grid->addWidget(m_blocked, 1, 5);
+        grid->addWidget(m_blocked, 1, 4);
+        grid->addWidget(m_print, 1, 5);
         if (m_new)
             grid->addWidget(m_new, 1, 6);
         break;
@@ -246,9 +258,14 @@ void AccountsLedgerScreen::placeHeader()
         grid->addWidget(m_sort, 1, 1);
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);
-        if (m_new)
-            grid->addWidget(m_new, 2, 0);
-        grid->addWidget(m_blocked, 2, m_new ? 1 : 0);
+        // The buttons wrap two to a line: new account, blocked accounts, print.
+        int slot = 0;
+        for (QPushButton* button : {m_new, m_blocked, m_print}) {
+            if (button) {
+                grid->addWidget(button, 2 + slot / 2, slot % 2);
+                ++slot;
+            }
+        }
         break;
     }
 }

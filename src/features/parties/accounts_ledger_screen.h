@@ -40,6 +40,8 @@ public:
         std::function<void(QWidget* parent)> newAccount;
         // The account page to show for an account; the screen shows it in its place.
         std::function<QWidget*(const Account& account, std::function<void()> close)> accountPage;
+        // The print preview of the list as it stands; the tests answer for it.
+        std::function<void(QWidget* parent, const AccountsListQuery& list)> print;
     };
 
     explicit AccountsLedgerScreen(PartiesEnvironment env, QString typeFilter = QStringLiteral("all"), Hooks hooks = {},
@@ -57,6 +59,7 @@ public:
     QComboBox* sortBox() const { return m_sort; }
     QPushButton* blockedButton() const { return m_blocked; }
     QPushButton* newButton() const { return m_new; }
+    QPushButton* printButton() const { return m_print; }
     QWidget* listPage() const { return m_listPage; }
     QWidget* accountPageShown() const { return m_accountPage; }
     bool showsTable() const { return m_table; }
@@ -86,6 +89,7 @@ private:
     QComboBox* m_sort = nullptr;
     QPushButton* m_blocked = nullptr;
     QPushButton* m_new = nullptr;
+    QPushButton* m_print = nullptr;
     QWidget* m_yearBar = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
     QList<QWidget*> m_rows;

@@ -9,6 +9,7 @@
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/account_statement_print.h"
 #include "ui/widgets/date_range_dialog.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
@@ -441,6 +442,9 @@ CurrencyLedgerCardEnvironment CurrencyLedgerCardEnvironment::application()
     env.pickDateRange = [](QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to) {
         return showAppDateRangeDialog(context, from, to);
     };
+    env.openPrint = [](QWidget* context, const CurrencyLedgerCardState& state) {
+        openAccountStatementPrintDialog(context, state, receiptIcon(ThemeColors::of(context).text));
+    };
     env.runAggregates = [](QObject* context, std::function<LedgerStatementAggregates(AppDatabase&)> work,
                            std::function<void(LedgerStatementAggregates)> done) {
         auto* job = context->findChild<ReportJob*>(QStringLiteral("ledgerAggregates"), Qt::FindDirectChildrenOnly);
@@ -677,7 +681,7 @@ QWidget* CurrencyLedgerCard::buildToolbar()
     if (m_showPrint) {
         auto* print = toolbarIconButton(printerIcon(colours.text), ledgerTr(QStringLiteral("print")), false);
         print->setObjectName(QStringLiteral("ledgerPrint"));
-        connect(print, &QToolButton::clicked, this, &CurrencyLedgerCard::openPrint);
+        connect(print, &QToolButton::clicked, this, &CurrencyLedgerCard::openPrintDialog);
         row->addWidget(print);
     }
     if (m_showDetailToggle) {
@@ -1093,7 +1097,7 @@ void CurrencyLedgerCard::selectCurrency(std::optional<QString> currencyId)
     reload();
 }
 
-void CurrencyLedgerCard::openPrint()
+void CurrencyLedgerCard::openPrintDialog()
 {
     if (m_env.openPrint)
         m_env.openPrint(this, m_state);

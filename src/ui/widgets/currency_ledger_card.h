@@ -31,7 +31,7 @@ struct CurrencyLedgerCardEnvironment {
     std::function<void(QObject* context, std::function<LedgerStatementAggregates(AppDatabase&)> work,
                        std::function<void(LedgerStatementAggregates)> done)>
         runAggregates;
-    // The statement print with the card's filters as they stand; none hides nothing.
+    // The statement print with the card's filters as they stand (the preview in the application).
     std::function<void(QWidget* context, const CurrencyLedgerCardState& state)> openPrint;
     int pageSize = LedgerStatementSource::kDefaultPageSize;
     int walkThreshold = LedgerStatementSource::kDefaultWalkThreshold;
@@ -63,7 +63,8 @@ public:
     void clearDateRange();
     void toggleDetailed();
     void selectCurrency(std::optional<QString> currencyId);
-    void openPrint();
+    // The statement print with the card's filters as they stand.
+    void openPrintDialog();
     // Reads the page before the first row shown, keeping the rows in view where they are.
     bool loadOlderRows();
 

@@ -132,6 +132,18 @@ private:
     int m_entries = 0;
 };
 
+// A fiscal year over one calendar year, its end date the start of its last day.
+inline FiscalYear calendarYear(const QString& id, int year, bool closed)
+{
+    FiscalYear y;
+    y.id = id;
+    y.name = QStringLiteral("FY %1").arg(year);
+    y.startDate = QDateTime(QDate(year, 1, 1), QTime(0, 0));
+    y.endDate = QDateTime(QDate(year, 12, 31), QTime(0, 0));
+    y.isClosed = closed;
+    return y;
+}
+
 // A translate function over a fixed table: the key itself when the table lacks it.
 inline LedgerTranslate translateWith(QHash<QString, QString> texts)
 {

@@ -14,6 +14,10 @@
 #include "features/parties/accounts_ledger_screen.h"
 #include "features/parties/account_groups_screen.h"
 #include "features/parties/group_form_dialog.h"
+#include "features/parties/accounts_list_print.h"
+#include "print/pdf_fonts.h"
+#include "print/pdf_read_back.h"
+#include "session/translation_cache.h"
 #include "features/parties/new_account_dialog.h"
 #include "session/permission_state.h"
 #include "ui/widgets/notification_host.h"
@@ -108,6 +112,7 @@ QString seed(AppDatabase& db)
 
 int main(int argc, char** argv)
 {
+    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -166,8 +171,23 @@ int main(int argc, char** argv)
             prompt.resize(380, 300);
             save(prompt, folder, QStringLiteral("locked_prompt_%1.png").arg(code));
             AccountDetailScreen page(env, QStringLiteral("customer"), karim, QStringLiteral("accounts.ledger"));
-            page.resize(900, 600);
+            page.resize(900, 1100);
             save(page, folder, QStringLiteral("account_page_%1.png").arg(code));
+        }
+        {
+            // The list's print as the preview shows it: first page at two pixels a point.
+            const AccountsListPrint print = accountsListPrint(env, AccountsListQuery{}, [db] {
+                InvoicePrintRef ref;
+                ref.db = db;
+                ref.tenantId = tenant;
+                ref.translations = builtinTranslationSet();
+                ref.currentTranslations = ref.translations.value(QStringLiteral("en"));
+                ref.activeLanguages = {{QStringLiteral("en"), false}, {QStringLiteral("fa"), true}};
+                return ref;
+            });
+            const QString file = QDir(folder).filePath(QStringLiteral("accounts_list_pdf_%1.png").arg(code));
+            const bool ok = PdfReadBack(print.build(a4PageFormat(), code)).render(0, 2).save(file);
+            std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
         }
         {
             AccountGroupsScreen wide(env, [](QWidget*, const std::optional<AccountGroup>&) {});

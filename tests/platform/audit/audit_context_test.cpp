@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 namespace {
@@ -65,8 +66,13 @@ TEST_F(AuditContextTest, TheDescriptionIsKeptFor299SecondsAndReloadedOnceWhenSta
     EXPECT_EQ(platform->loads, 1);
 
     now = now.addSecs(1);
+    // The reload is held until both questions are asked: a quick pool thread would otherwise
+    // answer the second one with the new description.
+    std::promise<void> release;
+    platform->gate = release.get_future().share();
     EXPECT_EQ(AuditContext::deviceNow(db()), first) << "a stale description is still given at once";
     EXPECT_EQ(AuditContext::deviceNow(db()), first) << "and asking again starts no second reload";
+    release.set_value();
     settle();
     EXPECT_EQ(platform->loads, 2);
     EXPECT_EQ(AuditContext::deviceNow(db()).deviceName, QStringLiteral("till-2"));

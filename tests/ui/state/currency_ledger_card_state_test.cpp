@@ -8,17 +8,6 @@ namespace {
 const QString vendor = QStringLiteral("acc-vendor-Zahir");
 const QString customer = QStringLiteral("acc-customer-Karim");
 
-FiscalYear year(const QString& id, int from, bool closed)
-{
-    FiscalYear y;
-    y.id = id;
-    y.name = QStringLiteral("FY %1").arg(from);
-    y.startDate = QDateTime(QDate(from, 1, 1), QTime(0, 0));
-    y.endDate = QDateTime(QDate(from, 12, 31), QTime(0, 0)); // the whole of its last day
-    y.isClosed = closed;
-    return y;
-}
-
 LedgerTranslate english()
 {
     return translateWith({{QStringLiteral("sales"), QStringLiteral("Sale")},
@@ -79,9 +68,9 @@ TEST_F(LedgerCardStateTest, ChipsShowEachNonZeroBalance)
 
 TEST_F(LedgerCardStateTest, TheViewDecidesWhatIsListedBroughtForwardOrClosed)
 {
-    const FiscalYear closed2025 = year(QStringLiteral("fy-2025"), 2025, true);
-    const FiscalYear open2026 = year(QStringLiteral("fy-2026"), 2026, false);
-    const FiscalYear open2027 = year(QStringLiteral("fy-2027"), 2027, false);
+    const FiscalYear closed2025 = calendarYear(QStringLiteral("fy-2025"), 2025, true);
+    const FiscalYear open2026 = calendarYear(QStringLiteral("fy-2026"), 2026, false);
+    const FiscalYear open2027 = calendarYear(QStringLiteral("fy-2027"), 2027, false);
     post(QStringLiteral("vendor"), vendor, afn, 100, QStringLiteral("credit"), at(2025, 3, 1));
     post(QStringLiteral("vendor"), vendor, afn, 30, QStringLiteral("debit"), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
     post(QStringLiteral("vendor"), vendor, afn, 8, QStringLiteral("credit"), at(2026, 2, 1));

@@ -1,12 +1,17 @@
 // Draws the ledger card of a vendor with two currencies, a closed year brought forward, an
 // unrecorded purchase and a voucher, as summary and detailed statement, narrow and wide, and as
-// chips, in English and Dari into the folder given as the first argument (default
+// chips, in English and Dari, and its statement print (the preview dialog with its chips, and the
+// PDF's first page in English, Pashto and Dari) into the folder given as the first argument (default
 // /tmp/shots-ledger), for a look by eye.
 #include "support/screenshot_language.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 #include "domain/accounting/currency_ledger.h"
+#include "print/pdf_fonts.h"
+#include "print/pdf_read_back.h"
+#include "session/translation_cache.h"
+#include "ui/widgets/account_statement_print.h"
 #include "ui/widgets/currency_ledger_card.h"
 
 #include <QApplication>
@@ -103,6 +108,34 @@ void seed(AppDatabase& db)
     db.journalLines().insert(line);
 }
 
+// The statement print of the card as it stands: the dialog, then the PDF's first page.
+void printShots(const std::shared_ptr<AppDatabase>& db, const CurrencyLedgerCardState& card, const QString& language,
+                const QString& folder)
+{
+    const auto ref = [db] {
+        InvoicePrintRef ref;
+        ref.db = db;
+        ref.tenantId = tenant;
+        ref.translations = builtinTranslationSet();
+        ref.currentTranslations = ref.translations.value(QStringLiteral("en"));
+        ref.activeLanguages = {{QStringLiteral("en"), false}, {QStringLiteral("ps"), true}, {QStringLiteral("fa"), true}};
+        return ref;
+    };
+    AccountStatementPrint print = accountStatementPrint(card, ref, true, [](const QString& key) { return kv::t(key); });
+    if (language != u"ps") {
+        PrintPreviewDialog dialog(print.build, QIcon(), QStringLiteral("account_statement.pdf"), QString(), kv::t(QStringLiteral("accountStatement")),
+                                  PrintPreviewState::load(*db, defaultPageFormats(), language),
+                                  PrintPreviewEnvironment{db.get(), language, tenant}, print.preview);
+        dialog.resize(1100, 800);
+        save(dialog, folder, QStringLiteral("statement-dialog-%1.png").arg(language));
+    }
+    print.options->detailed = true;
+    const PdfReadBack pdf(print.build(a4PageFormat(), language));
+    const QString file = QDir(folder).filePath(QStringLiteral("statement-pdf-%1.png").arg(language));
+    const bool ok = pdf.render(0, 2).save(file);
+    std::printf("%s %s (%d pages)\n", ok ? "wrote" : "could not write", qPrintable(file), pdf.pageCount());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,8 +170,15 @@ int main(int argc, char** argv)
     env.runAggregates = [db](QObject*, std::function<LedgerStatementAggregates(AppDatabase&)> work,
                              std::function<void(LedgerStatementAggregates)> done) { done(work(*db)); };
 
-    for (const QString& language : {QStringLiteral("en"), QStringLiteral("fa")}) {
+    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ps"), QStringLiteral("fa")}) {
         useLanguage(language);
+        {
+            CurrencyLedgerCardState card(QStringLiteral("vendor"), vendor, CurrencyLedgerCardMode::fullPanel, view);
+            printShots(db, card, language, folder);
+        }
+        if (language == u"ps")
+            continue;
         {
             CurrencyLedgerCard card(env, QStringLiteral("vendor"), vendor, CurrencyLedgerCardMode::fullPanel, true, true, true, true,
                                     view);
