@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDoubleValidator>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +34,14 @@ const QColor kDangerRed = QColor::fromRgba(0xFFEF4444);
 
 QString money(const QString& symbol, double amount)
 {
-    return symbol + QString::number(amount, 'f', 2);
+    const QString value = QString::number(amount, 'f', 2);
+    // A right-to-left symbol (the Afghani sign) would turn a left-to-right label around and
+    // show the digits first; marks around it keep it in front. A right-to-left till reads the
+    // amount with the symbol after it, as it is drawn.
+    const bool rtlSymbol = !symbol.isEmpty() && symbol.back().direction() == QChar::DirAL;
+    if (rtlSymbol && QGuiApplication::layoutDirection() == Qt::LeftToRight)
+        return QChar(0x200E) + symbol + QChar(0x200E) + value;
+    return symbol + value;
 }
 
 // A typed amount as a number; what does not read as one counts 0.
@@ -161,7 +169,7 @@ CartItemRow::CartItemRow(QString currencySymbol, int index, Hooks hooks, QWidget
     m_price = new QLineEdit;
     m_price->setObjectName(QStringLiteral("linePrice"));
     m_price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_price->setFixedWidth(72);
+    m_price->setFixedWidth(68);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     priceRow->addWidget(prefixed(m_pricePrefix, m_price));
     m_unitText = new ElidedLabel;
@@ -183,12 +191,19 @@ CartItemRow::CartItemRow(QString currencySymbol, int index, Hooks hooks, QWidget
             m_hooks.onChanged();
     });
     m_minus->setObjectName(QStringLiteral("lineMinus"));
-    layout->addWidget(m_minus);
+    // The quantity above the line total, so that the price and unit keep their width.
+    auto* amounts = new QVBoxLayout;
+    amounts->setSpacing(2);
+    auto* quantity = new QHBoxLayout;
+    quantity->setSpacing(4);
+    amounts->addLayout(quantity);
+    layout->addLayout(amounts);
+    quantity->addWidget(m_minus);
     m_qty = new QLabel;
     m_qty->setObjectName(QStringLiteral("lineQty"));
     m_qty->setAlignment(Qt::AlignCenter);
     m_qty->setMinimumWidth(22);
-    layout->addWidget(m_qty);
+    quantity->addWidget(m_qty);
     m_plus = new QtyBtn(posGlyph(PosGlyph::plus, kAccent), kAccent, [this] {
         if (m_hooks.onIncrement)
             m_hooks.onIncrement();
@@ -196,13 +211,12 @@ CartItemRow::CartItemRow(QString currencySymbol, int index, Hooks hooks, QWidget
             m_hooks.onChanged();
     });
     m_plus->setObjectName(QStringLiteral("linePlus"));
-    layout->addWidget(m_plus);
+    quantity->addWidget(m_plus);
     m_total = new QLabel;
     m_total->setObjectName(QStringLiteral("lineTotal"));
     m_total->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(kAccent.name()));
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_total->setMinimumWidth(64);
-    layout->addWidget(m_total);
+    amounts->addWidget(m_total);
     m_remove = new QToolButton;
     m_remove->setObjectName(QStringLiteral("lineRemove"));
     m_remove->setAutoRaise(true);
@@ -319,8 +333,10 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     setObjectName(QStringLiteral("cartSide"));
     setAttribute(Qt::WA_StyledBackground);
     const ThemeColors colors = ThemeColors::of(this);
-    setStyleSheet(QStringLiteral("#cartSide { background: %1; border-left: 1px solid %2; }")
-                      .arg(colors.surface.name(), colors.border.name()));
+    // The rule stands on the side that faces the products.
+    setStyleSheet(QStringLiteral("#cartSide { background: %1; border-%3: 1px solid %2; }")
+                      .arg(colors.surface.name(), colors.border.name(),
+                           QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(8);
