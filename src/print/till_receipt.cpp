@@ -64,18 +64,20 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
     const bool showAddress = settings.value(QStringLiteral("receipt_show_address")) != u"false" && !address.isEmpty();
     const QString terms = settings.value(QStringLiteral("invoice_terms")).trimmed();
 
+    // Unlike the invoice roll, the till's receipt sets every text in the regular face, the
+    // name, the heads and the total too.
     std::vector<pdf::Node> blocks;
     if (settings.value(QStringLiteral("receipt_show_name")) != u"false")
-        blocks.push_back(rollCentred(businessName, 12, true));
+        blocks.push_back(rollCentred(businessName, 12));
     blocks.push_back(rollRule(6));
     blocks.push_back(rollLabelValue(colon("invoice", "Invoice"), receipt.number));
     blocks.push_back(rollLabelValue(colon("date", "Date"), PrintService::formatDate(receipt.date)));
     blocks.push_back(rollLabelValue(colon("customer", "Customer"), customer));
     blocks.push_back(rollLabelValue(colon("cashier", "Cashier"), cashier));
     blocks.push_back(rollRule(6));
-    blocks.push_back(pdf::row({pdf::expanded(pdf::text(label("item", "Item"), {.size = 8, .bold = true})),
-                               rollFixedCell(label("qty", "Qty"), 52, true), rollFixedCell(label("price", "Price"), 40, true),
-                               rollFixedCell(label("total", "Total"), 44, true)}));
+    blocks.push_back(pdf::row({pdf::expanded(pdf::text(label("item", "Item"), {.size = 8})),
+                               rollFixedCell(label("qty", "Qty"), 52), rollFixedCell(label("price", "Price"), 40),
+                               rollFixedCell(label("total", "Total"), 44)}));
     blocks.push_back(rollRule(4));
     for (const TillReceiptLine& line : receipt.lines) {
         const QString qty = wholeNumber(line.qty) + (line.unitId ? QLatin1Char(' ') + line.unitName : QString());
@@ -89,7 +91,7 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
     if (receipt.discount > 0)
         blocks.push_back(rollLabelValue(label("discount", "Discount"), QLatin1Char('-') + money(receipt.discount)));
     blocks.push_back(rollRule(4));
-    blocks.push_back(rollLabelValue(label("total", "Total").toUpper(), money(receipt.total), true));
+    blocks.push_back(rollLabelValue(label("total", "Total").toUpper(), money(receipt.total)));
     blocks.push_back(pdf::text(QLatin1Char('(') + PrintService::numberToWords(static_cast<qint64>(std::floor(receipt.total)))
                                    + QLatin1Char(' ') + label("only", "only") + QLatin1Char(')'),
                                {.size = 7}));
@@ -100,7 +102,7 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
     blocks.push_back(pdf::space(8));
     if (!terms.isEmpty()) {
         blocks.push_back(rollRule(4));
-        blocks.push_back(pdf::text(colon("termsConditions", "Terms & Conditions"), {.size = 7.5, .bold = true}));
+        blocks.push_back(pdf::text(colon("termsConditions", "Terms & Conditions"), {.size = 7.5}));
         blocks.push_back(pdf::space(2));
         blocks.push_back(pdf::text(terms, {.size = 7}));
     }
@@ -118,12 +120,9 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
     }
     blocks.push_back(pdf::space(6));
     const QString footer = settings.value(QStringLiteral("receipt_footer"));
-    blocks.push_back(rollCentred(footer.isEmpty() ? label("thankYou", "Thank you for your visit!") : footer, 9, true));
+    blocks.push_back(rollCentred(footer.isEmpty() ? label("thankYou", "Thank you for your visit!") : footer, 9));
 
-    // The whole receipt prints in the regular face, its bold texts too.
-    pdf::Theme theme = PdfFonts::theme();
-    theme.boldFamily = theme.baseFamily;
-    pdf::Document document(theme, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    pdf::Document document(PdfFonts::theme(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
     document.addFlow(thermalPageFormat(scale), {thermalScaled(pdf::column(std::move(blocks)), scale)});
     return document.save();
 }

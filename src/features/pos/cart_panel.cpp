@@ -356,6 +356,9 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(4);
     stripScroll->setWidget(m_strip);
+    // Both scrolling areas show the panel's own surface.
+    stripScroll->viewport()->setAutoFillBackground(false);
+    m_strip->setAutoFillBackground(false);
     stripRow->addWidget(stripScroll, 1);
     auto* add = new QToolButton;
     add->setObjectName(QStringLiteral("cartTabAdd"));
@@ -447,6 +450,8 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
     m_empty->setText(kv::t(QStringLiteral("tapToAdd")));
     m_scroll->setWidget(m_linesBox);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_linesBox->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
 
     // 6. The footer.
