@@ -286,7 +286,15 @@ TEST_F(CartPanelTest, AccountListsAreLiveAndQuickAddChoosesTheNewAccount)
     // The business of the fixture has a bank account already.
     EXPECT_TRUE(panel(*screen).bankChoice()->isVisible());
     EXPECT_FALSE(panel(*screen).addBankBox()->isVisible());
-    const int banksBefore = panel(*screen).bankChoice()->count();
+    EXPECT_GE(panel(*screen).bankChoice()->count(), 1);
+
+    // With every bank account gone, the add box stands in the list's place.
+    AccountsCompanion gone;
+    gone.isDeleted = true;
+    db().accounts().update(gone, QStringLiteral("\"type\" = 'bank'"), {});
+    QApplication::processEvents();
+    EXPECT_FALSE(panel(*screen).bankChoice()->isVisible());
+    EXPECT_TRUE(panel(*screen).addBankBox()->isVisible());
 
     m_newAccount = [this](const QString& type) -> std::optional<QString> {
         const QString id = QStringLiteral("acc-new-") + type;
@@ -297,7 +305,8 @@ TEST_F(CartPanelTest, AccountListsAreLiveAndQuickAddChoosesTheNewAccount)
     panel(*screen).openQuickAddBankAccount();
     QApplication::processEvents();
     EXPECT_EQ(screen->state().activeCart().bankAccountId, std::optional<QString>(QStringLiteral("acc-new-bank")));
-    EXPECT_EQ(panel(*screen).bankChoice()->count(), banksBefore + 1) << "the live list shows the new account";
+    EXPECT_TRUE(panel(*screen).bankChoice()->isVisible());
+    EXPECT_EQ(panel(*screen).bankChoice()->count(), 1) << "the live list shows the new account";
     EXPECT_EQ(panel(*screen).bankChoice()->currentText(), QStringLiteral("New bank"));
 
     QTest::mouseClick(panel(*screen).customerButton(), Qt::LeftButton);

@@ -75,6 +75,7 @@ protected:
     static QString compact(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
     int m_settingRows = 0;
+    std::unique_ptr<PosScreenState> m_till;
     TillSale m_sale;
     QString m_number;
     QDateTime m_date;
@@ -211,7 +212,7 @@ TEST_F(PosReceiptTest, AFailingPrinterLeavesTheSaleRecorded)
 TEST_F(PosReceiptTest, ASharedReceiptStaysInTheTemporaryFolderUnderASafeName)
 {
     setting(QStringLiteral("invoice_prefix"), QStringLiteral("../Shop 1/INV"));
-    sell(4, 120, QStringLiteral("cash"), QStringLiteral("500"));
+    m_till = sell(4, 120, QStringLiteral("cash"), QStringLiteral("500"));
     const QString printable = printableInvoiceNumber(m_number);
     ASSERT_TRUE(printable.contains(QLatin1Char('/')));
     const QString path = PosScreenState::shareViaWhatsApp(env(), m_sale, m_number, m_date);
@@ -232,6 +233,24 @@ TEST_F(PosReceiptTest, ASharedReceiptStaysInTheTemporaryFolderUnderASafeName)
     EXPECT_EQ(again, path) << "the second share replaces the file";
     EXPECT_EQ(m_shared.last(), QStringLiteral("Please find attached invoice ") + printable + QStringLiteral(".|Invoice ") + printable
                                    + QLatin1Char('|') + path);
+    QFile::remove(path);
+
+    // The sale notice offers both, with the printable number; its share writes the same file,
+    // even after the till has gone.
+    std::optional<AppNote> notice;
+    for (const AppNote& note : m_host->queue().notes()) {
+        if (note.title == kv::t(QStringLiteral("saleCompleted")))
+            notice = note;
+    }
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message, kv::t(QStringLiteral("saleCompleted")) + QStringLiteral(" — ") + printable);
+    ASSERT_EQ(notice->actions.size(), 2);
+    EXPECT_EQ(notice->actions[0].caption, kv::t(QStringLiteral("share")));
+    EXPECT_EQ(notice->actions[1].caption, kv::t(QStringLiteral("email")));
+    m_till.reset();
+    notice->actions[0].onPressed();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(m_shared.last(), QStringLiteral("Receipt ") + printable + QStringLiteral("||") + path);
     QFile::remove(path);
 }
 
