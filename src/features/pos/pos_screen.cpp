@@ -1,29 +1,20 @@
 #include "features/pos/pos_screen.h"
 
-#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/pos/cart_panel.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_queries.h"
 #include "features/pos/product_panel.h"
-#include "features/pos/till_sale_state.h"
-#include "domain/trade/invoice_numbers.h"
 #include "ui/shell/form_shortcuts.h"
-#include "ui/widgets/app_notify.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
