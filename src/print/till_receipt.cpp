@@ -35,7 +35,7 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
     };
     const auto colon = [](const char* key, const char* english) { return label(key, english) + QLatin1Char(':'); };
 
-    QString customer = label("walkingCustomer", "Walking Customer");
+    QString customer = label("walkIn", "Walking Customer");
     if (receipt.customerId) {
         const auto rows = db.accounts().select(
             Query{.where = QStringLiteral("\"id\" = ? AND \"type\" = 'customer'"), .args = {*receipt.customerId}, .limit = 1});
