@@ -1,5 +1,5 @@
 // The till's 5-line cash sale as its completion records it, on a business that already holds
-// 0, 10^3 or 10^5 invoices: the sale checks on the sold copy, the number, the period and the
+// 0, 10^3, 10^5 or 10^6 invoices: the sale checks on the sold copy, the number, the period and the
 // base currency, then one transaction with the invoice and its lines, five consumptions of
 // stock lots at cost, the cost of goods, the cash legs, the ledgers, the outbox and the audit
 // trail. Reports the median and the 99th percentile of single sales besides the mean. The
@@ -85,6 +85,6 @@ void BM_TillFiveLineCashSale(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TillFiveLineCashSale)->Arg(0)->Arg(1000)->Arg(100000)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TillFiveLineCashSale)->Arg(0)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
