@@ -23,7 +23,9 @@
 #include "ui/shell/route_access_gate.h"
 #include "ui/shell/screen_registry.h"
 #include "features/purchases/purchases_screens.h"
+#include "features/sales/sale_print.h"
 #include "features/sales/sales_screens.h"
+#include "print/sales_invoice_print_seam.h"
 #include "features/reports/reports_screens.h"
 #include "features/stock/stock_screens.h"
 #include "features/users/users_routes.h"
@@ -60,7 +62,13 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(),
                                           registerGlScreens(), registerStockScreens(), registerReportsScreens(),
                                           registerPosScreens(), registerPurchasesScreens(), registerPartiesScreens(),
-                                          installAccountFormOpener(&openNewAccountForm), true);
+                                          installAccountFormOpener(&openNewAccountForm),
+                                          installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice,
+                                                                           const QString& languageCode, const PageFormat& format) {
+                                              return buildSalesInvoicePdf(customerName, invoice, languageCode, format,
+                                                                          InvoicePrintRef::fromApplication());
+                                          }),
+                                          true);
     (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };

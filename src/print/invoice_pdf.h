@@ -132,3 +132,8 @@ QString qtyStr(double quantity);
 std::optional<QString> unitBreakdownLine(const InvoiceDocLine& line, int unitColumns);
 // A roll row: the label at the start, the value at the end, both 8 pt.
 pdf::Node rollLabelValue(const QString& label, const QString& value, bool bold = false);
+// A 0.5 pt black line in the middle of a band of the given height.
+pdf::Node rollRule(double band);
+pdf::Node rollCentred(const QString& text, double size, bool bold = false);
+// An 8 pt right-aligned cell of a fixed width (the item table's number columns).
+pdf::Node rollFixedCell(const QString& text, double width, bool bold = false);

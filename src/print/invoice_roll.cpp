@@ -6,24 +6,23 @@ namespace {
 
 const QColor kGrey(0x61, 0x61, 0x61);
 
-// A 0.5 pt black line in the middle of a band of the given height.
-pdf::Node rule(double band)
+} // namespace
+
+pdf::Node rollRule(double band)
 {
     const double margin = (band - 0.5) / 2;
     return pdf::column({pdf::space(margin), pdf::box({}, {.fill = QColor(0, 0, 0), .height = 0.5}), pdf::space(margin)});
 }
 
-pdf::Node centred(const QString& text, double size, bool bold = false)
+pdf::Node rollCentred(const QString& text, double size, bool bold)
 {
     return pdf::text(text, {.size = size, .bold = bold, .align = pdf::Align::Center});
 }
 
-pdf::Node fixedCell(const QString& text, double width, bool bold = false)
+pdf::Node rollFixedCell(const QString& text, double width, bool bold)
 {
     return pdf::box(pdf::text(text, {.size = 8, .bold = bold, .align = pdf::Align::Right}), {.width = width});
 }
-
-} // namespace
 
 pdf::Node rollLabelValue(const QString& label, const QString& value, bool bold)
 {
@@ -51,9 +50,9 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
         blocks.push_back(pdf::space(4));
     }
     if (roll.showName)
-        blocks.push_back(centred(prepared.letterhead.businessName, 12, true));
-    blocks.push_back(rule(6));
-    blocks.push_back(centred(tr(input.titleKey, input.title), 9, true));
+        blocks.push_back(rollCentred(prepared.letterhead.businessName, 12, true));
+    blocks.push_back(rollRule(6));
+    blocks.push_back(rollCentred(tr(input.titleKey, input.title), 9, true));
     blocks.push_back(pdf::space(2));
     blocks.push_back(rollLabelValue(colon("invoice", "Invoice"),
                                     input.isDraft ? tr(QStringLiteral("preview"), QStringLiteral("Preview")) : prepared.numberText));
@@ -64,13 +63,13 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
     const QString userName = input.userName.value_or(QString());
     if (!userName.isEmpty())
         blocks.push_back(rollLabelValue(colon("user", "User"), userName));
-    blocks.push_back(rule(6));
+    blocks.push_back(rollRule(6));
 
     blocks.push_back(pdf::row({pdf::expanded(pdf::text(tr(QStringLiteral("item"), QStringLiteral("Item")), {.size = 8, .bold = true})),
-                               fixedCell(tr(QStringLiteral("qty"), QStringLiteral("Qty")), 52, true),
-                               fixedCell(tr(QStringLiteral("price"), QStringLiteral("Price")), 40, true),
-                               fixedCell(tr(QStringLiteral("total"), QStringLiteral("Total")), 44, true)}));
-    blocks.push_back(rule(4));
+                               rollFixedCell(tr(QStringLiteral("qty"), QStringLiteral("Qty")), 52, true),
+                               rollFixedCell(tr(QStringLiteral("price"), QStringLiteral("Price")), 40, true),
+                               rollFixedCell(tr(QStringLiteral("total"), QStringLiteral("Total")), 44, true)}));
+    blocks.push_back(rollRule(4));
 
     for (const InvoiceDocLine& line : input.lines) {
         std::vector<pdf::Node> item{pdf::text(line.name, {.size = 8})};
@@ -79,24 +78,24 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
                                      {.size = 6.5, .color = kGrey}));
         if (const auto breakdown = unitBreakdownLine(line, prepared.unitColumns))
             item.push_back(pdf::text(*breakdown, {.size = 6.5, .color = kGrey}));
-        blocks.push_back(pdf::row({pdf::expanded(pdf::column(std::move(item))), fixedCell(qtyStr(line.quantity) + qtySuffix(line.unit), 52),
-                                   fixedCell(formatMoneyValue(false, line.rate), 40), fixedCell(formatMoneyValue(false, line.total), 44)},
+        blocks.push_back(pdf::row({pdf::expanded(pdf::column(std::move(item))), rollFixedCell(qtyStr(line.quantity) + qtySuffix(line.unit), 52),
+                                   rollFixedCell(formatMoneyValue(false, line.rate), 40), rollFixedCell(formatMoneyValue(false, line.total), 44)},
                                   {.cross = pdf::Cross::Center}));
         blocks.push_back(pdf::space(3));
     }
-    blocks.push_back(rule(6));
+    blocks.push_back(rollRule(6));
 
     blocks.push_back(rollLabelValue(tr(QStringLiteral("subtotal"), QStringLiteral("Subtotal")), money(input.subtotal)));
     if (input.discount > 0)
         blocks.push_back(rollLabelValue(tr(QStringLiteral("discount"), QStringLiteral("Discount")), QLatin1Char('-') + money(input.discount)));
     if (input.tax > 0)
         blocks.push_back(rollLabelValue(tr(QStringLiteral("tax"), QStringLiteral("Tax")), money(input.tax)));
-    blocks.push_back(rule(4));
+    blocks.push_back(rollRule(4));
     blocks.push_back(rollLabelValue(tr(QStringLiteral("total"), QStringLiteral("Total")), money(input.total), true));
     blocks.push_back(pdf::text(prepared.amountInWords, {.size = 7}));
 
     if (input.showPayments) {
-        blocks.push_back(rule(6));
+        blocks.push_back(rollRule(6));
         blocks.push_back(rollLabelValue(tr(QStringLiteral("paid"), QStringLiteral("Paid")), money(input.amountPaid)));
         const double due = prepared.due;
         if (due > 0.01)
@@ -113,26 +112,26 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
     blocks.push_back(pdf::space(8));
 
     if (!roll.terms.isEmpty()) {
-        blocks.push_back(rule(4));
+        blocks.push_back(rollRule(4));
         blocks.push_back(pdf::text(colon("termsConditions", "Terms & Conditions"), {.size = 7.5, .bold = true}));
         blocks.push_back(pdf::space(2));
         blocks.push_back(pdf::text(roll.terms, {.size = 7}));
     }
     if (roll.showPhone || roll.showAddress) {
         blocks.push_back(pdf::space(6));
-        blocks.push_back(rule(4));
+        blocks.push_back(rollRule(4));
         if (roll.showPhone) {
             // Behind a right-to-left label the groups of the numbers would be set from the right;
             // embedded left to right they keep their order.
             const QString phones = prepared.isRtl ? QChar(0x202A) + roll.phoneText + QChar(0x202C) : roll.phoneText;
-            blocks.push_back(centred(tr(QStringLiteral("mob"), QStringLiteral("Mob")) + QStringLiteral(": ") + phones, 8));
+            blocks.push_back(rollCentred(tr(QStringLiteral("mob"), QStringLiteral("Mob")) + QStringLiteral(": ") + phones, 8));
         }
         if (roll.showAddress)
-            blocks.push_back(centred(tr(QStringLiteral("address"), QStringLiteral("Address")) + QStringLiteral(": ") + roll.address, 8));
+            blocks.push_back(rollCentred(tr(QStringLiteral("address"), QStringLiteral("Address")) + QStringLiteral(": ") + roll.address, 8));
     }
     blocks.push_back(pdf::space(6));
     const QString footerText = prepared.settings.value(QStringLiteral("receipt_footer"));
-    blocks.push_back(centred(footerText.isEmpty() ? tr(QStringLiteral("thankYou"), QStringLiteral("Thank you for your visit!")) : footerText,
+    blocks.push_back(rollCentred(footerText.isEmpty() ? tr(QStringLiteral("thankYou"), QStringLiteral("Thank you for your visit!")) : footerText,
                              9, true));
 
     return thermalScaled(pdf::column(std::move(blocks)), roll.scale);

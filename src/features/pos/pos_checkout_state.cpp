@@ -109,6 +109,15 @@ PosScreenState::Checkout PosScreenState::completeSale()
     changed();
     if (onSold)
         onSold(sale, invoiceId, number, date);
+    // The cashier goes on selling while the receipt prints; the notice waits for the print.
+    printReceipt(sale, invoiceId, number, date);
+    if (!isShown())
+        return Checkout::completed;
+    AppNotifyOptions options;
+    options.message = kv::t(QStringLiteral("saleCompleted")) + QStringLiteral(" — ") + printableInvoiceNumber(number);
+    options.actions = {{kv::t(QStringLiteral("share")), [env = m_env, sale, number, date] { shareViaWhatsApp(env, sale, number, date); }},
+                       {kv::t(QStringLiteral("email")), [env = m_env, sale, number, date] { shareViaEmail(env, sale, number, date); }}};
+    AppNotify::success(kv::t(QStringLiteral("saleCompleted")), options);
     return Checkout::completed;
 }
 

@@ -209,3 +209,66 @@ void PayBtn::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
         m_onTap();
 }
+
+QIcon posGlyph(PosGlyph kind, const QColor& colour, int size)
+{
+    QPixmap pixmap = canvas(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size * 2 / 24.0, size * 2 / 24.0);
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    switch (kind) {
+    case PosGlyph::minus:
+        p.drawLine(QPointF(6, 12), QPointF(18, 12));
+        break;
+    case PosGlyph::plus:
+        p.drawLine(QPointF(6, 12), QPointF(18, 12));
+        p.drawLine(QPointF(12, 6), QPointF(12, 18));
+        break;
+    case PosGlyph::money:
+        p.drawRoundedRect(QRectF(2, 6, 20, 12), 2, 2);
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        break;
+    case PosGlyph::bank:
+        p.drawPolyline(QPolygonF({{3, 9}, {12, 4}, {21, 9}}));
+        p.drawLine(QPointF(3, 20), QPointF(21, 20));
+        for (const double x : {6.0, 10.0, 14.0, 18.0})
+            p.drawLine(QPointF(x, 11), QPointF(x, 17));
+        break;
+    case PosGlyph::card:
+        p.drawRoundedRect(QRectF(2, 5, 20, 14), 2, 2);
+        p.drawLine(QPointF(2, 10), QPointF(22, 10));
+        break;
+    case PosGlyph::handle:
+        p.setBrush(colour);
+        for (const double y : {6.0, 12.0, 18.0}) {
+            p.drawEllipse(QPointF(9, y), 1, 1);
+            p.drawEllipse(QPointF(15, y), 1, 1);
+        }
+        break;
+    case PosGlyph::percent:
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        p.drawEllipse(QPointF(7.5, 7.5), 2, 2);
+        p.drawEllipse(QPointF(16.5, 16.5), 2, 2);
+        break;
+    case PosGlyph::tag:
+        p.drawPolygon(QPolygonF({{3, 3}, {12, 3}, {21, 12}, {12, 21}, {3, 12}}));
+        p.drawEllipse(QPointF(8, 8), 1.2, 1.2);
+        break;
+    case PosGlyph::check:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawPolyline(QPolygonF({{8, 12}, {11, 15}, {16, 9}}));
+        break;
+    case PosGlyph::addCircle:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        p.drawLine(QPointF(12, 8), QPointF(12, 16));
+        break;
+    case PosGlyph::close:
+        p.drawLine(QPointF(7, 7), QPointF(17, 17));
+        p.drawLine(QPointF(17, 7), QPointF(7, 17));
+        break;
+    }
+    p.end();
+    return QIcon(pixmap);
+}

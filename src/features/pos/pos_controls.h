@@ -87,5 +87,7 @@ private:
 };
 
 // Glyphs of the till, drawn in one colour.
+enum class PosGlyph { minus, plus, money, bank, card, handle, percent, tag, check, addCircle, close };
+QIcon posGlyph(PosGlyph kind, const QColor& colour, int size = 18);
 QIcon posCartIcon(const QColor& colour, int size = 18);
 QIcon posTerminalIcon(const QColor& colour, int size = 20);

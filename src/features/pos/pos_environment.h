@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/page_format.h"
 #include "database/schema_tables.h"
+#include "print/thermal_print.h"
 
 #include <QDateTime>
 #include <QList>
@@ -51,11 +53,29 @@ struct PosEnvironment {
     std::function<std::optional<Product>(QWidget* context, const QString& code, const QList<Product>& candidates)>
         chooseProduct;
 
+    // The party-account form fixed to a type ("customer" or "bank"); the new account's id,
+    // none when closed without a save.
+    std::function<std::optional<QString>(QWidget* context, const QString& type)> newAccount;
+
+    // Printing and sharing the receipt.
+    // The interface language's code; without it "en".
+    std::function<QString()> languageCode;
+    // The sales register's A4 invoice of a saved sale; without it the till prints its roll.
+    std::function<QByteArray(const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
+                             const PageFormat& format)>
+        salesInvoicePdf;
+    // The system print dialog over the till; a test stands in for the printer.
+    std::function<std::unique_ptr<RollPrintDialog>(QWidget* context)> printDialog;
+    // Hands a written file on (a desktop has no share sheet): the text, the subject (may be
+    // empty) and the file's path.
+    std::function<void(const QString& text, const QString& subject, const QString& filePath)> shareFile;
+
     // Runs a read behind one add (the units of a product) together with applying its answer.
     // Without it the read runs at once; a test may hold reads back and finish them later.
     std::function<void(std::function<void()> read)> lineRead;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    QString language() const { return languageCode ? languageCode() : QStringLiteral("en"); }
     QString tenant() const { return tenantId ? tenantId().value_or(QString()) : QString(); }
     static bool isOn(const std::function<bool()>& flag) { return flag && flag(); }
 };

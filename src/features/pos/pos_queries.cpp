@@ -24,3 +24,38 @@ QHash<QString, QString> tillUnitNames(AppDatabase& db)
         names.insert(unit.id, unit.nameEn);
     return names;
 }
+
+QList<Account> tillAccounts(AppDatabase& db, const QString& tenantId, const QString& type, bool withBlocked)
+{
+    const QString where = withBlocked ? QStringLiteral("\"tenant_id\" = ? AND \"type\" = ? AND \"is_deleted\" = 0")
+                                      : QStringLiteral("\"tenant_id\" = ? AND \"type\" = ? AND \"is_deleted\" = 0 AND \"is_blocked\" = 0");
+    const auto rows = db.accounts().select(Query{.where = where, .args = {tenantId, type}});
+    return QList<Account>(rows.begin(), rows.end());
+}
+
+bool tillPrintsA4(AppDatabase& db)
+{
+    return !db.posSettings()
+                .select(Query{.where = QStringLiteral("\"setting_key\" = ? AND \"setting_value\" = ?"),
+                              .args = {QStringLiteral("receipt_paper_size"), QStringLiteral("A4")},
+                              .limit = 1})
+                .empty();
+}
+
+QString tillFirstSetting(AppDatabase& db, const QString& key)
+{
+    const auto rows = db.posSettings().select(
+        Query{.where = QStringLiteral("\"setting_key\" = ?"), .args = {key}, .orderBy = QStringLiteral("\"id\" ASC"), .limit = 1});
+    return rows.empty() ? QString() : rows.front().settingValue.value_or(QString());
+}
+
+std::optional<SalesInvoice> tillInvoice(AppDatabase& db, const QString& invoiceId)
+{
+    return db.salesInvoices().findByKey(invoiceId);
+}
+
+std::optional<QString> tillAccountName(AppDatabase& db, const QString& accountId)
+{
+    const auto account = db.accounts().findByKey(accountId);
+    return account ? std::optional<QString>(account->name) : std::nullopt;
+}

@@ -1,28 +1,20 @@
 #include "features/pos/pos_screen.h"
 
-#include "base/localization/translate.h"
 #include "database/app_database.h"
+#include "features/pos/cart_panel.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_queries.h"
 #include "features/pos/product_panel.h"
-#include "features/pos/till_sale_state.h"
-#include "domain/trade/invoice_numbers.h"
 #include "ui/shell/form_shortcuts.h"
-#include "ui/widgets/app_notify.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,135 +40,7 @@ private:
     std::function<void()> m_onPress;
 };
 
-QString money(const QString& currency, double amount)
-{
-    return currency + QString::number(amount, 'f', 2);
-}
-
 } // namespace
-
-CartSummary::CartSummary(PosScreenState& state, std::function<void()> changed, QWidget* parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_changed(std::move(changed))
-{
-    setObjectName(QStringLiteral("cartSide"));
-    setAttribute(Qt::WA_StyledBackground);
-    const ThemeColors colors = ThemeColors::of(this);
-    setStyleSheet(QStringLiteral("#cartSide { background: %1; border-left: 1px solid %2; }")
-                      .arg(colors.surface.name(), colors.border.name()));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 12);
-    m_strip = new QWidget;
-    m_strip->setObjectName(QStringLiteral("cartStrip"));
-    new QHBoxLayout(m_strip);
-    m_strip->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_strip);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* lines = new QWidget;
-    m_lines = new QVBoxLayout(lines);
-    m_lines->setContentsMargins(0, 4, 0, 4);
-    scroll->setWidget(lines);
-    layout->addWidget(scroll, 1);
-    m_total = new QLabel;
-    m_total->setObjectName(QStringLiteral("cartTotal"));
-    QFont font = m_total->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.25);
-    m_total->setFont(font);
-    layout->addWidget(m_total);
-    m_complete = new QPushButton;
-    m_complete->setObjectName(QStringLiteral("completeSale"));
-    m_complete->setFocusPolicy(Qt::NoFocus);
-    m_complete->setMinimumHeight(44);
-    m_complete->setStyleSheet(themedSheet(QStringLiteral(
-        "QPushButton { background: @accent; color: white; border: none; border-radius: 10px; font-weight: bold; }"
-        "QPushButton:disabled { background: palette(midlight); color: palette(mid); }")));
-    connect(m_complete, &QPushButton::clicked, this, [this] {
-        if (m_state.canComplete())
-            m_state.completeSale();
-        if (m_changed)
-            m_changed();
-    });
-    layout->addWidget(m_complete);
-    redraw();
-}
-
-void CartSummary::redraw()
-{
-    auto* strip = static_cast<QHBoxLayout*>(m_strip->layout());
-    while (QLayoutItem* item = strip->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const auto changed = [this] {
-        if (m_changed)
-            m_changed();
-    };
-    for (int i = 0; i < static_cast<int>(m_state.tabs.size()); ++i) {
-        auto* tab = new QPushButton(m_state.tabs[static_cast<size_t>(i)].name);
-        tab->setObjectName(QStringLiteral("cartTab"));
-        tab->setCheckable(true);
-        tab->setChecked(i == m_state.activeIndex);
-        tab->setFocusPolicy(Qt::NoFocus);
-        tab->setStyleSheet(themedSheet(QStringLiteral(
-            "QPushButton { border: 1px solid palette(mid); border-radius: 8px; padding: 4px 10px; }"
-            "QPushButton:checked { background: @accent; border-color: @accent; color: white; }")));
-        connect(tab, &QPushButton::clicked, this, [this, i, changed] {
-            m_state.switchTab(i);
-            changed();
-        });
-        strip->addWidget(tab);
-        if (m_state.tabs.size() > 1) {
-            auto* close = new QToolButton;
-            close->setObjectName(QStringLiteral("cartTabClose"));
-            close->setText(QStringLiteral("×"));
-            close->setAutoRaise(true);
-            close->setFocusPolicy(Qt::NoFocus);
-            connect(close, &QToolButton::clicked, this, [this, i, changed] {
-                m_state.closeTab(i);
-                changed();
-            });
-            strip->addWidget(close);
-        }
-    }
-    auto* add = new QToolButton;
-    add->setObjectName(QStringLiteral("cartTabAdd"));
-    add->setText(QStringLiteral("+"));
-    add->setFocusPolicy(Qt::NoFocus);
-    connect(add, &QToolButton::clicked, this, [this, changed] {
-        m_state.addTab();
-        changed();
-    });
-    strip->addWidget(add);
-    strip->addStretch();
-
-    while (QLayoutItem* item = m_lines->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const CartTab& cart = m_state.activeCart();
-    const ThemeColors colors = ThemeColors::of(this);
-    if (cart.lines.empty()) {
-        auto* empty = new QLabel(kv::t(QStringLiteral("cartEmpty")));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
-        m_lines->addWidget(empty);
-    }
-    for (const CartLine& line : cart.lines) {
-        const QString qty = QString::number(line.qty, 'g', 6) + QLatin1Char(' ') + line.unit.name;
-        auto* row = new TotalLine(line.product.nameEn + QStringLiteral("  ×  ") + qty,
-                                  money(cart.currency, line.qty * line.unitPrice));
-        row->setObjectName(QStringLiteral("cartLineRow"));
-        m_lines->addWidget(row);
-    }
-    m_lines->addStretch();
-    m_total->setText(kv::t(QStringLiteral("total")) + QStringLiteral(": ") + money(cart.currency, cart.total()));
-    m_complete->setEnabled(m_state.canComplete());
-    m_complete->setText(m_state.busy ? QStringLiteral("…") : kv::t(QStringLiteral("completeSale")));
-}
 
 PosScreen::PosScreen(PosEnvironment environment, QWidget* parent)
     : QWidget(parent)
@@ -238,7 +102,19 @@ PosScreen::PosScreen(PosEnvironment environment, QWidget* parent)
     };
     hooks.clock = env.clock;
     m_panel = new ProductPanel(m_db, std::move(hooks), m_body);
-    m_cart = new CartSummary(m_state, [this] { redraw(); }, m_body);
+    CartPanel::Hooks cartHooks;
+    cartHooks.onChanged = [this] { redraw(); };
+    cartHooks.onComplete = [this] {
+        if (m_state.canComplete()) {
+            m_state.completeSale();
+            redraw();
+        }
+    };
+    cartHooks.newAccount = [this](QWidget* context, const QString& type) -> std::optional<QString> {
+        const auto& open = m_state.environment().newAccount;
+        return open ? open(context, type) : std::nullopt;
+    };
+    m_cart = new CartPanel(m_state, m_db, std::move(cartHooks), m_body);
     m_backdrop = new Backdrop(
         [this] {
             m_state.cartOpen = false;
@@ -256,14 +132,6 @@ PosScreen::PosScreen(PosEnvironment environment, QWidget* parent)
         m_state.cartOpen = true;
         redraw();
     });
-
-    m_state.onSold = [self](const TillSale&, const QString&, const QString& number, const QDateTime&) {
-        if (!self)
-            return;
-        AppNotifyOptions options;
-        options.message = kv::t(QStringLiteral("saleCompleted")) + QStringLiteral(" — ") + printableInvoiceNumber(number);
-        AppNotify::success(kv::t(QStringLiteral("saleCompleted")), options);
-    };
 
     if (m_db) {
         const QString tenant = env.tenant();

@@ -8,6 +8,7 @@
 #include <memory>
 
 class AppDatabase;
+class CartPanel;
 class FormShortcuts;
 class LiveQuery;
 class PosHeader;
@@ -15,23 +16,6 @@ class ProductPanel;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-
-// The cart side as far as it is drawn here: the cart strip and the active cart's lines and
-// total. The full cart panel with its payment takes this place.
-class CartSummary : public QWidget {
-    Q_OBJECT
-public:
-    explicit CartSummary(PosScreenState& state, std::function<void()> changed, QWidget* parent = nullptr);
-    void redraw();
-
-private:
-    PosScreenState& m_state;
-    std::function<void()> m_changed;
-    QWidget* m_strip = nullptr;
-    QVBoxLayout* m_lines = nullptr;
-    QLabel* m_total = nullptr;
-    QPushButton* m_complete = nullptr;
-};
 
 // The full-screen till at "/pos": its header, the product panel and the cart side by side
 // from 900 wide, or the cart over the products behind a floating button on a narrower till.
@@ -44,7 +28,7 @@ public:
     PosScreenState& state() { return m_state; }
     PosHeader* header() const { return m_header; }
     ProductPanel* productPanel() const { return m_panel; }
-    QWidget* cartSide() const { return m_cart; }
+    CartPanel* cartSide() const { return m_cart; }
     QWidget* backdrop() const { return m_backdrop; }
     QPushButton* floatingCartButton() const { return m_floating; }
     FormShortcuts* shortcuts() const { return m_shortcuts; }
@@ -67,7 +51,7 @@ private:
     PosHeader* m_header = nullptr;
     QWidget* m_body = nullptr;
     ProductPanel* m_panel = nullptr;
-    CartSummary* m_cart = nullptr;
+    CartPanel* m_cart = nullptr;
     QWidget* m_backdrop = nullptr;
     QPushButton* m_floating = nullptr;
     bool m_alive = true;

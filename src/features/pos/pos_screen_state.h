@@ -125,6 +125,24 @@ public:
                        const QDateTime& date)>
         onSold;
 
+    // Prints the sold copy: the A4 invoice when a "receipt_paper_size" row holds "A4", else the
+    // roll. Never throws: a failure is logged and shown as "printError"; the sale stays.
+    void printReceipt(const struct TillSale& sale, const QString& invoiceId, const QString& invoiceNumber,
+                      const QDateTime& date);
+    // The roll receipt's PDF of the sold copy; with a printer format at that printer's scale.
+    QByteArray generateReceiptPdf(const struct TillSale& sale, const QString& invoiceNumber, const QDateTime& date,
+                                  const std::optional<PageFormat>& printerFormat = std::nullopt) const;
+    // Writes the roll receipt to the temporary folder and hands it on, by e-mail or by the
+    // other share action; the file's path, or empty after a failure (logged only).
+    // They need no till: the sale notice's actions may be pressed after the till has closed.
+    static QString shareViaEmail(const PosEnvironment& env, const struct TillSale& sale, const QString& invoiceNumber,
+                                 const QDateTime& date);
+    static QString shareViaWhatsApp(const PosEnvironment& env, const struct TillSale& sale, const QString& invoiceNumber,
+                                    const QDateTime& date);
+    // The shared file of a printable number: kept to letters, digits, "_", "." and "-", with
+    // ".pdf", in the temporary folder.
+    static QString receiptSharePath(const QString& printableNumber);
+
     // The line with this id in any cart; none once it is gone.
     CartLine* findLine(int lineId);
 
@@ -137,6 +155,7 @@ private:
     std::shared_ptr<AppDatabase> database() const;
 
     bool refusedBeforeSale(const CartTab& cart);
+
     void cleanUpAfterSale(const QString& cartId);
 
     PosEnvironment m_env;

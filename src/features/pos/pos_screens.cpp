@@ -10,9 +10,16 @@
 #include "features/pos/pos_screen.h"
 #include "features/pos/product_choice_dialog.h"
 #include "ui/shell/screen_registry.h"
+#include "print/sales_invoice_print_seam.h"
+#include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/credit_limit_dialog.h"
 #include "ui/widgets/imei_picker_dialog.h"
+#include "ui/widgets/pdf_printing.h"
 #include "ui/widgets/product_form_opener.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 
 PosEnvironment applicationPosEnvironment()
 {
@@ -38,6 +45,26 @@ PosEnvironment applicationPosEnvironment()
     };
     env.chooseProduct = [](QWidget* context, const QString& code, const QList<Product>& candidates) {
         return chooseAmongProducts(context, code, candidates);
+    };
+    env.newAccount = [](QWidget* context, const QString& type) -> std::optional<QString> {
+        const auto saved = openAccountForm(context, type);
+        return saved ? std::optional<QString>(saved->accountId) : std::nullopt;
+    };
+    env.languageCode = [] { return localePod().get(); };
+    env.salesInvoicePdf = [](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
+                             const PageFormat& format) {
+        const SalesInvoicePdfBuilder& build = installedSalesInvoicePdfBuilder();
+        if (!build)
+            throw std::runtime_error("the A4 invoice print is not installed");
+        return build(customerName, invoice, languageCode, format);
+    };
+    env.printDialog = [](QWidget* context) -> std::unique_ptr<RollPrintDialog> {
+        return std::make_unique<SystemRollPrintDialog>(context);
+    };
+    // No share sheet on a desktop: the folder of the written file is opened, as the print
+    // preview's share does.
+    env.shareFile = [](const QString&, const QString&, const QString& filePath) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
     };
     return env;
 }

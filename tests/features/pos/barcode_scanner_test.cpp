@@ -8,6 +8,14 @@
 
 namespace {
 
+// A white picture; a new QImage holds whatever the memory held, which may read as bars.
+QImage blank(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
 QStringList texts(const QList<ScannedCode>& codes)
 {
     QStringList out;
@@ -54,7 +62,7 @@ TEST(BarcodeDecoder, ReadsRetailCodesFromPictures)
         {"an EAN-8", ean8Picture(QStringLiteral("9638507")), {"96385074 EAN-8"}},
         {"a label on a noisy desk", onDesk(ean13Picture(QStringLiteral("871125300120"), 3)), {"8711253001202 EAN-13"}},
         {"a wrong check digit", ean13Picture(QStringLiteral("400638133393"), 2, 120, 7), {}},
-        {"a blank picture", QImage(200, 100, QImage::Format_RGB32), {}},
+        {"a blank picture", blank(200, 100), {}},
         {"no picture", QImage(), {}},
     };
     for (const Case& c : cases)
@@ -71,7 +79,7 @@ TEST(BarcodeDecoder, TheScannerReportsFramesWithACodeWhileItRuns)
     scanner.submitFrame(ean8Picture(QStringLiteral("9638507")));
     EXPECT_EQ(detections.count(), 0) << "not started";
     scanner.start();
-    scanner.submitFrame(QImage(120, 80, QImage::Format_RGB32));
+    scanner.submitFrame(blank(120, 80));
     EXPECT_EQ(detections.count(), 0) << "a frame without a code";
     scanner.submitFrame(ean8Picture(QStringLiteral("9638507")));
     ASSERT_EQ(detections.count(), 1);

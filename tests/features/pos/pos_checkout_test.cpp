@@ -113,13 +113,7 @@ TEST_F(PosCheckoutTest, EachWayOfPayingPostsItsLegs)
 
 TEST_F(PosCheckoutTest, TheInvoiceItemsAndOutboxFollowTheCart)
 {
-    db().units().insert(UnitsCompanion::insert(QStringLiteral("u-pc"), tenant, QStringLiteral("Piece")));
-    db().units().insert(UnitsCompanion::insert(QStringLiteral("u-box"), tenant, QStringLiteral("Box")));
-    ProductsCompanion units;
-    units.unitId = std::optional<QString>(QStringLiteral("u-pc"));
-    units.unit2Id = std::optional<QString>(QStringLiteral("u-box"));
-    units.unit2Factor = 12.0;
-    db().products().update(units, QStringLiteral("\"id\" = ?"), {QStringLiteral("p1")});
+    boxesOfTwelve(QStringLiteral("p1"));
     receive(QStringLiteral("p1"), QStringLiteral("w1"), 20, 40, 2);
     auto state = till();
     state->addProduct(row(QStringLiteral("p1")));

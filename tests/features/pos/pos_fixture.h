@@ -3,6 +3,8 @@
 #include "base/permission_catalogue.h"
 #include "features/pos/pos_environment.h"
 #include "features/pos/product_grid.h"
+#include "features/sales/sale_print.h"
+#include "print/pdf_fonts.h"
 #include "session/permission_state.h"
 #include "ui/widgets/notification_host.h"
 #include "sale_fixture.h"
@@ -28,6 +30,32 @@ struct ProductSpec {
     bool trackImei = false;
 };
 
+// The printer of a test: every job is laid out on the printer's page and kept; with fail set
+// the dialog throws as a broken printer does.
+struct TestPrinter {
+    QStringList jobs;
+    std::vector<QByteArray> printed;
+    std::vector<PageFormat> formats;
+    PageFormat paper = thermalPageFormat(1.0, 297);
+    bool fail = false;
+};
+
+class TestPrintDialog : public RollPrintDialog {
+public:
+    explicit TestPrintDialog(TestPrinter& printer) : m_printer(printer) {}
+    void print(const QString& jobName, const PageFormat& format, bool, const Layout& layout) override
+    {
+        if (m_printer.fail)
+            throw std::runtime_error("printer offline");
+        m_printer.jobs << jobName;
+        m_printer.formats.push_back(format);
+        m_printer.printed.push_back(layout(format.width > kThermalLimitPt ? format : m_printer.paper));
+    }
+
+private:
+    TestPrinter& m_printer;
+};
+
 // A business ready to sell (see SaleTest) with a signed-in cashier, every right, a mounted
 // notification host, a clock the test moves, and every dialog of the till replaced by a
 // recorder.
@@ -40,6 +68,7 @@ protected:
     {
         SaleTest::SetUp();
         ProductThumb::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
+        PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
         m_host = std::make_unique<NotificationHost>(new QWidget);
         m_host->resize(1200, 800);
         m_rights.setPermissions(allPermissions());
@@ -64,6 +93,18 @@ protected:
         row.trackImei = spec.trackImei;
         db().products().insert(row);
         return *db().products().findByKey(spec.id);
+    }
+
+    // Gives the product a base unit "Piece" and a second unit "Box" of 12.
+    void boxesOfTwelve(const QString& productId)
+    {
+        db().units().insert(UnitsCompanion::insert(QStringLiteral("u-pc"), tenant, QStringLiteral("Piece")));
+        db().units().insert(UnitsCompanion::insert(QStringLiteral("u-box"), tenant, QStringLiteral("Box")));
+        ProductsCompanion units;
+        units.unitId = std::optional<QString>(QStringLiteral("u-pc"));
+        units.unit2Id = std::optional<QString>(QStringLiteral("u-box"));
+        units.unit2Factor = 12.0;
+        db().products().update(units, QStringLiteral("\"id\" = ?"), {productId});
     }
 
     void addCategory(const QString& id, const QString& name)
@@ -104,6 +145,25 @@ protected:
             if (m_duringChoice)
                 m_duringChoice();
             return m_chooseAnswer ? m_chooseAnswer(candidates) : std::nullopt;
+        };
+        e.newAccount = [this](QWidget*, const QString& type) -> std::optional<QString> {
+            m_events << QStringLiteral("new-account ") + type;
+            return m_newAccount ? m_newAccount(type) : std::nullopt;
+        };
+        e.languageCode = [this] { return m_language; };
+        e.salesInvoicePdf = [this](const QString& customerName, const SalesInvoice& invoice, const QString& language,
+                                   const PageFormat& format) {
+            InvoicePrintRef ref;
+            ref.db = std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {});
+            ref.tenantId = tenant;
+            ref.userId = cashier;
+            return buildSalesInvoicePdf(customerName, invoice, language, format, ref);
+        };
+        e.printDialog = [this](QWidget*) -> std::unique_ptr<RollPrintDialog> {
+            return std::make_unique<TestPrintDialog>(m_printer);
+        };
+        e.shareFile = [this](const QString& text, const QString& subject, const QString& path) {
+            m_shared << text + QLatin1Char('|') + subject + QLatin1Char('|') + path;
         };
         e.lineRead = [this](std::function<void()> read) {
             if (m_holdReads)
@@ -149,6 +209,10 @@ protected:
     std::vector<QStringList> m_imeiInitial;
     std::function<std::optional<Product>(const QList<Product>&)> m_chooseAnswer;
     std::function<void()> m_duringChoice;
+    std::function<std::optional<QString>(const QString& type)> m_newAccount;
+    QString m_language = QStringLiteral("en");
+    TestPrinter m_printer;
+    QStringList m_shared;
     bool m_holdReads = false;
     std::deque<std::function<void()>> m_heldReads;
 };

@@ -3,6 +3,7 @@
 #include "ui/shell/form_shortcuts.h"
 #include "ui/shell/module_shortcuts.h"
 #include "features/pos/barcode_scanner.h"
+#include "features/pos/cart_panel.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_screen.h"
 #include "features/pos/product_grid.h"

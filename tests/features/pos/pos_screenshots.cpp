@@ -8,6 +8,9 @@
 #include "features/pos/pos_screen.h"
 #include "features/pos/product_grid.h"
 #include "features/pos/product_panel.h"
+#include "print/pdf_fonts.h"
+#include "print/pdf_read_back.h"
+#include "print/till_receipt.h"
 #include "session/permission_state.h"
 
 #include <QApplication>
@@ -67,6 +70,12 @@ void seed(AppDatabase& db)
         {"p7", "Orange juice 1 l", "c1", 110, 24, QColor(0xFB923C), false},
         {"p8", "Sugar 1 kg", "c2", 75, 60, QColor(), false},
     };
+    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("a-cust"), tenant, QStringLiteral("customer"),
+                                                   QStringLiteral("Ahmad Shah Traders")));
+    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("a-bank"), tenant, QStringLiteral("bank"),
+                                                   QStringLiteral("Azizi Bank")));
+    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("a-cash"), tenant, QStringLiteral("cash"),
+                                                   QStringLiteral("Front till")));
     for (const Item& item : items) {
         auto row = ProductsCompanion::insert(QString::fromLatin1(item.id), tenant, QString::fromUtf8(item.name));
         row.categoryId = std::optional<QString>(QString::fromLatin1(item.category));
@@ -102,6 +111,7 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-pos");
     QDir().mkpath(folder);
     ProductThumb::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
+    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
 
     QTemporaryDir dir;
     auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
@@ -136,6 +146,42 @@ int main(int argc, char** argv)
         screen.state().switchTab(0);
         screen.redraw();
         ok = save(screen, QDir(folder).filePath(QStringLiteral("pos_wide_%1.png").arg(code))) && ok;
+
+        // A customer, a discount and cash handed over: the change shows.
+        CartTab& cart = screen.state().activeCart();
+        cart.walkIn = false;
+        cart.customerId = QStringLiteral("a-cust");
+        cart.discountText = QStringLiteral("10");
+        cart.discountValue = 10;
+        cart.discountIsPercent = true;
+        cart.receivedText = QStringLiteral("1000");
+        screen.redraw();
+        ok = save(screen, QDir(folder).filePath(QStringLiteral("pos_payment_%1.png").arg(code))) && ok;
+        cart.paymentMethod = QStringLiteral("bank");
+        cart.bankAccountId = QStringLiteral("a-bank");
+        screen.redraw();
+        ok = save(screen, QDir(folder).filePath(QStringLiteral("pos_bank_%1.png").arg(code))) && ok;
+
+        TillReceipt receipt;
+        receipt.currencySymbol = QStringLiteral("؋");
+        receipt.date = env.clock();
+        receipt.number = QStringLiteral("INV-D-00042");
+        receipt.lines = {{QStringLiteral("Green tea 500 g"), 3, 180, QStringLiteral("u-pc"), QStringLiteral("Pcs")},
+                         {QStringLiteral("Mineral water 1.5 l, box of 12"), 1, 300, QStringLiteral("u-box"), QStringLiteral("Box")}};
+        receipt.subtotal = 840;
+        receipt.discount = 84;
+        receipt.total = 756;
+        receipt.paid = 1000;
+        const PdfReadBack pdf(buildTillReceiptPdf(*db, receipt, code));
+        const bool rendered = pdf.ready() && pdf.render(0, 3.0).save(QDir(folder).filePath(QStringLiteral("pos_receipt_%1.png").arg(code)));
+        std::printf("%s receipt %s\n", rendered ? "wrote" : "could not write", qPrintable(code));
+        ok = rendered && ok;
+        cart.paymentMethod = QStringLiteral("cash");
+        cart.walkIn = true;
+        cart.discountText.clear();
+        cart.discountValue = 0;
+        cart.receivedText.clear();
+        screen.redraw();
 
         screen.productPanel()->searchField()->setText(QStringLiteral("TEA"));
         ok = save(screen, QDir(folder).filePath(QStringLiteral("pos_search_%1.png").arg(code))) && ok;

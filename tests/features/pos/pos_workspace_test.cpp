@@ -5,7 +5,16 @@
 #include "ui/shell/route_access_gate.h"
 #include "ui/shell/workspace/workspace_fixture.h"
 
+#include "domain/trade/invoice_numbers.h"
+#include "print/pdf_fonts.h"
+#include "print/pdf_read_back.h"
+
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
 
 namespace {
 
@@ -23,6 +32,7 @@ TEST_F(PosWorkspaceTest, F2OpensTheTillWithTheFocusInTheSearchAndBackLeadsToTheD
     db().warehouses().insert(WarehousesCompanion::insert(QStringLiteral("w1"), QStringLiteral("tenant-1"), QStringLiteral("Store")));
     InventoryService(db(), QStringLiteral("tenant-1"))
         .receiveStock(QStringLiteral("cola"), QStringLiteral("purchase_invoice"), QStringLiteral("w1"), 5, 8.0);
+    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     signIn(QStringLiteral("admin@example.com"));
     showWorkspace();
     ASSERT_TRUE(processEventsUntil([&] { return router().location() == QStringLiteral("/dashboard"); }));
@@ -43,11 +53,40 @@ TEST_F(PosWorkspaceTest, F2OpensTheTillWithTheFocusInTheSearchAndBackLeadsToTheD
     ASSERT_EQ(till->state().activeCart().lines.size(), 1u);
     EXPECT_DOUBLE_EQ(till->state().activeCart().lines.front().qty, 1.0);
 
-    // Cash, nothing typed: paid in full with Ctrl+S.
+    // Cash, nothing typed: paid in full with Ctrl+S. The receipt goes to the system print
+    // dialog, which prints it here into a file.
+    const QString receiptFile = QDir(QDir::tempPath()).filePath(QStringLiteral("kestrovan_pos_flow_receipt.pdf"));
+    QFile::remove(receiptFile);
+    QString job;
+    QTimer printer;
+    printer.setInterval(10);
+    QObject::connect(&printer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        printer.stop();
+        job = dialog->printer()->docName();
+        // Accepting applies the dialog's own choices to the printer; the file is set after.
+        dialog->accept();
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(receiptFile);
+    });
+    printer.start();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QApplication::processEvents();
+    ASSERT_TRUE(processEventsUntil([&] { return !job.isEmpty() && QFile::exists(receiptFile); })) << "the receipt is printed";
     const auto invoices = db().salesInvoices().select();
     ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_EQ(job, printableInvoiceNumber(invoices.front().invoiceNumber));
+    QFile file(receiptFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const PdfReadBack receipt(file.readAll());
+    ASSERT_TRUE(receipt.ready());
+    // The printer gets the receipt's pages as pictures: the page carries ink.
+    ASSERT_EQ(receipt.pageCount(), 1);
+    const QImage page = receipt.render(0, 2.0);
+    EXPECT_FALSE(inkBox(page, 2.0, QRectF(QPointF(0, 0), receipt.pageSize(0))).isNull());
+    file.close();
+    QFile::remove(receiptFile);
     EXPECT_EQ(invoices.front().paymentStatus, QStringLiteral("paid"));
     EXPECT_EQ(invoices.front().paymentMethod, QStringLiteral("cash"));
     EXPECT_TRUE(till->state().activeCart().lines.empty());

@@ -1,0 +1,336 @@
+#include "base/localization/translate.h"
+#include "features/pos/cart_panel.h"
+#include "features/pos/pos_controls.h"
+#include "features/pos/pos_screen.h"
+#include "features/pos/product_panel.h"
+#include "pos_fixture.h"
+#include "support/wait.h"
+#include "ui/widgets/elided_label.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The cart panel of the till on screen, driven by keys and presses.
+class CartPanelTest : public PosTest {
+protected:
+    void SetUp() override
+    {
+        PosTest::SetUp();
+        product({.id = QStringLiteral("cola"), .name = QStringLiteral("Cola"), .price = 12.0, .quantity = 40});
+        product({.id = QStringLiteral("tea"), .name = QStringLiteral("Tea"), .price = 30.0, .quantity = 40});
+        product({.id = QStringLiteral("rice"), .name = QStringLiteral("Rice"), .price = 50.0, .quantity = 40});
+    }
+
+    std::unique_ptr<PosScreen> open()
+    {
+        auto screen = std::make_unique<PosScreen>(env());
+        screen->resize(1200, 800);
+        screen->show();
+        screen->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        QApplication::processEvents();
+        return screen;
+    }
+
+    void add(PosScreen& screen, const QString& id)
+    {
+        screen.state().addProduct(*db().products().findByKey(id));
+        screen.redraw();
+        QApplication::processEvents();
+    }
+
+    static CartPanel& panel(PosScreen& screen) { return *screen.cartSide(); }
+    static CartItemRow* row(PosScreen& screen, int index) { return panel(screen).rows().value(index); }
+
+    // The strip's close controls on screen (a redraw drops the old ones later).
+    static int closeControls(PosScreen& screen)
+    {
+        int shown = 0;
+        for (QToolButton* close : panel(screen).strip()->findChildren<QToolButton*>(QStringLiteral("cartTabClose")))
+            shown += close->isVisible() ? 1 : 0;
+        return shown;
+    }
+
+    static QStringList order(PosScreen& screen)
+    {
+        QStringList names;
+        for (const CartLine& line : screen.state().activeCart().lines)
+            names << line.product.nameEn;
+        return names;
+    }
+
+    static void type(QLineEdit* field, const QString& text)
+    {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(CartPanelTest, ThePriceFieldCommitsOnEnterAndOnLeaving)
+{
+    auto screen = open();
+    add(*screen, QStringLiteral("cola"));
+    add(*screen, QStringLiteral("tea"));
+    struct Case {
+        const char* name;
+        QString typed;
+        Qt::Key leave; // Enter, or Tab away from the field
+        QString shown;
+        double price;
+    };
+    const Case cases[] = {
+        {"12.5 and Tab", QStringLiteral("12.5"), Qt::Key_Tab, QStringLiteral("12.50"), 12.5},
+        {"letters and Enter restore the price", QStringLiteral("abc"), Qt::Key_Return, QStringLiteral("12.50"), 12.5},
+        {"an emptied field and Enter restore it", QString(), Qt::Key_Return, QStringLiteral("12.50"), 12.5},
+        {"a negative price and Tab becomes 0", QStringLiteral("-3"), Qt::Key_Tab, QStringLiteral("0.00"), 0.0},
+        {"7 and Enter", QStringLiteral("7"), Qt::Key_Return, QStringLiteral("7.00"), 7.0},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* price = row(*screen, 0)->priceField();
+        type(price, c.typed);
+        if (c.typed.isEmpty())
+            QTest::keyClick(price, Qt::Key_Backspace);
+        QTest::keyClick(price, c.leave);
+        QApplication::processEvents();
+        EXPECT_EQ(row(*screen, 0)->priceField()->text(), c.shown) << c.name;
+        EXPECT_DOUBLE_EQ(screen->state().activeCart().lines.front().unitPrice, c.price) << c.name;
+        EXPECT_EQ(row(*screen, 0)->totalText()->text(), QStringLiteral("Af") + QString::number(c.price, 'f', 2)) << c.name;
+        EXPECT_EQ(panel(*screen).totalValue()->text(), QStringLiteral("Af") + QString::number(c.price + 30, 'f', 2))
+            << c.name << ": the cart's totals follow";
+    }
+}
+
+TEST_F(CartPanelTest, AUnitChangeRepricesAndMinusAtOneRemoves)
+{
+    boxesOfTwelve(QStringLiteral("cola"));
+    auto screen = open();
+    add(*screen, QStringLiteral("cola"));
+    add(*screen, QStringLiteral("cola"));
+    add(*screen, QStringLiteral("tea"));
+    CartItemRow* cola = row(*screen, 0);
+    ASSERT_TRUE(cola->unitChoice()->isVisible());
+    EXPECT_EQ(cola->unitText()->fullText(), QStringLiteral(" / Box (24 Piece)"));
+    EXPECT_EQ(cola->priceField()->text(), QStringLiteral("144.00"));
+    EXPECT_FALSE(row(*screen, 1)->unitChoice()->isVisible()) << "one unit: no choice";
+    EXPECT_EQ(row(*screen, 1)->unitText()->fullText(), QStringLiteral(" / Unit"));
+
+    // A typed price gives way to the unit's own.
+    type(cola->priceField(), QStringLiteral("100"));
+    QTest::keyClick(cola->priceField(), Qt::Key_Return);
+    const int piece = cola->unitChoice()->findText(QStringLiteral("Piece"));
+    ASSERT_GE(piece, 0);
+    cola->unitChoice()->setCurrentIndex(piece);
+    emit cola->unitChoice()->activated(piece);
+    QApplication::processEvents();
+    const CartLine& line = screen->state().activeCart().lines.front();
+    EXPECT_EQ(line.unit.name, QStringLiteral("Piece"));
+    EXPECT_DOUBLE_EQ(line.unitPrice, 12.0);
+    EXPECT_EQ(row(*screen, 0)->priceField()->text(), QStringLiteral("12.00"));
+    EXPECT_EQ(row(*screen, 0)->unitText()->fullText(), QStringLiteral(" / Piece")) << "the hint goes with factor 1";
+    EXPECT_EQ(panel(*screen).subtotalLine()->valueText()->text(), QStringLiteral("Af54.00"));
+
+    // Minus at 2 counts down, at 1 takes the line out.
+    QTest::mouseClick(row(*screen, 0)->minusButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(screen->state().activeCart().lines.front().qty, 1);
+    QTest::mouseClick(row(*screen, 0)->minusButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(order(*screen), QStringList{QStringLiteral("Tea")});
+    EXPECT_EQ(panel(*screen).rows().size(), 1);
+    QTest::mouseClick(row(*screen, 0)->plusButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(screen->state().activeCart().lines.front().qty, 2);
+    EXPECT_EQ(row(*screen, 0)->qtyText()->text(), QStringLiteral("2"));
+    EXPECT_EQ(panel(*screen).title()->text(), kv::t(QStringLiteral("cart")) + QStringLiteral(" (2)"));
+}
+
+TEST_F(CartPanelTest, TheDragHandleReordersTheLines)
+{
+    auto screen = open();
+    for (const char* id : {"cola", "tea", "rice"})
+        add(*screen, QString::fromLatin1(id));
+    ASSERT_EQ(order(*screen), (QStringList{"Cola", "Tea", "Rice"}));
+    const auto drag = [&](int from, int to, double where) {
+        QWidget* handle = row(*screen, from)->dragHandle();
+        CartItemRow* target = row(*screen, to);
+        const QPoint end = target->mapToGlobal(QPoint(target->width() / 2, static_cast<int>(target->height() * where)));
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(4, 4));
+        QMouseEvent move(QEvent::MouseMove, QPointF(handle->mapFromGlobal(end)), QPointF(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(end));
+        QApplication::processEvents();
+    };
+    drag(0, 2, 0.9);
+    EXPECT_EQ(order(*screen), (QStringList{"Tea", "Rice", "Cola"})) << "the first line dropped below the last";
+    drag(2, 0, 0.1);
+    EXPECT_EQ(order(*screen), (QStringList{"Cola", "Tea", "Rice"})) << "the last line dropped above the first";
+    // A press on the handle without a move is no drag.
+    QTest::mouseClick(row(*screen, 1)->dragHandle(), Qt::LeftButton);
+    EXPECT_EQ(order(*screen), (QStringList{"Cola", "Tea", "Rice"}));
+    EXPECT_EQ(panel(*screen).rows().first()->priceField()->text(), QStringLiteral("12.00")) << "rows follow their lines";
+}
+
+TEST_F(CartPanelTest, ClearKeepsTheModeAndTheMethod)
+{
+    auto screen = open();
+    add(*screen, QStringLiteral("tea"));
+    QTest::mouseClick(panel(*screen).customerButton(), Qt::LeftButton);
+    QTest::mouseClick(panel(*screen).payButton(QStringLiteral("credit")), Qt::LeftButton);
+    QTest::mouseClick(panel(*screen).percentSwitch(), Qt::LeftButton);
+    type(panel(*screen).discountField(), QStringLiteral("10"));
+    EXPECT_EQ(panel(*screen).discountEffect()->text(), QStringLiteral("-Af3.00"));
+    EXPECT_EQ(panel(*screen).totalValue()->text(), QStringLiteral("Af27.00"));
+    ASSERT_TRUE(panel(*screen).clearButton()->isVisible());
+    QTest::mouseClick(panel(*screen).clearButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    const CartTab& cart = screen->state().activeCart();
+    EXPECT_TRUE(cart.lines.empty());
+    EXPECT_TRUE(cart.discountText.isEmpty());
+    EXPECT_DOUBLE_EQ(cart.discountValue, 0);
+    EXPECT_FALSE(cart.walkIn);
+    EXPECT_EQ(cart.paymentMethod, QStringLiteral("credit"));
+    EXPECT_TRUE(cart.discountIsPercent);
+    EXPECT_TRUE(panel(*screen).customerButton()->selected());
+    EXPECT_TRUE(panel(*screen).payButton(QStringLiteral("credit"))->selected());
+    // The empty cart as drawn.
+    EXPECT_EQ(panel(*screen).title()->text(), kv::t(QStringLiteral("cart")));
+    EXPECT_FALSE(panel(*screen).clearButton()->isVisible());
+    EXPECT_FALSE(panel(*screen).discountField()->isEnabled());
+    EXPECT_FALSE(panel(*screen).percentSwitch()->isEnabled());
+    EXPECT_FALSE(panel(*screen).completeButton()->isEnabled());
+    EXPECT_TRUE(panel(*screen).emptyText()->isVisible());
+    EXPECT_EQ(panel(*screen).emptyText()->text(), kv::t(QStringLiteral("tapToAdd")));
+    EXPECT_EQ(closeControls(*screen), 0) << "one cart: no close control";
+}
+
+TEST_F(CartPanelTest, EachCartShowsItsOwnTypedAmountsAndAMethodClearsTheReceivedText)
+{
+    auto screen = open();
+    add(*screen, QStringLiteral("tea"));
+    add(*screen, QStringLiteral("rice"));
+    QLineEdit* received = panel(*screen).receivedField();
+    ASSERT_TRUE(received->isVisible());
+    struct Typed {
+        QString text;
+        bool changeShown;
+        QString change;
+    };
+    const Typed typings[] = {{QStringLiteral("500"), true, QStringLiteral("Af420.00")},
+                             {QStringLiteral("80"), false, {}},
+                             {QStringLiteral("abc"), false, {}}};
+    for (const Typed& t : typings) {
+        received->clear();
+        screen->state().activeCart().receivedText.clear();
+        received->setFocus();
+        QTest::keyClicks(received, t.text);
+        QApplication::processEvents();
+        EXPECT_EQ(panel(*screen).changeRow()->isVisible(), t.changeShown) << t.text.toStdString();
+        if (t.changeShown) {
+            EXPECT_EQ(panel(*screen).changeValue()->text(), t.change);
+        }
+    }
+    type(received, QStringLiteral("100"));
+    type(panel(*screen).discountField(), QStringLiteral("5"));
+    EXPECT_TRUE(received->hasFocus() || panel(*screen).discountField()->hasFocus()) << "typing keeps the focus";
+
+    QTest::mouseClick(panel(*screen).findChild<QToolButton*>(QStringLiteral("cartTabAdd")), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(screen->state().tabs.size(), 2u);
+    add(*screen, QStringLiteral("tea"));
+    type(panel(*screen).receivedField(), QStringLiteral("900"));
+    EXPECT_EQ(closeControls(*screen), 2) << "two carts: each tab has one";
+    const auto tabNamed = [&](const QString& name) -> QPushButton* {
+        for (QPushButton* tab : panel(*screen).strip()->findChildren<QPushButton*>(QStringLiteral("cartTabName"))) {
+            if (tab->text() == name && tab->isVisible())
+                return tab;
+        }
+        return nullptr;
+    };
+    QTest::mouseClick(tabNamed(QStringLiteral("Cart 1")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(panel(*screen).receivedField()->text(), QStringLiteral("100"));
+    EXPECT_EQ(panel(*screen).discountField()->text(), QStringLiteral("5"));
+    QTest::mouseClick(tabNamed(QStringLiteral("Cart 2")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(panel(*screen).receivedField()->text(), QStringLiteral("900"));
+    EXPECT_TRUE(panel(*screen).discountField()->text().isEmpty());
+
+    // Any method pressed, the chosen one too, empties the received text.
+    for (const char* method : {"cash", "bank", "cash"}) {
+        type(panel(*screen).receivedField(), QStringLiteral("40"));
+        QTest::mouseClick(panel(*screen).payButton(QString::fromLatin1(method)), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(screen->state().activeCart().receivedText.isEmpty()) << method;
+        EXPECT_TRUE(panel(*screen).receivedField()->text().isEmpty()) << method;
+    }
+    QTest::mouseClick(panel(*screen).payButton(QStringLiteral("bank")), Qt::LeftButton);
+    EXPECT_FALSE(panel(*screen).receivedField()->isVisible()) << "no received field for bank";
+}
+
+TEST_F(CartPanelTest, AccountListsAreLiveAndQuickAddChoosesTheNewAccount)
+{
+    auto screen = open();
+    add(*screen, QStringLiteral("tea"));
+    QTest::mouseClick(panel(*screen).payButton(QStringLiteral("bank")), Qt::LeftButton);
+    QApplication::processEvents();
+    // The business of the fixture has a bank account already.
+    EXPECT_TRUE(panel(*screen).bankChoice()->isVisible());
+    EXPECT_FALSE(panel(*screen).addBankBox()->isVisible());
+    EXPECT_GE(panel(*screen).bankChoice()->count(), 1);
+
+    // With every bank account gone, the add box stands in the list's place.
+    AccountsCompanion gone;
+    gone.isDeleted = true;
+    db().accounts().update(gone, QStringLiteral("\"type\" = 'bank'"), {});
+    QApplication::processEvents();
+    EXPECT_FALSE(panel(*screen).bankChoice()->isVisible());
+    EXPECT_TRUE(panel(*screen).addBankBox()->isVisible());
+
+    m_newAccount = [this](const QString& type) -> std::optional<QString> {
+        const QString id = QStringLiteral("acc-new-") + type;
+        auto row = AccountsCompanion::insert(id, tenant, type, QStringLiteral("New ") + type);
+        db().accounts().insert(row);
+        return id;
+    };
+    panel(*screen).openQuickAddBankAccount();
+    QApplication::processEvents();
+    EXPECT_EQ(screen->state().activeCart().bankAccountId, std::optional<QString>(QStringLiteral("acc-new-bank")));
+    EXPECT_TRUE(panel(*screen).bankChoice()->isVisible());
+    EXPECT_EQ(panel(*screen).bankChoice()->count(), 1) << "the live list shows the new account";
+    EXPECT_EQ(panel(*screen).bankChoice()->currentText(), QStringLiteral("New bank"));
+
+    QTest::mouseClick(panel(*screen).customerButton(), Qt::LeftButton);
+    ASSERT_TRUE(panel(*screen).newCustomerLink()->isVisible());
+    QTest::mouseClick(panel(*screen).newCustomerLink(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_events.contains(QStringLiteral("new-account customer")));
+    EXPECT_EQ(screen->state().activeCart().customerId, std::optional<QString>(QStringLiteral("acc-new-customer")));
+    EXPECT_EQ(panel(*screen).customerChoice()->currentText(), QStringLiteral("New customer"));
+    // Walk-in and back keeps the customer chosen.
+    QTest::mouseClick(panel(*screen).walkInButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel(*screen).customerChoice()->isVisible());
+    QTest::mouseClick(panel(*screen).customerButton(), Qt::LeftButton);
+    EXPECT_EQ(panel(*screen).customerChoice()->currentText(), QStringLiteral("New customer"));
+
+    // A blocked customer leaves the list; a cancelled form changes nothing.
+    AccountsCompanion block;
+    block.isBlocked = true;
+    db().accounts().update(block, QStringLiteral("\"id\" = ?"), {QStringLiteral("acc-new-customer")});
+    QApplication::processEvents();
+    EXPECT_EQ(panel(*screen).customerChoice()->findText(QStringLiteral("New customer")), -1);
+    m_newAccount = {};
+    panel(*screen).openQuickAddCustomer();
+    EXPECT_EQ(screen->state().activeCart().customerId, std::optional<QString>(QStringLiteral("acc-new-customer")));
+}
+
+} // namespace
