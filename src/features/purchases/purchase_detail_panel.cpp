@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 QString twoDecimals(double amount)
@@ -103,7 +105,8 @@ PurchaseDetailPanel::PurchaseDetailPanel(Data data, QWidget* parent)
         line("discount", twoDecimals(invoice.discountAmount));
     line("total", twoDecimals(invoice.total));
     line("paid", twoDecimals(invoice.amountPaid));
-    const double due = invoice.total - invoice.amountPaid;
+    // In whole cents, so that 100 less 99.99 is the cent it reads as, not a hair above it.
+    const double due = std::round((invoice.total - invoice.amountPaid) * 100.0) / 100.0;
     if (due > 0.01)
         line("due", twoDecimals(due), kPurchaseDanger);
 

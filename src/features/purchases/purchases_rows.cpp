@@ -128,8 +128,8 @@ QLabel* purchaseEditedMarker(const PurchaseInvoice& invoice, const std::optional
 {
     auto* marker = new QLabel(QStringLiteral("✎"), parent);
     marker->setObjectName(QStringLiteral("editedMarker"));
-    marker->setToolTip(kv::t(QStringLiteral("editedBy"), {{QStringLiteral("{name}"), editorName.value_or(kv::t(QStringLiteral("someone")))},
-                                                          {QStringLiteral("{date}"), dualDateText(invoice.updatedAt)}}));
+    marker->setToolTip(kv::t(QStringLiteral("editedBy"), {{QStringLiteral("name"), editorName.value_or(kv::t(QStringLiteral("someone")))},
+                                                          {QStringLiteral("date"), dualDateText(invoice.updatedAt)}}));
     marker->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(kPurchaseWarning.name()).arg(size));
     return marker;
 }

@@ -313,7 +313,7 @@ void PurchasesScreen::deleteInvoice(const PurchaseInvoice& invoice)
         return;
     const QString title = kv::t(QStringLiteral("deleteInvoice"));
     const QString message = kv::t(QStringLiteral("deleteInvoiceConfirm"),
-                                  {{QStringLiteral("{invoiceNumber}"), printableInvoiceNumber(invoice.invoiceNumber)}});
+                                  {{QStringLiteral("invoiceNumber"), printableInvoiceNumber(invoice.invoiceNumber)}});
     QPointer<PurchasesScreen> alive(this);
     if (!m_env.confirmDelete || !m_env.confirmDelete(this, title, message, m_rights.deleteGuard()) || !alive)
         return;
@@ -685,7 +685,7 @@ QWidget* PurchasesScreen::buildGrid(QWidget* parent)
         if (ListPager* pager = ListPager::forSlice(slice, [this](int page) { goToPage(page); }, grid))
             layout->addWidget(pager);
     }
-    auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount"), {{QStringLiteral("{count}"), QString::number(slice.total)}}),
+    auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount"), {{QStringLiteral("count"), QString::number(slice.total)}}),
                               grid);
     footer->setObjectName(QStringLiteral("totalRecords"));
     footer->setContentsMargins(10, 6, 10, 6);
