@@ -44,9 +44,9 @@ Where readWhere(const PurchasesListFilter& filter)
 }
 
 // What the screen filters among what it read: the fiscal year, the vendor and the search.
-Where listWhere(AppDatabase& db, const PurchasesListFilter& filter)
+Where narrowWhere(AppDatabase& db, const PurchasesListFilter& filter)
 {
-    Where w = readWhere(filter);
+    Where w;
     switch (filter.year.kind) {
     case FiscalYearWindow::Kind::everything:
         break;
@@ -80,9 +80,12 @@ Where listWhere(AppDatabase& db, const PurchasesListFilter& filter)
     return w;
 }
 
-int countOf(AppDatabase& db, const Where& w)
+Where joined(const Where& read, const Where& narrow)
 {
-    return int(db.customSelect(QStringLiteral("SELECT count(*) FROM purchase_invoices WHERE ") + w.sql(), w.args).scalar().toInt());
+    Where w = read;
+    w.tests += narrow.tests;
+    w.args.insert(w.args.end(), narrow.args.begin(), narrow.args.end());
+    return w;
 }
 
 } // namespace
@@ -91,24 +94,39 @@ PurchasesListPage loadPurchasesListPage(AppDatabase& db, const PurchasesListFilt
 {
     PurchasesListPage result;
     const Where read = readWhere(filter);
-    const Where all = listWhere(db, filter);
-    result.readCount = countOf(db, read);
+    const Where narrow = narrowWhere(db, filter);
+    const Where all = joined(read, narrow);
     PageSlice<PurchaseInvoice>& slice = result.slice;
-    // Nothing narrows the read further: the same count.
-    slice.total = all.tests.size() == read.tests.size() ? result.readCount : countOf(db, all);
+    // Two counts: a pass of its own is cheaper than weighing every read row against the narrower
+    // filters (measured on a million purchases).
+    const auto countOf = [&db](const Where& w) {
+        return int(db.customSelect(QStringLiteral("SELECT count(*) FROM purchase_invoices WHERE ") + w.sql(), w.args).scalar().toInt());
+    };
+    result.readCount = countOf(read);
+    slice.total = narrow.tests.isEmpty() ? result.readCount : countOf(all);
     slice.pageCount = std::max(1, (slice.total + slice.pageSize - 1) / slice.pageSize);
     slice.page = std::clamp(page, 0, slice.pageCount - 1);
     slice.start = slice.page * slice.pageSize;
     if (slice.total == 0)
         return result;
+    // Without a range of days the page is found by walking the number order: the unary plus
+    // keeps the engine from taking the date index and sorting the whole year. A range of days is
+    // short enough to read by date and sort. The page's row ids come from the index alone; only
+    // its fifteen rows are read whole.
+    QString where = all.sql();
+    if (!filter.dateFrom && !filter.dateTo)
+        where.replace(QStringLiteral("invoice_date BETWEEN"), QStringLiteral("+invoice_date BETWEEN"));
     // Equal numbers keep the read's order, newest date first.
-    const QString direction = filter.sortAsc ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    const QString order = QStringLiteral("lower(invoice_number) ") + (filter.sortAsc ? QStringLiteral("ASC") : QStringLiteral("DESC"))
+        + QStringLiteral(", invoice_date DESC, rowid DESC");
+    SqlArgs args = all.args;
+    args.push_back(slice.pageSize);
+    args.push_back(slice.start);
     const std::vector<PurchaseInvoice> rows = db.purchaseInvoices().select(
-        Query{.where = all.sql(),
-              .args = all.args,
-              .orderBy = QStringLiteral("lower(invoice_number) ") + direction + QStringLiteral(", invoice_date DESC, rowid DESC"),
-              .limit = slice.pageSize,
-              .offset = slice.start});
+        Query{.where = QStringLiteral("rowid IN (SELECT rowid FROM purchase_invoices WHERE ") + where + QStringLiteral(" ORDER BY ")
+              + order + QStringLiteral(" LIMIT ? OFFSET ?)"),
+              .args = args,
+              .orderBy = order});
     slice.rows = QList<PurchaseInvoice>(rows.begin(), rows.end());
     return result;
 }

@@ -102,6 +102,7 @@ QLabel* purchaseStatusChip(const QString& paymentStatus, QWidget* parent)
     auto* chip = new QLabel(style.label, parent);
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setProperty("chipColour", style.colour);
+    chip->setFixedHeight(20);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; font-weight: 600; "
                                        "border-radius: 4px; padding: 0px 6px; }")
                             .arg(style.colour.name(), rgba(style.colour, 26), rgba(style.colour, 77)));
@@ -116,6 +117,7 @@ QLabel* appendTransitChip(QHBoxLayout* line, const QString& transitStatus, QWidg
     auto* chip = new QLabel(QStringLiteral("🚚 ") + style->label, parent);
     chip->setObjectName(QStringLiteral("transitChip"));
     chip->setProperty("chipColour", style->colour);
+    chip->setFixedHeight(20);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; font-weight: bold; "
                                        "border-radius: 4px; padding: 0px 5px; font-size: 11px; }")
                             .arg(style->colour.name(), rgba(style->colour, 31), rgba(style->colour, 89)));

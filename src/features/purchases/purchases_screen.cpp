@@ -650,7 +650,10 @@ QWidget* PurchasesScreen::buildGrid(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* headerLine = new QHBoxLayout;
-    headerLine->setContentsMargins(0, 0, style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
+    // The header leaves the room of the rows' scroll bar, on its side in either direction.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    headerLine->setContentsMargins(rtl ? bar : 0, 0, rtl ? 0 : bar, 0);
     headerLine->setSpacing(0);
     headerLine->addWidget(new PurchaseHeaderRow(m_state->hiddenCols(), grid));
     layout->addLayout(headerLine);
