@@ -271,3 +271,42 @@ TEST_F(PurchasesBookTest, ARoutesIdOpensItsPanelAfterTheFirstRead)
     EXPECT_FALSE(none->state().selected());
     EXPECT_EQ(lastNote(), nullptr);
 }
+
+TEST_F(PurchasesBookTest, TheDateDialogSetsClearsOrLeavesTheRange)
+{
+    auto s = screen();
+    // Dismissed: nothing changes and nothing is read.
+    rangeAnswer = std::nullopt;
+    holdReads = true;
+    s->chooseDateRange();
+    EXPECT_TRUE(heldReads.empty());
+    EXPECT_FALSE(s->state().hasRange());
+    EXPECT_EQ(s->state().rangeLabel(), kv::t(QStringLiteral("dateRange")));
+    holdReads = false;
+    rangeAnswer = DateRangeResult{at(5, 0), QDateTime(QDate(2026, 3, 6), QTime(23, 59, 59))};
+    s->chooseDateRange();
+    EXPECT_EQ(s->state().rangeLabel(), QStringLiteral("05/03/2026 – 06/03/2026"));
+    EXPECT_EQ(s->state().result().readCount, 3);
+    // The all-times choice gives neither end: both are cleared and the list read again.
+    rangeAnswer = DateRangeResult{};
+    s->chooseDateRange();
+    EXPECT_FALSE(s->state().hasRange());
+    EXPECT_EQ(s->state().result().readCount, 5);
+}
+
+TEST_F(PurchasesBookTest, AReopenedYearGivesWayToTheCurrentOne)
+{
+    const FiscalYear closed = year(QStringLiteral("fy-early"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                   QDateTime(QDate(2026, 3, 5), QTime(0, 0)), true);
+    years.hasAnyYears = true;
+    years.closedYears = {closed};
+    auto s = screen();
+    s->chooseFiscalYear(closed);
+    EXPECT_TRUE(s->state().readOnly());
+    EXPECT_EQ(s->state().result().slice.total, 2);
+    years.closedYears.clear();
+    years.activeYear = closed;
+    s->refresh();
+    EXPECT_FALSE(s->state().fiscalYear());
+    EXPECT_FALSE(s->state().readOnly());
+}
