@@ -578,7 +578,7 @@ void PurchaseLineGrid::drawOverlay()
         }
         if (found.isEmpty() && !line->productText.trimmed().isEmpty()) {
             PickerRow add;
-            add.title = kv::t(QStringLiteral("addAsNewProduct")).replace(QStringLiteral("name"), line->productText.trimmed());
+            add.title = kv::t(QStringLiteral("addAsNewProduct")).replace(QStringLiteral("{name}"), line->productText.trimmed());
             add.addRow = true;
             list.rows << add;
             list.highlight = 0;

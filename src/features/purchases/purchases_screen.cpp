@@ -150,7 +150,7 @@ void PurchasesScreen::load()
             // The list stays as it was; only the last read asked for reports.
             if (!alive || !m_state->failRead(ticket))
                 return;
-            AppNotify::error(kv::t(QStringLiteral("purchasesLoadFailed")), AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
+            AppNotify::error(kv::t(QStringLiteral("error")), AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
             render();
             return;
         }
@@ -282,7 +282,7 @@ void PurchasesScreen::openDetail(const PurchaseInvoice& invoice)
         try {
             items = loadPurchaseItems(*db, id);
         } catch (const std::exception& error) {
-            AppNotify::error(kv::t(QStringLiteral("purchasesLoadFailed")), AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
+            AppNotify::error(kv::t(QStringLiteral("error")), AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
         }
         if (alive && m_state->setDetailItems(id, std::move(items)))
             render();

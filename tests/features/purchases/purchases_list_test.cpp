@@ -208,7 +208,9 @@ TEST_F(PurchasesBookTest, TheLastRequestedFiltersWinAndAFailedReadKeepsTheList)
     EXPECT_FALSE(s->state().loading());
     ASSERT_NE(lastNote(), nullptr);
     EXPECT_EQ(lastNote()->type, AppNoteType::error);
-    EXPECT_EQ(lastNote()->title, kv::t(QStringLiteral("purchasesLoadFailed")));
+    EXPECT_EQ(lastNote()->title, kv::t(QStringLiteral("error")));
+    ASSERT_TRUE(lastNote()->message);
+    EXPECT_TRUE(lastNote()->message->contains(QStringLiteral("purchase_invoices")));
     s->load();
     EXPECT_EQ(s->state().result().slice.total, 5);
 }
