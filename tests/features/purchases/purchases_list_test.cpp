@@ -94,6 +94,15 @@ TEST_F(PurchasesBookTest, FiltersSearchAndOrderGiveThePartsResultsAndCounts)
     }
 }
 
+TEST_F(PurchasesBookTest, TheVendorFilterOffersTheTenantsVendorsDeletedOnesToo)
+{
+    auto s = screen();
+    QStringList offered;
+    for (const Account& account : s->state().vendorAccounts())
+        offered << account.name;
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Old Supplier"), QStringLiteral("Zarif"), QString::fromUtf8("Ümit Traders")}));
+}
+
 TEST_F(PurchasesBookTest, TheFiscalYearBarDecidesWhatPasses)
 {
     const FiscalYear march = year(QStringLiteral("fy-march"), at(6, 0), QDateTime(QDate(2026, 3, 31), QTime(0, 0)), false);
