@@ -6,9 +6,23 @@
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <stdexcept>
+
+// Drops the indexes named in KESTROVAN_BENCH_WITHOUT_INDEXES (comma-separated), for the
+// figures before an index; a name that is not an index name is refused.
+inline void dropBenchIndexes(AppDatabase& db)
+{
+    static const QRegularExpression indexName(QStringLiteral("^idx_[a-z_]+$"));
+    for (const QString& name : qEnvironmentVariable("KESTROVAN_BENCH_WITHOUT_INDEXES").split(u',', Qt::SkipEmptyParts)) {
+        if (!indexName.match(name.trimmed()).hasMatch())
+            throw std::invalid_argument("not an index name");
+        db.customStatement(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name.trimmed()));
+    }
+}
 
 // A fresh encrypted business file in a temporary folder, opened and migrated.
 struct BenchBusiness {

@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
 
@@ -50,21 +49,11 @@ struct ListBook {
     }
 };
 
-void dropIndexes(AppDatabase& db)
-{
-    static const QRegularExpression indexName(QStringLiteral("^idx_[a-z_]+$"));
-    for (const QString& name : qEnvironmentVariable("KESTROVAN_BENCH_WITHOUT_INDEXES").split(u',', Qt::SkipEmptyParts)) {
-        if (!indexName.match(name.trimmed()).hasMatch())
-            throw std::invalid_argument("not an index name");
-        db.customStatement(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name.trimmed()));
-    }
-}
-
 // The working year, the closed ones, the newest sale's day and a customer with sales.
 void settle(ListBook& book)
 {
     AppDatabase& db = book.db();
-    dropIndexes(db);
+    dropBenchIndexes(db);
     const std::vector<FiscalYear> years = db.fiscalYears().select(Query{.orderBy = QStringLiteral("start_date DESC")});
     const QDateTime newest = QDateTime::fromSecsSinceEpoch(
         db.customSelect(QStringLiteral("SELECT max(invoice_date) FROM sales_invoices WHERE tenant_id = ?"), {book.tenant}).scalar().toInt());

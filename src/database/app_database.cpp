@@ -355,6 +355,15 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoices_list_date ON sales_invoices "
                                       "(tenant_id, invoice_date, payment_status, customer_id, total, exchange_rate_at_invoice, "
                                       "invoice_number)"));
+    // The purchases list, measured on a million purchases: its page walks the number order from
+    // the order index; its counts read the year, the status and the range from the date index,
+    // which holds every column they test.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoices_list_order ON purchase_invoices "
+                                      "(tenant_id, lower(invoice_number), invoice_date)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoices_list_date ON purchase_invoices "
+                                      "(tenant_id, invoice_date, payment_status, supplier_id, invoice_number)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoices_list_status ON purchase_invoices "
+                                      "(tenant_id, payment_status, invoice_date)"));
     // Every sale reads its resold services and each warehouse's stock row of its products:
     // measured on a book of 10^5 invoices, both otherwise read their whole table on each sale.
     executor().execute(QStringLiteral(

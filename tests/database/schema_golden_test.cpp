@@ -83,6 +83,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_products_list_status|CREATE INDEX idx_products_list_status ON products (tenant_id, is_deleted, is_active, "
         "quantity, "
         "low_quantity_threshold, expiry_date, expiry_alert_months)",
+        "index|idx_purchase_invoices_list_date|CREATE INDEX idx_purchase_invoices_list_date ON purchase_invoices (tenant_id, "
+        "invoice_date, payment_status, supplier_id, invoice_number)",
+        "index|idx_purchase_invoices_list_order|CREATE INDEX idx_purchase_invoices_list_order ON purchase_invoices (tenant_id, "
+        "lower(invoice_number), invoice_date)",
+        "index|idx_purchase_invoices_list_status|CREATE INDEX idx_purchase_invoices_list_status ON purchase_invoices (tenant_id, "
+        "payment_status, invoice_date)",
         "index|idx_purchase_invoices_supplier|CREATE INDEX idx_purchase_invoices_supplier ON purchase_invoices (tenant_id, "
         "supplier_id, invoice_date)",
         "index|idx_sale_additional_services_invoice|CREATE INDEX idx_sale_additional_services_invoice ON "

@@ -2,10 +2,15 @@
 
 #include "base/page_format.h"
 #include "database/schema_tables.h"
+#include "session/fiscal_year_view.h"
+#include "ui/state/date_range_state.h"
+#include "ui/state/tab_hub_state.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -14,6 +19,7 @@
 
 class AppDatabase;
 class PermissionState;
+class QObject;
 class QWidget;
 class StateNode;
 struct InvoicePrintRef;
@@ -64,6 +70,23 @@ struct PurchasesEnvironment {
     std::function<std::optional<QDate>(QWidget* context, const QDate& initial, const QDate& first, const QDate& last)> pickDate;
     // The camera scan sheet: the first code read, none when closed without one.
     std::function<std::optional<QString>(QWidget* context)> scanBarcode;
+
+    // The purchases list. Its reads run through listRead (a test may hold them back and finish
+    // them in any order); without it they run at once.
+    std::function<void(std::function<void()> read)> listRead;
+    // The fiscal-year view around the chosen year, and the hook that calls back in context
+    // whenever the years change.
+    std::function<FiscalYearView(const std::optional<FiscalYear>& chosen)> fiscalYearView;
+    std::function<void(QObject* context, std::function<void()> onChange)> onFiscalYearsChanged;
+    // User id to name, for the edited marks, and the node that tells when the users change.
+    std::function<QHash<QString, QString>()> userNames;
+    StateNode* userNamesChanged = nullptr;
+    std::function<std::optional<DateRangeResult>(QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to)>
+        chooseDateRange;
+    // The question before a deletion; guard is the delete right, checked first. True when confirmed.
+    std::function<bool(QWidget* context, const QString& title, const QString& message, const PermissionTest& guard)> confirmDelete;
+    // The print preview of a saved purchase, with the vendor name the list shows.
+    std::function<void(QWidget* context, const PurchaseInvoice& invoice, const QString& vendorName)> printInvoice;
 
     QDateTime now() const;
     void push() const;

@@ -1,7 +1,7 @@
 #include "features/purchases/purchases_hub_screen.h"
 
 #include "base/localization/translate.h"
-#include "features/purchases/purchase_create_view.h"
+#include "features/purchases/purchases_screen.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/shell/placeholder_page.h"
@@ -10,7 +10,6 @@
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QIcon>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,13 +59,13 @@ PurchasesHubScreen::PurchasesHubScreen(PurchasesEnvironment environment, QWidget
     for (const HubTab& tab : hubTabs) {
         std::function<QWidget*()> body;
         const QString key = QString::fromLatin1(tab.key);
-        if (key == u"newPurchase") {
-            const PurchasesEnvironment env = m_env;
-            body = [env] { return static_cast<QWidget*>(new NewPurchaseTab(env)); };
-        } else if (tab.screen) {
+        if (tab.screen) {
             body = [tab] { return registeredBody(tab); };
         } else {
-            body = [key] { return static_cast<QWidget*>(new PlaceholderPage(kv::t(key))); };
+            // Two lists of their own: the new-purchase tab's editor gives way to its list after a save.
+            const PurchasesEnvironment env = m_env;
+            const bool form = key == u"newPurchase";
+            body = [env, form] { return static_cast<QWidget*>(new PurchasesScreen(env, form)); };
         }
         items.append(TabHubItem{QIcon::fromTheme(QString::fromLatin1(tab.icon)), kv::t(key), std::move(body),
                                 QString::fromLatin1(tab.module), tab.action});
@@ -93,26 +92,4 @@ QStringList PurchasesHubScreen::shownTabKeys() const
 QString PurchasesHubScreen::openTabKey() const
 {
     return m_hub->state().allowed().isEmpty() ? QString() : QString::fromLatin1(hubTabs[m_hub->state().index()].key);
-}
-
-NewPurchaseTab::NewPurchaseTab(PurchasesEnvironment environment, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(environment))
-{
-    setObjectName(QStringLiteral("newPurchaseTab"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    openEditor();
-}
-
-void NewPurchaseTab::openEditor()
-{
-    if (m_editor) {
-        layout()->removeWidget(m_editor);
-        m_editor->deleteLater();
-    }
-    // The editor that called back is still running: the fresh one takes its place after it returns.
-    const auto again = [this] { QTimer::singleShot(0, this, [this] { openEditor(); }); };
-    m_editor = new PurchaseCreateView(m_env, std::nullopt, again, [again](const QString&) { again(); });
-    layout()->addWidget(m_editor);
 }

@@ -10,7 +10,7 @@ class TabHubShell;
 // "/purchases": the purchase work of the business as one tabbed page. The purchases list, the
 // new purchase, purchase returns, receiving goods in transit and the transits; which tabs show
 // is the user's rights. The returns and transit tabs take the screens registered under their
-// names, a placeholder until those arrive; so does the list until it is built.
+// names, a placeholder until those arrive.
 class PurchasesHubScreen : public QWidget {
     Q_OBJECT
 public:
@@ -25,18 +25,4 @@ public:
 private:
     PurchasesEnvironment m_env;
     TabHubShell* m_hub = nullptr;
-};
-
-// The hub's new-purchase tab: an editor for a new purchase, and a fresh one after each save or close.
-class NewPurchaseTab : public QWidget {
-    Q_OBJECT
-public:
-    explicit NewPurchaseTab(PurchasesEnvironment environment, QWidget* parent = nullptr);
-    QWidget* editor() const { return m_editor; }
-
-private:
-    void openEditor();
-
-    PurchasesEnvironment m_env;
-    QWidget* m_editor = nullptr;
 };

@@ -4,14 +4,18 @@
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "features/purchases/purchase_create_view.h"
+#include "features/purchases/purchase_print.h"
 #include "features/purchases/purchases_hub_screen.h"
-#include "platform/router/router.h"
+#include "features/purchases/purchases_screen.h"
+#include "session/fiscal_year_view.h"
+#include "session/sales_register_state.h"
+#include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/date_range_dialog.h"
 #include "print/invoice_pdf.h"
 #include "session/app_state.h"
 #include "session/auth/auth_link.h"
 #include "session/auth/auth_notifier.h"
 #include "session/feature_flags_provider.h"
-#include "session/router_provider.h"
 #include "session/signed_in_session.h"
 #include "ui/shell/screen_registry.h"
 #include "ui/widgets/account_form_opener.h"
@@ -23,8 +27,6 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -100,51 +102,35 @@ PurchasesEnvironment applicationPurchasesEnvironment()
         return pickDay(context, initial, first, last);
     };
     env.scanBarcode = [](QWidget* context) { return BarcodeScanSheet::scan(context); };
-    return env;
-}
 
-PurchasesScreen::PurchasesScreen(PurchasesEnvironment environment, std::optional<PurchaseInvoice> existing,
-                                 std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("purchasesScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout;
-    auto* back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), kv::t(QStringLiteral("back")));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFlat(true);
-    connect(back, &QPushButton::clicked, this, [onBack] {
-        if (onBack)
-            onBack();
-    });
-    bar->addWidget(back);
-    bar->addStretch();
-    layout->addLayout(bar);
-    m_editor = new PurchaseCreateView(std::move(environment), std::move(existing), onBack, [onBack](const QString&) {
-        if (onBack)
-            onBack();
-    });
-    layout->addWidget(m_editor, 1);
+    env.fiscalYearView = [](const std::optional<FiscalYear>& chosen) { return watchFiscalYearView(chosen); };
+    env.onFiscalYearsChanged = [](QObject* context, std::function<void()> onChange) {
+        onFiscalYearViewChanged(context, std::move(onChange));
+    };
+    env.userNames = [] { return userNameByIdProvider().get(); };
+    env.userNamesChanged = &userNameByIdProvider();
+    env.chooseDateRange = [](QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to) {
+        return showAppDateRangeDialog(context, std::move(from), std::move(to));
+    };
+    env.confirmDelete = [](QWidget* context, const QString& title, const QString& message, const PermissionTest& guard) {
+        return confirmDeleteAction(context, message, title, guard);
+    };
+    env.printInvoice = [](QWidget* context, const PurchaseInvoice& invoice, const QString& vendorName) {
+        printPurchaseInvoice(context, invoice, [] { return InvoicePrintRef::fromApplication(); }, vendorName);
+    };
+    return env;
 }
 
 void registerPurchasesScreens()
 {
     registerScreen(QStringLiteral("PurchasesHubScreen"),
                    [](const RouteMatch&) -> QWidget* { return new PurchasesHubScreen(applicationPurchasesEnvironment()); });
+    // "/purchases/new": the list in form mode; "/purchases/" and an id: the list with that
+    // purchase's panel open after the first read.
     registerScreen(QStringLiteral("PurchasesScreen"), [](const RouteMatch& match) -> QWidget* {
-        PurchasesEnvironment env = applicationPurchasesEnvironment();
-        // A saved purchase's id opens it for editing, when it is the signed-in tenant's.
-        std::optional<PurchaseInvoice> existing;
+        const bool form = match.arguments.value(QStringLiteral("newPurchase")).toBool();
         const QString id = match.arguments.value(QStringLiteral("purchaseId")).toString();
-        if (!id.isEmpty()) {
-            try {
-                existing = env.database()->purchaseInvoices().selectOne(
-                    Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {id, env.tenant()}});
-            } catch (const std::exception&) {
-                // Without an open business the editor opens empty and says so when it saves.
-            }
-        }
-        return new PurchasesScreen(std::move(env), std::move(existing), [] { routerProvider().go(QStringLiteral("/purchases")); });
+        return new PurchasesScreen(applicationPurchasesEnvironment(), form,
+                                   id.isEmpty() ? std::nullopt : std::optional<QString>(id));
     });
 }

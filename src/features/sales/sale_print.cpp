@@ -7,7 +7,7 @@
 #include "print/invoice_loaders.h"
 #include "print/print_margins.h"
 #include "session/app_state.h"
-#include "ui/widgets/print_option_chip.h"
+#include "ui/widgets/invoice_preview_options.h"
 #include "ui/widgets/print_preview_dialog.h"
 
 #include <QPointer>
@@ -111,18 +111,7 @@ SalePrintPreview salesInvoicePrintPreview(const QString& customerName, const Sal
 
 PrintPreviewOptions salesInvoicePreviewOptions(const std::shared_ptr<bool>& showDecimals)
 {
-    PrintPreviewOptions options;
-    options.pageFormats = invoicePageFormats();
-    options.previewState = [showDecimals] { return QVariant(*showDecimals); };
-    options.extraControls = [showDecimals](const PreviewRebuild& rebuild) {
-        auto* chip = new PrintOptionChip(kv::t(QStringLiteral("printDecimals")), *showDecimals, {});
-        chip->setObjectName(QStringLiteral("printDecimals"));
-        QObject::connect(chip, &QAbstractButton::clicked, chip, [showDecimals, rebuild] {
-            rebuild([showDecimals] { *showDecimals = !*showDecimals; });
-        });
-        return QList<QWidget*>{chip};
-    };
-    return options;
+    return invoicePreviewOptions(showDecimals);
 }
 
 void printSalesInvoice(QWidget* context, const QString& customerName, const SalesInvoice& invoice,

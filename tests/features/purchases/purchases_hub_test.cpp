@@ -1,5 +1,6 @@
 #include "features/purchases/purchase_create_view.h"
 #include "features/purchases/purchases_hub_screen.h"
+#include "features/purchases/purchases_screen.h"
 #include "purchases_fixture.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -55,20 +56,28 @@ TEST_F(PurchaseEditorTest, TheHubShowsTheTabsTheRightsAllow)
     }
 }
 
-TEST_F(PurchaseEditorTest, TheNewPurchaseTabKeepsItsEditorUntilASave)
+TEST_F(PurchaseEditorTest, TheNewPurchaseTabKeepsItsEditorUntilASaveThenShowsItsList)
 {
     PurchasesHubScreen hub(env());
     hub.resize(1300, 900);
     hub.show();
+    hub.hub()->select(0);
+    auto* list = qobject_cast<PurchasesScreen*>(hub.hub()->currentBody());
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->state().form());
+    list->setSearch(QStringLiteral("pur"));
     hub.hub()->select(1);
     QApplication::processEvents();
-    auto* tab = qobject_cast<NewPurchaseTab*>(hub.hub()->currentBody());
+    auto* tab = qobject_cast<PurchasesScreen*>(hub.hub()->currentBody());
     ASSERT_NE(tab, nullptr);
-    auto* editor = qobject_cast<PurchaseCreateView*>(tab->editor());
+    ASSERT_NE(tab, list);
+    ASSERT_TRUE(tab->state().form());
+    PurchaseCreateView* editor = tab->editor();
     ASSERT_NE(editor, nullptr);
     addLine(editor->state(), QStringLiteral("p1"), QStringLiteral("2"), QStringLiteral("100"));
-    // Switching tabs keeps the half-entered purchase.
+    // Switching tabs keeps the half-entered purchase, and the list keeps its search.
     hub.hub()->select(0);
+    EXPECT_EQ(list->state().search(), QStringLiteral("pur"));
     hub.hub()->select(1);
     EXPECT_EQ(hub.hub()->currentBody(), tab);
     EXPECT_EQ(tab->editor(), editor);
@@ -77,9 +86,9 @@ TEST_F(PurchaseEditorTest, TheNewPurchaseTabKeepsItsEditorUntilASave)
     editor->state().vendorId = vendor;
     ASSERT_EQ(editor->state().checkout(), PurchaseCreateViewState::CheckoutResult::saved);
     QApplication::processEvents();
-    auto* fresh = qobject_cast<PurchaseCreateView*>(tab->editor());
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, editor);
-    EXPECT_EQ(fresh->state().countedLines(), 0);
+    // After the save the tab shows its list, read again with the new purchase.
+    EXPECT_FALSE(tab->state().form());
+    EXPECT_EQ(tab->editor(), nullptr);
+    EXPECT_EQ(tab->state().result().slice.total, 1);
     EXPECT_EQ(db().purchaseInvoices().count(), 1);
 }

@@ -7,6 +7,7 @@
 #include "database/sqlite_executor.h"
 #include "features/purchases/purchase_create_view.h"
 #include "features/purchases/purchase_line_grid.h"
+#include "features/purchases/purchases_screen.h"
 #include "session/permission_state.h"
 #include "ui/shell/form_shortcuts.h"
 #include "ui/shell/module_shortcuts.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -58,6 +60,45 @@ void seed(AppDatabase& db)
     boxes.unit2Id = std::optional<QString>(QStringLiteral("u-box"));
     boxes.unit2Factor = 12.0;
     db.products().update(boxes, QStringLiteral("\"id\" = 'p1'"), {});
+
+    // Saved purchases for the list: every payment status, goods in transit, an edited one.
+    struct Saved {
+        const char* id;
+        const char* number;
+        int day;
+        const char* status;
+        double total;
+        double paid;
+        const char* transit;
+        bool edited;
+    };
+    const Saved saved[] = {
+        {"pi1", "PUR-1773990000001", 2, "paid", 1450, 1450, "received", false},
+        {"pi2", "PUR-1773990000002", 5, "unpaid", 6500, 0, "none", false},
+        {"pi3", "PUR-1773990000003", 9, "partial", 3200, 1200, "partial", true},
+        {"pi4", "PUR-1773990000004", 12, "paid", 900, 900, "received", false},
+        {"pi5", "PUR-1773990000005", 18, "partial", 2750.5, 1000, "received", false},
+    };
+    for (const Saved& row : saved) {
+        auto invoice = PurchaseInvoicesCompanion::insert(QString::fromLatin1(row.id), tenant, QString::fromLatin1(row.number));
+        invoice.supplierId = std::optional<QString>(QStringLiteral("v1"));
+        invoice.invoiceDate = QDateTime(QDate(2026, 3, row.day), QTime(10, 0));
+        invoice.updatedAt = QDateTime(QDate(2026, 3, row.day + 1), QTime(9, 0));
+        invoice.paymentStatus = QString::fromLatin1(row.status);
+        invoice.subtotal = row.total;
+        invoice.total = row.total;
+        invoice.amountPaid = row.paid;
+        invoice.transitStatus = QString::fromLatin1(row.transit);
+        invoice.isEdited = row.edited;
+        if (row.edited)
+            invoice.editedByUserId = std::optional<QString>(QStringLiteral("u-x"));
+        invoice.notes = std::optional<QString>(QStringLiteral("Delivered by road from Herat"));
+        db.purchaseInvoices().insert(invoice);
+    }
+    db.purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(QStringLiteral("it1"), QStringLiteral("pi3"),
+                                                                           QStringLiteral("p1"), QStringLiteral("Green tea 500 g"), 20, 120, 2400));
+    db.purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(QStringLiteral("it2"), QStringLiteral("pi3"),
+                                                                           QStringLiteral("p3"), QStringLiteral("Black tea 250 g"), 8, 100, 800));
 }
 
 bool save(QWidget& widget, const QString& folder, const QString& name)
@@ -144,6 +185,32 @@ int main(int argc, char** argv)
             view.resize(680, 1300);
             settle();
             ok = save(view, folder, QStringLiteral("purchase_editor_narrow_%1.png").arg(code)) && ok;
+        }
+    }
+    // The purchases list: the grid with the panel of an edited purchase, and the narrow cards.
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        useLanguage(code);
+        {
+            PurchasesScreen list(env, false, QStringLiteral("pi3"));
+            list.resize(1400, 800);
+            list.show();
+            settle();
+            ok = save(list, folder, QStringLiteral("purchases_list_%1.png").arg(code)) && ok;
+        }
+        {
+            // Inside a window, as the shell holds it.
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* list = new PurchasesScreen(env, false);
+            layout->addWidget(list);
+            window.resize(560, 900);
+            window.show();
+            settle();
+            ok = save(window, folder, QStringLiteral("purchases_cards_%1.png").arg(code)) && ok;
+            list->openDetail(*loadPurchaseById(*db, tenant, QStringLiteral("pi3")));
+            settle();
+            ok = save(window, folder, QStringLiteral("purchases_cards_panel_%1.png").arg(code)) && ok;
         }
     }
     kv::setTranslateHook({});

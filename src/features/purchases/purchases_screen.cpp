@@ -1,0 +1,741 @@
+#include "features/purchases/purchases_screen.h"
+
+#include "base/domain_exceptions.h"
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "domain/trade/invoice_numbers.h"
+#include "features/purchases/purchase_create_view.h"
+#include "features/purchases/purchase_detail_panel.h"
+#include "session/app_state.h"
+#include "session/permission_state.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/column_filter_bar.h"
+#include "ui/widgets/fiscal_year_filter_bar.h"
+#include "ui/widgets/horizontal_scroll_area.h"
+#include "ui/widgets/list_pager.h"
+#include "ui/widgets/searchable_account_dropdown.h"
+#include "ui/widgets/sort_order_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* countChip(int count, QWidget* parent, const QString& name)
+{
+    auto* chip = new QLabel(QString::number(count), parent);
+    chip->setObjectName(name);
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: %1; border-radius: 9px; padding: 1px 8px; font-weight: 600; }")
+            .arg(kPurchaseSuccess.name()));
+    return chip;
+}
+
+QString exceptionMessage(const std::exception& error)
+{
+    if (const auto* domain = dynamic_cast<const DomainException*>(&error))
+        return domain->message();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+PurchasesScreen::PurchasesScreen(PurchasesEnvironment env, bool form, std::optional<QString> invoiceId, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(env))
+    , m_rights(m_env.permissions, kModule)
+{
+    setObjectName(QStringLiteral("purchasesScreen"));
+    try {
+        m_db = m_env.database ? m_env.database() : nullptr;
+    } catch (const std::exception&) {
+        m_db.reset();
+    }
+    std::weak_ptr<AppDatabase> weakDb = m_db;
+    m_state = std::make_unique<PurchasesScreenState>(
+        form, std::move(invoiceId),
+        [weakDb](const QString& key) -> std::optional<QString> {
+            const auto db = weakDb.lock();
+            return db ? db->getPref(key) : std::nullopt;
+        },
+        [weakDb](const QString& key, const QString& value) {
+            // Not waited for; a preference that cannot be written leaves the values in memory.
+            try {
+                if (const auto db = weakDb.lock())
+                    db->setPref(key, value);
+            } catch (const std::exception&) {
+            }
+        });
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    root->addWidget(m_stack);
+    m_listPage = new QWidget(m_stack);
+    m_listLayout = new QVBoxLayout(m_listPage);
+    m_listLayout->setSpacing(0);
+    m_stack->addWidget(m_listPage);
+
+    m_search = new QLineEdit(m_listPage);
+    m_search->setObjectName(QStringLiteral("purchasesSearch"));
+    m_search->setPlaceholderText(QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchHint")));
+    m_search->setClearButtonEnabled(true);
+    m_search->setFixedHeight(34);
+    connect(m_search, &QLineEdit::textChanged, this, &PurchasesScreen::setSearch);
+
+    if (m_env.permissions)
+        connect(m_env.permissions, &PermissionState::changed, this, &PurchasesScreen::render);
+    if (m_env.userNamesChanged)
+        connect(m_env.userNamesChanged, &StateNode::changed, this, [this] {
+            m_userNames = m_env.userNames ? m_env.userNames() : QHash<QString, QString>{};
+            render();
+        });
+    if (m_env.onFiscalYearsChanged)
+        m_env.onFiscalYearsChanged(this, [this] { refresh(); });
+    // The stored order decides the first page, so it is read before it.
+    m_state->loadColumnPrefs();
+    refreshLookups();
+    load();
+    if (m_state->form())
+        showForm();
+}
+
+int PurchasesScreen::margin() const
+{
+    return width() < kNarrowWindowBelow ? 12 : 20;
+}
+
+void PurchasesScreen::refreshLookups()
+{
+    m_userNames = m_env.userNames ? m_env.userNames() : QHash<QString, QString>{};
+    m_state->setFiscalYearView(m_env.fiscalYearView ? m_env.fiscalYearView(m_state->fiscalYear()) : FiscalYearView{});
+}
+
+void PurchasesScreen::runRead(std::function<void()> read)
+{
+    if (m_env.listRead)
+        m_env.listRead(std::move(read));
+    else
+        read();
+}
+
+void PurchasesScreen::load()
+{
+    const int ticket = m_state->beginRead();
+    const PurchasesListFilter filter = m_state->filter(m_env.tenant());
+    const int page = m_state->pageToLoad();
+    render();
+    QPointer<PurchasesScreen> alive(this);
+    runRead([this, alive, db = m_db, filter, page, ticket] {
+        if (!alive)
+            return;
+        try {
+            if (!db)
+                throw NoActiveDatabaseError();
+            PurchasesListPage result = loadPurchasesListPage(*db, filter, page);
+            std::vector<Account> vendors = loadPurchaseVendorAccounts(*db, filter.tenantId);
+            if (!alive || !m_state->finishRead(ticket, std::move(result), std::move(vendors)))
+                return;
+        } catch (const std::exception& error) {
+            // The list stays as it was; only the last read asked for reports.
+            if (!alive || !m_state->failRead(ticket))
+                return;
+            AppNotify::error(kv::t(QStringLiteral("error")), AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
+            render();
+            return;
+        }
+        afterRead();
+    });
+}
+
+void PurchasesScreen::afterRead()
+{
+    render();
+    // The purchase the route named opens in the panel after the first read.
+    const std::optional<QString> pending = m_state->takePendingInvoiceId();
+    if (!pending || !m_db)
+        return;
+    std::optional<PurchaseInvoice> invoice;
+    try {
+        invoice = loadPurchaseById(*m_db, m_env.tenant(), *pending);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (invoice)
+        openDetail(*invoice);
+}
+
+void PurchasesScreen::refresh()
+{
+    refreshLookups();
+    load();
+}
+
+void PurchasesScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int width = std::max(0, event->size().width() - 2 * margin());
+    if ((width >= kWideFrom) != m_wide || event->size().width() != event->oldSize().width())
+        render();
+}
+
+void PurchasesScreen::setSearch(const QString& text)
+{
+    if (m_search->text() != text)
+        m_search->setText(text);
+    if (text.toLower() == m_state->search())
+        return;
+    m_state->setSearch(text);
+    load();
+}
+
+void PurchasesScreen::setStatus(const std::optional<QString>& status)
+{
+    m_state->setStatus(status);
+    load();
+}
+
+void PurchasesScreen::setVendorFilter(const std::optional<QString>& id)
+{
+    m_state->setVendorFilter(id);
+    load();
+}
+
+void PurchasesScreen::chooseDateRange()
+{
+    if (!m_env.chooseDateRange)
+        return;
+    const std::optional<DateRangeResult> picked = m_env.chooseDateRange(this, m_state->dateFrom(), m_state->dateTo());
+    // A dismissed dialog changes nothing; its all-times choice clears the range.
+    if (!picked)
+        return;
+    setRange(picked->from, picked->to);
+}
+
+void PurchasesScreen::setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+{
+    m_state->setRange(from, to);
+    load();
+}
+
+void PurchasesScreen::toggleSort()
+{
+    m_state->toggleSort();
+    load();
+}
+
+void PurchasesScreen::toggleColumn(const QString& column)
+{
+    m_state->toggleColumn(column);
+    render();
+}
+
+void PurchasesScreen::chooseFiscalYear(const std::optional<FiscalYear>& year)
+{
+    m_state->chooseFiscalYear(year);
+    refresh();
+}
+
+void PurchasesScreen::goToPage(int page)
+{
+    m_state->setPage(page);
+    load();
+}
+
+void PurchasesScreen::openNew()
+{
+    m_state->openNew();
+    showForm();
+}
+
+void PurchasesScreen::openEdit(const PurchaseInvoice& invoice)
+{
+    if (m_state->openEdit(invoice, [this] { return m_rights.guard(PermAction::edit); }))
+        showForm();
+}
+
+void PurchasesScreen::closeForm()
+{
+    m_state->closeForm();
+    showForm();
+}
+
+void PurchasesScreen::openDetail(const PurchaseInvoice& invoice)
+{
+    m_state->select(invoice);
+    render();
+    QPointer<PurchasesScreen> alive(this);
+    runRead([this, alive, db = m_db, id = invoice.id] {
+        if (!alive || !db)
+            return;
+        std::vector<PurchaseInvoiceItem> items;
+        try {
+            items = loadPurchaseItems(*db, id);
+        } catch (const std::exception& error) {
+            AppNotify::error(kv::t(QStringLiteral("error")), AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
+        }
+        if (alive && m_state->setDetailItems(id, std::move(items)))
+            render();
+    });
+}
+
+void PurchasesScreen::closeDetail()
+{
+    m_state->clearSelection();
+    render();
+}
+
+void PurchasesScreen::printInvoice(const PurchaseInvoice& invoice)
+{
+    if (!m_env.printInvoice)
+        return;
+    try {
+        m_env.printInvoice(this, invoice, m_state->vendorName(invoice.supplierId));
+    } catch (const std::exception& error) {
+        AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview")), AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
+    }
+}
+
+void PurchasesScreen::deleteInvoice(const PurchaseInvoice& invoice)
+{
+    // A closed year's purchase is quietly left alone: its period is locked.
+    if (m_state->fiscalYearView().isDateLocked(invoice.invoiceDate))
+        return;
+    const QString title = kv::t(QStringLiteral("deleteInvoice"));
+    const QString message = kv::t(QStringLiteral("deleteInvoiceConfirm"),
+                                  {{QStringLiteral("invoiceNumber"), printableInvoiceNumber(invoice.invoiceNumber)}});
+    QPointer<PurchasesScreen> alive(this);
+    if (!m_env.confirmDelete || !m_env.confirmDelete(this, title, message, m_rights.deleteGuard()) || !alive)
+        return;
+    try {
+        if (!m_db)
+            throw NoActiveDatabaseError();
+        const PurchasesEnvironment& env = m_env;
+        deletePurchaseInvoice(*m_db, invoice, m_env.tenant(), [&env] { return env.now(); });
+    } catch (const std::exception& error) {
+        // Rolled back: the list and the selection stay, nothing is pushed.
+        if (alive)
+            AppNotify::error(AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
+        return;
+    }
+    m_env.push();
+    m_state->deleted(invoice.id);
+    load();
+}
+
+void PurchasesScreen::showForm()
+{
+    if (!m_state->form()) {
+        m_stack->setCurrentWidget(m_listPage);
+        if (m_formPage) {
+            m_stack->removeWidget(m_formPage);
+            m_formPage->deleteLater();
+            m_formPage = nullptr;
+            m_editor = nullptr;
+        }
+        render();
+        return;
+    }
+    if (m_formPage) {
+        m_stack->removeWidget(m_formPage);
+        m_formPage->deleteLater();
+    }
+    m_formPage = new QWidget(m_stack);
+    m_formPage->setObjectName(QStringLiteral("purchasesFormPage"));
+    auto* layout = new QVBoxLayout(m_formPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 0);
+    auto* back = new QToolButton(m_formPage);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setAutoRaise(true);
+    back->setIcon(style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+    back->setToolTip(kv::t(QStringLiteral("back")));
+    connect(back, &QToolButton::clicked, this, &PurchasesScreen::closeForm);
+    bar->addWidget(back);
+    auto* title = new QLabel(kv::t(m_state->editing() ? QStringLiteral("editPurchase") : QStringLiteral("newPurchase")), m_formPage);
+    title->setObjectName(QStringLiteral("formTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    bar->addWidget(title);
+    bar->addStretch();
+    layout->addLayout(bar);
+    auto* body = new QVBoxLayout;
+    const int m = margin();
+    body->setContentsMargins(m, m, m, m);
+    QPointer<PurchasesScreen> alive(this);
+    m_editor = new PurchaseCreateView(
+        m_env, m_state->editing(),
+        [this, alive] {
+            if (alive)
+                closeForm();
+        },
+        [this, alive](const QString&) {
+            if (!alive)
+                return;
+            m_state->saved();
+            // The editor is let go once its own save has returned.
+            showForm();
+            load();
+        },
+        m_formPage);
+    body->addWidget(m_editor, 1);
+    layout->addLayout(body, 1);
+    m_stack->addWidget(m_formPage);
+    m_stack->setCurrentWidget(m_formPage);
+}
+
+PurchaseRowData PurchasesScreen::rowData(const PurchaseInvoice& invoice, int position) const
+{
+    const ThemeColors colors = ThemeColors::of(this);
+    PurchaseRowData data;
+    data.invoice = invoice;
+    data.rowNumber = position + 1;
+    data.vendorName = m_state->vendorName(invoice.supplierId);
+    data.selected = m_state->isSelected(invoice);
+    QColor tint = kPurchaseSuccess;
+    tint.setAlpha(0x26);
+    data.background = data.selected ? tint : (position % 2 == 0 ? colors.surface : colors.surfaceAlt);
+    data.editedBy = PurchasesScreenState::editedByName(invoice, m_userNames);
+    auto* self = const_cast<PurchasesScreen*>(this);
+    data.onView = [self, invoice] { self->openDetail(invoice); };
+    data.onPrint = [self, invoice] { self->printInvoice(invoice); };
+    if (m_state->offersEdit(m_rights.can(PermAction::edit)))
+        data.onEdit = [self, invoice] { self->openEdit(invoice); };
+    if (m_state->offersDelete(m_rights.can(PermAction::delete_)))
+        data.onDelete = [self, invoice] { self->deleteInvoice(invoice); };
+    return data;
+}
+
+void PurchasesScreen::render()
+{
+    if (m_state->form())
+        return;
+    const int m = margin();
+    m_listLayout->setContentsMargins(m, m, m, m);
+    const int width = std::max(0, this->width() - 2 * m);
+    m_wide = width >= kWideFrom;
+    const bool searching = m_search->hasFocus();
+    const int cursor = m_search->cursorPosition();
+    m_search->setParent(m_listPage);
+    m_search->hide();
+    if (m_content) {
+        // Out of the tree at once (a control of it may be running its handler): gone later.
+        m_listLayout->removeWidget(m_content);
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    auto* content = new QWidget(m_listPage);
+    content->setObjectName(QStringLiteral("purchasesContent"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* bar = new FiscalYearFilterBar([this](const std::optional<FiscalYear>& year) { chooseFiscalYear(year); }, content);
+    bar->setObjectName(QStringLiteral("fiscalYearBar"));
+    bar->setClosedYears(m_state->fiscalYearView().closedYears);
+    bar->setSelected(m_state->fiscalYear());
+    layout->addWidget(bar);
+    layout->addWidget(buildToolbar(content));
+    layout->addWidget(buildListCard(content), 1);
+    m_listLayout->addWidget(content);
+    m_content = content;
+    m_search->show();
+    if (searching) {
+        m_search->setFocus();
+        m_search->setCursorPosition(cursor);
+    }
+}
+
+QWidget* PurchasesScreen::newButton(const QString& labelKey, QWidget* parent)
+{
+    auto* button = new QPushButton(QStringLiteral("+  ") + kv::t(labelKey), parent);
+    button->setObjectName(QStringLiteral("newPurchaseButton"));
+    button->setFixedHeight(34);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; "
+                                         "font-weight: bold; padding: 0 14px; }")
+                              .arg(kPurchaseSuccess.name()));
+    connect(button, &QPushButton::clicked, this, [this] { openNew(); });
+    return button;
+}
+
+QWidget* PurchasesScreen::buildStrip(QWidget* parent)
+{
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* date = new PurchaseDateButton(m_state->rangeLabel(), m_state->hasRange(), [this] { chooseDateRange(); }, strip);
+    date->setObjectName(QStringLiteral("dateButton"));
+    row->addWidget(date);
+    if (m_state->hasRange()) {
+        auto* clear = new QToolButton(strip);
+        clear->setObjectName(QStringLiteral("clearRange"));
+        clear->setAutoRaise(true);
+        clear->setText(QStringLiteral("✕"));
+        connect(clear, &QToolButton::clicked, this, [this] { setRange(std::nullopt, std::nullopt); });
+        row->addWidget(clear);
+    }
+    const std::pair<const char*, std::optional<QString>> chips[] = {{"all", std::nullopt},
+                                                                     {"paid", QStringLiteral("paid")},
+                                                                     {"unpaid", QStringLiteral("unpaid")},
+                                                                     {"partial", QStringLiteral("partial")}};
+    for (const auto& [key, value] : chips) {
+        auto* chip = new PurchaseFilterChip(kv::t(QString::fromLatin1(key)), m_state->status() == value,
+                                            [this, value] { setStatus(value); }, strip);
+        chip->setObjectName(QStringLiteral("statusChip_") + QString::fromLatin1(key));
+        row->addWidget(chip);
+    }
+    row->addWidget(vendorFilterField(strip));
+    row->addStretch();
+    strip->adjustSize();
+    auto* scroller = new HorizontalScrollArea(strip, false, parent);
+    scroller->setObjectName(QStringLiteral("filterStrip"));
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setFixedHeight(strip->sizeHint().height() + 4);
+    return scroller;
+}
+
+QWidget* PurchasesScreen::vendorFilterField(QWidget* parent)
+{
+    SearchableAccountDropdownOptions options;
+    options.hintText = kv::t(QStringLiteral("filterByVendor"), QStringLiteral("Filter by vendor"));
+    options.accentColor = kPurchaseSuccess;
+    options.allowClear = true;
+    options.clearLabel = kv::t(QStringLiteral("allVendors"), QStringLiteral("All Vendors"));
+    auto* field = new SearchableAccountDropdown(options, parent);
+    field->setObjectName(QStringLiteral("vendorFilter"));
+    field->setFixedSize(190, 34);
+    QList<PickableAccount> entries;
+    for (const Account& vendor : m_state->vendorAccounts())
+        entries.append(PickableAccount{vendor.id, vendor.name, vendor.phone, vendor.type});
+    field->setAccounts(entries, m_state->vendorFilter());
+    field->setOnChanged([this](std::optional<QString> id) { setVendorFilter(id); });
+    return field;
+}
+
+QWidget* PurchasesScreen::buildToolbar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("purchasesToolbar"));
+    auto* title = new QLabel(kv::t(QStringLiteral("purchases")), bar);
+    title->setObjectName(QStringLiteral("purchasesTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    auto* count = new QLabel(QStringLiteral("(") + QString::number(m_state->result().readCount) + u')', bar);
+    count->setObjectName(QStringLiteral("titleCount"));
+    count->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name()));
+    const bool offerNew = m_state->offersNew(m_rights.can(PermAction::add));
+    auto* columns = new ColumnFilterBar(PurchasesScreenState::columns(), m_state->hiddenCols(),
+                                        [this](const QString& column) { toggleColumn(column); }, {}, bar);
+    columns->setObjectName(QStringLiteral("columnFilter"));
+    m_search->setParent(bar);
+    if (m_wide) {
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(title);
+        row->addWidget(count);
+        row->addSpacing(8);
+        row->addWidget(buildStrip(bar), 1);
+        m_search->setFixedWidth(220);
+        row->addWidget(m_search);
+        auto* reload = new QToolButton(bar);
+        reload->setObjectName(QStringLiteral("refreshButton"));
+        reload->setFixedSize(34, 34);
+        reload->setText(QStringLiteral("⟳"));
+        reload->setToolTip(kv::t(QStringLiteral("refresh")));
+        connect(reload, &QToolButton::clicked, this, [this] { load(); });
+        row->addWidget(reload);
+        if (offerNew)
+            row->addWidget(newButton(QStringLiteral("newPurchase"), bar));
+        row->addWidget(columns);
+        return bar;
+    }
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    auto* first = new QHBoxLayout;
+    first->addWidget(title);
+    first->addWidget(count);
+    first->addStretch();
+    first->addWidget(columns);
+    if (offerNew)
+        first->addWidget(newButton(QStringLiteral("new"), bar));
+    rows->addLayout(first);
+    m_search->setMinimumWidth(0);
+    m_search->setMaximumWidth(QWIDGETSIZE_MAX);
+    rows->addWidget(m_search);
+    rows->addWidget(buildStrip(bar));
+    return bar;
+}
+
+QWidget* PurchasesScreen::buildListCard(QWidget* parent)
+{
+    const ThemeColors colors = ThemeColors::of(this);
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("purchasesCard"));
+    card->setStyleSheet(QStringLiteral("#purchasesCard { border: 1px solid %1; border-radius: 8px; background: %2; }")
+                            .arg(colors.border.name(), colors.surface.name()));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    auto* header = new QWidget(card);
+    auto* headerLine = new QHBoxLayout(header);
+    headerLine->setContentsMargins(12, 8, 12, 8);
+    auto* label = new QLabel(kv::t(QStringLiteral("allInvoices")), header);
+    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+    headerLine->addWidget(label);
+    headerLine->addWidget(countChip(m_state->result().readCount, header, QStringLiteral("headerCount")));
+    headerLine->addStretch();
+    auto* sort = new SortOrderButton(m_state->sortAsc(), [this] { toggleSort(); }, kPurchaseSuccess, 30, QStringLiteral("A-Z"),
+                                     QStringLiteral("Z-A"), header);
+    sort->setObjectName(QStringLiteral("sortOrder"));
+    headerLine->addWidget(sort);
+    layout->addWidget(header);
+
+    if (m_wide) {
+        auto* area = new QHBoxLayout;
+        area->setSpacing(0);
+        area->addWidget(buildGrid(card), 1);
+        if (m_state->selected()) {
+            QWidget* panel = buildDetailPanel(card);
+            panel->setFixedWidth(360);
+            panel->setStyleSheet(QStringLiteral("#purchaseDetailPanel { border-left: 1px solid %1; }").arg(colors.border.name()));
+            area->addWidget(panel);
+        }
+        layout->addLayout(area, 1);
+    } else if (m_state->selected()) {
+        layout->addWidget(buildDetailPanel(card), 1);
+    } else {
+        layout->addWidget(buildMobileList(card), 1);
+    }
+    return card;
+}
+
+QWidget* PurchasesScreen::emptyState(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("emptyList"));
+    auto* layout = new QVBoxLayout(box);
+    layout->addStretch();
+    const QString muted = QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name());
+    auto* icon = new QLabel(QStringLiteral("🛒"), box);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(muted + QStringLiteral(" font-size: 40px;"));
+    layout->addWidget(icon);
+    auto* text = new QLabel(kv::t(QStringLiteral("noPurchaseInvoicesFound")), box);
+    text->setObjectName(QStringLiteral("emptyText"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(muted);
+    layout->addWidget(text);
+    layout->addStretch();
+    return box;
+}
+
+QWidget* PurchasesScreen::buildGrid(QWidget* parent)
+{
+    const ThemeColors colors = ThemeColors::of(this);
+    auto* grid = new QWidget(parent);
+    grid->setObjectName(QStringLiteral("purchasesGrid"));
+    auto* layout = new QVBoxLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* headerLine = new QHBoxLayout;
+    // The header leaves the room of the rows' scroll bar, on its side in either direction.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    headerLine->setContentsMargins(rtl ? bar : 0, 0, rtl ? 0 : bar, 0);
+    headerLine->setSpacing(0);
+    headerLine->addWidget(new PurchaseHeaderRow(m_state->hiddenCols(), grid));
+    layout->addLayout(headerLine);
+    const PageSlice<PurchaseInvoice>& slice = m_state->result().slice;
+    if (m_state->loading()) {
+        auto* spinner = new QProgressBar(grid);
+        spinner->setObjectName(QStringLiteral("listLoading"));
+        spinner->setRange(0, 0);
+        spinner->setMaximumSize(60, 8);
+        layout->addStretch();
+        layout->addWidget(spinner, 0, Qt::AlignCenter);
+        layout->addStretch();
+    } else if (slice.rows.isEmpty()) {
+        layout->addWidget(emptyState(grid), 1);
+    } else {
+        auto* scroll = new QScrollArea(grid);
+        scroll->setObjectName(QStringLiteral("gridScroll"));
+        scroll->setWidgetResizable(true);
+        // The header leaves the scroll bar's room, so the columns line up.
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* rows = new QWidget(scroll);
+        auto* rowLayout = new QVBoxLayout(rows);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(0);
+        for (int i = 0; i < slice.rows.size(); ++i)
+            rowLayout->addWidget(new PurchaseDataRow(rowData(slice.rows[i], slice.start + i), m_state->hiddenCols(), m_db, rows));
+        rowLayout->addStretch();
+        scroll->setWidget(rows);
+        layout->addWidget(scroll, 1);
+        if (ListPager* pager = ListPager::forSlice(slice, [this](int page) { goToPage(page); }, grid))
+            layout->addWidget(pager);
+    }
+    auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount"), {{QStringLiteral("count"), QString::number(slice.total)}}),
+                              grid);
+    footer->setObjectName(QStringLiteral("totalRecords"));
+    footer->setContentsMargins(10, 6, 10, 6);
+    footer->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+    layout->addWidget(footer);
+    return grid;
+}
+
+QWidget* PurchasesScreen::buildMobileList(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("purchasesCards"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const PageSlice<PurchaseInvoice>& slice = m_state->result().slice;
+    // No progress of its own: before the first read it shows the empty state.
+    if (slice.rows.isEmpty()) {
+        layout->addWidget(emptyState(box), 1);
+        return box;
+    }
+    auto* scroll = new QScrollArea(box);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* cards = new QWidget(scroll);
+    auto* cardLayout = new QVBoxLayout(cards);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setSpacing(0);
+    for (int i = 0; i < slice.rows.size(); ++i)
+        cardLayout->addWidget(new PurchaseMobileCard(rowData(slice.rows[i], slice.start + i), cards));
+    cardLayout->addStretch();
+    scroll->setWidget(cards);
+    layout->addWidget(scroll, 1);
+    if (ListPager* pager = ListPager::forSlice(slice, [this](int page) { goToPage(page); }, box))
+        layout->addWidget(pager);
+    return box;
+}
+
+QWidget* PurchasesScreen::buildDetailPanel(QWidget* parent)
+{
+    const PurchaseInvoice invoice = *m_state->selected();
+    PurchaseDetailPanel::Data data;
+    data.invoice = invoice;
+    data.vendorName = m_state->vendorName(invoice.supplierId);
+    data.items = m_state->detailItems();
+    data.itemsLoading = m_state->detailLoading();
+    data.editedBy = PurchasesScreenState::editedByName(invoice, m_userNames);
+    data.print = [this, invoice] { printInvoice(invoice); };
+    data.close = [this] { closeDetail(); };
+    return new PurchaseDetailPanel(std::move(data), parent);
+}

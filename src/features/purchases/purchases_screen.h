@@ -1,0 +1,98 @@
+#pragma once
+
+#include "features/purchases/purchases_environment.h"
+#include "features/purchases/purchase_create_view.h"
+#include "features/purchases/purchases_rows.h"
+#include "features/purchases/purchases_screen_state.h"
+#include "ui/widgets/permission_guard.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class PurchaseCreateView;
+class QLineEdit;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The purchases register of the tenant under the fiscal-year bar: the toolbar with its date,
+// status and vendor filters, the search and the columns; a sorted, paged grid (cards on narrow
+// windows) with the selected purchase's panel; printing, editing and deleting a purchase; in
+// form mode the purchase editor instead. Reads one page and its counts on demand, and again on
+// every change of a filter, the order or the page. Runs in the scope of "purchases.invoices".
+class PurchasesScreen : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kModule = QStringLiteral("purchases.invoices");
+    static constexpr int kWideFrom = 900;
+    static constexpr int kNarrowWindowBelow = 700;
+
+    PurchasesScreen(PurchasesEnvironment env, bool form, std::optional<QString> invoiceId = std::nullopt,
+                    QWidget* parent = nullptr);
+
+    PurchasesScreenState& state() { return *m_state; }
+    bool isWide() const { return m_wide; }
+    PurchaseCreateView* editor() const { return m_editor; }
+    QLineEdit* searchField() const { return m_search; }
+
+    // The actions behind the controls, for the controls and for tests.
+    void load();
+    void setSearch(const QString& text);
+    void setStatus(const std::optional<QString>& status);
+    void setVendorFilter(const std::optional<QString>& id);
+    void chooseDateRange();
+    void setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
+    void toggleSort();
+    void toggleColumn(const QString& column);
+    void chooseFiscalYear(const std::optional<FiscalYear>& year);
+    void goToPage(int page);
+    void openNew();
+    void openEdit(const PurchaseInvoice& invoice);
+    void closeForm();
+    void openDetail(const PurchaseInvoice& invoice);
+    void closeDetail();
+    void printInvoice(const PurchaseInvoice& invoice);
+    void deleteInvoice(const PurchaseInvoice& invoice);
+    // Reads the fiscal years and the user names again, then the list.
+    void refresh();
+
+    // What a row of the page is given (see PurchaseRowData); position counts from 0 over the list.
+    PurchaseRowData rowData(const PurchaseInvoice& invoice, int position) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refreshLookups();
+    void runRead(std::function<void()> read);
+    void afterRead();
+    void render();
+    void showForm();
+    int margin() const;
+    QWidget* buildToolbar(QWidget* parent);
+    QWidget* buildListCard(QWidget* parent);
+    QWidget* buildGrid(QWidget* parent);
+    QWidget* buildMobileList(QWidget* parent);
+    QWidget* buildDetailPanel(QWidget* parent);
+    QWidget* buildStrip(QWidget* parent);
+    QWidget* emptyState(QWidget* parent);
+    QWidget* vendorFilterField(QWidget* parent);
+    QWidget* newButton(const QString& labelKey, QWidget* parent);
+
+    PurchasesEnvironment m_env;
+    PermissionGuard m_rights;
+    std::shared_ptr<AppDatabase> m_db;
+    std::unique_ptr<PurchasesScreenState> m_state;
+    QHash<QString, QString> m_userNames;
+    bool m_wide = true;
+
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_listPage = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QPointer<QWidget> m_content;
+    QLineEdit* m_search = nullptr;
+    QWidget* m_formPage = nullptr;
+    QPointer<PurchaseCreateView> m_editor;
+};
