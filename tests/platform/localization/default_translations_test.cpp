@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3304;
+const qsizetype entries = 3305;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
