@@ -6,6 +6,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/floating_panel.h" // the dropdown's panel accessor needs the whole type
+#include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/report_filter_dropdown.h"
 
@@ -14,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +27,8 @@ namespace {
 const QString kGreen = QStringLiteral("#10B981");
 const QString kAmber = QStringLiteral("#F59E0B");
 constexpr int kTableMinWidth = 780;
+// Below this width the filter bar stacks the search field under the dropdowns.
+constexpr int kNarrowBarBelow = 700;
 
 QString tr_(const char* key)
 {
@@ -191,38 +196,71 @@ void ImeiScreen::renderBody()
         column->addWidget(buildAddTab(m_bodyWidget), 1);
     } else {
         const bool out = tab == ImeiTab::out;
-        // The filter bar.
-        auto* bar = new QWidget(m_bodyWidget);
-        auto* barRow = new QHBoxLayout(bar);
-        barRow->setContentsMargins(0, 0, 0, 0);
-        auto* product = new ReportFilterDropdown(
-            tr_("filterByItem"), m_state->productFilter(), productOptions(m_state->products()),
-            [this](std::optional<QString> value) { m_state->setProductFilter(std::move(value)); }, std::nullopt, bar);
-        product->setObjectName(QStringLiteral("imeiProductFilter"));
-        barRow->addWidget(product);
-        if (out) {
-            auto* status = new ReportFilterDropdown(
-                tr_("status"), m_state->statusFilter(),
-                {{tr_("sold"), QStringLiteral("sold")}, {tr_("damaged"), QStringLiteral("damaged")}},
-                [this](std::optional<QString> value) { m_state->setStatusFilter(std::move(value)); }, false, bar);
-            status->setObjectName(QStringLiteral("imeiStatusFilter"));
-            barRow->addWidget(status);
-        }
-        barRow->addStretch();
-        m_search = new QLineEdit(bar);
-        m_search->setObjectName(QStringLiteral("imeiSearch"));
-        m_search->setPlaceholderText(QStringLiteral("🔍 ") + tr_("searchImei"));
-        m_search->setFont(monospace(10));
-        m_search->setStyleSheet(underlinedFieldStyle());
-        m_search->setText(m_state->search());
-        m_search->setFixedWidth(240);
-        connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setSearch(text); });
-        barRow->addWidget(m_search);
-        column->addWidget(bar);
+        column->addWidget(buildFilterBar(m_bodyWidget, out));
         m_table = buildList(m_bodyWidget, out);
         column->addWidget(m_table, 1);
     }
     m_body->addWidget(m_bodyWidget, 1);
+}
+
+QWidget* ImeiScreen::buildFilterBar(QWidget* parent, bool out)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(m_narrowBar ? QStringLiteral("imeiFilterBarNarrow") : QStringLiteral("imeiFilterBarWide"));
+    auto* dropdowns = new QWidget(bar);
+    auto* dropdownRow = new QHBoxLayout(dropdowns);
+    dropdownRow->setContentsMargins(0, 0, 0, 0);
+    auto* product = new ReportFilterDropdown(
+        tr_("filterByItem"), m_state->productFilter(), productOptions(m_state->products()),
+        [this](std::optional<QString> value) { m_state->setProductFilter(std::move(value)); }, std::nullopt, dropdowns);
+    product->setObjectName(QStringLiteral("imeiProductFilter"));
+    dropdownRow->addWidget(product);
+    if (out) {
+        auto* status = new ReportFilterDropdown(
+            tr_("status"), m_state->statusFilter(), {{tr_("sold"), QStringLiteral("sold")}, {tr_("damaged"), QStringLiteral("damaged")}},
+            [this](std::optional<QString> value) { m_state->setStatusFilter(std::move(value)); }, false, dropdowns);
+        status->setObjectName(QStringLiteral("imeiStatusFilter"));
+        dropdownRow->addWidget(status);
+    }
+    m_search = new QLineEdit(bar);
+    m_search->setObjectName(QStringLiteral("imeiSearch"));
+    m_search->setPlaceholderText(QStringLiteral("🔍 ") + tr_("searchImei"));
+    m_search->setFont(monospace(10));
+    m_search->setStyleSheet(underlinedFieldStyle());
+    m_search->setText(m_state->search());
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setSearch(text); });
+    if (!m_narrowBar) {
+        // Wide: the dropdowns at the start, the search field 240 wide at the end of one row.
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(dropdowns);
+        row->addStretch();
+        m_search->setFixedWidth(240);
+        row->addWidget(m_search);
+        return bar;
+    }
+    // Narrow: the dropdowns scroll sideways, the search field takes the whole width under them.
+    auto* lines = new QVBoxLayout(bar);
+    lines->setContentsMargins(0, 0, 0, 0);
+    dropdowns->adjustSize();
+    auto* scroller = new HorizontalScrollArea(dropdowns, false, bar);
+    scroller->setObjectName(QStringLiteral("imeiFilterScroll"));
+    scroller->setFixedHeight(dropdowns->height() + scroller->horizontalScrollBar()->sizeHint().height());
+    lines->addWidget(scroller);
+    lines->addWidget(m_search);
+    return bar;
+}
+
+void ImeiScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QMargins margins = layout()->contentsMargins();
+    const bool narrow = event->size().width() - margins.left() - margins.right() < kNarrowBarBelow;
+    if (narrow == m_narrowBar)
+        return;
+    m_narrowBar = narrow;
+    if (m_bodyBuilt && m_builtTab != ImeiTab::add && !m_state->loading())
+        renderBody();
 }
 
 QWidget* ImeiScreen::buildList(QWidget* parent, bool out)
