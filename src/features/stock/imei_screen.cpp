@@ -53,6 +53,16 @@ QFont monospace(int points)
     return font;
 }
 
+// Numbers in monospace, the hint in the screen's own font: a monospaced font sets Dari letters
+// apart, one to a cell.
+void monospaceWhenTyped(QLineEdit* field, int points)
+{
+    const QFont plain = field->font();
+    const auto follow = [field, plain, points](const QString& text) { field->setFont(text.isEmpty() ? plain : monospace(points)); };
+    follow(field->text());
+    QObject::connect(field, &QLineEdit::textChanged, field, follow);
+}
+
 // A one-field dialog: the number in monospace and an editable line; the text when saved.
 std::optional<QString> askText(QWidget* parent, const QString& title, const QString& caption, const QString& initial,
                                const QString& hint)
@@ -102,7 +112,8 @@ ImeiScreen::ImeiScreen(StockEnvironment env, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 12, 16, 12);
     root->setSpacing(10);
-    root->addWidget(plainLabel(tr_("imei"), this, 15, true));
+    // Held at the leading edge by the layout: a Latin title would otherwise sit on the left in Dari.
+    root->addWidget(plainLabel(tr_("imei"), this, 15, true), 0, Qt::AlignLeft);
     m_tabs = new QVBoxLayout;
     root->addLayout(m_tabs);
     m_body = new QVBoxLayout;
@@ -167,7 +178,7 @@ void ImeiScreen::renderTabs()
         row->addWidget(button);
     };
     if (m_rights.can(PermAction::add))
-        chip(ImeiTab::add, QStringLiteral("＋"), "addImei");
+        chip(ImeiTab::add, QStringLiteral("+"), "addImei");
     chip(ImeiTab::available, QStringLiteral("📦"), "availableImei");
     chip(ImeiTab::out, QStringLiteral("📤"), "outImei");
     row->addStretch();
@@ -225,7 +236,7 @@ QWidget* ImeiScreen::buildFilterBar(QWidget* parent, bool out)
     m_search = new QLineEdit(bar);
     m_search->setObjectName(QStringLiteral("imeiSearch"));
     m_search->setPlaceholderText(QStringLiteral("🔍 ") + tr_("searchImei"));
-    m_search->setFont(monospace(10));
+    monospaceWhenTyped(m_search, 10);
     m_search->setStyleSheet(underlinedFieldStyle());
     m_search->setText(m_state->search());
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setSearch(text); });
@@ -336,10 +347,13 @@ QWidget* ImeiScreen::buildRow(const ProductImei& row, int position, bool out, QW
     auto* cells = new QHBoxLayout(line);
     cells->setContentsMargins(8, 0, 8, 0);
     cells->addWidget(plainLabel(QString::number(position + 1), line, 9, false, colors.muted.name()), 1);
-    cells->addWidget(plainLabel(m_state->productName(row.productId), line, 10), 5);
+    auto* product = plainLabel(m_state->productName(row.productId), line, 10);
+    product->setAlignment(leadingEdge(line));
+    cells->addWidget(product, 5);
     auto* number = plainLabel(row.imei, line, 10);
     number->setObjectName(QStringLiteral("imeiNumberCell"));
     number->setFont(monospace(10));
+    number->setAlignment(leadingEdge(line));
     cells->addWidget(number, 4);
     if (out) {
         const bool damaged = row.status == QLatin1String("damaged");
@@ -357,6 +371,7 @@ QWidget* ImeiScreen::buildRow(const ProductImei& row, int position, bool out, QW
         } else {
             auto* plain = plainLabel(reference, line, 10, false, reference == QStringLiteral("—") ? colors.muted.name() : QString());
             plain->setObjectName(QStringLiteral("imeiReferenceText"));
+            plain->setAlignment(leadingEdge(line));
             cells->addWidget(plain, 3);
         }
         return line;
@@ -423,14 +438,14 @@ QWidget* ImeiScreen::buildAddTab(QWidget* parent)
     m_scan = new QLineEdit(body);
     m_scan->setObjectName(QStringLiteral("imeiScan"));
     m_scan->setPlaceholderText(QStringLiteral("⌁ ") + tr_("scanImei"));
-    m_scan->setFont(monospace(11));
+    monospaceWhenTyped(m_scan, 11);
     m_scan->setStyleSheet(underlinedFieldStyle());
     // White space never reaches a number: a scanner's Enter stages it instead.
     m_scan->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), m_scan));
     m_scan->setEnabled(chosen);
     connect(m_scan, &QLineEdit::returnPressed, this, &ImeiScreen::stageScan);
     entry->addWidget(m_scan, 1);
-    auto* add = new QPushButton(QStringLiteral("＋ ") + tr_("add"), body);
+    auto* add = new QPushButton(QStringLiteral("+ ") + tr_("add"), body);
     add->setObjectName(QStringLiteral("imeiStageButton"));
     add->setEnabled(chosen);
     connect(add, &QPushButton::clicked, this, &ImeiScreen::stageScan);
@@ -441,7 +456,7 @@ QWidget* ImeiScreen::buildAddTab(QWidget* parent)
     if (!pending.isEmpty()) {
         auto* count = plainLabel(QString::number(pending.size()) + QStringLiteral(" · ") + tr_("imei"), body, 10, true);
         count->setObjectName(QStringLiteral("imeiPendingCount"));
-        column->addWidget(count);
+        column->addWidget(count, 0, Qt::AlignLeft);
         auto* chips = new QWidget(body);
         auto* chipRow = new QHBoxLayout(chips);
         chipRow->setContentsMargins(0, 0, 0, 0);

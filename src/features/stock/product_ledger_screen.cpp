@@ -5,6 +5,7 @@
 #include "domain/reports/report_format.h"
 #include "features/stock/stock_ui_parts.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +64,7 @@ ProductLedgerScreen::ProductLedgerScreen(StockEnvironment env, QString productId
     root->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    auto* back = new QPushButton(QStringLiteral("← ") + tr_("back"), this);
+    auto* back = new QPushButton((isRightToLeft() ? QStringLiteral("→ ") : QStringLiteral("← ")) + tr_("back"), this);
     back->setObjectName(QStringLiteral("ledgerBack"));
     back->setFlat(true);
     connect(back, &QPushButton::clicked, this, [this] { m_env.go(QStringLiteral("/products")); });
@@ -224,8 +225,12 @@ QWidget* ProductLedgerScreen::buildRow(const LedgerRow& row, QWidget* parent)
     line->setStyleSheet(QStringLiteral("QFrame#ledgerRow { border-bottom: 1px solid %1; }").arg(colors.border.name()));
     auto* cells = new QHBoxLayout(line);
     cells->setContentsMargins(6, 4, 6, 4);
-    const auto add = [&](QLabel* cell, int column) {
+    // The flexes alone give the widths, so every row's cells line up under the header.
+    const auto add = [&](QWidget* cell, int column) {
         cell->setMinimumWidth(10);
+        if (auto* label = qobject_cast<QLabel*>(cell))
+            label->setAlignment(leadingEdge(line));
+        cell->setSizePolicy(QSizePolicy::Ignored, cell->sizePolicy().verticalPolicy());
         cells->addWidget(cell, kFlex[column]);
     };
     auto* date = plainLabel(ledgerDateTimeText(row.date), line, 9, false, colors.muted.name());
@@ -259,12 +264,17 @@ QWidget* ProductLedgerScreen::buildRow(const LedgerRow& row, QWidget* parent)
                              .arg(tint.blue()));
     descriptionRow->addWidget(badge);
     if (row.route) {
-        auto* route = plainLabel(*row.route, description, 8, false, colors.muted.name());
+        // Cut with an ellipsis in the narrow column, the whole route in its tooltip.
+        auto* route = new ElidedLabel(*row.route, description);
         route->setObjectName(QStringLiteral("ledgerRoute"));
+        QFont small = route->font();
+        small.setPointSizeF(8);
+        route->setFont(small);
+        route->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
         descriptionRow->addWidget(route, 1);
     }
     descriptionRow->addStretch();
-    cells->addWidget(description, kFlex[6]);
+    add(description, 6);
     return line;
 }
 
@@ -284,8 +294,12 @@ void ProductLedgerScreen::renderTable()
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(6, 4, 6, 4);
     const char* headers[] = {"dateTime", "invoiceNo", "available", "in", "out", "remaining", "description"};
-    for (int i = 0; i < 7; ++i)
-        headRow->addWidget(plainLabel(tr_(headers[i]), head, 9, true, colors.muted.name()), kFlex[i]);
+    for (int i = 0; i < 7; ++i) {
+        QLabel* cell = plainLabel(tr_(headers[i]), head, 9, true, colors.muted.name());
+        cell->setSizePolicy(QSizePolicy::Ignored, cell->sizePolicy().verticalPolicy());
+        cell->setAlignment(leadingEdge(head));
+        headRow->addWidget(cell, kFlex[i]);
+    }
     column->addWidget(head);
 
     const auto centred = [&](const QString& text, const QString& colour, const QString& name, const QString& hint = {}) {
