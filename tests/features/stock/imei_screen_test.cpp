@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -309,6 +310,57 @@ TEST_F(ImeiScreenTest, AScannerTypesTheNumberAndEnterStagesIt)
     EXPECT_EQ(viewer.findChild<QPushButton*>(QStringLiteral("imeiTab_addImei")), nullptr);
     EXPECT_EQ(viewer.scanField(), nullptr) << "opens on the in-stock list";
     EXPECT_NE(viewer.findChild<QWidget*>(QStringLiteral("imeiSearch")), nullptr);
+}
+
+TEST_F(ImeiScreenTest, RefusedRowActionsAndABatchOfKnownNumbersAreToldOnScreen)
+{
+    const QString mine = number(QStringLiteral("phone"), QStringLiteral("AB12"));
+    number(QStringLiteral("tab"), QStringLiteral("CD34"));
+    const QString sold = number(QStringLiteral("phone"), QStringLiteral("EF56"), "sold", QStringLiteral("INV-9"), QStringLiteral("s9"));
+    PermissionMap map;
+    map.set(ImeiScreenState::kModule, PermActionSet::all());
+    rights.setPermissions(map);
+    NotificationHost host(new QWidget);
+    ImeiScreen screen(env());
+    screen.show();
+    QApplication::processEvents();
+    // Answers the next modal dialog: types into its field, then presses its button named or with the text given.
+    const auto answer = [](const QString& typed, const QString& button) {
+        QTimer::singleShot(0, [typed, button] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            if (auto* field = modal->findChild<QLineEdit*>())
+                field->setText(typed);
+            for (QPushButton* b : modal->findChildren<QPushButton*>())
+                if (b->objectName() == button || b->text() == button) {
+                    b->click();
+                    return;
+                }
+            ADD_FAILURE() << "no button " << button.toStdString();
+        });
+    };
+    const auto lastNote = [&host] { return host.queue().notes().isEmpty() ? AppNote{} : host.queue().notes().back(); };
+
+    answer(QStringLiteral("cd34"), kv::t(QStringLiteral("save")));
+    screen.renameRow(*db().productImeis().findByKey(mine));
+    ASSERT_EQ(host.queue().notes().size(), 1) << "a rename to another row's number";
+    EXPECT_EQ(lastNote().title, kv::t(QStringLiteral("imeiExists")));
+    EXPECT_EQ(db().productImeis().findByKey(mine)->imei, QStringLiteral("AB12"));
+
+    answer(QString(), QStringLiteral("confirm"));
+    screen.deleteRow(*db().productImeis().findByKey(sold));
+    ASSERT_EQ(host.queue().notes().size(), 2) << "a delete the service refuses";
+    EXPECT_EQ(lastNote().title, kv::t(QStringLiteral("error")));
+    EXPECT_FALSE(lastNote().message.value_or(QString()).isEmpty());
+    EXPECT_TRUE(db().productImeis().findByKey(sold).has_value());
+
+    screen.state().setAddProduct(QStringLiteral("phone"));
+    for (const char* n : {"ab12", "cd34", "ef56"})
+        screen.state().stageScan(QString::fromLatin1(n));
+    screen.savePending();
+    ASSERT_EQ(host.queue().notes().size(), 3);
+    EXPECT_EQ(lastNote().title, kv::t(QStringLiteral("imeisAdded"), {{QStringLiteral("count"), QStringLiteral("0")}}));
+    EXPECT_EQ(lastNote().message.value_or(QString()), kv::t(QStringLiteral("imeisDuplicate"), {{QStringLiteral("count"), QStringLiteral("3")}}));
 }
 
 TEST_F(ImeiScreenTest, TheFilterBarStacksTheSearchUnderTheDropdownsBelow700)
