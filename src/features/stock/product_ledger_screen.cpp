@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,9 @@ QString tr_(const char* key)
 {
     return kv::t(QString::fromLatin1(key));
 }
+
+// Rows built at a time; more follow as the table is scrolled near its end.
+constexpr int kRowBatch = 200;
 
 // Column flexes of the ledger table, in the order of its cells.
 constexpr int kFlex[] = {13, 11, 12, 12, 12, 12, 14};
@@ -118,6 +124,8 @@ ProductLedgerScreen::ProductLedgerScreen(StockEnvironment env, QString productId
     m_tableScroll->setFrameShape(QFrame::NoFrame);
     m_tableScroll->setWidgetResizable(true);
     root->addWidget(m_tableScroll, 1);
+    connect(m_tableScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildMoreWhenNearTheEnd(); });
+    connect(m_tableScroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { buildMoreWhenNearTheEnd(); });
 
     m_state->setOnChange([this] { render(); });
     render();
@@ -278,6 +286,26 @@ QWidget* ProductLedgerScreen::buildRow(const LedgerRow& row, QWidget* parent)
     return line;
 }
 
+void ProductLedgerScreen::appendRows()
+{
+    const QList<LedgerRow>& rows = m_state->filtered();
+    if (!m_rows || !m_table)
+        return;
+    const int end = std::min(int(rows.size()), m_builtRows + kRowBatch);
+    for (int i = m_builtRows; i < end; ++i)
+        m_rows->insertWidget(m_rows->count() - 1, buildRow(rows[i], m_table)); // before the closing stretch
+    m_builtRows = end;
+}
+
+void ProductLedgerScreen::buildMoreWhenNearTheEnd()
+{
+    if (!m_rows || !m_tableScroll || m_builtRows >= m_state->filtered().size())
+        return;
+    const QScrollBar* bar = m_tableScroll->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - m_tableScroll->viewport()->height())
+        appendRows();
+}
+
 void ProductLedgerScreen::renderTable()
 {
     if (!m_tableScroll)
@@ -285,7 +313,10 @@ void ProductLedgerScreen::renderTable()
     const ThemeColors colors = ThemeColors::of(this);
     if (QWidget* old = m_tableScroll->takeWidget())
         old->deleteLater();
+    m_rows = nullptr;
+    m_builtRows = 0;
     auto* table = new QWidget(m_tableScroll);
+    m_table = table;
     table->setObjectName(QStringLiteral("ledgerTable"));
     auto* column = new QVBoxLayout(table);
     column->setContentsMargins(0, 0, 0, 0);
@@ -325,9 +356,9 @@ void ProductLedgerScreen::renderTable()
     } else if (m_state->filtered().isEmpty()) {
         centred(tr_("noLedgerRows"), colors.text.name(), QStringLiteral("ledgerEmpty"), tr_("ledgerEmptyHint"));
     } else {
-        for (const LedgerRow& row : m_state->filtered())
-            column->addWidget(buildRow(row, table));
         column->addStretch();
+        m_rows = column;
+        appendRows();
     }
     if (m_narrow) {
         m_tableScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
