@@ -2,6 +2,7 @@
 // of the sold tab and a search among a million numbers, and the ledger of a product with a
 // hundred thousand movements among a million.
 #include "bench_business.h"
+#include "domain/stock/stock_ledger.h"
 #include "features/stock/stock_queries.h"
 
 #include <benchmark/benchmark.h>
@@ -15,9 +16,13 @@ constexpr int kNumbers = 1000000;
 constexpr int kMovements = 1000000;
 constexpr int kProducts = 10; // one movement in ten is the measured product's
 
+// The two large files, made on first use and removed before the program ends.
+std::unique_ptr<BenchBusiness> registerBusiness;
+std::unique_ptr<BenchBusiness> ledgerBusiness;
+
 BenchBusiness& registerFile()
 {
-    static std::unique_ptr<BenchBusiness> file;
+    std::unique_ptr<BenchBusiness>& file = registerBusiness;
     if (file)
         return *file;
     file = std::make_unique<BenchBusiness>();
@@ -43,7 +48,7 @@ BenchBusiness& registerFile()
 
 BenchBusiness& ledgerFile()
 {
-    static std::unique_ptr<BenchBusiness> file;
+    std::unique_ptr<BenchBusiness>& file = ledgerBusiness;
     if (file)
         return *file;
     file = std::make_unique<BenchBusiness>();
@@ -81,6 +86,16 @@ void BM_ImeiSoldFirstPage(benchmark::State& state)
         benchmark::DoNotOptimize(loadImeiPage(db, kTenant, soldTab()));
 }
 
+// A page far down the list: each status reads as many rows as lie before it.
+void BM_ImeiSoldPage1000(benchmark::State& state)
+{
+    AppDatabase& db = *registerFile().db;
+    ImeiPageQuery query = soldTab();
+    query.page = 1000;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadImeiPage(db, kTenant, query));
+}
+
 void BM_ImeiSearch(benchmark::State& state)
 {
     AppDatabase& db = *registerFile().db;
@@ -107,6 +122,14 @@ void BM_LedgerAllWarehouses(benchmark::State& state)
         benchmark::DoNotOptimize(loadProductLedger(db, QStringLiteral("p3"), std::nullopt));
 }
 
+// The movements read alone, without the rows the screen makes of them.
+void BM_LedgerMovementsOnly(benchmark::State& state)
+{
+    AppDatabase& db = *ledgerFile().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadStockMovementSteps(db, QStringLiteral("p3"), std::nullopt));
+}
+
 void BM_LedgerOneWarehouse(benchmark::State& state)
 {
     AppDatabase& db = *ledgerFile().db;
@@ -117,8 +140,21 @@ void BM_LedgerOneWarehouse(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ImeiSoldFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiSoldPage1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiOneProductInStock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerAllWarehouses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerMovementsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerOneWarehouse)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Closed and deleted while the program is still whole: a few hundred megabytes each.
+    registerBusiness.reset();
+    ledgerBusiness.reset();
+    return 0;
+}

@@ -388,6 +388,11 @@ void AppDatabase::createIndexes()
     createProductSearchIndex();
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_stock_movements_product ON stock_movements (product_id, movement_date, created_at)"));
+    // The serial-number register's lists count a status and read its newest page, optionally of
+    // one product: measured over a million numbers, the first page of the numbers out of stock
+    // otherwise read and sorted the whole register.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, product_id)"));
 }
 
 void AppDatabase::createProductSearchIndex()

@@ -75,6 +75,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_journal_lines_account"),
                            QStringLiteral("idx_journal_lines_entry"),
                            QStringLiteral("idx_login_activities_time"),
+                           QStringLiteral("idx_product_imeis_list"),
                            QStringLiteral("idx_product_prices_product"),
                            QStringLiteral("idx_product_warehouse_stock_product"),
                            QStringLiteral("idx_products_list_expiry"),

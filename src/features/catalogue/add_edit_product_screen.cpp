@@ -6,6 +6,7 @@
 #include "domain/parties/quick_create.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/create_master_data_dialog.h"
@@ -32,6 +33,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -1074,14 +1076,30 @@ void AddEditProductScreen::pickExpiryDate()
 {
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("expiryDateDialog"));
+    // The picker is dark whatever the application's theme.
+    const AppTheme dark = AppTheme::dark();
+    dialog.setPalette(dark.palette);
+    dialog.setStyleSheet(dark.styleSheet);
     auto* layout = new QVBoxLayout(&dialog);
     auto* calendar = new QCalendarWidget(&dialog);
     calendar->setMinimumDate(QDate(2000, 1, 1));
     calendar->setMaximumDate(QDate(2100, 1, 1));
     const auto& current = m_state->fields().expiryDate;
     calendar->setSelectedDate(current ? current->date() : QDate::currentDate());
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The weekday row takes its colours from the text format, not from the palette.
+    QTextCharFormat weekdays;
+    weekdays.setBackground(dark.palette.color(QPalette::Window));
+    weekdays.setForeground(dark.palette.color(QPalette::WindowText));
+    calendar->setHeaderTextFormat(weekdays);
+    // Six weeks and the weekday row whole: the dark sheet's padding outgrows the calendar's hint.
+    calendar->ensurePolished();
+    const int line = calendar->fontMetrics().height();
+    calendar->setMinimumSize(calendar->sizeHint().expandedTo(QSize(line * 18, line * 15)));
     layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(kv::t(QStringLiteral("cancel")), QDialogButtonBox::RejectRole);
+    buttons->addButton(kv::t(QStringLiteral("ok")), QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
@@ -1143,27 +1161,50 @@ void AddEditProductScreen::quickAddWarehouse(int rowKey)
 QDialog* AddEditProductScreen::createDialog(QWidget* context, CatalogueEnvironment env, const QString& initialName,
                                             bool focusPurchasePrice)
 {
-    auto* dialog = new QDialog(context);
+    QWidget* window = context ? context->window() : nullptr;
+    auto* dialog = new QDialog(window);
     dialog->setObjectName(QStringLiteral("productFormDialog"));
     dialog->setModal(true);
     dialog->setWindowTitle(kv::t(QStringLiteral("addProduct")));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(16, 24, 16, 24);
+    const QSize area = window ? window->size()
+                              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize()
+                                                                  : QSize(1280, 800));
+    const int maxWidth = std::clamp(int(area.width() * 0.94), 320, 1180);
+    const int maxHeight = std::max(320, int(area.height() * 0.94));
+    auto* outer = new QVBoxLayout(dialog);
+    if (window) {
+        // Drawn over the window that opened it, as a sheet: the card with its rounded corners
+        // keeps 16 from the window's sides and 24 from its top and bottom; a click beside the
+        // card does nothing.
+        dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        dialog->setAttribute(Qt::WA_TranslucentBackground);
+        dialog->setStyleSheet(QStringLiteral("QDialog#productFormDialog { background: transparent; }"));
+        dialog->setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), area));
+        const int sideInset = std::max(16, (area.width() - maxWidth) / 2);
+        const int endInset = std::max(24, (area.height() - maxHeight) / 2);
+        outer->setContentsMargins(sideInset, endInset, sideInset, endInset);
+    } else {
+        outer->setContentsMargins(0, 0, 0, 0);
+        dialog->resize(maxWidth, maxHeight);
+    }
+    const ThemeColors colors = ThemeColors::of(window ? window : dialog);
+    auto* card = new QFrame(dialog);
+    card->setObjectName(QStringLiteral("productFormCard"));
+    card->setMaximumSize(maxWidth, maxHeight);
+    card->setStyleSheet(QStringLiteral("QFrame#productFormCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                            .arg(colors.surface.name(), colors.border.name()));
+    outer->addWidget(card);
+    auto* layout = new QVBoxLayout(card);
+    // The form keeps clear of the rounded corners.
+    layout->setContentsMargins(0, 8, 0, 8);
     AddEditProductOptions options;
     options.initialName = initialName;
     options.focusPurchasePrice = focusPurchasePrice;
     options.asDialog = true;
-    auto* form = new AddEditProductScreen(std::move(env), options, dialog);
+    auto* form = new AddEditProductScreen(std::move(env), options, card);
     layout->addWidget(form);
     connect(form, &AddEditProductScreen::closeRequested, dialog, &QDialog::reject);
     connect(form, &AddEditProductScreen::saved, dialog, &QDialog::accept);
-    const QWidget* window = context ? context->window() : nullptr;
-    const QSize area = window ? window->size()
-                              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize()
-                                                                  : QSize(1280, 800));
-    const int width = std::clamp(int(area.width() * 0.94), 320, 1180);
-    dialog->setMaximumSize(width, std::max(320, int(area.height() * 0.94)));
-    dialog->resize(width, std::max(320, int(area.height() * 0.94)));
     return dialog;
 }
 

@@ -45,6 +45,8 @@ public:
     // Takes the image of a file as the image tile's pick does.
     void pickImageFrom(const QString& path);
     void setExpiryDate(const std::optional<QDate>& date);
+    // The expiry date's modal calendar, in the dark scheme; a picked day becomes the date.
+    void pickExpiryDate();
     // What a scan hands over: the barcode's text replaces the field's.
     void setScannedBarcode(const QString& text);
     // The control a focus name stands for (the first stock row's for its two names).
@@ -69,7 +71,6 @@ private:
     void moveFocusFrom(const QString& from);
     void focusLater(const QString& focusName, int delayMs = 0);
     void pickImage();
-    void pickExpiryDate();
     void quickAddMaster(MasterTable table, const std::function<void(const QString&)>& onCreated);
     void quickAddWarehouse(int rowKey);
     std::shared_ptr<AppDatabase> database() const;

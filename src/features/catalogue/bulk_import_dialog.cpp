@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -138,8 +139,10 @@ void BulkImportDialog::rebuild()
     }
     line->addWidget(corner);
     m_root->addWidget(title);
+    m_title = title;
 
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("importBody"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -167,7 +170,31 @@ void BulkImportDialog::rebuild()
     if (isVisible()) {
         title->show();
         scroll->show();
+        fitToView();
     }
+}
+
+void BulkImportDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitToView();
+}
+
+void BulkImportDialog::fitToView()
+{
+    if (!m_body || !m_title)
+        return;
+    // A size hint leaves out the height that wrapped lines need at the given width, and the
+    // dialog keeps the size of its first view: a taller view (the running one, and any view
+    // in Dari, whose lines are taller) was cut and scrolled inside the dialog.
+    const QMargins margins = m_root->contentsMargins();
+    const int bodyWidth = width() - margins.left() - margins.right();
+    const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(bodyWidth) : m_body->sizeHint().height();
+    const int needed = margins.top() + m_title->sizeHint().height() + m_root->spacing() + bodyHeight + margins.bottom();
+    const QScreen* shown = screen();
+    const int most = shown ? shown->availableGeometry().height() * 9 / 10 : needed;
+    if (height() < std::min(needed, most))
+        resize(width(), std::min(needed, most));
 }
 
 QWidget* BulkImportDialog::statChip(const QString& name, const QString& colour, const QString& label, const QString& value,

@@ -33,8 +33,13 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
+    // Grows the dialog to show the current view whole, as far as the screen allows.
+    void fitToView();
     QWidget* buildIdle();
     QWidget* buildPreparing();
     QWidget* buildRunning();
@@ -47,4 +52,5 @@ private:
     QString m_errorFolder;
     QVBoxLayout* m_root = nullptr;
     QWidget* m_body = nullptr;
+    QWidget* m_title = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/floating_panel.h" // the dropdown's panel accessor needs the whole type
+#include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/report_filter_dropdown.h"
 
@@ -14,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +27,8 @@ namespace {
 const QString kGreen = QStringLiteral("#10B981");
 const QString kAmber = QStringLiteral("#F59E0B");
 constexpr int kTableMinWidth = 780;
+// Below this width the filter bar stacks the search field under the dropdowns.
+constexpr int kNarrowBarBelow = 700;
 
 QString tr_(const char* key)
 {
@@ -46,6 +51,16 @@ QFont monospace(int points)
     QFont font(QStringLiteral("monospace"), points);
     font.setStyleHint(QFont::Monospace);
     return font;
+}
+
+// Numbers in monospace, the hint in the screen's own font: a monospaced font sets Dari letters
+// apart, one to a cell.
+void monospaceWhenTyped(QLineEdit* field, int points)
+{
+    const QFont plain = field->font();
+    const auto follow = [field, plain, points](const QString& text) { field->setFont(text.isEmpty() ? plain : monospace(points)); };
+    follow(field->text());
+    QObject::connect(field, &QLineEdit::textChanged, field, follow);
 }
 
 // A one-field dialog: the number in monospace and an editable line; the text when saved.
@@ -97,7 +112,8 @@ ImeiScreen::ImeiScreen(StockEnvironment env, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 12, 16, 12);
     root->setSpacing(10);
-    root->addWidget(plainLabel(tr_("imei"), this, 15, true));
+    // Held at the leading edge by the layout: a Latin title would otherwise sit on the left in Dari.
+    root->addWidget(plainLabel(tr_("imei"), this, 15, true), 0, Qt::AlignLeft);
     m_tabs = new QVBoxLayout;
     root->addLayout(m_tabs);
     m_body = new QVBoxLayout;
@@ -162,7 +178,7 @@ void ImeiScreen::renderTabs()
         row->addWidget(button);
     };
     if (m_rights.can(PermAction::add))
-        chip(ImeiTab::add, QStringLiteral("＋"), "addImei");
+        chip(ImeiTab::add, QStringLiteral("+"), "addImei");
     chip(ImeiTab::available, QStringLiteral("📦"), "availableImei");
     chip(ImeiTab::out, QStringLiteral("📤"), "outImei");
     row->addStretch();
@@ -191,38 +207,71 @@ void ImeiScreen::renderBody()
         column->addWidget(buildAddTab(m_bodyWidget), 1);
     } else {
         const bool out = tab == ImeiTab::out;
-        // The filter bar.
-        auto* bar = new QWidget(m_bodyWidget);
-        auto* barRow = new QHBoxLayout(bar);
-        barRow->setContentsMargins(0, 0, 0, 0);
-        auto* product = new ReportFilterDropdown(
-            tr_("filterByItem"), m_state->productFilter(), productOptions(m_state->products()),
-            [this](std::optional<QString> value) { m_state->setProductFilter(std::move(value)); }, std::nullopt, bar);
-        product->setObjectName(QStringLiteral("imeiProductFilter"));
-        barRow->addWidget(product);
-        if (out) {
-            auto* status = new ReportFilterDropdown(
-                tr_("status"), m_state->statusFilter(),
-                {{tr_("sold"), QStringLiteral("sold")}, {tr_("damaged"), QStringLiteral("damaged")}},
-                [this](std::optional<QString> value) { m_state->setStatusFilter(std::move(value)); }, false, bar);
-            status->setObjectName(QStringLiteral("imeiStatusFilter"));
-            barRow->addWidget(status);
-        }
-        barRow->addStretch();
-        m_search = new QLineEdit(bar);
-        m_search->setObjectName(QStringLiteral("imeiSearch"));
-        m_search->setPlaceholderText(QStringLiteral("🔍 ") + tr_("searchImei"));
-        m_search->setFont(monospace(10));
-        m_search->setStyleSheet(underlinedFieldStyle());
-        m_search->setText(m_state->search());
-        m_search->setFixedWidth(240);
-        connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setSearch(text); });
-        barRow->addWidget(m_search);
-        column->addWidget(bar);
+        column->addWidget(buildFilterBar(m_bodyWidget, out));
         m_table = buildList(m_bodyWidget, out);
         column->addWidget(m_table, 1);
     }
     m_body->addWidget(m_bodyWidget, 1);
+}
+
+QWidget* ImeiScreen::buildFilterBar(QWidget* parent, bool out)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(m_narrowBar ? QStringLiteral("imeiFilterBarNarrow") : QStringLiteral("imeiFilterBarWide"));
+    auto* dropdowns = new QWidget(bar);
+    auto* dropdownRow = new QHBoxLayout(dropdowns);
+    dropdownRow->setContentsMargins(0, 0, 0, 0);
+    auto* product = new ReportFilterDropdown(
+        tr_("filterByItem"), m_state->productFilter(), productOptions(m_state->products()),
+        [this](std::optional<QString> value) { m_state->setProductFilter(std::move(value)); }, std::nullopt, dropdowns);
+    product->setObjectName(QStringLiteral("imeiProductFilter"));
+    dropdownRow->addWidget(product);
+    if (out) {
+        auto* status = new ReportFilterDropdown(
+            tr_("status"), m_state->statusFilter(), {{tr_("sold"), QStringLiteral("sold")}, {tr_("damaged"), QStringLiteral("damaged")}},
+            [this](std::optional<QString> value) { m_state->setStatusFilter(std::move(value)); }, false, dropdowns);
+        status->setObjectName(QStringLiteral("imeiStatusFilter"));
+        dropdownRow->addWidget(status);
+    }
+    m_search = new QLineEdit(bar);
+    m_search->setObjectName(QStringLiteral("imeiSearch"));
+    m_search->setPlaceholderText(QStringLiteral("🔍 ") + tr_("searchImei"));
+    monospaceWhenTyped(m_search, 10);
+    m_search->setStyleSheet(underlinedFieldStyle());
+    m_search->setText(m_state->search());
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setSearch(text); });
+    if (!m_narrowBar) {
+        // Wide: the dropdowns at the start, the search field 240 wide at the end of one row.
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(dropdowns);
+        row->addStretch();
+        m_search->setFixedWidth(240);
+        row->addWidget(m_search);
+        return bar;
+    }
+    // Narrow: the dropdowns scroll sideways, the search field takes the whole width under them.
+    auto* lines = new QVBoxLayout(bar);
+    lines->setContentsMargins(0, 0, 0, 0);
+    dropdowns->adjustSize();
+    auto* scroller = new HorizontalScrollArea(dropdowns, false, bar);
+    scroller->setObjectName(QStringLiteral("imeiFilterScroll"));
+    scroller->setFixedHeight(dropdowns->height() + scroller->horizontalScrollBar()->sizeHint().height());
+    lines->addWidget(scroller);
+    lines->addWidget(m_search);
+    return bar;
+}
+
+void ImeiScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QMargins margins = layout()->contentsMargins();
+    const bool narrow = event->size().width() - margins.left() - margins.right() < kNarrowBarBelow;
+    if (narrow == m_narrowBar)
+        return;
+    m_narrowBar = narrow;
+    if (m_bodyBuilt && m_builtTab != ImeiTab::add && !m_state->loading())
+        renderBody();
 }
 
 QWidget* ImeiScreen::buildList(QWidget* parent, bool out)
@@ -298,10 +347,13 @@ QWidget* ImeiScreen::buildRow(const ProductImei& row, int position, bool out, QW
     auto* cells = new QHBoxLayout(line);
     cells->setContentsMargins(8, 0, 8, 0);
     cells->addWidget(plainLabel(QString::number(position + 1), line, 9, false, colors.muted.name()), 1);
-    cells->addWidget(plainLabel(m_state->productName(row.productId), line, 10), 5);
+    auto* product = plainLabel(m_state->productName(row.productId), line, 10);
+    product->setAlignment(leadingEdge(line));
+    cells->addWidget(product, 5);
     auto* number = plainLabel(row.imei, line, 10);
     number->setObjectName(QStringLiteral("imeiNumberCell"));
     number->setFont(monospace(10));
+    number->setAlignment(leadingEdge(line));
     cells->addWidget(number, 4);
     if (out) {
         const bool damaged = row.status == QLatin1String("damaged");
@@ -319,6 +371,7 @@ QWidget* ImeiScreen::buildRow(const ProductImei& row, int position, bool out, QW
         } else {
             auto* plain = plainLabel(reference, line, 10, false, reference == QStringLiteral("—") ? colors.muted.name() : QString());
             plain->setObjectName(QStringLiteral("imeiReferenceText"));
+            plain->setAlignment(leadingEdge(line));
             cells->addWidget(plain, 3);
         }
         return line;
@@ -385,14 +438,14 @@ QWidget* ImeiScreen::buildAddTab(QWidget* parent)
     m_scan = new QLineEdit(body);
     m_scan->setObjectName(QStringLiteral("imeiScan"));
     m_scan->setPlaceholderText(QStringLiteral("⌁ ") + tr_("scanImei"));
-    m_scan->setFont(monospace(11));
+    monospaceWhenTyped(m_scan, 11);
     m_scan->setStyleSheet(underlinedFieldStyle());
     // White space never reaches a number: a scanner's Enter stages it instead.
     m_scan->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), m_scan));
     m_scan->setEnabled(chosen);
     connect(m_scan, &QLineEdit::returnPressed, this, &ImeiScreen::stageScan);
     entry->addWidget(m_scan, 1);
-    auto* add = new QPushButton(QStringLiteral("＋ ") + tr_("add"), body);
+    auto* add = new QPushButton(QStringLiteral("+ ") + tr_("add"), body);
     add->setObjectName(QStringLiteral("imeiStageButton"));
     add->setEnabled(chosen);
     connect(add, &QPushButton::clicked, this, &ImeiScreen::stageScan);
@@ -403,7 +456,7 @@ QWidget* ImeiScreen::buildAddTab(QWidget* parent)
     if (!pending.isEmpty()) {
         auto* count = plainLabel(QString::number(pending.size()) + QStringLiteral(" · ") + tr_("imei"), body, 10, true);
         count->setObjectName(QStringLiteral("imeiPendingCount"));
-        column->addWidget(count);
+        column->addWidget(count, 0, Qt::AlignLeft);
         auto* chips = new QWidget(body);
         auto* chipRow = new QHBoxLayout(chips);
         chipRow->setContentsMargins(0, 0, 0, 0);

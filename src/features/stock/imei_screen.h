@@ -33,11 +33,15 @@ public:
     void markRowDamaged(const ProductImei& row);
     void deleteRow(const ProductImei& row);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
     void renderTabs();
     void renderBody();
     QWidget* buildAddTab(QWidget* parent);
+    QWidget* buildFilterBar(QWidget* parent, bool out);
     QWidget* buildList(QWidget* parent, bool out);
     QWidget* buildRow(const ProductImei& row, int position, bool out, QWidget* parent);
 
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<ImeiScreenState> m_state;
     ImeiTab m_builtTab = ImeiTab::add;
     bool m_bodyBuilt = false;
+    bool m_narrowBar = false;
     QVBoxLayout* m_tabs = nullptr;
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_bodyWidget;

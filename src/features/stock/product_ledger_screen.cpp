@@ -5,13 +5,17 @@
 #include "domain/reports/report_format.h"
 #include "features/stock/stock_ui_parts.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,9 @@ QString tr_(const char* key)
 {
     return kv::t(QString::fromLatin1(key));
 }
+
+// Rows built at a time; more follow as the table is scrolled near its end.
+constexpr int kRowBatch = 200;
 
 // Column flexes of the ledger table, in the order of its cells.
 constexpr int kFlex[] = {13, 11, 12, 12, 12, 12, 14};
@@ -63,7 +70,7 @@ ProductLedgerScreen::ProductLedgerScreen(StockEnvironment env, QString productId
     root->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    auto* back = new QPushButton(QStringLiteral("← ") + tr_("back"), this);
+    auto* back = new QPushButton((isRightToLeft() ? QStringLiteral("→ ") : QStringLiteral("← ")) + tr_("back"), this);
     back->setObjectName(QStringLiteral("ledgerBack"));
     back->setFlat(true);
     connect(back, &QPushButton::clicked, this, [this] { m_env.go(QStringLiteral("/products")); });
@@ -117,6 +124,8 @@ ProductLedgerScreen::ProductLedgerScreen(StockEnvironment env, QString productId
     m_tableScroll->setFrameShape(QFrame::NoFrame);
     m_tableScroll->setWidgetResizable(true);
     root->addWidget(m_tableScroll, 1);
+    connect(m_tableScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildMoreWhenNearTheEnd(); });
+    connect(m_tableScroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { buildMoreWhenNearTheEnd(); });
 
     m_state->setOnChange([this] { render(); });
     render();
@@ -224,8 +233,12 @@ QWidget* ProductLedgerScreen::buildRow(const LedgerRow& row, QWidget* parent)
     line->setStyleSheet(QStringLiteral("QFrame#ledgerRow { border-bottom: 1px solid %1; }").arg(colors.border.name()));
     auto* cells = new QHBoxLayout(line);
     cells->setContentsMargins(6, 4, 6, 4);
-    const auto add = [&](QLabel* cell, int column) {
+    // The flexes alone give the widths, so every row's cells line up under the header.
+    const auto add = [&](QWidget* cell, int column) {
         cell->setMinimumWidth(10);
+        if (auto* label = qobject_cast<QLabel*>(cell))
+            label->setAlignment(leadingEdge(line));
+        cell->setSizePolicy(QSizePolicy::Ignored, cell->sizePolicy().verticalPolicy());
         cells->addWidget(cell, kFlex[column]);
     };
     auto* date = plainLabel(ledgerDateTimeText(row.date), line, 9, false, colors.muted.name());
@@ -259,13 +272,38 @@ QWidget* ProductLedgerScreen::buildRow(const LedgerRow& row, QWidget* parent)
                              .arg(tint.blue()));
     descriptionRow->addWidget(badge);
     if (row.route) {
-        auto* route = plainLabel(*row.route, description, 8, false, colors.muted.name());
+        // Cut with an ellipsis in the narrow column, the whole route in its tooltip.
+        auto* route = new ElidedLabel(*row.route, description);
         route->setObjectName(QStringLiteral("ledgerRoute"));
+        QFont small = route->font();
+        small.setPointSizeF(8);
+        route->setFont(small);
+        route->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
         descriptionRow->addWidget(route, 1);
     }
     descriptionRow->addStretch();
-    cells->addWidget(description, kFlex[6]);
+    add(description, 6);
     return line;
+}
+
+void ProductLedgerScreen::appendRows()
+{
+    const QList<LedgerRow>& rows = m_state->filtered();
+    if (!m_rows || !m_table)
+        return;
+    const int end = std::min(int(rows.size()), m_builtRows + kRowBatch);
+    for (int i = m_builtRows; i < end; ++i)
+        m_rows->insertWidget(m_rows->count() - 1, buildRow(rows[i], m_table)); // before the closing stretch
+    m_builtRows = end;
+}
+
+void ProductLedgerScreen::buildMoreWhenNearTheEnd()
+{
+    if (!m_rows || !m_tableScroll || m_builtRows >= m_state->filtered().size())
+        return;
+    const QScrollBar* bar = m_tableScroll->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - m_tableScroll->viewport()->height())
+        appendRows();
 }
 
 void ProductLedgerScreen::renderTable()
@@ -275,7 +313,10 @@ void ProductLedgerScreen::renderTable()
     const ThemeColors colors = ThemeColors::of(this);
     if (QWidget* old = m_tableScroll->takeWidget())
         old->deleteLater();
+    m_rows = nullptr;
+    m_builtRows = 0;
     auto* table = new QWidget(m_tableScroll);
+    m_table = table;
     table->setObjectName(QStringLiteral("ledgerTable"));
     auto* column = new QVBoxLayout(table);
     column->setContentsMargins(0, 0, 0, 0);
@@ -284,8 +325,12 @@ void ProductLedgerScreen::renderTable()
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(6, 4, 6, 4);
     const char* headers[] = {"dateTime", "invoiceNo", "available", "in", "out", "remaining", "description"};
-    for (int i = 0; i < 7; ++i)
-        headRow->addWidget(plainLabel(tr_(headers[i]), head, 9, true, colors.muted.name()), kFlex[i]);
+    for (int i = 0; i < 7; ++i) {
+        QLabel* cell = plainLabel(tr_(headers[i]), head, 9, true, colors.muted.name());
+        cell->setSizePolicy(QSizePolicy::Ignored, cell->sizePolicy().verticalPolicy());
+        cell->setAlignment(leadingEdge(head));
+        headRow->addWidget(cell, kFlex[i]);
+    }
     column->addWidget(head);
 
     const auto centred = [&](const QString& text, const QString& colour, const QString& name, const QString& hint = {}) {
@@ -311,9 +356,9 @@ void ProductLedgerScreen::renderTable()
     } else if (m_state->filtered().isEmpty()) {
         centred(tr_("noLedgerRows"), colors.text.name(), QStringLiteral("ledgerEmpty"), tr_("ledgerEmptyHint"));
     } else {
-        for (const LedgerRow& row : m_state->filtered())
-            column->addWidget(buildRow(row, table));
         column->addStretch();
+        m_rows = column;
+        appendRows();
     }
     if (m_narrow) {
         m_tableScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -46,5 +46,12 @@ private:
     QPointer<QPushButton> m_fromChip;
     QPointer<QPushButton> m_toChip;
     QPointer<QScrollArea> m_tableScroll;
+    // The rows are built a batch at a time as the table is scrolled towards its end: a product
+    // with a hundred thousand movements otherwise took minutes and gigabytes to show.
+    QPointer<QWidget> m_table;
+    QVBoxLayout* m_rows = nullptr;
+    int m_builtRows = 0;
     QVBoxLayout* m_infoLayout = nullptr;
+    void appendRows();
+    void buildMoreWhenNearTheEnd();
 };

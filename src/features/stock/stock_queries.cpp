@@ -407,41 +407,63 @@ std::vector<Product> imeiTrackedProducts(AppDatabase& db, const QString& tenantI
 ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query)
 {
     ImeiPage page;
-    if (query.statuses.isEmpty())
-        return page;
-    QString where = QStringLiteral(" FROM product_imeis i LEFT JOIN products p ON p.id = i.product_id AND p.tenant_id = i.tenant_id "
-                                   "AND p.is_deleted = 0 AND p.track_imei = 1 WHERE i.tenant_id = ? AND i.status IN (")
-        + placeholders(query.statuses.size()) + QLatin1Char(')');
-    SqlArgs args{tenantId};
+    QStringList statuses;
     for (const QString& status : query.statuses)
-        args.emplace_back(status);
+        if (!query.status || status == *query.status)
+            appendUnique(statuses, status);
+    if (statuses.isEmpty())
+        return page;
+    // The filters beside tenant and status; the product's name is matched among the tracked
+    // products once, not joined to every number.
+    QString filters;
+    SqlArgs filterArgs;
     if (query.productId) {
-        where += QStringLiteral(" AND i.product_id = ?");
-        args.emplace_back(*query.productId);
-    }
-    if (query.status) {
-        where += QStringLiteral(" AND i.status = ?");
-        args.emplace_back(*query.status);
+        filters += QStringLiteral(" AND i.product_id = ?");
+        filterArgs.emplace_back(*query.productId);
     }
     const QString search = query.search.trimmed().toUpper();
     if (!search.isEmpty()) {
-        where += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(p.name_en, '') LIKE ? ESCAPE '\\' "
-                                "OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\')");
+        filters += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\' "
+                                  "OR i.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0 "
+                                  "AND p.track_imei = 1 AND p.name_en LIKE ? ESCAPE '\\'))");
         const QString pattern = likePattern(search);
-        for (int i = 0; i < 3; ++i)
-            args.emplace_back(pattern);
+        filterArgs.emplace_back(pattern);
+        filterArgs.emplace_back(pattern);
+        filterArgs.emplace_back(tenantId);
+        filterArgs.emplace_back(pattern);
     }
-    const SqlResult counted = db.customSelect(QStringLiteral("SELECT COUNT(*)") + where, args);
+    SqlArgs countArgs{tenantId};
+    for (const QString& status : std::as_const(statuses))
+        countArgs.emplace_back(status);
+    countArgs.insert(countArgs.end(), filterArgs.begin(), filterArgs.end());
+    const SqlResult counted = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM product_imeis i WHERE i.tenant_id = ? AND i.status IN (")
+                                                  + placeholders(statuses.size()) + QLatin1Char(')') + filters,
+                                              countArgs);
     page.total = counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
     page.pageCount = std::max(1, (page.total + PageSlice<int>::kPageSize - 1) / PageSlice<int>::kPageSize);
     page.page = std::clamp(query.page, 0, page.pageCount - 1);
     if (page.total == 0)
         return page;
-    SqlArgs pageArgs = args;
+    // Each status walks the list index newest first for as many rows as the page needs; the
+    // newest of those make the page. One sort of every number out of stock is what this avoids.
+    const qint64 offset = qint64(page.page) * PageSlice<int>::kPageSize;
+    const qint64 needed = offset + PageSlice<int>::kPageSize;
+    QStringList branches;
+    SqlArgs pageArgs;
+    for (const QString& status : std::as_const(statuses)) {
+        branches << QStringLiteral("SELECT * FROM (SELECT i.id AS id, i.updated_at AS u, i.rowid AS r FROM product_imeis i "
+                                   "WHERE i.tenant_id = ? AND i.status = ?")
+                + filters + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ?)");
+        pageArgs.emplace_back(tenantId);
+        pageArgs.emplace_back(status);
+        pageArgs.insert(pageArgs.end(), filterArgs.begin(), filterArgs.end());
+        pageArgs.emplace_back(needed);
+    }
     pageArgs.emplace_back(PageSlice<int>::kPageSize);
-    pageArgs.emplace_back(qint64(page.page) * PageSlice<int>::kPageSize);
-    const SqlResult ids = db.customSelect(
-        QStringLiteral("SELECT i.id") + where + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ? OFFSET ?"), pageArgs);
+    pageArgs.emplace_back(offset);
+    const SqlResult ids = db.customSelect(QStringLiteral("SELECT id FROM (") + branches.join(QStringLiteral(" UNION ALL "))
+                                              + QStringLiteral(") ORDER BY u DESC, r DESC LIMIT ? OFFSET ?"),
+                                          pageArgs);
     QStringList pageIds;
     for (const auto& row : ids.rows)
         pageIds << row.at(0).toText();

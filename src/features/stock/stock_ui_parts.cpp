@@ -24,6 +24,11 @@ QLabel* plainLabel(const QString& text, QWidget* parent, qreal pointSize, bool b
     return l;
 }
 
+Qt::Alignment leadingEdge(const QWidget* cell)
+{
+    return (cell->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
+}
+
 QFrame* titledCard(const QString& icon, const QString& title, QWidget* body, QWidget* parent, QWidget* trailing)
 {
     const ThemeColors colors = ThemeColors::of(parent);

@@ -1,3 +1,5 @@
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "database/business_database.h"
 #include "features/catalogue/bulk_import_dialog.h"
 #include "features/catalogue/catalogue_fixture.h"
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -61,6 +65,15 @@ protected:
         while (dialog->state().busy() && guard.elapsed() < 20000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::processEvents();
+    }
+    // Up to the running view, after the first chunk.
+    void untilRunning()
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while ((dialog->state().phase() != ImportPhase::running || dialog->state().progress().successCount == 0)
+               && guard.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     template <class T>
     T* find(const QString& name) const
@@ -156,11 +169,7 @@ TEST_F(BulkImportDialogTest, WhileRunningTheTitleCancelsEscapeDoesNothingAndTheS
     BulkImportDialog& d = open(env());
     openPath = writeFile(rows(2000));
     find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
-    // Up to the running view, after the first chunk.
-    QElapsedTimer guard;
-    guard.start();
-    while ((d.state().phase() != ImportPhase::running || d.state().progress().successCount == 0) && guard.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    untilRunning();
     ASSERT_EQ(d.state().phase(), ImportPhase::running);
     ASSERT_TRUE(find<QPushButton>(QStringLiteral("importCancel")));
     EXPECT_TRUE(find<QLabel>(QStringLiteral("importPercent"))->text().endsWith(u'%'));
@@ -178,6 +187,39 @@ TEST_F(BulkImportDialogTest, WhileRunningTheTitleCancelsEscapeDoesNothingAndTheS
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM products")).scalar().toInt(), imported);
     d.reject();
     EXPECT_FALSE(d.isVisible());
+}
+
+TEST_F(BulkImportDialogTest, InDariTheRunningViewFitsTheDialogWithoutAScrollBar)
+{
+    // Dari lines are taller than English ones: the running view, taller than the first view,
+    // must grow the dialog instead of scrolling inside it.
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    BulkImportDialog& d = open(env());
+    auto* body = find<QScrollArea>(QStringLiteral("importBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_GE(body->viewport()->height(), body->widget()->heightForWidth(body->viewport()->width())) << "the first view is cut";
+    // As small as the first view may leave it on another screen: the next view must still fit.
+    d.resize(d.minimumWidth(), 180);
+    QApplication::processEvents();
+    openPath = writeFile(rows(3000));
+    find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
+    untilRunning();
+    ASSERT_EQ(d.state().phase(), ImportPhase::running);
+    QApplication::processEvents();
+    body = nullptr;
+    for (QScrollArea* area : d.findChildren<QScrollArea*>(QStringLiteral("importBody")))
+        if (area->isVisible())
+            body = area; // the views before it wait hidden for their deletion
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->widget(), nullptr);
+    EXPECT_GE(body->viewport()->height(), body->widget()->sizeHint().height()) << "the view is cut";
+    EXPECT_FALSE(body->verticalScrollBar()->isVisible());
+    EXPECT_NE(find<QPushButton>(QStringLiteral("importCancel")), nullptr);
+    find<QToolButton>(QStringLiteral("titleCancel"))->click();
+    settle();
+    kv::setTranslateHook({});
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(BulkImportDialogTest, AFileThatCannotBeReadShowsTheErrorView)

@@ -106,6 +106,20 @@ int main(int argc, char** argv)
         save(d, folder, QStringLiteral("import_error_%1.png").arg(code));
         pick = input;
         db->customStatement(QStringLiteral("DELETE FROM products WHERE id <> 'p1'"), {}, {QStringLiteral("products")});
+        {
+            // At the size the dialog takes by itself, as the products screen opens it.
+            BulkImportDialog natural(env);
+            natural.setErrorFolder(dir.path());
+            natural.show();
+            QCoreApplication::processEvents();
+            natural.pickAndImport();
+            runUntil(natural, ImportPhase::running);
+            save(natural, folder, QStringLiteral("import_running_natural_%1.png").arg(code));
+            std::printf("natural %dx%d\n", natural.width(), natural.height());
+            natural.cancelImport();
+            runUntil(natural, ImportPhase::cancelled);
+        }
+        db->customStatement(QStringLiteral("DELETE FROM products WHERE id <> 'p1'"), {}, {QStringLiteral("products")});
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "ui/widgets/product_form_opener.h"
 #include "features/catalogue/products_hub_screen.h"
 #include "session/permission_state.h"
+#include "ui/theme/app_theme.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/notification_queue.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -317,6 +319,52 @@ TEST_F(ProductFormScreenTest, TheDialogYieldsTheProductAsStored)
     rights.set(QStringLiteral("products.items"), PermActionSet{PermAction::view, PermAction::edit});
     m_rights.setPermissions(rights);
     EXPECT_EQ(AddEditProductScreen::show(m_host.get(), env()), std::nullopt);
+}
+
+TEST_F(ProductFormScreenTest, TheDialogIsARoundedCardInsideTheWindowsInsetsAndThePickerIsDark)
+{
+    struct Case {
+        QSize window;
+        QRect card; // where the card lies in the window
+    };
+    // 94 % of the width up to 1180, 94 % of the height; at least 16 to the sides and 24 to the ends.
+    const Case cases[] = {
+        {QSize(1300, 900), QRect(60, 27, 1180, 846)},
+        {QSize(1000, 700), QRect(30, 24, 940, 652)},
+        {QSize(340, 400), QRect(16, 24, 308, 352)},
+    };
+    for (const Case& c : cases) {
+        m_host->resize(c.window);
+        std::unique_ptr<QDialog> dialog(AddEditProductScreen::createDialog(m_host.get(), env(), QString(), false));
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(dialog->testAttribute(Qt::WA_TranslucentBackground)) << "only the card is drawn";
+        dialog->show();
+        QApplication::processEvents();
+        auto* card = dialog->findChild<QFrame*>(QStringLiteral("productFormCard"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->styleSheet().contains(QStringLiteral("border-radius: 8px"))) << card->styleSheet().toStdString();
+        EXPECT_EQ(dialog->size(), c.window);
+        EXPECT_EQ(card->geometry(), c.card) << c.window.width();
+        dialog->reject();
+    }
+
+    // The expiry date's calendar opens in the dark scheme, whatever the form's own.
+    m_host->resize(1300, 900);
+    std::unique_ptr<QDialog> dialog(AddEditProductScreen::createDialog(m_host.get(), env(), QString(), false));
+    auto* form = dialog->findChild<AddEditProductScreen*>();
+    ASSERT_NE(form, nullptr);
+    QColor pickerWindow;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->objectName(), QStringLiteral("expiryDateDialog"));
+        pickerWindow = picker->palette().color(QPalette::Window);
+        picker->reject();
+    });
+    form->pickExpiryDate();
+    EXPECT_EQ(pickerWindow, AppTheme::dark().palette.color(QPalette::Window));
+    EXPECT_LT(pickerWindow.lightness(), 100);
+    EXPECT_EQ(form->state().fields().expiryDate, std::nullopt) << "a cancelled pick changes nothing";
 }
 
 TEST_F(ProductFormScreenTest, EditingLoadsTheProductAndTheHubTabHoldsANewForm)

@@ -12,6 +12,7 @@
 #include "session/permission_state.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
@@ -108,9 +109,21 @@ int main(int argc, char** argv)
             save(page, folder, QStringLiteral("form_edit_%1.png").arg(code));
         }
         {
-            QDialog* dialog = AddEditProductScreen::createDialog(nullptr, env, QStringLiteral("Dried apricots"), false);
-            dialog->resize(720, 900);
+            // Over a window of its own, as the sale and purchase screens open it.
+            QWidget window;
+            window.resize(1000, 800);
+            window.show();
+            QDialog* dialog = AddEditProductScreen::createDialog(&window, env, QStringLiteral("Dried apricots"), false);
             save(*dialog, folder, QStringLiteral("form_dialog_%1.png").arg(code));
+            if (auto* form = dialog->findChild<AddEditProductScreen*>()) {
+                QTimer::singleShot(300, [folder, code] {
+                    if (QWidget* picker = QApplication::activeModalWidget()) {
+                        save(*picker, folder, QStringLiteral("form_expiry_picker_%1.png").arg(code));
+                        picker->close();
+                    }
+                });
+                form->pickExpiryDate();
+            }
             delete dialog;
         }
     }

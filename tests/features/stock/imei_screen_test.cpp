@@ -9,7 +9,9 @@
 #include "ui/widgets/notification_queue.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -237,6 +239,35 @@ TEST_F(ImeiScreenTest, DeletingRowsPastThePageShowsTheLastPage)
     EXPECT_EQ(state->page(), 0) << "a new search starts from the first page";
 }
 
+TEST_F(ImeiScreenTest, PagesOfTheOutTabInterleaveBothStatusesNewestFirst)
+{
+    // 40 numbers out of stock, sold and damaged in runs of uneven length, and one in stock between them.
+    QStringList newestFirst;
+    for (int i = 0; i < 40; ++i) {
+        const QString imei = QStringLiteral("OUT%1").arg(i, 2, 10, QLatin1Char('0'));
+        number(i % 5 < 3 ? QStringLiteral("phone") : QStringLiteral("tab"), imei, i % 5 < 3 ? "sold" : "damaged", std::nullopt,
+               std::nullopt, i);
+        newestFirst.prepend(imei);
+    }
+    number(QStringLiteral("phone"), QStringLiteral("IN-1"), "available", std::nullopt, std::nullopt, 20);
+    auto state = open();
+    state->setTab(ImeiTab::out);
+    state->watchList(true);
+    for (int page = 0; page < 3; ++page) {
+        state->setPage(page);
+        EXPECT_EQ(state->listPage()->total, 40);
+        EXPECT_EQ(numbersOf(*state), newestFirst.mid(page * 15, 15)) << "page " << page;
+    }
+    state->setProductFilter(QStringLiteral("tab"));
+    state->setPage(1);
+    QStringList tabs;
+    for (const QString& imei : std::as_const(newestFirst))
+        if (imei.mid(3).toInt() % 5 >= 3)
+            tabs << imei;
+    EXPECT_EQ(state->listPage()->total, 16);
+    EXPECT_EQ(numbersOf(*state), tabs.mid(15)) << "one product's second page";
+}
+
 TEST_F(ImeiScreenTest, AScannerTypesTheNumberAndEnterStagesIt)
 {
     PermissionMap map;
@@ -279,6 +310,104 @@ TEST_F(ImeiScreenTest, AScannerTypesTheNumberAndEnterStagesIt)
     EXPECT_EQ(viewer.findChild<QPushButton*>(QStringLiteral("imeiTab_addImei")), nullptr);
     EXPECT_EQ(viewer.scanField(), nullptr) << "opens on the in-stock list";
     EXPECT_NE(viewer.findChild<QWidget*>(QStringLiteral("imeiSearch")), nullptr);
+}
+
+TEST_F(ImeiScreenTest, RefusedRowActionsAndABatchOfKnownNumbersAreToldOnScreen)
+{
+    const QString mine = number(QStringLiteral("phone"), QStringLiteral("AB12"));
+    number(QStringLiteral("tab"), QStringLiteral("CD34"));
+    const QString sold = number(QStringLiteral("phone"), QStringLiteral("EF56"), "sold", QStringLiteral("INV-9"), QStringLiteral("s9"));
+    PermissionMap map;
+    map.set(ImeiScreenState::kModule, PermActionSet::all());
+    rights.setPermissions(map);
+    NotificationHost host(new QWidget);
+    ImeiScreen screen(env());
+    screen.show();
+    QApplication::processEvents();
+    // Answers the next modal dialog: types into its field, then presses its button named or with the text given.
+    const auto answer = [](const QString& typed, const QString& button) {
+        QTimer::singleShot(0, [typed, button] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            if (auto* field = modal->findChild<QLineEdit*>())
+                field->setText(typed);
+            for (QPushButton* b : modal->findChildren<QPushButton*>())
+                if (b->objectName() == button || b->text() == button) {
+                    b->click();
+                    return;
+                }
+            ADD_FAILURE() << "no button " << button.toStdString();
+        });
+    };
+    const auto lastNote = [&host] { return host.queue().notes().isEmpty() ? AppNote{} : host.queue().notes().back(); };
+
+    answer(QStringLiteral("cd34"), kv::t(QStringLiteral("save")));
+    screen.renameRow(*db().productImeis().findByKey(mine));
+    ASSERT_EQ(host.queue().notes().size(), 1) << "a rename to another row's number";
+    EXPECT_EQ(lastNote().title, kv::t(QStringLiteral("imeiExists")));
+    EXPECT_EQ(db().productImeis().findByKey(mine)->imei, QStringLiteral("AB12"));
+
+    answer(QString(), QStringLiteral("confirm"));
+    screen.deleteRow(*db().productImeis().findByKey(sold));
+    ASSERT_EQ(host.queue().notes().size(), 2) << "a delete the service refuses";
+    EXPECT_EQ(lastNote().title, kv::t(QStringLiteral("error")));
+    EXPECT_FALSE(lastNote().message.value_or(QString()).isEmpty());
+    EXPECT_TRUE(db().productImeis().findByKey(sold).has_value());
+
+    screen.state().setAddProduct(QStringLiteral("phone"));
+    for (const char* n : {"ab12", "cd34", "ef56"})
+        screen.state().stageScan(QString::fromLatin1(n));
+    screen.savePending();
+    ASSERT_EQ(host.queue().notes().size(), 3);
+    EXPECT_EQ(lastNote().title, kv::t(QStringLiteral("imeisAdded"), {{QStringLiteral("count"), QStringLiteral("0")}}));
+    EXPECT_EQ(lastNote().message.value_or(QString()), kv::t(QStringLiteral("imeisDuplicate"), {{QStringLiteral("count"), QStringLiteral("3")}}));
+}
+
+TEST_F(ImeiScreenTest, TheFilterBarStacksTheSearchUnderTheDropdownsBelow700)
+{
+    PermissionMap map;
+    map.set(ImeiScreenState::kModule, PermActionSet{PermAction::view});
+    rights.setPermissions(map);
+    ImeiScreen screen(env());
+    screen.chooseTab(ImeiTab::out);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    struct Case {
+        int width;
+        const char* bar;
+        bool searchUnder;
+    };
+    // The screen's side margins are 16 each: 732 leaves exactly 700 for the bar.
+    for (const Case& c : {Case{1000, "imeiFilterBarWide", false}, Case{731, "imeiFilterBarNarrow", true},
+                          Case{732, "imeiFilterBarWide", false}, Case{420, "imeiFilterBarNarrow", true}}) {
+        screen.resize(c.width, 600);
+        screen.show();
+        settle();
+        auto* bar = screen.findChild<QWidget*>(QString::fromLatin1(c.bar));
+        ASSERT_NE(bar, nullptr) << c.width;
+        auto* search = bar->findChild<QLineEdit*>(QStringLiteral("imeiSearch"));
+        auto* status = bar->findChild<QWidget*>(QStringLiteral("imeiStatusFilter"));
+        ASSERT_NE(search, nullptr);
+        ASSERT_NE(status, nullptr) << "the out tab has its status filter";
+        const QPoint statusAt = status->mapTo(bar, QPoint(0, 0));
+        if (c.searchUnder) {
+            EXPECT_EQ(search->width(), bar->width()) << c.width;
+            EXPECT_GE(search->y(), statusAt.y() + status->height()) << c.width;
+            EXPECT_NE(bar->findChild<QScrollArea*>(QStringLiteral("imeiFilterScroll")), nullptr);
+        } else {
+            EXPECT_EQ(search->width(), 240) << c.width;
+            EXPECT_LT(search->y(), statusAt.y() + status->height()) << "one row at " << c.width;
+        }
+    }
+    QTest::keyClicks(screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch")), QStringLiteral("ab"));
+    screen.resize(1000, 600);
+    settle();
+    EXPECT_EQ(screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch"))->text(), QStringLiteral("ab")) << "the search survives the change";
+    EXPECT_EQ(screen.state().search(), QStringLiteral("ab"));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -209,6 +211,36 @@ TEST_F(ProductLedgerTest, TheScreenShowsTheRowsAndTheWarehouseChipLeadsToAllWare
 
     screen.findChild<QPushButton*>(QStringLiteral("ledgerWarehouseChip"))->click();
     EXPECT_EQ(visited, QStringList{QStringLiteral("/products/tea/ledger")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductLedgerTest, ALongLedgerBuildsItsRowsAsTheTableIsScrolled)
+{
+    db().transaction([&] {
+        for (int i = 0; i < 450; ++i)
+            move(1, at(1, 0).addSecs(60 * i));
+    });
+    ProductLedgerScreen screen(env(), QStringLiteral("tea"), std::nullopt);
+    screen.resize(1000, 600);
+    screen.show();
+    QApplication::processEvents();
+    const auto built = [&screen] { return screen.findChildren<QFrame*>(QStringLiteral("ledgerRow")).size(); };
+    EXPECT_EQ(built(), 200) << "one batch fills the view";
+    EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("ledgerRowCount"))->text(), QStringLiteral("450"));
+    auto* scroll = screen.findChild<QScrollArea*>(QStringLiteral("ledgerTableScroll"));
+    ASSERT_NE(scroll, nullptr);
+    for (const int expected : {400, 450, 450}) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents(); // the new rows' layout, then the scroll range it gives
+        EXPECT_EQ(built(), expected);
+    }
+    const auto afters = screen.findChildren<QLabel*>(QStringLiteral("ledgerAfter"));
+    ASSERT_EQ(afters.size(), 450);
+    EXPECT_EQ(afters.back()->text(), QStringLiteral("37 Box 6 Piece")) << "the last row, 450 pieces in";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Draws the warehouses screen (list, stock panel, form) and the warehouse transfers screen (list,
-// detail, new-transfer form) in English and Dari into the folder given as the first argument
+// detail, new-transfer form), the serial-number register (its three tabs, wide and narrow) and a
+// product's stock ledger in English and Dari into the folder given as the first argument
 // (default /tmp/shots-stock), for a look by eye.
 #include "support/screenshot_language.h"
 #include "base/localization/builtin_catalogue.h"
@@ -11,6 +12,8 @@
 #include "domain/stock/inventory_service.h"
 #include "domain/stock/stock_adjustment_service.h"
 #include "domain/stock/warehouse_transfer_service.h"
+#include "features/stock/imei_screen.h"
+#include "features/stock/product_ledger_screen.h"
 #include "features/stock/stock_adjustments_screen.h"
 #include "features/stock/warehouse_transfers_screen.h"
 #include "features/stock/warehouses_screen.h"
@@ -74,6 +77,14 @@ void seed(AppDatabase& db)
         QDateTime(QDate(2026, 3, 15), QTime(16, 0)), QStringLiteral("damage"),
         {AdjustmentLineInput{QStringLiteral("p2"), QStringLiteral("Basmati Rice 10kg"), -1, std::nullopt}}, std::nullopt,
         QStringLiteral("Torn sack"), QStringLiteral("w1"));
+    exec(QStringLiteral("UPDATE products SET track_imei = 1 WHERE id IN ('p1', 'p3')"), QStringLiteral("products"));
+    exec(QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_id, reference_no, updated_at) VALUES "
+                        "('i1', 't1', 'p1', '356938035643809', 'available', NULL, NULL, 1773000000), "
+                        "('i2', 't1', 'p1', '356938035643817', 'sold', 's1', 'INV-00042', 1773100000), "
+                        "('i3', 't1', 'p3', '490154203237518', 'damaged', NULL, 'Cracked screen', 1773200000), "
+                        "('i4', 't1', 'p3', '490154203237526', 'available', NULL, NULL, 1773300000), "
+                        "('i5', 't1', 'p1', '356938035643825', 'sold', NULL, NULL, 1773400000)"),
+         QStringLiteral("product_imeis"));
 }
 
 } // namespace
@@ -146,6 +157,37 @@ int main(int argc, char** argv)
             form->rebuild();
         }
         save(screen, folder, QStringLiteral("adjustments_form_%1.png").arg(code));
+    }
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        useLanguage(code);
+        {
+            ImeiScreen screen(env);
+            screen.resize(1100, 560);
+            save(screen, folder, QStringLiteral("imei_add_%1.png").arg(code));
+            screen.state().setAddProduct(QStringLiteral("p1"));
+            screen.chooseTab(ImeiTab::add);
+            for (const char* typed : {"356938035643833", "356938035643841"}) {
+                screen.scanField()->setText(QString::fromLatin1(typed));
+                screen.stageScan();
+            }
+            save(screen, folder, QStringLiteral("imei_add_pending_%1.png").arg(code));
+            screen.chooseTab(ImeiTab::available);
+            save(screen, folder, QStringLiteral("imei_available_%1.png").arg(code));
+            screen.chooseTab(ImeiTab::out);
+            save(screen, folder, QStringLiteral("imei_out_%1.png").arg(code));
+            screen.resize(560, 560);
+            save(screen, folder, QStringLiteral("imei_out_narrow_%1.png").arg(code));
+        }
+        {
+            ProductLedgerScreen screen(env, QStringLiteral("p1"), std::nullopt);
+            screen.resize(1200, 560);
+            save(screen, folder, QStringLiteral("ledger_%1.png").arg(code));
+        }
+        {
+            ProductLedgerScreen screen(env, QStringLiteral("p1"), QStringLiteral("w2"));
+            screen.resize(640, 560);
+            save(screen, folder, QStringLiteral("ledger_w2_narrow_%1.png").arg(code));
+        }
     }
     return 0;
 }
