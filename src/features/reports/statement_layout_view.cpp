@@ -7,21 +7,10 @@
 
 namespace {
 
-QFrame* filled(const QString& name, const QColor& fill, int horizontal, int vertical, QHBoxLayout*& layout)
-{
-    auto* frame = new QFrame;
-    frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(name, fill.name()));
-    layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
-    layout->setSpacing(8);
-    return frame;
-}
-
 QWidget* spread(const StItem& item, const _StatementPalette& palette, const QString& name, int horizontal, int vertical)
 {
     QHBoxLayout* row = nullptr;
-    QFrame* frame = filled(name, stScreenColour(item.background, palette), horizontal, vertical, row);
+    QFrame* frame = statementBand(name, stScreenColour(item.background, palette), horizontal, vertical, row);
     row->addWidget(statementLabel(item.label, item.size, 700, stScreenColour(item.labelColour, palette)), 1);
     QLabel* value = statementLabel(item.value, item.valueSize, 700, stScreenColour(item.valueColour, palette),
                                    Qt::AlignTrailing | Qt::AlignVCenter);
@@ -81,7 +70,7 @@ QWidget* itemWidget(const StItem& item, const _StatementPalette& palette)
     }
     case StItem::Kind::warning: {
         QHBoxLayout* row = nullptr;
-        QFrame* frame = filled(QStringLiteral("balanceWarning"), colour(item.background), 10, 6, row);
+        QFrame* frame = statementBand(QStringLiteral("balanceWarning"), colour(item.background), 10, 6, row);
         QLabel* label = statementLabel(item.label, 9, 700, colour(item.labelColour), Qt::AlignCenter);
         label->setObjectName(QStringLiteral("balanceWarningText"));
         row->addWidget(label, 1);
@@ -189,26 +178,11 @@ _StatementLayoutView::_StatementLayoutView(StatementLayout layout, const QString
 void _StatementLayoutView::applyWidth(int width)
 {
     m_oneRow = width >= 640;
-    const QBoxLayout::Direction direction = m_oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (m_main->direction() == direction)
-        return;
-    for (QBoxLayout* boxes : {m_main, m_details}) {
-        boxes->setDirection(direction);
-        for (int i = 0; i < boxes->count(); ++i) {
-            boxes->setStretch(i, m_oneRow ? 1 : 0);
-            if (QLayoutItem* item = boxes->itemAt(i))
-                item->setAlignment(m_oneRow ? Qt::AlignTop : Qt::Alignment());
-        }
-        boxes->invalidate();
-    }
-    m_paper->layout()->invalidate();
-    m_paper->updateGeometry();
+    restackStatementBoxes({m_main, m_details}, m_oneRow, true, m_paper);
 }
 
 void _StatementLayoutView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The paper stands 20 inside the view, its content inside the paper's inset.
-    const int paperWidth = std::min(1100, event->size().width() - 40);
-    applyWidth(paperWidth - 2 * _StatementPaper::insetFor(paperWidth));
+    applyWidth(statementContentWidth(event->size().width()));
 }
