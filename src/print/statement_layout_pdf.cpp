@@ -69,53 +69,103 @@ pdf::Node node(const ReportPdfTheme& theme, const StItem& item)
     return pdf::space(0);
 }
 
-// Boxes side by side, cut into rows: row i holds each box's item i in a cell as high as the
-// tallest of them, framed so that every box keeps its own border. Each row is a piece of the
-// page flow, so a box longer than the page runs on to the next.
-void sideBySide(const pdf::Document& document, const ReportPdfTheme& theme, const std::vector<StBox>& boxes, double width,
-                double spacing, std::vector<pdf::Node>& flow)
-{
-    if (boxes.empty())
-        return;
-    const double n = double(boxes.size());
-    const double cellWidth = (width - spacing * (n - 1)) / n;
-    size_t rows = 0;
-    for (const StBox& box : boxes)
-        rows = std::max(rows, box.items.size());
-    const pdf::Line rule{kBorder, colourOf(StColour::rule)};
-    for (size_t i = 0; i < rows; ++i) {
-        std::vector<pdf::Node> contents;
-        std::vector<pdf::Borders> borders;
-        double height = 0;
-        for (const StBox& box : boxes) {
-            if (i >= box.items.size()) {
-                contents.push_back(nullptr);
-                borders.push_back({});
+// Places the statement's pieces as the page flow will: a piece that does not fit below what
+// stands on the page opens the next one. Knowing where each page ends, boxes that stand side by
+// side are cut into one slice per page, each box's slice framed on its own, so a box longer
+// than a page runs on beside its neighbour and no row is cut.
+class PagePlanner {
+public:
+    PagePlanner(const pdf::Document& document, const ReportPdfTheme& theme, double width, double pageHeight)
+        : m_document(document), m_theme(theme), m_width(width), m_pageHeight(pageHeight)
+    {
+    }
+
+    void push(pdf::Node piece)
+    {
+        const double h = m_document.measure(piece, m_width);
+        if (m_y > 0 && m_y + h > m_pageHeight)
+            m_y = 0;
+        m_y += h;
+        m_flow.push_back(std::move(piece));
+    }
+
+    void sideBySide(const std::vector<StBox>& boxes, double spacing)
+    {
+        if (boxes.empty())
+            return;
+        const double n = double(boxes.size());
+        const double cellWidth = (m_width - spacing * (n - 1)) / n;
+        const double inner = cellWidth - 2 * kBorder;
+        std::vector<std::vector<pdf::Node>> nodes(boxes.size());
+        std::vector<std::vector<double>> heights(boxes.size());
+        for (size_t b = 0; b < boxes.size(); ++b) {
+            for (const StItem& item : boxes[b].items) {
+                nodes[b].push_back(node(m_theme, item));
+                heights[b].push_back(m_document.measure(nodes[b].back(), inner));
+            }
+        }
+        std::vector<size_t> next(boxes.size(), 0);
+        const auto done = [&] {
+            for (size_t b = 0; b < boxes.size(); ++b)
+                if (next[b] < nodes[b].size())
+                    return false;
+            return true;
+        };
+        const pdf::Line rule{kBorder, colourOf(StColour::rule)};
+        while (!done()) {
+            // What room this page has left, less a hair for rounding.
+            const double room = m_pageHeight - m_y - 1;
+            std::vector<size_t> until = next;
+            bool any = false;
+            for (size_t b = 0; b < boxes.size(); ++b) {
+                double used = 2 * kBorder;
+                while (until[b] < nodes[b].size() && used + heights[b][until[b]] <= room)
+                    used += heights[b][until[b]++];
+                any = any || until[b] > next[b];
+            }
+            if (!any && m_y > 0) {
+                m_y = 0; // the slice opens the next page
                 continue;
             }
-            pdf::Borders frame;
-            frame.left = frame.right = rule;
-            if (i == 0)
-                frame.top = rule;
-            if (i + 1 == box.items.size())
-                frame.bottom = rule;
-            pdf::Node content = node(theme, box.items[i]);
-            height = std::max(height, document.measure(content, cellWidth - 2 * kBorder) + frame.top.width + frame.bottom.width);
-            contents.push_back(std::move(content));
-            borders.push_back(frame);
+            if (!any) {
+                // A row taller than a page: it goes alone, cut by the page's foot.
+                for (size_t b = 0; b < boxes.size(); ++b)
+                    if (next[b] < nodes[b].size())
+                        until[b] = next[b] + 1;
+            }
+            std::vector<pdf::Item> cells;
+            for (size_t b = 0; b < boxes.size(); ++b) {
+                if (b > 0)
+                    cells.emplace_back(pdf::space(0, spacing));
+                if (until[b] == next[b]) {
+                    cells.push_back(pdf::expanded(pdf::space(0)));
+                    continue;
+                }
+                pdf::BoxOptions options;
+                options.borders.left = options.borders.right = rule;
+                if (next[b] == 0)
+                    options.borders.top = rule;
+                if (until[b] == nodes[b].size())
+                    options.borders.bottom = rule;
+                std::vector<pdf::Node> slice(nodes[b].begin() + long(next[b]), nodes[b].begin() + long(until[b]));
+                cells.push_back(pdf::expanded(pdf::box(pdf::column(std::move(slice)), options)));
+                next[b] = until[b];
+            }
+            push(pdf::row(std::move(cells), {0, pdf::Cross::Start}));
         }
-        std::vector<pdf::Item> cells;
-        for (size_t b = 0; b < boxes.size(); ++b) {
-            if (b > 0)
-                cells.emplace_back(pdf::space(height, spacing));
-            pdf::BoxOptions options;
-            options.borders = borders[b];
-            options.height = height;
-            cells.push_back(pdf::expanded(contents[b] ? pdf::box(contents[b], options) : pdf::space(height)));
-        }
-        flow.push_back(pdf::row(std::move(cells)));
     }
-}
+
+    double y() const { return m_y; }
+    std::vector<pdf::Node> take() { return std::move(m_flow); }
+
+private:
+    const pdf::Document& m_document;
+    const ReportPdfTheme& m_theme;
+    double m_width;
+    double m_pageHeight;
+    double m_y = 0;
+    std::vector<pdf::Node> m_flow;
+};
 
 } // namespace
 
@@ -127,25 +177,24 @@ void addStatementLayoutPdf(pdf::Document& document, const ReportPdfTheme& theme,
     format.marginTop = format.marginBottom = format.marginLeft = format.marginRight = 28;
     const double width = format.width - format.marginLeft - format.marginRight;
 
-    std::vector<pdf::Node> flow;
-    flow.push_back(_pdfStatementHeader(theme, biz, layout.title, layout.subtitle, tr));
-    flow.push_back(pdf::space(14));
-    sideBySide(document, theme, layout.main, width, 12, flow);
+    const double pageHeight = format.height - format.marginTop - format.marginBottom;
+    PagePlanner planner(document, theme, width, pageHeight);
+    planner.push(_pdfStatementHeader(theme, biz, layout.title, layout.subtitle, tr));
+    planner.push(pdf::space(14));
+    planner.sideBySide(layout.main, 12);
     if (!layout.details.empty()) {
-        flow.push_back(pdf::space(12));
-        sideBySide(document, theme, layout.details, width, 10, flow);
+        planner.push(pdf::space(12));
+        planner.sideBySide(layout.details, 10);
     }
     for (const StItem& item : layout.after)
-        flow.push_back(node(theme, item));
+        planner.push(node(theme, item));
 
     const pdf::Node footer = _pdfStatementFooter(theme, biz, currencyCode, tr, now);
-    double used = document.measure(footer, width);
-    for (const pdf::Node& piece : flow)
-        used += document.measure(piece, width);
-    const double room = format.height - format.marginTop - format.marginBottom - used;
-    // On one page the footer stands at its foot; a longer statement ends with it on its last page.
-    if (format.height > 0 && room > 0)
-        flow.push_back(pdf::space(room - 0.5));
-    flow.push_back(footer);
-    document.addFlow(format, std::move(flow));
+    const double footerHeight = document.measure(footer, width);
+    // The footer stands at the foot of the last page, on a page of its own when none is left.
+    const double room = pageHeight - planner.y() - footerHeight;
+    if (room > 1)
+        planner.push(pdf::space(room - 1));
+    planner.push(footer);
+    document.addFlow(format, planner.take());
 }
