@@ -1,6 +1,8 @@
 #include "features/reports/financial_reports_screen.h"
 
 #include "base/localization/translate.h"
+#include "features/reports/balance_sheet_view.h"
+#include "features/reports/profit_loss_view.h"
 #include "features/reports/trial_balance_view.h"
 #include "platform/business_files/active_account.h"
 #include "platform/router/router.h"
@@ -314,8 +316,16 @@ void FinancialReportsScreen::renderTabBody()
         return;
     const StatementCurrency shown = currency();
     QWidget* body = nullptr;
-    if (m_state.tab() == u"trial_balance") {
-        const auto tr = [](const QString& key) { return kv::t(key); };
+    const auto tr = [](const QString& key) { return kv::t(key); };
+    const auto number = [shown](double amount) { return shown.number(amount); };
+    const StatementBook& book = m_state.loaded()->book;
+    if (m_state.tab() == u"balance_sheet") {
+        body = new _BalanceSheetView(book.accounts, book.positionTotals(), book.equity(), number, shown.code, m_state.biz(),
+                                     m_state.to(), m_state._partnersFor(m_state.from(), m_state.to()), now(), m_report);
+    } else if (m_state.tab() == u"profit_loss") {
+        body = new _ProfitLossView(book.profitLoss(tr), number, shown.code, m_state.biz(), m_state.from(), m_state.to(), now(),
+                                   m_report);
+    } else if (m_state.tab() == u"trial_balance") {
         body = new _TrialBalanceView(m_state.loaded()->book.trialBalance(tr), [shown](double amount) { return shown.number(amount); },
                                      shown.code, m_state.biz(), m_state.to(), now(), m_report);
     } else {

@@ -3,6 +3,8 @@
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
 #include "print/pdf_fonts.h"
+#include "print/balance_sheet_pdf.h"
+#include "print/profit_loss_pdf.h"
 #include "print/trial_balance_pdf.h"
 
 #include <stdexcept>
@@ -162,7 +164,7 @@ std::optional<StatementBiz> _FinancialReportsScreenState::biz() const
 
 bool financialTabPrints(const QString& tabId)
 {
-    return tabId == u"trial_balance";
+    return tabId == u"trial_balance" || tabId == u"balance_sheet" || tabId == u"profit_loss";
 }
 
 QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
@@ -177,7 +179,14 @@ QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QSt
     const StatementCurrency currency = inputs.currency;
     const auto number = [currency](double amount) { return currency.number(amount); };
     pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    _buildTrialBalancePdf(document, theme, inputs.book.trialBalance(tr), number, biz, inputs.to, currency.code, format, tr, rtl,
-                          now);
+    if (inputs.tab == u"balance_sheet")
+        _buildBalanceSheetPdf(document, theme, inputs.book.accounts, inputs.book.positionTotals(), number, biz, inputs.partners,
+                              inputs.to, currency.code, format, tr, inputs.book.equity(), rtl, now);
+    else if (inputs.tab == u"profit_loss")
+        _buildProfitLossPdf(document, theme, inputs.book.profitLoss(tr), number, biz, inputs.from, inputs.to, currency.code, format,
+                            tr, rtl, now);
+    else
+        _buildTrialBalancePdf(document, theme, inputs.book.trialBalance(tr), number, biz, inputs.to, currency.code, format, tr,
+                              rtl, now);
     return document.save();
 }

@@ -374,3 +374,41 @@ QWidget* statementScroll(_StatementPaper* paper)
     scroll->setWidget(holder);
     return scroll;
 }
+
+QFrame* statementBand(const QString& name, const QColor& fill, int horizontal, int vertical, QHBoxLayout*& layout)
+{
+    auto* frame = new QFrame;
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(name, fill.name()));
+    layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
+    layout->setSpacing(8);
+    return frame;
+}
+
+bool restackStatementBoxes(const QList<QBoxLayout*>& rows, bool oneRow, bool alignTop, QWidget* paper)
+{
+    const QBoxLayout::Direction direction = oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (rows.isEmpty() || rows.first()->direction() == direction)
+        return false;
+    for (QBoxLayout* boxes : rows) {
+        boxes->setDirection(direction);
+        // Stacked, each box keeps its own height.
+        for (int i = 0; i < boxes->count(); ++i) {
+            boxes->setStretch(i, oneRow ? 1 : 0);
+            if (QLayoutItem* item = boxes->itemAt(i); item && alignTop)
+                item->setAlignment(oneRow ? Qt::AlignTop : Qt::Alignment());
+        }
+        boxes->invalidate();
+    }
+    // The paper is measured again for the new layout.
+    paper->layout()->invalidate();
+    paper->updateGeometry();
+    return true;
+}
+
+int statementContentWidth(int viewWidth)
+{
+    const int paperWidth = std::min(1100, viewWidth - 40);
+    return paperWidth - 2 * _StatementPaper::insetFor(paperWidth);
+}

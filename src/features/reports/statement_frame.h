@@ -12,6 +12,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -132,5 +133,13 @@ private:
 
 // "05 Mar 2025" in the screen language.
 QString statementLongDate(const QDate& date);
+// A filled band with a row inside, the given insets around it.
+QFrame* statementBand(const QString& name, const QColor& fill, int horizontal, int vertical, QHBoxLayout*& layout);
+// Puts the boxes of each layout side by side (sharing the width, tops aligned when asked) or
+// one above the other; false when they already stood so.
+bool restackStatementBoxes(const QList<QBoxLayout*>& rows, bool oneRow, bool alignTop, QWidget* paper);
+// The width a statement view of this width leaves its content: the paper stands 20 inside
+// the view, at most 1100 wide, its content inside the paper's inset.
+int statementContentWidth(int viewWidth);
 // A statement view's paper, centred in a scrolling area at most 1100 wide, 20 inside.
 QWidget* statementScroll(_StatementPaper* paper);

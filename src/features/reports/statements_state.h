@@ -2,6 +2,7 @@
 
 #include "domain/reports/statement_queries.h"
 #include "print/letterhead.h"
+#include "print/statement_layout.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -32,23 +33,6 @@ struct StatementBiz {
 // holding now, else the latest-starting open year, else none.
 StatementBiz fetchStatementBiz(AppDatabase& db, const QString& tenantId, const QString& userId, const QDateTime& now);
 
-struct PartnerWithdrawal {
-    double amount = 0.0;
-    QString name;
-};
-struct PartnerDistribution {
-    double amount = 0.0;
-    QString name;
-    double percent = 0.0;
-};
-// The shareholders' withdrawals and distributed profit of a period; the empty value when
-// there is none or anything cannot be read.
-struct PdfPartnerData {
-    double totalWithdrawals = 0.0;
-    double totalDistributed = 0.0;
-    std::vector<PartnerWithdrawal> withdrawals;
-    std::vector<PartnerDistribution> distributions;
-};
 PdfPartnerData fetchPartnerData(AppDatabase& db, const QString& tenantId, const std::optional<QDateTime>& from,
                                 const std::optional<QDateTime>& to) noexcept;
 

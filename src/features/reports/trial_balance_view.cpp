@@ -40,17 +40,6 @@ private:
     QColor m_glyphColour;
 };
 
-QFrame* band(const QString& name, const QColor& fill, int horizontal, int vertical, QHBoxLayout*& layout)
-{
-    auto* frame = new QFrame;
-    frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(name, fill.name()));
-    layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
-    layout->setSpacing(8);
-    return frame;
-}
-
 QWidget* ruled(QWidget* content, const QColor& rule, int width)
 {
     auto* holder = new QWidget;
@@ -169,7 +158,7 @@ QWidget* _TrialBalanceView::side(bool debit, const _StatementPalette& palette)
     column->setSpacing(0);
 
     QHBoxLayout* row = nullptr;
-    column->addWidget(band(name + QStringLiteral("Header"), palette.bandGreen, 10, 7, row));
+    column->addWidget(statementBand(name + QStringLiteral("Header"), palette.bandGreen, 10, 7, row));
     row->addWidget(new GlyphBadge(debit ? _PdfGlyph::arrowDown : _PdfGlyph::arrowUp, 18, 12, Qt::white, palette.bandGreen));
     row->addWidget(statementLabel(kv::t(debit ? QStringLiteral("debit") : QStringLiteral("credit")).toUpper(), 12, 700, Qt::white), 1);
 
@@ -184,7 +173,7 @@ QWidget* _TrialBalanceView::side(bool debit, const _StatementPalette& palette)
 
     int number = 0;
     for (const TbSection& section : sections) {
-        column->addWidget(band(QStringLiteral("sectionBar"), palette.tintGreen, 10, 5, row));
+        column->addWidget(statementBand(QStringLiteral("sectionBar"), palette.tintGreen, 10, 5, row));
         row->addWidget(statementLabel(QString::number(++number) + QStringLiteral(".  ") + kv::t(section.titleKey), 9.5, 700,
                                       palette.accentGreen),
                        1);
@@ -204,7 +193,7 @@ QWidget* _TrialBalanceView::side(bool debit, const _StatementPalette& palette)
         }
     }
     column->addStretch(1);
-    column->addWidget(band(name + QStringLiteral("Total"), palette.bandGreen, 10, 8, row));
+    column->addWidget(statementBand(name + QStringLiteral("Total"), palette.bandGreen, 10, 8, row));
     row->addWidget(statementLabel(kv::t(debit ? QStringLiteral("totalDebit") : QStringLiteral("totalCredit")).toUpper(), 10.5, 700,
                                   Qt::white),
                    1);
@@ -238,24 +227,11 @@ QWidget* _TrialBalanceView::summaryBox(int glyph, const QColor& circle, const QL
 void _TrialBalanceView::applyWidth(int width)
 {
     m_oneRow = width >= 720;
-    const QBoxLayout::Direction direction = m_oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (m_sides->direction() == direction)
-        return;
-    m_sides->setDirection(direction);
-    m_boxes->setDirection(direction);
-    // Stacked, each side keeps its own height; the paper is measured again for the new layout.
-    for (int i = 0; i < m_sides->count(); ++i)
-        m_sides->setStretch(i, m_oneRow ? 1 : 0);
-    m_sides->invalidate();
-    m_boxes->invalidate();
-    m_paper->layout()->invalidate();
-    m_paper->updateGeometry();
+    restackStatementBoxes({m_sides, m_boxes}, m_oneRow, false, m_paper);
 }
 
 void _TrialBalanceView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The paper stands 20 inside the view, its content inside the paper's inset.
-    const int paperWidth = std::min(1100, event->size().width() - 40);
-    applyWidth(paperWidth - 2 * _StatementPaper::insetFor(paperWidth));
+    applyWidth(statementContentWidth(event->size().width()));
 }

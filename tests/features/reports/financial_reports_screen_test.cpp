@@ -6,6 +6,8 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
+#include "features/reports/balance_sheet_view.h"
+#include "features/reports/profit_loss_view.h"
 #include "features/reports/trial_balance_view.h"
 #include "session/permission_state.h"
 #include "ui/widgets/report_screen_shell.h"
@@ -234,30 +236,48 @@ TEST_F(FinancialReportsScreenTest, AFailedLoadShowsItsErrorAndRetryLoadsAgain)
     EXPECT_FALSE(screen.state().error());
 }
 
-TEST_F(FinancialReportsScreenTest, OnlyTheTrialBalancePrintsAndItTakesThePeriodAndCurrency)
+TEST_F(FinancialReportsScreenTest, TheStatementTabsPrintAndTakeThePeriodAndCurrency)
 {
     smallBook();
     FinancialReportsScreen screen(environment());
     deliver();
-    EXPECT_FALSE(screen.printButton()->isEnabled()) << "the balance sheet has no print yet";
     EXPECT_TRUE(screen.tabBody()->objectName().endsWith(QStringLiteral("balance_sheet")));
-    screen.selectTab(QStringLiteral("trial_balance"));
-    ASSERT_TRUE(screen.printButton()->isEnabled());
-    screen.printButton()->click();
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].tab, QStringLiteral("trial_balance"));
-    EXPECT_EQ(printed[0].to, year2025().endDate);
-    EXPECT_EQ(printed[0].currency.code, QStringLiteral("AFN"));
-    ASSERT_TRUE(printed[0].biz.period);
-    EXPECT_EQ(printed[0].biz.period->first, year2025().startDate) << "the chosen period heads the print";
-
+    EXPECT_NE(qobject_cast<_BalanceSheetView*>(screen.tabBody()), nullptr);
     testTheme();
-    const QByteArray pdf = financialReportDocument(printed[0], QStringLiteral("en"), PageFormat{595.28, 841.89, 36, 36, 36, 36},
-                                                   reportClock());
-    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    const PageFormat a4{595.28, 841.89, 36, 36, 36, 36};
+    // Without a translation cache the print shows the keys themselves.
+    struct Case {
+        QString tab;
+        QString title;
+        QString figure;
+    };
+    const Case cases[] = {
+        {QStringLiteral("balance_sheet"), QStringLiteral("BALANCESHEET"), QStringLiteral("Cash1,000")},
+        {QStringLiteral("profit_loss"), QStringLiteral("PROFITLOSS"), QStringLiteral("NETINCOMELOSS0")},
+        {QStringLiteral("trial_balance"), QStringLiteral("TRIALBALANCE"), QStringLiteral("Cash1,000")},
+    };
+    for (const Case& c : cases) {
+        screen.selectTab(c.tab);
+        EXPECT_TRUE(screen.tabBody()->objectName().endsWith(c.tab));
+        if (c.tab == u"profit_loss") {
+            EXPECT_NE(qobject_cast<_ProfitLossView*>(screen.tabBody()), nullptr);
+        }
+        ASSERT_TRUE(screen.printButton()->isEnabled()) << qPrintable(c.tab);
+        printed.clear();
+        screen.printButton()->click();
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].tab, c.tab);
+        EXPECT_EQ(printed[0].to, year2025().endDate);
+        EXPECT_EQ(printed[0].currency.code, QStringLiteral("AFN"));
+        ASSERT_TRUE(printed[0].biz.period);
+        EXPECT_EQ(printed[0].biz.period->first, year2025().startDate) << "the chosen period heads the print";
+        const PdfReadBack pdf(financialReportDocument(printed[0], QStringLiteral("en"), a4, reportClock()));
+        ASSERT_TRUE(pdf.ready()) << qPrintable(c.tab);
+        EXPECT_TRUE(pdf.compactText(0).contains(c.title)) << qPrintable(c.tab);
+        EXPECT_TRUE(pdf.compactTextOfAll().contains(c.figure)) << qPrintable(c.tab);
+    }
     printed[0].tab = QStringLiteral("fx_gain_loss");
-    EXPECT_THROW(financialReportDocument(printed[0], QStringLiteral("en"), PageFormat{595.28, 841.89, 36, 36, 36, 36}, reportClock()),
-                 std::invalid_argument);
+    EXPECT_THROW(financialReportDocument(printed[0], QStringLiteral("en"), a4, reportClock()), std::invalid_argument);
 }
 
 TEST_F(FinancialReportsScreenTest, WithoutAWorkingYearTheNoticeTakesTheBody)

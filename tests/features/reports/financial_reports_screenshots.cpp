@@ -1,5 +1,5 @@
-// Draws the financial reports screen on its trial balance tab in English and Dari, light and
-// dark, and renders the printed trial balance's pages, into the folder given as the first
+// Draws the financial reports screen on its trial balance tab and the three statements in
+// English and Dari, light and dark, and renders the printed statements' pages, into the folder given as the first
 // argument (default /tmp/shots-financial), for a look by eye.
 #include "support/screenshot_language.h"
 
@@ -10,7 +10,11 @@
 #include "print/pdf_read_back.h"
 #include "print/trial_balance_pdf.h"
 #include "domain/reports/report_format.h"
+#include "features/reports/balance_sheet_view.h"
+#include "features/reports/profit_loss_view.h"
 #include "features/reports/trial_balance_view.h"
+#include "print/balance_sheet_pdf.h"
+#include "print/profit_loss_pdf.h"
 #include "session/permission_state.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/report_print_preview.h"
@@ -61,6 +65,54 @@ TrialBalanceData sample(int extraLines)
     data.creditSections.push_back(section("equity", {{QStringLiteral("3000"), QStringLiteral("Owner's Capital"), 700000}}));
     data.creditSections.push_back(section("salesRevenue", {{QStringLiteral("4000"), QStringLiteral("Sales"), 197516}}));
     return data;
+}
+
+ProfitLossData profitLossSample()
+{
+    ProfitLossData data;
+    data.revenue = {{QStringLiteral("Sales Revenue"), 812400}, {QStringLiteral("Services Revenue"), 45000},
+                    {QStringLiteral("Sales Returns"), -12500}};
+    data.cogs = {{QStringLiteral("Cost of Goods Sold"), 530200}};
+    data.salaries = {{kv::t(QStringLiteral("salaries")), 96000}};
+    data.operating = {{QStringLiteral("Rent"), 36000}, {kv::t(QStringLiteral("otherExpenses")), 4200.75}};
+    return data;
+}
+
+// A chart with accounts on both sides, slightly out of balance, and extra receivables.
+struct SheetSample {
+    std::vector<CoaAccount> accounts;
+    TotalsMap totals;
+    EquityStatement equity{600000, 100000, 75000, -1250, 3000, 20000};
+    PdfPartnerData partners;
+};
+
+SheetSample sheetSample(int extraAccounts)
+{
+    SheetSample sample;
+    const auto add = [&](const QString& code, const QString& name, const char* type, double debit, double credit) {
+        CoaAccount account;
+        account.id = QStringLiteral("a%1").arg(sample.accounts.size());
+        account.accountCode = code;
+        account.nameEn = name;
+        account.accountType = QString::fromLatin1(type);
+        account.createdAt = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(qint64(sample.accounts.size()));
+        sample.accounts.push_back(account);
+        sample.totals.insert(account.id, DebitCredit{credit, debit});
+    };
+    add(QStringLiteral("1000"), QStringLiteral("Cash"), "asset", 152300, 0);
+    add(QStringLiteral("1100"), QStringLiteral("Azizi Bank"), "asset", 480000, 0);
+    add(QStringLiteral("1200"), QStringLiteral("Accounts Receivable"), "asset", 96250.5, 0);
+    add(QStringLiteral("1300"), QStringLiteral("Inventory"), "asset", 0, 1234.5);
+    for (int i = 0; i < extraAccounts; ++i)
+        add(QStringLiteral("%1").arg(1310 + i), QStringLiteral("Store %1").arg(i + 1), "asset", 100.0 * (i + 1), 0);
+    add(QStringLiteral("1500"), QStringLiteral("Equipment"), "asset", 250000, 0);
+    add(QStringLiteral("2000"), QStringLiteral("Accounts Payable"), "liability", 0, 120000);
+    add(QStringLiteral("2200"), QStringLiteral("Bank Loan"), "liability", 0, 300000);
+    sample.partners.totalWithdrawals = 20000;
+    sample.partners.withdrawals = {{12000, QStringLiteral("Ahmad Zai")}, {8000, QStringLiteral("Bashir Noori")}};
+    sample.partners.totalDistributed = 50000;
+    sample.partners.distributions = {{30000, QStringLiteral("Ahmad Zai"), 60}, {20000, QStringLiteral("Bashir Noori"), 40}};
+    return sample;
 }
 
 } // namespace
@@ -119,6 +171,19 @@ int main(int argc, char** argv)
             save(view, folder, QStringLiteral("trial_wide_%1_%2.png").arg(code, shade));
             view.resize(640, 1500);
             save(view, folder, QStringLiteral("trial_narrow_%1_%2.png").arg(code, shade));
+            const auto number = [afn](double a) { return afn.number(a); };
+            _ProfitLossView profitLoss(profitLossSample(), number, afn.code, biz, biz.period->first, biz.period->second, now);
+            profitLoss.resize(1200, 800);
+            save(profitLoss, folder, QStringLiteral("pl_wide_%1_%2.png").arg(code, shade));
+            profitLoss.resize(620, 1100);
+            save(profitLoss, folder, QStringLiteral("pl_narrow_%1_%2.png").arg(code, shade));
+            const SheetSample sheet = sheetSample(0);
+            _BalanceSheetView balance(sheet.accounts, sheet.totals, sheet.equity, number, afn.code, biz, biz.period->second,
+                                      sheet.partners, now);
+            balance.resize(1200, 1100);
+            save(balance, folder, QStringLiteral("bs_wide_%1_%2.png").arg(code, shade));
+            balance.resize(620, 2000);
+            save(balance, folder, QStringLiteral("bs_narrow_%1_%2.png").arg(code, shade));
         }
     }
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
@@ -149,6 +214,36 @@ int main(int argc, char** argv)
         const PdfReadBack pdf(bytes);
         for (int p = 0; p < pdf.pageCount(); ++p) {
             const QString file = QDir(folder).filePath(QStringLiteral("trial_pdf_%1_page%2.png").arg(code).arg(p + 1));
+            const bool ok = pdf.render(p, 1.5).save(file);
+            std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+        }
+    }
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        useLanguage(code);
+        const ReportPdfTheme theme = ReportPdfTheme::create();
+        const bool rtl = isRtlPrintLanguage(code);
+        const PdfLookup tr = [](const QString& key) { return kv::t(key); };
+        const _PdfBiz printed{biz.preparedBy, biz.period, biz.letterhead};
+        const auto number = [](double a) { return _pdfNum(a); };
+        const PageFormat a4{595.28, 841.89, 36, 36, 36, 36};
+        for (const int extra : {0, 120}) {
+            pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            const SheetSample sheet = sheetSample(extra);
+            _buildBalanceSheetPdf(document, theme, sheet.accounts, sheet.totals, number, printed, sheet.partners, biz.period->second,
+                                  QStringLiteral("AFN"), a4, tr, sheet.equity, rtl, now);
+            const PdfReadBack pdf(document.save());
+            for (int p = 0; p < pdf.pageCount(); ++p) {
+                const QString file = QDir(folder).filePath(QStringLiteral("bs%1_pdf_%2_page%3.png").arg(extra).arg(code).arg(p + 1));
+                const bool ok = pdf.render(p, 1.5).save(file);
+                std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+            }
+        }
+        pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        _buildProfitLossPdf(document, theme, profitLossSample(), number, printed, biz.period->first, biz.period->second,
+                            QStringLiteral("AFN"), a4, tr, rtl, now);
+        const PdfReadBack pdf(document.save());
+        for (int p = 0; p < pdf.pageCount(); ++p) {
+            const QString file = QDir(folder).filePath(QStringLiteral("pl_pdf_%1_page%2.png").arg(code).arg(p + 1));
             const bool ok = pdf.render(p, 1.5).save(file);
             std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
         }
