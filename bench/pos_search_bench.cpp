@@ -145,9 +145,16 @@ void BM_TillDeliveryAfterWrite(benchmark::State& state)
     ProductGridModel model(panel);
     int patched = 0;
     int delivered = 0;
+    // The re-delivery alone: from the live query's start to the grid's update.
+    QElapsedTimer deliveryTimer;
+    std::vector<double> delivering;
     auto log = std::make_shared<RowChangeLog>(db, QStringLiteral("products"), QStringLiteral("id"));
     const auto live = db.watch(
-        {QStringLiteral("products")}, [log](AppDatabase& database) { return tillProductChanges(database, kTenant, *log); },
+        {QStringLiteral("products")},
+        [&, log](AppDatabase& database) {
+            deliveryTimer.start();
+            return tillProductChanges(database, kTenant, *log);
+        },
         [&](const TillProductDelivery& delivery) {
             ++delivered;
             if (delivery.whole) {
@@ -159,7 +166,9 @@ void BM_TillDeliveryAfterWrite(benchmark::State& state)
             } else {
                 model.refresh();
             }
+            delivering.push_back(double(deliveryTimer.nsecsElapsed()) / 1e6);
         });
+    delivering.clear(); // the first, whole delivery
     std::vector<double> millis;
     int n = 0;
     for (auto _ : state) {
@@ -184,7 +193,9 @@ void BM_TillDeliveryAfterWrite(benchmark::State& state)
         db.customStatement(QStringLiteral("DELETE FROM products WHERE id LIKE 'new%'"));
     state.counters["deliveries"] = double(delivered);
     state.counters["patched_rows"] = double(patched);
-    report(state, millis);
+    state.counters["delivery_p50_ms"] = percentile(delivering, 0.50);
+    state.counters["delivery_p99_ms"] = percentile(delivering, 0.99);
+    report(state, millis); // the write with its commit and the re-delivery
 }
 
 } // namespace
