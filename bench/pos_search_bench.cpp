@@ -1,7 +1,9 @@
 // The till's search over a large shop: one keystroke (the grid's filter, the submission tiers
-// and the grid model's update) and the live list delivered again after a sale changed stock.
+// and the grid model's update), and the live list delivered again after a sale changed stock,
+// read whole and read as only the written rows.
 // Reports p50 and p99 of single operations in milliseconds.
 #include "bench_business.h"
+#include "database/row_change_log.h"
 #include "features/pos/pos_queries.h"
 #include "features/pos/product_grid.h"
 #include "features/pos/product_panel_state.h"
@@ -19,11 +21,16 @@ namespace {
 
 const QString kTenant = QStringLiteral("t1");
 
-// One file per size, kept for the run.
-BenchBusiness& shop(int products)
+// One file per size, kept for the run and closed before the application object goes.
+std::map<int, std::unique_ptr<BenchBusiness>>& shops()
 {
     static std::map<int, std::unique_ptr<BenchBusiness>> files;
-    auto& file = files[products];
+    return files;
+}
+
+BenchBusiness& shop(int products)
+{
+    auto& file = shops()[products];
     if (file)
         return *file;
     file = std::make_unique<BenchBusiness>();
@@ -65,6 +72,14 @@ void report(benchmark::State& state, const std::vector<double>& millis)
     state.counters["p99_ms"] = percentile(millis, 0.99);
 }
 
+// A sale's stock write on one of the first thousand products; `announce` names the tables
+// whose live queries it re-runs.
+void sellOne(AppDatabase& db, int n, const QSet<QString>& announce)
+{
+    db.customStatement(QStringLiteral("UPDATE products SET quantity = quantity - 1 WHERE id = ?"),
+                       {QStringLiteral("p%1").arg(n % 1000, 7, 10, QLatin1Char('0'))}, announce);
+}
+
 // A cashier types "cola 1.5" and takes it back again, then types a code: every keystroke
 // refilters the grid, looks the text up in the tiers and resets the grid's rows.
 void BM_TillKeystroke(benchmark::State& state)
@@ -98,8 +113,8 @@ void BM_TillKeystroke(benchmark::State& state)
     report(state, millis);
 }
 
-// A sale changes one product's stock: the live list is read again, indexed and handed to the
-// grid.
+// A sale changes one product's stock and the whole live list is read again, indexed and handed
+// to the grid: how the till answered a sale before it read only the written rows.
 void BM_TillListAfterSale(benchmark::State& state)
 {
     AppDatabase& db = *shop(int(state.range(0))).db;
@@ -111,10 +126,7 @@ void BM_TillListAfterSale(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        db.transaction([&] {
-            db.customStatement(QStringLiteral("UPDATE products SET quantity = quantity - 1 WHERE id = ?"),
-                               {QStringLiteral("p%1").arg(n++ % 1000, 7, 10, QLatin1Char('0'))});
-        });
+        db.transaction([&] { sellOne(db, n++, {}); });
         panel.setProducts(tillProducts(db, kTenant));
         model.refresh();
         millis.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -122,10 +134,76 @@ void BM_TillListAfterSale(benchmark::State& state)
     report(state, millis);
 }
 
+// The till's own path: the sale's write announces "products", the live query reads only the
+// rows the write touched and the panel patches them in. Argument 1: the write is a sale (stock
+// only, patched in place); 2: a new product (the list is rebuilt in memory, not read again).
+void BM_TillDeliveryAfterWrite(benchmark::State& state)
+{
+    AppDatabase& db = *shop(int(state.range(0))).db;
+    const bool sale = state.range(1) == 1;
+    ProductPanelState panel;
+    ProductGridModel model(panel);
+    int patched = 0;
+    int delivered = 0;
+    // The re-delivery alone: from the live query's start to the grid's update.
+    QElapsedTimer deliveryTimer;
+    std::vector<double> delivering;
+    auto log = std::make_shared<RowChangeLog>(db, QStringLiteral("products"), QStringLiteral("id"));
+    const auto live = db.watch(
+        {QStringLiteral("products")},
+        [&, log](AppDatabase& database) {
+            deliveryTimer.start();
+            return tillProductChanges(database, kTenant, *log);
+        },
+        [&](const TillProductDelivery& delivery) {
+            ++delivered;
+            if (delivery.whole) {
+                panel.setProducts(delivery.products);
+                model.refresh();
+            } else if (const auto inPlace = panel.patchProducts(delivery.changedIds, delivery.products)) {
+                patched += int(inPlace->size());
+                model.productsChanged(*inPlace);
+            } else {
+                model.refresh();
+            }
+            delivering.push_back(double(deliveryTimer.nsecsElapsed()) / 1e6);
+        });
+    delivering.clear(); // the first, whole delivery
+    std::vector<double> millis;
+    int n = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        db.transaction([&] {
+            if (sale) {
+                sellOne(db, n++, {QStringLiteral("products")});
+            } else {
+                db.customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, quantity) VALUES (?, ?, ?, 5)"),
+                                   {QStringLiteral("new%1").arg(n), kTenant, QStringLiteral("Kiwi %1").arg(n)},
+                                   {QStringLiteral("products")});
+                ++n;
+            }
+        });
+        millis.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    live->cancel();
+    if (delivered != int(state.iterations()) + 1)
+        state.SkipWithError("a write was not delivered");
+    if (!sale)
+        db.customStatement(QStringLiteral("DELETE FROM products WHERE id LIKE 'new%'"));
+    state.counters["deliveries"] = double(delivered);
+    state.counters["patched_rows"] = double(patched);
+    state.counters["delivery_p50_ms"] = percentile(delivering, 0.50);
+    state.counters["delivery_p99_ms"] = percentile(delivering, 0.99);
+    report(state, millis); // the write with its commit and the re-delivery
+}
+
 } // namespace
 
 BENCHMARK(BM_TillKeystroke)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_TillListAfterSale)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TillDeliveryAfterWrite)->Args({300000, 1})->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_TillDeliveryAfterWrite)->Args({300000, 2})->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
@@ -133,5 +211,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shops().clear();
     return 0;
 }

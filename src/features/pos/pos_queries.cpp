@@ -1,14 +1,47 @@
 #include "features/pos/pos_queries.h"
 
 #include "database/app_database.h"
+#include "database/row_change_log.h"
+
+namespace {
+
+const QString kListed = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"is_active\" = 1");
+// Bound values per look-up, well under the engine's limit.
+constexpr qsizetype kIdsPerRead = 500;
+
+} // namespace
 
 QList<Product> tillProducts(AppDatabase& db, const QString& tenantId)
 {
     const auto rows = db.products().select(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"is_active\" = 1"),
-              .args = {tenantId},
-              .orderBy = QStringLiteral("\"name_en\" ASC")});
+        Query{.where = kListed, .args = {tenantId}, .orderBy = QStringLiteral("\"name_en\" ASC, \"id\" ASC")});
     return QList<Product>(rows.begin(), rows.end());
+}
+
+TillProductDelivery tillProductChanges(AppDatabase& db, const QString& tenantId, RowChangeLog& log)
+{
+    const RowChangeLog::Changes changes = log.take();
+    TillProductDelivery delivery;
+    if (changes.all) {
+        delivery.products = tillProducts(db, tenantId);
+        return delivery;
+    }
+    delivery.whole = false;
+    delivery.changedIds = changes.keys;
+    for (qsizetype from = 0; from < changes.keys.size(); from += kIdsPerRead) {
+        const QStringList ids = changes.keys.mid(from, kIdsPerRead);
+        SqlArgs args{tenantId};
+        QStringList marks;
+        for (const QString& id : ids) {
+            args.push_back(id);
+            marks << QStringLiteral("?");
+        }
+        const auto rows = db.products().select(
+            Query{.where = kListed + QStringLiteral(" AND \"id\" IN (") + marks.join(QStringLiteral(", ")) + u')',
+                  .args = std::move(args)});
+        delivery.products.append(QList<Product>(rows.begin(), rows.end()));
+    }
+    return delivery;
 }
 
 QList<Category> tillCategories(AppDatabase& db)

@@ -5,13 +5,28 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class AppDatabase;
+class RowChangeLog;
 
-// The till's product list: the tenant's active products that are not deleted, by English name.
+// The till's product list: the tenant's active products that are not deleted, by English name
+// (equal names by id, so a patched list keeps the order a full read gives).
 QList<Product> tillProducts(AppDatabase& db, const QString& tenantId);
+
+// One delivery of the till's live list: the whole list, or only the products written since the
+// last delivery.
+struct TillProductDelivery {
+    bool whole = true;
+    // Whole: the list. Otherwise the written products that still belong in it, in no order.
+    QList<Product> products;
+    // Not whole: the ids of every written product, listed or not any more.
+    QStringList changedIds;
+};
+// Reads what the log says was written: only those rows, or everything when it cannot tell.
+TillProductDelivery tillProductChanges(AppDatabase& db, const QString& tenantId, RowChangeLog& log);
 // Every category, as stored.
 QList<Category> tillCategories(AppDatabase& db);
 // Unit id to English name, of every unit.

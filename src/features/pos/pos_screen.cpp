@@ -1,6 +1,7 @@
 #include "features/pos/pos_screen.h"
 
 #include "database/app_database.h"
+#include "database/row_change_log.h"
 #include "features/pos/cart_panel.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_queries.h"
@@ -135,11 +136,17 @@ PosScreen::PosScreen(PosEnvironment environment, QWidget* parent)
 
     if (m_db) {
         const QString tenant = env.tenant();
+        // A sale writes a few products' stock: only those rows are read again and patched in.
+        auto log = std::make_shared<RowChangeLog>(*m_db, QStringLiteral("products"), QStringLiteral("id"));
         m_products = m_db->watch(
-            {QStringLiteral("products")}, [tenant](AppDatabase& db) { return tillProducts(db, tenant); },
-            [self](const QList<Product>& products) {
-                if (self)
-                    self->m_panel->setProducts(products);
+            {QStringLiteral("products")}, [tenant, log](AppDatabase& db) { return tillProductChanges(db, tenant, *log); },
+            [self](const TillProductDelivery& delivery) {
+                if (!self)
+                    return;
+                if (delivery.whole)
+                    self->m_panel->setProducts(delivery.products);
+                else
+                    self->m_panel->patchProducts(delivery.changedIds, delivery.products);
             });
     }
     qApp->installEventFilter(this);

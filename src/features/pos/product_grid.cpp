@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -208,6 +209,19 @@ void ProductGridModel::refresh()
 {
     beginResetModel();
     endResetModel();
+}
+
+void ProductGridModel::productsChanged(const QList<int>& positions)
+{
+    // The shown rows are positions in list order, so each is found by halving.
+    const QList<int>& visible = m_state.visible();
+    for (const int position : positions) {
+        const auto found = std::lower_bound(visible.begin(), visible.end(), position);
+        if (found != visible.end() && *found == position) {
+            const QModelIndex at = index(int(found - visible.begin()));
+            emit dataChanged(at, at);
+        }
+    }
 }
 
 void ProductGridModel::cartChanged()

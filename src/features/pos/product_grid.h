@@ -60,6 +60,9 @@ public:
     void refresh();
     // Only the cart changed: the badges anew.
     void cartChanged();
+    // These products (positions in the state's list, ascending) changed where they stand:
+    // only the cards of those that are shown anew.
+    void productsChanged(const QList<int>& positions);
 
 private:
     const ProductPanelState& m_state;

@@ -211,6 +211,16 @@ void ProductPanel::setProducts(QList<Product> products)
     showCurrent();
 }
 
+void ProductPanel::patchProducts(const QStringList& changedIds, const QList<Product>& rows)
+{
+    if (const auto inPlace = m_state.patchProducts(changedIds, rows)) {
+        m_model->productsChanged(*inPlace);
+        return;
+    }
+    m_model->refresh();
+    showCurrent();
+}
+
 void ProductPanel::setFilter(const QString& query, const std::optional<QString>& categoryId)
 {
     if (query == m_state.query() && categoryId == m_categoryId)

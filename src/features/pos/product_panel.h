@@ -57,6 +57,8 @@ public:
 
     // What the till hands over at each redraw.
     void setProducts(QList<Product> products);
+    // Only the written products (see ProductPanelState::patchProducts).
+    void patchProducts(const QStringList& changedIds, const QList<Product>& rows);
     void setFilter(const QString& query, const std::optional<QString>& categoryId);
     void setCart(const std::vector<CartLine>* lines);
     void setCurrency(const QString& symbol);

@@ -4,9 +4,11 @@
 #include "features/pos/pos_screen_state.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -21,7 +23,80 @@ void index(QHash<QString, QList<int>>& map, const QString& key, int position)
         map[key].append(position);
 }
 
+// Code point order, which is the engine's byte order of UTF-8 text; UTF-16 units alone put
+// the characters after U+E000 before those outside the basic plane.
+int textOrder(QStringView a, QStringView b)
+{
+    const auto rank = [](char16_t unit) {
+        return unit >= 0xE000 ? unit - 0x800 : (unit >= 0xD800 ? unit + 0x2000 : int(unit));
+    };
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (a[i] != b[i])
+            return rank(a[i].unicode()) < rank(b[i].unicode()) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The fields the search text, the tiers, the filter and the order are made of.
+bool sameForLookup(const Product& a, const Product& b)
+{
+    return a.id == b.id && a.nameEn == b.nameEn && a.nameAr == b.nameAr && a.barcode == b.barcode && a.sku == b.sku
+        && a.customField1 == b.customField1 && a.customField2 == b.customField2 && a.customField3 == b.customField3
+        && a.categoryId == b.categoryId;
+}
+
 } // namespace
+
+bool ProductPanelState::listedBefore(const Product& first, const Product& second)
+{
+    const int byName = textOrder(first.nameEn, second.nameEn);
+    return byName < 0 || (byName == 0 && textOrder(first.id, second.id) < 0);
+}
+
+std::optional<QList<int>> ProductPanelState::patchProducts(const QStringList& changedIds, const QList<Product>& rows)
+{
+    QHash<QString, const Product*> fresh;
+    fresh.reserve(rows.size());
+    for (const Product& row : rows)
+        fresh.insert(row.id, &row);
+    QList<int> inPlace;
+    for (const QString& id : changedIds) {
+        const auto at = m_byId.constFind(id);
+        const auto row = fresh.constFind(id);
+        const bool wasListed = at != m_byId.cend();
+        const bool isListed = row != fresh.cend();
+        if (!wasListed && !isListed)
+            continue; // another tenant's, or one the till does not list
+        if (!wasListed || !isListed || !sameForLookup(m_all[*at], **row))
+            return rebuildWith(changedIds, rows);
+        inPlace.append(*at);
+    }
+    for (const int i : std::as_const(inPlace))
+        m_all[i] = *fresh.value(m_all[i].id);
+    std::sort(inPlace.begin(), inPlace.end());
+    return inPlace;
+}
+
+std::nullopt_t ProductPanelState::rebuildWith(const QStringList& changedIds, const QList<Product>& rows)
+{
+    const QSet<QString> changed(changedIds.begin(), changedIds.end());
+    QList<Product> kept;
+    kept.reserve(m_all.size());
+    for (Product& product : m_all) {
+        if (!changed.contains(product.id))
+            kept.append(std::move(product));
+    }
+    QList<Product> added = rows;
+    std::sort(added.begin(), added.end(), listedBefore);
+    QList<Product> merged;
+    merged.reserve(kept.size() + added.size());
+    std::merge(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
+               listedBefore);
+    setProducts(std::move(merged));
+    return std::nullopt;
+}
 
 QDateTime ProductPanelState::now() const
 {
@@ -37,8 +112,11 @@ void ProductPanelState::setProducts(QList<Product> products)
     m_bySku.clear();
     m_byCodeKey.clear();
     m_byName.clear();
+    m_byId.clear();
+    m_byId.reserve(m_all.size());
     for (int i = 0; i < m_all.size(); ++i) {
         const Product& product = m_all[i];
+        m_byId.insert(product.id, i);
         index(m_byBarcode, keyOf(product.barcode), i);
         index(m_bySku, keyOf(product.sku), i);
         if (product.barcode)

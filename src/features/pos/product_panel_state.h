@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -50,6 +51,15 @@ public:
     // A new delivery of the live list (the tenant's active products by name).
     void setProducts(QList<Product> products);
     bool loaded() const { return m_loaded; }
+    // A delivery of only the written products: each id's product is replaced, dropped (it has
+    // no row any more) or added in list order. When nothing the search, the tiers or the filter
+    // read changed and no product moved, the rows are replaced where they stand and their
+    // positions in allProducts() are returned, ascending; otherwise the list is rebuilt in
+    // memory, as a whole delivery would be, and none is returned.
+    std::optional<QList<int>> patchProducts(const QStringList& changedIds, const QList<Product>& rows);
+    // Whether the first product comes before the second in the live list: by English name in
+    // the engine's order, then by id.
+    static bool listedBefore(const Product& first, const Product& second);
     // The grid's filter: the text as the till keeps it (lower-cased) and the category.
     void setFilter(const QString& query, const std::optional<QString>& categoryId);
 
@@ -89,6 +99,7 @@ public:
 
 private:
     void refilter();
+    std::nullopt_t rebuildWith(const QStringList& changedIds, const QList<Product>& rows);
     void accept(const Product& product);
     QList<Product> productsAt(const QList<int>& indexes) const;
     QDateTime now() const;
@@ -102,6 +113,7 @@ private:
     QHash<QString, QList<int>> m_bySku;
     QHash<QString, QList<int>> m_byCodeKey;
     QHash<QString, QList<int>> m_byName;
+    QHash<QString, int> m_byId;
     QString m_query;
     std::optional<QString> m_categoryId;
     // The products holding the text before the category is applied: the next, longer text

@@ -16,9 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -215,6 +218,36 @@ TEST_F(PosScreenTest, EscapeClosesTheCartOverTheProductsOfANarrowTill)
     EXPECT_TRUE(screen->cartSide()->isVisible());
     EXPECT_EQ(screen->cartSide()->width(), PosScreenState::kCartPanelWidth);
     EXPECT_FALSE(screen->floatingCartButton()->isVisible());
+}
+
+TEST_F(PosScreenTest, ASaleRedrawsOnlyTheSoldProductsCard)
+{
+    auto screen = open();
+    ProductGridModel* model = screen->productPanel()->grid()->model();
+    ASSERT_EQ(model->rowCount(), 5);
+    ASSERT_EQ(model->productAt(2).id, QStringLiteral("tea"));
+    const double before = model->productAt(2).quantity;
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+
+    screen->state().addProduct(*db().products().findByKey(QStringLiteral("tea")));
+    changes.clear(); // the in-cart badges
+    ASSERT_EQ(screen->state().completeSale(), PosScreenState::Checkout::completed);
+
+    const double after = db().products().findByKey(QStringLiteral("tea"))->quantity;
+    ASSERT_LT(after, before) << "the sale took stock";
+    EXPECT_TRUE(processEventsUntil([&] { return model->productAt(2).quantity == after; }));
+    EXPECT_EQ(resets.count(), 0) << "the list is patched, not delivered again";
+    // The emptied cart redraws every badge at once; the patch names single cards.
+    QList<int> patchedRows;
+    for (const QList<QVariant>& signal : changes) {
+        const QModelIndex from = signal.at(0).value<QModelIndex>();
+        if (from == signal.at(1).value<QModelIndex>())
+            patchedRows << from.row();
+    }
+    EXPECT_FALSE(patchedRows.isEmpty());
+    EXPECT_TRUE(std::all_of(patchedRows.begin(), patchedRows.end(), [](int row) { return row == 2; }))
+        << patchedRows.size();
 }
 
 TEST_F(PosScreenTest, CardsFillTheWidthAndAnOutOfStockCardIgnoresTaps)
