@@ -312,6 +312,15 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
         "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')"));
+    // The expense journals of a period, for the statements' sums by expense type: a tenth of a
+    // book's entries at most, found without reading every entry of the period.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_journal_entries_expense ON journal_entries (tenant_id, entry_date, id, reference_id) "
+        "WHERE reference_type = 'expense'"));
+    // With the amounts, those sums read no line itself: in a big book with random ids each line
+    // read is a page read of its own.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_entry_amounts ON journal_lines "
+                                      "(journal_entry_id, coa_account_id, debit, credit)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
     executor().execute(QStringLiteral(

@@ -614,10 +614,67 @@ std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccoun
     }
     const auto shortUpper = [](const QString& id) { return id.left(8).toUpper(); };
 
+    // What each row needs of its entry, worked out once an entry: a local date's instant costs a
+    // time-zone look-up, and an entry has several lines.
+    struct EntryFacts {
+        bool listed = false;
+        qint64 instant = 0;
+        QString journalNo;
+        QString reference;
+    };
+    QHash<const JournalEntry*, EntryFacts> factsOf;
+    QHash<QString, QString> labelOf;
+    const auto factsFor = [&](const JournalEntry* entry) -> const EntryFacts& {
+        auto found = factsOf.find(entry);
+        if (found != factsOf.end())
+            return *found;
+        EntryFacts facts;
+        facts.listed = (!entry->referenceType || admitted.contains(*entry->referenceType)) && period.contains(entry->entryDate);
+        if (facts.listed) {
+            facts.instant = entry->entryDate.isValid() ? entry->entryDate.toMSecsSinceEpoch() : 0;
+            facts.journalNo = shortUpper(entry->id);
+            const QString type = entry->referenceType.value_or(QString());
+            auto label = labelOf.find(type);
+            if (label == labelOf.end())
+                label = labelOf.insert(type, journalRefTypeLabelFor(tr, entry->referenceType));
+            facts.reference = *label;
+            if (entry->referenceId && !entry->referenceId->isEmpty())
+                facts.reference += QStringLiteral(" #") + shortUpper(*entry->referenceId);
+        }
+        return *factsOf.insert(entry, std::move(facts));
+    };
+
+    // Accounts ranked once by lower-case name, then code: rows sort by rank, date and number.
+    std::vector<std::pair<QString, const CoaAccount*>> byName;
+    byName.reserve(accounts.size());
+    for (const CoaAccount& a : accounts)
+        byName.emplace_back(lower(a.nameEn), &a);
+    std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->accountCode < b.second->accountCode;
+    });
+    QHash<const CoaAccount*, int> rankOf;
+    for (size_t i = 0; i < byName.size(); ++i) {
+        const bool tied = i > 0 && byName[i].first == byName[i - 1].first
+                          && byName[i].second->accountCode == byName[i - 1].second->accountCode;
+        rankOf.insert(byName[i].second, tied ? rankOf.value(byName[i - 1].second) : int(i));
+    }
+    const bool debitsOnly = filter.side == QStringLiteral("debit");
+    const bool creditsOnly = filter.side == QStringLiteral("credit");
+
+    struct Key {
+        int rank;
+        bool validDate;
+        qint64 instant;
+        size_t row;
+    };
+    std::vector<Key> keys;
     std::vector<GeneralLedgerRow> rows;
     for (const JournalLine& line : lines) {
         const JournalEntry* entry = byId.value(line.journalEntryId);
-        if (!entry || (entry->referenceType && !admitted.contains(*entry->referenceType)) || !period.contains(entry->entryDate))
+        if (!entry)
+            continue;
+        const EntryFacts& facts = factsFor(entry);
+        if (!facts.listed)
             continue;
         const CoaAccount* account = accountById.value(line.coaAccountId);
         if (!account)
@@ -626,48 +683,42 @@ std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccoun
         if (!partyType || (filter.accountId && *filter.accountId != account->id)
             || (filter.partyType && *filter.partyType != *partyType))
             continue;
-        if (filter.side == QStringLiteral("debit") && !(line.debit > 0.0))
+        if (debitsOnly && !(line.debit > 0.0))
             continue;
-        if (filter.side == QStringLiteral("credit") && !(line.credit > 0.0))
+        if (creditsOnly && !(line.credit > 0.0))
             continue;
-        QString reference = journalRefTypeLabelFor(tr, entry->referenceType);
-        if (entry->referenceId && !entry->referenceId->isEmpty())
-            reference += QStringLiteral(" #") + shortUpper(*entry->referenceId);
         QString description = line.description.value_or(QString());
         if (description.isEmpty())
             description = entry->description.value_or(QString());
+        keys.push_back({rankOf.value(account), entry->entryDate.isValid(), facts.instant, rows.size()});
         rows.push_back({account->accountCode, account->nameEn, line.credit, entry->entryDate, line.debit, description,
-                        shortUpper(entry->id), reference, 0.0});
+                        facts.journalNo, facts.reference, 0.0});
     }
-    // Sorted through keys made once: lower-casing names inside the comparison costs seconds on
-    // a year of a big book.
-    std::vector<std::pair<QString, size_t>> keys;
-    keys.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        keys.emplace_back(lower(rows[i].accountName), i);
-    std::stable_sort(keys.begin(), keys.end(), [&rows](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        const GeneralLedgerRow& ra = rows[a.second];
-        const GeneralLedgerRow& rb = rows[b.second];
-        if (ra.accountCode != rb.accountCode)
-            return ra.accountCode < rb.accountCode;
-        if (ra.date != rb.date)
-            return ra.date < rb.date;
-        return ra.journalNo < rb.journalNo;
+    std::stable_sort(keys.begin(), keys.end(), [&rows](const Key& a, const Key& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.validDate != b.validDate || a.instant != b.instant) {
+            // An invalid date sorts first, as the date type orders it.
+            if (a.validDate != b.validDate)
+                return !a.validDate;
+            return a.instant < b.instant;
+        }
+        return rows[a.row].journalNo < rows[b.row].journalNo;
     });
     std::vector<GeneralLedgerRow> sorted;
     sorted.reserve(rows.size());
-    for (const auto& key : keys)
-        sorted.push_back(std::move(rows[key.second]));
+    for (const Key& key : keys)
+        sorted.push_back(std::move(rows[key.row]));
     rows = std::move(sorted);
     double balance = 0.0;
     const QString* previous = nullptr;
+    bool creditNature = false;
     for (GeneralLedgerRow& row : rows) {
-        if (!previous || *previous != row.accountCode)
+        if (!previous || *previous != row.accountCode) {
             balance = 0.0;
+            creditNature = natureByCode.value(row.accountCode, QStringLiteral("debit")) == QLatin1StringView("credit");
+        }
         previous = &row.accountCode;
-        const bool creditNature = natureByCode.value(row.accountCode, QStringLiteral("debit")) == QLatin1StringView("credit");
         balance += creditNature ? row.credit - row.debit : row.debit - row.credit;
         row.runningBalance = balance;
     }

@@ -105,16 +105,17 @@ std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QStri
     QString marks;
     for (qsizetype i = 0; i < partyIds.size(); ++i)
         marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-    // From the period's entries to their lines: led by the accounts, the engine would read every
-    // party line of the book and test each against the period.
+    // One pass over the lines in table order, each tested against the period's entry ids held
+    // in memory: ids are random, so reaching the lines through the entry-id index jumps to a
+    // page far from the last for nearly every entry, and a big book's pages do not stay cached.
     SqlArgs joinArgs{tenantId};
-    const QString joinBounds = boundsSql(QStringLiteral("e.entry_date"), period, joinArgs);
+    const QString joinBounds = boundsSql(QStringLiteral("entry_date"), period, joinArgs);
     for (const QString& id : partyIds)
         joinArgs.push_back(id);
     const std::vector<JournalLine> lines = db.journalLines().mapRows(db.customSelect(
-        QStringLiteral("SELECT l.* FROM journal_entries e CROSS JOIN journal_lines l ON l.journal_entry_id = e.id "
-                       "WHERE e.tenant_id = ?")
-            + joinBounds + QStringLiteral(" AND l.coa_account_id IN (") + marks + QStringLiteral(") ORDER BY l.rowid"),
+        QStringLiteral("SELECT * FROM journal_lines NOT INDEXED WHERE +journal_entry_id IN "
+                       "(SELECT id FROM journal_entries WHERE tenant_id = ?")
+            + joinBounds + QStringLiteral(") AND +coa_account_id IN (") + marks + QStringLiteral(") ORDER BY rowid"),
         joinArgs));
     return buildGeneralLedgerRows(accounts, entries, lines, period, filter, tr);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 int order = 0;
@@ -416,6 +418,52 @@ TEST(FinancialStatements, GeneralLedgerRowsFiltersOrderAndRunningBalances)
     EXPECT_DOUBLE_EQ(rows[0].debit, 30.0);
     EXPECT_EQ(glAccountTypeOf(QStringLiteral("1200-5")), QStringLiteral("customer"));
     EXPECT_FALSE(glAccountTypeOf(QStringLiteral("1300")));
+}
+
+// Rows come by lower-case name, code, date and journal number; names that differ only in case,
+// shared codes and equal dates are where a faster sort could part from that order.
+TEST(FinancialStatements, GeneralLedgerRowsFollowNameCodeDateAndNumberOnARandomBook)
+{
+    order = 0;
+    const std::vector<CoaAccount> chart{account("a", "1000", "Cash", "asset"),        account("b", "1000-1", " CASH", "asset"),
+                                        account("c", "1100", "cash", "asset"),        account("d", "1000-2", "Cash", "asset"),
+                                        account("e", "1200-1", "Karim", "asset"),     account("f", "2000-1", "karim", "liability"),
+                                        account("g", "3000-1", "Owner", "equity"),    account("h", "1200-2", "Cash", "asset")};
+    std::vector<JournalEntry> entries;
+    std::vector<JournalLine> lines;
+    std::srand(11);
+    for (int i = 0; i < 300; ++i) {
+        const QString id = QStringLiteral("%1-%2").arg(std::rand() % 1000, 3, 10, QChar(u'0')).arg(i);
+        entries.push_back(entry(id, at(2025, 1 + std::rand() % 2, 1 + std::rand() % 3, std::rand() % 2)));
+        for (int k = 0; k < 2; ++k)
+            lines.push_back(line(id, chart[size_t(std::rand()) % chart.size()].id, double(std::rand() % 50), double(std::rand() % 50)));
+    }
+    const TranslateFunction tr = [](const QString& key) { return key; };
+    const std::vector<GeneralLedgerRow> rows = buildGeneralLedgerRows(chart, entries, lines, {}, {}, tr);
+    ASSERT_EQ(rows.size(), lines.size());
+    std::vector<GeneralLedgerRow> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [](const GeneralLedgerRow& x, const GeneralLedgerRow& y) {
+        const QString xn = x.accountName.toLower();
+        const QString yn = y.accountName.toLower();
+        if (xn != yn)
+            return xn < yn;
+        if (x.accountCode != y.accountCode)
+            return x.accountCode < y.accountCode;
+        if (x.date != y.date)
+            return x.date < y.date;
+        return x.journalNo < y.journalNo;
+    });
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].accountCode, expected[i].accountCode) << i;
+        EXPECT_EQ(rows[i].date, expected[i].date) << i;
+        EXPECT_EQ(rows[i].journalNo, expected[i].journalNo) << i;
+    }
+    // Each account's balance restarts and runs over its own rows.
+    QHash<QString, double> balances;
+    for (const GeneralLedgerRow& row : rows) {
+        const double balance = (balances[row.accountCode] += row.debit - row.credit);
+        EXPECT_NEAR(row.runningBalance, balance, 1e-9) << row.accountCode.toStdString();
+    }
 }
 
 TEST(FinancialStatements, ExpenseRowsNameThePayerAndFallBackToDashes)
