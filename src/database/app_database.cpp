@@ -298,7 +298,9 @@ void AppDatabase::createIndexes()
     // Local look-ups of the book: an entry's lines, a tenant's entries by date, the rows of one
     // document (reversals find them by reference), and a party's ledger rows and balances.
     // Without them each of these reads the whole table.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines (journal_entry_id)"));
+    // An entry's lines are found through idx_journal_lines_entry_amounts below, which leads with
+    // the entry; the narrower index it replaces would cost every posting a second write.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_journal_lines_entry"));
     // The lines behind one chart balance: measured over a million lines, an account with a few
     // thousand of them was otherwise read from the whole table.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines (coa_account_id)"));
@@ -317,8 +319,8 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_journal_entries_expense ON journal_entries (tenant_id, entry_date, id, reference_id) "
         "WHERE reference_type = 'expense'"));
-    // With the amounts, those sums read no line itself: in a big book with random ids each line
-    // read is a page read of its own.
+    // An entry's lines, with their amounts: the statements' sums by expense type then read no
+    // line itself (in a big book with random ids each line read is a page read of its own).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_entry_amounts ON journal_lines "
                                       "(journal_entry_id, coa_account_id, debit, credit)"));
     executor().execute(QStringLiteral(

@@ -74,7 +74,6 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_journal_entries_expense"),
                            QStringLiteral("idx_journal_entries_reference"),
                            QStringLiteral("idx_journal_lines_account"),
-                           QStringLiteral("idx_journal_lines_entry"),
                            QStringLiteral("idx_journal_lines_entry_amounts"),
                            QStringLiteral("idx_login_activities_time"),
                            QStringLiteral("idx_product_imeis_list"),

@@ -72,7 +72,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "reference_id) WHERE reference_type = 'expense'",
         "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
-        "index|idx_journal_lines_entry|CREATE INDEX idx_journal_lines_entry ON journal_lines (journal_entry_id)",
         "index|idx_journal_lines_entry_amounts|CREATE INDEX idx_journal_lines_entry_amounts ON journal_lines (journal_entry_id, "
         "coa_account_id, debit, credit)",
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
