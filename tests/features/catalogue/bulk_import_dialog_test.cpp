@@ -3,6 +3,7 @@
 #include "database/business_database.h"
 #include "features/catalogue/bulk_import_dialog.h"
 #include "features/catalogue/catalogue_fixture.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -214,7 +215,9 @@ TEST_F(BulkImportDialogTest, InDariTheRunningViewFitsTheDialogWithoutAScrollBar)
     ASSERT_NE(body, nullptr);
     ASSERT_NE(body->widget(), nullptr);
     EXPECT_GE(body->viewport()->height(), body->widget()->sizeHint().height()) << "the view is cut";
-    EXPECT_FALSE(body->verticalScrollBar()->isVisible());
+    // The area settles its bars on a posted layout request, which a loaded machine runs later.
+    EXPECT_TRUE(processEventsUntil([body] { return !body->verticalScrollBar()->isVisible(); }))
+        << "a scroll bar stays beside a view that fits";
     EXPECT_NE(find<QPushButton>(QStringLiteral("importCancel")), nullptr);
     find<QToolButton>(QStringLiteral("titleCancel"))->click();
     settle();
