@@ -14,6 +14,17 @@ struct Where {
     SqlArgs args;
 };
 
+// The substring index stores three-letter pieces: a shorter search cannot be asked of it.
+constexpr qsizetype kIndexedSearchLength = 3;
+
+// The search as one phrase of the index's query language, its quotes doubled.
+QString searchPhrase(const QString& search)
+{
+    QString phrase = search;
+    phrase.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + phrase + u'"';
+}
+
 Where listWhere(const QString& tenantId, const AccountsListQuery& query)
 {
     Where where{QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0"), {tenantId}};
@@ -27,6 +38,13 @@ Where listWhere(const QString& tenantId, const AccountsListQuery& query)
         }
     }
     if (!query.search.isEmpty()) {
+        // Three letters or more: the substring index names the candidates, the LIKE tests
+        // below still decide. Its letters fold in every script, so it answers at least every
+        // row the tests keep.
+        if (query.search.toUcs4().size() >= kIndexedSearchLength) {
+            where.sql += QStringLiteral(" AND rowid IN (SELECT rowid FROM accounts_search WHERE accounts_search MATCH ?)");
+            where.args.push_back(searchPhrase(query.search));
+        }
         where.sql += QStringLiteral(" AND (lower(\"name\") LIKE ? ESCAPE '\\' OR lower(\"phone\") LIKE ? ESCAPE '\\'"
                                     " OR lower(\"email\") LIKE ? ESCAPE '\\')");
         const QString pattern = containsPattern(query.search);
@@ -121,12 +139,15 @@ QHash<QString, QList<ListedBalance>> listedBalances(AppDatabase& db, const QStri
                              "WHERE tenant_id = ? AND entity_id IN (%1)")
                   .arg(marks.join(QLatin1Char(',')));
     } else {
-        // A credit raises the credit-normal types, a debit the others.
-        sql = QStringLiteral("SELECT entity_id, entity_type, currency_id, "
-                             "SUM(CASE WHEN (entity_type IN ('vendor', 'loan', 'shareholder', 'other_income')) = (direction = 'credit') "
-                             "THEN amount ELSE -amount END) AS balance "
-                             "FROM currency_ledger_entries WHERE tenant_id = ? AND entity_id IN (%1) AND entry_date <= ? "
-                             "GROUP BY entity_id, entity_type, currency_id ORDER BY entity_id, MAX(entry_date) DESC")
+        // A credit raises the credit-normal types, a debit the others. The unary plus keeps the
+        // read on the party index, fifteen parties' rows: measured over a million accounts, the
+        // tenant's statement index otherwise walked every row of the tenant.
+        sql = QStringLiteral(
+                  "SELECT entity_id, entity_type, currency_id, "
+                  "SUM(CASE WHEN (entity_type IN ('vendor', 'loan', 'shareholder', 'other_income')) = (direction = 'credit') "
+                  "THEN amount ELSE -amount END) AS balance "
+                  "FROM currency_ledger_entries WHERE +tenant_id = ? AND entity_id IN (%1) AND entry_date <= ? "
+                  "GROUP BY entity_id, entity_type, currency_id ORDER BY entity_id, MAX(entry_date) DESC")
                   .arg(marks.join(QLatin1Char(',')));
         const qint64 closing = closingAt->toSecsSinceEpoch();
         args.emplace_back(closing);
