@@ -25,15 +25,24 @@ QString searchPhrase(const QString& search)
     return u'"' + phrase + u'"';
 }
 
+bool isIndexedSearch(const AccountsListQuery& query)
+{
+    return query.search.toUcs4().size() >= kIndexedSearchLength;
+}
+
 Where listWhere(const QString& tenantId, const AccountsListQuery& query)
 {
-    Where where{QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0"), {tenantId}};
+    // With the substring index the candidates come from it alone: the unary plus keeps the
+    // other tests off the list's indexes, which would walk every account of the tenant.
+    const bool indexed = isIndexedSearch(query);
+    const QString plus = indexed ? QStringLiteral("+") : QString();
+    Where where{plus + QStringLiteral("\"tenant_id\" = ? AND ") + plus + QStringLiteral("\"is_deleted\" = 0"), {tenantId}};
     if (query.typeFilter == QStringLiteral("blocked")) {
-        where.sql += QStringLiteral(" AND \"is_blocked\" = 1");
+        where.sql += QStringLiteral(" AND ") + plus + QStringLiteral("\"is_blocked\" = 1");
     } else {
-        where.sql += QStringLiteral(" AND \"is_blocked\" = 0");
+        where.sql += QStringLiteral(" AND ") + plus + QStringLiteral("\"is_blocked\" = 0");
         if (query.typeFilter != QStringLiteral("all")) {
-            where.sql += QStringLiteral(" AND \"type\" = ?");
+            where.sql += QStringLiteral(" AND ") + plus + QStringLiteral("\"type\" = ?");
             where.args.push_back(query.typeFilter);
         }
     }
@@ -41,7 +50,7 @@ Where listWhere(const QString& tenantId, const AccountsListQuery& query)
         // Three letters or more: the substring index names the candidates, the LIKE tests
         // below still decide. Its letters fold in every script, so it answers at least every
         // row the tests keep.
-        if (query.search.toUcs4().size() >= kIndexedSearchLength) {
+        if (indexed) {
             where.sql += QStringLiteral(" AND rowid IN (SELECT rowid FROM accounts_search WHERE accounts_search MATCH ?)");
             where.args.push_back(searchPhrase(query.search));
         }
@@ -54,14 +63,17 @@ Where listWhere(const QString& tenantId, const AccountsListQuery& query)
     return where;
 }
 
-QString listOrder(const QString& sort)
+QString listOrder(const AccountsListQuery& query)
 {
-    // Names compare by character code (BINARY), as the list has always sorted them.
-    if (sort == QStringLiteral("name_asc"))
-        return QStringLiteral("\"is_pinned\" DESC, lower(\"name\") ASC, rowid ASC");
-    if (sort == QStringLiteral("name_desc"))
-        return QStringLiteral("\"is_pinned\" DESC, lower(\"name\") DESC, rowid ASC");
-    return QStringLiteral("\"is_pinned\" DESC, \"type\" ASC, \"name\" ASC, rowid ASC");
+    // Names compare by character code (BINARY), as the list has always sorted them. With the
+    // substring index the few candidates are sorted, rather than the order walked on an index.
+    const QString pinned
+        = isIndexedSearch(query) ? QStringLiteral("+\"is_pinned\" DESC, ") : QStringLiteral("\"is_pinned\" DESC, ");
+    if (query.sort == QStringLiteral("name_asc"))
+        return pinned + QStringLiteral("lower(\"name\") ASC, rowid ASC");
+    if (query.sort == QStringLiteral("name_desc"))
+        return pinned + QStringLiteral("lower(\"name\") DESC, rowid ASC");
+    return pinned + QStringLiteral("\"type\" ASC, \"name\" ASC, rowid ASC");
 }
 
 QList<Account> toList(const std::vector<Account>& rows)
@@ -88,7 +100,7 @@ QList<Account> accountsPageRows(AppDatabase& db, const QString& tenantId, const 
     const Where where = listWhere(tenantId, query);
     return toList(db.accounts().select(Query{.where = where.sql,
                                              .args = where.args,
-                                             .orderBy = listOrder(query.sort),
+                                             .orderBy = listOrder(query),
                                              .limit = kAccountsPageSize,
                                              .offset = std::max(0, query.page) * kAccountsPageSize}));
 }
@@ -114,7 +126,7 @@ AccountsPage accountsPage(AppDatabase& db, const QString& tenantId, const Accoun
 QList<Account> allListedAccounts(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query)
 {
     const Where where = listWhere(tenantId, query);
-    return toList(db.accounts().select(Query{.where = where.sql, .args = where.args, .orderBy = listOrder(query.sort)}));
+    return toList(db.accounts().select(Query{.where = where.sql, .args = where.args, .orderBy = listOrder(query)}));
 }
 
 QHash<QString, QList<ListedBalance>> listedBalances(AppDatabase& db, const QString& tenantId, const QList<Account>& accounts,
