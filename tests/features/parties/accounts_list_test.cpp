@@ -64,11 +64,14 @@ TEST_F(AccountsListTest, FilterSearchAndSortRunInTheQuery)
         QStringList expected;
     };
     const Case cases[] = {
-        {"by type: pinned first, then the type, then the name by character code", {},
+        {"by type: pinned first, then the type, then the name by character code",
+         {},
          {"zeta", "Zed", "adam", "alpha", "Rent in", "Smith & 50%_off", "smith"}},
-        {"by name: pinned first, then the lower-cased names", {.sort = QStringLiteral("name_asc")},
+        {"by name: pinned first, then the lower-cased names",
+         {.sort = QStringLiteral("name_asc")},
          {"zeta", "adam", "alpha", "Rent in", "smith", "Smith & 50%_off", "Zed"}},
-        {"by name, descending", {.sort = QStringLiteral("name_desc")},
+        {"by name, descending",
+         {.sort = QStringLiteral("name_desc")},
          {"zeta", "Zed", "Smith & 50%_off", "smith", "Rent in", "alpha", "adam"}},
         {"a blocked customer only in the blocked view", {.typeFilter = QStringLiteral("blocked")}, {"Held"}},
         {"customers without the blocked one", {.typeFilter = QStringLiteral("customer")}, {"zeta", "Zed", "adam", "alpha"}},
@@ -78,6 +81,17 @@ TEST_F(AccountsListTest, FilterSearchAndSortRunInTheQuery)
         {"% and _ are taken as typed", {.search = QStringLiteral("50%_")}, {"Smith & 50%_off"}},
         {"a lone % finds no other", {.search = QStringLiteral("%")}, {"Smith & 50%_off"}},
         {"a backslash matches nothing here", {.search = QStringLiteral("\\")}, {}},
+        {"a search within a type", {.typeFilter = QStringLiteral("customer"), .search = QStringLiteral("ze")}, {"zeta", "Zed"}},
+        {"an indexed search within a type",
+         {.typeFilter = QStringLiteral("vendor"), .search = QStringLiteral("mith")},
+         {"Smith & 50%_off", "smith"}},
+        {"an indexed search keeps the sort",
+         {.search = QStringLiteral("mit"), .sort = QStringLiteral("name_asc")},
+         {"smith", "Smith & 50%_off"}},
+        {"an indexed search in the blocked view",
+         {.typeFilter = QStringLiteral("blocked"), .search = QStringLiteral("eld")},
+         {"Held"}},
+        {"an indexed search finds a pinned account", {.search = QStringLiteral("zet")}, {"zeta"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
