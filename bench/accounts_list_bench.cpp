@@ -86,6 +86,12 @@ void BM_SearchKeystroke(benchmark::State& state)
     runPage(state, {.search = QStringLiteral("herat trader 12")}, std::nullopt);
 }
 
+// A keystroke that narrows to a few accounts: part of one phone number.
+void BM_SearchPhone(benchmark::State& state)
+{
+    runPage(state, {.search = QStringLiteral("10123456")}, std::nullopt);
+}
+
 void BM_ClosedYearPage(benchmark::State& state)
 {
     runPage(state, {}, QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59, 999)));
@@ -99,5 +105,6 @@ BENCHMARK(BM_Count)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPageByNameAsc)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPageByNameDesc)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPhone)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosedYearPage)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/ledger_day_totals.h"
+#include "database/party_ledger_day_totals.h"
 #include "database/schema_upgrade.h"
 
 #include <QFile>
@@ -121,6 +122,7 @@ void AppDatabase::migrate()
         // A new or upgraded file counts its totals from the journal; the upgrade may have
         // rewritten lines behind the triggers' back.
         ensureLedgerDayTotals(*this, stored != kSchemaVersion);
+        ensurePartyLedgerDayTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -409,36 +411,53 @@ void AppDatabase::createIndexes()
 void AppDatabase::createProductSearchIndex()
 {
     // A substring search over the text a user finds a product by, as three-letter pieces: a
-    // keystroke reads the pieces' rows instead of every product. It holds no text of its own and
-    // answers candidates only; the list checks each against the product row. Updates of other
-    // columns (a sale's quantity) leave it alone.
-    const QString columns = QStringLiteral("name_en, name_ar, sku, barcode, custom_field1, custom_field2, custom_field3");
-    const QString newValues = QStringLiteral(
-        "new.rowid, new.name_en, new.name_ar, new.sku, new.barcode, new.custom_field1, new.custom_field2, new.custom_field3");
-    const QString oldValues = QStringLiteral(
-        "'delete', old.rowid, old.name_en, old.name_ar, old.sku, old.barcode, old.custom_field1, old.custom_field2, "
-        "old.custom_field3");
-    const QString insertNew = QStringLiteral("INSERT INTO products_search (rowid, ") + columns + QStringLiteral(") VALUES (")
-        + newValues + QStringLiteral(");");
-    const QString deleteOld = QStringLiteral("INSERT INTO products_search (products_search, rowid, ") + columns
-        + QStringLiteral(") VALUES (") + oldValues + QStringLiteral(");");
-    // The triggers go with the products table when it is rebuilt; the index is then filled again
-    // from the rows, as it is when it is new.
-    const SqlResult triggers = customSelect(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN ('products_search_insert', "
-                       "'products_search_delete', 'products_search_update')"));
+    // keystroke reads the pieces' rows instead of every product. It answers candidates only; the
+    // list checks each against the product row. Updates of other columns (a sale's quantity)
+    // leave it alone.
+    createSearchIndex(QStringLiteral("products"), QStringLiteral("products_search"),
+                      {QStringLiteral("name_en"), QStringLiteral("name_ar"), QStringLiteral("sku"), QStringLiteral("barcode"),
+                       QStringLiteral("custom_field1"), QStringLiteral("custom_field2"), QStringLiteral("custom_field3")});
+    // The accounts list's search by name, phone and e-mail, measured over a million accounts:
+    // a keystroke otherwise tested every account.
+    createSearchIndex(QStringLiteral("accounts"), QStringLiteral("accounts_search"),
+                      {QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("email")});
+}
+
+void AppDatabase::createSearchIndex(const QString& table, const QString& index, const QStringList& searched)
+{
+    // Fixed names only: no outside text reaches these statements. The index holds no text of
+    // its own (an external-content table of three-letter pieces).
+    const QString columns = searched.join(QStringLiteral(", "));
+    QStringList newList{QStringLiteral("new.rowid")};
+    QStringList oldList{QStringLiteral("'delete'"), QStringLiteral("old.rowid")};
+    for (const QString& column : searched) {
+        newList << QStringLiteral("new.") + column;
+        oldList << QStringLiteral("old.") + column;
+    }
+    const QString insertNew
+        = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3);").arg(index, columns, newList.join(QStringLiteral(", ")));
+    const QString deleteOld
+        = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES (%3);").arg(index, columns, oldList.join(QStringLiteral(", ")));
+    // The triggers go with the table when it is rebuilt; the index is then filled again from
+    // the rows, as it is when it is new.
+    const QStringList triggerNames{index + QStringLiteral("_insert"), index + QStringLiteral("_delete"),
+                                   index + QStringLiteral("_update")};
+    const SqlResult triggers
+        = customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)"),
+                       {triggerNames[0], triggerNames[1], triggerNames[2]});
     const bool kept = triggers.scalar().toInt() == 3;
     executor().execute(
-        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS products_search USING fts5(") + columns
-        + QStringLiteral(", content = 'products', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)"));
-    executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS products_search_insert AFTER INSERT ON products BEGIN ")
-                       + insertNew + QStringLiteral(" END"));
-    executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS products_search_delete AFTER DELETE ON products BEGIN ")
-                       + deleteOld + QStringLiteral(" END"));
-    executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS products_search_update AFTER UPDATE OF ") + columns
-                       + QStringLiteral(" ON products BEGIN ") + deleteOld + u' ' + insertNew + QStringLiteral(" END"));
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content = '%3', content_rowid = 'rowid', "
+                       "tokenize = 'trigram', columnsize = 0)")
+            .arg(index, columns, table));
+    executor().execute(
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END").arg(triggerNames[0], table, insertNew));
+    executor().execute(
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 END").arg(triggerNames[1], table, deleteOld));
+    executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+                           .arg(triggerNames[2], columns, table, deleteOld, insertNew));
     if (!kept)
-        executor().execute(QStringLiteral("INSERT INTO products_search (products_search) VALUES ('rebuild')"));
+        executor().execute(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(index));
 }
 
 void AppDatabase::repairReceivedQty()

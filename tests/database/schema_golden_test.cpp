@@ -20,9 +20,10 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
 {
     const QStringList golden = goldenStatements();
     ASSERT_EQ(golden.size(), 96);
-    const SqlResult stored = db().customSelect(
-        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'ledger_day_totals' AND name NOT GLOB "
-                       "'products_search*' ORDER BY rowid"));
+    const SqlResult stored
+        = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
+                                           "('ledger_day_totals', 'party_ledger_day_totals') AND name NOT GLOB "
+                                           "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
         QString expected = golden[i];
@@ -40,11 +41,12 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         db().migrate();
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
-    EXPECT_EQ(db().tablesOnDisk().size(), 101); // the registry, the product search index and the running totals
+    EXPECT_EQ(db().tablesOnDisk().size(), 106); // the registry, the two search indexes and the two running totals
 }
 
-// Besides the registry a file carries local look-up structures only: indexes, the product search
-// index and the running totals of the journal, with the triggers that keep them. Pinned like the tables.
+// Besides the registry a file carries local look-up structures only: indexes, the product and
+// account search indexes and the running totals of the journal and of the parties' ledgers,
+// with the triggers that keep them. Pinned like the tables.
 TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
 {
     const QStringList expected = {
@@ -65,7 +67,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances "
         "(entity_id)",
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
-        "index|idx_journal_entries_book|CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
+        "index|idx_journal_entries_book|CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, "
+        "created_at, id) "
         "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')",
         "index|idx_journal_entries_date|CREATE INDEX idx_journal_entries_date ON journal_entries (tenant_id, entry_date)",
         "index|idx_journal_entries_expense|CREATE INDEX idx_journal_entries_expense ON journal_entries (tenant_id, entry_date, id, "
@@ -109,20 +112,35 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, "
         "movement_date, created_at)",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",
+        "table|accounts_search|CREATE VIRTUAL TABLE accounts_search USING fts5(name, phone, email, content = 'accounts', "
+        "content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)",
+        "table|accounts_search_config|CREATE TABLE 'accounts_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
+        "table|accounts_search_data|CREATE TABLE 'accounts_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
+        "table|accounts_search_idx|CREATE TABLE 'accounts_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
+        "table|party_ledger_day_totals|CREATE TABLE party_ledger_day_totals (tenant_id TEXT NOT NULL, entity_type TEXT NOT NULL, "
+        "entity_id TEXT NOT NULL, currency_id TEXT NOT NULL, day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, "
+        "credit REAL NOT NULL DEFAULT 0.0, row_count INTEGER NOT NULL DEFAULT 0, "
+        "PRIMARY KEY (tenant_id, entity_type, entity_id, currency_id, day))",
         "table|products_search|CREATE VIRTUAL TABLE products_search USING fts5(name_en, name_ar, sku, barcode, custom_field1, "
         "custom_field2, custom_field3, content = 'products', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)",
         "table|products_search_config|CREATE TABLE 'products_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|products_search_data|CREATE TABLE 'products_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|products_search_idx|CREATE TABLE 'products_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "trigger|accounts_search_delete|accounts",
+        "trigger|accounts_search_insert|accounts",
+        "trigger|accounts_search_update|accounts",
         "trigger|ledger_day_totals_entry_delete|journal_entries",
         "trigger|ledger_day_totals_entry_insert|journal_entries",
         "trigger|ledger_day_totals_entry_update|journal_entries",
         "trigger|ledger_day_totals_line_delete|journal_lines",
         "trigger|ledger_day_totals_line_insert|journal_lines",
         "trigger|ledger_day_totals_line_update|journal_lines",
+        "trigger|party_ledger_day_totals_delete|currency_ledger_entries",
+        "trigger|party_ledger_day_totals_insert|currency_ledger_entries",
+        "trigger|party_ledger_day_totals_update|currency_ledger_entries",
         "trigger|products_search_delete|products",
         "trigger|products_search_insert|products",
         "trigger|products_search_update|products",

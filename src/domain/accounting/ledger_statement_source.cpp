@@ -1,7 +1,11 @@
 #include "domain/accounting/ledger_statement_source.h"
 
 #include "base/money.h"
+#include "database/ledger_day_totals.h"
+#include "database/party_ledger_day_totals.h"
 #include "domain/accounting/accounting_rules.h"
+
+#include <QMap>
 
 #include <algorithm>
 
@@ -66,6 +70,12 @@ QString invoicesAfter(const LedgerStatementKey& key, SqlArgs& args)
     }
     append(args, {key.date, key.date, key.id});
     return QStringLiteral("(si.\"invoice_date\" >= ? AND (si.\"invoice_date\", si.\"id\") > (?, ?))");
+}
+
+// The first second of the day after the one the instant falls in.
+qint64 nextDayStart(qint64 seconds)
+{
+    return (ledgerDayOf(seconds) + 1) * 86400;
 }
 
 QHash<QString, double> sumsByCurrency(const SqlResult& result)
@@ -259,8 +269,11 @@ QHash<QString, double> LedgerStatementSource::balancesBefore(AppDatabase& db, co
     if (fromFirst) {
         where += QStringLiteral(" AND ") + entriesBefore(key, args);
     } else {
-        // What the stored balance holds less the rows at and after the key.
+        // What the stored balance holds less the rows at and after the key: those of the key's
+        // own day here, the later days from their totals below.
         where += QStringLiteral(" AND ") + (key.kind == 1 ? entriesAfter(key, args) : entriesAtOrAfter(key, args));
+        where += QStringLiteral(" AND \"entry_date\" < ?");
+        args.emplace_back(nextDayStart(key.date));
     }
     const QHash<QString, double> sums = sumsByCurrency(db.customSelect(
         QStringLiteral("SELECT \"currency_id\", TOTAL(") + signedSql() + QStringLiteral(") FROM \"currency_ledger_entries\" WHERE ") +
@@ -271,7 +284,75 @@ QHash<QString, double> LedgerStatementSource::balancesBefore(AppDatabase& db, co
     QHash<QString, double> balances = balancesAfterAll(db);
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
         balances[it.key()] -= it.value();
+    const QHash<QString, Sums> later = sumsBetween(db, nextDayStart(key.date), std::nullopt, true);
+    for (auto it = later.cbegin(); it != later.cend(); ++it)
+        balances[it.key()] -= signedOf(it.value().totals);
     return balances;
+}
+
+double LedgerStatementSource::signedOf(const LedgerCurrencyTotals& totals) const
+{
+    return isCreditNormalLedgerEntity(m_query.account.accountType) ? totals.credit - totals.debit : totals.debit - totals.credit;
+}
+
+QHash<QString, LedgerStatementSource::Sums> LedgerStatementSource::sumsBetween(AppDatabase& db, std::optional<qint64> lo,
+                                                                               std::optional<qint64> hi, bool withCurrency) const
+{
+    QHash<QString, Sums> sums;
+    const auto add = [&sums](const SqlResult& result) {
+        for (const auto& row : result.rows) {
+            Sums& sum = sums[row[0].toText()];
+            sum.totals.credit += row[1].toReal();
+            sum.totals.debit += row[2].toReal();
+            sum.rows += row[3].toInt();
+        }
+    };
+    const auto bounded = [&](const QString& column, std::optional<qint64> from, std::optional<qint64> to, SqlArgs& args) {
+        QString where = partyWhere({}, args);
+        if (withCurrency && m_query.currencyId) {
+            where += QStringLiteral(" AND \"currency_id\" = ?");
+            args.emplace_back(*m_query.currencyId);
+        }
+        if (from) {
+            where += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
+            args.emplace_back(*from);
+        }
+        if (to) {
+            where += QStringLiteral(" AND ") + column + QStringLiteral(" <= ?");
+            args.emplace_back(*to);
+        }
+        return where;
+    };
+    const auto rowsBetween = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        if (from && to && *from > *to)
+            return;
+        SqlArgs args;
+        const QString where = bounded(QStringLiteral("\"entry_date\""), from, to, args);
+        add(db.customSelect(
+            QStringLiteral("SELECT \"currency_id\", TOTAL(CASE WHEN \"direction\" = 'debit' THEN 0 ELSE \"amount\" END), "
+                           "TOTAL(CASE WHEN \"direction\" = 'debit' THEN \"amount\" ELSE 0 END), COUNT(*) "
+                           "FROM \"currency_ledger_entries\" WHERE ")
+                + where + QStringLiteral(" GROUP BY \"currency_id\""),
+            args));
+    };
+    // The whole days inside the range come from the totals, the part days at its ends from the rows.
+    const std::optional<qint64> firstDay = lo ? std::optional<qint64>(ledgerDayOf(*lo - 1) + 1) : std::nullopt;
+    const std::optional<qint64> lastDay = hi ? std::optional<qint64>(ledgerDayOf(*hi + 1) - 1) : std::nullopt;
+    if (firstDay && lastDay && *firstDay > *lastDay) {
+        rowsBetween(lo, hi);
+        return sums;
+    }
+    if (lo)
+        rowsBetween(lo, *firstDay * 86400 - 1);
+    if (hi)
+        rowsBetween((*lastDay + 1) * 86400, hi);
+    SqlArgs args;
+    const QString where = bounded(QStringLiteral("\"day\""), firstDay, lastDay, args);
+    add(db.customSelect(QStringLiteral("SELECT \"currency_id\", TOTAL(\"credit\"), TOTAL(\"debit\"), TOTAL(\"row_count\") FROM ")
+                            + kPartyLedgerDayTotalsTable + QStringLiteral(" WHERE ") + where
+                            + QStringLiteral(" AND \"row_count\" > 0 GROUP BY \"currency_id\""),
+                        args));
+    return sums;
 }
 
 void LedgerStatementSource::finish(AppDatabase& db, LedgerStatementPage& page) const
@@ -358,63 +439,77 @@ LedgerStatementPage LedgerStatementSource::newerPage(AppDatabase& db, const Ledg
 LedgerStatementAggregates LedgerStatementSource::aggregates(AppDatabase& db) const
 {
     LedgerStatementAggregates result;
-    const QString sum = QStringLiteral("TOTAL(") + signedSql() + QLatin1Char(')');
-
+    const auto seconds
+        = [](const std::optional<QDateTime>& at) { return at ? std::optional<qint64>(at->toSecsSinceEpoch()) : std::nullopt; };
     if (!m_query.listsNothing) {
-        SqlArgs args;
-        QString where = partyWhere({}, args);
-        where += QStringLiteral(" AND ") + listedWhere(QStringLiteral("\"entry_date\""), args, true);
-        const SqlResult totals = db.customSelect(
-            QStringLiteral("SELECT \"currency_id\", TOTAL(CASE WHEN \"direction\" = 'credit' THEN \"amount\" ELSE 0 END), "
-                           "TOTAL(CASE WHEN \"direction\" = 'debit' THEN \"amount\" ELSE 0 END) "
-                           "FROM \"currency_ledger_entries\" WHERE ") +
-                where + QStringLiteral(" GROUP BY \"currency_id\""),
-            args);
-        for (const auto& row : totals.rows)
-            result.listedTotals.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
+        const QHash<QString, Sums> listed = sumsBetween(db, seconds(m_query.from), seconds(m_query.to), true);
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+            if (it.value().rows > 0)
+                result.listedTotals.insert(it.key(), it.value().totals);
+        }
     }
 
     if (!m_query.broughtForwardPeriods.empty()) {
-        SqlArgs args;
-        QString where = partyWhere({}, args);
-        if (m_query.currencyId) {
-            where += QStringLiteral(" AND \"currency_id\" = ?");
-            args.emplace_back(*m_query.currencyId);
+        // The periods are closed years: apart from one another, each is summed on its own; a
+        // row in two overlapping ones would still count once.
+        std::vector<LedgerPeriod> periods = m_query.broughtForwardPeriods;
+        std::sort(periods.begin(), periods.end(), [](const LedgerPeriod& a, const LedgerPeriod& b) { return a.start < b.start; });
+        bool apart = true;
+        for (size_t i = 1; i < periods.size(); ++i)
+            apart = apart && periods[i - 1].end < periods[i].start;
+        QMap<QString, double> sums;
+        if (apart) {
+            for (const LedgerPeriod& period : periods) {
+                const QHash<QString, Sums> part
+                    = sumsBetween(db, period.start.toSecsSinceEpoch(), period.end.toSecsSinceEpoch(), true);
+                for (auto it = part.cbegin(); it != part.cend(); ++it) {
+                    if (it.value().rows > 0)
+                        sums[it.key()] += signedOf(it.value().totals);
+                }
+            }
+        } else {
+            SqlArgs args;
+            QString where = partyWhere({}, args);
+            if (m_query.currencyId) {
+                where += QStringLiteral(" AND \"currency_id\" = ?");
+                args.emplace_back(*m_query.currencyId);
+            }
+            QStringList ranges;
+            for (const LedgerPeriod& period : periods) {
+                ranges << QStringLiteral("(\"entry_date\" >= ? AND \"entry_date\" <= ?)");
+                append(args, {period.start.toSecsSinceEpoch(), period.end.toSecsSinceEpoch()});
+            }
+            where += QStringLiteral(" AND (") + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT \"currency_id\", TOTAL(") + signedSql()
+                                                       + QStringLiteral(") FROM \"currency_ledger_entries\" WHERE ") + where
+                                                       + QStringLiteral(" GROUP BY \"currency_id\""),
+                                                   args)
+                                       .rows)
+                sums[row[0].toText()] += row[1].toReal();
         }
-        QStringList periods;
-        for (const LedgerPeriod& period : m_query.broughtForwardPeriods) {
-            periods << QStringLiteral("(\"entry_date\" >= ? AND \"entry_date\" <= ?)");
-            append(args, {period.start.toSecsSinceEpoch(), period.end.toSecsSinceEpoch()});
-        }
-        where += QStringLiteral(" AND (") + periods.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-        const SqlResult sums = db.customSelect(QStringLiteral("SELECT \"currency_id\", ") + sum +
-                                                   QStringLiteral(" FROM \"currency_ledger_entries\" WHERE ") + where +
-                                                   QStringLiteral(" GROUP BY \"currency_id\" ORDER BY \"currency_id\""),
-                                               args);
-        for (const auto& row : sums.rows) {
-            if (roundMoney(row[1].toReal()) != 0.0)
-                result.broughtForward.emplace_back(row[0].toText(), row[1].toReal());
+        // In currency id order, as the rows were always listed.
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+            if (roundMoney(it.value()) != 0.0)
+                result.broughtForward.emplace_back(it.key(), it.value());
         }
     }
 
     if (m_query.closingEnd) {
-        SqlArgs args;
-        QString where = partyWhere({}, args) + QStringLiteral(" AND \"entry_date\" <= ?");
-        args.emplace_back(m_query.closingEnd->toSecsSinceEpoch());
-        const SqlResult sums = db.customSelect(QStringLiteral("SELECT \"currency_id\", ") + sum +
-                                                   QStringLiteral(" FROM \"currency_ledger_entries\" WHERE ") + where +
-                                                   QStringLiteral(" GROUP BY \"currency_id\""),
-                                               args);
+        // Everything up to the instant: the day totals, not every row before it.
+        const QHash<QString, Sums> sums = sumsBetween(db, std::nullopt, m_query.closingEnd->toSecsSinceEpoch(), false);
         // Each currency's first row, to list them in the order the statement reaches them.
         std::vector<std::pair<LedgerStatementKey, std::pair<QString, double>>> ordered;
-        for (const auto& row : sums.rows) {
-            const QString currency = row[0].toText();
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+            if (it.value().rows == 0)
+                continue;
+            const QString currency = it.key();
             SqlArgs firstArgs;
             const QString firstWhere = partyWhere({}, firstArgs) + QStringLiteral(" AND \"currency_id\" = ?");
             firstArgs.emplace_back(currency);
             const auto first = db.currencyLedgerEntries().select(
                 Query{.where = firstWhere, .args = std::move(firstArgs), .orderBy = entryOrderNewer, .limit = 1});
-            ordered.push_back({first.empty() ? LedgerStatementKey{} : keyOf(first.front()), {currency, row[1].toReal()}});
+            ordered.push_back(
+                {first.empty() ? LedgerStatementKey{} : keyOf(first.front()), {currency, signedOf(it.value().totals)}});
         }
         std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [key, pair] : ordered)

@@ -129,6 +129,17 @@ private:
     bool walksFromFirstRow(AppDatabase& db) const;
     void finish(AppDatabase& db, LedgerStatementPage& page) const;
 
+    // Per currency, the credit and debit sums and the count of the party's rows dated from lo
+    // to hi (both included; none leaves that side open), of the filter's currency when asked:
+    // whole days from the running day totals, the part days at the ends from the rows.
+    struct Sums {
+        LedgerCurrencyTotals totals;
+        qint64 rows = 0;
+    };
+    QHash<QString, Sums> sumsBetween(AppDatabase& db, std::optional<qint64> lo, std::optional<qint64> hi,
+                                     bool withCurrency) const;
+    double signedOf(const LedgerCurrencyTotals& totals) const;
+
     QString partyWhere(const QString& alias, SqlArgs& args) const;
     QString listedWhere(const QString& dateColumn, SqlArgs& args, bool withCurrency) const;
     QString signedSql() const;

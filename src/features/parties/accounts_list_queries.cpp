@@ -14,19 +14,46 @@ struct Where {
     SqlArgs args;
 };
 
+// The substring index stores three-letter pieces: a shorter search cannot be asked of it.
+constexpr qsizetype kIndexedSearchLength = 3;
+
+// The search as one phrase of the index's query language, its quotes doubled.
+QString searchPhrase(const QString& search)
+{
+    QString phrase = search;
+    phrase.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + phrase + u'"';
+}
+
+bool isIndexedSearch(const AccountsListQuery& query)
+{
+    return query.search.toUcs4().size() >= kIndexedSearchLength;
+}
+
 Where listWhere(const QString& tenantId, const AccountsListQuery& query)
 {
-    Where where{QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0"), {tenantId}};
+    // With the substring index the candidates come from it alone: the unary plus keeps the
+    // other tests off the list's indexes, which would walk every account of the tenant.
+    const bool indexed = isIndexedSearch(query);
+    const QString plus = indexed ? QStringLiteral("+") : QString();
+    Where where{plus + QStringLiteral("\"tenant_id\" = ? AND ") + plus + QStringLiteral("\"is_deleted\" = 0"), {tenantId}};
     if (query.typeFilter == QStringLiteral("blocked")) {
-        where.sql += QStringLiteral(" AND \"is_blocked\" = 1");
+        where.sql += QStringLiteral(" AND ") + plus + QStringLiteral("\"is_blocked\" = 1");
     } else {
-        where.sql += QStringLiteral(" AND \"is_blocked\" = 0");
+        where.sql += QStringLiteral(" AND ") + plus + QStringLiteral("\"is_blocked\" = 0");
         if (query.typeFilter != QStringLiteral("all")) {
-            where.sql += QStringLiteral(" AND \"type\" = ?");
+            where.sql += QStringLiteral(" AND ") + plus + QStringLiteral("\"type\" = ?");
             where.args.push_back(query.typeFilter);
         }
     }
     if (!query.search.isEmpty()) {
+        // Three letters or more: the substring index names the candidates, the LIKE tests
+        // below still decide. Its letters fold in every script, so it answers at least every
+        // row the tests keep.
+        if (indexed) {
+            where.sql += QStringLiteral(" AND rowid IN (SELECT rowid FROM accounts_search WHERE accounts_search MATCH ?)");
+            where.args.push_back(searchPhrase(query.search));
+        }
         where.sql += QStringLiteral(" AND (lower(\"name\") LIKE ? ESCAPE '\\' OR lower(\"phone\") LIKE ? ESCAPE '\\'"
                                     " OR lower(\"email\") LIKE ? ESCAPE '\\')");
         const QString pattern = containsPattern(query.search);
@@ -36,14 +63,17 @@ Where listWhere(const QString& tenantId, const AccountsListQuery& query)
     return where;
 }
 
-QString listOrder(const QString& sort)
+QString listOrder(const AccountsListQuery& query)
 {
-    // Names compare by character code (BINARY), as the list has always sorted them.
-    if (sort == QStringLiteral("name_asc"))
-        return QStringLiteral("\"is_pinned\" DESC, lower(\"name\") ASC, rowid ASC");
-    if (sort == QStringLiteral("name_desc"))
-        return QStringLiteral("\"is_pinned\" DESC, lower(\"name\") DESC, rowid ASC");
-    return QStringLiteral("\"is_pinned\" DESC, \"type\" ASC, \"name\" ASC, rowid ASC");
+    // Names compare by character code (BINARY), as the list has always sorted them. With the
+    // substring index the few candidates are sorted, rather than the order walked on an index.
+    const QString pinned
+        = isIndexedSearch(query) ? QStringLiteral("+\"is_pinned\" DESC, ") : QStringLiteral("\"is_pinned\" DESC, ");
+    if (query.sort == QStringLiteral("name_asc"))
+        return pinned + QStringLiteral("lower(\"name\") ASC, rowid ASC");
+    if (query.sort == QStringLiteral("name_desc"))
+        return pinned + QStringLiteral("lower(\"name\") DESC, rowid ASC");
+    return pinned + QStringLiteral("\"type\" ASC, \"name\" ASC, rowid ASC");
 }
 
 QList<Account> toList(const std::vector<Account>& rows)
@@ -70,7 +100,7 @@ QList<Account> accountsPageRows(AppDatabase& db, const QString& tenantId, const 
     const Where where = listWhere(tenantId, query);
     return toList(db.accounts().select(Query{.where = where.sql,
                                              .args = where.args,
-                                             .orderBy = listOrder(query.sort),
+                                             .orderBy = listOrder(query),
                                              .limit = kAccountsPageSize,
                                              .offset = std::max(0, query.page) * kAccountsPageSize}));
 }
@@ -96,7 +126,7 @@ AccountsPage accountsPage(AppDatabase& db, const QString& tenantId, const Accoun
 QList<Account> allListedAccounts(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query)
 {
     const Where where = listWhere(tenantId, query);
-    return toList(db.accounts().select(Query{.where = where.sql, .args = where.args, .orderBy = listOrder(query.sort)}));
+    return toList(db.accounts().select(Query{.where = where.sql, .args = where.args, .orderBy = listOrder(query)}));
 }
 
 QHash<QString, QList<ListedBalance>> listedBalances(AppDatabase& db, const QString& tenantId, const QList<Account>& accounts,
@@ -121,12 +151,15 @@ QHash<QString, QList<ListedBalance>> listedBalances(AppDatabase& db, const QStri
                              "WHERE tenant_id = ? AND entity_id IN (%1)")
                   .arg(marks.join(QLatin1Char(',')));
     } else {
-        // A credit raises the credit-normal types, a debit the others.
-        sql = QStringLiteral("SELECT entity_id, entity_type, currency_id, "
-                             "SUM(CASE WHEN (entity_type IN ('vendor', 'loan', 'shareholder', 'other_income')) = (direction = 'credit') "
-                             "THEN amount ELSE -amount END) AS balance "
-                             "FROM currency_ledger_entries WHERE tenant_id = ? AND entity_id IN (%1) AND entry_date <= ? "
-                             "GROUP BY entity_id, entity_type, currency_id ORDER BY entity_id, MAX(entry_date) DESC")
+        // A credit raises the credit-normal types, a debit the others. The unary plus keeps the
+        // read on the party index, fifteen parties' rows: measured over a million accounts, the
+        // tenant's statement index otherwise walked every row of the tenant.
+        sql = QStringLiteral(
+                  "SELECT entity_id, entity_type, currency_id, "
+                  "SUM(CASE WHEN (entity_type IN ('vendor', 'loan', 'shareholder', 'other_income')) = (direction = 'credit') "
+                  "THEN amount ELSE -amount END) AS balance "
+                  "FROM currency_ledger_entries WHERE +tenant_id = ? AND entity_id IN (%1) AND entry_date <= ? "
+                  "GROUP BY entity_id, entity_type, currency_id ORDER BY entity_id, MAX(entry_date) DESC")
                   .arg(marks.join(QLatin1Char(',')));
         const qint64 closing = closingAt->toSecsSinceEpoch();
         args.emplace_back(closing);

@@ -236,7 +236,7 @@ protected:
     {
         QStringList lines;
         for (const auto& table : select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT GLOB "
-                                                       "'products_search*' ORDER BY name"))
+                                                       "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY name"))
                                      .rows) {
             const QString name = table.front().toText();
             for (const auto& row : select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name)).rows) {

@@ -239,4 +239,89 @@ TEST_F(LedgerStatementTest, BroughtForwardClosingAndListedSums)
     EXPECT_TRUE(none.aggregates(db()).listedTotals.isEmpty());
 }
 
+// Above the threshold a statement opens on the stored balance less the later rows, the later whole
+// days read from the day totals, and its sums come from them too: every write of a row must
+// reach them, a row moved to another day and a changed side too.
+TEST_F(LedgerStatementTest, ARangeInsideALargeLedgerReadsTheDayTotalsKeptOnEveryWrite)
+{
+    const QString type = QStringLiteral("customer");
+    std::vector<QString> ids;
+    for (int day = 0; day < 40; ++day) {
+        for (int k = 0; k < 3; ++k)
+            ids.push_back(addEntry(type, customer, day % 4 ? afn : usd, 10 + day * 3 + k * 0.25,
+                                   k == 1 ? QStringLiteral("credit") : QStringLiteral("debit"),
+                                   QDateTime(QDate(2025, 1, 1).addDays(day), QTime(k * 8 + 1, 30)))
+                              .id);
+    }
+    LedgerStatementQuery query = queryFor(type, customer);
+    query.from = QDateTime(QDate(2025, 1, 11), QTime(12, 0));
+    query.to = QDateTime(QDate(2025, 1, 20), QTime(23, 59, 59));
+    query.closingEnd = query.to;
+    const LedgerPeriod earlier{QDateTime(QDate(2025, 1, 1), QTime(5, 0)), QDateTime(QDate(2025, 1, 10), QTime(23, 0))};
+    query.broughtForwardPeriods = {earlier};
+    const LedgerStatementSource source(query, 4, 0);
+
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        // The walk over every row in order; the stored balances are where it ends.
+        const auto all = db().currencyLedgerEntries().select(Query{.where = QStringLiteral("entity_id = ?"),
+                                                                   .args = {customer},
+                                                                   .orderBy = QStringLiteral("entry_date, created_at, id")});
+        QHash<QString, double> walk;
+        QHash<QString, double> balanceAfter;
+        QHash<QString, double> broughtForward;
+        QHash<QString, double> closing;
+        QHash<QString, LedgerCurrencyTotals> listed;
+        for (const CurrencyLedgerEntry& row : all) {
+            const double delta = (row.direction == QLatin1String("debit") ? 1 : -1) * row.amount;
+            balanceAfter.insert(row.id, walk[row.currencyId] += delta);
+            if (row.entryDate >= earlier.start && row.entryDate <= earlier.end)
+                broughtForward[row.currencyId] += delta;
+            if (row.entryDate <= *query.closingEnd)
+                closing[row.currencyId] += delta;
+            if (row.entryDate >= *query.from && row.entryDate <= *query.to)
+                (row.direction == QLatin1String("debit") ? listed[row.currencyId].debit : listed[row.currencyId].credit) += row.amount;
+        }
+        db().customStatement(QStringLiteral("DELETE FROM currency_running_balances WHERE entity_id = ?"), {customer});
+        for (auto it = walk.cbegin(); it != walk.cend(); ++it) {
+            auto stored = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb-") + it.key(), tenant, type, customer, it.key());
+            stored.balance = it.value();
+            db().currencyRunningBalances().insert(stored);
+        }
+        for (const auto& rows : {readBackwards(db(), source), readForwards(db(), source)}) {
+            ASSERT_GT(rows.size(), 20u);
+            for (const LedgerStatementRow& row : rows) {
+                ASSERT_TRUE(row.entry);
+                EXPECT_GE(row.entry->entryDate, *query.from);
+                EXPECT_NEAR(row.runningBalance, balanceAfter.value(row.entry->id), 1e-9) << row.entry->id.toStdString();
+            }
+        }
+        const LedgerStatementAggregates sums = source.aggregates(db());
+        ASSERT_EQ(sums.broughtForward.size(), 2u);
+        for (const auto& [currency, amount] : sums.broughtForward)
+            EXPECT_NEAR(amount, broughtForward.value(currency), 1e-9) << currency.toStdString();
+        ASSERT_EQ(sums.closing.size(), 2u);
+        for (const auto& [currency, amount] : sums.closing)
+            EXPECT_NEAR(amount, closing.value(currency), 1e-9) << currency.toStdString();
+        ASSERT_EQ(sums.listedTotals.size(), listed.size());
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+            EXPECT_NEAR(sums.listedTotals.value(it.key()).credit, it.value().credit, 1e-9);
+            EXPECT_NEAR(sums.listedTotals.value(it.key()).debit, it.value().debit, 1e-9);
+        }
+    };
+    check("as written");
+    db().customStatement(QStringLiteral("UPDATE currency_ledger_entries SET amount = 1234.5 WHERE id = ?"), {ids[70]});
+    check("an amount changed after the range");
+    db().customStatement(QStringLiteral("UPDATE currency_ledger_entries SET entry_date = ? WHERE id = ?"),
+                         {QDateTime(QDate(2025, 2, 5), QTime(4, 0)).toSecsSinceEpoch(), ids[40]});
+    check("a row of the range moved to a later day");
+    db().customStatement(QStringLiteral("UPDATE currency_ledger_entries SET entry_date = ? WHERE id = ?"),
+                         {QDateTime(QDate(2025, 1, 15), QTime(13, 0)).toSecsSinceEpoch(), ids[100]});
+    check("a later row moved into the range");
+    db().customStatement(QStringLiteral("UPDATE currency_ledger_entries SET direction = 'credit' WHERE id = ?"), {ids[95]});
+    check("a later row changed side");
+    db().customStatement(QStringLiteral("DELETE FROM currency_ledger_entries WHERE id IN (?, ?)"), {ids[80], ids[10]});
+    check("rows deleted");
+}
+
 } // namespace

@@ -64,11 +64,14 @@ TEST_F(AccountsListTest, FilterSearchAndSortRunInTheQuery)
         QStringList expected;
     };
     const Case cases[] = {
-        {"by type: pinned first, then the type, then the name by character code", {},
+        {"by type: pinned first, then the type, then the name by character code",
+         {},
          {"zeta", "Zed", "adam", "alpha", "Rent in", "Smith & 50%_off", "smith"}},
-        {"by name: pinned first, then the lower-cased names", {.sort = QStringLiteral("name_asc")},
+        {"by name: pinned first, then the lower-cased names",
+         {.sort = QStringLiteral("name_asc")},
          {"zeta", "adam", "alpha", "Rent in", "smith", "Smith & 50%_off", "Zed"}},
-        {"by name, descending", {.sort = QStringLiteral("name_desc")},
+        {"by name, descending",
+         {.sort = QStringLiteral("name_desc")},
          {"zeta", "Zed", "Smith & 50%_off", "smith", "Rent in", "alpha", "adam"}},
         {"a blocked customer only in the blocked view", {.typeFilter = QStringLiteral("blocked")}, {"Held"}},
         {"customers without the blocked one", {.typeFilter = QStringLiteral("customer")}, {"zeta", "Zed", "adam", "alpha"}},
@@ -78,11 +81,53 @@ TEST_F(AccountsListTest, FilterSearchAndSortRunInTheQuery)
         {"% and _ are taken as typed", {.search = QStringLiteral("50%_")}, {"Smith & 50%_off"}},
         {"a lone % finds no other", {.search = QStringLiteral("%")}, {"Smith & 50%_off"}},
         {"a backslash matches nothing here", {.search = QStringLiteral("\\")}, {}},
+        {"a search within a type", {.typeFilter = QStringLiteral("customer"), .search = QStringLiteral("ze")}, {"zeta", "Zed"}},
+        {"an indexed search within a type",
+         {.typeFilter = QStringLiteral("vendor"), .search = QStringLiteral("mith")},
+         {"Smith & 50%_off", "smith"}},
+        {"an indexed search keeps the sort",
+         {.search = QStringLiteral("mit"), .sort = QStringLiteral("name_asc")},
+         {"smith", "Smith & 50%_off"}},
+        {"an indexed search in the blocked view",
+         {.typeFilter = QStringLiteral("blocked"), .search = QStringLiteral("eld")},
+         {"Held"}},
+        {"an indexed search finds a pinned account", {.search = QStringLiteral("zet")}, {"zeta"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(names(c.query), c.expected);
     }
+}
+
+// Searches of three letters or more read their candidates from the substring index: it must
+// follow every write of the searched columns, and a quote or a script other than Latin must find
+// what the plain test finds.
+TEST_F(AccountsListTest, TheSearchIndexFollowsEveryWrite)
+{
+    const QString kabul = add(QStringLiteral("customer"), QStringLiteral("Kabul Traders"));
+    add(QStringLiteral("customer"), QStringLiteral(u"\u0634\u0631\u06a9\u062a \u06a9\u0627\u0628\u0644"));
+    add(QStringLiteral("vendor"), QStringLiteral("O\"Neil \"Quotes\""));
+    const QString herat = add(QStringLiteral("vendor"), QStringLiteral("Herat Foods"),
+                              [](AccountsCompanion& r) { r.phone = std::optional<QString>(QStringLiteral("0799 555 111")); });
+    const auto found = [&](const QString& search) { return names({.search = search}); };
+
+    EXPECT_EQ(found(QStringLiteral("kabul tr")), QStringList{QStringLiteral("Kabul Traders")});
+    EXPECT_EQ(found(QStringLiteral(u"\u06a9\u0627\u0628\u0644")),
+              QStringList{QStringLiteral(u"\u0634\u0631\u06a9\u062a \u06a9\u0627\u0628\u0644")});
+    EXPECT_EQ(found(QStringLiteral("l \"quo")), QStringList{QStringLiteral("O\"Neil \"Quotes\"")});
+    EXPECT_EQ(found(QStringLiteral("555 1")), QStringList{QStringLiteral("Herat Foods")});
+
+    db().customStatement(QStringLiteral("UPDATE accounts SET name = 'Mazar Traders' WHERE id = ?"), {kabul});
+    db().customStatement(QStringLiteral("UPDATE accounts SET phone = NULL WHERE id = ?"), {herat});
+    EXPECT_EQ(found(QStringLiteral("kabul tr")), QStringList{});
+    EXPECT_EQ(found(QStringLiteral("mazar")), QStringList{QStringLiteral("Mazar Traders")});
+    EXPECT_EQ(found(QStringLiteral("555 1")), QStringList{});
+    db().customStatement(QStringLiteral("DELETE FROM accounts WHERE id = ?"), {kabul});
+    EXPECT_EQ(found(QStringLiteral("mazar")), QStringList{});
+    // The index only narrows: a shorter search and a search the index cannot tell apart by
+    // letter case still go by the lower-cased test.
+    EXPECT_EQ(found(QStringLiteral("fo")), QStringList{QStringLiteral("Herat Foods")});
+    EXPECT_EQ(found(QStringLiteral("herat")), QStringList{QStringLiteral("Herat Foods")});
 }
 
 TEST_F(AccountsListTest, PagesOfFifteen)
