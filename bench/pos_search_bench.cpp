@@ -6,10 +6,13 @@
 #include "database/row_change_log.h"
 #include "features/pos/pos_queries.h"
 #include "features/pos/product_grid.h"
+#include "features/pos/product_panel.h"
 #include "features/pos/product_panel_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QObject>
 
 #include <benchmark/benchmark.h>
 
@@ -141,8 +144,34 @@ void BM_TillDeliveryAfterWrite(benchmark::State& state)
 {
     AppDatabase& db = *shop(int(state.range(0))).db;
     const bool sale = state.range(1) == 1;
+    // 3: a new product with the till's own builder, which makes the list on a pool thread.
+    const bool pooled = state.range(1) == 3;
     ProductPanelState panel;
     ProductGridModel model(panel);
+    QObject owner;
+    QEventLoop listIn;
+    QElapsedTimer madeTimer;
+    std::vector<double> made;
+    std::vector<double> takingIn;
+    if (pooled) {
+        // The interface thread's share of taking the list in, timed around the hand-over.
+        panel.setLookupBuilder([&, pooled = pooledLookupBuilder(&owner)](auto make, auto take) {
+            pooled(std::move(make), [&, take = std::move(take)](ProductPanelState::Lookup lookup) {
+                QElapsedTimer handOver;
+                handOver.start();
+                auto replaced = take(std::move(lookup));
+                takingIn.push_back(double(handOver.nsecsElapsed()) / 1e6);
+                return replaced;
+            });
+        });
+        ProductPanelState::Hooks hooks;
+        hooks.onListChanged = [&] {
+            model.refresh();
+            made.push_back(double(madeTimer.nsecsElapsed()) / 1e6);
+            listIn.quit();
+        };
+        panel.setHooks(std::move(hooks));
+    }
     int patched = 0;
     int delivered = 0;
     // The re-delivery alone: from the live query's start to the grid's update.
@@ -153,6 +182,7 @@ void BM_TillDeliveryAfterWrite(benchmark::State& state)
         {QStringLiteral("products")},
         [&, log](AppDatabase& database) {
             deliveryTimer.start();
+            madeTimer.start();
             return tillProductChanges(database, kTenant, *log);
         },
         [&](const TillProductDelivery& delivery) {
@@ -185,6 +215,8 @@ void BM_TillDeliveryAfterWrite(benchmark::State& state)
             }
         });
         millis.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (pooled && panel.makingList())
+            listIn.exec(); // untimed: the interface thread is free meanwhile
     }
     live->cancel();
     if (delivered != int(state.iterations()) + 1)
@@ -195,6 +227,12 @@ void BM_TillDeliveryAfterWrite(benchmark::State& state)
     state.counters["patched_rows"] = double(patched);
     state.counters["delivery_p50_ms"] = percentile(delivering, 0.50);
     state.counters["delivery_p99_ms"] = percentile(delivering, 0.99);
+    if (pooled)
+    {
+        state.counters["list_in_p50_ms"] = percentile(made, 0.50);
+        state.counters["take_in_p50_ms"] = percentile(takingIn, 0.50);
+        state.counters["take_in_max_ms"] = *std::max_element(takingIn.begin(), takingIn.end());
+    }
     report(state, millis); // the write with its commit and the re-delivery
 }
 
@@ -204,6 +242,7 @@ BENCHMARK(BM_TillKeystroke)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_TillListAfterSale)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TillDeliveryAfterWrite)->Args({300000, 1})->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_TillDeliveryAfterWrite)->Args({300000, 2})->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TillDeliveryAfterWrite)->Args({300000, 3})->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {

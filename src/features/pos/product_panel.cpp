@@ -10,6 +10,9 @@
 #include "ui/widgets/shimmer_loading.h"
 
 #include <QAction>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,6 +78,30 @@ QWidget* placeholderTiles()
 }
 
 } // namespace
+
+ProductPanelState::LookupBuilder pooledLookupBuilder(QObject* owner)
+{
+    // A pool thread makes the look-ups and later frees the replaced ones; the watcher, a child
+    // of the owner, hands them over only while the owner lives.
+    return [owner](std::function<ProductPanelState::Lookup()> make,
+                   std::function<ProductPanelState::Lookup(ProductPanelState::Lookup)> take) {
+        auto promise = std::make_shared<QPromise<ProductPanelState::Lookup>>();
+        auto* watcher = new QFutureWatcher<ProductPanelState::Lookup>(owner);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, take = std::move(take)] {
+            watcher->deleteLater();
+            if (watcher->future().resultCount() == 0)
+                return;
+            auto replaced = std::make_shared<ProductPanelState::Lookup>(take(watcher->future().takeResult()));
+            QThreadPool::globalInstance()->start([replaced = std::move(replaced)]() mutable { replaced.reset(); });
+        });
+        watcher->setFuture(promise->future());
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, make = std::move(make)] {
+            promise->addResult(make());
+            promise->finish();
+        });
+    };
+}
 
 ProductPanel::ProductPanel(std::shared_ptr<AppDatabase> db, Hooks hooks, QWidget* parent)
     : QWidget(parent)
@@ -182,7 +209,12 @@ ProductPanel::ProductPanel(std::shared_ptr<AppDatabase> db, Hooks hooks, QWidget
     stateHooks.clearSearch = [this] { clearSearch(); };
     stateHooks.refocusSearch = [this] { refocusSearch(); };
     stateHooks.clock = m_hooks.clock;
+    stateHooks.onListChanged = [this] {
+        m_model->refresh();
+        showCurrent();
+    };
     m_state.setHooks(std::move(stateHooks));
+    m_state.setLookupBuilder(pooledLookupBuilder(this));
 
     if (m_db) {
         try {

@@ -28,6 +28,9 @@ struct CartLine;
 
 // The product side of the till: the search field with the camera button, the category strip
 // and the grid of product cards.
+// Makes a big catalogue's look-ups on a pool thread and hands them back on the owner's thread.
+ProductPanelState::LookupBuilder pooledLookupBuilder(QObject* owner);
+
 class ProductPanel : public QWidget {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -56,34 +57,39 @@ bool ProductPanelState::listedBefore(const Product& first, const Product& second
 
 std::optional<QList<int>> ProductPanelState::patchProducts(const QStringList& changedIds, const QList<Product>& rows)
 {
+    if (m_making) {
+        m_waiting.append({changedIds, rows});
+        return QList<int>();
+    }
     QHash<QString, const Product*> fresh;
     fresh.reserve(rows.size());
     for (const Product& row : rows)
         fresh.insert(row.id, &row);
     QList<int> inPlace;
     for (const QString& id : changedIds) {
-        const auto at = m_byId.constFind(id);
+        const auto at = m_lookup.byId.constFind(id);
         const auto row = fresh.constFind(id);
-        const bool wasListed = at != m_byId.cend();
+        const bool wasListed = at != m_lookup.byId.cend();
         const bool isListed = row != fresh.cend();
         if (!wasListed && !isListed)
             continue; // another tenant's, or one the till does not list
-        if (!wasListed || !isListed || !sameForLookup(m_all[*at], **row))
+        if (!wasListed || !isListed || !sameForLookup(m_lookup.all[*at], **row))
             return rebuildWith(changedIds, rows);
         inPlace.append(*at);
     }
     for (const int i : std::as_const(inPlace))
-        m_all[i] = *fresh.value(m_all[i].id);
+        m_lookup.all[i] = *fresh.value(m_lookup.all[i].id);
     std::sort(inPlace.begin(), inPlace.end());
     return inPlace;
 }
 
-std::nullopt_t ProductPanelState::rebuildWith(const QStringList& changedIds, const QList<Product>& rows)
+QList<Product> ProductPanelState::mergedList(QList<Product> current, const QStringList& changedIds,
+                                             const QList<Product>& rows)
 {
     const QSet<QString> changed(changedIds.begin(), changedIds.end());
     QList<Product> kept;
-    kept.reserve(m_all.size());
-    for (Product& product : m_all) {
+    kept.reserve(current.size());
+    for (Product& product : current) {
         if (!changed.contains(product.id))
             kept.append(std::move(product));
     }
@@ -94,8 +100,50 @@ std::nullopt_t ProductPanelState::rebuildWith(const QStringList& changedIds, con
     std::merge(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
                std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
                listedBefore);
-    setProducts(std::move(merged));
+    return merged;
+}
+
+std::nullopt_t ProductPanelState::rebuildWith(const QStringList& changedIds, const QList<Product>& rows)
+{
+    if (m_builder && m_lookup.all.size() >= kBackgroundLookupFrom) {
+        // The shown list is shared with the job, not copied; it stays as it is until the new one is in.
+        makeInBackground([current = m_lookup.all, changedIds, rows]() mutable {
+            return makeLookup(mergedList(std::move(current), changedIds, rows));
+        });
+        return std::nullopt;
+    }
+    m_waiting.clear();
+    takeNow(mergedList(std::move(m_lookup.all), changedIds, rows));
     return std::nullopt;
+}
+
+void ProductPanelState::makeInBackground(std::function<Lookup()> make)
+{
+    m_making = true;
+    const quint64 generation = ++m_listGeneration;
+    m_builder(std::move(make), [this, generation](Lookup lookup) -> Lookup {
+        if (generation != m_listGeneration)
+            return lookup; // a newer list was delivered meanwhile
+        m_making = false;
+        Lookup replaced = adopt(std::move(lookup));
+        applyWaitingDeliveries();
+        if (m_hooks.onListChanged)
+            m_hooks.onListChanged();
+        return replaced;
+    });
+}
+
+void ProductPanelState::applyWaitingDeliveries()
+{
+    // In delivery order; one that needs a new list again makes the rest wait for that one.
+    QList<Delivery> waiting = std::exchange(m_waiting, {});
+    for (qsizetype i = 0; i < waiting.size(); ++i) {
+        if (m_making) {
+            m_waiting.append(waiting.mid(i));
+            return;
+        }
+        patchProducts(waiting[i].changedIds, waiting[i].rows);
+    }
 }
 
 QDateTime ProductPanelState::now() const
@@ -103,32 +151,53 @@ QDateTime ProductPanelState::now() const
     return m_hooks.clock ? m_hooks.clock() : QDateTime::currentDateTime();
 }
 
-void ProductPanelState::setProducts(QList<Product> products)
+ProductPanelState::Lookup ProductPanelState::makeLookup(QList<Product> products)
 {
-    m_all = std::move(products);
-    m_loaded = true;
-    m_search.reset(m_all);
-    m_byBarcode.clear();
-    m_bySku.clear();
-    m_byCodeKey.clear();
-    m_byName.clear();
-    m_byId.clear();
-    m_byId.reserve(m_all.size());
-    for (int i = 0; i < m_all.size(); ++i) {
-        const Product& product = m_all[i];
-        m_byId.insert(product.id, i);
-        index(m_byBarcode, keyOf(product.barcode), i);
-        index(m_bySku, keyOf(product.sku), i);
+    Lookup lookup;
+    lookup.all = std::move(products);
+    lookup.search.reset(lookup.all);
+    lookup.byId.reserve(lookup.all.size());
+    for (int i = 0; i < lookup.all.size(); ++i) {
+        const Product& product = lookup.all[i];
+        lookup.byId.insert(product.id, i);
+        index(lookup.byBarcode, keyOf(product.barcode), i);
+        index(lookup.bySku, keyOf(product.sku), i);
         if (product.barcode)
-            index(m_byCodeKey, codeKey(*product.barcode), i);
+            index(lookup.byCodeKey, codeKey(*product.barcode), i);
         const QString name = product.nameEn.trimmed().toLower();
         const QString second = keyOf(product.nameAr);
-        index(m_byName, name, i);
+        index(lookup.byName, name, i);
         if (second != name)
-            index(m_byName, second, i);
+            index(lookup.byName, second, i);
     }
+    return lookup;
+}
+
+void ProductPanelState::setProducts(QList<Product> products)
+{
+    // A whole list replaces whatever was waiting for an older one.
+    m_waiting.clear();
+    if (m_builder && products.size() >= kBackgroundLookupFrom) {
+        makeInBackground([products = std::move(products)]() mutable { return makeLookup(std::move(products)); });
+        return;
+    }
+    takeNow(std::move(products));
+}
+
+void ProductPanelState::takeNow(QList<Product> products)
+{
+    ++m_listGeneration;
+    m_making = false;
+    adopt(makeLookup(std::move(products)));
+}
+
+ProductPanelState::Lookup ProductPanelState::adopt(Lookup lookup)
+{
+    std::swap(m_lookup, lookup);
+    m_loaded = true;
     m_hitsValid = false;
     refilter();
+    return lookup;
 }
 
 void ProductPanelState::setFilter(const QString& query, const std::optional<QString>& categoryId)
@@ -149,7 +218,7 @@ void ProductPanelState::refilter()
         if (m_hitsValid && !m_hitsNeedle.isEmpty() && m_query.contains(m_hitsNeedle))
             narrowed = &m_hits;
         if (!(m_hitsValid && m_query == m_hitsNeedle)) {
-            hits = m_search.containing(m_query, narrowed);
+            hits = m_lookup.search.containing(m_query, narrowed);
             m_hits = std::move(hits);
             m_hitsNeedle = m_query;
             m_hitsValid = true;
@@ -157,8 +226,8 @@ void ProductPanelState::refilter()
     }
     m_visible.clear();
     if (m_query.isEmpty()) {
-        for (int i = 0; i < m_all.size(); ++i) {
-            if (!m_categoryId || m_all[i].categoryId == m_categoryId)
+        for (int i = 0; i < m_lookup.all.size(); ++i) {
+            if (!m_categoryId || m_lookup.all[i].categoryId == m_categoryId)
                 m_visible.append(i);
         }
         return;
@@ -168,7 +237,7 @@ void ProductPanelState::refilter()
         return;
     }
     for (const int i : std::as_const(m_hits)) {
-        if (m_all[i].categoryId == m_categoryId)
+        if (m_lookup.all[i].categoryId == m_categoryId)
             m_visible.append(i);
     }
 }
@@ -178,7 +247,7 @@ QList<Product> ProductPanelState::productsAt(const QList<int>& indexes) const
     QList<Product> products;
     products.reserve(indexes.size());
     for (const int i : indexes)
-        products.append(m_all[i]);
+        products.append(m_lookup.all[i]);
     return products;
 }
 
@@ -207,14 +276,14 @@ QList<int> ProductPanelState::matchIndexes(const QString& text) const
     const QString q = text.toLower();
     if (q.isEmpty())
         return {};
-    for (const auto* tier : {&m_byBarcode, &m_bySku}) {
+    for (const auto* tier : {&m_lookup.byBarcode, &m_lookup.bySku}) {
         const auto found = tier->constFind(q);
         if (found != tier->constEnd())
             return *found;
     }
-    if (const auto found = m_byCodeKey.constFind(codeKey(q)); found != m_byCodeKey.constEnd())
+    if (const auto found = m_lookup.byCodeKey.constFind(codeKey(q)); found != m_lookup.byCodeKey.constEnd())
         return *found;
-    if (const auto found = m_byName.constFind(q); found != m_byName.constEnd())
+    if (const auto found = m_lookup.byName.constFind(q); found != m_lookup.byName.constEnd())
         return *found;
     if (m_query.trimmed() == q)
         return m_visible;
@@ -274,7 +343,7 @@ ProductPanelState::Outcome ProductPanelState::onSearchSubmitted(const QString& t
         const QList<int> found = matchIndexes(t);
         const bool code = isCodeLike(t);
         if (found.size() == 1) {
-            accept(m_all[found.first()]);
+            accept(m_lookup.all[found.first()]);
             outcome = Outcome::accepted;
         } else if (found.size() > 1 && code) {
             // The grid's rows are in list order, so a look-up is a binary search.
@@ -285,7 +354,7 @@ ProductPanelState::Outcome ProductPanelState::onSearchSubmitted(const QString& t
             }
             std::optional<Product> chosen;
             if (shown.size() == 1)
-                chosen = m_all[shown.first()];
+                chosen = m_lookup.all[shown.first()];
             else if (m_hooks.chooseAmong)
                 chosen = m_hooks.chooseAmong(t, productsAt(found));
             if (chosen) {

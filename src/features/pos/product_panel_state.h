@@ -20,6 +20,24 @@ struct CartLine;
 // keyboard-wedge scanner or read by the camera) puts into the cart.
 class ProductPanelState {
 public:
+    // The list with every look-up the search and the tiers read, made in one go. For a big
+    // catalogue this takes seconds, so it is made away from the interface thread.
+    struct Lookup {
+        QList<Product> all;
+        ProductSearch search;
+        QHash<QString, QList<int>> byBarcode;
+        QHash<QString, QList<int>> bySku;
+        QHash<QString, QList<int>> byCodeKey;
+        QHash<QString, QList<int>> byName;
+        QHash<QString, int> byId;
+    };
+    // Runs `make` away from the caller and hands its result to `take` on the caller's thread,
+    // unless the owner has gone by then. `take` gives back the look-ups it replaced (or the
+    // ones it dropped), so freeing them, which takes long too, can also happen away.
+    using LookupBuilder = std::function<void(std::function<Lookup()> make, std::function<Lookup(Lookup)> take)>;
+    // From this many products on, a list is made through the builder: about a frame's work.
+    static constexpr qsizetype kBackgroundLookupFrom = 2000;
+
     struct Hooks {
         // Puts one of the product into the active cart.
         std::function<void(const Product&)> onAdd;
@@ -33,6 +51,8 @@ public:
         std::function<void()> refocusSearch;
         // Local time for the repeat window.
         std::function<QDateTime()> clock;
+        // A list made through the builder has been taken in: the grid shows it anew.
+        std::function<void()> onListChanged;
     };
 
     // A repeated submission of one text within this window is dropped.
@@ -47,6 +67,14 @@ public:
     enum class Outcome { nothing, accepted, notFound, dismissed };
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // Without a builder every list is made at once.
+    void setLookupBuilder(LookupBuilder builder) { m_builder = std::move(builder); }
+    // A list is being made through the builder; the one shown stays until it is ready.
+    bool makingList() const { return m_making; }
+    static Lookup makeLookup(QList<Product> products);
+    // The list after a delivery of written products: the changed ids' rows out, the delivered
+    // rows in, in list order.
+    static QList<Product> mergedList(QList<Product> current, const QStringList& changedIds, const QList<Product>& rows);
 
     // A new delivery of the live list (the tenant's active products by name).
     void setProducts(QList<Product> products);
@@ -55,7 +83,8 @@ public:
     // no row any more) or added in list order. When nothing the search, the tiers or the filter
     // read changed and no product moved, the rows are replaced where they stand and their
     // positions in allProducts() are returned, ascending; otherwise the list is rebuilt in
-    // memory, as a whole delivery would be, and none is returned.
+    // memory, as a whole delivery would be, and none is returned. While a list is being made,
+    // the delivery waits for it and nothing is redrawn in place (an empty list is returned).
     std::optional<QList<int>> patchProducts(const QStringList& changedIds, const QList<Product>& rows);
     // Whether the first product comes before the second in the live list: by English name in
     // the engine's order, then by id.
@@ -63,9 +92,9 @@ public:
     // The grid's filter: the text as the till keeps it (lower-cased) and the category.
     void setFilter(const QString& query, const std::optional<QString>& categoryId);
 
-    const QList<Product>& allProducts() const { return m_all; }
+    const QList<Product>& allProducts() const { return m_lookup.all; }
     const QList<int>& visible() const { return m_visible; }
-    const Product& visibleAt(int row) const { return m_all[m_visible[row]]; }
+    const Product& visibleAt(int row) const { return m_lookup.all[m_visible[row]]; }
     QList<Product> visibleProducts() const;
     const QString& query() const { return m_query; }
 
@@ -100,20 +129,28 @@ public:
 private:
     void refilter();
     std::nullopt_t rebuildWith(const QStringList& changedIds, const QList<Product>& rows);
+    Lookup adopt(Lookup lookup);
+    void takeNow(QList<Product> products);
+    void makeInBackground(std::function<Lookup()> make);
+    void applyWaitingDeliveries();
     void accept(const Product& product);
     QList<Product> productsAt(const QList<int>& indexes) const;
     QDateTime now() const;
 
     Hooks m_hooks;
-    QList<Product> m_all;
+    LookupBuilder m_builder;
+    bool m_making = false;
+    // Raised by every new list, so a list made for an older one is dropped.
+    quint64 m_listGeneration = 0;
+    struct Delivery {
+        QStringList changedIds;
+        QList<Product> rows;
+    };
+    QList<Delivery> m_waiting;
+    // The list, its search text and the exact keys of the submission tiers, made once per
+    // delivery so a scan only looks up.
+    Lookup m_lookup;
     bool m_loaded = false;
-    ProductSearch m_search;
-    // Exact keys of the submission tiers, made once per delivery so a scan only looks up.
-    QHash<QString, QList<int>> m_byBarcode;
-    QHash<QString, QList<int>> m_bySku;
-    QHash<QString, QList<int>> m_byCodeKey;
-    QHash<QString, QList<int>> m_byName;
-    QHash<QString, int> m_byId;
     QString m_query;
     std::optional<QString> m_categoryId;
     // The products holding the text before the category is applied: the next, longer text

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,46 @@ TEST_F(PosScreenTest, ACameraDetectionIsSubmittedOncePerOpening)
         EXPECT_TRUE(processEventsUntil([&] { return !button->sheet() || !button->sheet()->isVisible(); }))
             << "the sheet closes itself";
         EXPECT_TRUE(focusBack(*screen));
+    }
+}
+
+} // namespace
+
+namespace {
+
+QList<Product> bigCatalogue(int size)
+{
+    QList<Product> products;
+    for (int n = 0; n < size; ++n) {
+        Product p;
+        p.id = QStringLiteral("b%1").arg(n, 5, 10, QLatin1Char('0'));
+        p.nameEn = QStringLiteral("Bulk %1").arg(n, 5, 10, QLatin1Char('0'));
+        p.quantity = 1;
+        products.append(p);
+    }
+    return products;
+}
+
+// A big catalogue is made on a pool thread: the panel shows its loading state, then the grid;
+// a panel closed while one is being made is left alone by it.
+TEST(ProductPanelBackground, ABigCatalogueLoadsAwayAndAClosedPanelIsLeftAlone)
+{
+    const int size = int(ProductPanelState::kBackgroundLookupFrom) + 10;
+    {
+        ProductPanel panel(nullptr, {});
+        panel.setProducts(bigCatalogue(size));
+        EXPECT_FALSE(panel.state().loaded());
+        EXPECT_FALSE(panel.grid()->isVisibleTo(&panel)) << "the loading state shows meanwhile";
+        ASSERT_TRUE(processEventsUntil([&] { return panel.state().loaded(); }));
+        EXPECT_EQ(panel.model()->rowCount(), size);
+        EXPECT_TRUE(panel.grid()->isVisibleTo(&panel));
+    }
+    {
+        auto panel = std::make_unique<ProductPanel>(nullptr, ProductPanel::Hooks{});
+        panel->setProducts(bigCatalogue(size));
+        panel.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents(); // a hand-over to the freed panel would crash here
     }
 }
 

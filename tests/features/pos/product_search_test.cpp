@@ -384,3 +384,139 @@ TEST(ProductGridRules, TilesFitTheWidthAndTheBadgeCountsWholeUnits)
 }
 
 } // namespace
+
+namespace {
+
+// A big catalogue's look-ups are made by a builder the test runs by hand, so what the till
+// shows while one is being made, and after, can be checked step by step.
+class BackgroundLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProductPanelState::Hooks hooks;
+        hooks.onListChanged = [this] { ++m_listChanges; };
+        m_state.setHooks(std::move(hooks));
+        m_state.setLookupBuilder([this](std::function<ProductPanelState::Lookup()> make,
+                                        std::function<ProductPanelState::Lookup(ProductPanelState::Lookup)> take) {
+            m_jobs.push_back({std::move(make), std::move(take)});
+        });
+    }
+
+    static Product item(int n, const QString& name = {})
+    {
+        Product p;
+        p.id = QStringLiteral("p%1").arg(n, 5, 10, QLatin1Char('0'));
+        p.nameEn = name.isEmpty() ? QStringLiteral("Item %1").arg(n, 5, 10, QLatin1Char('0')) : name;
+        p.barcode = QStringLiteral("99%1").arg(n, 6, 10, QLatin1Char('0'));
+        p.quantity = 1;
+        return p;
+    }
+    static QList<Product> catalogue(int size)
+    {
+        QList<Product> products;
+        for (int n = 0; n < size; ++n)
+            products.append(item(n));
+        return products;
+    }
+    void runJob(std::size_t index)
+    {
+        auto job = std::move(m_jobs.at(index));
+        m_returned = job.take(job.make());
+    }
+    static QStringList ids(const QList<Product>& products)
+    {
+        QStringList out;
+        for (const Product& p : products)
+            out << p.id;
+        return out;
+    }
+
+    struct Job {
+        std::function<ProductPanelState::Lookup()> make;
+        std::function<ProductPanelState::Lookup(ProductPanelState::Lookup)> take;
+    };
+    ProductPanelState::Lookup m_returned;
+    ProductPanelState m_state;
+    std::vector<Job> m_jobs;
+    int m_listChanges = 0;
+};
+
+TEST_F(BackgroundLookupTest, ABigListIsMadeAwayAndTheShownOneServesMeanwhile)
+{
+    const int size = int(ProductPanelState::kBackgroundLookupFrom);
+    m_state.setProducts(catalogue(size));
+    ASSERT_EQ(m_jobs.size(), 1u);
+    EXPECT_FALSE(m_state.loaded()) << "the till shows its loading state until the list is made";
+    runJob(0);
+    ASSERT_TRUE(m_state.loaded());
+    EXPECT_EQ(m_state.allProducts().size(), size);
+    EXPECT_EQ(m_listChanges, 1);
+
+    // A new product moves the others: the list is made again, away; the old one still answers.
+    const Product added = item(size, QStringLiteral("Apple"));
+    EXPECT_FALSE(m_state.patchProducts({added.id}, {added}).has_value());
+    ASSERT_EQ(m_jobs.size(), 2u);
+    EXPECT_TRUE(m_state.makingList());
+    EXPECT_EQ(m_state.allProducts().size(), size);
+    EXPECT_TRUE(m_state.matches(QStringLiteral("Apple")).isEmpty());
+    EXPECT_EQ(ids(m_state.matches(*item(7).barcode)), QStringList{item(7).id});
+
+    // Deliveries meanwhile wait, in order: a price, then the new product's rename.
+    Product pricier = item(3);
+    pricier.sellingPrice = 12.5;
+    Product renamed = added;
+    renamed.nameEn = QStringLiteral("Zucchini");
+    EXPECT_EQ(m_state.patchProducts({pricier.id}, {pricier}), QList<int>());
+    EXPECT_EQ(m_state.patchProducts({renamed.id}, {renamed}), QList<int>());
+    EXPECT_EQ(m_state.allProducts()[3].sellingPrice, item(3).sellingPrice) << "nothing changes before the list is in";
+
+    runJob(1); // the list with Apple; the rename waits for one more list
+    EXPECT_EQ(m_returned.all.size(), size) << "the replaced list goes back to be freed away";
+    ASSERT_EQ(m_jobs.size(), 3u);
+    EXPECT_TRUE(m_state.makingList());
+    EXPECT_EQ(m_state.allProducts().first().nameEn, QStringLiteral("Apple"));
+    runJob(2);
+    EXPECT_FALSE(m_state.makingList());
+    EXPECT_EQ(m_listChanges, 3);
+
+    // The same deliveries taken at once give the same list.
+    ProductPanelState direct;
+    direct.setProducts(catalogue(size));
+    direct.patchProducts({added.id}, {added});
+    direct.patchProducts({pricier.id}, {pricier});
+    direct.patchProducts({renamed.id}, {renamed});
+    EXPECT_EQ(ids(m_state.allProducts()), ids(direct.allProducts()));
+    EXPECT_EQ(m_state.allProducts().last().nameEn, QStringLiteral("Zucchini"));
+    const qsizetype at = ids(m_state.allProducts()).indexOf(pricier.id);
+    EXPECT_EQ(m_state.allProducts()[at].sellingPrice, 12.5);
+    EXPECT_EQ(ids(m_state.matches(QStringLiteral("zucchini"))), QStringList{renamed.id});
+}
+
+TEST_F(BackgroundLookupTest, AWholeListSupersedesOneBeingMadeAndSmallListsAreTakenAtOnce)
+{
+    m_state.setProducts(catalogue(int(ProductPanelState::kBackgroundLookupFrom) + 5));
+    ASSERT_EQ(m_jobs.size(), 1u);
+    m_state.setProducts(catalogue(3)); // small: taken at once
+    EXPECT_EQ(m_jobs.size(), 1u);
+    EXPECT_EQ(m_state.allProducts().size(), 3);
+    runJob(0); // the older, bigger list arrives late and is dropped
+    EXPECT_EQ(m_returned.all.size(), ProductPanelState::kBackgroundLookupFrom + 5);
+    EXPECT_EQ(m_state.allProducts().size(), 3);
+    EXPECT_FALSE(m_state.makingList());
+    EXPECT_EQ(m_listChanges, 0);
+
+    // A big list being made, then a patch, then a whole list: the patch is dropped with the old list.
+    m_state.setProducts(catalogue(int(ProductPanelState::kBackgroundLookupFrom)));
+    Product renamed = item(1, QStringLiteral("Renamed"));
+    m_state.patchProducts({renamed.id}, {renamed});
+    m_state.setProducts(catalogue(int(ProductPanelState::kBackgroundLookupFrom)));
+    ASSERT_EQ(m_jobs.size(), 3u);
+    runJob(1);
+    EXPECT_TRUE(m_state.makingList());
+    runJob(2);
+    EXPECT_FALSE(m_state.makingList());
+    EXPECT_TRUE(m_state.matches(QStringLiteral("Renamed")).isEmpty());
+    EXPECT_EQ(m_listChanges, 1);
+}
+
+} // namespace
