@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
+#include "database/row_counts.h"
 #include "database/schema_upgrade.h"
 
 #include <QFile>
@@ -123,6 +124,7 @@ void AppDatabase::migrate()
         // rewritten lines behind the triggers' back.
         ensureLedgerDayTotals(*this, stored != kSchemaVersion);
         ensurePartyLedgerDayTotals(*this, stored != kSchemaVersion);
+        ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));

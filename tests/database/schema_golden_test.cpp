@@ -22,7 +22,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     ASSERT_EQ(golden.size(), 96);
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
-                                           "('ledger_day_totals', 'party_ledger_day_totals') AND name NOT GLOB "
+                                           "('ledger_day_totals', 'party_ledger_day_totals', 'product_imei_status_counts') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -41,7 +41,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         db().migrate();
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
-    EXPECT_EQ(db().tablesOnDisk().size(), 106); // the registry, the two search indexes and the two running totals
+    EXPECT_EQ(db().tablesOnDisk().size(), 107); // the registry, the two search indexes, the two running totals and a count
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -124,6 +124,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "entity_id TEXT NOT NULL, currency_id TEXT NOT NULL, day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, "
         "credit REAL NOT NULL DEFAULT 0.0, row_count INTEGER NOT NULL DEFAULT 0, "
         "PRIMARY KEY (tenant_id, entity_type, entity_id, currency_id, day))",
+        "table|product_imei_status_counts|CREATE TABLE product_imei_status_counts (tenant_id TEXT NOT NULL, status TEXT NOT "
+        "NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, status))",
         "table|products_search|CREATE VIRTUAL TABLE products_search USING fts5(name_en, name_ar, sku, barcode, custom_field1, "
         "custom_field2, custom_field3, content = 'products', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)",
         "table|products_search_config|CREATE TABLE 'products_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
@@ -141,6 +143,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|party_ledger_day_totals_delete|currency_ledger_entries",
         "trigger|party_ledger_day_totals_insert|currency_ledger_entries",
         "trigger|party_ledger_day_totals_update|currency_ledger_entries",
+        "trigger|product_imei_status_counts_delete|product_imeis",
+        "trigger|product_imei_status_counts_insert|product_imeis",
+        "trigger|product_imei_status_counts_update|product_imeis",
         "trigger|products_search_delete|products",
         "trigger|products_search_insert|products",
         "trigger|products_search_update|products",

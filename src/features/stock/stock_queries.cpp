@@ -5,6 +5,7 @@
 #include "base/page_slice.h"
 #include "base/reference_labels.h"
 #include "database/app_database.h"
+#include "database/row_counts.h"
 #include "domain/reports/report_format.h"
 #include "domain/stock/bound_lists.h"
 #include "domain/stock/stock_ledger.h"
@@ -432,14 +433,20 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         filterArgs.emplace_back(tenantId);
         filterArgs.emplace_back(pattern);
     }
-    SqlArgs countArgs{tenantId};
-    for (const QString& status : std::as_const(statuses))
-        countArgs.emplace_back(status);
-    countArgs.insert(countArgs.end(), filterArgs.begin(), filterArgs.end());
-    const SqlResult counted = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM product_imeis i WHERE i.tenant_id = ? AND i.status IN (")
-                                                  + placeholders(statuses.size()) + QLatin1Char(')') + filters,
-                                              countArgs);
-    page.total = counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
+    if (filters.isEmpty()) {
+        // A tab's whole list: its count is kept by the database, as walking the index of
+        // most numbers ever sold takes longer than the page.
+        page.total = int(countedRows(db, imeiStatusCounts(), {tenantId}, statuses));
+    } else {
+        SqlArgs countArgs{tenantId};
+        for (const QString& status : std::as_const(statuses))
+            countArgs.emplace_back(status);
+        countArgs.insert(countArgs.end(), filterArgs.begin(), filterArgs.end());
+        const SqlResult counted = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM product_imeis i WHERE i.tenant_id = ? AND i.status IN (")
+                                                      + placeholders(statuses.size()) + QLatin1Char(')') + filters,
+                                                  countArgs);
+        page.total = counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
+    }
     page.pageCount = std::max(1, (page.total + PageSlice<int>::kPageSize - 1) / PageSlice<int>::kPageSize);
     page.page = std::clamp(query.page, 0, page.pageCount - 1);
     if (page.total == 0)

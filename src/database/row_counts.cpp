@@ -1,0 +1,118 @@
+#include "database/row_counts.h"
+
+#include "base/log.h"
+#include "database/app_database.h"
+
+namespace {
+
+// Every name below comes from the fixed definitions of this file, never from input.
+QString columnList(const RowCounts& counts, const QString& prefix = {})
+{
+    QStringList out;
+    for (const QString& column : counts.columns)
+        out << prefix + column;
+    return out.join(QStringLiteral(", "));
+}
+
+QString matching(const RowCounts& counts, const QString& row)
+{
+    QStringList out;
+    for (const QString& column : counts.columns)
+        out << column + QStringLiteral(" = ") + row + u'.' + column;
+    return out.join(QStringLiteral(" AND "));
+}
+
+QString addRow(const RowCounts& counts, const QString& row)
+{
+    return QStringLiteral("INSERT INTO %1 (%2, n) VALUES (%3, 1) ON CONFLICT (%2) DO UPDATE SET n = n + 1;")
+        .arg(counts.name, columnList(counts), columnList(counts, row + u'.'));
+}
+
+QString removeRow(const RowCounts& counts, const QString& row)
+{
+    return QStringLiteral("UPDATE %1 SET n = n - 1 WHERE %2;").arg(counts.name, matching(counts, row));
+}
+
+struct Trigger {
+    QString name;
+    QString event;
+    QString body;
+};
+
+std::vector<Trigger> triggersOf(const RowCounts& counts)
+{
+    return {
+        {counts.name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + counts.table,
+         addRow(counts, QStringLiteral("NEW"))},
+        {counts.name + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + counts.table,
+         removeRow(counts, QStringLiteral("OLD"))},
+        {counts.name + QStringLiteral("_update"),
+         QStringLiteral("AFTER UPDATE OF %1 ON %2").arg(columnList(counts), counts.table),
+         removeRow(counts, QStringLiteral("OLD")) + u' ' + addRow(counts, QStringLiteral("NEW"))},
+    };
+}
+
+QString marks(qsizetype count)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < count; ++i)
+        out << QStringLiteral("?");
+    return out.join(u',');
+}
+
+} // namespace
+
+const RowCounts& imeiStatusCounts()
+{
+    static const RowCounts counts{QStringLiteral("product_imei_status_counts"), QStringLiteral("product_imeis"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("status")}};
+    return counts;
+}
+
+void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
+{
+    const std::vector<Trigger> triggers = triggersOf(counts);
+    SqlArgs names{counts.name};
+    for (const Trigger& trigger : triggers)
+        names.push_back(trigger.name);
+    const qint64 present
+        = db.customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'trigger') AND name IN (%1)")
+                              .arg(marks(qsizetype(names.size()))),
+                          names)
+              .scalar()
+              .toInt();
+    if (present == qint64(names.size()) && !rebuild)
+        return;
+    QStringList typed;
+    for (const QString& column : counts.columns)
+        typed << column + QStringLiteral(" TEXT NOT NULL");
+    db.executor().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (%3))")
+                              .arg(counts.name, typed.join(QStringLiteral(", ")), columnList(counts)));
+    for (const Trigger& trigger : triggers)
+        db.executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 FOR EACH ROW BEGIN %3 END")
+                                  .arg(trigger.name, trigger.event, trigger.body));
+    // What changed while a trigger was missing is unknown: the rows are counted again.
+    db.executor().execute(QStringLiteral("DELETE FROM %1").arg(counts.name));
+    db.executor().execute(QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, count(*) FROM %3 GROUP BY %2")
+                              .arg(counts.name, columnList(counts), counts.table));
+    if (present > 0 && present < qint64(names.size()))
+        logDebug("AppDatabase", QStringLiteral("the counts of %1 were incomplete and were made again").arg(counts.table));
+}
+
+qint64 countedRows(AppDatabase& db, const RowCounts& counts, const SqlArgs& leadingValues,
+                   const QStringList& nextColumnValues)
+{
+    QStringList where;
+    SqlArgs args = leadingValues;
+    const qsizetype bound = qsizetype(leadingValues.size());
+    for (qsizetype i = 0; i < bound && i < counts.columns.size(); ++i)
+        where << counts.columns[i] + QStringLiteral(" = ?");
+    if (!nextColumnValues.isEmpty() && bound < counts.columns.size()) {
+        where << counts.columns[bound] + QStringLiteral(" IN (") + marks(nextColumnValues.size()) + u')';
+        for (const QString& value : nextColumnValues)
+            args.emplace_back(value);
+    }
+    const QString sql = QStringLiteral("SELECT IFNULL(SUM(n), 0) FROM ") + counts.name
+        + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    return db.customSelect(sql, args).scalar().toInt();
+}

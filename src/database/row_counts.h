@@ -1,0 +1,30 @@
+#pragma once
+
+#include "database/sql_value.h"
+
+#include <QString>
+#include <QStringList>
+
+class AppDatabase;
+
+// The number of a table's rows per value of a few columns, kept by triggers in the transaction
+// of every change, whoever writes. A list whose pager needs the exact count of a million rows
+// reads one row instead of walking an index. Local derived data like the journal's totals: not
+// in the registry, never synchronised or exported.
+struct RowCounts {
+    QString name;        // the counting table, also the triggers' prefix
+    QString table;       // the counted table
+    QStringList columns; // the columns counted by, none of them nullable
+};
+
+// The IMEI register's numbers per tenant and status.
+const RowCounts& imeiStatusCounts();
+
+// Creates the counting table and its triggers where missing. When any of them was missing, or
+// when rebuild is set, the rows are counted again.
+void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild);
+
+// The rows whose first columns hold `leadingValues` (in order) and whose next column holds one
+// of `nextColumnValues` (none: that column is not looked at).
+qint64 countedRows(AppDatabase& db, const RowCounts& counts, const SqlArgs& leadingValues,
+                   const QStringList& nextColumnValues);
