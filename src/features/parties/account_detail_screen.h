@@ -10,6 +10,8 @@
 #include <optional>
 
 class FiscalYearFilterBar;
+class QDialog;
+struct InvoicePrintRef;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -25,6 +27,18 @@ public:
         std::function<bool(QWidget* parent, const QString& message, const QString& title)> confirmDelete;
         // Edits the account (the dialog and its save); true when saved.
         std::function<bool(QWidget* parent)> edit;
+        // Runs a dialog of the page and answers its result; the tests answer for the user.
+        std::function<int(QDialog& dialog)> runDialog;
+        // Opens a link in the system's handler; false when it could not.
+        std::function<bool(const QString& link)> openUrl;
+        // The attachments dialog's file dialogs and the system's file handler.
+        std::function<QString(QWidget* parent)> pickAttachment;
+        std::function<QString(QWidget* parent, const QString& suggestedName)> saveAttachmentAs;
+        std::function<bool(const QString& path)> openFile;
+        // The temporary folder opened attachments go under; the system's when empty.
+        QString tempRoot;
+        // What prints read: the open file, its translations and languages.
+        std::function<InvoicePrintRef()> printRef;
     };
 
     AccountDetailScreen(PartiesEnvironment env, QString entityType, QString accountId, QString module, Hooks hooks = {},
@@ -36,6 +50,16 @@ public:
     void toggle(const QString& column);
     void pressEdit();
     void pressDelete();
+
+    // The dialogs of the page; each tests its right first and writes only after it closed.
+    void creditLimitDialog();
+    void addCurrencyDialog();
+    void attachmentsDialog();
+    void transferDialog();
+    void balanceDialog();
+    void messageDialog();
+    // Opens the click-to-chat link with the phone's digits (none: the user picks the chat).
+    void openWhatsApp(const std::optional<QString>& phone, const QString& text);
 
     QPushButton* button(const QString& name) const;
     QLabel* label(const QString& name) const;
