@@ -381,34 +381,20 @@ void AccountDetailScreen::pressDelete()
 
 void AccountDetailScreen::creditLimitDialog()
 {
-    AccountDetailState& s = *m_state;
-    if (!s.env().permissions || !guardPermission(*s.env().permissions, PermAction::edit, s.module()))
-        return;
-    CurrencyAmountDialogState dialogState(s.env(), CurrencyAmountDialogState::Purpose::creditLimit, s.entityType(), s.accountId());
-    if (!dialogState.load()) {
-        AppNotify::info(t(QStringLiteral("noCurrenciesConfigured")));
-        return;
-    }
-    const QPointer<AccountDetailScreen> alive(this);
-    CurrencyAmountDialog dialog(dialogState, this);
-    if (m_hooks.runDialog(dialog) != QDialog::Accepted)
-        return;
-    const CurrencyAmountDialogState::Result result = dialogState.save();
-    // The credit-limit card shows the stored rows; a rebuild reads them again.
-    if (!alive)
-        return;
-    if (result.outcome == CurrencyAmountDialogState::Outcome::failed)
-        AppNotify::error(result.error);
-    else
-        rebuild();
+    currencyAmountDialog(CurrencyAmountDialogState::Purpose::creditLimit);
 }
 
 void AccountDetailScreen::addCurrencyDialog()
 {
+    currencyAmountDialog(CurrencyAmountDialogState::Purpose::balanceAdjustment);
+}
+
+void AccountDetailScreen::currencyAmountDialog(CurrencyAmountDialogState::Purpose purpose)
+{
     AccountDetailState& s = *m_state;
     if (!s.env().permissions || !guardPermission(*s.env().permissions, PermAction::edit, s.module()))
         return;
-    CurrencyAmountDialogState dialogState(s.env(), CurrencyAmountDialogState::Purpose::balanceAdjustment, s.entityType(), s.accountId());
+    CurrencyAmountDialogState dialogState(s.env(), purpose, s.entityType(), s.accountId());
     if (!dialogState.load()) {
         AppNotify::info(t(QStringLiteral("noCurrenciesConfigured")));
         return;
@@ -420,6 +406,7 @@ void AccountDetailScreen::addCurrencyDialog()
     const CurrencyAmountDialogState::Result result = dialogState.save();
     if (!alive)
         return;
+    // The limits card and the ledger show the stored rows; a rebuild reads them again.
     if (result.outcome == CurrencyAmountDialogState::Outcome::failed)
         AppNotify::error(result.error);
     else if (result.outcome == CurrencyAmountDialogState::Outcome::saved)

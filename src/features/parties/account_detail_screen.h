@@ -2,6 +2,7 @@
 
 #include "features/parties/account_detail_state.h"
 #include "features/parties/account_password_prompt_state.h"
+#include "features/parties/currency_amount_dialog_state.h"
 
 #include <QWidget>
 
@@ -65,6 +66,8 @@ public:
     QLabel* label(const QString& name) const;
 
 private:
+    void currencyAmountDialog(CurrencyAmountDialogState::Purpose purpose);
+
     std::unique_ptr<AccountDetailState> m_state;
     Hooks m_hooks;
     std::optional<FiscalYear> m_year;
