@@ -47,20 +47,21 @@ QString moneyText(const QString& symbol, const QString& digits, bool rtl)
     return leftToRightRun(text + digits, rtl);
 }
 
-pdf::Node partyBox(const BalanceStatementParty& party, const Lookup& tr)
+pdf::Node partyBox(const BalanceStatementParty& party, const Lookup& tr, bool rtl)
 {
     const pdf::Node badge = pdf::box(plain(party.typeLabel, 8, true, QColor(0x00, 0x69, 0x5C)),
                                      {.fill = QColor(0xB2, 0xDF, 0xDB), .radius = 3, .padding = pdf::Sides::symmetric(6, 2)});
     std::vector<pdf::Node> lines{
         pdf::row({pdf::Item(plain(party.name, 13, true)), pdf::Item(pdf::space(0, 8)), pdf::Item(badge)}, {.cross = pdf::Cross::Center}),
         pdf::space(4)};
-    const auto add = [&](const QString& key, const QString& english, const std::optional<QString>& value) {
+    // A phone or an e-mail keeps its own order in a right-to-left print; an address may be Dari.
+    const auto add = [&](const QString& key, const QString& english, const std::optional<QString>& value, bool latin) {
         if (value && !value->isEmpty())
-            lines.push_back(plain(tr(key, english) + QStringLiteral(": ") + *value, 9.5));
+            lines.push_back(plain(tr(key, english) + QStringLiteral(": ") + (latin ? leftToRightRun(*value, rtl) : *value), 9.5));
     };
-    add(QStringLiteral("phone"), QStringLiteral("Phone"), party.phone);
-    add(QStringLiteral("email"), QStringLiteral("Email"), party.email);
-    add(QStringLiteral("address"), QStringLiteral("Address"), party.address);
+    add(QStringLiteral("phone"), QStringLiteral("Phone"), party.phone, true);
+    add(QStringLiteral("email"), QStringLiteral("Email"), party.email, true);
+    add(QStringLiteral("address"), QStringLiteral("Address"), party.address, false);
     return pdf::box(pdf::column(std::move(lines), {.cross = pdf::Cross::Start}),
                     {.fill = QColor(0xF5, 0xF5, 0xF5), .radius = 4, .padding = pdf::Sides::all(10)});
 }
@@ -95,7 +96,7 @@ QByteArray buildBalancePdf(const BalanceStatementParty& party, const PageFormat&
         pdf::space(10),
         rule(ruleGrey),
         pdf::space(10),
-        partyBox(party, tr),
+        partyBox(party, tr, rtl),
         pdf::space(16),
     };
     if (balances.empty()) {

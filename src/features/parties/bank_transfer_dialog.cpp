@@ -19,6 +19,7 @@ BankTransferDialog::BankTransferDialog(BankTransferState& state, QWidget* parent
 {
     setObjectName(QStringLiteral("bankTransferDialog"));
     setWindowTitle(kv::t(QStringLiteral("transferBetweenBanks")));
+    setMinimumWidth(340);
     setMaximumWidth(380);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(12);

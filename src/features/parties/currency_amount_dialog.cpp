@@ -18,6 +18,7 @@ CurrencyAmountDialog::CurrencyAmountDialog(CurrencyAmountDialogState& state, QWi
     const bool limit = state.purpose() == CurrencyAmountDialogState::Purpose::creditLimit;
     setObjectName(limit ? QStringLiteral("creditLimitDialog") : QStringLiteral("addCurrencyDialog"));
     setWindowTitle(kv::t(state.titleKey()));
+    setMinimumWidth(340);
     setMaximumWidth(380);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(12);
