@@ -14,6 +14,7 @@ BalanceStatementPrint balanceStatementPrint(const BalanceStatementParty& party, 
     };
     print.fileName = balanceStatementFileName(party.name);
     print.shareText = kv::t(QStringLiteral("balanceStatementShareText"), {{QStringLiteral("name"), party.name}});
+    print.preview.languageLabel = kv::t(QStringLiteral("reportLanguage"));
     print.preview.shareFailureText = [](const QString& error) {
         return kv::t(QStringLiteral("couldNotShareBalanceStatement"), {{QStringLiteral("error"), error}});
     };

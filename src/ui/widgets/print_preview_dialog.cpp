@@ -186,8 +186,14 @@ void PrintPreviewDialog::buildHeader(const QIcon& icon, const QString& title)
     if (m_scale)
         m_controlsLayout->addWidget(m_scale);
     m_controlsLayout->addWidget(m_marginButton);
-    if (m_language)
+    if (m_language) {
+        if (!m_options.languageLabel.isEmpty()) {
+            auto* caption = new QLabel(m_options.languageLabel, m_controls);
+            caption->setObjectName(QStringLiteral("languageLabel"));
+            m_controlsLayout->addWidget(caption);
+        }
         m_controlsLayout->addWidget(m_language);
+    }
     m_controlsLayout->addWidget(shareButton);
     m_controlsLayout->addWidget(m_format);
     m_controlsLayout->addWidget(m_orientation);

@@ -32,6 +32,8 @@ struct PrintPreviewOptions {
     // The message of a share that failed, given the error's text; "Could not share: " and the
     // text when absent.
     std::function<QString(const QString& error)> shareFailureText;
+    // A caption before the language choice, when the choice is shown; none when empty.
+    QString languageLabel;
 };
 
 // What the dialog reads of the application: the open file, the interface language, the tenant.

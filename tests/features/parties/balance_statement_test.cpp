@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -192,6 +193,7 @@ TEST_F(BalanceStatementTest, ThePreviewOffersLanguagesAndSharesAnA4Copy)
     activeLanguages({QStringLiteral("fa")});
     auto single = makeBalanceStatementDialog(&host, env(), p, [this] { return ref(); });
     EXPECT_FALSE(single->findChild<QComboBox*>(QStringLiteral("languageDropdown")));
+    EXPECT_FALSE(single->findChild<QLabel*>(QStringLiteral("languageLabel")));
     EXPECT_EQ(single->state().language(), QStringLiteral("fa"));
     EXPECT_EQ(single->size(), QSize(900, 720));
 
@@ -200,6 +202,8 @@ TEST_F(BalanceStatementTest, ThePreviewOffersLanguagesAndSharesAnA4Copy)
     auto* languages = dialog->findChild<QComboBox*>(QStringLiteral("languageDropdown"));
     ASSERT_TRUE(languages);
     EXPECT_EQ(languages->count(), 3);
+    ASSERT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("languageLabel")));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("languageLabel"))->text(), QStringLiteral("Report Language"));
     EXPECT_EQ(dialog->state().language(), QStringLiteral("en"));
 
     // Landscape A5, then another language: back to A4 portrait in that language.
