@@ -97,6 +97,8 @@ void SyncWorker::start()
 {
     if (m_db || m_api)
         throw std::logic_error("The sync worker is already started.");
+    if (!m_boot.dbServer)
+        throw std::invalid_argument("No business database is open.");
     // Built on this thread, so the table changes of the interface side arrive on this loop.
     m_db = interfaceDatabaseOver(m_boot.dbServer);
     m_api = std::make_unique<WorkerApiClient>(m_boot.credentials, *m_db, *m_timers);
@@ -106,6 +108,11 @@ void SyncWorker::start()
 void SyncWorker::run()
 {
     start();
+    readCommands();
+}
+
+void SyncWorker::readCommands()
+{
     m_loop = std::make_unique<QEventLoop>();
     if (!m_stopping)
         m_loop->exec();
@@ -343,10 +350,13 @@ void SyncWorker::jobPriorityPull()
         takePriorityRequest();
 }
 
-void syncWorkerMain(SyncWorkerBoot boot, std::shared_ptr<SyncTimers> timers)
+void syncWorkerMain(SyncWorkerBoot boot, std::function<void(const SyncCommandPort&)> onStarted, std::shared_ptr<SyncTimers> timers)
 {
     SyncWorker worker(std::move(boot), std::move(timers));
-    worker.run();
+    worker.start();
+    if (onStarted)
+        onStarted(worker.commandPort());
+    worker.readCommands();
 }
 
 SyncWorkerThread::SyncWorkerThread(SyncWorkerBoot boot, QObject* parent)
@@ -356,10 +366,22 @@ SyncWorkerThread::SyncWorkerThread(SyncWorkerBoot boot, QObject* parent)
     setObjectName(QStringLiteral("sync-worker"));
 }
 
+void SyncWorkerThread::requestStop()
+{
+    std::lock_guard lock(m_mutex);
+    m_stopRequested = true;
+    m_commands.send(ShutdownCmd{});
+}
+
 void SyncWorkerThread::run()
 {
     try {
-        syncWorkerMain(m_boot);
+        syncWorkerMain(m_boot, [this](const SyncCommandPort& port) {
+            std::lock_guard lock(m_mutex);
+            m_commands = port;
+            if (m_stopRequested)
+                m_commands.send(ShutdownCmd{});
+        });
     } catch (const std::exception& error) {
         logWarning("Sync", QStringLiteral("the sync worker ended with an error: %1").arg(QString::fromUtf8(error.what())));
         emit failed(QString::fromUtf8(error.what()));

@@ -63,8 +63,11 @@ public:
     // Opens the database client, builds the HTTP client and sends the command port: the
     // worker's first message. A failure here is the worker's failure.
     void start();
-    // start(), then reads commands until shutdown, then closes the database client.
+    // start(), then readCommands().
     void run();
+    // Reads commands until shutdown, then closes the database client.
+    void readCommands();
+    SyncCommandPort commandPort() const { return m_inbox->sendPort(); }
     // The commands as the inbox hands them over, one at a time.
     void handle(const SyncCommand& command);
 
@@ -150,7 +153,9 @@ private:
 };
 
 // The worker's entry: builds a worker from boot and runs it on the calling thread until shutdown.
-void syncWorkerMain(SyncWorkerBoot boot, std::shared_ptr<SyncTimers> timers = nullptr);
+// onStarted receives the worker's command port once the worker has sent it to the interface.
+void syncWorkerMain(SyncWorkerBoot boot, std::function<void(const SyncCommandPort&)> onStarted = {},
+                    std::shared_ptr<SyncTimers> timers = nullptr);
 
 // The worker's own thread, named "sync-worker". finished() is the exit notice; failed() carries
 // the text of an error that ended the worker.
@@ -158,6 +163,8 @@ class SyncWorkerThread : public QThread {
     Q_OBJECT
 public:
     explicit SyncWorkerThread(SyncWorkerBoot boot, QObject* parent = nullptr);
+    // Asks the worker to shut down, also before it has sent its port. Any thread.
+    void requestStop();
 
 signals:
     void failed(const QString& error);
@@ -167,4 +174,7 @@ protected:
 
 private:
     SyncWorkerBoot m_boot;
+    std::mutex m_mutex;
+    SyncCommandPort m_commands;
+    bool m_stopRequested = false;
 };

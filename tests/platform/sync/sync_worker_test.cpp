@@ -1,6 +1,7 @@
 #include "sync_worker_fixture.h"
 
 #include "platform/api/api_transport_exception.h"
+#include "platform/sync/sync_worker_connection.h"
 
 #include <QSignalSpy>
 
@@ -337,29 +338,19 @@ TEST_F(SyncWorkerTest, TableChangesTravelBothWays)
 }
 
 // The worker on its own thread, as the interface starts it.
-TEST_F(SyncWorkerTest, WorkerThreadAnswersWithItsPortThenTakesCommandsInOrder)
+TEST_F(SyncWorkerTest, CommandsAskedForBeforeTheWorkerIsReadyArriveInOrder)
 {
     addRecord(QStringLiteral("a"));
-    std::vector<SyncCommand> waiting{InitialSyncCmd{}, SchedulePushCmd{}, SyncNowCmd{}};
-    bool portFirst = false;
     std::vector<SyncStateSnapshot> seen;
-    SyncCommandPort port;
-    ReceivePort<SyncWorkerMessage> interfacePort([&](const SyncWorkerMessage& message) {
-        if (const auto* commandPort = std::get_if<SyncCommandPort>(&message)) {
-            portFirst = seen.empty();
-            port = *commandPort;
-            for (const SyncCommand& command : std::exchange(waiting, {}))
-                port.send(command);
-        } else {
-            seen.push_back(std::get<SyncStateSnapshot>(message));
-        }
-    });
-    SyncWorkerThread thread(SyncWorkerBoot{interfacePort.sendPort(), business, credentials()});
-    EXPECT_EQ(thread.objectName(), QStringLiteral("sync-worker"));
-    QSignalSpy failed(&thread, &SyncWorkerThread::failed);
-    thread.start();
+    SyncWorkerConnection connection(business, credentials(), [&](const SyncStateSnapshot& report) { seen.push_back(report); });
+    QSignalSpy ended(&connection, &SyncWorkerConnection::ended);
+    QSignalSpy failed(&connection, &SyncWorkerConnection::failed);
+    EXPECT_FALSE(connection.ready());
+    connection.send(InitialSyncCmd{});
+    connection.send(SchedulePushCmd{});
+    connection.send(SyncNowCmd{});
     ASSERT_TRUE(processEventsUntil([&] { return seen.size() >= 4; }));
-    EXPECT_TRUE(portFirst);
+    EXPECT_TRUE(connection.ready());
     EXPECT_EQ(seen[0].status, QStringLiteral("syncing"));
     EXPECT_FALSE(seen[0].criticalReady);
     EXPECT_EQ(seen[1].message, QStringLiteral("Sync complete"));
@@ -368,24 +359,44 @@ TEST_F(SyncWorkerTest, WorkerThreadAnswersWithItsPortThenTakesCommandsInOrder)
     EXPECT_EQ(service.pushes().size(), 1u);
     EXPECT_EQ(row(QStringLiteral("a")).status, QStringLiteral("synced"));
 
-    port.send(ShutdownCmd{});
-    ASSERT_TRUE(processEventsUntil([&] { return thread.isFinished(); }));
+    connection.stop();
+    ASSERT_TRUE(processEventsUntil([&] { return ended.count() == 1; }));
+    EXPECT_FALSE(connection.running());
     EXPECT_EQ(failed.count(), 0);
     settle();
     EXPECT_EQ(seen.size(), 4u) << "no farewell message";
 }
 
+TEST_F(SyncWorkerTest, WorkerStoppedBeforeItIsReadyEndsWithoutRunningWhatWaited)
+{
+    addRecord(QStringLiteral("a"));
+    int reports = 0;
+    SyncWorkerConnection connection(business, credentials(), [&](const SyncStateSnapshot&) { ++reports; });
+    QSignalSpy ended(&connection, &SyncWorkerConnection::ended);
+    connection.send(SyncNowCmd{});
+    connection.stop();
+    connection.send(SyncNowCmd{});
+    ASSERT_TRUE(processEventsUntil([&] { return ended.count() == 1; }));
+    settle();
+    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(service.pushes().empty());
+}
+
 TEST_F(SyncWorkerTest, WorkerThatCannotStartReportsItsError)
 {
-    SyncCommandPort port;
-    ReceivePort<SyncWorkerMessage> interfacePort([&](const SyncWorkerMessage&) {});
-    SyncWorkerThread thread(SyncWorkerBoot{interfacePort.sendPort(), business, {QStringLiteral("http://cloud.example.com"), {}, {}}});
-    QSignalSpy failed(&thread, &SyncWorkerThread::failed);
-    thread.start();
-    ASSERT_TRUE(processEventsUntil([&] { return thread.isFinished(); }));
+    SyncWorkerConnection connection(business, {QStringLiteral("http://cloud.example.com"), {}, {}}, {});
+    QSignalSpy ended(&connection, &SyncWorkerConnection::ended);
+    QSignalSpy failed(&connection, &SyncWorkerConnection::failed);
+    ASSERT_TRUE(processEventsUntil([&] { return ended.count() == 1; }));
     settle();
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("The cloud service address must use https."));
+    EXPECT_FALSE(connection.ready());
+}
+
+TEST(SyncWorkerThreadTest, RunsAsTheSyncWorkerThread)
+{
+    EXPECT_EQ(SyncWorkerThread(SyncWorkerBoot{}).objectName(), QStringLiteral("sync-worker"));
 }
 
 } // namespace
