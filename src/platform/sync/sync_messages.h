@@ -137,6 +137,9 @@ struct SyncCredentials {
     std::optional<QString> bearerToken;
 };
 
+// The base URL of the cloud service's sync API, for SyncCredentials.baseUrl.
+QString cloudSyncBaseUrl();
+
 // The start argument of a new worker.
 struct SyncWorkerBoot {
     SendPort<SyncWorkerMessage> uiPort;

@@ -1,5 +1,6 @@
 #include "sync_worker_fixture.h"
 
+#include "platform/api/api_client.h"
 #include "platform/api/api_transport_exception.h"
 
 #include <QJsonObject>
@@ -124,6 +125,16 @@ TEST_F(SyncWorkerTest, UrlsJoinTheBaseAndThePathWithOneSlash)
                   .toString(QUrl::FullyEncoded),
               QStringLiteral("https://cloud.example.com/api/mobile/v1/sync/pull?deviceId=a%20b%26c&limit=1000"));
     EXPECT_FALSE(client.uri(QStringLiteral("/sync/pull"), {}).hasQuery());
+}
+
+TEST(SyncCredentialsTest, BaseUrlIsTheCloudServiceUnderTheApiPath)
+{
+    const QString url = cloudSyncBaseUrl();
+    EXPECT_TRUE(url.startsWith(QLatin1String("https://"))) << url.toStdString();
+    EXPECT_TRUE(url.endsWith(QLatin1String("/api/mobile/v1")));
+    EXPECT_FALSE(url.contains(QLatin1String("//api")));
+    EXPECT_EQ(ApiClient::baseUrlFor(QUrl(QStringLiteral("https://cloud.example.com/"))),
+              QStringLiteral("https://cloud.example.com/api/mobile/v1"));
 }
 
 TEST_F(SyncWorkerTest, OnlyHttpsOrTheLoopbackIsAccepted)
