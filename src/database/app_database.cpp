@@ -299,6 +299,9 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
+    // The push reads the oldest pending outbox rows batch after batch, and counts and revives by
+    // status; without this every batch walks the synced rows too, which grow without end.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sync_records_status ON sync_records (status, created_at)"));
     // Local look-ups of the book: an entry's lines, a tenant's entries by date, the rows of one
     // document (reversals find them by reference), and a party's ledger rows and balances.
     // Without them each of these reads the whole table.

@@ -98,7 +98,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_sales_invoices_list_order"),
                            QStringLiteral("idx_sales_returns_invoice"),
                            QStringLiteral("idx_stock_movements_product"),
-                           QStringLiteral("idx_stock_movements_reference")}));
+                           QStringLiteral("idx_stock_movements_reference"),
+                           QStringLiteral("idx_sync_records_status")}));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), 92);
 }
 
