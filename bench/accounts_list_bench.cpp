@@ -13,11 +13,18 @@ const QString kTenant = QStringLiteral("t1");
 const QStringList kTypes = {QStringLiteral("customer"), QStringLiteral("vendor"), QStringLiteral("bank"), QStringLiteral("cash"),
                             QStringLiteral("loan")};
 
-// One file per size, kept for the run: rows written directly, one ledger entry per account.
+// One file per size, kept for the run and closed when main ends: closed by a static
+// destructor it would come after the crypto library's exit cleanup and crash.
+std::map<int, std::unique_ptr<BenchBusiness>>& files()
+{
+    static std::map<int, std::unique_ptr<BenchBusiness>> kept;
+    return kept;
+}
+
+// Rows written directly, one ledger entry per account.
 BenchBusiness& accounts(int count)
 {
-    static std::map<int, std::unique_ptr<BenchBusiness>> files;
-    auto& file = files[count];
+    auto& file = files()[count];
     if (file)
         return *file;
     file = std::make_unique<BenchBusiness>();
@@ -107,4 +114,12 @@ BENCHMARK(BM_FirstPageByNameDesc)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMil
 BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPhone)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosedYearPage)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    files().clear();
+    return 0;
+}
