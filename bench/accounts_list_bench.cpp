@@ -74,6 +74,20 @@ void BM_FirstPageRowsByType(benchmark::State& state)
 void BM_Count(benchmark::State& state)
 {
     AppDatabase& db = *accounts(int(state.range(0))).db;
+    // The kept counts must say what counting the accounts says.
+    for (const QString& filter : {QStringLiteral("all"), QStringLiteral("customer"), QStringLiteral("blocked")}) {
+        const bool blocked = filter == QStringLiteral("blocked");
+        QString sql = QStringLiteral("SELECT count(*) FROM accounts WHERE tenant_id = ? AND is_deleted = 0 AND is_blocked = ?");
+        SqlArgs args{kTenant, qint64(blocked ? 1 : 0)};
+        if (filter == QStringLiteral("customer")) {
+            sql += QStringLiteral(" AND type = ?");
+            args.push_back(filter);
+        }
+        if (listedAccountsCount(db, kTenant, {.typeFilter = filter}) != db.customSelect(sql, args).scalar().toInt()) {
+            state.SkipWithError("the kept count differs from a count of the accounts");
+            return;
+        }
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(listedAccountsCount(db, kTenant, {}));
 }
