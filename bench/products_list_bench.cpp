@@ -11,11 +11,18 @@ namespace {
 
 const QString kTenant = QStringLiteral("t1");
 
-// One file per size, kept for the whole run: filling a million rows takes a while.
+// One file per size, kept for the whole run (filling a million rows takes a while) and closed
+// when main ends: closed by a static destructor it would come after the crypto library's exit
+// cleanup and crash.
+std::map<int, std::unique_ptr<BenchBusiness>>& files()
+{
+    static std::map<int, std::unique_ptr<BenchBusiness>> kept;
+    return kept;
+}
+
 BenchBusiness& catalogue(int products)
 {
-    static std::map<int, std::unique_ptr<BenchBusiness>> files;
-    auto& file = files[products];
+    auto& file = files()[products];
     if (file)
         return *file;
     file = std::make_unique<BenchBusiness>();
@@ -107,4 +114,12 @@ BENCHMARK(BM_SearchWithCounts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMill
 BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    files().clear();
+    return 0;
+}
