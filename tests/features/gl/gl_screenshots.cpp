@@ -174,6 +174,8 @@ int main(int argc, char** argv)
                 journal.showDetails(rows.front().entry);
             if (QDialog* dialog = journal.detailsDialog())
                 save(*dialog, folder, QStringLiteral("journal_details_%1.png").arg(code));
+            // The list under its dim, which a press closes the details through.
+            save(journal, folder, QStringLiteral("journal_details_dim_%1.png").arg(code));
         }
         {
             FiscalYearScreen hub(env);
