@@ -13,18 +13,10 @@ const QString kTenant = QStringLiteral("t1");
 const QStringList kTypes = {QStringLiteral("customer"), QStringLiteral("vendor"), QStringLiteral("bank"), QStringLiteral("cash"),
                             QStringLiteral("loan")};
 
-// One file per size, kept for the run and closed when main ends: closed by a static
-// destructor it would come after the crypto library's exit cleanup and crash.
-std::map<int, std::unique_ptr<BenchBusiness>>& files()
-{
-    static std::map<int, std::unique_ptr<BenchBusiness>> kept;
-    return kept;
-}
-
-// Rows written directly, one ledger entry per account.
+// One file per size, kept for the run: rows written directly, one ledger entry per account.
 BenchBusiness& accounts(int count)
 {
-    auto& file = files()[count];
+    auto& file = keptBenchBusinesses()[count];
     if (file)
         return *file;
     file = std::make_unique<BenchBusiness>();
@@ -131,9 +123,6 @@ BENCHMARK(BM_ClosedYearPage)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    files().clear();
-    return 0;
+    return runBenchmarksClosingFiles(argc, argv);
 }
+

@@ -11,18 +11,10 @@ namespace {
 
 const QString kTenant = QStringLiteral("t1");
 
-// One file per size, kept for the whole run (filling a million rows takes a while) and closed
-// when main ends: closed by a static destructor it would come after the crypto library's exit
-// cleanup and crash.
-std::map<int, std::unique_ptr<BenchBusiness>>& files()
-{
-    static std::map<int, std::unique_ptr<BenchBusiness>> kept;
-    return kept;
-}
-
+// One file per size, kept for the whole run: filling a million rows takes a while.
 BenchBusiness& catalogue(int products)
 {
-    auto& file = files()[products];
+    auto& file = keptBenchBusinesses()[products];
     if (file)
         return *file;
     file = std::make_unique<BenchBusiness>();
@@ -117,9 +109,6 @@ BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    files().clear();
-    return 0;
+    return runBenchmarksClosingFiles(argc, argv);
 }
+
