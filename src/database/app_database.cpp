@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 
 #include "base/log.h"
+#include "database/account_list_counts.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
@@ -125,6 +126,7 @@ void AppDatabase::migrate()
         ensureLedgerDayTotals(*this, stored != kSchemaVersion);
         ensurePartyLedgerDayTotals(*this, stored != kSchemaVersion);
         ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
+        ensureAccountListCounts(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
