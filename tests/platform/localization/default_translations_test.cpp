@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3305;
+const qsizetype entries = 3307;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
