@@ -3,6 +3,8 @@
 #include "base/money.h"
 #include "database/app_database.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -152,22 +154,44 @@ bool isCreditNormalEntityType(const QString& entityType)
 std::vector<ArApLedgerRow> loadArApLedgerRows(AppDatabase& db, const QString& tenantId, const QString& entityType,
                                               const QString& unknownPartyLabel)
 {
-    // Read in the order of the party ledger's statement index: no sort of its own.
+    // Read in the order of the party ledger's statement index, so there is no sort of its own.
+    // The direction comes as a number and each party's name once, not once a row: over a big
+    // ledger the texts made per row cost more than the reading.
+    const SqlArgs args{tenantId, entityType};
     const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT e.entity_id AS eid, e.entry_date AS d, e.direction AS dir, e.base_amount AS amt, "
-                       "COALESCE(a.name, ?) AS name FROM currency_ledger_entries e LEFT JOIN accounts a ON a.id = e.entity_id "
-                       "WHERE e.tenant_id = ? AND e.entity_type = ? ORDER BY e.entity_id, e.entry_date ASC, e.created_at ASC"),
-        {unknownPartyLabel, tenantId, entityType});
+        QStringLiteral("SELECT e.entity_id AS eid, e.entry_date AS d, "
+                       "CASE e.direction WHEN 'debit' THEN 1 WHEN 'credit' THEN 2 ELSE 0 END AS dir, e.base_amount AS amt "
+                       "FROM currency_ledger_entries e WHERE e.tenant_id = ? AND e.entity_type = ? "
+                       "ORDER BY e.entity_id, e.entry_date ASC, e.created_at ASC"),
+        args);
+    // Read after the rows: a party's account is written before its first ledger row.
+    const SqlResult accounts = db.customSelect(
+        QStringLiteral("SELECT a.id, a.name FROM accounts a WHERE a.id IN "
+                       "(SELECT e.entity_id FROM currency_ledger_entries e WHERE e.tenant_id = ? AND e.entity_type = ?)"),
+        args);
+    QHash<QString, QString> names;
+    names.reserve(static_cast<qsizetype>(accounts.rows.size()));
+    for (const auto& values : accounts.rows) {
+        if (!values[1].isNull())
+            names.insert(values[0].toText(), values[1].toText());
+    }
+
+    const QString debit = QStringLiteral("debit");
+    const QString credit = QStringLiteral("credit");
+    const QString other;
     std::vector<ArApLedgerRow> rows;
     rows.reserve(result.rows.size());
+    QString party;
+    QString name;
     for (const auto& values : result.rows) {
-        ArApLedgerRow row;
-        row.eid = values[0].toText();
-        row.d = values[1].toInt();
-        row.dir = values[2].toText();
-        row.amt = values[3].toReal();
-        row.name = values[4].toText();
-        rows.push_back(std::move(row));
+        const QString eid = values[0].toText();
+        if (rows.empty() || eid != party) {
+            party = eid;
+            name = names.value(eid, unknownPartyLabel);
+        }
+        const qint64 direction = values[2].toInt();
+        rows.push_back(ArApLedgerRow{party, values[1].toInt(), direction == 1 ? debit : direction == 2 ? credit : other,
+                                     values[3].toReal(), name});
     }
     return rows;
 }
