@@ -2,7 +2,11 @@
 
 #include "support/business_file.h"
 
+#include "features/reports/reports_screens.h"
+#include "platform/router/router.h"
+#include "platform/router/workspace_routes.h"
 #include "print/pdf_fonts.h"
+#include "ui/shell/screen_registry.h"
 
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/floating_panel.h"
@@ -337,4 +341,23 @@ TEST_F(ArApReportsScreenTest, TheVendorScreenAgesTheVendorsOpenCreditsAndFindsTh
     EXPECT_EQ(names(*screen, R), (QStringList{"Kabul Imports | 300.00 | 0.00 | 0.00 | 0.00 | —"}));
     EXPECT_EQ(names(*screen, P), (QStringList{"Kabul Imports | 300.00"}));
     EXPECT_EQ(screen->content(P).headers, (QStringList{"Vendor", "Payable"}));
+}
+
+TEST(ArApReportsRoutes, TheTwoRoutesBuildTheScreenInTheirModes)
+{
+    registerReportsScreens();
+    const Router router(workspaceRoutes(), QStringLiteral("/reports"), {});
+    struct Case {
+        const char* location;
+        bool vendorMode;
+        const char* title;
+    };
+    for (const Case& c : {Case{"/reports/ar-ap", false, "Customer Balances"}, Case{"/reports/ar-ap/vendors", true, "Vendor Balances"}}) {
+        SCOPED_TRACE(c.location);
+        std::unique_ptr<QWidget> page(buildScreen(router.match(QString::fromLatin1(c.location))));
+        auto* screen = qobject_cast<ArApReportsScreen*>(page.get());
+        ASSERT_NE(screen, nullptr) << "the placeholder is replaced";
+        EXPECT_EQ(screen->state().vendorMode(), c.vendorMode);
+        EXPECT_EQ(screen->shell()->title(), QString::fromUtf8(c.title));
+    }
 }
