@@ -6,9 +6,12 @@
 #include "platform/router/router.h"
 #include "platform/router/workspace_routes.h"
 #include "print/pdf_fonts.h"
+#include "session/currency_state.h"
+#include "session/report_currency.h"
 #include "ui/shell/screen_registry.h"
 
 #include "ui/widgets/report_buttons.h"
+#include "ui/widgets/report_column_filter.h"
 #include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_screen_shell.h"
@@ -42,6 +45,12 @@ protected:
     {
         BusinessFileTest::SetUp();
         PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
+    }
+    void TearDown() override
+    {
+        currencyState().currencies().set(std::nullopt);
+        reportCurrencyIdProvider().set(std::nullopt);
+        BusinessFileTest::TearDown();
     }
 
     ArApReportsEnvironment environment()
@@ -276,6 +285,30 @@ TEST_F(ArApReportsScreenTest, AChangeOfThePartyLedgerRunsTheQueryAgainAndKeepsTh
     EXPECT_EQ(names(*screen, R).last(), QStringLiteral("Walk-in | 40.00 | 0.00 | 0.00 | 0.00 | 40.00"));
 }
 
+TEST_F(ArApReportsScreenTest, AnotherReportCurrencyRedrawsTheComputedRowsWithoutAQuery)
+{
+    smallBook();
+    auto screen = open();
+    answerLookups();
+    answerBoth();
+    Currency afn;
+    afn.id = QStringLiteral("afn");
+    afn.code = QStringLiteral("AFN");
+    afn.symbol = QStringLiteral("؋");
+    afn.exchangeRate = 1;
+    afn.isBase = true;
+    Currency usd;
+    usd.id = QStringLiteral("usd");
+    usd.code = QStringLiteral("USD");
+    usd.symbol = QStringLiteral("$");
+    usd.exchangeRate = 70;
+    currencyState().currencies().set(std::vector<Currency>{afn, usd});
+    reportCurrencyIdProvider().set(QStringLiteral("usd"));
+    EXPECT_TRUE(pending[R].empty() && pending[P].empty()) << "no query for a change of currency";
+    EXPECT_EQ(screen->tiles(R), (QList<QPair<QString, QString>>{{"Total Receivable", "$8.14"}, {"Overdue 90+", "$7.14"}}));
+    EXPECT_EQ(screen->table(R)->shownTexts(1), (QStringList{"Karim Traders", "$0.00", "$1.00", "$0.00", "$0.00", "$1.00"}));
+}
+
 TEST_F(ArApReportsScreenTest, HiddenColumnsAreLeftOutOfThePrintAndTheRestKeepTheirShares)
 {
     smallBook();
@@ -284,7 +317,10 @@ TEST_F(ArApReportsScreenTest, HiddenColumnsAreLeftOutOfThePrintAndTheRestKeepThe
     answerBoth();
     screen->chooseGroup(R, QStringLiteral("gw"));
     answer(R);
-    screen->setHidden(R, {QStringLiteral("0-30")});
+    screen->columnFilter(R)->toggle(QStringLiteral("0-30"));
+    EXPECT_EQ(db().getPref(QStringLiteral("customer_receivable_cols")), QStringLiteral("0-30")) << "kept under the tab's own key";
+    EXPECT_EQ(screen->state().hidden[R], (QSet<QString>{"0-30"}));
+    EXPECT_TRUE(screen->state().hidden[P].isEmpty());
     QStringList shownHeaders;
     for (const ReportEffectiveColumn& column : screen->table(R)->effectiveColumns())
         shownHeaders << column.column.label;
