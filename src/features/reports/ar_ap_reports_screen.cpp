@@ -150,11 +150,15 @@ ArApReportsScreen::ArApReportsScreen(bool vendorMode, ArApReportsEnvironment env
         for (int tab = 0; tab < kTabs; ++tab)
             renderTiles(tab);
     });
+    // The shown tab is read when it opens and again after every change of the party ledger;
+    // the other one waits until it is opened.
+    connect(m_shell, &ReportScreenShell::tabChanged, this, [this](int tab) {
+        if (m_state.lookupsLoaded())
+            _balances(tab, true);
+    });
     m_ledgerWatch = m_env.watchLedger([self = QPointer<ArApReportsScreen>(this)] {
-        if (!self || !self->m_state.lookupsLoaded())
-            return;
-        for (int tab = 0; tab < kTabs; ++tab)
-            self->_balances(tab);
+        if (self && self->m_state.lookupsLoaded())
+            self->_balances(self->m_shell->currentTab());
     });
 
     for (int tab = 0; tab < kTabs; ++tab)
@@ -251,10 +255,9 @@ void ArApReportsScreen::_loadLookups()
                 return;
             self->m_state.storeLookups(std::move(lookups));
             const QList<ReportFilterOption> options = self->m_state._groupOptions(self->languageCode());
-            for (int tab = 0; tab < kTabs; ++tab) {
+            for (int tab = 0; tab < kTabs; ++tab)
                 self->m_tabs[tab].group->setOptions(options);
-                self->_balances(tab);
-            }
+            self->_balances(self->m_shell->currentTab());
         },
         [self](const QString& error) {
             if (!self)
@@ -265,9 +268,9 @@ void ArApReportsScreen::_loadLookups()
         });
 }
 
-void ArApReportsScreen::_balances(int tab)
+void ArApReportsScreen::_balances(int tab, bool freshWait)
 {
-    m_state.beginBalances(tab);
+    m_state.beginBalances(tab, freshWait);
     render(tab);
     const QString key = m_state.waitKey(tab);
     const QPointer<ArApReportsScreen> self(this);

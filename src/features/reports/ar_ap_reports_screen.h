@@ -97,7 +97,7 @@ private:
 
     QWidget* buildTab(int tab);
     void _loadLookups();
-    void _balances(int tab);
+    void _balances(int tab, bool freshWait = false);
     void render(int tab);
     void renderTiles(int tab);
     QString tr(const QString& key) const;

@@ -130,11 +130,11 @@ ArApTabRequest _ArApReportsScreenState::request(int tab) const
     return request;
 }
 
-void _ArApReportsScreenState::beginBalances(int tab)
+void _ArApReportsScreenState::beginBalances(int tab, bool freshWait)
 {
     TabRows& rows = m_tabs[tab];
     const QString key = waitKey(tab);
-    if (key != rows.key) {
+    if (freshWait || key != rows.key) {
         rows.key = key;
         rows.rows.reset();
     }

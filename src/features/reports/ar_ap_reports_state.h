@@ -96,9 +96,9 @@ public:
     // What the balance query of the tab computes from the ledger rows.
     ArApTabRequest request(int tab) const;
 
-    // A balance query of the tab starts: under a new key the progress shows, under the same
-    // one the old rows stay until the new ones arrive.
-    void beginBalances(int tab);
+    // A balance query of the tab starts: under a new key, or for a fresh wait (the tab was
+    // opened), the progress shows; otherwise the old rows stay until the new ones arrive.
+    void beginBalances(int tab, bool freshWait = false);
     // Only the answer to the tab's current key is kept.
     void finishBalances(int tab, const QString& key, std::vector<PartyBalanceRow> rows);
     void failBalances(int tab, const QString& key, const QString& error);

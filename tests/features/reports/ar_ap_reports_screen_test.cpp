@@ -97,10 +97,15 @@ protected:
         pending[tab].clear();
         next.done(computePartyBalances(loadArApLedgerRows(db(), kTenant, next.request.entityType, next.unknownLabel), next.request, kNow));
     }
-    void answerBoth()
+    // Answers the receivable tab, opens the payable one and answers it, and goes back (a tab
+    // opened is read again).
+    void answerBoth(ArApReportsScreen& screen)
     {
         answer(R);
+        screen.shell()->setCurrentTab(P);
         answer(P);
+        screen.shell()->setCurrentTab(R);
+        answer(R);
     }
 
     void account(const char* id, const char* type, const char* name, bool deleted = false, const char* group = nullptr,
@@ -189,7 +194,7 @@ TEST_F(ArApReportsScreenTest, TheLookupsAreTheLivePartiesAndTheirTypesGroupsOnly
     EXPECT_EQ(screen->state()._groupOptions(QStringLiteral("en")), (QList<ReportFilterOption>{{"Wholesale", "gw"}}))
         << "only the customers' groups are offered on the customer screen";
 
-    answerBoth();
+    answerBoth(*screen);
     EXPECT_EQ(screen->shownBody(R), QStringLiteral("table"));
     EXPECT_EQ(names(*screen, R), (QStringList{"Closed Shop | 0.00 | 0.00 | 0.00 | 500.00 | 500.00",
                                                "Karim Traders | 0.00 | 70.00 | 0.00 | 0.00 | 70.00"}))
@@ -202,6 +207,27 @@ TEST_F(ArApReportsScreenTest, TheLookupsAreTheLivePartiesAndTheirTypesGroupsOnly
     ASSERT_NE(screen->agingCaption(), nullptr);
     EXPECT_EQ(screen->agingCaption()->text(), QStringLiteral("Receivable aging"));
     EXPECT_EQ(screen->shell()->title(), QStringLiteral("Customer Balances"));
+}
+
+TEST_F(ArApReportsScreenTest, OnlyTheShownTabIsReadAndOpeningATabReadsItAfresh)
+{
+    smallBook();
+    auto screen = open();
+    answerLookups();
+    EXPECT_EQ(pending[R].size(), 1u);
+    EXPECT_TRUE(pending[P].empty());
+    answer(R);
+    screen->shell()->setCurrentTab(P);
+    ASSERT_EQ(pending[P].size(), 1u);
+    EXPECT_EQ(screen->shownBody(P), QStringLiteral("progress"));
+    answer(P);
+    EXPECT_EQ(screen->shownBody(P), QStringLiteral("table"));
+    screen->shell()->setCurrentTab(R);
+    ASSERT_EQ(pending[R].size(), 1u);
+    EXPECT_EQ(screen->shownBody(R), QStringLiteral("progress")) << "a tab opened starts a new wait";
+    answer(R);
+    EXPECT_EQ(screen->shownBody(R), QStringLiteral("table"));
+    EXPECT_TRUE(pending[P].empty()) << "the tab left is not read again";
 }
 
 TEST_F(ArApReportsScreenTest, AScreenClosedBeforeItsLookupsArriveStoresNothing)
@@ -248,7 +274,7 @@ TEST_F(ArApReportsScreenTest, AGroupOrScopeOnOneTabLeavesTheOther)
     smallBook();
     auto screen = open();
     answerLookups();
-    answerBoth();
+    answerBoth(*screen);
 
     screen->chooseGroup(R, QStringLiteral("gw"));
     EXPECT_EQ(screen->shownBody(R), QStringLiteral("progress")) << "a new group starts a new wait";
@@ -274,11 +300,11 @@ TEST_F(ArApReportsScreenTest, AChangeOfThePartyLedgerRunsTheQueryAgainAndKeepsTh
     smallBook();
     auto screen = open();
     answerLookups();
-    answerBoth();
+    answerBoth(*screen);
 
     ledger("customer", "c3", "debit", 40, 2);
     ASSERT_EQ(pending[R].size(), 1u);
-    ASSERT_EQ(pending[P].size(), 1u);
+    EXPECT_TRUE(pending[P].empty()) << "the tab not shown is read when it opens";
     EXPECT_EQ(screen->shownBody(R), QStringLiteral("table"));
     EXPECT_EQ(screen->content(R).model->rows().size(), 2u) << "the old rows stay until the new ones arrive";
     answer(R);
@@ -290,7 +316,7 @@ TEST_F(ArApReportsScreenTest, AnotherReportCurrencyRedrawsTheComputedRowsWithout
     smallBook();
     auto screen = open();
     answerLookups();
-    answerBoth();
+    answerBoth(*screen);
     Currency afn;
     afn.id = QStringLiteral("afn");
     afn.code = QStringLiteral("AFN");
@@ -314,7 +340,7 @@ TEST_F(ArApReportsScreenTest, HiddenColumnsAreLeftOutOfThePrintAndTheRestKeepThe
     smallBook();
     auto screen = open();
     answerLookups();
-    answerBoth();
+    answerBoth(*screen);
     screen->chooseGroup(R, QStringLiteral("gw"));
     answer(R);
     screen->columnFilter(R)->toggle(QStringLiteral("0-30"));
@@ -354,7 +380,7 @@ TEST_F(ArApReportsScreenTest, PrintIsDisabledWithoutRowsAndTheTableSaysSo)
     account("c1", "customer", "Karim Traders");
     auto screen = open(true);
     answerLookups();
-    answerBoth();
+    answerBoth(*screen);
     EXPECT_EQ(screen->shell()->title(), QStringLiteral("Vendor Balances"));
     EXPECT_TRUE(screen->content(P).model->rows().empty());
     EXPECT_FALSE(screen->printButton(P)->hasAction());
@@ -373,7 +399,7 @@ TEST_F(ArApReportsScreenTest, TheVendorScreenAgesTheVendorsOpenCreditsAndFindsTh
     answerLookups();
     EXPECT_EQ(screen->state()._groupOptions(QStringLiteral("en")), (QList<ReportFilterOption>{{"Importers", "gv"}}));
     screen->chooseScope(R, std::nullopt);
-    answerBoth();
+    answerBoth(*screen);
     EXPECT_EQ(names(*screen, R), (QStringList{"Kabul Imports | 300.00 | 0.00 | 0.00 | 0.00 | —"}));
     EXPECT_EQ(names(*screen, P), (QStringList{"Kabul Imports | 300.00"}));
     EXPECT_EQ(screen->content(P).headers, (QStringList{"Vendor", "Payable"}));
