@@ -99,6 +99,18 @@ int main(int argc, char** argv)
 
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
         useLanguage(code);
+        {
+            ArApReportsEnvironment env;
+            env.navigate = [](const QString&) {};
+            env.database = [&db] { return &db; };
+            env.watchLedger = [](std::function<void()>) { return std::shared_ptr<void>(); };
+            env.loadLookups = [](ArApReportsEnvironment::LookupsDone, ArApReportsEnvironment::Failed failed) {
+                failed(QStringLiteral("database is locked"));
+            };
+            ArApReportsScreen failed(false, env);
+            failed.resize(1000, 500);
+            save(failed, folder, QStringLiteral("failed_%1.png").arg(code));
+        }
         for (const bool vendorMode : {false, true}) {
             std::optional<ArApPrintInputs> printed;
             ArApReportsEnvironment env;
