@@ -1,6 +1,7 @@
 #include "domain/reports/ar_ap_balances.h"
 
 #include "support/business_file.h"
+#include "support/party_ledger_book.h"
 
 #include <gtest/gtest.h>
 
@@ -133,24 +134,14 @@ protected:
     void account(const char* id, const char* type, const char* name, const char* tenant = "t1", bool deleted = false,
                  const char* group = nullptr)
     {
-        auto row = AccountsCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(tenant), QString::fromLatin1(type),
-                                             QString::fromLatin1(name));
-        row.isDeleted = deleted;
-        if (group)
-            row.groupId = QString::fromLatin1(group);
-        db().accounts().insert(row);
+        book().party(id, type, name, deleted, group, tenant);
     }
     void ledger(const char* id, const char* type, const char* party, const char* direction, double amount, int daysAgo,
                 const char* tenant = "t1")
     {
-        const QDateTime date = kNow.addDays(-daysAgo);
-        auto row = CurrencyLedgerEntriesCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(tenant), QString::fromLatin1(type),
-                                                          QString::fromLatin1(party), QStringLiteral("afn"), amount,
-                                                          QString::fromLatin1(direction), 1.0, amount);
-        row.entryDate = date;
-        row.createdAt = date;
-        db().currencyLedgerEntries().insert(row);
+        book().entry(type, party, direction, amount, kNow.addDays(-daysAgo), tenant, QString::fromLatin1(id));
     }
+    PartyLedgerBook book() { return PartyLedgerBook{db(), QStringLiteral("t1")}; }
 };
 
 TEST_F(ArApLedgerQueryTest, ReadsTheSignedInTenantsRowsOfTheTypeWithNamesAndTheUnknownLabel)
@@ -185,11 +176,10 @@ TEST_F(ArApLedgerQueryTest, LookupsAreTheTenantsLivePartiesAndTheirGroups)
     account("v1", "vendor", "Supplier", "t1");
     account("b1", "bank", "Bank", "t1");
     account("x1", "customer", "Elsewhere", "t2");
-    db().accountGroups().insert(AccountGroupsCompanion::insert(QStringLiteral("g1"), QStringLiteral("t1"), QStringLiteral("customer")));
-    db().accountGroups().insert(AccountGroupsCompanion::insert(QStringLiteral("g2"), QStringLiteral("t1"), QStringLiteral("cash")));
-    db().accountGroups().insert(AccountGroupsCompanion::insert(QStringLiteral("g3"), QStringLiteral("t1"), QStringLiteral("bank")));
-    db().accountGroups().insert(AccountGroupsCompanion::insert(QStringLiteral("g4"), QStringLiteral("t1"), QStringLiteral("vendor")));
-    db().accountGroupNames().insert(AccountGroupNamesCompanion::insert(QStringLiteral("n1"), QStringLiteral("g1"), QStringLiteral("en"), QStringLiteral("Wholesale")));
+    book().group("g1", "customer", {{"en", "Wholesale"}});
+    book().group("g2", "cash", {});
+    book().group("g3", "bank", {});
+    book().group("g4", "vendor", {});
 
     const ArApLookups lookups = loadArApLookups(db(), QStringLiteral("t1"));
     QStringList parties;

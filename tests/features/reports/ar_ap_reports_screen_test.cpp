@@ -1,6 +1,7 @@
 #include "features/reports/ar_ap_reports_screen.h"
 
 #include "support/business_file.h"
+#include "support/party_ledger_book.h"
 
 #include "features/reports/reports_screens.h"
 #include "platform/router/router.h"
@@ -108,30 +109,15 @@ protected:
         answer(R);
     }
 
-    void account(const char* id, const char* type, const char* name, bool deleted = false, const char* group = nullptr,
-                 const char* tenant = "t1")
+    PartyLedgerBook book() { return PartyLedgerBook{db(), kTenant}; }
+    void account(const char* id, const char* type, const char* name, bool deleted = false, const char* group = nullptr)
     {
-        auto row = AccountsCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(tenant), QString::fromLatin1(type),
-                                             QString::fromLatin1(name));
-        row.isDeleted = deleted;
-        if (group)
-            row.groupId = QString::fromLatin1(group);
-        db().accounts().insert(row);
+        book().party(id, type, name, deleted, group);
     }
-    void groupOf(const char* id, const char* type, const char* english)
-    {
-        db().accountGroups().insert(AccountGroupsCompanion::insert(QString::fromLatin1(id), kTenant, QString::fromLatin1(type)));
-        db().accountGroupNames().insert(AccountGroupNamesCompanion::insert(AppDatabase::newId(), QString::fromLatin1(id), QStringLiteral("en"),
-                                                                           QString::fromLatin1(english)));
-    }
+    void groupOf(const char* id, const char* type, const char* english) { book().group(id, type, {{"en", english}}); }
     void ledger(const char* type, const char* party, const char* direction, double amount, int daysAgo)
     {
-        const QDateTime date = kNow.addDays(-daysAgo);
-        auto row = CurrencyLedgerEntriesCompanion::insert(AppDatabase::newId(), kTenant, QString::fromLatin1(type), QString::fromLatin1(party),
-                                                          QStringLiteral("afn"), amount, QString::fromLatin1(direction), 1.0, amount);
-        row.entryDate = date;
-        row.createdAt = date;
-        db().currencyLedgerEntries().insert(row);
+        book().entry(type, party, direction, amount, kNow.addDays(-daysAgo));
     }
     // The book most cases read: two customers in a wholesale group and one without, one of
     // them paying ahead; a deleted customer with a balance; a vendor; a cash group.

@@ -1,6 +1,7 @@
 // Draws the customer and vendor balances, both tabs, in English and Dari over a small encrypted
 // business file, and renders the printed receivable tab with "0-30" hidden, into the folder
 // given as the first argument (default /tmp/shots-ar-ap), for a look by eye.
+#include "support/party_ledger_book.h"
 #include "support/screenshot_language.h"
 
 #include "database/app_database.h"
@@ -40,28 +41,14 @@ void save(QWidget& widget, const QString& folder, const QString& name)
 
 void seed(AppDatabase& db)
 {
-    const auto group = [&db](const char* id, const char* type, const char* en, const char* fa) {
-        db.accountGroups().insert(AccountGroupsCompanion::insert(QString::fromLatin1(id), kTenant, QString::fromLatin1(type)));
-        db.accountGroupNames().insert(AccountGroupNamesCompanion::insert(AppDatabase::newId(), QString::fromLatin1(id),
-                                                                         QStringLiteral("en"), QString::fromUtf8(en)));
-        db.accountGroupNames().insert(AccountGroupNamesCompanion::insert(AppDatabase::newId(), QString::fromLatin1(id),
-                                                                         QStringLiteral("fa"), QString::fromUtf8(fa)));
+    const PartyLedgerBook book{db, kTenant};
+    book.group("gw", "customer", {{"en", "Wholesale"}, {"fa", "عمده‌فروشی"}});
+    book.group("gv", "vendor", {{"en", "Importers"}, {"fa", "واردکنندگان"}});
+    const auto account = [&book](const char* id, const char* type, const char* name, const char* group = nullptr) {
+        book.party(id, type, name, false, group);
     };
-    group("gw", "customer", "Wholesale", "عمده‌فروشی");
-    group("gv", "vendor", "Importers", "واردکنندگان");
-    const auto account = [&db](const char* id, const char* type, const char* name, const char* group = nullptr) {
-        auto row = AccountsCompanion::insert(QString::fromLatin1(id), kTenant, QString::fromLatin1(type), QString::fromUtf8(name));
-        if (group)
-            row.groupId = QString::fromLatin1(group);
-        db.accounts().insert(row);
-    };
-    const auto ledger = [&db](const char* type, const char* party, const char* direction, double amount, int daysAgo) {
-        const QDateTime date = kNow.addDays(-daysAgo);
-        auto row = CurrencyLedgerEntriesCompanion::insert(AppDatabase::newId(), kTenant, QString::fromLatin1(type), QString::fromLatin1(party),
-                                                          QStringLiteral("afn"), amount, QString::fromLatin1(direction), 1.0, amount);
-        row.entryDate = date;
-        row.createdAt = date;
-        db.currencyLedgerEntries().insert(row);
+    const auto ledger = [&book](const char* type, const char* party, const char* direction, double amount, int daysAgo) {
+        book.entry(type, party, direction, amount, kNow.addDays(-daysAgo));
     };
     account("c1", "customer", "Karim Traders", "gw");
     account("c2", "customer", "Zahra Market");
