@@ -1,8 +1,9 @@
 // The receivable tab of the customer balances over a book of 100,000 open customer invoices
 // among 2,000 customers, a payment after every third one and every tenth in dollars, with a
 // second tenant's ledger beside it: the ledger query and the ageing to the tab's rows. Each case
-// runs without the party ledger's statement index (tenant, type, party, date, creation, id)
-// and with it.
+// runs without the party ledger's statement index, with its former narrower form (tenant,
+// type, party, date, creation, id), and with it as it is (also carrying direction and base
+// amount, so no row is looked up in the table).
 #include "bench_business.h"
 #include "domain/reports/ar_ap_balances.h"
 
@@ -18,9 +19,12 @@ constexpr int kCustomers = 2000;
 const QDateTime firstDay(QDate(2024, 1, 1), QTime(9, 0));
 const QDateTime now(QDate(2025, 6, 1), QTime(12, 0));
 
-const QString statementIndex = QStringLiteral(
-    "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_statement ON currency_ledger_entries "
+const QString narrowIndex = QStringLiteral(
+    "CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
     "(tenant_id, entity_type, entity_id, entry_date, created_at, id)");
+const QString statementIndex = QStringLiteral(
+    "CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
+    "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)");
 
 BenchBusiness& business()
 {
@@ -61,12 +65,13 @@ BenchBusiness& business()
     return *instance;
 }
 
-// 0: without the statement index; 1: with it.
+// 0: without the statement index; 1: its narrower form; 2: as it is.
 AppDatabase& database(const benchmark::State& state)
 {
     AppDatabase& db = *business().db;
-    db.customStatement(state.range(0) == 1 ? statementIndex
-                                             : QStringLiteral("DROP INDEX IF EXISTS idx_currency_ledger_entries_statement"));
+    db.customStatement(QStringLiteral("DROP INDEX IF EXISTS idx_currency_ledger_entries_statement"));
+    if (state.range(0) > 0)
+        db.customStatement(state.range(0) == 1 ? narrowIndex : statementIndex);
     db.customSelect(QStringLiteral("ANALYZE"));
     return db;
 }
@@ -91,7 +96,7 @@ void BM_ReceivableQueryToRows(benchmark::State& state)
     state.counters["ledgerRows"] = static_cast<double>(read);
     state.counters["parties"] = static_cast<double>(rows.size());
 }
-BENCHMARK(BM_ReceivableQueryToRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReceivableQueryToRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The query alone, to see what the ageing adds.
 void BM_ReceivableQueryOnly(benchmark::State& state)
@@ -100,7 +105,7 @@ void BM_ReceivableQueryOnly(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(loadArApLedgerRows(db, tenant, QStringLiteral("customer"), QStringLiteral("Unknown")));
 }
-BENCHMARK(BM_ReceivableQueryOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReceivableQueryOnly)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
