@@ -18,6 +18,7 @@
 #include "ui/widgets/report_screen_shell.h"
 #include "ui/widgets/report_table.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -359,6 +360,18 @@ TEST_F(ArApReportsScreenTest, HiddenColumnsAreLeftOutOfThePrintAndTheRestKeepThe
     EXPECT_EQ(pdf.footer, (QStringList{"Total", "70.00", "0.00", "0.00", "70.00"}));
     EXPECT_EQ(pdf.meta, (QList<ReportMetaLine>{{"Date", "15/06/2025"}, {"Group", "Wholesale"}, {"Balances", "Outstanding Only"}}));
     EXPECT_FALSE(pdf.build(a4PageFormat()).isEmpty());
+
+    // The export writes what the tab shows, under the print's name.
+    ASSERT_TRUE(screen->exportButton(R)->hasAction());
+    const std::optional<QString> written =
+        exportReportTabTo(path(QString()), *screen->content(R).model, screen->state().hidden[R], screen->table(R)->displayOrder());
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(written->endsWith(QStringLiteral("/Customer_Receivable.csv"))) << written->toStdString();
+    QFile csv(*written);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Customer,31-60,61-90,90+,Receivable"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("0-30"))) << text.toStdString();
 }
 
 TEST_F(ArApReportsScreenTest, PrintIsDisabledWithoutRowsAndTheTableSaysSo)
