@@ -368,7 +368,7 @@ void ArApReportsScreen::renderTiles(int tab)
     }
     if (w.content.tiles.isEmpty())
         return;
-    const ReportCurrencyView view = reportCurrencyProvider().get();
+    const ReportCurrencyView view = _rc();
     QList<ReportStat*> stats;
     for (const ArApTile& tile : w.content.tiles) {
         const QColor colour(tile.color);
@@ -376,6 +376,11 @@ void ArApReportsScreen::renderTiles(int tab)
     }
     w.tileRow = new ReportStatRow(stats, w.report);
     w.tilesHolder->addWidget(w.tileRow);
+}
+
+ReportCurrencyView ArApReportsScreen::_rc() const
+{
+    return reportCurrencyProvider().get();
 }
 
 QList<QPair<QString, QString>> ArApReportsScreen::tiles(int tab) const
@@ -393,7 +398,7 @@ void ArApReportsScreen::_printBalances(int tab)
     const TabWidgets& w = m_tabs[tab];
     if (!w.content.hasRows())
         return;
-    const ReportCurrencyView view = reportCurrencyProvider().get();
+    const ReportCurrencyView view = _rc();
     const auto translate = [this](const QString& key) { return tr(key); };
     ArApPrintInputs inputs;
     inputs.title = m_state.printTitle(tab, translate);

@@ -74,6 +74,8 @@ public:
     void setHidden(int tab, QSet<QString> hidden);
     void _printBalances(int tab);
     void retry(int tab);
+    // The report currency as it is now; the screen redraws when it changes.
+    ReportCurrencyView _rc() const;
 
 private:
     struct TabWidgets {
