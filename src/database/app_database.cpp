@@ -348,10 +348,17 @@ void AppDatabase::createIndexes()
                                       "(tenant_id, is_deleted, is_blocked, is_pinned DESC, lower(name) DESC)"));
     // A party's statement reads its rows a page at a time in date, creation and id order, and
     // the party's invoices by date beside them; measured on a customer of a million rows and
-    // 670,000 invoices: the newest page 3.7 s without either, 5 ms with both.
+    // 670,000 invoices: the newest page 3.7 s without either, 5 ms with both. The direction and
+    // the base amount ride along for the balances with ageing, which read every row of a party
+    // type in that order: over 133,000 rows 282 ms with the narrower index, 156 ms with this one,
+    // as no row is looked up in the table. A file with the narrower one has it rebuilt once.
+    const SqlValue statementIndex = customSelect(QStringLiteral(
+        "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'idx_currency_ledger_entries_statement'")).scalar();
+    if (!statementIndex.isNull() && !statementIndex.toText().contains(QStringLiteral("base_amount")))
+        executor().execute(QStringLiteral("DROP INDEX idx_currency_ledger_entries_statement"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_statement ON currency_ledger_entries "
-        "(tenant_id, entity_type, entity_id, entry_date, created_at, id)"));
+        "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_invoices_customer ON sales_invoices (tenant_id, customer_id, invoice_date)"));
     executor().execute(QStringLiteral(

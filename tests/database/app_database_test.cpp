@@ -363,3 +363,25 @@ TEST_F(AppDatabaseTest, AnInnerFailureRollsBackOnlyTheInnerWritesAndReachesTheOu
 }
 
 } // namespace
+
+TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheBalancesColumnsOnOpening)
+{
+    db().customStatement(QStringLiteral("DROP INDEX idx_currency_ledger_entries_statement"));
+    db().customStatement(QStringLiteral("CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
+                                        "(tenant_id, entity_type, entity_id, entry_date, created_at, id)"));
+    reopen();
+    const QString sql = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'idx_currency_ledger_entries_statement'"))
+                            .scalar()
+                            .toText();
+    EXPECT_EQ(sql, QStringLiteral("CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
+                                  "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)"));
+    // The balances read a party type's rows in the index's order without a sort or a look into the table.
+    const SqlResult plan = db().customSelect(
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT e.entity_id, e.entry_date, e.direction, e.base_amount FROM currency_ledger_entries e "
+                       "WHERE e.tenant_id = ? AND e.entity_type = ? ORDER BY e.entity_id, e.entry_date ASC, e.created_at ASC"),
+        {QStringLiteral("t1"), QStringLiteral("customer")});
+    QStringList steps;
+    for (const auto& row : plan.rows)
+        steps << row.back().toText();
+    EXPECT_EQ(steps, QStringList{"SEARCH e USING COVERING INDEX idx_currency_ledger_entries_statement (tenant_id=? AND entity_type=?)"});
+}

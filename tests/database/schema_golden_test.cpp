@@ -64,7 +64,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_currency_ledger_entries_reference|CREATE INDEX idx_currency_ledger_entries_reference ON "
         "currency_ledger_entries (reference_id)",
         "index|idx_currency_ledger_entries_statement|CREATE INDEX idx_currency_ledger_entries_statement ON "
-        "currency_ledger_entries (tenant_id, entity_type, entity_id, entry_date, created_at, id)",
+        "currency_ledger_entries (tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)",
         "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances "
         "(entity_id)",
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3306;
+const qsizetype entries = 3308;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
