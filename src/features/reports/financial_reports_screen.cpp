@@ -2,6 +2,9 @@
 
 #include "base/localization/translate.h"
 #include "features/reports/balance_sheet_view.h"
+#include "features/reports/expense_report_view.h"
+#include "features/reports/fx_gain_loss_view.h"
+#include "features/reports/general_ledger_view.h"
 #include "features/reports/profit_loss_view.h"
 #include "features/reports/trial_balance_view.h"
 #include "platform/business_files/active_account.h"
@@ -19,7 +22,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/no_fiscal_year_notice.h"
-#include "ui/widgets/report_coming_soon.h"
+#include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_currency_picker.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_print_preview.h"
@@ -177,8 +180,12 @@ QWidget* FinancialReportsScreen::header()
     m_print = roundButton(ReportGlyph::Print, kv::t(QStringLiteral("print")), head);
     m_print->setObjectName(QStringLiteral("print"));
     connect(m_print, &QToolButton::clicked, this, [this] { _printReport(currency()); });
+    m_export = new ReportExportButton({}, head);
+    m_export->setObjectName(QStringLiteral("exportCsv"));
+    m_export->hide();
     top->addWidget(m_back);
     top->addWidget(title, 1);
+    top->addWidget(m_export);
     top->addWidget(m_print);
     column->addLayout(top);
 
@@ -312,6 +319,8 @@ void FinancialReportsScreen::renderTabBody()
         m_tabBody->deleteLater();
     }
     m_tabBody = nullptr;
+    m_export->setAction({});
+    m_export->hide();
     if (!m_state.loaded())
         return;
     const StatementCurrency shown = currency();
@@ -329,13 +338,60 @@ void FinancialReportsScreen::renderTabBody()
         body = new _TrialBalanceView(m_state.loaded()->book.trialBalance(tr), [shown](double amount) { return shown.number(amount); },
                                      shown.code, m_state.biz(), m_state.to(), now(), m_report);
     } else {
-        body = new ReportComingSoon(kv::t(QStringLiteral("financialReportComingSoon"),
-                                          QStringLiteral("This report is coming soon.")),
-                                    m_report);
+        body = ledgerTabBody(shown);
     }
     body->setObjectName(QStringLiteral("tabBody_") + m_state.tab());
     m_tabHolder->addWidget(body);
     m_tabBody = body;
+    auto* ledger = qobject_cast<LedgerViewFrame*>(body);
+    m_export->setAction(ledger ? reportCsvExportAction(
+                                     this, ledger->model(), [ledger] { return ledger->hiddenColumns(); },
+                                     [ledger] { return std::optional<QList<int>>(ledger->displayOrder()); })
+                               : std::function<void()>{});
+    m_export->setVisible(ledger != nullptr);
+}
+
+QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
+{
+    const auto tr = [](const QString& key) { return kv::t(key); };
+    const auto money = [shown](double amount) { return shown.money(amount); };
+    // Each choice is stored and the tab drawn again from the held rows; an unchanged set of
+    // hidden columns (the chooser announces its stored set once shown) draws nothing.
+    const auto hiddenSetter = [this](QSet<QString> _FinancialReportsScreenState::*field) {
+        return [this, field](const QSet<QString>& hidden) {
+            if (m_state.*field == hidden)
+                return;
+            m_state.*field = hidden;
+            renderTabBody();
+        };
+    };
+    const auto choiceSetter = [this](std::optional<QString> _FinancialReportsScreenState::*field) {
+        return [this, field](std::optional<QString> value) {
+            m_state.*field = std::move(value);
+            renderTabBody();
+        };
+    };
+    if (m_state.tab() == u"general_ledger") {
+        return new _GeneralLedgerView(
+            m_state.loaded()->book.accounts, m_state._buildGeneralLedgerRows(tr), money, m_state.ledgerAccountFilter,
+            m_state.ledgerPartyTypeFilter, m_state.ledgerSideFilter,
+            choiceSetter(&_FinancialReportsScreenState::ledgerAccountFilter),
+            choiceSetter(&_FinancialReportsScreenState::ledgerPartyTypeFilter),
+            choiceSetter(&_FinancialReportsScreenState::ledgerSideFilter), m_state.ledgerAscending,
+            [this] {
+                m_state.flipLedgerDirection();
+                renderTabBody();
+            },
+            m_state.ledgerHidden, hiddenSetter(&_FinancialReportsScreenState::ledgerHidden), shown.factor, m_report);
+    }
+    if (m_state.tab() == u"expense_report") {
+        return new _ExpenseReportView(m_state.loaded()->ledger.expenseTypes, m_state._buildExpenseRows(tr), money,
+                                      m_state.expenseTypeFilter, choiceSetter(&_FinancialReportsScreenState::expenseTypeFilter),
+                                      m_state.expenseHidden, hiddenSetter(&_FinancialReportsScreenState::expenseHidden),
+                                      shown.factor, m_report);
+    }
+    return new _FxGainLossView(m_state.buildFxGainLossRows(), money, m_state.fxHidden,
+                               hiddenSetter(&_FinancialReportsScreenState::fxHidden), shown.factor, m_report);
 }
 
 void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
@@ -348,6 +404,8 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
     inputs.currency = currency;
     inputs.from = m_state.from();
     inputs.to = m_state.to();
+    inputs.ledger = m_state.loaded()->ledger;
+    inputs.choices = m_state.ledgerChoices();
     if (m_env.preview) {
         inputs.biz = m_state.loaded()->biz.withPeriod(inputs.from, inputs.to);
         m_env.preview(inputs);

@@ -16,6 +16,7 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class ReportDateFilter;
+class ReportExportButton;
 class ReportJob;
 class ReportTabPill;
 
@@ -47,6 +48,8 @@ public:
     QList<ReportTabPill*> tabPills() const { return m_pills; }
     QToolButton* backButton() const { return m_back; }
     QToolButton* printButton() const { return m_print; }
+    // Beside print on the ledger-style tabs: the shown table as CSV; without rows, disabled.
+    ReportExportButton* exportButton() const { return m_export; }
     QToolButton* refreshButton() const { return m_refresh; }
     QPushButton* retryButton() const { return m_retry; }
     ReportDateFilter* dateFilter() const { return m_dates; }
@@ -67,6 +70,7 @@ private:
     void rebuildTabs();
     void render();
     void renderTabBody();
+    QWidget* ledgerTabBody(const StatementCurrency& shown);
     QWidget* header();
     QDateTime now() const;
 
@@ -75,6 +79,7 @@ private:
     ReportJob* m_job = nullptr;
     QToolButton* m_back = nullptr;
     QToolButton* m_print = nullptr;
+    ReportExportButton* m_export = nullptr;
     QToolButton* m_refresh = nullptr;
     QPushButton* m_retry = nullptr;
     QHBoxLayout* m_tabRow = nullptr;

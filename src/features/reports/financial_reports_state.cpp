@@ -5,6 +5,7 @@
 #include "print/pdf_fonts.h"
 #include "print/balance_sheet_pdf.h"
 #include "print/profit_loss_pdf.h"
+#include "print/ledger_report_pdf.h"
 #include "print/trial_balance_pdf.h"
 
 #include <stdexcept>
@@ -162,9 +163,61 @@ std::optional<StatementBiz> _FinancialReportsScreenState::biz() const
     return m_loaded->biz.withPeriod(m_from, m_to);
 }
 
+std::vector<GeneralLedgerRow> generalLedgerRowsOf(const StatementBook& book, const LedgerSources& sources,
+                                                  const LedgerChoices& choices, const TranslateFunction& tr)
+{
+    const GeneralLedgerFilter filter{choices.accountId, choices.group, choices.journalType, choices.ascending};
+    return buildGeneralLedgerRows(book.accounts, sources.entries, sources.ledgerLines, book.period, filter, tr);
+}
+
+std::vector<ExpenseReportRow> expenseRowsOf(const StatementBook& book, const LedgerSources& sources,
+                                            const LedgerChoices& choices, const TranslateFunction& tr)
+{
+    return buildExpenseRows(sources.expenses, sources.expenseTypes, sources.partyNames, book.period, choices.expenseTypeId, tr);
+}
+
+std::vector<FxGainLossRow> fxGainLossRowsOf(const StatementBook& book, const LedgerSources& sources)
+{
+    const auto day = [](const std::optional<QDateTime>& moment) {
+        return moment ? std::optional<QDate>(moment->date()) : std::nullopt;
+    };
+    return ::buildFxGainLossRows(book.accounts, sources.entries, day(book.period.from), sources.exchangeLines,
+                                 day(book.period.to));
+}
+
+LedgerChoices _FinancialReportsScreenState::ledgerChoices() const
+{
+    return {ledgerAccountFilter, ledgerPartyTypeFilter, ledgerSideFilter, ledgerAscending, expenseTypeFilter};
+}
+
+std::vector<GeneralLedgerRow> _FinancialReportsScreenState::_buildGeneralLedgerRows(const TranslateFunction& tr) const
+{
+    if (!m_loaded)
+        return {};
+    return generalLedgerRowsOf(m_loaded->book, m_loaded->ledger, ledgerChoices(), tr);
+}
+
+std::vector<ExpenseReportRow> _FinancialReportsScreenState::_buildExpenseRows(const TranslateFunction& tr) const
+{
+    if (!m_loaded)
+        return {};
+    return expenseRowsOf(m_loaded->book, m_loaded->ledger, ledgerChoices(), tr);
+}
+
+std::vector<FxGainLossRow> _FinancialReportsScreenState::buildFxGainLossRows() const
+{
+    if (!m_loaded)
+        return {};
+    return fxGainLossRowsOf(m_loaded->book, m_loaded->ledger);
+}
+
 bool financialTabPrints(const QString& tabId)
 {
-    return tabId == u"trial_balance" || tabId == u"balance_sheet" || tabId == u"profit_loss";
+    for (const FinancialReportTab& tab : _FinancialReportsScreenState::allTabs()) {
+        if (tab.id == tabId)
+            return true;
+    }
+    return false;
 }
 
 QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
@@ -179,7 +232,22 @@ QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QSt
     const StatementCurrency currency = inputs.currency;
     const auto number = [currency](double amount) { return currency.number(amount); };
     pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    if (inputs.tab == u"balance_sheet")
+    const auto money = [currency](double amount) { return currency.money(amount); };
+    const TranslateFunction translate = [tr](const QString& key) { return tr(key); };
+    const QColor grid(0xE5, 0xE7, 0xEB);
+    if (inputs.tab == u"general_ledger" || inputs.tab == u"expense_report" || inputs.tab == u"fx_gain_loss") {
+        const QList<ReportMetaLine> meta = statementFilterLines(inputs.from, inputs.to, currency, translate);
+        if (inputs.tab == u"general_ledger")
+            buildGeneralLedgerPdf(document, theme, generalLedgerRowsOf(inputs.book, inputs.ledger, inputs.choices, translate),
+                                  money, meta, grid, format, tr, inputs.biz.letterhead, rtl, now);
+        else if (inputs.tab == u"expense_report")
+            buildExpenseReportPdf(document, theme, expenseRowsOf(inputs.book, inputs.ledger, inputs.choices, translate), money,
+                                  meta, grid, format, tr, inputs.biz.letterhead, rtl, now);
+        else
+            // Its own table: the exchange rows, not the trial balance.
+            buildFxGainLossPdf(document, theme, fxGainLossRowsOf(inputs.book, inputs.ledger), money, meta, grid, format, tr,
+                               inputs.biz.letterhead, rtl, now);
+    } else if (inputs.tab == u"balance_sheet")
         _buildBalanceSheetPdf(document, theme, inputs.book.accounts, inputs.book.positionTotals(), number, biz, inputs.partners,
                               inputs.to, currency.code, format, tr, inputs.book.equity(), rtl, now);
     else if (inputs.tab == u"profit_loss")

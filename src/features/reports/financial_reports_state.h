@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/accounting/fx_gain_loss.h"
 #include "domain/reports/fiscal_year_range_latch.h"
 #include "domain/reports/report_model.h"
 #include "base/page_format.h"
@@ -47,6 +48,22 @@ QList<ReportMetaLine> statementFilterLines(const std::optional<QDateTime>& from,
                                            const StatementCurrency& currency,
                                            const std::function<QString(const QString&)>& tr);
 
+// The choices of the ledger-style tabs, as the screen holds them; none means all.
+struct LedgerChoices {
+    std::optional<QString> accountId;
+    std::optional<QString> group;
+    std::optional<QString> journalType; // "debit" or "credit"
+    bool ascending = true;
+    std::optional<QString> expenseTypeId;
+};
+
+// The rows of the ledger-style tabs from what was read for the period, without a query.
+std::vector<GeneralLedgerRow> generalLedgerRowsOf(const StatementBook& book, const LedgerSources& sources,
+                                                  const LedgerChoices& choices, const TranslateFunction& tr);
+std::vector<ExpenseReportRow> expenseRowsOf(const StatementBook& book, const LedgerSources& sources,
+                                            const LedgerChoices& choices, const TranslateFunction& tr);
+std::vector<FxGainLossRow> fxGainLossRowsOf(const StatementBook& book, const LedgerSources& sources);
+
 // What a print of the financial reports takes at the time of the tap.
 struct FinancialPrintInputs {
     QString tab;
@@ -56,9 +73,11 @@ struct FinancialPrintInputs {
     StatementCurrency currency;
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
+    LedgerSources ledger;
+    LedgerChoices choices;
 };
 
-// Tabs that print a document of their own; the others are not built yet and print nothing.
+// Tabs that print a document of their own.
 bool financialTabPrints(const QString& tabId);
 
 // The document of the tab in the print language on the format; now is the print time.
@@ -105,6 +124,14 @@ public:
     std::optional<PdfPartnerData> _partnersFor(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to) const;
     // The business facts for the chosen period; none before the first load.
     std::optional<StatementBiz> biz() const;
+
+    // The held rows of the ledger-style tabs under the current choices; empty before a load.
+    std::vector<GeneralLedgerRow> _buildGeneralLedgerRows(const TranslateFunction& tr) const;
+    std::vector<ExpenseReportRow> _buildExpenseRows(const TranslateFunction& tr) const;
+    std::vector<FxGainLossRow> buildFxGainLossRows() const;
+    LedgerChoices ledgerChoices() const;
+    // The direction toggle of the general ledger.
+    void flipLedgerDirection() { ledgerAscending = !ledgerAscending; }
 
     QSet<QString> fxHidden;
     QSet<QString> ledgerHidden;
