@@ -9,7 +9,48 @@
 #include "ui/widgets/report_table.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// The filter bar at full width, its chooser at the end; narrower than its controls it scrolls
+// sideways and grows by the scroll bar, so nothing is cut off.
+class FilterBarScroll : public QScrollArea {
+public:
+    explicit FilterBarScroll(QWidget* bar, QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("ledgerFilterBar"));
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidgetResizable(true);
+        setWidget(bar);
+        viewport()->setAutoFillBackground(false);
+        bar->setAutoFillBackground(false);
+        fitHeight(width());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitHeight(event->size().width());
+    }
+
+private:
+    void fitHeight(int width)
+    {
+        const QSize needed = widget()->minimumSizeHint();
+        const int bar = needed.width() > width ? horizontalScrollBar()->sizeHint().height() : 0;
+        setFixedHeight(needed.height() + bar);
+    }
+};
+
+} // namespace
 
 LedgerViewFrame::LedgerViewFrame(QWidget* parent)
     : QWidget(parent)
@@ -36,14 +77,15 @@ void LedgerViewFrame::build(const QString& title, QList<QWidget*> filters, Repor
     column->setSpacing(12);
     column->addWidget(new _SectionTitle(title, content));
 
-    auto* bar = new QHBoxLayout;
+    auto* controls = new QWidget;
+    auto* bar = new QHBoxLayout(controls);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(8);
     for (QWidget* filter : filters)
         bar->addWidget(filter);
     bar->addStretch();
     bar->addWidget(columns);
-    column->addLayout(bar);
+    column->addWidget(new FilterBarScroll(controls, content));
     column->addWidget(new ReportStatRow(std::move(stats), content));
 
     m_table = new ReportTable(emptyText, false, content);

@@ -8,6 +8,7 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
+#include "domain/reports/report_csv.h"
 #include "features/reports/expense_report_view.h"
 #include "features/reports/fx_gain_loss_view.h"
 #include "features/reports/general_ledger_view.h"
@@ -23,6 +24,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -269,6 +271,12 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndItsChoicesRedrawW
     EXPECT_TRUE(screen.state().ledgerHidden.contains(QStringLiteral("Description")));
     EXPECT_EQ(view->table()->effectiveColumns().size(), 8);
     EXPECT_TRUE(screen.exportButton()->isEnabled());
+    const QStringList csv = reportCsvText(*view->model(), view->hiddenColumns(), ReportCurrencyView{}, view->displayOrder())
+                                .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    ASSERT_EQ(csv.size(), 6) << "the header, four rows and the totals";
+    EXPECT_FALSE(csv[0].contains(QStringLiteral("Description")));
+    EXPECT_TRUE(csv[0].contains(QStringLiteral("Running Balance")));
+    EXPECT_TRUE(csv[1].endsWith(QStringLiteral(",20,0,70"))) << "figures go out as numbers, a dash as 0: " << qPrintable(csv[1]);
     EXPECT_EQ(loads, 1) << "filters, direction and hidden columns redraw from the held rows";
 
     screen.printButton()->click();
