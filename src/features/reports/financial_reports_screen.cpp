@@ -51,6 +51,36 @@ QToolButton* roundButton(ReportGlyph glyph, const QString& tip, QWidget* parent)
     return button;
 }
 
+// A ledger-style tab while its rows are read, or the error of the read with a retry.
+QWidget* ledgerWaitBody(const std::optional<QString>& error, QWidget* parent, std::function<void()> retry)
+{
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch();
+    if (error) {
+        auto* text = new QLabel(kv::t(QStringLiteral("couldNotLoadStatements"), QStringLiteral("Could not load the statements: {error}"),
+                                      {{QStringLiteral("error"), *error}}),
+                                page);
+        text->setObjectName(QStringLiteral("ledgerError"));
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text);
+        auto* again = new QPushButton(kv::t(QStringLiteral("retry")), page);
+        again->setObjectName(QStringLiteral("ledgerRetry"));
+        QObject::connect(again, &QPushButton::clicked, page, [retry = std::move(retry)] { retry(); });
+        column->addWidget(again, 0, Qt::AlignCenter);
+    } else {
+        auto* bar = new QProgressBar(page);
+        bar->setObjectName(QStringLiteral("ledgerProgress"));
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setMaximumWidth(240);
+        column->addWidget(bar, 0, Qt::AlignCenter);
+    }
+    column->addStretch();
+    return page;
+}
+
 } // namespace
 
 FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment environment, QWidget* parent)
@@ -74,6 +104,19 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
             const QDateTime moment = now();
             m_job->start([=](AppDatabase& db) { return loadStatements(db, tenant, user, period, moment); }, std::move(done),
                          std::move(failed));
+        };
+    }
+
+    if (!m_env.loadLedger) {
+        m_ledgerJob = new ReportJob(this);
+        m_env.loadLedger = [this](const StatementPeriod& period, std::vector<CoaAccount> accounts,
+                                  FinancialReportsEnvironment::LedgerDone done, FinancialReportsEnvironment::Failed failed) {
+            const QString tenant = signedInTenantId();
+            m_ledgerJob->start(
+                [=](AppDatabase& db) {
+                    return ::loadLedgerTabs(db, tenant, period, accounts, [](const QString& key) { return kv::t(key); });
+                },
+                std::move(done), std::move(failed));
         };
     }
 
@@ -263,6 +306,13 @@ void FinancialReportsScreen::_load(_FinancialReportsScreenState::LoadReason reas
         });
 }
 
+bool FinancialReportsScreen::printable() const
+{
+    if (m_state.showsProgress() || !m_state.loaded() || !financialTabPrints(m_state.tab()))
+        return false;
+    return !_FinancialReportsScreenState::isLedgerTab(m_state.tab()) || m_state.ledgerData();
+}
+
 StatementCurrency FinancialReportsScreen::currency() const
 {
     return statementCurrencyFor(currencyListProvider().get(), reportCurrencyIdProvider().get());
@@ -289,7 +339,7 @@ void FinancialReportsScreen::render()
 {
     if (canProfitLoss() != m_profitLossShown)
         rebuildTabs();
-    m_print->setEnabled(!m_state.showsProgress() && m_state.loaded() && financialTabPrints(m_state.tab()));
+    m_print->setEnabled(printable());
     if (m_state.showsProgress()) {
         m_body->setCurrentWidget(m_progress);
         return;
@@ -311,7 +361,7 @@ void FinancialReportsScreen::render()
 
 void FinancialReportsScreen::renderTabBody()
 {
-    m_print->setEnabled(!m_state.showsProgress() && m_state.loaded() && financialTabPrints(m_state.tab()));
+    m_print->setEnabled(printable());
     if (m_tabBody) {
         // The old body may be the sender of what caused this, so it goes later, hidden at once.
         m_tabBody->hide();
@@ -337,8 +387,15 @@ void FinancialReportsScreen::renderTabBody()
     } else if (m_state.tab() == u"trial_balance") {
         body = new _TrialBalanceView(m_state.loaded()->book.trialBalance(tr), [shown](double amount) { return shown.number(amount); },
                                      shown.code, m_state.biz(), m_state.to(), now(), m_report);
-    } else {
+    } else if (m_state.ledgerData()) {
         body = ledgerTabBody(shown);
+    } else {
+        body = ledgerWaitBody(m_state.ledgerError(), m_report, [this] {
+            loadLedgerTabs();
+            renderTabBody();
+        });
+        if (m_state.needsLedgerData() && !m_state.ledgerError())
+            QMetaObject::invokeMethod(this, [this] { loadLedgerTabs(); }, Qt::QueuedConnection);
     }
     body->setObjectName(QStringLiteral("tabBody_") + m_state.tab());
     m_tabHolder->addWidget(body);
@@ -349,6 +406,30 @@ void FinancialReportsScreen::renderTabBody()
                                      [ledger] { return std::optional<QList<int>>(ledger->displayOrder()); })
                                : std::function<void()>{});
     m_export->setVisible(ledger != nullptr);
+}
+
+void FinancialReportsScreen::loadLedgerTabs()
+{
+    if (!m_state.loaded() || m_state.ledgerData() || m_state.ledgerLoading())
+        return;
+    const int generation = m_state.beginLedgerLoad();
+    QPointer<FinancialReportsScreen> alive(this);
+    m_env.loadLedger(
+        m_state.loaded()->book.period, m_state.loaded()->book.accounts,
+        [alive, generation](LedgerTabsData data) {
+            if (!alive)
+                return;
+            alive->m_state.finishLedgerLoad(generation, std::move(data));
+            if (_FinancialReportsScreenState::isLedgerTab(alive->m_state.tab()))
+                alive->renderTabBody();
+        },
+        [alive, generation](const QString& error) {
+            if (!alive)
+                return;
+            alive->m_state.failLedgerLoad(generation, error);
+            if (_FinancialReportsScreenState::isLedgerTab(alive->m_state.tab()))
+                alive->renderTabBody();
+        });
 }
 
 QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
@@ -373,7 +454,7 @@ QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
     };
     if (m_state.tab() == u"general_ledger") {
         return new _GeneralLedgerView(
-            m_state.loaded()->book.accounts, m_state._buildGeneralLedgerRows(tr), money, m_state.ledgerAccountFilter,
+            m_state.loaded()->book.accounts, m_state._buildGeneralLedgerRows(), money, m_state.ledgerAccountFilter,
             m_state.ledgerPartyTypeFilter, m_state.ledgerSideFilter,
             choiceSetter(&_FinancialReportsScreenState::ledgerAccountFilter),
             choiceSetter(&_FinancialReportsScreenState::ledgerPartyTypeFilter),
@@ -385,7 +466,7 @@ QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
             m_state.ledgerHidden, hiddenSetter(&_FinancialReportsScreenState::ledgerHidden), shown.factor, m_report);
     }
     if (m_state.tab() == u"expense_report") {
-        return new _ExpenseReportView(m_state.loaded()->ledger.expenseTypes, m_state._buildExpenseRows(tr), money,
+        return new _ExpenseReportView(m_state.ledgerData()->sources.expenseTypes, m_state._buildExpenseRows(tr), money,
                                       m_state.expenseTypeFilter, choiceSetter(&_FinancialReportsScreenState::expenseTypeFilter),
                                       m_state.expenseHidden, hiddenSetter(&_FinancialReportsScreenState::expenseHidden),
                                       shown.factor, m_report);
@@ -396,7 +477,7 @@ QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
 
 void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
 {
-    if (!m_state.loaded() || !financialTabPrints(m_state.tab()))
+    if (!printable())
         return;
     FinancialPrintInputs inputs;
     inputs.tab = m_state.tab();
@@ -404,7 +485,7 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
     inputs.currency = currency;
     inputs.from = m_state.from();
     inputs.to = m_state.to();
-    inputs.ledger = m_state.loaded()->ledger;
+    inputs.ledger = m_state.ledgerData();
     inputs.choices = m_state.ledgerChoices();
     if (m_env.preview) {
         inputs.biz = m_state.loaded()->biz.withPeriod(inputs.from, inputs.to);

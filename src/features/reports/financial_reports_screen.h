@@ -31,6 +31,11 @@ struct FinancialReportsEnvironment {
     std::function<QDateTime()> clock;
     // Runs loadStatements off the interface thread; the default is a ReportJob of the screen.
     Load load;
+    using LedgerDone = std::function<void(LedgerTabsData)>;
+    // Reads the ledger-style tabs' data of a period off the interface thread; the default is a
+    // second ReportJob of the screen.
+    std::function<void(const StatementPeriod& period, std::vector<CoaAccount> accounts, LedgerDone done, Failed failed)>
+        loadLedger;
     std::function<std::optional<FiscalYear>()> workingYear;
     std::function<bool()> noReportingYear;
     // Opens the print preview of the selected tab; the default refetches and shows it.
@@ -71,12 +76,15 @@ private:
     void render();
     void renderTabBody();
     QWidget* ledgerTabBody(const StatementCurrency& shown);
+    bool printable() const;
+    void loadLedgerTabs();
     QWidget* header();
     QDateTime now() const;
 
     FinancialReportsEnvironment m_env;
     _FinancialReportsScreenState m_state;
     ReportJob* m_job = nullptr;
+    ReportJob* m_ledgerJob = nullptr;
     QToolButton* m_back = nullptr;
     QToolButton* m_print = nullptr;
     ReportExportButton* m_export = nullptr;

@@ -4,6 +4,7 @@
 #include "domain/reports/fiscal_year_range_latch.h"
 #include "domain/reports/report_model.h"
 #include "base/page_format.h"
+#include "features/reports/ledger_tabs_state.h"
 #include "features/reports/statements_state.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -58,11 +60,12 @@ struct LedgerChoices {
 };
 
 // The rows of the ledger-style tabs from what was read for the period, without a query.
-std::vector<GeneralLedgerRow> generalLedgerRowsOf(const StatementBook& book, const LedgerSources& sources,
+std::vector<GeneralLedgerRow> generalLedgerRowsOf(const LedgerTabsData& data, const LedgerChoices& choices);
+// The same built again, with the labels of tr (the print language's).
+std::vector<GeneralLedgerRow> generalLedgerRowsOf(const std::vector<CoaAccount>& accounts, const LedgerTabsData& data,
                                                   const LedgerChoices& choices, const TranslateFunction& tr);
-std::vector<ExpenseReportRow> expenseRowsOf(const StatementBook& book, const LedgerSources& sources,
-                                            const LedgerChoices& choices, const TranslateFunction& tr);
-std::vector<FxGainLossRow> fxGainLossRowsOf(const StatementBook& book, const LedgerSources& sources);
+std::vector<ExpenseReportRow> expenseRowsOf(const LedgerTabsData& data, const LedgerChoices& choices,
+                                            const TranslateFunction& tr);
 
 // What a print of the financial reports takes at the time of the tap.
 struct FinancialPrintInputs {
@@ -73,7 +76,7 @@ struct FinancialPrintInputs {
     StatementCurrency currency;
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
-    LedgerSources ledger;
+    std::shared_ptr<const LedgerTabsData> ledger; // the ledger-style tabs' rows, when shown
     LedgerChoices choices;
 };
 
@@ -125,8 +128,19 @@ public:
     // The business facts for the chosen period; none before the first load.
     std::optional<StatementBiz> biz() const;
 
-    // The held rows of the ledger-style tabs under the current choices; empty before a load.
-    std::vector<GeneralLedgerRow> _buildGeneralLedgerRows(const TranslateFunction& tr) const;
+    static bool isLedgerTab(const QString& tabId);
+    // The ledger-style tabs' data of the loaded period: read once one of them is shown, dropped
+    // with every new load. Each ledger load carries the generation it was started in.
+    const std::shared_ptr<const LedgerTabsData>& ledgerData() const { return m_ledger; }
+    bool needsLedgerData() const { return m_loaded && !m_ledger && !m_ledgerLoading && isLedgerTab(m_tab); }
+    bool ledgerLoading() const { return m_ledgerLoading; }
+    int beginLedgerLoad();
+    void finishLedgerLoad(int generation, LedgerTabsData data);
+    void failLedgerLoad(int generation, const QString& error);
+    const std::optional<QString>& ledgerError() const { return m_ledgerError; }
+
+    // The held rows of the ledger-style tabs under the current choices; empty before they are read.
+    std::vector<GeneralLedgerRow> _buildGeneralLedgerRows() const;
     std::vector<ExpenseReportRow> _buildExpenseRows(const TranslateFunction& tr) const;
     std::vector<FxGainLossRow> buildFxGainLossRows() const;
     LedgerChoices ledgerChoices() const;
@@ -152,4 +166,8 @@ private:
     std::optional<QString> m_error;
     std::optional<LoadedStatements> m_loaded;
     QHash<QString, PdfPartnerData> m_partners; // by period
+    std::shared_ptr<const LedgerTabsData> m_ledger;
+    bool m_ledgerLoading = false;
+    int m_generation = 0;
+    std::optional<QString> m_ledgerError;
 };

@@ -130,6 +130,5 @@ LoadedStatements loadStatements(AppDatabase& db, const QString& tenantId, const 
     loaded.biz = fetchStatementBiz(db, tenantId, userId, now);
     loaded.book = loadStatementBook(db, tenantId, period);
     loaded.partners = fetchPartnerData(db, tenantId, period.from, period.to);
-    loaded.ledger = loadLedgerSources(db, tenantId, period, loaded.book.accounts);
     return loaded;
 }

@@ -41,7 +41,6 @@ struct LoadedStatements {
     StatementBiz biz;
     StatementBook book;
     PdfPartnerData partners;
-    LedgerSources ledger;
 };
 LoadedStatements loadStatements(AppDatabase& db, const QString& tenantId, const QString& userId, const StatementPeriod& period,
                                 const QDateTime& now);

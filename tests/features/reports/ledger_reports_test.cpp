@@ -24,6 +24,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
@@ -93,10 +94,11 @@ protected:
         entry(QStringLiteral("s1"), at(2025, 2, 5), {{QStringLiteral("sales"), 100, 0}, {QStringLiteral("sup"), 0, 100}});
         entry(QStringLiteral("s2"), at(2025, 2, 6), {{QStringLiteral("sup"), 30, 0}, {QStringLiteral("sales"), 0, 30}});
     }
-    LoadedStatements loaded(std::optional<QDateTime> from = year2025().startDate,
-                            std::optional<QDateTime> to = year2025().endDate)
+    LedgerTabsData ledgerData(std::optional<QDateTime> from = year2025().startDate,
+                              std::optional<QDateTime> to = year2025().endDate)
     {
-        return loadStatements(db(), tenant, QString(), StatementPeriod{from, to}, reportClock());
+        const StatementPeriod period{from, to};
+        return loadLedgerTabs(db(), tenant, period, loadStatementBook(db(), tenant, period).accounts, english);
     }
 
     FinancialReportsEnvironment environment()
@@ -113,12 +115,23 @@ protected:
                   ++loads;
                   done(loadStatements(db(), tenant, QString(), period, reportClock()));
               };
+        env.loadLedger = [this](const StatementPeriod& period, std::vector<CoaAccount> accounts,
+                                FinancialReportsEnvironment::LedgerDone done, FinancialReportsEnvironment::Failed failed) {
+            ++ledgerLoads;
+            if (failLedger) {
+                failed(QStringLiteral("database is locked"));
+                return;
+            }
+            done(loadLedgerTabs(db(), tenant, period, accounts, english));
+        };
         env.preview = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
         return env;
     }
 
     PermissionState rights;
     int loads = 0;
+    int ledgerLoads = 0;
+    bool failLedger = false;
     std::vector<FinancialPrintInputs> printed;
 };
 
@@ -126,6 +139,13 @@ template <typename View>
 View* shownView(const FinancialReportsScreen& screen)
 {
     return qobject_cast<View*>(screen.tabBody());
+}
+
+// Selects a ledger-style tab; its rows are read once, after the tab is first drawn.
+void showTab(FinancialReportsScreen& screen, const char* tab)
+{
+    screen.selectTab(QString::fromLatin1(tab));
+    ASSERT_TRUE(processEventsUntil([&] { return screen.state().ledgerData() != nullptr || screen.state().ledgerError(); }));
 }
 
 QStringList texts(const ReportModel& model, int row)
@@ -165,8 +185,8 @@ void choose(ReportFilterDropdown* dropdown, int row)
 TEST_F(LedgerTabsTest, AccountsSortByNameInLowerCaseAndEachRunningBalanceRestartsInThePeriod)
 {
     ledgerBook();
-    const LoadedStatements book = loaded();
-    const std::vector<GeneralLedgerRow> rows = generalLedgerRowsOf(book.book, book.ledger, {}, english);
+    const LedgerTabsData book = ledgerData();
+    const std::vector<GeneralLedgerRow> rows = generalLedgerRowsOf(book, {});
     struct Expected {
         QString code;
         double debit;
@@ -187,21 +207,20 @@ TEST_F(LedgerTabsTest, AccountsSortByNameInLowerCaseAndEachRunningBalanceRestart
     }
 
     // Over the whole book Zed starts from the 2024 line.
-    const LoadedStatements all = loaded(std::nullopt, std::nullopt);
-    const std::vector<GeneralLedgerRow> whole = generalLedgerRowsOf(all.book, all.ledger, {}, english);
+    const std::vector<GeneralLedgerRow> whole = generalLedgerRowsOf(ledgerData(std::nullopt, std::nullopt), {});
     ASSERT_EQ(whole.size(), 7u);
     EXPECT_DOUBLE_EQ(whole.back().runningBalance, 1070);
 
     LedgerChoices debits;
     debits.journalType = QStringLiteral("debit");
-    const std::vector<GeneralLedgerRow> debitRows = generalLedgerRowsOf(book.book, book.ledger, debits, english);
+    const std::vector<GeneralLedgerRow> debitRows = generalLedgerRowsOf(book, debits);
     ASSERT_EQ(debitRows.size(), 4u) << "only lines with a debit above 0";
     EXPECT_EQ(debitRows[1].accountCode, QStringLiteral("2000-1"));
     EXPECT_DOUBLE_EQ(debitRows[1].runningBalance, -30) << "the balance sums the debit lines only";
 
     LedgerChoices descending;
     descending.ascending = false;
-    const std::vector<GeneralLedgerRow> reversed = generalLedgerRowsOf(book.book, book.ledger, descending, english);
+    const std::vector<GeneralLedgerRow> reversed = generalLedgerRowsOf(book, descending);
     ASSERT_EQ(reversed.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(reversed[i].journalNo, rows[rows.size() - 1 - i].journalNo);
@@ -217,7 +236,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndItsChoicesRedrawW
     screen.show();
     screen.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-    screen.selectTab(QStringLiteral("general_ledger"));
+    showTab(screen, "general_ledger");
     ASSERT_EQ(loads, 1);
     auto* view = shownView<_GeneralLedgerView>(screen);
     ASSERT_NE(view, nullptr);
@@ -278,6 +297,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndItsChoicesRedrawW
     EXPECT_TRUE(csv[0].contains(QStringLiteral("Running Balance")));
     EXPECT_TRUE(csv[1].endsWith(QStringLiteral(",20,0,70"))) << "figures go out as numbers, a dash as 0: " << qPrintable(csv[1]);
     EXPECT_EQ(loads, 1) << "filters, direction and hidden columns redraw from the held rows";
+    EXPECT_EQ(ledgerLoads, 1);
 
     screen.printButton()->click();
     ASSERT_EQ(printed.size(), 1u);
@@ -295,7 +315,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndItsChoicesRedrawW
 TEST_F(LedgerTabsTest, AnEmptyLedgerShowsItsTextAndZeroTilesWhileThePrintKeepsAZeroTotalsRow)
 {
     FinancialReportsScreen screen(environment());
-    screen.selectTab(QStringLiteral("general_ledger"));
+    showTab(screen, "general_ledger");
     auto* view = shownView<_GeneralLedgerView>(screen);
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->model()->rows().isEmpty());
@@ -327,7 +347,7 @@ TEST_F(LedgerTabsTest, ExpensesCountInBaseCurrencyWithDashesAndUncategorizedNewe
     screen.resize(1280, 800);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-    screen.selectTab(QStringLiteral("expense_report"));
+    showTab(screen, "expense_report");
     auto* view = shownView<_ExpenseReportView>(screen);
     ASSERT_NE(view, nullptr);
     const ReportModel& model = *view->model();
@@ -345,6 +365,7 @@ TEST_F(LedgerTabsTest, ExpensesCountInBaseCurrencyWithDashesAndUncategorizedNewe
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->model()->rows().size(), 1);
     EXPECT_EQ(loads, 1);
+    EXPECT_EQ(ledgerLoads, 1) << "the type filter redraws from the held expenses";
 
     screen.printButton()->click();
     ASSERT_EQ(printed.size(), 1u);
@@ -360,7 +381,7 @@ TEST_F(LedgerTabsTest, ExpensesCountInBaseCurrencyWithDashesAndUncategorizedNewe
 TEST_F(LedgerTabsTest, NoExpensesShowTheEmptyTextAndPrintAZeroTotal)
 {
     FinancialReportsScreen screen(environment());
-    screen.selectTab(QStringLiteral("expense_report"));
+    showTab(screen, "expense_report");
     auto* view = shownView<_ExpenseReportView>(screen);
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->model()->totals());
@@ -383,7 +404,7 @@ TEST_F(LedgerTabsTest, ExchangeLinesAreGreenGainsAndRedLossesWithTheNetAndThePri
     entry(QStringLiteral("l"), at(2025, 4, 2), {{QStringLiteral("fx"), 7, 0}, {QStringLiteral("bank"), 0, 7}});
     entry(QStringLiteral("tiny"), at(2025, 4, 3), {{QStringLiteral("bank"), 0.003, 0}, {QStringLiteral("fx"), 0, 0.003}});
     FinancialReportsScreen screen(environment());
-    screen.selectTab(QStringLiteral("fx_gain_loss"));
+    showTab(screen, "fx_gain_loss");
     auto* view = shownView<_FxGainLossView>(screen);
     ASSERT_NE(view, nullptr);
     const ReportModel& model = *view->model();
@@ -420,6 +441,38 @@ TEST_F(LedgerTabsTest, ExchangeLinesAreGreenGainsAndRedLossesWithTheNetAndThePri
                               QStringLiteral("AMOUNT"), QStringLiteral("AFN7.00"), QStringLiteral("AFN12.50"),
                               QStringLiteral("netAFN5.50")}),
               QString());
+}
+
+TEST_F(LedgerTabsTest, TheLedgerRowsAreReadOnlyForALedgerTabOncePerLoadAndAFailedReadOffersARetry)
+{
+    ledgerBook();
+    FinancialReportsScreen screen(environment());
+    screen.selectTab(QStringLiteral("trial_balance"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ledgerLoads, 0) << "the statements do not wait for the ledger's rows";
+
+    failLedger = true;
+    showTab(screen, "general_ledger");
+    EXPECT_EQ(ledgerLoads, 1);
+    ASSERT_NE(screen.tabBody()->findChild<QPushButton*>(QStringLiteral("ledgerRetry")), nullptr);
+    EXPECT_FALSE(screen.printButton()->isEnabled()) << "nothing to print while the rows are missing";
+    EXPECT_FALSE(screen.exportButton()->isVisible());
+    failLedger = false;
+    screen.tabBody()->findChild<QPushButton*>(QStringLiteral("ledgerRetry"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return shownView<_GeneralLedgerView>(screen) != nullptr; }));
+    EXPECT_EQ(ledgerLoads, 2);
+    EXPECT_EQ(shownView<_GeneralLedgerView>(screen)->model()->rows().size(), 6);
+
+    showTab(screen, "expense_report");
+    showTab(screen, "fx_gain_loss");
+    EXPECT_EQ(ledgerLoads, 2) << "the three tabs share one read";
+
+    screen.changePeriod(QDateTime(QDate(2025, 2, 5), QTime(0, 0)), year2025().endDate);
+    showTab(screen, "general_ledger");
+    EXPECT_EQ(ledgerLoads, 3) << "a new period is read again";
+    auto* view = shownView<_GeneralLedgerView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->rows().size(), 2) << "only the supplier's lines from 5 February";
 }
 
 TEST(LedgerPdf, ThreeHundredRowsRunOverPagesWithTheHeaderOnEachAndTheTotalsLastMirroredInDari)
