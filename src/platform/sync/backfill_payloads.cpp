@@ -116,8 +116,10 @@ OrderedJson BackfillPayloads::childList(const PayloadChildList& list, const QStr
     const TableInfo& child = registryTable(list.table);
     if (child.columnIndex(list.linkColumn) < 0)
         throw std::out_of_range("the table " + list.table.toStdString() + " has no column " + list.linkColumn.toStdString());
+    // In the order the rows were written: an index on the link column may not give that.
     const SqlResult rows = m_db.customSelect(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quoted(child.sqlName), quoted(list.linkColumn)), {parentId});
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid").arg(quoted(child.sqlName), quoted(list.linkColumn)),
+        {parentId});
     OrderedJson::Array items;
     items.reserve(rows.rows.size());
     for (size_t i = 0; i < rows.rows.size(); ++i)
@@ -129,7 +131,8 @@ OrderedJson BackfillPayloads::groupNames(const QString& groupId) const
 {
     OrderedJson names = OrderedJson::object();
     for (const AccountGroupName& row :
-         m_db.accountGroupNames().select(Query{.where = QStringLiteral("\"group_id\" = ?"), .args = {groupId}}))
+         m_db.accountGroupNames().select(
+             Query{.where = QStringLiteral("\"group_id\" = ?"), .args = {groupId}, .orderBy = QStringLiteral("rowid")}))
         names.set(row.languageCode, row.name); // a later row of the same language wins
     return names;
 }
@@ -138,7 +141,9 @@ OrderedJson BackfillPayloads::journalLines(const QString& entryId) const
 {
     OrderedJson::Array lines;
     for (const JournalLine& line :
-         m_db.journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entryId}})) {
+         m_db.journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"),
+                                          .args = {entryId},
+                                          .orderBy = QStringLiteral("rowid")})) {
         const ChartAccountFields* account = nullptr;
         if (m_chart) {
             const auto found = m_chart->constFind(line.coaAccountId);
