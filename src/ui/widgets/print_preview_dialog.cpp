@@ -339,6 +339,8 @@ void PrintPreviewDialog::renderInBackground(const PageFormat& format, const QStr
             made.bytes = job ? job() : QByteArray();
         } catch (const std::exception& error) {
             made.error = QString::fromUtf8(error.what());
+        } catch (...) {
+            // No bytes: the preview says it could not be made; a pool thread must not end the program.
         }
         promise->addResult(std::move(made));
         promise->finish();
