@@ -492,3 +492,33 @@ TEST_F(BackfillTest, ABaseCurrencySwitchQueuesTheGroupsAgainThroughTheInstalledB
 }
 
 } // namespace
+
+namespace {
+
+// Children are read for stretches of parents at once; every parent still gets its own, in the
+// order they were written, on both sides of a stretch's end.
+TEST_F(BackfillTest, EveryParentOfALongTableCarriesItsOwnChildrenInWrittenOrder)
+{
+    const int parents = 1100;
+    db().transaction([&] {
+        for (int i = 0; i < parents; ++i)
+            insertRow(QStringLiteral("warehouse_transfers"), QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')), false);
+        // Written last parent first, so that no parent's children stand next to each other.
+        for (int round = 0; round < 2; ++round)
+            for (int i = parents - 1; i >= 0; --i)
+                insertRow(QStringLiteral("warehouse_transfer_items"), QStringLiteral("i%1-%2").arg(i).arg(round), false,
+                          {{QStringLiteral("transfer_id"), QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0'))},
+                           {QStringLiteral("product_id"), QStringLiteral("p%1-%2").arg(i).arg(round)}});
+    });
+    backfillFullSync(db(), tenantId);
+    for (int i : {0, 1, 499, 500, 501, 999, 1000, 1099}) {
+        const QString id = QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QJsonArray items =
+            QJsonDocument::fromJson(payloadOf(QStringLiteral("warehouse_transfers"), id).toUtf8()).object().value("items").toArray();
+        ASSERT_EQ(items.size(), 2) << id.toStdString();
+        EXPECT_EQ(items[0].toObject().value("product_id").toString(), QStringLiteral("p%1-0").arg(i));
+        EXPECT_EQ(items[1].toObject().value("product_id").toString(), QStringLiteral("p%1-1").arg(i));
+    }
+}
+
+} // namespace
