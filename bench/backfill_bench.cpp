@@ -1,7 +1,7 @@
 // The first full backfill of a business that held data before it was linked: every row of every
 // synchronised table queued once, on a business made by the generator (10^5 invoices unless
 // KESTROVAN_BACKFILL_INVOICES says otherwise), in transactions of 500 rows against one commit
-// per row. Reports rows queued per second for both and their ratio.
+// per row. Reports rows queued per second for both (Google Benchmark counters).
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated book (required).
 // KESTROVAN_BOOK_DIR: where the book is kept (default: a folder in the temporary folder).
@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
@@ -53,7 +55,7 @@ Run backfillCopy(const GeneratorOptions& options, int rowsPerTransaction)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type != QtDebugMsg)
@@ -77,17 +79,30 @@ int main()
         std::fprintf(stderr, "generated %lld invoices in %.1f s\n", static_cast<long long>(invoices), made.seconds);
     // As in the application: products pass through the audit trail.
     installAuditTrail();
-    const Run batched = backfillCopy(options, kBackfillBatchRows);
-    const bool batchedOnly = qEnvironmentVariableIsSet("KESTROVAN_BACKFILL_BATCHED_ONLY");
-    const Run single = batchedOnly ? Run{} : backfillCopy(options, 1);
+
+    // One run each: a first backfill is a one-time job on a copy of the same book.
+    const auto measure = [options](int rowsPerTransaction) {
+        return [options, rowsPerTransaction](benchmark::State& state) {
+            for (auto _ : state) {
+                const Run run = backfillCopy(options, rowsPerTransaction);
+                state.SetIterationTime(run.seconds);
+                state.counters["rows"] = static_cast<double>(run.rows);
+                state.counters["rows_per_s"] = static_cast<double>(run.rows) / run.seconds;
+            }
+        };
+    };
+    benchmark::RegisterBenchmark("backfill/500_rows_a_transaction", measure(kBackfillBatchRows))
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    if (!qEnvironmentVariableIsSet("KESTROVAN_BACKFILL_BATCHED_ONLY"))
+        benchmark::RegisterBenchmark("backfill/one_commit_per_row", measure(1))
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     setAuditRecorderHook(nullptr);
-    std::printf("%-24s %12s %10s %14s\n", "backfill", "rows", "seconds", "rows per s");
-    std::printf("%-24s %12lld %10.2f %14.0f\n", "500 rows a transaction", static_cast<long long>(batched.rows), batched.seconds,
-                batched.rows / batched.seconds);
-    if (batchedOnly)
-        return 0;
-    std::printf("%-24s %12lld %10.2f %14.0f\n", "one commit per row", static_cast<long long>(single.rows), single.seconds,
-                single.rows / single.seconds);
-    std::printf("batched / per row: %.1fx\n", (batched.rows / batched.seconds) / (single.rows / single.seconds));
     return 0;
 }

@@ -1,14 +1,100 @@
 // Prints a 60-row report in English and Dari and renders its pages to PNG files in the folder
-// given as the first argument (default /tmp/shots-report-pdf), for a look by eye.
+// given as the first argument (default /tmp/shots-report-pdf), for a look by eye; then shows a
+// 60-row report tab in the print preview, while it is made and once it is shown, in both.
 #include "print/pdf_fonts.h"
 #include "print/report_pdf.h"
+#include "support/screenshot_language.h"
+#include "ui/widgets/report_print_preview.h"
 
 #include "pdf_read_back.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void saveShot(QWidget& widget, const QString& file)
+{
+    const bool ok = widget.grab().save(file);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+}
+
+// The report tab as a report screen prints it: 60 rows, totals, two filter lines.
+ReportModel salesTab(bool dari)
+{
+    ReportModel model;
+    model.title = dari ? QStringLiteral("گزارش فروشات") : QStringLiteral("Sales Report");
+    model.columns = {{dari ? QStringLiteral("شماره") : QStringLiteral("Invoice"), 2},
+                     {dari ? QStringLiteral("مشتری") : QStringLiteral("Customer"), 3},
+                     {dari ? QStringLiteral("وضعیت") : QStringLiteral("Status"), 2},
+                     {dari ? QStringLiteral("مبلغ") : QStringLiteral("Amount"), 2, true}};
+    for (int i = 0; i < 60; ++i)
+        model.addRow({ReportCell::ofText(QStringLiteral("INV-%1").arg(i + 1, 4, 10, QLatin1Char('0'))),
+                      ReportCell::ofText(dari ? QStringLiteral("محمد کریمی") : QStringLiteral("Mohammad Karimi")),
+                      ReportCell::ofText(dari ? QStringLiteral("پرداخت‌شده") : QStringLiteral("Paid")),
+                      ReportCell::ofMoney(1000 + i * 25.5)});
+    model.setTotals(model.sumRow(dari ? QStringLiteral("مجموع") : QStringLiteral("Total")));
+    model.meta = {{dari ? QStringLiteral("بازهٔ تاریخ") : QStringLiteral("Date range"), QStringLiteral("01/01/2025 – 31/12/2025")},
+                  {dari ? QStringLiteral("مشتری") : QStringLiteral("Customer"), dari ? QStringLiteral("احمد") : QStringLiteral("Ahmad")}};
+    return model;
+}
+
+void previewShots(const QString& folder, bool dari)
+{
+    const QString code = dari ? QStringLiteral("fa") : QStringLiteral("en");
+    useLanguage(code);
+    PrintLetterhead letterhead;
+    letterhead.businessName = dari ? QStringLiteral("شرکت تجارتی کابل") : QStringLiteral("Kabul Trading Company");
+    const ReportDocumentPreparer prepare = reportTabPreparer(salesTab(dari), {}, ReportCurrencyView::fallback(), letterhead);
+    // The first document waits until its loading state has been drawn.
+    auto gate = std::make_shared<QSemaphore>();
+    auto first = std::make_shared<bool>(true);
+    PrintPreviewOptions options;
+    options.pageFormats = reportPageFormats();
+    options.prepareInBackground = [prepare, gate, first](const PageFormat& format, const QString& language) -> PdfJob {
+        ReportDocumentJob job = prepare(language, format);
+        if (!std::exchange(*first, false))
+            return job;
+        return [job, gate] {
+            gate->acquire();
+            return job();
+        };
+    };
+    PrintPreviewState state(options.pageFormats,
+                            {{QStringLiteral("en"), QStringLiteral("English"), QString()},
+                             {QStringLiteral("fa"), QStringLiteral("Dari"), QStringLiteral("دری")}},
+                            code, std::nullopt, PrintMargins{});
+    PrintPreviewDialog dialog([prepare](const PageFormat& format, const QString& language) { return prepare(language, format)(); },
+                              QIcon::fromTheme(QStringLiteral("x-office-document")), QStringLiteral("Sales_Report.pdf"),
+                              QStringLiteral("Sales"), salesTab(dari).title, std::move(state), PrintPreviewEnvironment{},
+                              std::move(options));
+    dialog.resize(1100, 820);
+    dialog.show();
+    settle(300);
+    saveShot(dialog, QDir(folder).filePath(QStringLiteral("preview_%1_loading.png").arg(code)));
+    gate->release();
+    while (dialog.isLoading())
+        settle(50);
+    settle(1500);
+    saveShot(dialog, QDir(folder).filePath(QStringLiteral("preview_%1_shown.png").arg(code)));
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,5 +127,8 @@ int main(int argc, char** argv)
             std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
         }
     }
+    testTheme();
+    for (const bool dari : {false, true})
+        previewShots(folder, dari);
     return 0;
 }

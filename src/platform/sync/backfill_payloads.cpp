@@ -98,12 +98,42 @@ OrderedJson BackfillPayloads::columnsOf(const std::vector<PayloadColumn>& column
     return payload;
 }
 
+void BackfillPayloads::prefetchChildren(const SqlResult& rows, size_t from, size_t to)
+{
+    m_prefetched.clear();
+    m_prefetchedParents.clear();
+    if (m_spec.children.empty() || from >= to)
+        return;
+    SqlArgs ids;
+    QStringList marks;
+    for (size_t row = from; row < to && row < rows.rows.size(); ++row) {
+        const QString id = idOf(rows, row);
+        m_prefetchedParents.insert(id);
+        ids.push_back(id);
+        marks << QStringLiteral("?");
+    }
+    for (const PayloadChildList& list : m_spec.children) {
+        const TableInfo& child = registryTable(list.table);
+        if (child.columnIndex(list.linkColumn) < 0)
+            throw std::out_of_range("the table " + list.table.toStdString() + " has no column " + list.linkColumn.toStdString());
+        Prefetched read;
+        // In the order the rows were written: an index on the link column may not give that.
+        read.rows = m_db.customSelect(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3) ORDER BY rowid")
+                                          .arg(quoted(child.sqlName), quoted(list.linkColumn), marks.join(QLatin1Char(','))),
+                                      ids);
+        const int link = indexIn(read.rows, list.linkColumn);
+        for (size_t i = 0; i < read.rows.rows.size(); ++i)
+            read.byParent[read.rows.rows[i][static_cast<size_t>(link)].toText()].push_back(i);
+        m_prefetched.push_back(std::move(read));
+    }
+}
+
 OrderedJson BackfillPayloads::payload(const SqlResult& rows, size_t row) const
 {
     OrderedJson payload = columnsOf(m_spec.columns, m_table, rows, row);
     const QString id = idOf(rows, row);
-    for (const PayloadChildList& list : m_spec.children)
-        payload.set(list.key, childList(list, id));
+    for (size_t list = 0; list < m_spec.children.size(); ++list)
+        payload.set(m_spec.children[list].key, childList(list, id));
     if (m_spec.shape == PayloadShape::GroupNames)
         payload.set(QStringLiteral("names"), groupNames(id));
     else if (m_spec.shape == PayloadShape::JournalEntry)
@@ -111,17 +141,28 @@ OrderedJson BackfillPayloads::payload(const SqlResult& rows, size_t row) const
     return payload;
 }
 
-OrderedJson BackfillPayloads::childList(const PayloadChildList& list, const QString& parentId) const
+OrderedJson BackfillPayloads::childList(size_t list, const QString& parentId) const
 {
-    const TableInfo& child = registryTable(list.table);
-    if (child.columnIndex(list.linkColumn) < 0)
-        throw std::out_of_range("the table " + list.table.toStdString() + " has no column " + list.linkColumn.toStdString());
-    const SqlResult rows = m_db.customSelect(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quoted(child.sqlName), quoted(list.linkColumn)), {parentId});
+    const PayloadChildList& spec = m_spec.children[list];
+    const TableInfo& child = registryTable(spec.table);
     OrderedJson::Array items;
+    if (m_prefetchedParents.contains(parentId)) {
+        const Prefetched& read = m_prefetched[list];
+        const auto found = read.byParent.constFind(parentId);
+        if (found != read.byParent.cend())
+            for (size_t i : found.value())
+                items.push_back(columnsOf(spec.columns, child, read.rows, i));
+        return OrderedJson::array(std::move(items));
+    }
+    if (child.columnIndex(spec.linkColumn) < 0)
+        throw std::out_of_range("the table " + spec.table.toStdString() + " has no column " + spec.linkColumn.toStdString());
+    // In the order the rows were written: an index on the link column may not give that.
+    const SqlResult rows = m_db.customSelect(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid").arg(quoted(child.sqlName), quoted(spec.linkColumn)),
+        {parentId});
     items.reserve(rows.rows.size());
     for (size_t i = 0; i < rows.rows.size(); ++i)
-        items.push_back(columnsOf(list.columns, child, rows, i));
+        items.push_back(columnsOf(spec.columns, child, rows, i));
     return OrderedJson::array(std::move(items));
 }
 
@@ -129,7 +170,8 @@ OrderedJson BackfillPayloads::groupNames(const QString& groupId) const
 {
     OrderedJson names = OrderedJson::object();
     for (const AccountGroupName& row :
-         m_db.accountGroupNames().select(Query{.where = QStringLiteral("\"group_id\" = ?"), .args = {groupId}}))
+         m_db.accountGroupNames().select(
+             Query{.where = QStringLiteral("\"group_id\" = ?"), .args = {groupId}, .orderBy = QStringLiteral("rowid")}))
         names.set(row.languageCode, row.name); // a later row of the same language wins
     return names;
 }
@@ -138,7 +180,9 @@ OrderedJson BackfillPayloads::journalLines(const QString& entryId) const
 {
     OrderedJson::Array lines;
     for (const JournalLine& line :
-         m_db.journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entryId}})) {
+         m_db.journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"),
+                                          .args = {entryId},
+                                          .orderBy = QStringLiteral("rowid")})) {
         const ChartAccountFields* account = nullptr;
         if (m_chart) {
             const auto found = m_chart->constFind(line.coaAccountId);

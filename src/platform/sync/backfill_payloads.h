@@ -5,6 +5,7 @@
 #include "platform/sync/backfill_catalogue.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -34,6 +35,10 @@ public:
 
     // Every row of the table, as stored, in the order the table gives them.
     SqlResult readAll() const;
+    // Reads the children of the parents rows[from, to) for every list at once: a child table
+    // without an index on its link column is then scanned once per stretch of parents, not
+    // once per parent. Payloads of other parents still read their own children.
+    void prefetchChildren(const SqlResult& rows, size_t from, size_t to);
     // The payload of one row of a readAll() result: its columns, then its lists.
     OrderedJson payload(const SqlResult& rows, size_t row) const;
     // The row's id and one column of it by name.
@@ -43,7 +48,7 @@ public:
 private:
     OrderedJson columnsOf(const std::vector<PayloadColumn>& columns, const TableInfo& table, const SqlResult& rows,
                           size_t row) const;
-    OrderedJson childList(const PayloadChildList& list, const QString& parentId) const;
+    OrderedJson childList(size_t list, const QString& parentId) const;
     OrderedJson groupNames(const QString& groupId) const;
     OrderedJson journalLines(const QString& entryId) const;
 
@@ -51,6 +56,13 @@ private:
     const PayloadSpec& m_spec;
     const TableInfo& m_table;
     const ChartMap* m_chart;
+    // The children read by prefetchChildren, per list: the rows and, per parent, theirs.
+    struct Prefetched {
+        SqlResult rows;
+        QHash<QString, std::vector<size_t>> byParent;
+    };
+    std::vector<Prefetched> m_prefetched;
+    QSet<QString> m_prefetchedParents;
 };
 
 // A salary tax payment as the outbox carries it (paid_date in local time).

@@ -6,6 +6,7 @@
 #include "domain/accounting/fiscal_year_service.h"
 #include "platform/sync/backfill_payloads.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -93,12 +94,16 @@ void queueTable(BatchedQueue& queue, AppDatabase& db, const QString& specId, con
                 const ChartMap* chart = nullptr)
 {
     const PayloadSpec& spec = payloadSpec(specId);
-    const BackfillPayloads builder(db, spec, chart);
+    BackfillPayloads builder(db, spec, chart);
     const SqlResult rows = builder.readAll();
-    for (size_t i = 0; i < rows.rows.size(); ++i) {
-        if (filter && !filter(builder, rows, i))
-            continue;
-        queue.add(spec.table, builder.idOf(rows, i), builder.payload(rows, i));
+    for (size_t start = 0; start < rows.rows.size(); start += kBackfillBatchRows) {
+        const size_t end = std::min(rows.rows.size(), start + size_t(kBackfillBatchRows));
+        builder.prefetchChildren(rows, start, end);
+        for (size_t i = start; i < end; ++i) {
+            if (filter && !filter(builder, rows, i))
+                continue;
+            queue.add(spec.table, builder.idOf(rows, i), builder.payload(rows, i));
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -24,12 +25,15 @@
 #include <QPdfView>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPromise>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -87,6 +91,11 @@ PrintPreviewDialog::PrintPreviewDialog(BuildPdf buildPdf, const QIcon& icon, con
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_failure->hide();
     layout->addWidget(m_failure, 1);
+    m_loadingLabel = new QLabel(translatedOr(QStringLiteral("loadingPreview"), QStringLiteral("Loading preview…")), this);
+    m_loadingLabel->setObjectName(QStringLiteral("previewLoading"));
+    m_loadingLabel->setAlignment(Qt::AlignCenter);
+    m_loadingLabel->hide();
+    layout->addWidget(m_loadingLabel, 1);
 
     m_key = m_state.key(previewStateValue());
     showFormat(m_state.initialFormat());
@@ -171,16 +180,16 @@ void PrintPreviewDialog::buildHeader(const QIcon& icon, const QString& title)
         m_landscape = landscape;
         render();
     });
-    auto* print = new QToolButton(m_controls);
-    print->setObjectName(QStringLiteral("print"));
-    print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
-    print->setText(translatedOr(QStringLiteral("print"), QStringLiteral("Print")));
-    connect(print, &QToolButton::clicked, this, &PrintPreviewDialog::printWithDialog);
-    auto* save = new QToolButton(m_controls);
-    save->setObjectName(QStringLiteral("save"));
-    save->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
-    save->setText(translatedOr(QStringLiteral("save"), QStringLiteral("Save")));
-    connect(save, &QToolButton::clicked, this, &PrintPreviewDialog::saveWithDialog);
+    m_print = new QToolButton(m_controls);
+    m_print->setObjectName(QStringLiteral("print"));
+    m_print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    m_print->setText(translatedOr(QStringLiteral("print"), QStringLiteral("Print")));
+    connect(m_print, &QToolButton::clicked, this, &PrintPreviewDialog::printWithDialog);
+    m_save = new QToolButton(m_controls);
+    m_save->setObjectName(QStringLiteral("save"));
+    m_save->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+    m_save->setText(translatedOr(QStringLiteral("save"), QStringLiteral("Save")));
+    connect(m_save, &QToolButton::clicked, this, &PrintPreviewDialog::saveWithDialog);
 
     rebuildExtras();
     if (m_scale)
@@ -197,8 +206,8 @@ void PrintPreviewDialog::buildHeader(const QIcon& icon, const QString& title)
     m_controlsLayout->addWidget(shareButton);
     m_controlsLayout->addWidget(m_format);
     m_controlsLayout->addWidget(m_orientation);
-    m_controlsLayout->addWidget(print);
-    m_controlsLayout->addWidget(save);
+    m_controlsLayout->addWidget(m_print);
+    m_controlsLayout->addWidget(m_save);
 
     auto* close = new QToolButton(m_titleRow);
     close->setObjectName(QStringLiteral("close"));
@@ -298,20 +307,97 @@ void PrintPreviewDialog::showFormat(const PageFormat& format)
 void PrintPreviewDialog::render()
 {
     ++m_renderCount;
-    m_failureText.clear();
-    try {
-        m_bytes = m_buildPdf(m_state.renderFormat(turned(m_shown, m_landscape)), m_state.language());
-    } catch (const std::exception& error) {
-        m_bytes.clear();
-        m_failureText = AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what()));
-        AppNotify::error(translatedOr(QStringLiteral("couldNotOpenPrintPreview"),
-                                      QStringLiteral("Could not open print preview")),
-                         m_failureText);
+    ++m_request;
+    const PageFormat format = m_state.renderFormat(turned(m_shown, m_landscape));
+    if (m_options.prepareInBackground) {
+        renderInBackground(format, m_state.language());
+        return;
     }
-    m_failure->setText(translatedOr(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview"))
-                       + QStringLiteral("\n") + m_failureText);
+    try {
+        showResult(m_buildPdf(format, m_state.language()), {});
+    } catch (const std::exception& error) {
+        showResult({}, QString::fromUtf8(error.what()));
+    }
+}
+
+void PrintPreviewDialog::renderInBackground(const PageFormat& format, const QString& language)
+{
+    PdfJob job;
+    try {
+        job = m_options.prepareInBackground(format, language);
+    } catch (const std::exception& error) {
+        showResult({}, QString::fromUtf8(error.what()));
+        return;
+    }
+    showLoading();
+    struct Made {
+        QByteArray bytes;
+        QString error;
+    };
+    auto* watcher = new QFutureWatcher<Made>(this);
+    connect(watcher, &QFutureWatcher<Made>::finished, this, [this, watcher, request = m_request] {
+        watcher->deleteLater();
+        // A later language, format or margin has asked for another document meanwhile.
+        if (request != m_request)
+            return;
+        const Made made = watcher->result();
+        showResult(made.bytes, made.error);
+    });
+    auto promise = std::make_shared<QPromise<Made>>();
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, job = std::move(job)] {
+        Made made;
+        try {
+            made.bytes = job ? job() : QByteArray();
+        } catch (const std::exception& error) {
+            made.error = QString::fromUtf8(error.what());
+        } catch (...) {
+            // No bytes: the preview says it could not be made; a pool thread must not end the program.
+        }
+        promise->addResult(std::move(made));
+        promise->finish();
+    });
+}
+
+void PrintPreviewDialog::showLoading()
+{
+    m_loading = true;
+    m_failureText.clear();
+    // Nothing of the document shown before can be printed or saved as if it were this one.
+    m_bytes.clear();
+    m_document->close();
+    m_buffer.close();
+    m_failure->hide();
+    m_view->hide();
+    m_loadingLabel->show();
+    m_print->setEnabled(false);
+    m_save->setEnabled(false);
+}
+
+void PrintPreviewDialog::showResult(QByteArray bytes, const QString& error)
+{
+    m_loading = false;
+    m_loadingLabel->hide();
+    const QString failed = translatedOr(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview"));
+    if (!error.isEmpty())
+        m_failureText = AppNotify::withoutExceptionPrefix(error);
+    else if (bytes.isEmpty())
+        m_failureText = failed; // no document is no success either
+    else
+        m_failureText.clear();
+    // The error under the heading, unless the heading is all there is to say.
+    const QString detail = m_failureText == failed ? QString() : m_failureText;
+    if (!m_failureText.isEmpty()) {
+        bytes.clear();
+        AppNotify::error(failed, detail);
+    }
+    m_bytes = std::move(bytes);
+    m_failure->setText(detail.isEmpty() ? failed : failed + QStringLiteral("\n") + detail);
     m_failure->setVisible(!m_failureText.isEmpty());
     m_view->setVisible(m_failureText.isEmpty());
+    m_print->setEnabled(m_failureText.isEmpty());
+    m_save->setEnabled(m_failureText.isEmpty());
     m_document->close();
     m_buffer.close();
     m_buffer.setData(m_bytes);

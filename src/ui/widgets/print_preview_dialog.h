@@ -21,6 +21,12 @@ class QToolButton;
 
 // Renders the document as PDF bytes for a page format and an output language.
 using BuildPdf = std::function<QByteArray(const PageFormat& format, const QString& language)>;
+// Makes the PDF bytes from what was taken beforehand; it runs on a worker thread, so it reads
+// nothing of the interface (no translation cache, no database, no widget).
+using PdfJob = std::function<QByteArray()>;
+// Takes on the interface thread what a document needs of it (texts, fonts) and hands back the
+// job that makes it.
+using PreparePdf = std::function<PdfJob(const PageFormat& format, const QString& language)>;
 // Applies a change to the caller's options, then rebuilds the dialog.
 using PreviewRebuild = std::function<void(const std::function<void()>& change)>;
 
@@ -34,6 +40,9 @@ struct PrintPreviewOptions {
     std::function<QString(const QString& error)> shareFailureText;
     // A caption before the language choice, when the choice is shown; none when empty.
     QString languageLabel;
+    // When set, the shown document is prepared here and made on a worker thread while the
+    // preview shows its loading state; the BuildPdf then serves sharing only.
+    PreparePdf prepareInBackground;
 };
 
 // What the dialog reads of the application: the open file, the interface language, the tenant.
@@ -63,6 +72,8 @@ public:
     bool headerIsNarrow() const { return m_narrow; }
     // The error of the last document that could not be made; empty after a success.
     const QString& failureText() const { return m_failureText; }
+    // While a document is made in the background; the preview then shows its loading state.
+    bool isLoading() const { return m_loading; }
     void setShareHandler(ShareHandler handler) { m_shareHandler = std::move(handler); }
 
     // Writes the rendered PDF; false when the file cannot be written.
@@ -83,6 +94,10 @@ private:
     void optionsChanged();
     void showFormat(const PageFormat& format);
     void render();
+    void renderInBackground(const PageFormat& format, const QString& language);
+    // Shows the made document, or its failure: an error, or no bytes at all.
+    void showResult(QByteArray bytes, const QString& error);
+    void showLoading();
     void chooseMargins();
     void saveWithDialog();
     void printWithDialog();
@@ -100,6 +115,9 @@ private:
     bool m_landscape = false;
     int m_renderCount = 0;
     bool m_narrow = false;
+    bool m_loading = false;
+    // Counts the documents asked for, so that a late one of an older request is dropped.
+    quint64 m_request = 0;
     QByteArray m_bytes;
     QBuffer m_buffer;
 
@@ -114,9 +132,12 @@ private:
     QComboBox* m_language = nullptr;
     QComboBox* m_format = nullptr;
     QToolButton* m_orientation = nullptr;
+    QToolButton* m_print = nullptr;
+    QToolButton* m_save = nullptr;
     QPdfDocument* m_document = nullptr;
     QPdfView* m_view = nullptr;
     QLabel* m_failure = nullptr;
+    QLabel* m_loadingLabel = nullptr;
     QString m_failureText;
 };
 

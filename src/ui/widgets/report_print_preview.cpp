@@ -36,17 +36,40 @@ void showReportPrintPreview(const ReportDocumentBuilder& build, QWidget* context
                            std::move(options));
 }
 
-ReportDocumentBuilder reportTabDocument(const ReportModel& model, const QSet<QString>& hidden, const ReportCurrencyView& view,
-                                        const PrintLetterhead& letterhead)
+void showReportPrintPreview(const ReportDocumentPreparer& prepare, QWidget* context, const QString& fileName,
+                            const PrintPreviewEnvironment& environment, const QString& title)
+{
+    PrintPreviewOptions options;
+    options.pageFormats = reportPageFormats();
+    options.prepareInBackground = [prepare](const PageFormat& format, const QString& language) -> PdfJob {
+        return prepare(language, format);
+    };
+    // Sharing makes its own A4 copy at once.
+    showPrintPreviewDialog([prepare](const PageFormat& format, const QString& language) { return prepare(language, format)(); },
+                           context, QIcon::fromTheme(QStringLiteral("x-office-document")), fileName, environment, title, title,
+                           std::move(options));
+}
+
+ReportDocumentPreparer reportTabPreparer(const ReportModel& model, const QSet<QString>& hidden, const ReportCurrencyView& view,
+                                         const PrintLetterhead& letterhead)
 {
     ReportPdfBuilder2 rows = ReportPdfBuilder2::fromModel(model, hidden, view);
     rows.letterhead = letterhead;
-    return [rows](const QString& languageCode, const PageFormat& format) {
+    return [rows](const QString& languageCode, const PageFormat& format) -> ReportDocumentJob {
+        // The font registry and the translation cache belong to the interface thread.
         ReportPdfBuilder2 builder = rows;
         builder.theme = ReportPdfTheme::create();
         builder.languageCode = languageCode;
         builder.translator = reportLabelTranslator(languageCode);
-        return builder.build(format);
+        return [builder = std::move(builder), format] { return builder.build(format); };
+    };
+}
+
+ReportDocumentBuilder reportTabDocument(const ReportModel& model, const QSet<QString>& hidden, const ReportCurrencyView& view,
+                                        const PrintLetterhead& letterhead)
+{
+    return [prepare = reportTabPreparer(model, hidden, view, letterhead)](const QString& languageCode, const PageFormat& format) {
+        return prepare(languageCode, format)();
     };
 }
 
@@ -58,5 +81,5 @@ void printReportTab(QWidget* context, const ReportModel& model, const QSet<QStri
     const PrintLetterhead letterhead = PrintLetterhead::load(*environment.db);
     if (!context || !context->isVisible())
         return;
-    showReportPrintPreview(reportTabDocument(model, hidden, view, letterhead), context, fileName, environment, title);
+    showReportPrintPreview(reportTabPreparer(model, hidden, view, letterhead), context, fileName, environment, title);
 }

@@ -3,9 +3,25 @@
 #include "print/pdf_read_back.h"
 #include "support/business_file.h"
 
+#include "support/wait.h"
+#include "ui/widgets/print_margin_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFutureWatcher>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
 
 TEST(ReportPrintPreview, FourFormatsWithA4FirstAndMarginsOf36)
 {
@@ -113,4 +129,223 @@ TEST_F(ReportPreviewTest, AFailedBuildShowsItsErrorInThePreviewAndSavesNothing)
     EXPECT_TRUE(shown->isVisibleTo(dialog.get()));
     EXPECT_TRUE(shown->text().contains(QStringLiteral("SegoeUi-Bold.ttf")));
     EXPECT_FALSE(dialog->saveTo(path(QStringLiteral("empty.pdf")))) << "never an empty document as if done";
+}
+
+namespace {
+
+// A report tab of n rows, as the report screens hand it to the print.
+ReportModel salesModel(int n)
+{
+    ReportModel model;
+    model.title = QStringLiteral("Sales By Currency");
+    model.columns = {{QStringLiteral("Invoice"), 2}, {QStringLiteral("Amount"), 2, true}};
+    for (int i = 0; i < n; ++i)
+        model.addRow({ReportCell::ofText(QStringLiteral("R%1X").arg(i + 1, 3, 10, QLatin1Char('0'))), ReportCell::ofMoney(100 + i)});
+    model.setTotals(model.sumRow(QStringLiteral("Total")));
+    return model;
+}
+
+// Holds each job of a background preview at its own gate (in the order they were asked for)
+// until the test lets it go, and notes its thread.
+struct HeldJobs {
+    std::array<QSemaphore, 4> gates;
+    int prepared = 0;
+    std::atomic<int> done{0};
+    std::atomic<QThread*> thread{nullptr};
+    ~HeldJobs()
+    {
+        // A job still held (a failed check) must not outlive what it points to.
+        for (QSemaphore& gate : gates)
+            gate.release(100);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    ReportDocumentPreparer around(ReportDocumentPreparer prepare)
+    {
+        return [this, prepare](const QString& language, const PageFormat& format) -> ReportDocumentJob {
+            ReportDocumentJob job = prepare(language, format);
+            QSemaphore* gate = &gates.at(static_cast<size_t>(prepared++));
+            return [this, job, gate] {
+                gate->acquire();
+                thread = QThread::currentThread();
+                const QByteArray bytes = job();
+                ++done;
+                return bytes;
+            };
+        };
+    }
+};
+
+class BackgroundPreviewTest : public ReportPreviewTest {
+protected:
+    void SetUp() override
+    {
+        ReportPreviewTest::SetUp();
+        testTheme();
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        // A job still running holds nothing of the dialog; let it end before the file goes.
+        QThreadPool::globalInstance()->waitForDone();
+        ReportPreviewTest::TearDown();
+    }
+
+    PrintPreviewDialog& openInBackground(const ReportDocumentPreparer& prepare)
+    {
+        PrintPreviewOptions options;
+        options.pageFormats = reportPageFormats();
+        options.prepareInBackground = [prepare](const PageFormat& format, const QString& language) -> PdfJob {
+            return prepare(language, format);
+        };
+        PrintPreviewState state = PrintPreviewState::load(db(), options.pageFormats, QStringLiteral("en"));
+        m_dialog = std::make_unique<PrintPreviewDialog>(
+            [prepare](const PageFormat& format, const QString& language) { return prepare(language, format)(); }, QIcon(),
+            QStringLiteral("Sales_By_Currency.pdf"), QStringLiteral("Sales"), QStringLiteral("Sales"), std::move(state),
+            PrintPreviewEnvironment{&db(), QStringLiteral("en"), QStringLiteral("t1")}, std::move(options));
+        m_dialog->resize(900, 700);
+        m_dialog->show();
+        return *m_dialog;
+    }
+
+    bool showsLoading(const PrintPreviewDialog& dialog) const
+    {
+        return dialog.isLoading() && dialog.findChild<QLabel*>(QStringLiteral("previewLoading"))->isVisibleTo(&dialog)
+               && !dialog.findChild<QWidget*>(QStringLiteral("pdfView"))->isVisibleTo(&dialog)
+               && !dialog.findChild<QLabel*>(QStringLiteral("previewError"))->isVisibleTo(&dialog)
+               && !dialog.findChild<QToolButton*>(QStringLiteral("print"))->isEnabled();
+    }
+
+    std::unique_ptr<PrintPreviewDialog> m_dialog;
+};
+
+// The watchers of finished documents are gone once their results were taken or dropped.
+bool everyResultHandled(const PrintPreviewDialog& dialog)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return dialog.findChildren<QFutureWatcherBase*>().isEmpty();
+}
+
+} // namespace
+
+TEST_F(BackgroundPreviewTest, AReportTabIsMadeOnAWorkerWhileThePreviewShowsItsLoadingState)
+{
+    HeldJobs held;
+    PrintPreviewDialog& dialog = openInBackground(held.around(reportTabPreparer(salesModel(60), {}, ReportCurrencyView::fallback(), {})));
+    EXPECT_TRUE(showsLoading(dialog));
+    EXPECT_FALSE(dialog.saveTo(path(QStringLiteral("early.pdf")))) << "nothing to save before the document is made";
+
+    held.gates[0].release();
+    ASSERT_TRUE(processEventsUntil([&] { return !dialog.isLoading(); }));
+    EXPECT_NE(held.thread.load(), QThread::currentThread()) << "made off the interface thread";
+    EXPECT_TRUE(dialog.failureText().isEmpty()) << dialog.failureText().toStdString();
+    EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("pdfView"))->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.findChild<QToolButton*>(QStringLiteral("print"))->isEnabled());
+    const PdfReadBack pdf(dialog.pdfBytes());
+    ASSERT_TRUE(pdf.ready());
+    EXPECT_GE(pdf.pageCount(), 2) << "60 rows flow over to a second page";
+    EXPECT_TRUE(pdf.compactTextOfAll().contains(QStringLiteral("R060X")));
+    EXPECT_TRUE(dialog.saveTo(path(QStringLiteral("made.pdf"))));
+}
+
+TEST_F(BackgroundPreviewTest, ADocumentOfAnEarlierChoiceThatEndsLateIsDropped)
+{
+    db().customStatement(QStringLiteral("INSERT INTO languages (id, code, name_en, name_native, is_active) VALUES ('l2', 'en', 'English', '', 1)"));
+    // Two jobs are held at once.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(4, QThreadPool::globalInstance()->maxThreadCount()));
+    HeldJobs held;
+    PrintPreviewDialog& dialog = openInBackground(held.around(reportTabPreparer(salesModel(3), {}, ReportCurrencyView::fallback(), {})));
+    ASSERT_EQ(dialog.state().language(), QStringLiteral("en"));
+    auto* language = dialog.findChild<QComboBox*>(QStringLiteral("languageDropdown"));
+    ASSERT_NE(language, nullptr);
+    const int dari = language->findData(QStringLiteral("fa"));
+    language->setCurrentIndex(dari);
+    emit language->activated(dari);
+    EXPECT_EQ(dialog.renderCount(), 2);
+    EXPECT_TRUE(showsLoading(dialog));
+
+    // The Dari document is made first and shown; the English one, ending after it, is dropped.
+    held.gates[1].release();
+    ASSERT_TRUE(processEventsUntil([&] { return !dialog.isLoading(); }));
+    const QByteArray shown = dialog.pdfBytes();
+    held.gates[0].release();
+    ASSERT_TRUE(processEventsUntil([&] { return held.done == 2 && everyResultHandled(dialog); }));
+    EXPECT_FALSE(dialog.isLoading());
+    EXPECT_TRUE(dialog.failureText().isEmpty());
+    EXPECT_EQ(dialog.pdfBytes(), shown);
+    const PdfReadBack pdf(dialog.pdfBytes());
+    ASSERT_TRUE(pdf.ready());
+    const QRectF first = pdf.find(0, QStringLiteral("R001X"));
+    const QRectF amount = pdf.find(0, QStringLiteral("100.00"));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(amount.isNull());
+    EXPECT_GT(first.left(), amount.right()) << "the Dari document: its first column at the right";
+}
+
+TEST_F(BackgroundPreviewTest, AFailureOfEitherStepShowsItsErrorAndNoDocument)
+{
+    struct Case {
+        const char* name;
+        bool failsWhilePreparing;
+    };
+    const Case cases[] = {{"a font missing while preparing", true}, {"an error while making the document", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool preparing = c.failsWhilePreparing;
+        PrintPreviewDialog& dialog = openInBackground([preparing](const QString&, const PageFormat&) -> ReportDocumentJob {
+            if (preparing)
+                throw std::runtime_error("Could not load the print font fonts/SegoeUi/SegoeUi-Bold.ttf");
+            return []() -> QByteArray { throw std::runtime_error("Could not load the print font fonts/SegoeUi/SegoeUi-Bold.ttf"); };
+        });
+        ASSERT_TRUE(processEventsUntil([&] { return !dialog.isLoading(); }));
+        EXPECT_TRUE(dialog.failureText().contains(QStringLiteral("SegoeUi-Bold.ttf")));
+        const auto* shown = dialog.findChild<QLabel*>(QStringLiteral("previewError"));
+        EXPECT_TRUE(shown->isVisibleTo(&dialog));
+        EXPECT_TRUE(shown->text().contains(QStringLiteral("SegoeUi-Bold.ttf")));
+        EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("pdfView"))->isVisibleTo(&dialog));
+        EXPECT_FALSE(dialog.findChild<QToolButton*>(QStringLiteral("print"))->isEnabled());
+        EXPECT_FALSE(dialog.saveTo(path(QStringLiteral("empty.pdf")))) << "never an empty document as if done";
+    }
+    // A builder that answers nothing at all is no success either.
+    PrintPreviewDialog& dialog = openInBackground([](const QString&, const PageFormat&) -> ReportDocumentJob {
+        return [] { return QByteArray(); };
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return !dialog.isLoading(); }));
+    EXPECT_FALSE(dialog.failureText().isEmpty());
+    EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("previewError"))->isVisibleTo(&dialog));
+}
+
+TEST_F(ReportPreviewTest, SavingAsDefaultWritesTheMarginsForTheTenantAndACancelledDialogChangesNothing)
+{
+    const auto dialog = open([](const PageFormat&, const QString&) { return QByteArray("%PDF-1.4"); });
+    dialog->show();
+    auto* button = dialog->findChild<QPushButton*>(QStringLiteral("marginButton"));
+    const QString label = button->text();
+
+    QTimer::singleShot(0, [] {
+        auto* margins = qobject_cast<PrintMarginDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(margins);
+        margins->findChild<QLineEdit*>(QStringLiteral("leftMargin"))->setText(QStringLiteral("25"));
+        margins->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    });
+    button->click();
+    EXPECT_EQ(dialog->renderCount(), 1) << "a cancelled dialog renders nothing again";
+    EXPECT_EQ(button->text(), label);
+    EXPECT_EQ(dialog->state().margins(), PrintMargins{});
+    EXPECT_EQ(loadPrintMargins(db()), PrintMargins{});
+
+    QTimer::singleShot(0, [] {
+        auto* margins = qobject_cast<PrintMarginDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(margins);
+        margins->findChild<QLineEdit*>(QStringLiteral("leftMargin"))->setText(QStringLiteral("10"));
+        margins->findChild<QLineEdit*>(QStringLiteral("rightMargin"))->setText(QStringLiteral("0"));
+        margins->findChild<QPushButton*>(QStringLiteral("saveAsDefault"))->click();
+    });
+    button->click();
+    EXPECT_EQ(dialog->renderCount(), 2);
+    EXPECT_EQ(button->text(), QStringLiteral("Print Margins  10/0mm"));
+    EXPECT_EQ(loadPrintMargins(db()), (PrintMargins{10.0, 0.0}));
+    const auto tenants = db().customSelect(
+        QStringLiteral("SELECT DISTINCT tenant_id FROM pos_settings WHERE setting_key LIKE 'print_margin_%'"));
+    ASSERT_EQ(tenants.rows.size(), 1u);
+    EXPECT_EQ(tenants.rows[0][0].toText(), QStringLiteral("t1")) << "saved for the signed-in tenant";
 }

@@ -4,6 +4,7 @@
 #include "platform/sync/backfill_catalogue.h"
 #include "platform/sync/backfill_payloads.h"
 #include "platform/sync/full_backfill.h"
+#include "platform/sync/backfill_fixture.h"
 #include "support/business_file.h"
 #include "support/wait.h"
 
@@ -63,49 +64,10 @@ protected:
         BusinessFileTest::TearDown();
     }
 
-    // A row of table with every column set (allSet) or every nullable column NULL; text columns
-    // carry "<column>-<id>", links to a parent its id.
+    // A row of table with every column set (allSet) or every nullable column NULL.
     void insertRow(const QString& table, const QString& id, bool allSet, const QHash<QString, SqlValue>& fixed = {})
     {
-        const TableInfo& info = registryTable(table);
-        QStringList names;
-        QStringList marks;
-        SqlArgs args;
-        for (const ColumnInfo& column : info.columns) {
-            SqlValue value;
-            if (fixed.contains(column.sqlName)) {
-                value = fixed.value(column.sqlName);
-            } else if (column.sqlName == QLatin1StringView("id")) {
-                value = id;
-            } else if (!allSet && column.nullable) {
-                value = SqlValue();
-            } else if (!allSet && !column.defaultSql.isEmpty()) {
-                continue;
-            } else {
-                switch (column.type) {
-                case LogicalType::Text:
-                    value = column.sqlName + QLatin1Char('-') + id;
-                    break;
-                case LogicalType::Integer:
-                    value = 7;
-                    break;
-                case LogicalType::Real:
-                    value = 100.0;
-                    break;
-                case LogicalType::Boolean:
-                    value = 1;
-                    break;
-                case LogicalType::DateTime:
-                    value = instant;
-                    break;
-                }
-            }
-            names << QLatin1Char('"') + column.sqlName + QLatin1Char('"');
-            marks << QStringLiteral("?");
-            args.push_back(value);
-        }
-        db().customStatement(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                             args, {table});
+        insertFixtureRow(db(), table, id, allSet, instant, RequiredColumns::Defaults, fixed);
     }
 
     // Two rows of every table the backfills read (one all NULL, one all set), with one child row
@@ -397,13 +359,14 @@ TEST_F(BackfillTest, AFailureKeepsTheMarkersOfFinishedWorkOnly)
         std::vector<const char*> done;
         std::vector<const char*> notDone;
         bool rerunSkipsProducts;
+        std::vector<const char*> notQueued; // tables of routines that must not have run
     };
     const Case cases[] = {
         {"an error while queueing journal entries", "journal_entries",
          {"sync_full_backfill_v8", "sync_products_backfill_v2"}, {"sync_full_backfill_v2"}, true},
         {"an error inside the third routine", "estimates", {"sync_backfill_purchase_returns_v1", "sync_backfill_user_pins_v1"},
          {"sync_full_backfill_v3", "sync_full_backfill_v4", "sync_full_backfill_v8", "sync_full_backfill_v2",
-          "sync_products_backfill_v2"}, false},
+          "sync_products_backfill_v2"}, false, {"hr_loans", "roles", "salary_tax_payments", "currencies"}},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -411,7 +374,7 @@ TEST_F(BackfillTest, AFailureKeepsTheMarkersOfFinishedWorkOnly)
         for (const char* marker : markers)
             db().setPref(QString::fromLatin1(marker), std::nullopt);
         db().customStatement(QStringLiteral("DELETE FROM sync_records"));
-        for (const char* table : {"journal_entries", "estimates", "products", "currencies"})
+        for (const char* table : {"journal_entries", "estimates", "products", "currencies", "hr_loans", "roles", "salary_tax_payments"})
             insertRow(QString::fromLatin1(table), QStringLiteral("row-%1").arg(round), true);
         ++round;
         db().customStatement(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON sync_records WHEN NEW.entity_table = '%1' "
@@ -423,6 +386,11 @@ TEST_F(BackfillTest, AFailureKeepsTheMarkersOfFinishedWorkOnly)
             EXPECT_EQ(db().getPref(QString::fromLatin1(marker)), QStringLiteral("done")) << marker;
         for (const char* marker : c.notDone)
             EXPECT_NE(db().getPref(QString::fromLatin1(marker)), QStringLiteral("done")) << marker;
+        for (const char* table : c.notQueued)
+            EXPECT_EQ(db().syncRecords().count(Query{.where = QStringLiteral("\"entity_table\" = ?"),
+                                                     .args = {QString::fromLatin1(table)}}),
+                      0)
+                << table;
         if (!c.rerunSkipsProducts)
             continue;
         // The next run takes the groups again from the start and leaves the products out.
@@ -521,6 +489,36 @@ TEST_F(BackfillTest, ABaseCurrencySwitchQueuesTheGroupsAgainThroughTheInstalledB
     EXPECT_EQ(countOf("products"), 0);
     EXPECT_EQ(countOf("purchase_returns"), 0);
     EXPECT_TRUE(allMarkersDone());
+}
+
+} // namespace
+
+namespace {
+
+// Children are read for stretches of parents at once; every parent still gets its own, in the
+// order they were written, on both sides of a stretch's end.
+TEST_F(BackfillTest, EveryParentOfALongTableCarriesItsOwnChildrenInWrittenOrder)
+{
+    const int parents = 1100;
+    db().transaction([&] {
+        for (int i = 0; i < parents; ++i)
+            insertRow(QStringLiteral("warehouse_transfers"), QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')), false);
+        // Written last parent first, so that no parent's children stand next to each other.
+        for (int round = 0; round < 2; ++round)
+            for (int i = parents - 1; i >= 0; --i)
+                insertRow(QStringLiteral("warehouse_transfer_items"), QStringLiteral("i%1-%2").arg(i).arg(round), false,
+                          {{QStringLiteral("transfer_id"), QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0'))},
+                           {QStringLiteral("product_id"), QStringLiteral("p%1-%2").arg(i).arg(round)}});
+    });
+    backfillFullSync(db(), tenantId);
+    for (int i : {0, 1, 499, 500, 501, 999, 1000, 1099}) {
+        const QString id = QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QJsonArray items =
+            QJsonDocument::fromJson(payloadOf(QStringLiteral("warehouse_transfers"), id).toUtf8()).object().value("items").toArray();
+        ASSERT_EQ(items.size(), 2) << id.toStdString();
+        EXPECT_EQ(items[0].toObject().value("product_id").toString(), QStringLiteral("p%1-0").arg(i));
+        EXPECT_EQ(items[1].toObject().value("product_id").toString(), QStringLiteral("p%1-1").arg(i));
+    }
 }
 
 } // namespace
