@@ -14,6 +14,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_prefs.h"
 #include "app/account_list_shell.h"
+#include "platform/lan/live_database_client.h"
 #include "app/main_window.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ Program::Program(Options options)
     installAuditTrail();
     // A change of base currency queues every synchronised row again through the backfill.
     installFullBackfill();
+    // Businesses served by another computer open live over the local network.
+    m_accounts->setLiveConnector(connectLiveDatabase());
     applyTheme(*app, themeModePod().get());
     m_window = new MainWindow;
     QObject::connect(&themeModePod(), &StateNode::changed, m_window, [app] { applyTheme(*app, themeModePod().get()); });
