@@ -8,6 +8,7 @@
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 #include "support/lan_test_host.h"
+#include "support/live_connect_outcome.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -19,28 +20,6 @@
 
 namespace {
 
-struct ConnectOutcome {
-    bool done = false;
-    std::shared_ptr<AppDatabase> db;
-    std::optional<QString> message;
-    bool isAuthError = false;
-};
-
-void record(ConnectOutcome& outcome, std::shared_ptr<AppDatabase> db, std::exception_ptr error)
-{
-    outcome.db = std::move(db);
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const LiveConnectException& e) {
-            outcome.message = e.message();
-            outcome.isAuthError = e.isAuthError();
-        } catch (...) {
-            outcome.message = QStringLiteral("<not a LiveConnectException>");
-        }
-    }
-    outcome.done = true;
-}
 
 // Stands in for the live session of the local-network client: a database of this process.
 class SessionStandIn {
