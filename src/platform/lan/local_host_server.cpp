@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -86,6 +87,49 @@ bool sameToken(const QString& a, const QString& b)
     return difference == 0;
 }
 
+// Keeps the number of open connections in bounds, and closes one that says nothing for long.
+class BoundedTcpServer : public QTcpServer {
+public:
+    BoundedTcpServer(int maxConnections, int idleMs, QObject* parent)
+        : QTcpServer(parent)
+        , m_maxConnections(maxConnections)
+        , m_idleMs(idleMs)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        if (m_open >= m_maxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        ++m_open;
+        connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+        // A connection that has not begun a request by then is dropped; one that did is answered
+        // and closed, or became a live session.
+        auto* spoke = new QObject(socket);
+        connect(socket, &QTcpSocket::readyRead, spoke, [spoke] { spoke->setProperty("spoke", true); });
+        QTimer::singleShot(m_idleMs, spoke, [socket, spoke] {
+            if (!spoke->property("spoke").toBool())
+                socket->abort();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        addPendingConnection(socket);
+    }
+
+private:
+    int m_maxConnections;
+    int m_idleMs;
+    int m_open = 0;
+};
+
 } // namespace
 
 // The host's sockets, tokens and lockouts; lives and is touched only on the network thread.
@@ -119,7 +163,7 @@ public:
     // Binds TCP and UDP; the error text on failure.
     std::optional<QString> bindSockets()
     {
-        m_tcp = new QTcpServer(this);
+        m_tcp = new BoundedTcpServer(m_options.maxConnections, m_options.idleConnectionMs, this);
         if (!m_tcp->listen(m_options.bindAddress, m_options.httpPort))
             return m_tcp->errorString();
         QAbstractHttpServer::bind(m_tcp);

@@ -40,6 +40,9 @@ public:
         quint16 httpPort = LocalHostServer::httpPort;
         quint16 discoveryPort = LocalHostServer::discoveryPort;
         QHostAddress bindAddress = QHostAddress::AnyIPv4;
+        int maxConnections = 64;
+        // A connection that begins no request within this is closed.
+        int idleConnectionMs = 10'000;
         // Milliseconds; tokens expire and lockouts lift by it.
         std::function<qint64()> clock;
         // This computer's IPv4 addresses, in the order the system gives them.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -68,9 +69,12 @@ protected:
         });
     }
 
-    std::unique_ptr<LocalHostServer> makeHost(std::optional<QString> listName = std::nullopt, QList<QHostAddress> addresses = {})
+    std::unique_ptr<LocalHostServer> makeHost(std::optional<QString> listName = std::nullopt, QList<QHostAddress> addresses = {},
+                                              int maxConnections = 64, int idleConnectionMs = 10'000)
     {
         LocalHostServer::Options options;
+        options.maxConnections = maxConnections;
+        options.idleConnectionMs = idleConnectionMs;
         options.httpPort = 0;
         options.discoveryPort = 0;
         options.clock = [this] { return now.load(); };
@@ -269,6 +273,38 @@ TEST_F(LocalHostServerTest, RequestsOutsideTheProtocolAreRefused)
     QString refusal;
     EXPECT_FALSE(session(port, signIn(port), &refusal));
     EXPECT_TRUE(refusal.contains(QStringLiteral("503"))) << refusal.toStdString();
+}
+
+TEST_F(LocalHostServerTest, OpenConnectionsAreBoundedAndSilentOnesDropped)
+{
+    auto host = makeHost(std::nullopt, {}, 3, 300);
+    host->start(business);
+    const quint16 port = host->listeningPort();
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 4; ++i) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        silent.back()->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+        ASSERT_TRUE(processEventsUntil([&] {
+            const auto state = silent.back()->state();
+            return state == QAbstractSocket::ConnectedState || state == QAbstractSocket::UnconnectedState;
+        }));
+    }
+    EXPECT_EQ(silent[2]->state(), QAbstractSocket::ConnectedState);
+    // The fourth is over the bound and closed at once; the others once they stayed silent.
+    EXPECT_TRUE(processEventsUntil([&] { return silent[3]->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(processEventsUntil([&] {
+        return std::all_of(silent.begin(), silent.end(), [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    }));
+    // Room again, and a live session outlives the limit.
+    auto live = session(port, signIn(port));
+    ASSERT_TRUE(live);
+    const HttpReply before = http(port, "GET", "/ping");
+    EXPECT_EQ(before.json.value(QStringLiteral("clients")).toInt(), 1);
+    QTcpSocket later;
+    later.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    EXPECT_TRUE(processEventsUntil([&] { return later.state() == QAbstractSocket::ConnectedState; })) << "there is room again";
+    EXPECT_TRUE(processEventsUntil([&] { return later.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(live->state(), QAbstractSocket::ConnectedState);
 }
 
 TEST_F(LocalHostServerTest, ALiveClientSignsInWorksAndLearnsWhenTheHostStops)
