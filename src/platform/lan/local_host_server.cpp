@@ -2,6 +2,7 @@
 
 #include "platform/lan/database_server.h"
 #include "platform/lan/network_thread.h"
+#include "platform/business_files/active_account.h"
 #include "domain/settings/lan_settings.h"
 #include "base/log.h"
 #include "base/ordered_json.h"
@@ -448,8 +449,16 @@ void LocalHostServer::start(std::shared_ptr<BusinessDatabase> business)
     if (!failure) {
         m_thread = std::make_unique<NetworkThread>();
         QPointer<LocalHostServer> self(this);
+        // The list entry's name is read here, on the interface's thread, where it lives.
+        LocalHostServer::Options options = m_options;
+        if (!options.listName) {
+            std::optional<QString> listed;
+            if (const std::optional<AccountMeta> meta = ActiveAccount::meta())
+                listed = meta->name;
+            options.listName = [listed] { return listed; };
+        }
         failure = m_thread->call([&]() -> std::optional<QString> {
-            m_core = new LocalHostCore(business, m_options, [self](int sessions) {
+            m_core = new LocalHostCore(business, options, [self](int sessions) {
                 QMetaObject::invokeMethod(self, [self, sessions] {
                     if (self && self->m_state.running)
                         self->publish(self->m_state.copyWith({}, sessions));
