@@ -26,10 +26,18 @@ public:
             return connection.addUpdateListener([this, target](const QSet<QString>& tables) {
                 if (replayingInterfaceChange || !target)
                     return;
-                QMetaObject::invokeMethod(target.data(), [this, tables] { recordTableUpdates(tables); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(target.data(), [this, tables] {
+                    // Came from the worker side: every listener there has heard of it already.
+                    m_takingWorkerChange = true;
+                    recordTableUpdates(tables);
+                    m_takingWorkerChange = false;
+                }, Qt::QueuedConnection);
             });
         });
-        m_ownListener = addUpdateListener([this](const QSet<QString>& tables) { replayOnWorker(tables); });
+        m_ownListener = addUpdateListener([this](const QSet<QString>& tables) {
+            if (!m_takingWorkerChange)
+                replayOnWorker(tables);
+        });
     }
 
     ~ForwardingExecutor() override
@@ -109,6 +117,7 @@ private:
     DatabaseWorker::ClientId m_client;
     int m_workerListener = 0;
     int m_ownListener = 0;
+    bool m_takingWorkerChange = false;
 };
 
 // Destroyed in reverse order: the database, then the executor, then the business reference.

@@ -175,6 +175,33 @@ TEST_F(LiveDatabaseTest, LiveQueriesOnEitherSideFollowTheOthersWrites)
     EXPECT_TRUE(processEventsUntil([&] { return seenByClient == QStringLiteral("host worker"); }));
 }
 
+TEST_F(LiveDatabaseTest, AClientsTablesUpdatedNoticeReachesTheHostAndTheOtherClients)
+{
+    auto db = client();
+    auto interfaceDb = interfaceDatabaseOver(host->business());
+    int hostRuns = 0;
+    int clientRuns = 0;
+    auto hostWatch = interfaceDb->watch({kPrefs}, [](AppDatabase&) { return 0; }, [&](int) { ++hostRuns; });
+    auto clientWatch = db->watch({kPrefs}, [](AppDatabase&) { return 0; }, [&](int) { ++clientRuns; });
+    ASSERT_EQ(hostRuns, 1);
+    ASSERT_EQ(clientRuns, 1);
+    RawProtocolClient raw(host->port());
+    ASSERT_TRUE(raw.waitOpen());
+    raw.ask(1, "[6,92,null]");
+    // A table outside the registry is not passed on.
+    EXPECT_EQ(raw.ask(2, R"([8,["app_preferences",null],["no_such_table",1]])"), QJsonArray({1, 2, QJsonValue()}));
+    EXPECT_TRUE(processEventsUntil([&] { return hostRuns == 2 && clientRuns == 2; })) << hostRuns << " " << clientRuns;
+    // Once each: a notice the host's screens took in is not relayed a second time. Round trips
+    // on both sides let anything still under way arrive.
+    interfaceDb->getPref(QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    interfaceDb->getPref(QStringLiteral("x"));
+    db->getPref(QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hostRuns, 2);
+    EXPECT_EQ(clientRuns, 2);
+}
+
 TEST_F(LiveDatabaseTest, RefusedStatementsLeaveTheFileUnchanged)
 {
     auto db = client();

@@ -2,6 +2,8 @@
 #include "platform/lan/live_database_client.h"
 #include "platform/lan/local_host_server.h"
 #include "platform/business_files/active_account.h"
+#include "domain/settings/lan_settings.h"
+#include "domain/users/password_hashing.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/sqlcipher_setup.h"
@@ -337,6 +339,35 @@ TEST_F(LocalHostServerTest, ALiveClientSignsInWorksAndLearnsWhenTheHostStops)
     EXPECT_TRUE(processEventsUntil([&] { return ActiveAccount::remoteConnectionLost().get() == lostBefore + 1; }));
     EXPECT_FALSE(host->state().running);
     ActiveAccount::setRemoteConnected(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LanPasswordCheck, StoredFormsDecideHowTheTypedTextIsChecked)
+{
+    const QString hashed = hashPassword(QStringLiteral("front-desk"));
+    // A bcrypt hash of "open sesame", made with the system's crypt.
+    const QString bcrypt = QStringLiteral("$2b$04$vCnc9P7VCDcWxgPoMA3Nh.3bWDs6LHyWi/uTsvRil0SVhGvvBnua6");
+    struct Case {
+        const char* what;
+        QString stored;
+        QString typed;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"no password", QString(), QStringLiteral("anything"), true},
+        {"plain text, equal", QStringLiteral("front-desk"), QStringLiteral("front-desk"), true},
+        {"plain text, another", QStringLiteral("front-desk"), QStringLiteral("front-des"), false},
+        {"plain text, empty typed", QStringLiteral("front-desk"), QString(), false},
+        {"a stored hash, right", hashed, QStringLiteral("front-desk"), true},
+        {"a stored hash, its own text typed", hashed, hashed, false},
+        {"bcrypt, right", bcrypt, QStringLiteral("open sesame"), true},
+        {"bcrypt, wrong", bcrypt, QStringLiteral("open"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lanPasswordMatches(c.typed, c.stored), c.matches) << c.what;
 }
 
 } // namespace
