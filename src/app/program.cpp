@@ -14,6 +14,9 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_prefs.h"
 #include "app/account_list_shell.h"
+#include "platform/lan/live_database_client.h"
+#include "platform/lan/local_host_server.h"
+#include "ui/shell/local_host_keeper.h"
 #include "app/main_window.h"
 
 #include <QApplication>
@@ -27,6 +30,18 @@ Program::Program(Options options)
     installAuditTrail();
     // A change of base currency queues every synchronised row again through the backfill.
     installFullBackfill();
+    // Businesses served by another computer open live over the local network.
+    m_accounts->setLiveConnector(connectLiveDatabase());
+    // The open local business is served to the local network; the host serves the business
+    // itself (its worker), not the interface's view of it.
+    AccountManager* hosting = m_accounts.get();
+    localHostKeeper().setHooks(LocalHostKeeper::Hooks{
+        [hosting](std::shared_ptr<AppDatabase>) {
+            if (auto business = hosting->openDatabase())
+                localHostProvider().start(business);
+        },
+        [] { localHostProvider().stop(); },
+    });
     applyTheme(*app, themeModePod().get());
     m_window = new MainWindow;
     QObject::connect(&themeModePod(), &StateNode::changed, m_window, [app] { applyTheme(*app, themeModePod().get()); });

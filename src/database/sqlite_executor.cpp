@@ -18,6 +18,95 @@ struct StatementReset {
     }
 };
 
+bool hasTail(const char* rest)
+{
+    for (; rest && *rest; ++rest) {
+        if (*rest != ' ' && *rest != '\n' && *rest != '\t' && *rest != '\r' && *rest != ';')
+            return true;
+    }
+    return false;
+}
+
+// The first keyword of a statement, past blanks and comments, in upper case.
+QByteArray leadingKeyword(const QByteArray& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const char c = text[i];
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f') {
+            ++i;
+        } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+            while (i < n && text[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            const qsizetype end = text.indexOf("*/", i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype end = i;
+    while (end < n && ((text[end] >= 'A' && text[end] <= 'Z') || (text[end] >= 'a' && text[end] <= 'z')))
+        ++end;
+    return text.mid(i, end - i).toUpper();
+}
+
+struct ForeignGuard {
+    const ForeignStatementRules& rules;
+    QSet<QString> written;
+
+    bool tableAllowed(const char* table, const char* database) const
+    {
+        if (!table || (database && qstrcmp(database, "main") != 0))
+            return false;
+        return rules.tables.contains(QString::fromUtf8(table));
+    }
+
+    bool statementOwn(const char* table) const
+    {
+        // The engine's own tables and the pragmas and page views it offers as tables are never
+        // a statement's own.
+        if (!table || qstrnicmp(table, "sqlite_", 7) == 0 || qstrnicmp(table, "pragma_", 7) == 0 || qstricmp(table, "dbstat") == 0)
+            return false;
+        return !rules.otherTables.contains(QString::fromUtf8(table).toLower());
+    }
+};
+
+int authorizeForeign(void* context, int action, const char* first, const char* second, const char* database, const char*)
+{
+    auto* guard = static_cast<ForeignGuard*>(context);
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ:
+        return guard->tableAllowed(first, database) || guard->statementOwn(first) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (!guard->tableAllowed(first, database))
+            return SQLITE_DENY;
+        guard->written.insert(QString::fromUtf8(first));
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        // The cipher's functions copy or re-key the file.
+        return second && qstrnicmp(second, "sqlcipher", 9) == 0 ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_SAVEPOINT:
+        return guard->rules.savepoints ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_PRAGMA:
+        // The full-text index asks this of itself while it serves a search; it changes nothing.
+        return first && !second && qstricmp(first, "data_version") == 0 ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+int stopWhenCancelled(void* flag)
+{
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 std::unique_ptr<SqliteExecutor> openHandle(const QString& path)
 {
     sqlite3* handle = nullptr;
@@ -97,12 +186,10 @@ sqlite3_stmt* SqliteExecutor::prepare(const QString& sql)
     if (code != SQLITE_OK)
         fail(code);
     // One call runs one statement; anything after it would silently be ignored.
-    for (const char* rest = tail; rest && *rest; ++rest) {
-        if (*rest != ' ' && *rest != '\n' && *rest != '\t' && *rest != '\r' && *rest != ';') {
-            sqlite3_finalize(statement);
-            m_lastError = QStringLiteral("more than one statement in one call");
-            throw DatabaseException(m_lastError, SQLITE_MISUSE);
-        }
+    if (hasTail(tail)) {
+        sqlite3_finalize(statement);
+        m_lastError = QStringLiteral("more than one statement in one call");
+        throw DatabaseException(m_lastError, SQLITE_MISUSE);
     }
     if (!statement) { // only whitespace or a comment
         m_lastError = QStringLiteral("empty statement");
@@ -159,6 +246,25 @@ SqlResult SqliteExecutor::select(const QString& sql, const SqlArgs& args)
     bind(statement, args);
 
     SqlResult result;
+    readRows(statement, result);
+    return result;
+}
+
+qint64 SqliteExecutor::execute(const QString& sql, const SqlArgs& args)
+{
+    sqlite3_stmt* statement = prepare(sql);
+    StatementReset reset{statement};
+    bind(statement, args);
+    int code = SQLITE_ROW;
+    while (code == SQLITE_ROW) // PRAGMAs answer a row; step until done
+        code = sqlite3_step(statement);
+    if (code != SQLITE_DONE)
+        fail(sqlite3_extended_errcode(m_handle));
+    return sqlite3_changes64(m_handle);
+}
+
+void SqliteExecutor::readRows(sqlite3_stmt* statement, SqlResult& result)
+{
     const int columnCount = sqlite3_column_count(statement);
     result.columns.reserve(columnCount);
     for (int c = 0; c < columnCount; ++c)
@@ -197,18 +303,63 @@ SqlResult SqliteExecutor::select(const QString& sql, const SqlArgs& args)
         }
         result.rows.push_back(std::move(row));
     }
+}
+
+ForeignStatementResult SqliteExecutor::runForeign(const QString& sql, const SqlArgs& args, const ForeignStatementRules& rules)
+{
+    if (!m_handle) {
+        m_lastError = QStringLiteral("database is closed");
+        throw DatabaseException(m_lastError, SQLITE_MISUSE);
+    }
+    const QByteArray text = sql.toUtf8();
+    static const QSet<QByteArray> statementKinds{"SELECT", "WITH",    "VALUES",    "INSERT",  "REPLACE",
+                                                 "UPDATE", "DELETE",  "SAVEPOINT", "RELEASE", "ROLLBACK"};
+    if (!statementKinds.contains(leadingKeyword(text))) {
+        m_lastError = QStringLiteral("not authorized");
+        throw DatabaseException(m_lastError, SQLITE_AUTH);
+    }
+
+    ForeignGuard guard{rules, {}};
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    sqlite3_set_authorizer(m_handle, authorizeForeign, &guard);
+    const int code = sqlite3_prepare_v3(m_handle, text.constData(), static_cast<int>(text.size()), 0, &statement, &tail);
+    // Statements that recompile later must do so under the program's own rules.
+    sqlite3_set_authorizer(m_handle, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(code);
+    }
+    struct Finalize {
+        sqlite3_stmt* statement;
+        sqlite3* handle;
+        ~Finalize()
+        {
+            sqlite3_finalize(statement);
+            sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        }
+    } finalize{statement, m_handle};
+    if (!statement) {
+        m_lastError = QStringLiteral("empty statement");
+        throw DatabaseException(m_lastError, SQLITE_MISUSE);
+    }
+    if (hasTail(tail)) {
+        m_lastError = QStringLiteral("more than one statement in one call");
+        throw DatabaseException(m_lastError, SQLITE_MISUSE);
+    }
+    bind(statement, args);
+    if (rules.cancelled)
+        sqlite3_progress_handler(m_handle, 1000, stopWhenCancelled, const_cast<std::atomic<bool>*>(rules.cancelled));
+
+    ForeignStatementResult result;
+    readRows(statement, result.rows);
+    result.changes = sqlite3_changes64(m_handle);
+    result.lastInsertRowId = sqlite3_last_insert_rowid(m_handle);
+    result.writtenTables = std::move(guard.written);
     return result;
 }
 
-qint64 SqliteExecutor::execute(const QString& sql, const SqlArgs& args)
+bool SqliteExecutor::inEngineTransaction() const
 {
-    sqlite3_stmt* statement = prepare(sql);
-    StatementReset reset{statement};
-    bind(statement, args);
-    int code = SQLITE_ROW;
-    while (code == SQLITE_ROW) // PRAGMAs answer a row; step until done
-        code = sqlite3_step(statement);
-    if (code != SQLITE_DONE)
-        fail(sqlite3_extended_errcode(m_handle));
-    return sqlite3_changes64(m_handle);
+    return m_handle && sqlite3_get_autocommit(m_handle) == 0;
 }

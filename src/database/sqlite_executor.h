@@ -3,11 +3,35 @@
 #include "database/query_executor.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <atomic>
 
 #include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// What a statement that comes from outside the program (a computer on the local network) may
+// do: read and write the listed tables, and open savepoints only when allowed. Everything else
+// is refused while it compiles: pragmas, ATTACH and DETACH, VACUUM, schema changes, the schema
+// table, transactions and the cipher's own functions.
+struct ForeignStatementRules {
+    QSet<QString> tables;
+    // Every other table of the file: never read. A name in neither list is a common table
+    // expression or a subquery of the statement itself, which may be read.
+    QSet<QString> otherTables;
+    bool savepoints = false;
+    // Raised from another thread to stop the statement; it then fails with SQLITE_INTERRUPT.
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
+struct ForeignStatementResult {
+    SqlResult rows;
+    qint64 changes = 0;
+    qint64 lastInsertRowId = 0;
+    QSet<QString> writtenTables;
+};
 
 // The local engine connection: owns one sqlite3 handle and a cache of prepared statements.
 class SqliteExecutor final : public QueryExecutor {
@@ -29,6 +53,12 @@ public:
     void close() override;
 
     sqlite3* handle() const { return m_handle; }
+    // Whether the engine itself is inside a transaction (it can end one on its own).
+    bool inEngineTransaction() const;
+
+    // Runs one outside statement under rules. It is compiled afresh, never taken from or put in
+    // the cache, so nothing the program prepared for itself runs on an outsider's behalf.
+    ForeignStatementResult runForeign(const QString& sql, const SqlArgs& args, const ForeignStatementRules& rules);
 
 private:
     // Prepared, reset and with cleared bindings; owned by the cache.
@@ -36,6 +66,7 @@ private:
     void bind(sqlite3_stmt* statement, const SqlArgs& args);
     [[noreturn]] void fail(int code);
     void finalizeAll();
+    void readRows(sqlite3_stmt* statement, SqlResult& result);
 
     sqlite3* m_handle = nullptr;
     QHash<QString, sqlite3_stmt*> m_statements;

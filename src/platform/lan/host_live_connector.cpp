@@ -1,6 +1,7 @@
 #include "platform/lan/host_live_connector.h"
 
 #include "platform/lan/live_connect_exception.h"
+#include "platform/lan/live_database_client.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,17 +18,10 @@ std::exception_ptr liveFailure(const QString& message, bool isAuthError = false)
     return std::make_exception_ptr(LiveConnectException(message, isAuthError));
 }
 
-// Until the local-network client is part of the program, a signed-in host still cannot be
-// reached for statements; saying so beats pretending the business opened.
-void noLiveSession(const QString&, int, const QString&, QObject*, const LiveDatabaseConnector::Done& done)
-{
-    done(nullptr, liveFailure(QStringLiteral("Could not open a live session: this installation has no local-network client")));
-}
-
 } // namespace
 
 HostLiveConnector::HostLiveConnector(SessionOpener sessionOpener, QNetworkAccessManager* network)
-    : m_sessionOpener(sessionOpener ? std::move(sessionOpener) : SessionOpener(noLiveSession))
+    : m_sessionOpener(sessionOpener ? std::move(sessionOpener) : SessionOpener(LiveSessionOpener{}))
     , m_network(network)
 {
     if (!m_network) {

@@ -8,7 +8,7 @@ class QNetworkAccessManager;
 
 // The sign-in half of a local-network connection: a plain HTTP POST of the password to the
 // host's "/auth", which answers with a session token. The live session over that token is
-// opened by sessionOpener, the local-network client's part.
+// opened by sessionOpener (LiveSessionOpener unless a test puts another in).
 class HostLiveConnector final : public LiveDatabaseConnector {
 public:
     // Turns a session token into the host's database; done gets the database or the failure.

@@ -1,6 +1,9 @@
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
 #include "platform/lan/host_live_connector.h"
+#include "platform/lan/local_host_server.h"
+#include "database/business_database.h"
+#include "database/sqlcipher_setup.h"
 #include "platform/business_files/active_account.h"
 #include "ui/widgets/notification_host.h"
 #include "database/app_database.h"
@@ -161,6 +164,52 @@ TEST_F(ListScreenFlowsTest, RemoteOpenAsksTheHostPasswordUntilItIsAccepted)
     ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 10000));
     EXPECT_FALSE(*finished);
     EXPECT_TRUE(notes().isEmpty());
+}
+
+TEST_F(ListScreenFlowsTest, ABusinessServedByARealHostOpensLiveAndIsLostWhenTheHostStops)
+{
+    auto business = std::make_shared<BusinessDatabase>(path(QStringLiteral("served.db")), databaseKeyForPassword(QStringLiteral("pw")));
+    business->waitUntilOpen();
+    business->call([](AppDatabase& db) {
+        db.customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES "
+                                          "('s1', 't', 'lan_password', 'front-desk'), ('s2', 't', 'business_name', 'Baraki Traders')"));
+    });
+    LocalHostServer::Options options;
+    options.httpPort = 0;
+    options.discoveryPort = 0;
+    LocalHostServer host(options);
+    host.start(business);
+    ASSERT_TRUE(host.state().running) << host.state().error.value_or(QString()).toStdString();
+
+    std::shared_ptr<AppDatabase> live;
+    m_screen->setRemoteOpened([&](std::shared_ptr<AppDatabase> db, AccountMeta) { live = db; });
+    QList<bool> asked;
+    m_screen->setHostPasswordAsker([&](bool refusedBefore) {
+        asked.append(refusedBefore);
+        return std::optional<QString>(QStringLiteral("front-desk"));
+    });
+    std::optional<bool> finished;
+    QObject::connect(m_screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
+    m_screen->openAccount(AccountManager::makeRemoteAccount(QStringLiteral("127.0.0.1"), QStringLiteral("Front Desk"), host.listeningPort()));
+    ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 10000));
+    EXPECT_TRUE(*finished);
+    EXPECT_EQ(asked, QList<bool>({false}));
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(ActiveAccount::remoteConnected());
+    live->setPref(QStringLiteral("from_the_list"), QStringLiteral("1"));
+    EXPECT_EQ(business->call([](AppDatabase& db) { return db.getPref(QStringLiteral("from_the_list")); }), QStringLiteral("1"));
+
+    const int lostBefore = ActiveAccount::remoteConnectionLost().get();
+    host.stop();
+    EXPECT_TRUE(processEventsUntil([&] { return ActiveAccount::remoteConnectionLost().get() == lostBefore + 1; }));
+    EXPECT_FALSE(ActiveAccount::remoteConnected());
+    live.reset();
+    m_manager->closeActive();
+    // Back on the list, the user is told why.
+    auto back = std::make_unique<AccountListScreen>(*m_manager, [](std::shared_ptr<BusinessDatabase>, AccountMeta) {});
+    EXPECT_TRUE(processEventsUntil([&] {
+        return notes().contains(QStringLiteral("Connection to the host database was lost. You have been logged out."));
+    }));
 }
 
 TEST_F(ListScreenFlowsTest, AHostThatWentAwayShowsItsAddress)

@@ -2,42 +2,24 @@
 #include "platform/business_files/credential_store.h"
 #include "platform/lan/host_live_connector.h"
 #include "platform/lan/live_connect_exception.h"
+#include "platform/lan/live_database_client.h"
 #include "platform/business_files/active_account.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 #include "support/lan_test_host.h"
+#include "support/live_connect_outcome.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
 #include <QFile>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ConnectOutcome {
-    bool done = false;
-    std::shared_ptr<AppDatabase> db;
-    std::optional<QString> message;
-    bool isAuthError = false;
-};
-
-void record(ConnectOutcome& outcome, std::shared_ptr<AppDatabase> db, std::exception_ptr error)
-{
-    outcome.db = std::move(db);
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const LiveConnectException& e) {
-            outcome.message = e.message();
-            outcome.isAuthError = e.isAuthError();
-        } catch (...) {
-            outcome.message = QStringLiteral("<not a LiveConnectException>");
-        }
-    }
-    outcome.done = true;
-}
 
 // Stands in for the live session of the local-network client: a database of this process.
 class SessionStandIn {
@@ -155,11 +137,47 @@ TEST_F(RemoteOpenTest, SignedInHostHandsItsTokenToTheLiveSession)
     ASSERT_EQ(host.tokens().size(), 1);
     EXPECT_EQ(session.seen(), QStringLiteral("127.0.0.1:%1 %2").arg(host.port()).arg(host.tokens()[0]));
 
-    // Without the local-network client the open says so instead of pretending to succeed.
+    // The real live session: this host signs in but serves no WebSocket, which the open says.
     HostLiveConnector withoutClient;
     const ConnectOutcome refused = connect(withoutClient, QStringLiteral("front-desk"), host.port());
     EXPECT_FALSE(refused.db);
-    EXPECT_TRUE(refused.message && refused.message->startsWith(QStringLiteral("Could not open a live session: ")));
+    EXPECT_TRUE(refused.message && refused.message->startsWith(QStringLiteral("Could not open a live session: ")))
+        << refused.message.value_or(QString()).toStdString();
+}
+
+TEST_F(RemoteOpenTest, LiveSessionFailuresAfterTheSignInCarryTheirMessages)
+{
+    LanTestHost host(std::nullopt);
+    // Takes the connection and never answers the upgrade.
+    QTcpServer mute;
+    mute.listen(QHostAddress::LocalHost, 0);
+    // Upgrades, then hangs up before introducing itself.
+    QWebSocketServer hangsUp(QStringLiteral("hangs up"), QWebSocketServer::NonSecureMode);
+    hangsUp.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&hangsUp, &QWebSocketServer::newConnection, [&] { hangsUp.nextPendingConnection()->close(); });
+
+    struct Case {
+        const char* what;
+        int sessionPort;
+        QString prefix;
+    };
+    const Case cases[] = {
+        {"an upgrade never answered", mute.serverPort(), QStringLiteral("Timed out opening a live session")},
+        {"an upgrade refused", host.port(), QStringLiteral("Could not open a live session: ")},
+        {"a host that hangs up", hangsUp.serverPort(), QStringLiteral("Live session handshake failed: ")},
+    };
+    for (const Case& c : cases) {
+        const int sessionPort = c.sessionPort;
+        HostLiveConnector connector([sessionPort](const QString& address, int, const QString& token, QObject* receiver,
+                                                  const LiveDatabaseConnector::Done& done) {
+            LiveSessionOpener{300}(address, sessionPort, token, receiver, done);
+        });
+        const ConnectOutcome outcome = connect(connector, QString(), host.port());
+        EXPECT_FALSE(outcome.db) << c.what;
+        EXPECT_TRUE(outcome.message && outcome.message->startsWith(c.prefix)) << c.what << ": "
+                                                                             << outcome.message.value_or(QString()).toStdString();
+        EXPECT_FALSE(outcome.isAuthError) << c.what;
+    }
 }
 
 TEST_F(RemoteOpenTest, ManagerOpensAHostWithoutListingItOrCachingItsPassword)

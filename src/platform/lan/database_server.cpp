@@ -1,0 +1,580 @@
+#include "platform/lan/database_server.h"
+
+#include "platform/lan/database_channel.h"
+#include "platform/lan/remote_protocol.h"
+#include "base/log.h"
+#include "database/app_database.h"
+#include "database/business_database.h"
+#include "database/sqlite_executor.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+using namespace RemoteProtocol;
+
+namespace {
+
+constexpr const char* kTag = "LocalHostServer";
+
+// The channel whose job runs now on the business's worker, so the changes it announces are not
+// sent back to it.
+thread_local quint64 announcingChannel = 0;
+
+struct AnnounceAs {
+    explicit AnnounceAs(quint64 channel) { announcingChannel = channel; }
+    ~AnnounceAs() { announcingChannel = 0; }
+};
+
+// Runs one channel's jobs in order on a thread of their own; a job may wait for another
+// client's transaction to end without holding up anyone but its own channel.
+class SerialThread {
+public:
+    SerialThread()
+        : m_thread([this] { loop(); })
+    {
+    }
+    ~SerialThread()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void post(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+class RefusedRequest : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a channel holds on the business's worker; touched only by the channel's own thread.
+struct ChannelDatabase {
+    std::shared_ptr<BusinessDatabase> business;
+    quint64 channelId = 0;
+    const QSet<QString>* tables = nullptr;
+    const QSet<QString>* otherTables = nullptr;
+    DatabaseWorker::ClientId base = 0;
+    bool opened = false;
+    std::optional<DatabaseWorker::ClientId> transactionClient;
+    std::vector<qint64> executors; // the open transaction's executors, outermost first
+    qint64 nextExecutor = 1;
+
+    template <class Job>
+    auto onConnection(DatabaseWorker::ClientId client, Job job)
+    {
+        return business->callAs(client, [this, &job](QueryExecutor& connection) {
+            AnnounceAs as(channelId);
+            auto* engine = dynamic_cast<SqliteExecutor*>(&connection);
+            if (!engine)
+                throw std::runtime_error("This database cannot be served.");
+            return job(*engine);
+        });
+    }
+
+    bool isExecutor(const QVariant& id) const
+    {
+        return !isNull(id) && std::find(executors.begin(), executors.end(), wholeNumber(id)) != executors.end();
+    }
+
+    DatabaseWorker::ClientId clientFor(const QVariant& executor)
+    {
+        if (isNull(executor))
+            return base;
+        if (!isExecutor(executor))
+            throw RefusedRequest("Unknown executor");
+        return *transactionClient;
+    }
+
+    // The engine may end a transaction on its own (a conflict clause, a full disk); the
+    // bookkeeping then follows, or the worker would keep every other client out for good.
+    void noticeEngineRollback(SqliteExecutor& engine)
+    {
+        if (!executors.empty() && !engine.inEngineTransaction()) {
+            while (engine.transactionDepth() > 0)
+                engine.rollbackTransaction();
+            executors.clear();
+            transactionClient.reset();
+        }
+    }
+
+    QVariant runStatement(const QVariantList& payload, const std::atomic<bool>* cancelled)
+    {
+        if (payload.size() != 5)
+            throw ProtocolError("a statement request has five elements");
+        const qint64 method = wholeNumber(payload[1]);
+        const QString sql = text(payload[2]);
+        const SqlArgs args = toSqlArgs(payload[3]);
+        const bool inTransaction = !isNull(payload[4]);
+        const DatabaseWorker::ClientId client = clientFor(payload[4]);
+        if (method < Custom || method > Select)
+            throw ProtocolError("an unknown statement method");
+        return onConnection(client, [&](SqliteExecutor& engine) -> QVariant {
+            ForeignStatementRules rules{*tables, *otherTables, inTransaction, cancelled};
+            ForeignStatementResult result;
+            try {
+                result = engine.runForeign(sql, args, rules);
+            } catch (...) {
+                noticeEngineRollback(engine);
+                throw;
+            }
+            engine.recordTableUpdates(result.writtenTables);
+            noticeEngineRollback(engine);
+            switch (method) {
+            case Select:
+                return rowsAnswer(result.rows);
+            case Insert:
+                return QVariantList{WholeNumber, result.lastInsertRowId};
+            case DeleteOrUpdate:
+                return QVariantList{WholeNumber, result.changes};
+            default:
+                return null();
+            }
+        });
+    }
+
+    QVariant runBatch(const QVariantList& payload, const std::atomic<bool>* cancelled)
+    {
+        if (payload.size() < 3)
+            throw ProtocolError("a batch request is cut short");
+        const QVariantList texts = list(payload[1]);
+        QStringList sqls;
+        for (const QVariant& sql : texts)
+            sqls << text(sql);
+        struct Run {
+            QString sql;
+            SqlArgs args;
+        };
+        std::vector<Run> runs;
+        for (qsizetype i = 2; i + 1 < payload.size(); ++i) {
+            const QVariantList run = list(payload[i]);
+            if (run.isEmpty())
+                throw ProtocolError("a batch run without a statement");
+            const qint64 index = wholeNumber(run[0]);
+            if (index < 0 || index >= sqls.size())
+                throw ProtocolError("a batch run names no statement");
+            runs.push_back({sqls[index], toSqlArgs(QVariant(run.mid(1)))});
+        }
+        const bool inTransaction = !isNull(payload.last());
+        const DatabaseWorker::ClientId client = clientFor(payload.last());
+        onConnection(client, [&](SqliteExecutor& engine) {
+            // All runs or none: a level of its own, nested in the client's transaction if open.
+            Transaction batch(engine);
+            ForeignStatementRules rules{*tables, *otherTables, inTransaction, cancelled};
+            for (const Run& run : runs)
+                engine.recordTableUpdates(engine.runForeign(run.sql, run.args, rules).writtenTables);
+            batch.commit();
+        });
+        return null();
+    }
+
+    QVariant control(const QVariantList& payload)
+    {
+        if (payload.size() != 3)
+            throw ProtocolError("an executor control has three elements");
+        const qint64 what = wholeNumber(payload[1]);
+        const QVariant& executor = payload[2];
+        switch (what) {
+        case BeginTransaction:
+        case StartExclusive: {
+            if (isNull(executor)) {
+                if (!executors.empty())
+                    throw RefusedRequest("A transaction is already open on this connection");
+                transactionClient = business->newClient();
+            } else if (executors.empty() || wholeNumber(executor) != executors.back()) {
+                throw RefusedRequest("Not an open transaction");
+            }
+            onConnection(*transactionClient, [](SqliteExecutor& engine) { engine.beginTransaction(); });
+            executors.push_back(nextExecutor++);
+            return QVariantList{WholeNumber, executors.back()};
+        }
+        case Commit:
+        case Rollback:
+        case EndExclusive: {
+            // Only the innermost level ends; an outer one ends after it.
+            if (executors.empty() || isNull(executor) || wholeNumber(executor) != executors.back())
+                throw RefusedRequest("Not an open transaction");
+            onConnection(*transactionClient, [&](SqliteExecutor& engine) {
+                if (what == Rollback) {
+                    engine.rollbackTransaction();
+                } else {
+                    try {
+                        engine.commitTransaction();
+                    } catch (...) {
+                        noticeEngineRollback(engine);
+                        throw;
+                    }
+                }
+            });
+            executors.pop_back();
+            if (executors.empty())
+                transactionClient.reset();
+            return null();
+        }
+        default:
+            throw ProtocolError("an unknown executor control");
+        }
+    }
+
+    void rollBackEverything()
+    {
+        if (!transactionClient)
+            return;
+        try {
+            onConnection(*transactionClient, [](SqliteExecutor& engine) {
+                while (engine.transactionDepth() > 0)
+                    engine.rollbackTransaction();
+            });
+        } catch (const std::exception& error) {
+            logWarning(kTag, QStringLiteral("rollback of a client's transaction: ") + QString::fromUtf8(error.what()));
+        }
+        executors.clear();
+        transactionClient.reset();
+    }
+
+    void passOnTables(const QVariantList& payload)
+    {
+        QSet<QString> known = fromTablesUpdated(payload);
+        known.intersect(*tables);
+        if (!known.isEmpty())
+            onConnection(base, [&](SqliteExecutor& engine) { engine.recordTableUpdates(known); });
+    }
+
+    // The answer to one request, computed on the channel's thread.
+    QVariant answer(qint64 requestId, const QVariant& payload, const std::atomic<bool>& cancelled)
+    {
+        if (cancelled)
+            return RemoteProtocol::cancelled(requestId);
+        try {
+            const QVariantList items = list(payload);
+            if (items.isEmpty())
+                throw ProtocolError("an empty request");
+            const qint64 tag = wholeNumber(items[0]);
+            if (tag == EnsureOpen) {
+                if (items.size() != 3)
+                    throw ProtocolError("an ensure-open request has three elements");
+                // The host's file is never upgraded for a client, nor opened at another version.
+                opened = wholeNumber(items[1]) == AppDatabase::kSchemaVersion;
+                return success(requestId, QVariant(opened));
+            }
+            if (tag == TablesUpdated) {
+                if (opened)
+                    passOnTables(items);
+                return success(requestId, null());
+            }
+            if (tag == RunStatement || tag == RunBatch || tag == ExecutorControl) {
+                if (!opened)
+                    throw RefusedRequest("The database is not open for this client");
+                if (tag == RunStatement)
+                    return success(requestId, runStatement(items, &cancelled));
+                if (tag == RunBatch)
+                    return success(requestId, runBatch(items, &cancelled));
+                return success(requestId, control(items));
+            }
+            throw RefusedRequest("Unsupported request");
+        } catch (const DatabaseException& error) {
+            if (cancelled && error.primaryCode() == 9) // interrupted
+                return RemoteProtocol::cancelled(requestId);
+            return RemoteProtocol::error(requestId, QString::fromUtf8(error.what()));
+        } catch (const std::exception& error) {
+            // The failure's text alone: nothing of the host's inner workings goes out.
+            return RemoteProtocol::error(requestId, QString::fromUtf8(error.what()));
+        }
+    }
+};
+
+} // namespace
+
+struct DatabaseServer::Channel {
+    quint64 id = 0;
+    QPointer<QWebSocket> socket;
+    DatabaseChannel* channel = nullptr;
+    qint64 nextRequest = 0;
+    int inFlight = 0;
+    bool transactionOpen = false;
+    bool sweeping = false;
+    qint64 lastActivity = 0;
+    std::map<qint64, std::shared_ptr<std::atomic<bool>>> running;
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<ChannelDatabase> database;
+    std::unique_ptr<SerialThread> worker;
+};
+
+DatabaseServer::DatabaseServer(std::shared_ptr<BusinessDatabase> business, QObject* parent)
+    : DatabaseServer(std::move(business), Options{}, parent)
+{
+}
+
+DatabaseServer::DatabaseServer(std::shared_ptr<BusinessDatabase> business, Options options, QObject* parent)
+    : QObject(parent)
+    , m_business(std::move(business))
+    , m_options(std::move(options))
+{
+    if (!m_options.clock) {
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        m_options.clock = [started] { return started->elapsed(); };
+    }
+    for (const TableInfo* table : AppDatabase::registry())
+        m_tables.insert(table->sqlName);
+    m_listenerClient = m_business->newClient();
+    QPointer<DatabaseServer> self(this);
+    m_listener = m_business->callAs(m_listenerClient, [this, self](QueryExecutor& connection) {
+        // The search indexes and the tables behind them are written by the registry's triggers
+        // and read by its searches.
+        const SqlResult indexes = connection.select(QStringLiteral(
+            "SELECT b.name FROM sqlite_master a JOIN sqlite_master b ON b.type = 'table' "
+            "AND (b.name = a.name OR substr(b.name, 1, length(a.name) + 1) = a.name || '_') "
+            "WHERE a.type = 'table' AND a.sql LIKE 'CREATE VIRTUAL TABLE%'"));
+        for (const auto& row : indexes.rows)
+            m_tables.insert(row[0].toText());
+        const SqlResult all = connection.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
+        for (const auto& row : all.rows) {
+            if (!m_tables.contains(row[0].toText()))
+                m_otherTables.insert(row[0].toText().toLower());
+        }
+        return connection.addUpdateListener([this](const QSet<QString>& tables) {
+            const quint64 origin = announcingChannel;
+            QMetaObject::invokeMethod(this, [this, tables, origin] { broadcast(tables, origin); }, Qt::QueuedConnection);
+        });
+    });
+    if (m_options.sweepIntervalMs > 0) {
+        auto* sweep = new QTimer(this);
+        connect(sweep, &QTimer::timeout, this, &DatabaseServer::rollBackIdleTransactions);
+        sweep->start(m_options.sweepIntervalMs);
+    }
+}
+
+DatabaseServer::~DatabaseServer()
+{
+    closeAll();
+    m_closing.clear(); // joins the channels' threads once their rollbacks ran
+    try {
+        m_business->callAs(m_listenerClient, [this](QueryExecutor& connection) { connection.removeUpdateListener(m_listener); });
+    } catch (const std::exception&) {
+        // Closed already: the listener went with the connection.
+    }
+}
+
+void DatabaseServer::serve(QWebSocket* socket)
+{
+    auto channel = std::make_unique<Channel>();
+    channel->id = m_nextChannel++;
+    channel->socket = socket;
+    socket->setParent(this);
+    socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(m_options.maxIncomingBytes));
+    socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(m_options.maxIncomingBytes));
+    channel->channel = databaseChannelForWebSocket(socket);
+    channel->lastActivity = m_options.clock();
+    channel->database = std::make_shared<ChannelDatabase>();
+    channel->database->business = m_business;
+    channel->database->channelId = channel->id;
+    channel->database->tables = &m_tables;
+    channel->database->otherTables = &m_otherTables;
+    channel->database->base = m_business->newClient();
+    channel->worker = std::make_unique<SerialThread>();
+    const quint64 id = channel->id;
+    connect(channel->channel, &DatabaseChannel::received, this, [this, id](const QVariant& message) { receive(id, message); });
+    connect(channel->channel, &DatabaseChannel::malformed, this, [this, id](const QString& reason) {
+        logDebug(kTag, QStringLiteral("closing a channel: ") + reason);
+        drop(id);
+    });
+    connect(channel->channel, &DatabaseChannel::closed, this, [this, id] { drop(id); });
+    Channel& served = *channel;
+    m_channels.emplace(id, std::move(channel));
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        drop(id);
+        return;
+    }
+    served.channel->write(request(served.nextRequest++, QVariantList{ServerInfo, QStringLiteral("sqlite")}));
+    emit channelCountChanged(channelCount());
+}
+
+void DatabaseServer::receive(quint64 channelId, const QVariant& message)
+{
+    const auto found = m_channels.find(channelId);
+    if (found == m_channels.end())
+        return;
+    Channel& channel = *found->second;
+    channel.lastActivity = m_options.clock();
+    try {
+        const QVariantList items = list(message);
+        if (items.isEmpty())
+            throw ProtocolError("an empty message");
+        const qint64 tag = wholeNumber(items[0]);
+        if (tag == Success || tag == Error || tag == Cancelled)
+            return; // answers to the host's notices; nothing waits for them
+        if (tag != Request || items.size() != 3)
+            throw ProtocolError("not a message of the protocol");
+        const qint64 requestId = wholeNumber(items[1]);
+        try {
+            dispatch(channel, requestId, items[2]);
+        } catch (const std::exception& error) {
+            channel.channel->write(RemoteProtocol::error(requestId, QString::fromUtf8(error.what())));
+        }
+    } catch (const std::exception& error) {
+        logDebug(kTag, QStringLiteral("closing a channel: ") + QString::fromUtf8(error.what()));
+        drop(channelId);
+    }
+}
+
+void DatabaseServer::dispatch(Channel& channel, qint64 requestId, const QVariant& payload)
+{
+    if (payload.typeId() != QMetaType::QVariantList) {
+        if (!isNull(payload) && wholeNumber(payload) == 0)
+            throw std::runtime_error("Remote shutdowns not allowed");
+        throw ProtocolError("an unknown request");
+    }
+    const QVariantList items = payload.toList();
+    if (!items.isEmpty() && wholeNumber(items[0]) == CancelRequest) {
+        if (items.size() != 2)
+            throw ProtocolError("a cancel request has two elements");
+        if (const auto running = channel.running.find(wholeNumber(items[1])); running != channel.running.end())
+            running->second->store(true);
+        channel.channel->write(success(requestId, null()));
+        return;
+    }
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    channel.running[requestId] = cancelled;
+    ++channel.inFlight;
+    QPointer<DatabaseServer> self(this);
+    channel.worker->post([self, database = channel.database, closing = channel.closing, channelId = channel.id, requestId,
+                          payload, cancelled] {
+        if (*closing)
+            return;
+        const QVariant answer = database->answer(requestId, payload, *cancelled);
+        const bool transactionOpen = !database->executors.empty();
+        QMetaObject::invokeMethod(self, [self, channelId, requestId, answer, transactionOpen] {
+            if (self)
+                self->finish(channelId, requestId, answer, transactionOpen);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void DatabaseServer::finish(quint64 channelId, qint64 requestId, const QVariant& answer, bool transactionOpen)
+{
+    const auto found = m_channels.find(channelId);
+    if (found == m_channels.end())
+        return;
+    Channel& channel = *found->second;
+    channel.running.erase(requestId);
+    --channel.inFlight;
+    channel.transactionOpen = transactionOpen;
+    channel.lastActivity = m_options.clock();
+    channel.channel->write(answer);
+}
+
+void DatabaseServer::broadcast(const QSet<QString>& tables, quint64 origin)
+{
+    for (auto& [id, channel] : m_channels) {
+        if (id == origin || !channel->channel->isOpen())
+            continue;
+        channel->channel->write(request(channel->nextRequest++, tablesUpdated(tables)));
+    }
+}
+
+void DatabaseServer::rollBackIdleTransactions()
+{
+    const qint64 now = m_options.clock();
+    for (auto& [id, channel] : m_channels) {
+        if (!channel->transactionOpen || channel->inFlight > 0 || channel->sweeping
+            || now - channel->lastActivity < m_options.idleTransactionMs)
+            continue;
+        logDebug(kTag, QStringLiteral("rolling back the transaction of an idle client"));
+        channel->sweeping = true;
+        ++channel->inFlight;
+        QPointer<DatabaseServer> self(this);
+        channel->worker->post([self, database = channel->database, channelId = id] {
+            database->rollBackEverything();
+            QMetaObject::invokeMethod(self, [self, channelId] {
+                if (!self)
+                    return;
+                if (const auto found = self->m_channels.find(channelId); found != self->m_channels.end()) {
+                    --found->second->inFlight;
+                    found->second->sweeping = false;
+                    found->second->transactionOpen = false;
+                }
+            }, Qt::QueuedConnection);
+        });
+    }
+}
+
+void DatabaseServer::drop(quint64 channelId)
+{
+    const auto found = m_channels.find(channelId);
+    if (found == m_channels.end())
+        return;
+    std::unique_ptr<Channel> channel = std::move(found->second);
+    m_channels.erase(found);
+    // Queued requests are not run, a running statement stops, and whatever the client left
+    // open is undone before the channel's thread ends.
+    channel->closing->store(true);
+    for (auto& [request, cancelled] : channel->running)
+        cancelled->store(true);
+    QPointer<DatabaseServer> self(this);
+    channel->worker->post([self, database = channel->database, channelId] {
+        database->rollBackEverything();
+        QMetaObject::invokeMethod(self, [self, channelId] {
+            if (self)
+                self->retire(channelId);
+        }, Qt::QueuedConnection);
+    });
+    if (channel->socket) {
+        channel->socket->disconnect(this);
+        channel->channel->disconnect(this);
+        channel->socket->abort();
+        channel->socket->deleteLater();
+    }
+    m_closing.emplace(channelId, std::move(channel));
+    emit channelCountChanged(channelCount());
+}
+
+void DatabaseServer::retire(quint64 channelId)
+{
+    m_closing.erase(channelId);
+}
+
+void DatabaseServer::closeAll()
+{
+    while (!m_channels.empty())
+        drop(m_channels.begin()->first);
+}

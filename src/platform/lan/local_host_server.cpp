@@ -1,0 +1,510 @@
+#include "platform/lan/local_host_server.h"
+
+#include "platform/lan/database_server.h"
+#include "platform/lan/network_thread.h"
+#include "platform/business_files/active_account.h"
+#include "domain/settings/lan_settings.h"
+#include "base/log.h"
+#include "base/ordered_json.h"
+#include "database/app_database.h"
+#include "database/business_database.h"
+
+#include <QAbstractHttpServer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkInterface>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+#include <map>
+#include <thread>
+
+namespace {
+
+constexpr const char* kTag = "LocalHostServer";
+constexpr qint64 kTokenLifetimeMs = 300'000;
+constexpr int kMaxFailures = 5;
+constexpr qint64 kLockoutMs = 10 * 60'000;
+constexpr qsizetype kMaxAuthBody = 4096;
+constexpr int kMaxSessions = 16;
+
+QByteArray reasonOf(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Internal Server Error";
+    }
+}
+
+// One answer per connection: written whole, then the connection closes.
+void answer(QTcpSocket* socket, int status, const QByteArray& json = {})
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + " " + reasonOf(status) + "\r\n";
+    if (!json.isEmpty())
+        out += "Content-Type: application/json; charset=utf-8\r\n";
+    out += "Content-Length: " + QByteArray::number(json.size()) + "\r\nConnection: close\r\n\r\n" + json;
+    socket->write(out);
+    socket->disconnectFromHost();
+}
+
+QByteArray errorJson(const QString& text)
+{
+    OrderedJson object = OrderedJson::object();
+    object.set(QStringLiteral("error"), text);
+    return object.toJson().toUtf8();
+}
+
+bool sameToken(const QString& a, const QString& b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    unsigned char difference = x.size() == y.size() ? 0 : 1;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        difference |= static_cast<unsigned char>(x[i] ^ (i < y.size() ? y[i] : 0));
+    return difference == 0;
+}
+
+// Keeps the number of open connections in bounds, and closes one that says nothing for long.
+class BoundedTcpServer : public QTcpServer {
+public:
+    BoundedTcpServer(int maxConnections, int idleMs, QObject* parent)
+        : QTcpServer(parent)
+        , m_maxConnections(maxConnections)
+        , m_idleMs(idleMs)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        if (m_open >= m_maxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        ++m_open;
+        connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+        // A connection that has not begun a request by then is dropped; one that did is answered
+        // and closed, or became a live session.
+        auto* spoke = new QObject(socket);
+        connect(socket, &QTcpSocket::readyRead, spoke, [spoke] { spoke->setProperty("spoke", true); });
+        QTimer::singleShot(m_idleMs, spoke, [socket, spoke] {
+            if (!spoke->property("spoke").toBool())
+                socket->abort();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        addPendingConnection(socket);
+    }
+
+private:
+    int m_maxConnections;
+    int m_idleMs;
+    int m_open = 0;
+};
+
+} // namespace
+
+// The host's sockets, tokens and lockouts; lives and is touched only on the network thread.
+class LocalHostCore : public QAbstractHttpServer {
+public:
+    LocalHostCore(std::shared_ptr<BusinessDatabase> business, const LocalHostServer::Options& options,
+                  std::function<void(int)> sessionsChanged)
+        : m_business(std::move(business))
+        , m_options(options)
+        , m_sessionsChanged(std::move(sessionsChanged))
+    {
+        m_database = new DatabaseServer(m_business, this);
+        connect(m_database, &DatabaseServer::channelCountChanged, this, [this](int count) { m_sessionsChanged(count); });
+        connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+            while (hasPendingWebSocketConnections()) {
+                std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
+                socket->setParent(nullptr);
+                m_database->serve(socket.release());
+            }
+        });
+    }
+
+    ~LocalHostCore() override
+    {
+        delete m_database;
+        m_database = nullptr;
+        for (auto& [id, check] : m_checks)
+            check.join();
+    }
+
+    // Binds TCP and UDP; the error text on failure.
+    std::optional<QString> bindSockets()
+    {
+        m_tcp = new BoundedTcpServer(m_options.maxConnections, m_options.idleConnectionMs, this);
+        if (!m_tcp->listen(m_options.bindAddress, m_options.httpPort))
+            return m_tcp->errorString();
+        QAbstractHttpServer::bind(m_tcp);
+        m_udp = new QUdpSocket(this);
+        if (!m_udp->bind(m_options.bindAddress, m_options.discoveryPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+            return m_udp->errorString();
+        return std::nullopt;
+    }
+
+    quint16 boundHttpPort() const { return m_tcp ? m_tcp->serverPort() : 0; }
+
+protected:
+    // Answers false exactly when the request asked for an upgrade that is not granted: the
+    // server upgrades whatever it is told was handled, so nothing but an accepted "/ws" may be.
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
+    {
+        const QString path = request.url().path();
+        const auto method = request.method();
+        const bool upgrade = !request.value("upgrade").isEmpty();
+        if (path == QLatin1String("/ws")) {
+            if (method != QHttpServerRequest::Method::Get || request.value("upgrade").toLower() != "websocket")
+                return refuse(socket, 405, upgrade);
+            const QString token = QUrlQuery(request.url()).queryItemValue(QStringLiteral("token"));
+            if (!takeToken(token))
+                return refuse(socket, 401, upgrade);
+            if (!m_database || m_database->channelCount() >= kMaxSessions)
+                return refuse(socket, 503, upgrade);
+            // Handled and nothing written: the server upgrades the connection.
+            return true;
+        }
+        if (path == QLatin1String("/ping")) {
+            if (method != QHttpServerRequest::Method::Get || upgrade)
+                return refuse(socket, 405, upgrade);
+            ping(socket);
+            return true;
+        }
+        if (path == QLatin1String("/auth")) {
+            if (method != QHttpServerRequest::Method::Post || upgrade)
+                return refuse(socket, 405, upgrade);
+            if (request.body().size() > kMaxAuthBody)
+                return refuse(socket, 413, upgrade);
+            signIn(request.body(), socket);
+            return true;
+        }
+        return refuse(socket, 404, upgrade);
+    }
+
+    // Reached only for refused upgrades, which were answered already.
+    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+
+private:
+    bool refuse(QTcpSocket* socket, int status, bool upgrade)
+    {
+        answer(socket, status);
+        return !upgrade;
+    }
+
+    qint64 now() const { return m_options.clock(); }
+
+    bool takeToken(const QString& presented)
+    {
+        // Every token is compared, so the time says nothing about which one came close.
+        std::optional<QString> found;
+        for (const auto& [token, issued] : m_tokens) {
+            if (sameToken(token, presented))
+                found = token;
+        }
+        if (!found)
+            return false;
+        const qint64 issued = m_tokens[*found];
+        m_tokens.erase(*found);
+        return now() - issued <= kTokenLifetimeMs;
+    }
+
+    // Runs work on a short-lived thread and its answer back here.
+    template <class Work, class Then>
+    void offThread(Work work, Then then)
+    {
+        const int id = m_nextCheck++;
+        m_checks.emplace(id, std::thread([this, id, work = std::move(work), then = std::move(then)]() mutable {
+            auto result = work();
+            // Posted to this object, which joins every such thread before it goes.
+            QMetaObject::invokeMethod(this, [this, id, then = std::move(then), result = std::move(result)]() mutable {
+                if (auto done = m_checks.find(id); done != m_checks.end()) {
+                    done->second.join();
+                    m_checks.erase(done);
+                }
+                then(std::move(result));
+            }, Qt::QueuedConnection);
+        }));
+    }
+
+    struct Settings {
+        std::optional<QString> name;
+        bool requiresPassword = false;
+        bool matches = false;
+        bool failed = false;
+    };
+
+    QString hostName(const Settings& settings) const
+    {
+        if (settings.name)
+            return *settings.name;
+        if (m_options.listName) {
+            if (auto name = m_options.listName(); name && !name->isEmpty())
+                return *name;
+        }
+        return QStringLiteral("Kestrovan");
+    }
+
+    void ping(QTcpSocket* socket)
+    {
+        QPointer<QTcpSocket> target(socket);
+        auto business = m_business;
+        offThread([business] {
+            Settings settings;
+            try {
+                business->call([&](AppDatabase& db) {
+                    settings.name = businessNameSetting(db);
+                    settings.requiresPassword = !lanPassword(db).isEmpty();
+                });
+            } catch (const std::exception& error) {
+                settings.failed = true;
+                logWarning(kTag, QStringLiteral("request error: ") + QString::fromUtf8(error.what()));
+            }
+            return settings;
+        }, [this, target](Settings settings) {
+            if (settings.failed)
+                return answer(target, 500);
+            OrderedJson info = OrderedJson::object();
+            info.set(QStringLiteral("name"), hostName(settings));
+            info.set(QStringLiteral("port"), int(LocalHostServer::httpPort));
+            info.set(QStringLiteral("clients"), m_database ? m_database->channelCount() : 0);
+            info.set(QStringLiteral("uptime"), static_cast<qint64>(m_started.elapsed() / 1000));
+            info.set(QStringLiteral("requiresPassword"), settings.requiresPassword);
+            answer(target, 200, info.toJson().toUtf8());
+        });
+    }
+
+    void signIn(const QByteArray& body, QTcpSocket* socket)
+    {
+        const QString peer = socket->peerAddress().toString();
+        Lockout& lockout = m_lockouts[peer];
+        if (lockout.checking || (lockout.until && now() < *lockout.until)) {
+            answer(socket, 429, errorJson(QStringLiteral("Too many attempts. Try again later.")));
+            return;
+        }
+        if (lockout.until) // lifted
+            lockout = Lockout{};
+        const QJsonValue password = QJsonDocument::fromJson(body).object().value(QStringLiteral("password"));
+        if (!password.isUndefined() && !password.isNull() && !password.isString()) {
+            answer(socket, 401, errorJson(QStringLiteral("Incorrect password")));
+            return;
+        }
+        lockout.checking = true;
+        QPointer<QTcpSocket> target(socket);
+        auto business = m_business;
+        const QString typed = password.toString();
+        offThread([business, typed] {
+            Settings settings;
+            try {
+                business->call([&](AppDatabase& db) {
+                    settings.name = businessNameSetting(db);
+                    const QString stored = lanPassword(db);
+                    settings.requiresPassword = !stored.isEmpty();
+                    settings.matches = settings.requiresPassword && lanPasswordMatches(typed, stored);
+                });
+            } catch (const std::exception& error) {
+                settings.failed = true;
+                logWarning(kTag, QStringLiteral("request error: ") + QString::fromUtf8(error.what()));
+            }
+            return settings;
+        }, [this, target, peer](Settings settings) {
+            Lockout& lockout = m_lockouts[peer];
+            lockout.checking = false;
+            if (settings.failed)
+                return answer(target, 500);
+            // Without a LAN password nobody is let in: the host would hand anyone its books.
+            if (!settings.matches) {
+                if (++lockout.failures >= kMaxFailures)
+                    lockout.until = now() + kLockoutMs;
+                return answer(target, 401, errorJson(QStringLiteral("Incorrect password")));
+            }
+            lockout = Lockout{};
+            const QString token = AppDatabase::newId();
+            m_tokens[token] = now();
+            OrderedJson reply = OrderedJson::object();
+            reply.set(QStringLiteral("token"), token);
+            reply.set(QStringLiteral("name"), hostName(settings));
+            answer(target, 200, reply.toJson().toUtf8());
+        });
+    }
+
+    struct Lockout {
+        int failures = 0;
+        std::optional<qint64> until;
+        bool checking = false;
+    };
+
+    std::shared_ptr<BusinessDatabase> m_business;
+    LocalHostServer::Options m_options;
+    std::function<void(int)> m_sessionsChanged;
+    DatabaseServer* m_database = nullptr;
+    QTcpServer* m_tcp = nullptr;
+    QUdpSocket* m_udp = nullptr;
+    std::map<QString, qint64> m_tokens;
+    std::map<QString, Lockout> m_lockouts;
+    std::map<int, std::thread> m_checks;
+    int m_nextCheck = 0;
+    QElapsedTimer m_started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+};
+
+LocalHostState LocalHostState::copyWith(std::optional<bool> newRunning, std::optional<int> newDownloads,
+                                        std::optional<QString> newError) const
+{
+    LocalHostState copy = *this;
+    if (newRunning)
+        copy.running = *newRunning;
+    if (newDownloads)
+        copy.downloadsServed = std::max(0, *newDownloads);
+    copy.error = std::move(newError);
+    return copy;
+}
+
+LocalHostServer::LocalHostServer(QObject* parent)
+    : LocalHostServer(Options{}, parent)
+{
+}
+
+LocalHostServer::LocalHostServer(Options options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{
+    if (!m_options.clock) {
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        m_options.clock = [started] { return started->elapsed(); };
+    }
+    if (!m_options.addresses) {
+        m_options.addresses = [] {
+            QList<QHostAddress> found;
+            for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+                if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback() && !address.isLinkLocal())
+                    found << address;
+            }
+            return found;
+        };
+    }
+}
+
+LocalHostServer::~LocalHostServer()
+{
+    stop();
+}
+
+void LocalHostServer::publish(LocalHostState state)
+{
+    m_state = std::move(state);
+    emit stateChanged(m_state);
+}
+
+void LocalHostServer::start(std::shared_ptr<BusinessDatabase> business)
+{
+    if (m_core)
+        return;
+    std::optional<QString> failure;
+    try {
+        const auto [enabled, password] = business->call([](AppDatabase& db) { return std::pair{lanHostEnabled(db), lanPassword(db)}; });
+        if (!enabled) {
+            publish(m_state.copyWith(false));
+            return;
+        }
+        if (password.isEmpty())
+            failure = QStringLiteral("No LAN password is set");
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!failure) {
+        m_thread = std::make_unique<NetworkThread>();
+        QPointer<LocalHostServer> self(this);
+        // The list entry's name is read here, on the interface's thread, where it lives.
+        LocalHostServer::Options options = m_options;
+        if (!options.listName) {
+            std::optional<QString> listed;
+            if (const std::optional<AccountMeta> meta = ActiveAccount::meta())
+                listed = meta->name;
+            options.listName = [listed] { return listed; };
+        }
+        failure = m_thread->call([&]() -> std::optional<QString> {
+            m_core = new LocalHostCore(business, options, [self](int sessions) {
+                QMetaObject::invokeMethod(self, [self, sessions] {
+                    if (self && self->m_state.running)
+                        self->publish(self->m_state.copyWith({}, sessions));
+                }, Qt::QueuedConnection);
+            });
+            return m_core->bindSockets();
+        });
+    }
+    if (failure) {
+        logWarning(kTag, QStringLiteral("start failed: ") + *failure);
+        stop();
+        publish(m_state.copyWith(false, {}, *failure));
+        return;
+    }
+    LocalHostState up;
+    up.running = true;
+    up.port = httpPort;
+    const QList<QHostAddress> addresses = m_options.addresses();
+    if (!addresses.isEmpty())
+        up.ip = addresses.first().toString();
+    up.startedAt = QDateTime::currentDateTime();
+    publish(up);
+}
+
+quint16 LocalHostServer::listeningPort() const
+{
+    return m_thread && m_core ? m_thread->call([this] { return m_core->boundHttpPort(); }) : 0;
+}
+
+void LocalHostServer::stop()
+{
+    if (m_thread) {
+        m_thread->call([this] {
+            delete m_core;
+            m_core = nullptr;
+        });
+        m_thread.reset();
+    }
+    m_core = nullptr;
+    if (m_state.running || m_state.error)
+        publish(LocalHostState{});
+}
+
+LocalHostServer& localHostProvider()
+{
+    // Made on first use on the interface thread; lives as long as the application.
+    static auto* host = new LocalHostServer(QCoreApplication::instance());
+    return *host;
+}

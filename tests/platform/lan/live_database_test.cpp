@@ -1,0 +1,393 @@
+#include "platform/lan/remote_protocol.h"
+#include "platform/business_files/active_account.h"
+#include "database/interface_database.h"
+#include "live_test_host.h"
+#include "support/temp_folder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <future>
+
+namespace {
+
+const QString kPrefs = QStringLiteral("app_preferences");
+
+class LiveDatabaseTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        host = std::make_unique<LiveTestHost>(path(QStringLiteral("host.db")));
+    }
+    void TearDown() override
+    {
+        ActiveAccount::setRemoteConnected(false);
+        host.reset();
+    }
+
+    std::shared_ptr<AppDatabase> client()
+    {
+        QString failure;
+        auto db = host->openClient(&failure);
+        EXPECT_TRUE(db) << failure.toStdString();
+        return db;
+    }
+
+    // What a refused request must leave as it was: the schema, the stored version and the data.
+    QStringList fingerprint()
+    {
+        return host->business()->call([](AppDatabase& db) {
+            QStringList print;
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name")).rows)
+                print << row[0].toText() + row[1].toText() + row[2].toText();
+            print << db.customSelect(QStringLiteral("PRAGMA user_version")).scalar().toText();
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT key, value FROM app_preferences ORDER BY key")).rows)
+                print << row[0].toText() + QLatin1Char('=') + row[1].toText();
+            return print;
+        });
+    }
+
+    std::unique_ptr<LiveTestHost> host;
+};
+
+TEST_F(LiveDatabaseTest, AClientReadsAndWritesTheHostsEncryptedFile)
+{
+    auto db = client();
+    db->setPref(QStringLiteral("from_client"), QStringLiteral("کابل"));
+    EXPECT_EQ(host->hostPref(QStringLiteral("from_client")), QStringLiteral("کابل"));
+    host->business()->call([](AppDatabase& hostDb) { hostDb.setPref(QStringLiteral("from_host"), QStringLiteral("1")); });
+    EXPECT_EQ(db->getPref(QStringLiteral("from_host")), QStringLiteral("1"));
+
+    // Bytes, big whole numbers, reals and nulls come back as they were bound.
+    const SqlArgs values{SqlValue(QByteArray("\x00\x01\xfe", 3)), SqlValue(std::numeric_limits<qint64>::min() + 1), SqlValue(0.125),
+                         SqlValue()};
+    const SqlResult echoed = db->customSelect(QStringLiteral("SELECT ?, ?, ?, ?"), values);
+    ASSERT_EQ(echoed.rows.size(), 1u);
+    EXPECT_EQ(echoed.rows[0], values);
+    EXPECT_EQ(db->customStatement(QStringLiteral("UPDATE app_preferences SET value = 'x' WHERE key LIKE 'from_%'")), 2);
+    EXPECT_TRUE(db->customSelect(QStringLiteral("SELECT * FROM app_preferences WHERE key = 'none'")).empty());
+
+    // The search index behind a table is written by its triggers and read by its searches.
+    db->customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('a1', 't', 'customer', 'Baraki Traders')"));
+    const SqlResult found = db->customSelect(
+        QStringLiteral("SELECT id FROM accounts WHERE rowid IN (SELECT rowid FROM accounts_search WHERE accounts_search MATCH ?)"),
+        {QStringLiteral("\"raki\"")});
+    ASSERT_EQ(found.rows.size(), 1u);
+    EXPECT_EQ(found.scalar().toText(), QStringLiteral("a1"));
+}
+
+TEST_F(LiveDatabaseTest, NestedTransactionsCommitAndRollBackOnTheHost)
+{
+    auto db = client();
+    {
+        Transaction outer(db->executor());
+        db->setPref(QStringLiteral("outer"), QStringLiteral("1"));
+        {
+            Transaction undone(db->executor());
+            db->setPref(QStringLiteral("undone"), QStringLiteral("1"));
+        }
+        {
+            Transaction kept(db->executor());
+            db->setPref(QStringLiteral("inner"), QStringLiteral("1"));
+            kept.commit();
+        }
+        outer.commit();
+    }
+    {
+        Transaction abandoned(db->executor());
+        db->setPref(QStringLiteral("abandoned"), QStringLiteral("1"));
+    }
+    EXPECT_EQ(host->hostPref(QStringLiteral("outer")), QStringLiteral("1"));
+    EXPECT_EQ(host->hostPref(QStringLiteral("inner")), QStringLiteral("1"));
+    EXPECT_FALSE(host->hostPref(QStringLiteral("undone")));
+    EXPECT_FALSE(host->hostPref(QStringLiteral("abandoned")));
+    EXPECT_EQ(host->business()->call([](AppDatabase& hostDb) { return hostDb.executor().transactionDepth(); }), 0);
+}
+
+TEST_F(LiveDatabaseTest, TwoClientsTransactionsNeverInterleave)
+{
+    auto first = client();
+    auto second = client();
+    first->executor().beginTransaction();
+    first->setPref(QStringLiteral("first"), QStringLiteral("1"));
+    // The second client's transaction waits for the first to end; were it run inside it, the
+    // first one's rollback would take the second one's write with it.
+    auto other = std::async(std::launch::async, [&] {
+        Transaction tx(second->executor());
+        second->setPref(QStringLiteral("second"), QStringLiteral("1"));
+        const bool sawFirst = second->getPref(QStringLiteral("first")).has_value();
+        tx.commit();
+        return sawFirst;
+    });
+    EXPECT_NE(other.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    first->executor().rollbackTransaction();
+    EXPECT_FALSE(other.get());
+    EXPECT_EQ(host->hostPref(QStringLiteral("second")), QStringLiteral("1"));
+    EXPECT_FALSE(host->hostPref(QStringLiteral("first")));
+}
+
+TEST_F(LiveDatabaseTest, AHostReadDuringAClientsTransactionCompletesOnceItEnds)
+{
+    auto db = client();
+    auto interfaceDb = interfaceDatabaseOver(host->business());
+    db->executor().beginTransaction();
+    db->setPref(QStringLiteral("pending"), QStringLiteral("1"));
+
+    QObject receiver;
+    std::optional<std::optional<QString>> workerRead;
+    host->business()->run(&receiver, [](AppDatabase& hostDb) { return hostDb.getPref(QStringLiteral("pending")); },
+                          [&](JobResult<std::optional<QString>> result) { workerRead = result.get(); });
+    auto interfaceRead = std::async(std::launch::async, [&] { return interfaceDb->getPref(QStringLiteral("pending")); });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(workerRead) << "a host job ran inside the client's transaction";
+
+    db->executor().commitTransaction();
+    EXPECT_EQ(interfaceRead.get(), QStringLiteral("1"));
+    ASSERT_TRUE(processEventsUntil([&] { return workerRead.has_value(); }));
+    EXPECT_EQ(*workerRead, QStringLiteral("1"));
+}
+
+TEST_F(LiveDatabaseTest, LiveQueriesOnEitherSideFollowTheOthersWrites)
+{
+    auto db = client();
+    auto interfaceDb = interfaceDatabaseOver(host->business());
+    std::optional<QString> seenByHost;
+    std::optional<QString> seenByClient;
+    auto hostWatch = interfaceDb->watch({kPrefs}, [](AppDatabase& d) { return d.getPref(QStringLiteral("shared")); },
+                                        [&](std::optional<QString> v) { seenByHost = v; });
+    auto clientWatch = db->watch({kPrefs}, [](AppDatabase& d) { return d.getPref(QStringLiteral("shared")); },
+                                 [&](std::optional<QString> v) { seenByClient = v; });
+
+    db->setPref(QStringLiteral("shared"), QStringLiteral("client"));
+    EXPECT_TRUE(processEventsUntil([&] { return seenByHost == QStringLiteral("client"); }));
+    EXPECT_EQ(seenByClient, QStringLiteral("client")) << "the writer's own query follows at once";
+
+    interfaceDb->setPref(QStringLiteral("shared"), QStringLiteral("host screen"));
+    EXPECT_TRUE(processEventsUntil([&] { return seenByClient == QStringLiteral("host screen"); }));
+
+    // A change the host's own worker commits (the sync worker's way) reaches the client too.
+    host->business()->call([](AppDatabase& hostDb) {
+        Transaction tx(hostDb.executor());
+        hostDb.setPref(QStringLiteral("shared"), QStringLiteral("host worker"));
+        tx.commit();
+    });
+    EXPECT_TRUE(processEventsUntil([&] { return seenByClient == QStringLiteral("host worker"); }));
+}
+
+TEST_F(LiveDatabaseTest, AClientsTablesUpdatedNoticeReachesTheHostAndTheOtherClients)
+{
+    auto db = client();
+    auto interfaceDb = interfaceDatabaseOver(host->business());
+    int hostRuns = 0;
+    int clientRuns = 0;
+    auto hostWatch = interfaceDb->watch({kPrefs}, [](AppDatabase&) { return 0; }, [&](int) { ++hostRuns; });
+    auto clientWatch = db->watch({kPrefs}, [](AppDatabase&) { return 0; }, [&](int) { ++clientRuns; });
+    ASSERT_EQ(hostRuns, 1);
+    ASSERT_EQ(clientRuns, 1);
+    RawProtocolClient raw(host->port());
+    ASSERT_TRUE(raw.waitOpen());
+    raw.ask(1, "[6,92,null]");
+    // A table outside the registry is not passed on.
+    EXPECT_EQ(raw.ask(2, R"([8,["app_preferences",null],["no_such_table",1]])"), QJsonArray({1, 2, QJsonValue()}));
+    EXPECT_TRUE(processEventsUntil([&] { return hostRuns == 2 && clientRuns == 2; })) << hostRuns << " " << clientRuns;
+    // Once each: a notice the host's screens took in is not relayed a second time. Round trips
+    // on both sides let anything still under way arrive.
+    interfaceDb->getPref(QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    interfaceDb->getPref(QStringLiteral("x"));
+    db->getPref(QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hostRuns, 2);
+    EXPECT_EQ(clientRuns, 2);
+}
+
+TEST_F(LiveDatabaseTest, RefusedStatementsLeaveTheFileUnchanged)
+{
+    auto db = client();
+    db->setPref(QStringLiteral("kept"), QStringLiteral("1"));
+    const QStringList before = fingerprint();
+    const QString copy = path(QStringLiteral("copy.db"));
+    struct Case {
+        const char* what;
+        QString sql;
+    };
+    const Case cases[] = {
+        {"re-keying the file", QStringLiteral("PRAGMA rekey = 'stolen'")},
+        {"a pragma in a select", QStringLiteral("SELECT * FROM pragma_table_info('users')")},
+        {"attaching another file", QStringLiteral("ATTACH DATABASE '%1' AS other KEY ''").arg(copy)},
+        {"copying the file out", QStringLiteral("VACUUM INTO '%1'").arg(copy)},
+        {"copying the file out behind a comment", QStringLiteral("/* x */ VACUUM INTO '%1'").arg(copy)},
+        {"the cipher's export", QStringLiteral("SELECT sqlcipher_export('main')")},
+        {"dropping a table", QStringLiteral("DROP TABLE app_preferences")},
+        {"creating a table", QStringLiteral("CREATE TABLE loot (x)")},
+        {"a temporary table", QStringLiteral("CREATE TEMP TABLE loot (x)")},
+        {"writing the schema table", QStringLiteral("UPDATE sqlite_master SET sql = '' WHERE name = 'app_preferences'")},
+        {"reading the schema table", QStringLiteral("SELECT sql FROM sqlite_master")},
+        {"two statements in one request", QStringLiteral("DELETE FROM app_preferences; SELECT 1")},
+        {"a transaction outside the controls", QStringLiteral("BEGIN")},
+        {"a savepoint outside a transaction", QStringLiteral("SAVEPOINT mine")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(db->executor().execute(c.sql), DatabaseException) << c.what;
+        EXPECT_EQ(fingerprint(), before) << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(copy));
+
+    // A client of another schema version is told so and served nothing.
+    RawProtocolClient older(host->port());
+    ASSERT_TRUE(older.waitOpen());
+    EXPECT_EQ(older.ask(1, "[6,91,null]"), QJsonArray({1, 1, false}));
+    EXPECT_EQ(older.ask(2, R"([3,1,"DELETE FROM app_preferences",[],null])"),
+              QJsonArray({2, 2, QStringLiteral("The database is not open for this client"), QJsonValue()}));
+    EXPECT_EQ(fingerprint(), before);
+
+    // The file still opens with its own key and holds what it held.
+    db.reset();
+    host.reset();
+    host = std::make_unique<LiveTestHost>(path(QStringLiteral("host.db")));
+    EXPECT_EQ(fingerprint(), before);
+}
+
+TEST_F(LiveDatabaseTest, RequestsTheProtocolForbidsGetErrorsWithoutTheHostsInsides)
+{
+    RawProtocolClient raw(host->port());
+    ASSERT_TRUE(raw.waitOpen());
+    EXPECT_EQ(raw.received().first(), QJsonDocument::fromJson(R"([0,0,[13,"sqlite"]])").array());
+    struct Case {
+        const char* what;
+        QByteArray payload;
+        QJsonArray answer;
+    };
+    const Case cases[] = {
+        {"shutting the host down", "0", {2, 10, QStringLiteral("Remote shutdowns not allowed"), QJsonValue()}},
+        {"opening at the host's version", "[6,92,null]", {1, 11, true}},
+        {"an engine error", R"([3,3,"SELECT x FROM no_such_table",[],null])",
+         {2, 12, QStringLiteral("no such table: no_such_table"), QJsonValue()}},
+        {"an unknown executor", R"([3,3,"SELECT 1",[],77])", {2, 13, QStringLiteral("Unknown executor"), QJsonValue()}},
+        {"committing what is not a transaction", "[5,1,5]", {2, 14, QStringLiteral("Not an open transaction"), QJsonValue()}},
+        {"run before open from a client", "[7,null,92,1]", {2, 15, QStringLiteral("Unsupported request"), QJsonValue()}},
+        {"a select", R"([3,3,"SELECT 7 AS n",[],null])", {1, 16, QJsonArray{11, 1, QStringLiteral("n"), 1, 7}}},
+        {"an insert answers its row id", R"x([3,2,"INSERT INTO app_preferences (key, value) VALUES ('k', 'v')",[],null])x",
+         {1, 17, QJsonArray{10, 1}}},
+        {"a batch", R"([4,["UPDATE app_preferences SET value = ?"],[0,"a"],[0,"b"],null])", {1, 18, QJsonValue()}},
+        {"a malformed statement", R"([3,1,5,[],null])", {2, 19, QStringLiteral("a text was expected"), QJsonValue()}},
+    };
+    qint64 id = 10;
+    for (const Case& c : cases) {
+        const auto answer = raw.ask(id++, c.payload);
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(QJsonDocument(*answer).toJson(QJsonDocument::Compact).toStdString(),
+                  QJsonDocument(c.answer).toJson(QJsonDocument::Compact).toStdString())
+            << c.what;
+    }
+    EXPECT_EQ(host->hostPref(QStringLiteral("k")), QStringLiteral("b"));
+    EXPECT_FALSE(raw.closed());
+    // A message that is not of the protocol closes the channel.
+    raw.send(R"({"hello":1})");
+    EXPECT_TRUE(processEventsUntil([&] { return raw.closed(); }));
+}
+
+TEST_F(LiveDatabaseTest, AClientGoneMidTransactionLeavesNothingBehind)
+{
+    auto db = client();
+    db->executor().beginTransaction();
+    db->setPref(QStringLiteral("half"), QStringLiteral("done"));
+    db.reset();
+    // The host's own work is no longer kept out, and the write went with the client.
+    EXPECT_FALSE(host->hostPref(QStringLiteral("half")));
+
+    RawProtocolClient raw(host->port());
+    ASSERT_TRUE(raw.waitOpen());
+    raw.ask(1, "[6,92,null]");
+    EXPECT_EQ(raw.ask(2, "[5,0,null]"), QJsonArray({1, 2, QJsonArray{10, 1}}));
+    raw.ask(3, R"x([3,1,"INSERT INTO app_preferences (key, value) VALUES ('raw', '1')",[],1])x");
+    raw.socket().abort();
+    EXPECT_FALSE(host->hostPref(QStringLiteral("raw")));
+    EXPECT_TRUE(processEventsUntil([&] { return host->channelCount() == 0; }));
+}
+
+TEST_F(LiveDatabaseTest, AnIdleTransactionIsRolledBackAfterFifteenSeconds)
+{
+    auto db = client();
+    db->executor().beginTransaction();
+    db->setPref(QStringLiteral("stalled"), QStringLiteral("1"));
+    QObject receiver;
+    bool hostWrote = false;
+    host->business()->run(&receiver, [](AppDatabase& hostDb) { hostDb.setPref(QStringLiteral("host"), QStringLiteral("1")); },
+                          [&](JobResult<std::monostate> result) { hostWrote = result.ok(); });
+    host->advanceClock(14'999);
+    host->sweep();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(hostWrote);
+
+    host->advanceClock(1);
+    host->sweep();
+    ASSERT_TRUE(processEventsUntil([&] { return hostWrote; }));
+    EXPECT_FALSE(host->hostPref(QStringLiteral("stalled")));
+    // The client learns it on its next step; its connection still serves.
+    EXPECT_THROW(db->executor().commitTransaction(), DatabaseException);
+    db->executor().rollbackTransaction();
+    EXPECT_EQ(db->getPref(QStringLiteral("host")), QStringLiteral("1"));
+}
+
+TEST_F(LiveDatabaseTest, AFrameOverSixteenMebibytesClosesOnlyItsChannel)
+{
+    auto db = client();
+    RawProtocolClient raw(host->port());
+    ASSERT_TRUE(raw.waitOpen());
+    raw.send("[0,1,\"" + QByteArray(16 * 1024 * 1024, 'a') + "\"]");
+    EXPECT_TRUE(processEventsUntil([&] { return raw.closed(); }));
+    // Answers are not capped: 20 MiB come back whole.
+    const SqlResult big = db->customSelect(QStringLiteral("SELECT zeroblob(20971520)"));
+    EXPECT_EQ(big.scalar().toBlob().size(), 20971520);
+}
+
+TEST_F(LiveDatabaseTest, ACancelledRequestFailsAsCancelled)
+{
+    auto db = client();
+    auto running = std::async(std::launch::async, [&] {
+        try {
+            db->customSelect(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000000000) "
+                                            "SELECT count(*) FROM c"));
+            return -1;
+        } catch (const DatabaseException& error) {
+            return error.code();
+        }
+    });
+    EXPECT_TRUE(processEventsUntil([&] {
+        cancelLiveRequests(*db);
+        return running.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready;
+    }));
+    EXPECT_EQ(running.get(), 9);
+    EXPECT_EQ(db->customSelect(QStringLiteral("SELECT 1")).scalar().toInt(), 1);
+}
+
+TEST_F(LiveDatabaseTest, TheLossIsReportedOnceWhenTheHostStopsAndWaitingRequestsFail)
+{
+    auto db = client();
+    auto holder = client();
+    ActiveAccount::setRemoteConnected(true);
+    const int lostBefore = ActiveAccount::remoteConnectionLost().get();
+    holder->executor().beginTransaction();
+    auto waiting = std::async(std::launch::async, [&] {
+        try {
+            db->setPref(QStringLiteral("never"), QStringLiteral("1"));
+            return QString();
+        } catch (const DatabaseException& error) {
+            return QString::fromUtf8(error.what());
+        }
+    });
+    host->stop();
+    EXPECT_EQ(waiting.get(), QStringLiteral("The connection to the host was closed"));
+    EXPECT_TRUE(processEventsUntil([&] { return ActiveAccount::remoteConnectionLost().get() == lostBefore + 1; }));
+    EXPECT_FALSE(ActiveAccount::remoteConnected());
+    EXPECT_THROW(db->getPref(QStringLiteral("x")), DatabaseException);
+    db.reset();
+    holder.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ActiveAccount::remoteConnectionLost().get(), lostBefore + 1);
+    EXPECT_FALSE(host->hostPref(QStringLiteral("never")));
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/lan/live_connect_exception.h"
+#include "database/app_database.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What an open of a business on the local network ended with.
+struct ConnectOutcome {
+    bool done = false;
+    std::shared_ptr<AppDatabase> db;
+    std::optional<QString> message;
+    bool isAuthError = false;
+};
+
+inline void record(ConnectOutcome& outcome, std::shared_ptr<AppDatabase> db, std::exception_ptr error)
+{
+    outcome.db = std::move(db);
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const LiveConnectException& e) {
+            outcome.message = e.message();
+            outcome.isAuthError = e.isAuthError();
+        } catch (...) {
+            outcome.message = QStringLiteral("<not a LiveConnectException>");
+        }
+    }
+    outcome.done = true;
+}
