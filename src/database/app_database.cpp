@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
+#include "database/expense_journal_lines.h"
 #include "database/row_counts.h"
 #include "database/schema_upgrade.h"
 
@@ -125,6 +126,7 @@ void AppDatabase::migrate()
         ensureLedgerDayTotals(*this, stored != kSchemaVersion);
         ensurePartyLedgerDayTotals(*this, stored != kSchemaVersion);
         ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
+        ensureExpenseJournalLines(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
