@@ -258,6 +258,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     const QString temporary = table.sqlName + QStringLiteral("__rebuild");
     if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries"))
         dropLedgerDayTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
+        || table.sqlName == QLatin1String("expenses"))
+        dropExpenseJournalLinesTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;

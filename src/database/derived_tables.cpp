@@ -31,3 +31,9 @@ void ensureDerivedTable(AppDatabase& db, const DerivedTable& table, bool rebuild
     if (present > 0 && present < qint64(names.size()))
         logDebug("AppDatabase", QStringLiteral("%1 was incomplete and was made again").arg(table.name));
 }
+
+void dropDerivedTriggers(AppDatabase& db, const DerivedTable& table)
+{
+    for (const DerivedTrigger& trigger : table.triggers)
+        db.executor().execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger.name);
+}

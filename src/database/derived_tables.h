@@ -26,3 +26,7 @@ struct DerivedTable {
 // when rebuild is set, the table is emptied and filled again: what changed while a trigger was
 // gone is unknown.
 void ensureDerivedTable(AppDatabase& db, const DerivedTable& table, bool rebuild);
+
+// Drops the table's triggers, so a table they name can be rebuilt; the next ensure makes them
+// again and fills the table anew.
+void dropDerivedTriggers(AppDatabase& db, const DerivedTable& table);

@@ -81,3 +81,8 @@ void ensureExpenseJournalLines(AppDatabase& db, bool rebuild)
 {
     ensureDerivedTable(db, definition(), rebuild);
 }
+
+void dropExpenseJournalLinesTriggers(AppDatabase& db)
+{
+    dropDerivedTriggers(db, definition());
+}

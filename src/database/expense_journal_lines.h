@@ -14,3 +14,7 @@ inline const QString kExpenseJournalLinesTable = QStringLiteral("expense_journal
 // Creates the table and its triggers where missing; when any was missing, or when rebuild is
 // set, its rows are derived again from the journal.
 void ensureExpenseJournalLines(AppDatabase& db, bool rebuild);
+
+// Drops its triggers before journal_lines, journal_entries or expenses is rebuilt: they name
+// those tables, and the engine refuses the rename while a trigger names a missing table.
+void dropExpenseJournalLinesTriggers(AppDatabase& db);
