@@ -16,8 +16,7 @@ const QStringList kTypes = {QStringLiteral("customer"), QStringLiteral("vendor")
 // One file per size, kept for the run: rows written directly, one ledger entry per account.
 BenchBusiness& accounts(int count)
 {
-    static std::map<int, std::unique_ptr<BenchBusiness>> files;
-    auto& file = files[count];
+    auto& file = keptBenchBusinesses()[count];
     if (file)
         return *file;
     file = std::make_unique<BenchBusiness>();
@@ -67,6 +66,20 @@ void BM_FirstPageRowsByType(benchmark::State& state)
 void BM_Count(benchmark::State& state)
 {
     AppDatabase& db = *accounts(int(state.range(0))).db;
+    // The kept counts must say what counting the accounts says.
+    for (const QString& filter : {QStringLiteral("all"), QStringLiteral("customer"), QStringLiteral("blocked")}) {
+        const bool blocked = filter == QStringLiteral("blocked");
+        QString sql = QStringLiteral("SELECT count(*) FROM accounts WHERE tenant_id = ? AND is_deleted = 0 AND is_blocked = ?");
+        SqlArgs args{kTenant, qint64(blocked ? 1 : 0)};
+        if (filter == QStringLiteral("customer")) {
+            sql += QStringLiteral(" AND type = ?");
+            args.push_back(filter);
+        }
+        if (listedAccountsCount(db, kTenant, {.typeFilter = filter}) != db.customSelect(sql, args).scalar().toInt()) {
+            state.SkipWithError("the kept count differs from a count of the accounts");
+            return;
+        }
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(listedAccountsCount(db, kTenant, {}));
 }
@@ -107,4 +120,9 @@ BENCHMARK(BM_FirstPageByNameDesc)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMil
 BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPhone)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosedYearPage)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksClosingFiles(argc, argv);
+}
+

@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -37,6 +40,24 @@ struct BenchBusiness {
         db->migrate();
     }
 };
+
+// Business files kept for a whole run, one per size. They are closed when main ends: closed by
+// a static destructor they would come after the crypto library's exit cleanup and crash.
+inline std::map<int, std::unique_ptr<BenchBusiness>>& keptBenchBusinesses()
+{
+    static std::map<int, std::unique_ptr<BenchBusiness>> kept;
+    return kept;
+}
+
+// The benchmarks' main for a program that keeps its files for the run.
+inline int runBenchmarksClosingFiles(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    keptBenchBusinesses().clear();
+    return 0;
+}
 
 // One sale-like posting in one transaction: four journal lines and two party ledger rows with
 // their running balances, each with its outbox row.

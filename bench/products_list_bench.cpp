@@ -14,8 +14,7 @@ const QString kTenant = QStringLiteral("t1");
 // One file per size, kept for the whole run: filling a million rows takes a while.
 BenchBusiness& catalogue(int products)
 {
-    static std::map<int, std::unique_ptr<BenchBusiness>> files;
-    auto& file = files[products];
+    auto& file = keptBenchBusinesses()[products];
     if (file)
         return *file;
     file = std::make_unique<BenchBusiness>();
@@ -107,4 +106,9 @@ BENCHMARK(BM_SearchWithCounts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMill
 BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksClosingFiles(argc, argv);
+}
+

@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 
 #include "base/log.h"
+#include "database/account_list_counts.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/expense_journal_lines.h"
@@ -126,6 +127,7 @@ void AppDatabase::migrate()
         ensureLedgerDayTotals(*this, stored != kSchemaVersion);
         ensurePartyLedgerDayTotals(*this, stored != kSchemaVersion);
         ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
+        ensureAccountListCounts(*this, stored != kSchemaVersion);
         ensureExpenseJournalLines(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
@@ -304,6 +306,9 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
+    // The push reads the oldest pending outbox rows batch after batch, and counts and revives by
+    // status; without this every batch walks the synced rows too, which grow without end.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sync_records_status ON sync_records (status, created_at)"));
     // Local look-ups of the book: an entry's lines, a tenant's entries by date, the rows of one
     // document (reversals find them by reference), and a party's ledger rows and balances.
     // Without them each of these reads the whole table.
@@ -348,10 +353,17 @@ void AppDatabase::createIndexes()
                                       "(tenant_id, is_deleted, is_blocked, is_pinned DESC, lower(name) DESC)"));
     // A party's statement reads its rows a page at a time in date, creation and id order, and
     // the party's invoices by date beside them; measured on a customer of a million rows and
-    // 670,000 invoices: the newest page 3.7 s without either, 5 ms with both.
+    // 670,000 invoices: the newest page 3.7 s without either, 5 ms with both. The direction and
+    // the base amount ride along for the balances with ageing, which read every row of a party
+    // type in that order: over 133,000 rows 282 ms with the narrower index, 156 ms with this one,
+    // as no row is looked up in the table. A file with the narrower one has it rebuilt once.
+    const SqlValue statementIndex = customSelect(QStringLiteral(
+        "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'idx_currency_ledger_entries_statement'")).scalar();
+    if (!statementIndex.isNull() && !statementIndex.toText().contains(QStringLiteral("base_amount")))
+        executor().execute(QStringLiteral("DROP INDEX idx_currency_ledger_entries_statement"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_statement ON currency_ledger_entries "
-        "(tenant_id, entity_type, entity_id, entry_date, created_at, id)"));
+        "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_invoices_customer ON sales_invoices (tenant_id, customer_id, invoice_date)"));
     executor().execute(QStringLiteral(

@@ -1,6 +1,7 @@
 #include "database/expense_journal_lines.h"
 
-#include "database/derived_tables.h"
+#include "database/app_database.h"
+#include "database/trigger_kept_table.h"
 
 namespace {
 
@@ -27,18 +28,14 @@ QString entriesOf(const QString& expenseId)
     return QStringLiteral("SELECT id FROM journal_entries WHERE reference_id = %1").arg(expenseId);
 }
 
-const DerivedTable& definition()
+const TriggerKeptTable& definition()
 {
-    static const DerivedTable table{
+    static const TriggerKeptTable table{
         kExpenseJournalLinesTable,
-        {QStringLiteral("CREATE TABLE IF NOT EXISTS expense_journal_lines (line_id TEXT NOT NULL PRIMARY KEY, "
-                        "entry_id TEXT NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, "
-                        "coa_account_id TEXT NOT NULL, expense_type_id TEXT NOT NULL, amount REAL NOT NULL, "
-                        "line_order INTEGER NOT NULL)"),
-         // Covering: a period's sums read the index alone.
-         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expense_journal_lines_period ON expense_journal_lines "
-                        "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)")},
+        QStringLiteral("CREATE TABLE IF NOT EXISTS expense_journal_lines (line_id TEXT NOT NULL PRIMARY KEY, "
+                       "entry_id TEXT NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, "
+                       "coa_account_id TEXT NOT NULL, expense_type_id TEXT NOT NULL, amount REAL NOT NULL, "
+                       "line_order INTEGER NOT NULL)"),
         {
             {QStringLiteral("expense_journal_lines_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
              QStringLiteral("DELETE FROM expense_journal_lines WHERE line_id = NEW.id; ")
@@ -70,7 +67,15 @@ const DerivedTable& definition()
                      .arg(entriesOf(QStringLiteral("OLD.id")), entriesOf(QStringLiteral("NEW.id")))
                  + deriveFor(QStringLiteral("e.id IN (%1)").arg(entriesOf(QStringLiteral("NEW.id"))))},
         },
-        {deriveFor(QStringLiteral("1"))},
+        [](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM expense_journal_lines"));
+            db.executor().execute(deriveFor(QStringLiteral("1")));
+        },
+        QStringLiteral("the expense lines were incomplete and were made again"),
+        {// Covering: a period's sums read the index alone.
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expense_journal_lines_period ON expense_journal_lines "
+                        "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)")},
     };
     return table;
 }
@@ -79,10 +84,10 @@ const DerivedTable& definition()
 
 void ensureExpenseJournalLines(AppDatabase& db, bool rebuild)
 {
-    ensureDerivedTable(db, definition(), rebuild);
+    ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
 void dropExpenseJournalLinesTriggers(AppDatabase& db)
 {
-    dropDerivedTriggers(db, definition());
+    dropKeptTriggers(db, definition());
 }

@@ -9,9 +9,10 @@
 
 namespace {
 
-// Set on the worker while it replays a change that came from the interface side, so the
-// replay is not sent back.
-thread_local bool replayingInterfaceChange = false;
+// Set on the worker while it replays a change that came from one forwarding client, so the
+// replay is not sent back to that client; every other client (the sync worker's, the
+// interface's) still hears of it.
+thread_local const void* replayingClient = nullptr;
 
 // Sends each statement to the worker; each level of a transaction opened here is a level of
 // the worker's own connection object, which is what the worker watches to keep other clients out.
@@ -24,12 +25,15 @@ public:
         QPointer<QObject> target(context);
         m_workerListener = m_business->callAs(m_client, [this, target](QueryExecutor& connection) {
             return connection.addUpdateListener([this, target](const QSet<QString>& tables) {
-                if (replayingInterfaceChange || !target)
+                if (replayingClient == this || !target)
                     return;
-                QMetaObject::invokeMethod(target.data(), [this, tables] { recordTableUpdates(tables); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(target.data(), [this, tables] { deliverFromWorker(tables); }, Qt::QueuedConnection);
             });
         });
-        m_ownListener = addUpdateListener([this](const QSet<QString>& tables) { replayOnWorker(tables); });
+        m_ownListener = addUpdateListener([this](const QSet<QString>& tables) {
+            if (!m_deliveringFromWorker)
+                replayOnWorker(tables);
+        });
     }
 
     ~ForwardingExecutor() override
@@ -92,13 +96,22 @@ private:
         m_business->callAs(m_client, std::move(job));
     }
 
+    // A change that came from the worker re-runs this side's live queries but is not sent
+    // back: two forwarding clients would otherwise echo it between them for ever.
+    void deliverFromWorker(const QSet<QString>& tables)
+    {
+        m_deliveringFromWorker = true;
+        recordTableUpdates(tables);
+        m_deliveringFromWorker = false;
+    }
+
     void replayOnWorker(const QSet<QString>& tables)
     {
         try {
-            m_business->callAs(m_client, [&tables](QueryExecutor& connection) {
-                replayingInterfaceChange = true;
+            m_business->callAs(m_client, [this, &tables](QueryExecutor& connection) {
+                replayingClient = this;
                 connection.recordTableUpdates(tables);
-                replayingInterfaceChange = false;
+                replayingClient = nullptr;
             });
         } catch (const std::exception&) {
             // Closed: nobody is left on the worker side to tell.
@@ -109,6 +122,7 @@ private:
     DatabaseWorker::ClientId m_client;
     int m_workerListener = 0;
     int m_ownListener = 0;
+    bool m_deliveringFromWorker = false;
 };
 
 // Destroyed in reverse order: the database, then the executor, then the business reference.

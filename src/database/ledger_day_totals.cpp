@@ -1,7 +1,7 @@
 #include "database/ledger_day_totals.h"
 
-#include "base/log.h"
 #include "database/app_database.h"
+#include "database/trigger_kept_table.h"
 
 #include <QStringList>
 
@@ -66,15 +66,9 @@ QString removeEntry(const QString& row)
              dayOf(row + QStringLiteral(".entry_date")));
 }
 
-struct Trigger {
-    QString name;
-    QString event;
-    QString body;
-};
-
-const std::vector<Trigger>& triggers()
+const std::vector<KeptTrigger>& triggers()
 {
-    static const std::vector<Trigger> all = {
+    static const std::vector<KeptTrigger> all = {
         {QStringLiteral("ledger_day_totals_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
          addLine(QStringLiteral("NEW"))},
         {QStringLiteral("ledger_day_totals_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
@@ -97,41 +91,20 @@ const std::vector<Trigger>& triggers()
 
 void ensureLedgerDayTotals(AppDatabase& db, bool rebuild)
 {
-    QStringList names{kLedgerDayTotalsTable};
-    for (const Trigger& trigger : triggers())
-        names.append(trigger.name);
-    QStringList marks;
-    SqlArgs args;
-    for (const QString& name : names) {
-        marks.append(QStringLiteral("?"));
-        args.push_back(name);
-    }
-    const qint64 present =
-        db.customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'trigger') AND name IN (%1)")
-                            .arg(marks.join(u',')),
-                        args)
-            .scalar()
-            .toInt();
-    // A trigger can go with its table (a heal that rebuilds journal_lines, an older tool);
-    // what changed meanwhile is unknown, so the totals are counted again.
-    if (present == names.size() && !rebuild)
-        return;
-
-    db.executor().execute(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
-        "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, "
-        "line_count INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))"));
-    for (const Trigger& trigger : triggers())
-        db.executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 FOR EACH ROW BEGIN %3 END")
-                                  .arg(trigger.name, trigger.event, trigger.body));
-    rebuildLedgerDayTotals(db);
-    if (present > 0 && present < names.size())
-        logDebug("AppDatabase", QStringLiteral("the journal's running totals were incomplete and were counted again"));
+    ensureTriggerKeptTable(
+        db,
+        {kLedgerDayTotalsTable,
+         QStringLiteral("CREATE TABLE IF NOT EXISTS ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
+                        "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, "
+                        "line_count INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))"),
+         triggers(), rebuildLedgerDayTotals,
+         QStringLiteral("the journal's running totals were incomplete and were counted again")},
+        rebuild);
 }
 
 void dropLedgerDayTotalsTriggers(AppDatabase& db)
 {
-    for (const Trigger& trigger : triggers())
+    for (const KeptTrigger& trigger : triggers())
         db.executor().execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger.name));
 }
 

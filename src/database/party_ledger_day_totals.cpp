@@ -1,7 +1,7 @@
 #include "database/party_ledger_day_totals.h"
 
-#include "base/log.h"
 #include "database/app_database.h"
+#include "database/trigger_kept_table.h"
 
 #include <QStringList>
 
@@ -46,15 +46,9 @@ QString removeRow(const QString& row)
         .arg(row, dayOf(row + QStringLiteral(".entry_date")), debitOf(row), creditOf(row));
 }
 
-struct Trigger {
-    QString name;
-    QString event;
-    QString body;
-};
-
-const std::vector<Trigger>& triggers()
+const std::vector<KeptTrigger>& triggers()
 {
-    static const std::vector<Trigger> all = {
+    static const std::vector<KeptTrigger> all = {
         {QStringLiteral("party_ledger_day_totals_insert"), QStringLiteral("AFTER INSERT ON currency_ledger_entries"),
          addRow(QStringLiteral("NEW"))},
         {QStringLiteral("party_ledger_day_totals_delete"), QStringLiteral("AFTER DELETE ON currency_ledger_entries"),
@@ -71,37 +65,17 @@ const std::vector<Trigger>& triggers()
 
 void ensurePartyLedgerDayTotals(AppDatabase& db, bool rebuild)
 {
-    QStringList names{kPartyLedgerDayTotalsTable};
-    for (const Trigger& trigger : triggers())
-        names.append(trigger.name);
-    QStringList marks;
-    SqlArgs args;
-    for (const QString& name : names) {
-        marks.append(QStringLiteral("?"));
-        args.push_back(name);
-    }
-    const qint64 present
-        = db.customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'trigger') AND name IN (%1)")
-                              .arg(marks.join(u',')),
-                          args)
-              .scalar()
-              .toInt();
-    // The triggers go with the ledger table when it is rebuilt; what changed meanwhile is
-    // unknown, so the totals are counted again.
-    if (present == names.size() && !rebuild)
-        return;
-
-    db.executor().execute(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS party_ledger_day_totals (tenant_id TEXT NOT NULL, entity_type TEXT NOT NULL, "
-        "entity_id TEXT NOT NULL, currency_id TEXT NOT NULL, day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, "
-        "credit REAL NOT NULL DEFAULT 0.0, row_count INTEGER NOT NULL DEFAULT 0, "
-        "PRIMARY KEY (tenant_id, entity_type, entity_id, currency_id, day))"));
-    for (const Trigger& trigger : triggers())
-        db.executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 FOR EACH ROW BEGIN %3 END")
-                                  .arg(trigger.name, trigger.event, trigger.body));
-    rebuildPartyLedgerDayTotals(db);
-    if (present > 0 && present < names.size())
-        logDebug("AppDatabase", QStringLiteral("the parties' running totals were incomplete and were counted again"));
+    ensureTriggerKeptTable(
+        db,
+        {kPartyLedgerDayTotalsTable,
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS party_ledger_day_totals (tenant_id TEXT NOT NULL, entity_type TEXT NOT NULL, "
+             "entity_id TEXT NOT NULL, currency_id TEXT NOT NULL, day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, "
+             "credit REAL NOT NULL DEFAULT 0.0, row_count INTEGER NOT NULL DEFAULT 0, "
+             "PRIMARY KEY (tenant_id, entity_type, entity_id, currency_id, day))"),
+         triggers(), rebuildPartyLedgerDayTotals,
+         QStringLiteral("the parties' running totals were incomplete and were counted again")},
+        rebuild);
 }
 
 void rebuildPartyLedgerDayTotals(AppDatabase& db)

@@ -1,7 +1,7 @@
 #include "database/row_counts.h"
 
 #include "database/app_database.h"
-#include "database/derived_tables.h"
+#include "database/trigger_kept_table.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ QString removeRow(const RowCounts& counts, const QString& row)
     return QStringLiteral("UPDATE %1 SET n = n - 1 WHERE %2;").arg(counts.name, matching(counts, row));
 }
 
-std::vector<DerivedTrigger> triggersOf(const RowCounts& counts)
+std::vector<KeptTrigger> triggersOf(const RowCounts& counts)
 {
     return {
         {counts.name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + counts.table,
@@ -68,13 +68,18 @@ void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
     QStringList typed;
     for (const QString& column : counts.columns)
         typed << column + QStringLiteral(" TEXT NOT NULL");
-    ensureDerivedTable(
-        db, {counts.name,
-             {QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (%3))")
-                  .arg(counts.name, typed.join(QStringLiteral(", ")), columnList(counts))},
-             triggersOf(counts),
-             {QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, count(*) FROM %3 GROUP BY %2")
-                  .arg(counts.name, columnList(counts), counts.table)}},
+    ensureTriggerKeptTable(
+        db,
+        {counts.name,
+         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (%3))")
+             .arg(counts.name, typed.join(QStringLiteral(", ")), columnList(counts)),
+         triggersOf(counts),
+         [&counts](AppDatabase& database) {
+             database.executor().execute(QStringLiteral("DELETE FROM ") + counts.name);
+             database.executor().execute(QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, count(*) FROM %3 GROUP BY %2")
+                                             .arg(counts.name, columnList(counts), counts.table));
+         },
+         QStringLiteral("the counts of %1 were incomplete and were made again").arg(counts.table)},
         rebuild);
 }
 

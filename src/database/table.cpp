@@ -225,6 +225,30 @@ qint64 TableBase::runUpdate(const ColumnValues& values, const QString& where, co
     return changed;
 }
 
+namespace {
+
+QString columnListText(const TableInfo& table, const ColumnValues& values)
+{
+    QStringList names;
+    for (const ColumnValue& v : values)
+        names.append(table.columns[static_cast<size_t>(v.column)].sqlName);
+    return table.sqlName + u'(' + names.join(QStringLiteral(", ")) + u')';
+}
+
+} // namespace
+
+void TableBase::insertColumns(const ColumnValues& values, bool updateOnConflict)
+{
+    validate(values, true, [&] { return columnListText(m_info, values); });
+    runInsert(values, updateOnConflict);
+}
+
+qint64 TableBase::updateColumns(const ColumnValues& values, const QString& where, const SqlArgs& args)
+{
+    validate(values, false, [&] { return columnListText(m_info, values); });
+    return runUpdate(values, where, args);
+}
+
 SqlResult TableBase::runSelect(const Query& query) const
 {
     QString sql = m_selectPrefix;

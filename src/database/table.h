@@ -101,6 +101,11 @@ public:
     qint64 deleteAll();
     qint64 deleteByKey(const QString& key);
 
+    // Writes column values built without the value type (the apply step of pulled changes),
+    // in column order, checked as the value types are; a refusal names columns, never values.
+    void insertColumns(const ColumnValues& values, bool updateOnConflict);
+    qint64 updateColumns(const ColumnValues& values, const QString& where, const SqlArgs& args);
+
 protected:
     // valueText is only called when something fails: the text form is costly.
     void validate(const ColumnValues& values, bool inserting, const std::function<QString()>& valueText) const;

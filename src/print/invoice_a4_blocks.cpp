@@ -1,4 +1,5 @@
 #include "base/solar_hijri.h"
+#include "domain/accounting/ledger_line_details.h"
 #include "print/invoice_layout.h"
 #include "print/pdf_fonts.h"
 
@@ -85,15 +86,9 @@ bool A4Doc::hasCustom(int index) const
                        [index](const InvoiceDocLine& l) { return filled(customField(l, index)); });
 }
 
-QString qtySuffix(const std::optional<QString>& unit)
-{
-    const QString trimmed = unit.value_or(QString()).trimmed();
-    return trimmed.isEmpty() ? QString() : QLatin1Char(' ') + trimmed;
-}
-
 QString A4Doc::qtyWithUnit(const InvoiceDocLine& line) const
 {
-    return qtyStr(line.quantity) + qtySuffix(line.unit);
+    return ::qtyWithUnit(line.unit, line.quantity);
 }
 
 std::optional<QString> A4Doc::imeiLines(const InvoiceDocLine& line) const

@@ -110,9 +110,6 @@ struct A4Doc {
 
 A4Doc a4DocOf(const InvoiceDocInput& input, const Prepared& prepared);
 
-// One space and the trimmed unit, or nothing.
-QString qtySuffix(const std::optional<QString>& unit);
-
 enum class ColumnAlign { Left, Center, Right };
 
 struct Col {

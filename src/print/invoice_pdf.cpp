@@ -7,6 +7,7 @@
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
+#include "domain/accounting/ledger_line_details.h"
 #include "domain/stock/inventory_rules.h"
 #include "domain/trade/invoice_numbers.h"
 #include "print/invoice_layout.h"
@@ -88,9 +89,7 @@ QString receiptMoney(const QString& symbol, bool showDecimals, double amount)
 
 QString qtyStr(double quantity)
 {
-    if (std::isfinite(quantity) && quantity == std::trunc(quantity))
-        return QString::number(quantity + 0.0, 'f', 0);
-    return formatMoneyValue(true, quantity);
+    return qtyWithUnit(std::nullopt, quantity);
 }
 
 std::optional<QString> unitBreakdownLine(const InvoiceDocLine& line, int unitColumns)

@@ -1,4 +1,5 @@
 #include "base/solar_hijri.h"
+#include "domain/accounting/ledger_line_details.h"
 #include "print/invoice_layout.h"
 #include "print/thermal_print.h"
 
@@ -78,7 +79,7 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
                                      {.size = 6.5, .color = kGrey}));
         if (const auto breakdown = unitBreakdownLine(line, prepared.unitColumns))
             item.push_back(pdf::text(*breakdown, {.size = 6.5, .color = kGrey}));
-        blocks.push_back(pdf::row({pdf::expanded(pdf::column(std::move(item))), rollFixedCell(qtyStr(line.quantity) + qtySuffix(line.unit), 52),
+        blocks.push_back(pdf::row({pdf::expanded(pdf::column(std::move(item))), rollFixedCell(qtyWithUnit(line.unit, line.quantity), 52),
                                    rollFixedCell(formatMoneyValue(false, line.rate), 40), rollFixedCell(formatMoneyValue(false, line.total), 44)},
                                   {.cross = pdf::Cross::Center}));
         blocks.push_back(pdf::space(3));

@@ -685,10 +685,10 @@ public:
     {
         const std::vector<double>& widths = columnWidths(context, box.width());
         const TableBorders& b = m_options.borders;
-        const Sides& pad = m_options.cellPadding;
         double y = box.top();
         for (int r = first; r < last; ++r) {
             const TableRow& row = m_rows[r];
+            const Sides& pad = row.padding.value_or(m_options.cellPadding);
             const double h = rowHeight(context, widths, r);
             const QRectF rowRect(box.left(), y, box.width(), h);
             if (row.fill)
@@ -711,7 +711,7 @@ public:
             // Each row draws both its edges; a line shared with the next row is drawn twice in
             // the same place, and a row that ends a page keeps its closing line.
             const Line& top = r == 0 ? b.top : b.horizontal;
-            const Line& bottom = r == rowCount() - 1 ? b.bottom : b.horizontal;
+            const Line& bottom = row.bottomRule ? *row.bottomRule : (r == rowCount() - 1 ? b.bottom : b.horizontal);
             fillLine(painter, top, QRectF(box.left(), y - top.width / 2, box.width(), top.width));
             fillLine(painter, bottom, QRectF(box.left(), y + h - bottom.width / 2, box.width(), bottom.width));
             fillLine(painter, b.left, QRectF(box.left() - b.left.width / 2, y, b.left.width, h));
@@ -772,7 +772,7 @@ private:
     double rowHeight(const Context& context, const std::vector<double>& widths, int r) const
     {
         const TableRow& row = m_rows[r];
-        const Sides& pad = m_options.cellPadding;
+        const Sides& pad = row.padding.value_or(m_options.cellPadding);
         double tallest = 0;
         for (int c = 0; c < std::min(m_columns, int(row.cells.size())); ++c) {
             if (row.cells[c].content)

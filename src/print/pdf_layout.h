@@ -184,6 +184,9 @@ struct Cell {
 struct TableRow {
     QList<Cell> cells;
     std::optional<QColor> fill;
+    // The row's own inner space and closing line, in place of the table's.
+    std::optional<Sides> padding;
+    std::optional<Line> bottomRule;
 };
 
 struct TableBorders {

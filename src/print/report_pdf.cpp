@@ -76,41 +76,7 @@ QByteArray ReportPdfBuilder2::build(const PageFormat& format) const
         flow.push_back(pdf::space(16));
     }
 
-    const int count = static_cast<int>(columns.size());
-    QList<pdf::TableRow> table;
-    pdf::TableRow head;
-    head.fill = kHeaderFill;
-    for (const ReportPdfColumn& column : columns)
-        head.cells.append(pdf::Cell(pdf::text(_lbl(column.label).toUpper(), styled(theme.header, column))));
-    table.append({rtlCells(head.cells, rtl), head.fill});
-    for (int i = 0; i < rows.size(); ++i) {
-        pdf::TableRow line;
-        line.fill = i % 2 == 0 ? QColor(Qt::white) : kStripe;
-        for (int j = 0; j < count; ++j)
-            line.cells.append(pdf::Cell(pdf::text(rows[i].value(j), styled(j == 0 ? theme.bold : theme.body, columns[j]))));
-        table.append({rtlCells(line.cells, rtl), line.fill});
-    }
-    if (footer && !rows.isEmpty()) {
-        static const QRegularExpression latinLetter(QStringLiteral("[A-Za-z]"));
-        pdf::TableRow totals;
-        totals.fill = kHeaderFill;
-        for (int j = 0; j < count; ++j) {
-            const QString cell = footer->value(j);
-            // Words are labels and are translated; figures stay as they are.
-            const QString shown = cell.contains(latinLetter) ? _lbl(cell) : cell;
-            totals.cells.append(pdf::Cell(pdf::text(shown, styled(theme.bold, columns[j]))));
-        }
-        table.append({rtlCells(totals.cells, rtl), totals.fill});
-    }
-    pdf::TableOptions options;
-    for (int j = 0; j < count; ++j)
-        options.widths.insert(j, pdf::ColumnWidth::flex(columns[j].flex));
-    options.widths = rtlColumnWidths(options.widths, count, rtl);
-    options.borders.horizontal = pdf::Line{0.3, kGrid};
-    options.borders.bottom = pdf::Line{0.5, kGrid};
-    options.cellPadding = pdf::Sides::symmetric(8, 5);
-    options.headerRows = 1;
-    flow.push_back(pdf::table(table, options));
+    flow.push_back(table(rtl));
 
     flow.push_back(pdf::space(20));
     flow.push_back(pdf::box({}, {kGrid, {}, 0, {}, std::nullopt, 0.5}));
@@ -120,6 +86,47 @@ QByteArray ReportPdfBuilder2::build(const PageFormat& format) const
     // Every row is printed: the content flows on to as many pages as it takes.
     document.addFlow(format, flow);
     return document.save();
+}
+
+pdf::Node ReportPdfBuilder2::table(bool rtl) const
+{
+    const int count = static_cast<int>(columns.size());
+    QList<pdf::TableRow> body;
+    pdf::TableRow head;
+    head.fill = kHeaderFill;
+    for (const ReportPdfColumn& column : columns)
+        head.cells.append(pdf::Cell(pdf::text(_lbl(column.label).toUpper(), styled(theme.header, column))));
+    body.append({rtlCells(head.cells, rtl), head.fill, style.headerPadding, style.headerRule});
+    for (int i = 0; i < rows.size(); ++i) {
+        pdf::TableRow line;
+        line.fill = i % 2 == 0 || !style.striped ? QColor(Qt::white) : kStripe;
+        for (int j = 0; j < count; ++j) {
+            const pdf::TextStyle& face = j == 0 && style.boldFirstColumn ? theme.bold : theme.body;
+            line.cells.append(pdf::Cell(pdf::text(rows[i].value(j), styled(face, columns[j]))));
+        }
+        body.append({rtlCells(line.cells, rtl), line.fill, style.bodyPadding, std::nullopt});
+    }
+    if (footer && (!rows.isEmpty() || style.totalsWithoutRows)) {
+        static const QRegularExpression latinLetter(QStringLiteral("[A-Za-z]"));
+        pdf::TableRow totals;
+        totals.fill = kHeaderFill;
+        for (int j = 0; j < count; ++j) {
+            const QString cell = footer->value(j);
+            // Words are labels and are translated; figures stay as they are.
+            const QString shown = cell.contains(latinLetter) ? _lbl(cell) : cell;
+            totals.cells.append(pdf::Cell(pdf::text(shown, styled(theme.bold, columns[j]))));
+        }
+        body.append({rtlCells(totals.cells, rtl), totals.fill, style.totalsPadding, std::nullopt});
+    }
+    pdf::TableOptions options;
+    for (int j = 0; j < count; ++j)
+        options.widths.insert(j, pdf::ColumnWidth::flex(columns[j].flex));
+    options.widths = rtlColumnWidths(options.widths, count, rtl);
+    options.borders.horizontal = style.rowRule;
+    options.borders.bottom = style.bottomRule;
+    options.cellPadding = style.bodyPadding;
+    options.headerRows = 1;
+    return pdf::table(body, options);
 }
 
 pdf::Node reportMetaBox(const ReportPdfTheme& theme, const QList<ReportMetaLine>& meta, const ReportLabelTranslator& translator,

@@ -36,6 +36,22 @@ struct ReportPdfColumn {
 
 using ReportLabelTranslator = std::function<QString(const QString&)>;
 
+// How the table of a report print is drawn; the defaults are those of the report screens'
+// prints.
+struct ReportPdfTableStyle {
+    pdf::Sides headerPadding = pdf::Sides::symmetric(8, 5);
+    pdf::Sides bodyPadding = pdf::Sides::symmetric(8, 5);
+    pdf::Sides totalsPadding = pdf::Sides::symmetric(8, 5);
+    // The rule under the header row; none leaves the rule between rows.
+    std::optional<pdf::Line> headerRule;
+    pdf::Line rowRule{0.3, QColor(0xE5, 0xE7, 0xEB)};
+    pdf::Line bottomRule{0.5, QColor(0xE5, 0xE7, 0xEB)};
+    bool striped = true;
+    bool boldFirstColumn = true;
+    // A totals row is printed also when there are no rows, so an empty period reads 0.
+    bool totalsWithoutRows = false;
+};
+
 // A tabular report as printed: letterhead and title, the filter lines, the table with its
 // header row at the top of every page it continues on, the totals after the last row and the
 // print time at the end. The document flows over as many pages as it needs, so a long report
@@ -53,6 +69,7 @@ public:
     ReportLabelTranslator translator;
     // When the document says it was printed; now unless set.
     std::optional<QDateTime> printedAt;
+    ReportPdfTableStyle style;
 
     // The shown columns of a report model, its rows and totals cut to them, in the display
     // currency, with the model's filter lines and title.
@@ -62,6 +79,8 @@ public:
     bool _pdfRtl() const;
     QString _lbl(const QString& text) const;
     QByteArray build(const PageFormat& format) const;
+    // The table alone (header row repeated on every page, rows, totals), mirrored when rtl.
+    pdf::Node table(bool rtl) const;
 };
 
 // The filter lines in their light box with the accent line at the start edge; labels through

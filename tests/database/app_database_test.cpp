@@ -28,8 +28,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
         db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     // The registry, then the local derived data: the product and account search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
-    // the register's counts and the expense lines.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 12);
+    // the register's counts, the accounts list's counts and the expense lines.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 13);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -39,7 +39,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("accounts_search"), QStringLiteral("accounts_search_data"),
                            QStringLiteral("accounts_search_idx"), QStringLiteral("accounts_search_config"),
                            QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
-                           QStringLiteral("product_imei_status_counts"), QStringLiteral("expense_journal_lines")}));
+                           QStringLiteral("product_imei_status_counts"), QStringLiteral("account_list_counts"),
+                           QStringLiteral("expense_journal_lines")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -100,7 +101,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_sales_invoices_list_order"),
                            QStringLiteral("idx_sales_returns_invoice"),
                            QStringLiteral("idx_stock_movements_product"),
-                           QStringLiteral("idx_stock_movements_reference")}));
+                           QStringLiteral("idx_stock_movements_reference"),
+                           QStringLiteral("idx_sync_records_status")}));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), 92);
 }
 
@@ -364,3 +366,25 @@ TEST_F(AppDatabaseTest, AnInnerFailureRollsBackOnlyTheInnerWritesAndReachesTheOu
 }
 
 } // namespace
+
+TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheBalancesColumnsOnOpening)
+{
+    db().customStatement(QStringLiteral("DROP INDEX idx_currency_ledger_entries_statement"));
+    db().customStatement(QStringLiteral("CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
+                                        "(tenant_id, entity_type, entity_id, entry_date, created_at, id)"));
+    reopen();
+    const QString sql = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'idx_currency_ledger_entries_statement'"))
+                            .scalar()
+                            .toText();
+    EXPECT_EQ(sql, QStringLiteral("CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
+                                  "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)"));
+    // The balances read a party type's rows in the index's order without a sort or a look into the table.
+    const SqlResult plan = db().customSelect(
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT e.entity_id, e.entry_date, e.direction, e.base_amount FROM currency_ledger_entries e "
+                       "WHERE e.tenant_id = ? AND e.entity_type = ? ORDER BY e.entity_id, e.entry_date ASC, e.created_at ASC"),
+        {QStringLiteral("t1"), QStringLiteral("customer")});
+    QStringList steps;
+    for (const auto& row : plan.rows)
+        steps << row.back().toText();
+    EXPECT_EQ(steps, QStringList{"SEARCH e USING COVERING INDEX idx_currency_ledger_entries_statement (tenant_id=? AND entity_type=?)"});
+}

@@ -22,8 +22,8 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     ASSERT_EQ(golden.size(), 96);
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
-                                           "('ledger_day_totals', 'party_ledger_day_totals', 'product_imei_status_counts', "
-                                           "'expense_journal_lines') AND name NOT GLOB "
+                                           "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
+                                           "'product_imei_status_counts', 'expense_journal_lines') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -42,12 +42,12 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         db().migrate();
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
-    EXPECT_EQ(db().tablesOnDisk().size(), 108); // the registry, two search indexes, two running totals, a count, the expense lines
+    EXPECT_EQ(db().tablesOnDisk().size(), 109); // the registry, two search indexes, two running totals, two counts, the expense lines
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
-// account search indexes and the running totals of the journal and of the parties' ledgers,
-// with the triggers that keep them. Pinned like the tables.
+// account search indexes, the running totals of the journal and of the parties' ledgers and
+// the accounts list's counts, with the triggers that keep them. Pinned like the tables.
 TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
 {
     const QStringList expected = {
@@ -64,7 +64,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_currency_ledger_entries_reference|CREATE INDEX idx_currency_ledger_entries_reference ON "
         "currency_ledger_entries (reference_id)",
         "index|idx_currency_ledger_entries_statement|CREATE INDEX idx_currency_ledger_entries_statement ON "
-        "currency_ledger_entries (tenant_id, entity_type, entity_id, entry_date, created_at, id)",
+        "currency_ledger_entries (tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)",
         "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances "
         "(entity_id)",
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",
@@ -116,6 +116,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, "
         "movement_date, created_at)",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",
+        "index|idx_sync_records_status|CREATE INDEX idx_sync_records_status ON sync_records (status, created_at)",
+        "table|account_list_counts|CREATE TABLE account_list_counts (tenant_id TEXT NOT NULL, type TEXT NOT NULL, "
+        "is_blocked INTEGER NOT NULL, listed INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, type, is_blocked))",
         "table|accounts_search|CREATE VIRTUAL TABLE accounts_search USING fts5(name, phone, email, content = 'accounts', "
         "content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)",
         "table|accounts_search_config|CREATE TABLE 'accounts_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
@@ -138,6 +141,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|products_search_config|CREATE TABLE 'products_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|products_search_data|CREATE TABLE 'products_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|products_search_idx|CREATE TABLE 'products_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "trigger|account_list_counts_delete|accounts",
+        "trigger|account_list_counts_insert|accounts",
+        "trigger|account_list_counts_update|accounts",
         "trigger|accounts_search_delete|accounts",
         "trigger|accounts_search_insert|accounts",
         "trigger|accounts_search_update|accounts",

@@ -1,10 +1,12 @@
 #include "domain/accounting/ledger_line_details.h"
 
+#include "base/money.h"
 #include "domain/accounting/fx_gain_loss.h"
 #include "domain/reports/report_format.h"
 
 #include <QRegularExpression>
 
+#include <cmath>
 
 namespace {
 
@@ -394,7 +396,13 @@ QString upgradeLegacyJvText(const LedgerTranslate& translate, const QString& tex
 
 QString qtyWithUnit(const std::optional<QString>& unit, double qty)
 {
-    const QString number = fmtQty(qty);
+    QString number;
+    if (!std::isfinite(qty))
+        number = reportMissingValueText();
+    else if (qty == std::trunc(qty))
+        number = QString::number(qty + 0.0, 'f', 0);
+    else // a typed 1.005 rounds up as written; adding 0 keeps a rounded -0 from printing "-0.00"
+        number = QString::number(roundHalfAwayFromZero(qty, 2) + 0.0, 'f', 2);
     const QString trimmed = unit.value_or(QString()).trimmed();
     return trimmed.isEmpty() ? number : number + QLatin1Char(' ') + trimmed;
 }

@@ -104,5 +104,6 @@ QString ledgerDescriptionLabel(const LedgerTranslate& translate, const std::opti
                                const std::optional<QString>& referenceType);
 // Exchange gain and loss texts stored by older versions, in the reader's language.
 QString upgradeLegacyJvText(const LedgerTranslate& translate, const QString& text);
-// "3 pcs", "2.50", "1": whole quantities without decimals, others with two.
+// "3 pcs", "2.50", "1": whole quantities without decimals, others with two rounded half away
+// from zero; the statement, the sales screens and the invoice prints all write quantities so.
 QString qtyWithUnit(const std::optional<QString>& unit, double qty);

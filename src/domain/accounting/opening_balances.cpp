@@ -24,6 +24,15 @@ double postAccountOpeningBalance(AppDatabase& db, const QString& tenantId, const
                                  const QString& partyType, const std::optional<QString>& currencyId, double amount,
                                  bool isDebit, const QDateTime& date)
 {
+    return postPartyBalanceAgainstEquity(db, tenantId, accountId, partyType, currencyId, amount, isDebit, date,
+                                         {QStringLiteral("opening_balance"), accountId, QStringLiteral("Opening balance"),
+                                          QStringLiteral("Opening balance")});
+}
+
+double postPartyBalanceAgainstEquity(AppDatabase& db, const QString& tenantId, const QString& accountId,
+                                     const QString& partyType, const std::optional<QString>& currencyId, double amount,
+                                     bool isDebit, const QDateTime& date, const EquityMovementLabels& labels)
+{
     const double magnitude = std::abs(amount);
     if (magnitude == 0.0)
         return 0.0;
@@ -34,12 +43,12 @@ double postAccountOpeningBalance(AppDatabase& db, const QString& tenantId, const
         CurrencyLedgerPosting posting;
         posting.amount = magnitude;
         posting.currencyId = currencyId;
-        posting.description = QStringLiteral("Opening balance");
+        posting.description = labels.ledgerDescription;
         posting.direction = direction;
         posting.entityId = accountId;
         posting.entityType = partyType;
-        posting.referenceType = QStringLiteral("opening_balance");
-        posting.referenceId = accountId;
+        posting.referenceType = labels.referenceType;
+        posting.referenceId = labels.referenceId;
         posting.entryDate = date;
         posting.tenantId = tenantId;
         const double baseAmount = postCurrencyLedgerEntry(db, posting).baseAmount;
@@ -48,9 +57,8 @@ double postAccountOpeningBalance(AppDatabase& db, const QString& tenantId, const
         const CoaAccount equity = openingBalanceEquity(db, tenantId);
         const CoaAccount& debited = isDebit ? parent : equity;
         const CoaAccount& credited = isDebit ? equity : parent;
-        writeJournalEntry(db, tenantId, accountId, QStringLiteral("opening_balance"),
-                          QStringLiteral("Opening balance — ") + parent.nameEn, date,
-                          {{debited.id, baseAmount, 0.0, debited.nameEn}, {credited.id, 0.0, baseAmount, credited.nameEn}});
+        writeJournalEntry(db, tenantId, accountId, labels.referenceType, labels.journalDescription + QStringLiteral(" — ") + parent.nameEn,
+                          date, {{debited.id, baseAmount, 0.0, debited.nameEn}, {credited.id, 0.0, baseAmount, credited.nameEn}});
         return signedLedgerDelta(partyType, direction, baseAmount);
     });
 }

@@ -4,6 +4,10 @@
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/accounting_rules.h"
+#include "database/sync_queue.h"
+
+#include <cmath>
+#include <stdexcept>
 
 std::optional<CreditLimitViolation> checkCreditLimit(AppDatabase& db, double additional,
                                                      const std::optional<QString>& currencyId, const QString& customerId,
@@ -23,4 +27,33 @@ std::optional<CreditLimitViolation> checkCreditLimit(AppDatabase& db, double add
     if (!creditSaleExceedsLimit(limit, current, additional))
         return std::nullopt;
     return CreditLimitViolation{currency.code, limit, current, current + additional};
+}
+
+void setCreditLimit(AppDatabase& db, const QString& tenantId, const QString& accountType, const QString& accountId,
+                    const QString& currencyId, double amount)
+{
+    if (!std::isfinite(amount))
+        throw std::invalid_argument("Amount must be a number");
+    const QString entityType = creditLimitEntityType(accountType);
+    const QString id = creditLimitBalanceId(accountType, accountId, currencyId);
+    const QString table = QStringLiteral("currency_balances");
+    db.transaction([&] {
+        db.currencyBalances().deleteWhere(
+            QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND \"currency_id\" = ?"),
+            {tenantId, entityType, accountId, currencyId});
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), id);
+        if (amount == 0.0) {
+            queueSyncRecord(db, QStringLiteral("delete"), payload, id, table, tenantId);
+            return;
+        }
+        auto row = CurrencyBalancesCompanion::insert(id, tenantId, entityType, accountId, currencyId);
+        row.amount = amount;
+        db.currencyBalances().insertOnConflictUpdate(row);
+        payload.set(QStringLiteral("entity_type"), entityType);
+        payload.set(QStringLiteral("entity_id"), accountId);
+        payload.set(QStringLiteral("currency_id"), currencyId);
+        payload.set(QStringLiteral("amount"), amount);
+        queueSyncRecord(db, QStringLiteral("create"), payload, id, table, tenantId);
+    });
 }

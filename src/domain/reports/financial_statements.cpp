@@ -592,10 +592,12 @@ std::optional<QString> glAccountTypeOf(const QString& code)
     return *found;
 }
 
-std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccount>& accounts,
-                                                     const std::vector<JournalEntry>& entries,
-                                                     const std::vector<JournalLine>& lines, const StatementPeriod& period,
-                                                     const GeneralLedgerFilter& filter, const TranslateFunction& tr)
+namespace {
+
+// The filtered rows in ascending order with their accounts, balances not yet run.
+GeneralLedgerBook collectGeneralLedgerRows(const std::vector<CoaAccount>& accounts, const std::vector<JournalEntry>& entries,
+                                           const std::vector<JournalLine>& lines, const StatementPeriod& period,
+                                           const GeneralLedgerFilter& filter, const TranslateFunction& tr)
 {
     static const QSet<QString> admitted{
         QStringLiteral("exchange_journal"),   QStringLiteral("sales_invoice"),         QStringLiteral("sale_edit"),
@@ -669,6 +671,8 @@ std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccoun
     };
     std::vector<Key> keys;
     std::vector<GeneralLedgerRow> rows;
+    std::vector<const CoaAccount*> accountOf;
+    std::vector<QString> groupOf;
     for (const JournalLine& line : lines) {
         const JournalEntry* entry = byId.value(line.journalEntryId);
         if (!entry)
@@ -691,6 +695,8 @@ std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccoun
         if (description.isEmpty())
             description = entry->description.value_or(QString());
         keys.push_back({rankOf.value(account), entry->entryDate.isValid(), facts.instant, rows.size()});
+        accountOf.push_back(account);
+        groupOf.push_back(*partyType);
         rows.push_back({account->accountCode, account->nameEn, line.credit, entry->entryDate, line.debit, description,
                         facts.journalNo, facts.reference, 0.0});
     }
@@ -705,25 +711,76 @@ std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccoun
         }
         return rows[a.row].journalNo < rows[b.row].journalNo;
     });
-    std::vector<GeneralLedgerRow> sorted;
-    sorted.reserve(rows.size());
-    for (const Key& key : keys)
-        sorted.push_back(std::move(rows[key.row]));
-    rows = std::move(sorted);
+    GeneralLedgerBook book;
+    book.rows.reserve(rows.size());
+    book.accountIds.reserve(rows.size());
+    book.groups.reserve(rows.size());
+    for (const Key& key : keys) {
+        book.accountIds.push_back(accountOf[key.row]->id);
+        book.groups.push_back(groupOf[key.row]);
+        book.rows.push_back(std::move(rows[key.row]));
+    }
+    for (const CoaAccount& a : accounts) {
+        if (natureByCode.value(a.accountCode) == QLatin1StringView("credit"))
+            book.creditNatureCodes.insert(a.accountCode);
+    }
+    return book;
+}
+
+// Balances restart at each change of code; reversed last, each row keeping its balance.
+void runBalances(std::vector<GeneralLedgerRow>& rows, const QSet<QString>& creditNatureCodes, bool ascending)
+{
     double balance = 0.0;
     const QString* previous = nullptr;
     bool creditNature = false;
     for (GeneralLedgerRow& row : rows) {
         if (!previous || *previous != row.accountCode) {
             balance = 0.0;
-            creditNature = natureByCode.value(row.accountCode, QStringLiteral("debit")) == QLatin1StringView("credit");
+            creditNature = creditNatureCodes.contains(row.accountCode);
         }
         previous = &row.accountCode;
         balance += creditNature ? row.credit - row.debit : row.debit - row.credit;
         row.runningBalance = balance;
     }
-    if (!filter.ascending)
+    if (!ascending)
         std::reverse(rows.begin(), rows.end());
+}
+
+} // namespace
+
+std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccount>& accounts,
+                                                     const std::vector<JournalEntry>& entries,
+                                                     const std::vector<JournalLine>& lines, const StatementPeriod& period,
+                                                     const GeneralLedgerFilter& filter, const TranslateFunction& tr)
+{
+    GeneralLedgerBook book = collectGeneralLedgerRows(accounts, entries, lines, period, filter, tr);
+    runBalances(book.rows, book.creditNatureCodes, filter.ascending);
+    return std::move(book.rows);
+}
+
+GeneralLedgerBook buildGeneralLedgerBook(const std::vector<CoaAccount>& accounts, const std::vector<JournalEntry>& entries,
+                                         const std::vector<JournalLine>& lines, const StatementPeriod& period,
+                                         const TranslateFunction& tr)
+{
+    GeneralLedgerBook book = collectGeneralLedgerRows(accounts, entries, lines, period, {}, tr);
+    runBalances(book.rows, book.creditNatureCodes, true);
+    return book;
+}
+
+std::vector<GeneralLedgerRow> filterGeneralLedgerRows(const GeneralLedgerBook& book, const GeneralLedgerFilter& filter)
+{
+    const bool debitsOnly = filter.side == QStringLiteral("debit");
+    const bool creditsOnly = filter.side == QStringLiteral("credit");
+    std::vector<GeneralLedgerRow> rows;
+    rows.reserve(book.rows.size());
+    for (size_t i = 0; i < book.rows.size(); ++i) {
+        const GeneralLedgerRow& row = book.rows[i];
+        if ((filter.accountId && *filter.accountId != book.accountIds[i]) || (filter.partyType && *filter.partyType != book.groups[i])
+            || (debitsOnly && !(row.debit > 0.0)) || (creditsOnly && !(row.credit > 0.0)))
+            continue;
+        rows.push_back(row);
+    }
+    runBalances(rows, book.creditNatureCodes, filter.ascending);
     return rows;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -184,6 +185,20 @@ std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccoun
                                                      const std::vector<JournalEntry>& entries,
                                                      const std::vector<JournalLine>& lines, const StatementPeriod& period,
                                                      const GeneralLedgerFilter& filter, const TranslateFunction& tr);
+
+// Every general-ledger row of a period in ascending order, unfiltered, with the chart account
+// of each row: a change of filter or direction is then a pass over these rows.
+struct GeneralLedgerBook {
+    std::vector<GeneralLedgerRow> rows;
+    std::vector<QString> accountIds;   // one per row
+    std::vector<QString> groups;       // glAccountTypeOf of each row's code
+    QSet<QString> creditNatureCodes;   // codes whose running balance adds credit minus debit
+};
+GeneralLedgerBook buildGeneralLedgerBook(const std::vector<CoaAccount>& accounts, const std::vector<JournalEntry>& entries,
+                                         const std::vector<JournalLine>& lines, const StatementPeriod& period,
+                                         const TranslateFunction& tr);
+// The same rows as buildGeneralLedgerRows with the filter over the book's period.
+std::vector<GeneralLedgerRow> filterGeneralLedgerRows(const GeneralLedgerBook& book, const GeneralLedgerFilter& filter);
 
 struct ExpenseReportRow {
     QString account;

@@ -86,41 +86,46 @@ StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const 
     return book;
 }
 
-std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
-                                                    const GeneralLedgerFilter& filter, const TranslateFunction& tr)
+namespace {
+
+std::vector<JournalEntry> periodEntries(AppDatabase& db, const QString& tenantId, const StatementPeriod& period)
 {
-    const std::vector<CoaAccount> accounts =
-        db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
-    QStringList partyIds;
     SqlArgs args{tenantId};
-    QString entryWhere = QStringLiteral("tenant_id = ?") + boundsSql(QStringLiteral("entry_date"), period, args);
-    const std::vector<JournalEntry> entries =
-        db.journalEntries().select(Query{.where = entryWhere, .args = args, .orderBy = QStringLiteral("rowid")});
-    for (const CoaAccount& account : accounts)
-        if (glAccountTypeOf(account.accountCode) && (!filter.accountId || *filter.accountId == account.id))
-            partyIds << account.id;
-    if (partyIds.isEmpty() || entries.empty())
-        return {};
+    const QString where = QStringLiteral("tenant_id = ?") + boundsSql(QStringLiteral("entry_date"), period, args);
+    return db.journalEntries().select(Query{.where = where, .args = args, .orderBy = QStringLiteral("rowid")});
+}
+
+QString placeholders(qsizetype count)
+{
     QString marks;
-    for (qsizetype i = 0; i < partyIds.size(); ++i)
+    for (qsizetype i = 0; i < count; ++i)
         marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    return marks;
+}
+
+// The period's lines on the given accounts.
+std::vector<JournalLine> periodLinesOn(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                       const QStringList& accountIds)
+{
+    if (accountIds.isEmpty())
+        return {};
     // One pass over the lines in table order, each tested against the period's entry ids held
     // in memory: ids are random, so reaching the lines through the entry-id index jumps to a
     // page far from the last for nearly every entry, and a big book's pages do not stay cached.
-    SqlArgs joinArgs{tenantId};
-    const QString joinBounds = boundsSql(QStringLiteral("entry_date"), period, joinArgs);
-    for (const QString& id : partyIds)
-        joinArgs.push_back(id);
-    const std::vector<JournalLine> lines = db.journalLines().mapRows(db.customSelect(
+    SqlArgs args{tenantId};
+    const QString bounds = boundsSql(QStringLiteral("entry_date"), period, args);
+    for (const QString& id : accountIds)
+        args.push_back(id);
+    return db.journalLines().mapRows(db.customSelect(
         QStringLiteral("SELECT * FROM journal_lines NOT INDEXED WHERE +journal_entry_id IN "
                        "(SELECT id FROM journal_entries WHERE tenant_id = ?")
-            + joinBounds + QStringLiteral(") AND +coa_account_id IN (") + marks + QStringLiteral(") ORDER BY rowid"),
-        joinArgs));
-    return buildGeneralLedgerRows(accounts, entries, lines, period, filter, tr);
+            + bounds + QStringLiteral(") AND +coa_account_id IN (") + placeholders(accountIds.size())
+            + QStringLiteral(") ORDER BY rowid"),
+        args));
 }
 
-std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
-                                              const std::optional<QString>& expenseTypeId, const TranslateFunction& tr)
+std::vector<Expense> periodExpenses(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                    const std::optional<QString>& expenseTypeId)
 {
     SqlArgs args{tenantId};
     QString where = QStringLiteral("tenant_id = ?") + boundsSql(QStringLiteral("expense_date"), period, args);
@@ -128,14 +133,78 @@ std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& te
         where += QStringLiteral(" AND expense_type_id = ?");
         args.push_back(*expenseTypeId);
     }
-    const std::vector<Expense> expenses =
-        db.expenses().select(Query{.where = where, .args = args, .orderBy = QStringLiteral("rowid")});
-    const std::vector<ExpenseType> types =
-        db.expenseTypes().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}});
+    return db.expenses().select(Query{.where = where, .args = args, .orderBy = QStringLiteral("rowid")});
+}
+
+std::vector<ExpenseType> tenantExpenseTypes(AppDatabase& db, const QString& tenantId)
+{
+    return db.expenseTypes().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+}
+
+QHash<QString, QString> partyNamesOf(AppDatabase& db, const QString& tenantId)
+{
     QHash<QString, QString> names;
     const SqlResult parties = db.customSelect(
         QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"), {tenantId});
     for (const auto& row : parties.rows)
         names.insert(row[0].toText(), row[1].toText());
-    return buildExpenseRows(expenses, types, names, period, expenseTypeId, tr);
+    return names;
+}
+
+} // namespace
+
+LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                const std::vector<CoaAccount>& accounts)
+{
+    LedgerSources sources;
+    sources.entries = periodEntries(db, tenantId, period);
+    QStringList partyIds;
+    QStringList exchangeIds;
+    for (const CoaAccount& account : accounts) {
+        if (glAccountTypeOf(account.accountCode))
+            partyIds << account.id;
+        if (account.accountCode == QLatin1StringView("4300"))
+            exchangeIds << account.id;
+    }
+    if (!sources.entries.empty())
+        sources.ledgerLines = periodLinesOn(db, tenantId, period, partyIds);
+    if (!sources.entries.empty() && !exchangeIds.isEmpty()) {
+        // Every line of an entry that touches 4300: the report names the entry's debited account.
+        SqlArgs args{tenantId};
+        const QString bounds = boundsSql(QStringLiteral("e.entry_date"), period, args);
+        for (const QString& id : exchangeIds)
+            args.push_back(id);
+        sources.exchangeLines = db.journalLines().mapRows(db.customSelect(
+            QStringLiteral("SELECT * FROM journal_lines WHERE journal_entry_id IN (SELECT l.journal_entry_id FROM "
+                           "journal_lines l JOIN journal_entries e ON e.id = l.journal_entry_id WHERE e.tenant_id = ?")
+                + bounds + QStringLiteral(" AND l.coa_account_id IN (") + placeholders(exchangeIds.size())
+                + QStringLiteral(")) ORDER BY rowid"),
+            args));
+    }
+    sources.expenses = periodExpenses(db, tenantId, period, std::nullopt);
+    sources.expenseTypes = tenantExpenseTypes(db, tenantId);
+    sources.partyNames = partyNamesOf(db, tenantId);
+    return sources;
+}
+
+std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                                    const GeneralLedgerFilter& filter, const TranslateFunction& tr)
+{
+    const std::vector<CoaAccount> accounts =
+        db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    QStringList partyIds;
+    for (const CoaAccount& account : accounts)
+        if (glAccountTypeOf(account.accountCode) && (!filter.accountId || *filter.accountId == account.id))
+            partyIds << account.id;
+    const std::vector<JournalEntry> entries = periodEntries(db, tenantId, period);
+    if (partyIds.isEmpty() || entries.empty())
+        return {};
+    return buildGeneralLedgerRows(accounts, entries, periodLinesOn(db, tenantId, period, partyIds), period, filter, tr);
+}
+
+std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                              const std::optional<QString>& expenseTypeId, const TranslateFunction& tr)
+{
+    return buildExpenseRows(periodExpenses(db, tenantId, period, expenseTypeId), tenantExpenseTypes(db, tenantId),
+                            partyNamesOf(db, tenantId), period, expenseTypeId, tr);
 }

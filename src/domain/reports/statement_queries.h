@@ -25,6 +25,19 @@ struct StatementBook {
 
 StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const StatementPeriod& period);
 
+// What the ledger-style tabs are drawn from, read once for a period, so that their filters,
+// direction and print redraw without a query.
+struct LedgerSources {
+    std::vector<JournalEntry> entries;      // the period's
+    std::vector<JournalLine> ledgerLines;   // their lines on cash, bank, customer, vendor and shareholder accounts
+    std::vector<JournalLine> exchangeLines; // every line of those of them that touch the 4300 account
+    std::vector<Expense> expenses;          // the period's
+    std::vector<ExpenseType> expenseTypes;
+    QHash<QString, QString> partyNames; // party accounts that are not deleted
+};
+LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                const std::vector<CoaAccount>& accounts);
+
 // The period's general-ledger rows: only the lines of party accounts in admitted journals are read.
 std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                                     const GeneralLedgerFilter& filter, const TranslateFunction& tr);

@@ -5,6 +5,7 @@
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "features/gl/gl_widgets.h"
+#include "ui/widgets/dialog_barrier.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 
@@ -385,7 +386,6 @@ void CoaJournalScreen::showDetails(const JournalEntry& entry)
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("journalDetailsDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
     dialog->setWindowTitle(kv::t(QStringLiteral("journalEntryNo"), {{QStringLiteral("id"), CoaJournalState::shortId(entry.id)}}));
     dialog->resize(560, 460);
     new QVBoxLayout(dialog);
@@ -402,7 +402,8 @@ void CoaJournalScreen::showDetails(const JournalEntry& entry)
         if (auto live = query.lock())
             live->cancel();
     });
-    dialog->open();
+    // A press beside the dialog closes it, as its close button does.
+    showOverBarrier(dialog, this);
 }
 
 void CoaJournalScreen::fillDetails(QDialog* dialog, const JournalEntry& entry, const CoaJournalState::Details& details)

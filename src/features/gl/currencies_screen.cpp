@@ -5,24 +5,58 @@
 #include "features/gl/gl_widgets.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/base_currency_switch_dialog.h"
+#include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/currency_edit_dialog.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include <cmath>
 
 namespace {
 
 constexpr QRgb kYellow = 0xFFEAB308;
+
+// One entry of a picker's menu: the code chip and the name, lit under the pointer.
+class PickerEntry : public QWidget {
+public:
+    PickerEntry(QWidgetAction* action, QWidget* chip, const QString& name, const QColor& hover)
+        : m_action(action)
+    {
+        setObjectName(QStringLiteral("currencyPickerEntry"));
+        setAttribute(Qt::WA_StyledBackground);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setStyleSheet(QStringLiteral("QWidget#currencyPickerEntry:hover { background: %1; }").arg(hover.name()));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 5, 14, 5);
+        row->setSpacing(8);
+        chip->setParent(this);
+        row->addWidget(chip);
+        row->addWidget(new QLabel(name, this), 1);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_action->trigger();
+    }
+
+private:
+    QWidgetAction* m_action;
+};
 
 class TappableRow : public QWidget {
 public:
@@ -96,8 +130,16 @@ QWidget* CurrenciesScreen::codeChip(const QString& code, int index, QWidget* par
     auto* chip = new QLabel(code.isEmpty() ? QStringLiteral("—") : code, parent);
     chip->setObjectName(QStringLiteral("codeChip"));
     chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; font-weight: 700; border-radius: 4px; padding: 1px 6px; }")
-                            .arg(QColor::fromRgba(CurrenciesState::colorAt(index)).name(), QColor::fromRgba(kYellow).name()));
+                            .arg(currencyChipColour(index).name(), QColor::fromRgba(kYellow).name()));
     return chip;
+}
+
+void CurrenciesScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The pickers stand side by side or one under the other by the width.
+    if (m_body && sideBySide() != m_drawnSideBySide)
+        render();
 }
 
 void CurrenciesScreen::choose(bool first, int index)
@@ -178,7 +220,7 @@ void CurrenciesScreen::render()
             cells->setContentsMargins(0, 4, 0, 4);
             auto* left = new QHBoxLayout;
             auto* one = new QLabel(QStringLiteral("1"), row);
-            one->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(QColor::fromRgba(CurrenciesState::colorAt(i)).name()));
+            one->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(currencyChipColour(i).name()));
             left->addWidget(one);
             left->addWidget(codeChip(currency.code, i, row));
             if (currency.isBase) {
@@ -196,7 +238,7 @@ void CurrenciesScreen::render()
                 cell->addStretch();
                 auto* number = new QLabel(CurrenciesState::rateText(m_state.rate(i, chosen)), row);
                 number->setObjectName(chosen == m_state.first() ? QStringLiteral("firstRateCell") : QStringLiteral("secondRateCell"));
-                const QColor colour = i == chosen ? colors.text : QColor::fromRgba(CurrenciesState::colorAt(chosen));
+                const QColor colour = i == chosen ? colors.text : currencyChipColour(chosen);
                 number->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colour.name()));
                 cell->addWidget(number);
                 cell->addWidget(codeChip(list[size_t(chosen)].code, chosen, row));
@@ -204,29 +246,44 @@ void CurrenciesScreen::render()
             }
             column->addWidget(row);
         }
-        QBoxLayout* pickers = width() >= kSideBySideFrom + 32 ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);
+        m_drawnSideBySide = sideBySide();
+        QBoxLayout* pickers = m_drawnSideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);
         for (const bool first : {true, false}) {
             auto* box = new QVBoxLayout;
             auto* label = new QLabel(kv::t(first ? QStringLiteral("firstCurrency") : QStringLiteral("secondCurrency")), card);
             label->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
             box->addWidget(label);
-            auto* combo = new QComboBox(card);
-            combo->setObjectName(first ? QStringLiteral("firstCurrencyPicker") : QStringLiteral("secondCurrencyPicker"));
             const int mine = first ? m_state.first() : m_state.second();
             const int other = first ? m_state.second() : m_state.first();
+            const QString mineCode = list[size_t(mine)].code;
+            // The chosen code on its colour; the menu offers every currency but the other choice.
+            auto* picker = new QToolButton(card);
+            picker->setObjectName(first ? QStringLiteral("firstCurrencyPicker") : QStringLiteral("secondCurrencyPicker"));
+            picker->setProperty("chosen", mine);
+            picker->setText((mineCode.isEmpty() ? QStringLiteral("—") : mineCode) + QStringLiteral("  ▾"));
+            picker->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            picker->setPopupMode(QToolButton::InstantPopup);
+            picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            picker->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; font-weight: 700; border: none; border-radius: 4px; "
+                                                 "padding: 5px 10px; text-align: left; } QToolButton::menu-indicator { image: none; width: 0; }")
+                                      .arg(currencyChipColour(mine).name(), QColor::fromRgba(kYellow).name()));
+            auto* menu = new QMenu(picker);
+            menu->setObjectName(QStringLiteral("currencyPickerMenu"));
             for (int i = 0; i < int(list.size()); ++i) {
-                // The other picker's currency is not offered, except as this one's own value.
-                if (i == other && i != mine)
+                if (i == other)
                     continue;
-                const QString name = list[size_t(i)].nameEn.isEmpty() ? list[size_t(i)].code : list[size_t(i)].nameEn;
-                combo->addItem(list[size_t(i)].code + QStringLiteral("  ") + name, i);
-                if (i == mine)
-                    combo->setCurrentIndex(combo->count() - 1);
+                const Currency& offered = list[size_t(i)];
+                auto* entry = new QWidgetAction(menu);
+                entry->setText(offered.nameEn.isEmpty() ? offered.code : offered.nameEn);
+                entry->setData(i);
+                entry->setDefaultWidget(new PickerEntry(entry, codeChip(offered.code, i, nullptr), entry->text(), colors.surfaceAlt));
+                menu->addAction(entry);
+                connect(entry, &QAction::triggered, menu, &QMenu::close);
+                connect(entry, &QAction::triggered, this, [this, first, i] { choose(first, i); });
             }
-            combo->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; font-weight: 700; border-radius: 4px; padding: 3px 8px; }")
-                                     .arg(QColor::fromRgba(CurrenciesState::colorAt(mine)).name(), QColor::fromRgba(kYellow).name()));
-            connect(combo, &QComboBox::activated, this, [this, combo, first](int position) { choose(first, combo->itemData(position).toInt()); });
-            box->addWidget(combo);
+            if (!menu->isEmpty())
+                picker->setMenu(menu);
+            box->addWidget(picker);
             pickers->addItem(box);
         }
         column->addLayout(pickers);

@@ -34,7 +34,11 @@ public:
     std::function<bool(QWidget* parent, double factor)> askRescale;
     std::function<bool(QWidget* parent, const QString& newCode, const QString& oldCode, double rate)> askBaseSwitch;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    bool sideBySide() const { return width() >= kSideBySideFrom + 32; }
     void render();
     QWidget* codeChip(const QString& code, int index, QWidget* parent) const;
 
@@ -43,4 +47,5 @@ private:
     std::shared_ptr<LiveQuery> m_query;
     QVBoxLayout* m_root = nullptr;
     QWidget* m_body = nullptr;
+    bool m_drawnSideBySide = false;
 };

@@ -30,12 +30,6 @@ void CurrenciesState::setList(std::vector<Currency> list)
         m_second = (m_first + 1) % n;
 }
 
-QRgb CurrenciesState::colorAt(int index)
-{
-    static const QRgb palette[] = {0xFF2563EB, 0xFF7C3AED, 0xFF8A7D1E, 0xFF0E7490, 0xFF059669, 0xFFDC2626, 0xFFDB2777};
-    return palette[((index % 7) + 7) % 7];
-}
-
 double CurrenciesState::erOf(int index) const
 {
     if (index < 0 || index >= int(m_list.size()))

@@ -6,7 +6,6 @@
 #include "features/gl/gl_environment.h"
 #include "ui/state/currency_edit_dialog_state.h"
 
-#include <QRgb>
 #include <QString>
 
 #include <optional>
@@ -34,7 +33,6 @@ public:
     void setFirst(int index) { m_first = index; }
     void setSecond(int index) { m_second = index; }
 
-    static QRgb colorAt(int index);
     // A stored rate of 0 counts as 1.
     double erOf(int index) const;
     // Units of the chosen currency one unit of the row's is worth.

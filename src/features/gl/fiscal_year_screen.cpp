@@ -67,10 +67,15 @@ std::optional<QDateTime> showCloseAtDialog(QWidget* parent, FiscalYearScreenStat
     dayButton->setObjectName(QStringLiteral("closeAtDay"));
     auto* timeButton = new QPushButton(&dialog);
     timeButton->setObjectName(QStringLiteral("closeAtTime"));
-    fields->addWidget(dayButton);
-    fields->addWidget(timeButton);
-    layout->addWidget(mutedLabel(kv::t(QStringLiteral("closeFiscalYearAtDate")) + QStringLiteral(" / ") + kv::t(QStringLiteral("closeFiscalYearAtTime")),
-                                 colors, &dialog));
+    // Each field under its own label, side by side.
+    for (const auto& [key, button] : {std::pair{QStringLiteral("closeFiscalYearAtDate"), dayButton},
+                                      std::pair{QStringLiteral("closeFiscalYearAtTime"), timeButton}}) {
+        auto* field = new QVBoxLayout;
+        field->setSpacing(4);
+        field->addWidget(mutedLabel(kv::t(key), colors, &dialog));
+        field->addWidget(button);
+        fields->addLayout(field, 1);
+    }
     layout->addLayout(fields);
     auto* chips = new QHBoxLayout;
     auto* hint = new QLabel(&dialog);

@@ -1,8 +1,14 @@
 #include "features/parties/account_detail_screen.h"
 
 #include "base/localization/translate.h"
+#include "features/parties/account_attachments_dialog.h"
 #include "features/parties/account_edit_dialog.h"
+#include "features/parties/account_message_dialog.h"
 #include "features/parties/account_password_prompt.h"
+#include "features/parties/balance_statement_dialog.h"
+#include "features/parties/bank_transfer_dialog.h"
+#include "features/parties/currency_amount_dialog.h"
+#include "domain/parties/account_attachment_service.h"
 #include "features/parties/party_form_parts.h"
 #include "features/parties/party_money_links.h"
 #include "session/fiscal_year_view.h"
@@ -14,12 +20,16 @@
 #include "ui/widgets/fiscal_year_filter_bar.h"
 #include "ui/widgets/permission_guard.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,6 +56,25 @@ QPushButton* optionButton(const QString& objectName, const QString& label, const
     return button;
 }
 
+// A small outlined teal button with its icon and label.
+QPushButton* pillButton(const QString& objectName, const QString& glyph, const QString& label, QWidget* parent)
+{
+    auto* button = new QPushButton(glyph + QStringLiteral("  ") + label, parent);
+    button->setObjectName(objectName);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: #4FA6B8; border: 1px solid #4FA6B8; border-radius: 14px; padding: 4px 12px; }"));
+    return button;
+}
+
+QHBoxLayout* headingRow(const QString& text, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    auto* heading = new QLabel(text, parent);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    row->addWidget(heading);
+    row->addStretch();
+    return row;
+}
+
 } // namespace
 
 AccountDetailScreen::AccountDetailScreen(PartiesEnvironment env, QString entityType, QString accountId, QString module,
@@ -67,6 +96,26 @@ AccountDetailScreen::AccountDetailScreen(PartiesEnvironment env, QString entityT
         m_hooks.edit = [this](QWidget* parent) {
             return editAccount(parent, m_state->env(), m_state->module(), m_state->accountId(), m_state->typeLabel());
         };
+    if (!m_hooks.runDialog)
+        m_hooks.runDialog = [](QDialog& dialog) { return dialog.exec(); };
+    if (!m_hooks.openUrl)
+        m_hooks.openUrl = [](const QString& link) { return QDesktopServices::openUrl(QUrl::fromEncoded(link.toUtf8())); };
+    if (!m_hooks.pickAttachment)
+        m_hooks.pickAttachment = [](QWidget* parent) {
+            QStringList patterns;
+            for (const QString& extension : acceptedAttachmentExtensions())
+                patterns << QStringLiteral("*.") + extension;
+            return QFileDialog::getOpenFileName(parent, t(QStringLiteral("addAttachment")), QString(),
+                                                t(QStringLiteral("files")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        };
+    if (!m_hooks.saveAttachmentAs)
+        m_hooks.saveAttachmentAs = [](QWidget* parent, const QString& name) {
+            return QFileDialog::getSaveFileName(parent, name, name);
+        };
+    if (!m_hooks.openFile)
+        m_hooks.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    if (!m_hooks.printRef)
+        m_hooks.printRef = [] { return InvoicePrintRef::fromApplication(); };
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
@@ -187,32 +236,50 @@ void AccountDetailScreen::rebuild()
     if (QWidget* links = partyMoneyLinkPills(s.env(), s.entityType(), s.accountId(), {}, content))
         layout->addWidget(links);
 
-    // The message, balance and attachments options come with their dialogs.
-    if (s.canEdit()) {
+    {
         auto* options = new QHBoxLayout;
-        const struct {
-            const char* column;
+        struct Option {
+            const char* name;
             const char* key;
             QColor colour;
             bool active;
-        } flags[] = {{"is_pinned", "pin", QColor(0x4F, 0xA6, 0xB8), info.isPinned},
-                     {"is_blocked", "block", QColor(0xEF, 0x44, 0x44), info.isBlocked},
-                     {"is_locked", "lock", QColor(0x8B, 0x5C, 0xF6), info.isLocked}};
-        for (const auto& flag : flags) {
-            auto* b = optionButton(QString::fromLatin1(flag.key) + QStringLiteral("Button"), t(QString::fromLatin1(flag.key)), flag.colour,
-                                   flag.active, content);
-            const QString column = QString::fromLatin1(flag.column);
-            connect(b, &QPushButton::clicked, this, [this, column] { toggle(column); });
+            std::function<void()> press;
+        };
+        const bool edit = s.canEdit();
+        std::vector<Option> shown{{"messageButton", "message", QColor(0x4F, 0xA6, 0xB8), false, [this] { messageDialog(); }},
+                                  {"balanceButton", "balance", colours.muted, false, [this] { balanceDialog(); }}};
+        if (edit) {
+            shown.push_back({"pinButton", "pin", QColor(0x4F, 0xA6, 0xB8), info.isPinned, [this] { toggle(QStringLiteral("is_pinned")); }});
+            shown.push_back({"blockButton", "block", QColor(0xEF, 0x44, 0x44), info.isBlocked, [this] { toggle(QStringLiteral("is_blocked")); }});
+        }
+        shown.push_back({"attachmentsButton", "attachments", QColor(0xF5, 0x9E, 0x0B), false, [this] { attachmentsDialog(); }});
+        if (edit)
+            shown.push_back({"lockButton", "lock", QColor(0x8B, 0x5C, 0xF6), info.isLocked, [this] { toggle(QStringLiteral("is_locked")); }});
+        for (const Option& option : shown) {
+            auto* b = optionButton(QString::fromLatin1(option.name), t(QString::fromLatin1(option.key)), option.colour, option.active, content);
+            connect(b, &QPushButton::clicked, this, [press = option.press] { press(); });
             options->addWidget(b);
         }
         options->addStretch();
         layout->addLayout(options);
     }
+    if (s.showsTransfer()) {
+        auto* row = new QHBoxLayout;
+        auto* transfer = pillButton(QStringLiteral("transferButton"), QStringLiteral("⇄"), t(QStringLiteral("transfer")), content);
+        connect(transfer, &QPushButton::clicked, this, &AccountDetailScreen::transferDialog);
+        row->addWidget(transfer);
+        row->addStretch();
+        layout->addLayout(row);
+    }
 
     if (s.showsCreditLimits()) {
-        auto* heading = new QLabel(t(QStringLiteral("creditLimit")), content);
-        heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        layout->addWidget(heading);
+        QHBoxLayout* heading = headingRow(t(QStringLiteral("creditLimit")), content);
+        if (s.canEdit()) {
+            auto* setLimit = pillButton(QStringLiteral("setLimitButton"), QStringLiteral("⚙"), t(QStringLiteral("setLimit")), content);
+            connect(setLimit, &QPushButton::clicked, this, &AccountDetailScreen::creditLimitDialog);
+            heading->addWidget(setLimit);
+        }
+        layout->addLayout(heading);
         if (s.limits().isEmpty()) {
             auto* none = new QLabel(t(QStringLiteral("noCreditLimitSet")), content);
             none->setObjectName(QStringLiteral("noCreditLimit"));
@@ -230,9 +297,13 @@ void AccountDetailScreen::rebuild()
             layout->addLayout(tiles);
         }
     }
-    auto* overall = new QLabel(t(QStringLiteral("overallBalance")), content);
-    overall->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    layout->addWidget(overall);
+    QHBoxLayout* overall = headingRow(t(QStringLiteral("overallBalance")), content);
+    if (s.canEdit()) {
+        auto* addCurrency = pillButton(QStringLiteral("addCurrencyButton"), QStringLiteral("+"), t(QStringLiteral("addCurrency")), content);
+        connect(addCurrency, &QPushButton::clicked, this, &AccountDetailScreen::addCurrencyDialog);
+        overall->addWidget(addCurrency);
+    }
+    layout->addLayout(overall);
     auto* years = new FiscalYearFilterBar([this](const std::optional<FiscalYear>& year) {
         m_year = year;
         QMetaObject::invokeMethod(this, &AccountDetailScreen::rebuild, Qt::QueuedConnection);
@@ -306,4 +377,109 @@ void AccountDetailScreen::pressDelete()
     AppNotify::success(t(QStringLiteral("accountDeleted")));
     if (m_hooks.close)
         m_hooks.close();
+}
+
+void AccountDetailScreen::creditLimitDialog()
+{
+    currencyAmountDialog(CurrencyAmountDialogState::Purpose::creditLimit);
+}
+
+void AccountDetailScreen::addCurrencyDialog()
+{
+    currencyAmountDialog(CurrencyAmountDialogState::Purpose::balanceAdjustment);
+}
+
+void AccountDetailScreen::currencyAmountDialog(CurrencyAmountDialogState::Purpose purpose)
+{
+    AccountDetailState& s = *m_state;
+    if (!s.env().permissions || !guardPermission(*s.env().permissions, PermAction::edit, s.module()))
+        return;
+    CurrencyAmountDialogState dialogState(s.env(), purpose, s.entityType(), s.accountId());
+    if (!dialogState.load()) {
+        AppNotify::info(t(QStringLiteral("noCurrenciesConfigured")));
+        return;
+    }
+    const QPointer<AccountDetailScreen> alive(this);
+    CurrencyAmountDialog dialog(dialogState, this);
+    if (m_hooks.runDialog(dialog) != QDialog::Accepted)
+        return;
+    const CurrencyAmountDialogState::Result result = dialogState.save();
+    if (!alive)
+        return;
+    // The limits card and the ledger show the stored rows; a rebuild reads them again.
+    if (result.outcome == CurrencyAmountDialogState::Outcome::failed)
+        AppNotify::error(result.error);
+    else if (result.outcome == CurrencyAmountDialogState::Outcome::saved)
+        rebuild();
+}
+
+void AccountDetailScreen::attachmentsDialog()
+{
+    AccountDetailState& s = *m_state;
+    AccountAttachmentsState dialogState(s.env(), s.accountId(), s.module());
+    dialogState.load();
+    AccountAttachmentsDialog::Hooks hooks;
+    hooks.pickFile = m_hooks.pickAttachment;
+    hooks.confirmDelete = m_hooks.confirmDelete;
+    hooks.openFile = m_hooks.openFile;
+    hooks.saveAs = m_hooks.saveAttachmentAs;
+    hooks.tempRoot = m_hooks.tempRoot.isEmpty() ? QDir::tempPath() : m_hooks.tempRoot;
+    const QPointer<AccountDetailScreen> alive(this);
+    AccountAttachmentsDialog dialog(dialogState, std::move(hooks), this);
+    m_hooks.runDialog(dialog);
+    if (alive)
+        rebuild();
+}
+
+void AccountDetailScreen::transferDialog()
+{
+    AccountDetailState& s = *m_state;
+    if (!s.env().permissions || !guardPermission(*s.env().permissions, PermAction::add, s.module()))
+        return;
+    BankTransferState dialogState(s.env(), s.accountId());
+    dialogState.load();
+    if (dialogState.candidates().isEmpty()) {
+        AppNotify::info(t(QStringLiteral("noOtherBanksToTransfer")));
+        return;
+    }
+    const QPointer<AccountDetailScreen> alive(this);
+    BankTransferDialog dialog(dialogState, this);
+    if (m_hooks.runDialog(dialog) == QDialog::Accepted && alive)
+        rebuild();
+}
+
+void AccountDetailScreen::balanceDialog()
+{
+    AccountDetailState& s = *m_state;
+    const AccountDetailState::Info& info = s.info();
+    BalanceStatementParty party{s.entityType(), s.accountId(), info.name, s.typeLabel(), info.phone, info.email, info.addressLine};
+    std::unique_ptr<PrintPreviewDialog> dialog;
+    try {
+        dialog = makeBalanceStatementDialog(this, s.env(), party, m_hooks.printRef);
+    } catch (const std::exception& error) {
+        AppNotify::error(t(QStringLiteral("couldNotOpenPrintPreview")), partiesErrorText(error));
+        return;
+    }
+    m_hooks.runDialog(*dialog);
+}
+
+void AccountDetailScreen::messageDialog()
+{
+    AccountDetailState& s = *m_state;
+    AccountMessageState dialogState(s.env(), {s.entityType(), s.accountId(), s.info().name, s.info().phone, s.typeLabel()});
+    dialogState.load();
+    AccountMessageDialog dialog(dialogState, this);
+    m_hooks.runDialog(dialog);
+    if (dialog.choice() == AccountMessageDialog::Choice::withoutNumber)
+        openWhatsApp(std::nullopt, dialogState.text());
+    else if (dialog.choice() == AccountMessageDialog::Choice::toPhone)
+        openWhatsApp(dialogState.party().phone, dialogState.text());
+}
+
+void AccountDetailScreen::openWhatsApp(const std::optional<QString>& phone, const QString& text)
+{
+    const QString link = AccountMessageState::whatsAppLink(AccountMessageState::clickToChatAddress(), phone, text);
+    const QPointer<AccountDetailScreen> alive(this);
+    if (!m_hooks.openUrl(link) && alive)
+        AppNotify::error(t(QStringLiteral("couldNotOpenWhatsApp")));
 }

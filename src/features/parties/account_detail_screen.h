@@ -2,6 +2,7 @@
 
 #include "features/parties/account_detail_state.h"
 #include "features/parties/account_password_prompt_state.h"
+#include "features/parties/currency_amount_dialog_state.h"
 
 #include <QWidget>
 
@@ -10,6 +11,8 @@
 #include <optional>
 
 class FiscalYearFilterBar;
+class QDialog;
+struct InvoicePrintRef;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -25,6 +28,18 @@ public:
         std::function<bool(QWidget* parent, const QString& message, const QString& title)> confirmDelete;
         // Edits the account (the dialog and its save); true when saved.
         std::function<bool(QWidget* parent)> edit;
+        // Runs a dialog of the page and answers its result; the tests answer for the user.
+        std::function<int(QDialog& dialog)> runDialog;
+        // Opens a link in the system's handler; false when it could not.
+        std::function<bool(const QString& link)> openUrl;
+        // The attachments dialog's file dialogs and the system's file handler.
+        std::function<QString(QWidget* parent)> pickAttachment;
+        std::function<QString(QWidget* parent, const QString& suggestedName)> saveAttachmentAs;
+        std::function<bool(const QString& path)> openFile;
+        // The temporary folder opened attachments go under; the system's when empty.
+        QString tempRoot;
+        // What prints read: the open file, its translations and languages.
+        std::function<InvoicePrintRef()> printRef;
     };
 
     AccountDetailScreen(PartiesEnvironment env, QString entityType, QString accountId, QString module, Hooks hooks = {},
@@ -37,10 +52,22 @@ public:
     void pressEdit();
     void pressDelete();
 
+    // The dialogs of the page; each tests its right first and writes only after it closed.
+    void creditLimitDialog();
+    void addCurrencyDialog();
+    void attachmentsDialog();
+    void transferDialog();
+    void balanceDialog();
+    void messageDialog();
+    // Opens the click-to-chat link with the phone's digits (none: the user picks the chat).
+    void openWhatsApp(const std::optional<QString>& phone, const QString& text);
+
     QPushButton* button(const QString& name) const;
     QLabel* label(const QString& name) const;
 
 private:
+    void currencyAmountDialog(CurrencyAmountDialogState::Purpose purpose);
+
     std::unique_ptr<AccountDetailState> m_state;
     Hooks m_hooks;
     std::optional<FiscalYear> m_year;

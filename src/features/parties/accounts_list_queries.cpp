@@ -1,5 +1,6 @@
 #include "features/parties/accounts_list_queries.h"
 
+#include "database/account_list_counts.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 
@@ -107,6 +108,19 @@ QList<Account> accountsPageRows(AppDatabase& db, const QString& tenantId, const 
 
 int listedAccountsCount(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query)
 {
+    // Without a search the count is kept per type and blocked flag: a few rows are summed
+    // instead of every account of the tenant.
+    if (query.search.isEmpty()) {
+        const bool blocked = query.typeFilter == QStringLiteral("blocked");
+        QString sql = QStringLiteral("SELECT total(listed) FROM ") + kAccountListCountsTable
+            + QStringLiteral(" WHERE tenant_id = ? AND is_blocked = ?");
+        SqlArgs args{tenantId, qint64(blocked ? 1 : 0)};
+        if (!blocked && query.typeFilter != QStringLiteral("all")) {
+            sql += QStringLiteral(" AND type = ?");
+            args.push_back(query.typeFilter);
+        }
+        return static_cast<int>(db.customSelect(sql, args).scalar().toReal());
+    }
     const Where where = listWhere(tenantId, query);
     return static_cast<int>(db.accounts().count(Query{.where = where.sql, .args = where.args}));
 }

@@ -50,3 +50,12 @@ QList<CurrencyBalance> storedCreditLimits(AppDatabase& db, const QString& tenant
 {
     return balanceRows(db, tenantId, creditLimitEntityType(type), accountId);
 }
+
+QList<Account> otherBankAccounts(AppDatabase& db, const QString& tenantId, const QString& exceptAccountId)
+{
+    const auto rows = db.accounts().select(
+        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = ? AND \"is_deleted\" = 0 AND \"id\" <> ?"),
+              .args = {tenantId, QString(PartyType::bank), exceptAccountId},
+              .orderBy = QStringLiteral("rowid")});
+    return QList<Account>(rows.begin(), rows.end());
+}

@@ -26,3 +26,7 @@ QList<CurrencyBalance> storedOpeningBalances(AppDatabase& db, const QString& ten
                                              const QString& accountId);
 QList<CurrencyBalance> storedCreditLimits(AppDatabase& db, const QString& tenantId, const QString& type,
                                           const QString& accountId);
+
+// The bank accounts a transfer from the given one may go to: the tenant's other bank accounts
+// that are not deleted, blocked and locked ones included, in stored order.
+QList<Account> otherBankAccounts(AppDatabase& db, const QString& tenantId, const QString& exceptAccountId);

@@ -2,6 +2,9 @@
 
 #include "base/localization/translate.h"
 #include "features/reports/balance_sheet_view.h"
+#include "features/reports/expense_report_view.h"
+#include "features/reports/fx_gain_loss_view.h"
+#include "features/reports/general_ledger_view.h"
 #include "features/reports/profit_loss_view.h"
 #include "features/reports/trial_balance_view.h"
 #include "platform/business_files/active_account.h"
@@ -19,7 +22,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/no_fiscal_year_notice.h"
-#include "ui/widgets/report_coming_soon.h"
+#include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_currency_picker.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_print_preview.h"
@@ -48,6 +51,36 @@ QToolButton* roundButton(ReportGlyph glyph, const QString& tip, QWidget* parent)
     return button;
 }
 
+// A ledger-style tab while its rows are read, or the error of the read with a retry.
+QWidget* ledgerWaitBody(const std::optional<QString>& error, QWidget* parent, std::function<void()> retry)
+{
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch();
+    if (error) {
+        auto* text = new QLabel(kv::t(QStringLiteral("couldNotLoadStatements"), QStringLiteral("Could not load the statements: {error}"),
+                                      {{QStringLiteral("error"), *error}}),
+                                page);
+        text->setObjectName(QStringLiteral("ledgerError"));
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text);
+        auto* again = new QPushButton(kv::t(QStringLiteral("retry")), page);
+        again->setObjectName(QStringLiteral("ledgerRetry"));
+        QObject::connect(again, &QPushButton::clicked, page, [retry = std::move(retry)] { retry(); });
+        column->addWidget(again, 0, Qt::AlignCenter);
+    } else {
+        auto* bar = new QProgressBar(page);
+        bar->setObjectName(QStringLiteral("ledgerProgress"));
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setMaximumWidth(240);
+        column->addWidget(bar, 0, Qt::AlignCenter);
+    }
+    column->addStretch();
+    return page;
+}
+
 } // namespace
 
 FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment environment, QWidget* parent)
@@ -71,6 +104,19 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
             const QDateTime moment = now();
             m_job->start([=](AppDatabase& db) { return loadStatements(db, tenant, user, period, moment); }, std::move(done),
                          std::move(failed));
+        };
+    }
+
+    if (!m_env.loadLedger) {
+        m_ledgerJob = new ReportJob(this);
+        m_env.loadLedger = [this](const StatementPeriod& period, std::vector<CoaAccount> accounts,
+                                  FinancialReportsEnvironment::LedgerDone done, FinancialReportsEnvironment::Failed failed) {
+            const QString tenant = signedInTenantId();
+            m_ledgerJob->start(
+                [=](AppDatabase& db) {
+                    return ::loadLedgerTabs(db, tenant, period, accounts, [](const QString& key) { return kv::t(key); });
+                },
+                std::move(done), std::move(failed));
         };
     }
 
@@ -177,8 +223,12 @@ QWidget* FinancialReportsScreen::header()
     m_print = roundButton(ReportGlyph::Print, kv::t(QStringLiteral("print")), head);
     m_print->setObjectName(QStringLiteral("print"));
     connect(m_print, &QToolButton::clicked, this, [this] { _printReport(currency()); });
+    m_export = new ReportExportButton({}, head);
+    m_export->setObjectName(QStringLiteral("exportCsv"));
+    m_export->hide();
     top->addWidget(m_back);
     top->addWidget(title, 1);
+    top->addWidget(m_export);
     top->addWidget(m_print);
     column->addLayout(top);
 
@@ -256,6 +306,13 @@ void FinancialReportsScreen::_load(_FinancialReportsScreenState::LoadReason reas
         });
 }
 
+bool FinancialReportsScreen::printable() const
+{
+    if (m_state.showsProgress() || !m_state.loaded() || !financialTabPrints(m_state.tab()))
+        return false;
+    return !_FinancialReportsScreenState::isLedgerTab(m_state.tab()) || m_state.ledgerData();
+}
+
 StatementCurrency FinancialReportsScreen::currency() const
 {
     return statementCurrencyFor(currencyListProvider().get(), reportCurrencyIdProvider().get());
@@ -282,7 +339,7 @@ void FinancialReportsScreen::render()
 {
     if (canProfitLoss() != m_profitLossShown)
         rebuildTabs();
-    m_print->setEnabled(!m_state.showsProgress() && m_state.loaded() && financialTabPrints(m_state.tab()));
+    m_print->setEnabled(printable());
     if (m_state.showsProgress()) {
         m_body->setCurrentWidget(m_progress);
         return;
@@ -304,7 +361,7 @@ void FinancialReportsScreen::render()
 
 void FinancialReportsScreen::renderTabBody()
 {
-    m_print->setEnabled(!m_state.showsProgress() && m_state.loaded() && financialTabPrints(m_state.tab()));
+    m_print->setEnabled(printable());
     if (m_tabBody) {
         // The old body may be the sender of what caused this, so it goes later, hidden at once.
         m_tabBody->hide();
@@ -312,6 +369,8 @@ void FinancialReportsScreen::renderTabBody()
         m_tabBody->deleteLater();
     }
     m_tabBody = nullptr;
+    m_export->setAction({});
+    m_export->hide();
     if (!m_state.loaded())
         return;
     const StatementCurrency shown = currency();
@@ -328,19 +387,97 @@ void FinancialReportsScreen::renderTabBody()
     } else if (m_state.tab() == u"trial_balance") {
         body = new _TrialBalanceView(m_state.loaded()->book.trialBalance(tr), [shown](double amount) { return shown.number(amount); },
                                      shown.code, m_state.biz(), m_state.to(), now(), m_report);
+    } else if (m_state.ledgerData()) {
+        body = ledgerTabBody(shown);
     } else {
-        body = new ReportComingSoon(kv::t(QStringLiteral("financialReportComingSoon"),
-                                          QStringLiteral("This report is coming soon.")),
-                                    m_report);
+        body = ledgerWaitBody(m_state.ledgerError(), m_report, [this] {
+            loadLedgerTabs();
+            renderTabBody();
+        });
+        if (m_state.needsLedgerData() && !m_state.ledgerError())
+            QMetaObject::invokeMethod(this, [this] { loadLedgerTabs(); }, Qt::QueuedConnection);
     }
     body->setObjectName(QStringLiteral("tabBody_") + m_state.tab());
     m_tabHolder->addWidget(body);
     m_tabBody = body;
+    auto* ledger = qobject_cast<LedgerViewFrame*>(body);
+    m_export->setAction(ledger ? reportCsvExportAction(
+                                     this, ledger->model(), [ledger] { return ledger->hiddenColumns(); },
+                                     [ledger] { return std::optional<QList<int>>(ledger->displayOrder()); })
+                               : std::function<void()>{});
+    m_export->setVisible(ledger != nullptr);
+}
+
+void FinancialReportsScreen::loadLedgerTabs()
+{
+    if (!m_state.loaded() || m_state.ledgerData() || m_state.ledgerLoading())
+        return;
+    const int generation = m_state.beginLedgerLoad();
+    QPointer<FinancialReportsScreen> alive(this);
+    m_env.loadLedger(
+        m_state.loaded()->book.period, m_state.loaded()->book.accounts,
+        [alive, generation](LedgerTabsData data) {
+            if (!alive)
+                return;
+            alive->m_state.finishLedgerLoad(generation, std::move(data));
+            if (_FinancialReportsScreenState::isLedgerTab(alive->m_state.tab()))
+                alive->renderTabBody();
+        },
+        [alive, generation](const QString& error) {
+            if (!alive)
+                return;
+            alive->m_state.failLedgerLoad(generation, error);
+            if (_FinancialReportsScreenState::isLedgerTab(alive->m_state.tab()))
+                alive->renderTabBody();
+        });
+}
+
+QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
+{
+    const auto tr = [](const QString& key) { return kv::t(key); };
+    const auto money = [shown](double amount) { return shown.money(amount); };
+    // Each choice is stored and the tab drawn again from the held rows; an unchanged set of
+    // hidden columns (the chooser announces its stored set once shown) draws nothing.
+    const auto hiddenSetter = [this](QSet<QString> _FinancialReportsScreenState::*field) {
+        return [this, field](const QSet<QString>& hidden) {
+            if (m_state.*field == hidden)
+                return;
+            m_state.*field = hidden;
+            renderTabBody();
+        };
+    };
+    const auto choiceSetter = [this](std::optional<QString> _FinancialReportsScreenState::*field) {
+        return [this, field](std::optional<QString> value) {
+            m_state.*field = std::move(value);
+            renderTabBody();
+        };
+    };
+    if (m_state.tab() == u"general_ledger") {
+        return new _GeneralLedgerView(
+            m_state.loaded()->book.accounts, m_state._buildGeneralLedgerRows(), money, m_state.ledgerAccountFilter,
+            m_state.ledgerPartyTypeFilter, m_state.ledgerSideFilter,
+            choiceSetter(&_FinancialReportsScreenState::ledgerAccountFilter),
+            choiceSetter(&_FinancialReportsScreenState::ledgerPartyTypeFilter),
+            choiceSetter(&_FinancialReportsScreenState::ledgerSideFilter), m_state.ledgerAscending,
+            [this] {
+                m_state.flipLedgerDirection();
+                renderTabBody();
+            },
+            m_state.ledgerHidden, hiddenSetter(&_FinancialReportsScreenState::ledgerHidden), shown.factor, m_report);
+    }
+    if (m_state.tab() == u"expense_report") {
+        return new _ExpenseReportView(m_state.ledgerData()->sources.expenseTypes, m_state._buildExpenseRows(tr), money,
+                                      m_state.expenseTypeFilter, choiceSetter(&_FinancialReportsScreenState::expenseTypeFilter),
+                                      m_state.expenseHidden, hiddenSetter(&_FinancialReportsScreenState::expenseHidden),
+                                      shown.factor, m_report);
+    }
+    return new _FxGainLossView(m_state.buildFxGainLossRows(), money, m_state.fxHidden,
+                               hiddenSetter(&_FinancialReportsScreenState::fxHidden), shown.factor, m_report);
 }
 
 void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
 {
-    if (!m_state.loaded() || !financialTabPrints(m_state.tab()))
+    if (!printable())
         return;
     FinancialPrintInputs inputs;
     inputs.tab = m_state.tab();
@@ -348,6 +485,8 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
     inputs.currency = currency;
     inputs.from = m_state.from();
     inputs.to = m_state.to();
+    inputs.ledger = m_state.ledgerData();
+    inputs.choices = m_state.ledgerChoices();
     if (m_env.preview) {
         inputs.biz = m_state.loaded()->biz.withPeriod(inputs.from, inputs.to);
         m_env.preview(inputs);

@@ -16,6 +16,7 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class ReportDateFilter;
+class ReportExportButton;
 class ReportJob;
 class ReportTabPill;
 
@@ -30,6 +31,11 @@ struct FinancialReportsEnvironment {
     std::function<QDateTime()> clock;
     // Runs loadStatements off the interface thread; the default is a ReportJob of the screen.
     Load load;
+    using LedgerDone = std::function<void(LedgerTabsData)>;
+    // Reads the ledger-style tabs' data of a period off the interface thread; the default is a
+    // second ReportJob of the screen.
+    std::function<void(const StatementPeriod& period, std::vector<CoaAccount> accounts, LedgerDone done, Failed failed)>
+        loadLedger;
     std::function<std::optional<FiscalYear>()> workingYear;
     std::function<bool()> noReportingYear;
     // Opens the print preview of the selected tab; the default refetches and shows it.
@@ -47,6 +53,8 @@ public:
     QList<ReportTabPill*> tabPills() const { return m_pills; }
     QToolButton* backButton() const { return m_back; }
     QToolButton* printButton() const { return m_print; }
+    // Beside print on the ledger-style tabs: the shown table as CSV; without rows, disabled.
+    ReportExportButton* exportButton() const { return m_export; }
     QToolButton* refreshButton() const { return m_refresh; }
     QPushButton* retryButton() const { return m_retry; }
     ReportDateFilter* dateFilter() const { return m_dates; }
@@ -67,14 +75,19 @@ private:
     void rebuildTabs();
     void render();
     void renderTabBody();
+    QWidget* ledgerTabBody(const StatementCurrency& shown);
+    bool printable() const;
+    void loadLedgerTabs();
     QWidget* header();
     QDateTime now() const;
 
     FinancialReportsEnvironment m_env;
     _FinancialReportsScreenState m_state;
     ReportJob* m_job = nullptr;
+    ReportJob* m_ledgerJob = nullptr;
     QToolButton* m_back = nullptr;
     QToolButton* m_print = nullptr;
+    ReportExportButton* m_export = nullptr;
     QToolButton* m_refresh = nullptr;
     QPushButton* m_retry = nullptr;
     QHBoxLayout* m_tabRow = nullptr;

@@ -5,6 +5,7 @@
 #include "print/pdf_fonts.h"
 #include "print/balance_sheet_pdf.h"
 #include "print/profit_loss_pdf.h"
+#include "print/ledger_report_pdf.h"
 #include "print/trial_balance_pdf.h"
 
 #include <stdexcept>
@@ -134,6 +135,11 @@ void _FinancialReportsScreenState::finishLoad(LoadedStatements loaded)
 {
     m_partners.insert(periodKey(loaded.book.period.from, loaded.book.period.to), loaded.partners);
     m_loaded = std::move(loaded);
+    // The ledger-style tabs are read again for what was just loaded; one in flight is dropped.
+    m_ledger.reset();
+    m_ledgerLoading = false;
+    m_ledgerError.reset();
+    ++m_generation;
     m_loading = false;
     m_progress = false;
     m_error.reset();
@@ -162,9 +168,80 @@ std::optional<StatementBiz> _FinancialReportsScreenState::biz() const
     return m_loaded->biz.withPeriod(m_from, m_to);
 }
 
+std::vector<GeneralLedgerRow> generalLedgerRowsOf(const LedgerTabsData& data, const LedgerChoices& choices)
+{
+    return filterGeneralLedgerRows(data.ledger, {choices.accountId, choices.group, choices.journalType, choices.ascending});
+}
+
+std::vector<GeneralLedgerRow> generalLedgerRowsOf(const std::vector<CoaAccount>& accounts, const LedgerTabsData& data,
+                                                  const LedgerChoices& choices, const TranslateFunction& tr)
+{
+    const GeneralLedgerFilter filter{choices.accountId, choices.group, choices.journalType, choices.ascending};
+    return buildGeneralLedgerRows(accounts, data.sources.entries, data.sources.ledgerLines, data.period, filter, tr);
+}
+
+std::vector<ExpenseReportRow> expenseRowsOf(const LedgerTabsData& data, const LedgerChoices& choices,
+                                            const TranslateFunction& tr)
+{
+    return buildExpenseRows(data.sources.expenses, data.sources.expenseTypes, data.sources.partyNames, data.period,
+                            choices.expenseTypeId, tr);
+}
+
+LedgerChoices _FinancialReportsScreenState::ledgerChoices() const
+{
+    return {ledgerAccountFilter, ledgerPartyTypeFilter, ledgerSideFilter, ledgerAscending, expenseTypeFilter};
+}
+
+bool _FinancialReportsScreenState::isLedgerTab(const QString& tabId)
+{
+    return tabId == u"general_ledger" || tabId == u"expense_report" || tabId == u"fx_gain_loss";
+}
+
+int _FinancialReportsScreenState::beginLedgerLoad()
+{
+    m_ledgerLoading = true;
+    m_ledgerError.reset();
+    return m_generation;
+}
+
+void _FinancialReportsScreenState::finishLedgerLoad(int generation, LedgerTabsData data)
+{
+    if (generation != m_generation)
+        return;
+    m_ledger = std::make_shared<const LedgerTabsData>(std::move(data));
+    m_ledgerLoading = false;
+}
+
+void _FinancialReportsScreenState::failLedgerLoad(int generation, const QString& error)
+{
+    if (generation != m_generation)
+        return;
+    m_ledgerLoading = false;
+    m_ledgerError = error;
+}
+
+std::vector<GeneralLedgerRow> _FinancialReportsScreenState::_buildGeneralLedgerRows() const
+{
+    return m_ledger ? generalLedgerRowsOf(*m_ledger, ledgerChoices()) : std::vector<GeneralLedgerRow>{};
+}
+
+std::vector<ExpenseReportRow> _FinancialReportsScreenState::_buildExpenseRows(const TranslateFunction& tr) const
+{
+    return m_ledger ? expenseRowsOf(*m_ledger, ledgerChoices(), tr) : std::vector<ExpenseReportRow>{};
+}
+
+std::vector<FxGainLossRow> _FinancialReportsScreenState::buildFxGainLossRows() const
+{
+    return m_ledger ? m_ledger->fx : std::vector<FxGainLossRow>{};
+}
+
 bool financialTabPrints(const QString& tabId)
 {
-    return tabId == u"trial_balance" || tabId == u"balance_sheet" || tabId == u"profit_loss";
+    for (const FinancialReportTab& tab : _FinancialReportsScreenState::allTabs()) {
+        if (tab.id == tabId)
+            return true;
+    }
+    return false;
 }
 
 QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
@@ -179,7 +256,24 @@ QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QSt
     const StatementCurrency currency = inputs.currency;
     const auto number = [currency](double amount) { return currency.number(amount); };
     pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    if (inputs.tab == u"balance_sheet")
+    const auto money = [currency](double amount) { return currency.money(amount); };
+    const TranslateFunction translate = [tr](const QString& key) { return tr(key); };
+    const QColor grid(0xE5, 0xE7, 0xEB);
+    if (_FinancialReportsScreenState::isLedgerTab(inputs.tab)) {
+        if (!inputs.ledger)
+            throw std::invalid_argument("The report is still being read");
+        const QList<ReportMetaLine> meta = statementFilterLines(inputs.from, inputs.to, currency, translate);
+        if (inputs.tab == u"general_ledger")
+            buildGeneralLedgerPdf(document, theme, generalLedgerRowsOf(inputs.book.accounts, *inputs.ledger, inputs.choices, translate),
+                                  money, meta, grid, format, tr, inputs.biz.letterhead, rtl, now);
+        else if (inputs.tab == u"expense_report")
+            buildExpenseReportPdf(document, theme, expenseRowsOf(*inputs.ledger, inputs.choices, translate), money,
+                                  meta, grid, format, tr, inputs.biz.letterhead, rtl, now);
+        else
+            // Its own table: the exchange rows, not the trial balance.
+            buildFxGainLossPdf(document, theme, inputs.ledger->fx, money, meta, grid, format, tr,
+                               inputs.biz.letterhead, rtl, now);
+    } else if (inputs.tab == u"balance_sheet")
         _buildBalanceSheetPdf(document, theme, inputs.book.accounts, inputs.book.positionTotals(), number, biz, inputs.partners,
                               inputs.to, currency.code, format, tr, inputs.book.equity(), rtl, now);
     else if (inputs.tab == u"profit_loss")

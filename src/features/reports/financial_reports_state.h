@@ -1,8 +1,10 @@
 #pragma once
 
+#include "domain/accounting/fx_gain_loss.h"
 #include "domain/reports/fiscal_year_range_latch.h"
 #include "domain/reports/report_model.h"
 #include "base/page_format.h"
+#include "features/reports/ledger_tabs_state.h"
 #include "features/reports/statements_state.h"
 
 #include <QDateTime>
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -47,6 +50,23 @@ QList<ReportMetaLine> statementFilterLines(const std::optional<QDateTime>& from,
                                            const StatementCurrency& currency,
                                            const std::function<QString(const QString&)>& tr);
 
+// The choices of the ledger-style tabs, as the screen holds them; none means all.
+struct LedgerChoices {
+    std::optional<QString> accountId;
+    std::optional<QString> group;
+    std::optional<QString> journalType; // "debit" or "credit"
+    bool ascending = true;
+    std::optional<QString> expenseTypeId;
+};
+
+// The rows of the ledger-style tabs from what was read for the period, without a query.
+std::vector<GeneralLedgerRow> generalLedgerRowsOf(const LedgerTabsData& data, const LedgerChoices& choices);
+// The same built again, with the labels of tr (the print language's).
+std::vector<GeneralLedgerRow> generalLedgerRowsOf(const std::vector<CoaAccount>& accounts, const LedgerTabsData& data,
+                                                  const LedgerChoices& choices, const TranslateFunction& tr);
+std::vector<ExpenseReportRow> expenseRowsOf(const LedgerTabsData& data, const LedgerChoices& choices,
+                                            const TranslateFunction& tr);
+
 // What a print of the financial reports takes at the time of the tap.
 struct FinancialPrintInputs {
     QString tab;
@@ -56,9 +76,11 @@ struct FinancialPrintInputs {
     StatementCurrency currency;
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
+    std::shared_ptr<const LedgerTabsData> ledger; // the ledger-style tabs' rows, when shown
+    LedgerChoices choices;
 };
 
-// Tabs that print a document of their own; the others are not built yet and print nothing.
+// Tabs that print a document of their own.
 bool financialTabPrints(const QString& tabId);
 
 // The document of the tab in the print language on the format; now is the print time.
@@ -106,6 +128,25 @@ public:
     // The business facts for the chosen period; none before the first load.
     std::optional<StatementBiz> biz() const;
 
+    static bool isLedgerTab(const QString& tabId);
+    // The ledger-style tabs' data of the loaded period: read once one of them is shown, dropped
+    // with every new load. Each ledger load carries the generation it was started in.
+    const std::shared_ptr<const LedgerTabsData>& ledgerData() const { return m_ledger; }
+    bool needsLedgerData() const { return m_loaded && !m_ledger && !m_ledgerLoading && isLedgerTab(m_tab); }
+    bool ledgerLoading() const { return m_ledgerLoading; }
+    int beginLedgerLoad();
+    void finishLedgerLoad(int generation, LedgerTabsData data);
+    void failLedgerLoad(int generation, const QString& error);
+    const std::optional<QString>& ledgerError() const { return m_ledgerError; }
+
+    // The held rows of the ledger-style tabs under the current choices; empty before they are read.
+    std::vector<GeneralLedgerRow> _buildGeneralLedgerRows() const;
+    std::vector<ExpenseReportRow> _buildExpenseRows(const TranslateFunction& tr) const;
+    std::vector<FxGainLossRow> buildFxGainLossRows() const;
+    LedgerChoices ledgerChoices() const;
+    // The direction toggle of the general ledger.
+    void flipLedgerDirection() { ledgerAscending = !ledgerAscending; }
+
     QSet<QString> fxHidden;
     QSet<QString> ledgerHidden;
     QSet<QString> expenseHidden;
@@ -125,4 +166,8 @@ private:
     std::optional<QString> m_error;
     std::optional<LoadedStatements> m_loaded;
     QHash<QString, PdfPartnerData> m_partners; // by period
+    std::shared_ptr<const LedgerTabsData> m_ledger;
+    bool m_ledgerLoading = false;
+    int m_generation = 0;
+    std::optional<QString> m_ledgerError;
 };

@@ -1,5 +1,6 @@
 #include "features/reports/reports_screens.h"
 
+#include "features/reports/ar_ap_reports_screen.h"
 #include "features/reports/financial_reports_screen.h"
 #include "features/reports/reports_hub_screen.h"
 #include "platform/router/router.h"
@@ -12,4 +13,8 @@ void registerReportsScreens()
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
     registerScreen(QStringLiteral("FinancialReportsScreen"),
                    [](const RouteMatch&) -> QWidget* { return new FinancialReportsScreen; });
+    // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
+    registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {
+        return new ArApReportsScreen(match.arguments.value(QStringLiteral("payables")).toBool());
+    });
 }

@@ -119,10 +119,7 @@ ApiClient::ApiClient(const QUrl& serverAddress, CredentialStore& credentials, Bu
 {
     if (!isAllowedServerAddress(serverAddress))
         throw std::invalid_argument("The cloud service address must use https.");
-    QString address = serverAddress.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    m_baseUrl = address + QLatin1String(basePath);
+    m_baseUrl = baseUrlFor(serverAddress);
     if (!m_network) {
         m_network = new QNetworkAccessManager;
         m_ownsNetwork = true;
@@ -133,6 +130,14 @@ ApiClient::~ApiClient()
 {
     if (m_ownsNetwork)
         m_network->deleteLater();
+}
+
+QString ApiClient::baseUrlFor(const QUrl& address)
+{
+    QString origin = address.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    while (origin.endsWith(QLatin1Char('/')))
+        origin.chop(1);
+    return origin + QLatin1String(basePath);
 }
 
 QString deviceKeyCredentialName(const QString& businessId)

@@ -49,6 +49,8 @@ public:
     ApiClient& operator=(const ApiClient&) = delete;
 
     static bool isAllowedServerAddress(const QUrl& address);
+    // The scheme and host of address followed by basePath, without a trailing slash.
+    static QString baseUrlFor(const QUrl& address);
 
     QString baseUrl() const { return m_baseUrl; }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }

@@ -135,34 +135,55 @@ std::optional<QString> BackupService::createBackup(const std::optional<AccountMe
     if (!QFile::exists(meta->dbPath))
         return std::nullopt;
     try {
-        const QString folder = backupsDirFor(*meta);
-        if (!QDir().mkpath(folder))
-            throw std::runtime_error(("cannot create " + folder).toStdString());
-        claimFolder(folder, *meta);
-        const QString base = backupBaseName(*meta);
-        const QString fileName = base + QStringLiteral(" (%1).db").arg(nextIndex(folder, base));
-        const QString target = pathInsideFolder(folder, fileName);
-        // Written under a working name first, so a half-written copy never carries a number.
-        const QString working = target + QStringLiteral(".part");
-        QFile::remove(working);
         const QString key = db->keyHex();
-        try {
+        return writeBackup(*meta, key, [&](const QString& working) {
             db->call([&](AppDatabase&) { onlineBackup(db->connection(), working, key); });
-            proveBackup(working, key);
-            if (!QFile::rename(working, target))
-                throw std::runtime_error(("cannot name the copy " + target).toStdString());
-        } catch (...) {
-            QFile::remove(working);
-            for (const QString& side : databaseSideFiles(working))
-                QFile::remove(side);
-            throw;
-        }
-        logDebug(kTag, "Backup written: " + target);
-        return target;
+        });
     } catch (const std::exception& error) {
         logWarning(kTag, "Backup failed for " + meta->name + ": " + QString::fromUtf8(error.what()));
         return std::nullopt;
     }
+}
+
+QString BackupService::backupCommittedState(const AccountMeta& meta, const QString& keyHex)
+{
+    if (meta.isRemote() || meta.dbPath.isEmpty() || !QFile::exists(meta.dbPath))
+        throw std::runtime_error("the business has no local file to back up");
+    return writeBackup(meta, keyHex, [&](const QString& working) {
+        // A reader of its own: the business's connection may be inside a write transaction,
+        // which the engine's backup cannot read from.
+        auto reader = SqliteExecutor::openEncrypted(meta.dbPath, keyHex);
+        onlineBackup(*reader, working, keyHex);
+        reader->close();
+    });
+}
+
+QString BackupService::writeBackup(const AccountMeta& meta, const QString& keyHex,
+                                   const std::function<void(const QString& working)>& copy)
+{
+    const QString folder = backupsDirFor(meta);
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(("cannot create " + folder).toStdString());
+    claimFolder(folder, meta);
+    const QString base = backupBaseName(meta);
+    const QString fileName = base + QStringLiteral(" (%1).db").arg(nextIndex(folder, base));
+    const QString target = pathInsideFolder(folder, fileName);
+    // Written under a working name first, so a half-written copy never carries a number.
+    const QString working = target + QStringLiteral(".part");
+    QFile::remove(working);
+    try {
+        copy(working);
+        proveBackup(working, keyHex);
+        if (!QFile::rename(working, target))
+            throw std::runtime_error(("cannot name the copy " + target).toStdString());
+    } catch (...) {
+        QFile::remove(working);
+        for (const QString& side : databaseSideFiles(working))
+            QFile::remove(side);
+        throw;
+    }
+    logDebug(kTag, "Backup written: " + target);
+    return target;
 }
 
 QList<BackupInfo> BackupService::list(const AccountMeta& meta) const

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class BusinessDatabase;
@@ -44,6 +45,11 @@ public:
 
     // Waits for the copy; nothing when no local business is given, or the copy failed (logged).
     std::optional<QString> createBackup(const std::optional<AccountMeta>& meta, BusinessDatabase* db);
+    // The same copy read through a connection of its own, so it can be taken while the
+    // business's connection holds a write transaction (the sync apply before a pulled wipe):
+    // it holds what was last committed. Gives the written file; throws when it was not
+    // written and proved.
+    QString backupCommittedState(const AccountMeta& meta, const QString& keyHex);
     QList<BackupInfo> list(const AccountMeta& meta) const;
     // The business must be closed. The copy is written beside the file, the old -wal and -shm
     // are set aside, and one rename puts the copy in place: a stop at any step leaves either
@@ -53,6 +59,8 @@ public:
     static QString formatBytes(qint64 bytes);
 
 private:
+    QString writeBackup(const AccountMeta& meta, const QString& keyHex,
+                        const std::function<void(const QString& working)>& copy);
     static constexpr const char* ownerFileName = ".kestrovan-business";
     static QString ownerId(const AccountMeta& meta);
     static QString ownerTag(const AccountMeta& meta);

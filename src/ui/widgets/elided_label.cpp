@@ -77,7 +77,10 @@ void ElidedLabel::elide()
     followLayoutDirection();
     // Until it is laid out on screen the label has no width of its own to keep to.
     const int room = contentsRect().width() - 2 * margin();
-    const QString shown = isVisible() && room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full;
+    // A text as wide as the room is shown whole: the eliding measure rounds a fraction of a
+    // pixel up and would cut the text the size hint made room for.
+    const bool cut = isVisible() && room > 0 && fontMetrics().horizontalAdvance(m_full) > room;
+    const QString shown = cut ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full;
     if (shown != QLabel::text())
         QLabel::setText(shown);
 }

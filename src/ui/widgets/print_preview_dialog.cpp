@@ -25,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -185,8 +186,14 @@ void PrintPreviewDialog::buildHeader(const QIcon& icon, const QString& title)
     if (m_scale)
         m_controlsLayout->addWidget(m_scale);
     m_controlsLayout->addWidget(m_marginButton);
-    if (m_language)
+    if (m_language) {
+        if (!m_options.languageLabel.isEmpty()) {
+            auto* caption = new QLabel(m_options.languageLabel, m_controls);
+            caption->setObjectName(QStringLiteral("languageLabel"));
+            m_controlsLayout->addWidget(caption);
+        }
         m_controlsLayout->addWidget(m_language);
+    }
     m_controlsLayout->addWidget(shareButton);
     m_controlsLayout->addWidget(m_format);
     m_controlsLayout->addWidget(m_orientation);
@@ -263,6 +270,12 @@ void PrintPreviewDialog::optionsChanged()
     refreshControls();
     if (key == m_key)
         return;
+    // Another language starts the document afresh, portrait.
+    if (key.language != m_key.language && m_landscape) {
+        const QSignalBlocker quiet(m_orientation);
+        m_orientation->setChecked(false);
+        m_landscape = false;
+    }
     m_key = key;
     showFormat(m_state.initialFormat());
 }
@@ -343,8 +356,9 @@ QString PrintPreviewDialog::share()
             m_shareHandler(m_shareText, path);
         return path;
     } catch (const std::exception& error) {
+        const QString text = QString::fromUtf8(error.what());
         if (isVisible())
-            AppNotify::error(QStringLiteral("Could not share: ") + QString::fromUtf8(error.what()));
+            AppNotify::error(m_options.shareFailureText ? m_options.shareFailureText(text) : QStringLiteral("Could not share: ") + text);
         return {};
     }
 }

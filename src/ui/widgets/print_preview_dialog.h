@@ -29,6 +29,11 @@ struct PrintPreviewOptions {
     // Stands for the caller's options; when it changes the preview is rendered anew.
     std::function<QVariant()> previewState;
     NamedPageFormats pageFormats = defaultPageFormats();
+    // The message of a share that failed, given the error's text; "Could not share: " and the
+    // text when absent.
+    std::function<QString(const QString& error)> shareFailureText;
+    // A caption before the language choice, when the choice is shown; none when empty.
+    QString languageLabel;
 };
 
 // What the dialog reads of the application: the open file, the interface language, the tenant.
@@ -52,6 +57,7 @@ public:
     const PrintPreviewState& state() const { return m_state; }
     int renderCount() const { return m_renderCount; }
     const PageFormat& shownFormat() const { return m_shown; }
+    bool isLandscape() const { return m_landscape; }
     const QByteArray& pdfBytes() const { return m_bytes; }
     QPdfDocument* document() const { return m_document; }
     bool headerIsNarrow() const { return m_narrow; }

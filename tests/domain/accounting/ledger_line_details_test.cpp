@@ -342,6 +342,9 @@ TEST(LedgerTexts, QuantityWithUnit)
         {QStringLiteral("  pcs "), 3, QStringLiteral("3 pcs")},  {std::nullopt, 2.5, QStringLiteral("2.50")},
         {QString(), 1, QStringLiteral("1")},                     {QStringLiteral("kg"), 0.333, QStringLiteral("0.33 kg")},
         {QStringLiteral(" "), -2, QStringLiteral("-2")},         {QStringLiteral("m"), 1234567, QStringLiteral("1234567 m")},
+        // A typed half cent rounds up as written, and a dust of minus is no "-0.00".
+        {QStringLiteral("kg"), 1.005, QStringLiteral("1.01 kg")}, {std::nullopt, -0.001, QStringLiteral("0.00")},
+        {std::nullopt, -2.5, QStringLiteral("-2.50")},           {std::nullopt, -0.0, QStringLiteral("0")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qtyWithUnit(c.unit, c.qty), c.expected) << c.qty;

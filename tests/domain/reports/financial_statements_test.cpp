@@ -466,6 +466,45 @@ TEST(FinancialStatements, GeneralLedgerRowsFollowNameCodeDateAndNumberOnARandomB
     }
 }
 
+TEST(FinancialStatements, TheHeldLedgerFilteredAgreesWithBuildingTheRowsAgain)
+{
+    order = 0;
+    const std::vector<CoaAccount> chart{account("a", "1000", "Cash", "asset"),     account("e", "1200-1", "Karim", "asset"),
+                                        account("f", "2000-1", "karim", "liability"), account("g", "3000-1", "Owner", "equity"),
+                                        account("h", "1200-2", "Cash", "asset"),   account("s", "4000", "Sales", "income")};
+    std::vector<JournalEntry> entries;
+    std::vector<JournalLine> lines;
+    const unsigned seed = 29;
+    std::srand(seed);
+    for (int i = 0; i < 200; ++i) {
+        const QString id = QStringLiteral("%1-%2").arg(std::rand() % 1000, 3, 10, QChar(u'0')).arg(i);
+        entries.push_back(entry(id, at(2025, 1 + std::rand() % 3, 1 + std::rand() % 9, std::rand() % 2)));
+        for (int k = 0; k < 3; ++k)
+            lines.push_back(line(id, chart[size_t(std::rand()) % chart.size()].id, double(std::rand() % 3 ? std::rand() % 50 : 0),
+                                 double(std::rand() % 3 ? std::rand() % 50 : 0)));
+    }
+    const TranslateFunction tr = [](const QString& key) { return key; };
+    const StatementPeriod period{at(2025, 2, 1), at(2025, 3, 5)};
+    const GeneralLedgerBook held = buildGeneralLedgerBook(chart, entries, lines, period, tr);
+    std::vector<GeneralLedgerFilter> filters;
+    for (const std::optional<QString>& account : {std::optional<QString>(), std::optional<QString>(QStringLiteral("e"))})
+        for (const std::optional<QString>& group : {std::optional<QString>(), std::optional<QString>(QStringLiteral("customer"))})
+            for (const std::optional<QString>& side :
+                 {std::optional<QString>(), std::optional<QString>(QStringLiteral("debit")), std::optional<QString>(QStringLiteral("credit"))})
+                for (const bool ascending : {true, false})
+                    filters.push_back({account, group, side, ascending});
+    for (const GeneralLedgerFilter& filter : filters) {
+        const std::vector<GeneralLedgerRow> fresh = buildGeneralLedgerRows(chart, entries, lines, period, filter, tr);
+        const std::vector<GeneralLedgerRow> fromHeld = filterGeneralLedgerRows(held, filter);
+        ASSERT_EQ(fromHeld.size(), fresh.size()) << "seed " << seed;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(fromHeld[i].journalNo, fresh[i].journalNo) << "seed " << seed << " row " << i;
+            EXPECT_EQ(fromHeld[i].accountCode, fresh[i].accountCode) << "seed " << seed << " row " << i;
+            EXPECT_DOUBLE_EQ(fromHeld[i].runningBalance, fresh[i].runningBalance) << "seed " << seed << " row " << i;
+        }
+    }
+}
+
 TEST(FinancialStatements, ExpenseRowsNameThePayerAndFallBackToDashes)
 {
     ExpenseType fuel;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -297,6 +298,30 @@ TEST_F(CoaJournalScreenTest, TheDetailsShowTheLinesAndTheBalanceCheck)
     line(QStringLiteral("0123456789abcdef"), QStringLiteral("sales"), 0, 0.02);
     EXPECT_EQ(text(dialog, QStringLiteral("detailsStatus")), QStringLiteral("✓ Balanced"));
     EXPECT_EQ(text(dialog, QStringLiteral("detailsCredit")), QStringLiteral("AFN100.00"));
+}
+
+TEST_F(CoaJournalScreenTest, APressBesideTheDetailsOrTheirCloseButtonClosesThem)
+{
+    posting(QStringLiteral("je-1"), at(2026, 1, 1), QStringLiteral("cash"), QStringLiteral("sales"), 10);
+    auto screen = open();
+    for (const bool beside : {true, false}) {
+        QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("journalRow")), Qt::LeftButton);
+        QPointer<QDialog> dialog = screen->detailsDialog();
+        ASSERT_TRUE(dialog) << beside;
+        EXPECT_TRUE(dialog->isVisible()) << beside;
+        QWidget* barrier = screen->findChild<QWidget*>(QStringLiteral("dialogBarrier"));
+        ASSERT_TRUE(barrier) << beside;
+        EXPECT_EQ(barrier->geometry(), screen->rect()) << beside;
+        if (beside)
+            QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            dialog->findChild<QPushButton*>(QStringLiteral("detailsClose"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(dialog) << beside;
+        EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("dialogBarrier"))) << beside;
+    }
+    // The list below is as it was.
+    EXPECT_EQ(screen->findChildren<QWidget*>(QStringLiteral("journalRow")).size(), 1);
 }
 
 TEST_F(CoaJournalScreenTest, DatesFilterTheListAndANarrowScreenScrollsTheTableSideways)

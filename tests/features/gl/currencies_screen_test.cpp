@@ -7,7 +7,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QWidgetAction>
 
 namespace {
 
@@ -209,6 +213,64 @@ TEST_F(CurrenciesTest, RowsOpenOnlyWithTheEditOrDeleteRight)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1]->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(rows[1]->findChild<QLabel*>(QStringLiteral("firstRateCell"))->text(), QStringLiteral("70.0"));
+}
+
+TEST_F(CurrenciesTest, ThePickersShowTheChosenCodeAndOfferEveryCurrencyButTheOther)
+{
+    add(QStringLiteral("afn"), QStringLiteral("AFN"), 1, true);
+    add(QStringLiteral("usd"), QStringLiteral("USD"), 70);
+    auto nameless = CurrenciesCompanion::insert(QStringLiteral("eur"), tenant, QStringLiteral("EUR"), QStringLiteral("€"), QString());
+    nameless.exchangeRate = 75;
+    db().currencies().insert(nameless);
+    CurrenciesScreen screen(env());
+    screen.resize(600, 500);
+    screen.show();
+    QApplication::processEvents();
+    const auto picker = [&](bool first) {
+        return screen.findChild<QToolButton*>(first ? QStringLiteral("firstCurrencyPicker") : QStringLiteral("secondCurrencyPicker"));
+    };
+    const auto offered = [&](bool first) {
+        QStringList names;
+        if (QMenu* menu = picker(first)->menu())
+            for (QAction* action : menu->actions())
+                names << action->text();
+        return names;
+    };
+    ASSERT_TRUE(picker(true) && picker(false));
+    EXPECT_TRUE(picker(true)->text().startsWith(QStringLiteral("AFN")));
+    EXPECT_TRUE(picker(false)->text().startsWith(QStringLiteral("USD")));
+    // Each menu leaves out the other's currency; a currency without a name shows its code.
+    EXPECT_EQ(offered(true), (QStringList{"Name AFN", "EUR"}));
+    EXPECT_EQ(offered(false), (QStringList{"Name USD", "EUR"}));
+    EXPECT_EQ(picker(true)->y(), picker(false)->y());
+
+    // Choosing follows at once in the pickers and the rate cells.
+    QMenu* menu = picker(true)->menu();
+    menu->popup(picker(true)->mapToGlobal(QPoint()));
+    auto* euro = qobject_cast<QWidgetAction*>(menu->actions().at(1));
+    ASSERT_TRUE(euro && euro->defaultWidget());
+    QTest::mouseClick(euro->defaultWidget(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(picker(true)->text().startsWith(QStringLiteral("EUR")));
+    EXPECT_EQ(offered(false), (QStringList{"Name AFN", "Name USD"}));
+    const auto rows = screen.findChildren<QWidget*>(QStringLiteral("currencyRow"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1]->findChild<QLabel*>(QStringLiteral("firstRateCell"))->text(), QStringLiteral("0.93333333"));
+    EXPECT_EQ(rows[1]->findChild<QLabel*>(QStringLiteral("secondRateCell"))->text(), QStringLiteral("1.0"));
+
+    // Narrow, one under the other.
+    screen.resize(360, 500);
+    QApplication::processEvents();
+    EXPECT_GT(picker(false)->y(), picker(true)->y());
+
+    // One currency: both show it and neither offers anything.
+    db().currencies().deleteByKey(QStringLiteral("usd"));
+    db().currencies().deleteByKey(QStringLiteral("eur"));
+    QApplication::processEvents();
+    EXPECT_TRUE(picker(true)->text().startsWith(QStringLiteral("AFN")));
+    EXPECT_TRUE(picker(false)->text().startsWith(QStringLiteral("AFN")));
+    EXPECT_TRUE(offered(true).isEmpty());
+    EXPECT_TRUE(offered(false).isEmpty());
 }
 
 } // namespace

@@ -20,8 +20,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <tuple>
@@ -171,6 +174,8 @@ int main(int argc, char** argv)
                 journal.showDetails(rows.front().entry);
             if (QDialog* dialog = journal.detailsDialog())
                 save(*dialog, folder, QStringLiteral("journal_details_%1.png").arg(code));
+            // The list under its dim, which a press closes the details through.
+            save(journal, folder, QStringLiteral("journal_details_dim_%1.png").arg(code));
         }
         {
             FiscalYearScreen hub(env);
@@ -179,12 +184,30 @@ int main(int argc, char** argv)
             CurrenciesScreen currencies(env);
             currencies.resize(700, 520);
             save(currencies, folder, QStringLiteral("currencies_%1.png").arg(code));
+            if (auto* picker = currencies.findChild<QToolButton*>(QStringLiteral("firstCurrencyPicker")); picker && picker->menu()) {
+                picker->menu()->popup(picker->mapToGlobal(QPoint(0, picker->height())));
+                save(*picker->menu(), folder, QStringLiteral("currencies_menu_%1.png").arg(code));
+                picker->menu()->hide();
+            }
             FiscalYearScreen narrow(env);
             narrow.resize(760, 420);
             save(narrow, folder, QStringLiteral("fiscal_years_narrow_%1.png").arg(code));
             narrow.openForm();
             if (QDialog* form = narrow.formDialog())
                 save(*form, folder, QStringLiteral("fiscal_form_%1.png").arg(code));
+            if (QDialog* form = narrow.formDialog())
+                form->reject();
+            // The closing-moment dialog waits for an answer: draw it once it is up, then cancel.
+            QTimer::singleShot(0, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (top->objectName() == QLatin1String("closeAtDialog") && top->isVisible()) {
+                        save(*top, folder, QStringLiteral("fiscal_close_at_%1.png").arg(code));
+                        static_cast<QDialog*>(top)->reject();
+                    }
+                }
+            });
+            if (const auto current = db->fiscalYears().findByKey(QStringLiteral("fy-c")))
+                narrow.confirmClose(*current);
         }
     }
     return 0;

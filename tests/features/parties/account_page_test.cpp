@@ -13,15 +13,6 @@
 
 class AccountPageTest : public PartiesFileTest {
 protected:
-    QString add(const QString& id, const QString& type, const QString& name, std::function<void(AccountsCompanion&)> more = {})
-    {
-        auto row = AccountsCompanion::insert(id, tenant, type, name);
-        if (more)
-            more(row);
-        db().accounts().insert(row);
-        return id;
-    }
-
     std::unique_ptr<AccountDetailScreen> page(const QString& type, const QString& id)
     {
         AccountDetailScreen::Hooks hooks;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -89,6 +90,16 @@ protected:
     {
         const QString id = QStringLiteral("acc-") + type + QLatin1Char('-') + name;
         db().accounts().insert(AccountsCompanion::insert(id, owner.isEmpty() ? tenant : owner, type, name));
+        return id;
+    }
+
+    // An account of the tenant under the given id, with whatever more the test sets.
+    QString add(const QString& id, const QString& type, const QString& name, std::function<void(AccountsCompanion&)> more = {})
+    {
+        auto row = AccountsCompanion::insert(id, tenant, type, name);
+        if (more)
+            more(row);
+        db().accounts().insert(row);
         return id;
     }
 

@@ -38,16 +38,6 @@ PermissionMap withoutProfitLoss()
     return map;
 }
 
-FiscalYear year2025()
-{
-    FiscalYear year;
-    year.id = QStringLiteral("fy25");
-    year.name = QStringLiteral("2025");
-    year.startDate = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
-    year.endDate = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
-    return year;
-}
-
 QString labelText(const QWidget* root, const char* name)
 {
     const auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
@@ -276,8 +266,6 @@ TEST_F(FinancialReportsScreenTest, TheStatementTabsPrintAndTakeThePeriodAndCurre
         EXPECT_TRUE(pdf.compactText(0).contains(c.title)) << qPrintable(c.tab);
         EXPECT_TRUE(pdf.compactTextOfAll().contains(c.figure)) << qPrintable(c.tab);
     }
-    printed[0].tab = QStringLiteral("fx_gain_loss");
-    EXPECT_THROW(financialReportDocument(printed[0], QStringLiteral("en"), a4, reportClock()), std::invalid_argument);
 }
 
 TEST_F(FinancialReportsScreenTest, WithoutAWorkingYearTheNoticeTakesTheBody)

@@ -1,6 +1,7 @@
 // Draws the financial reports screen on its trial balance tab and the three statements in
 // English and Dari, light and dark, and renders the printed statements' pages, into the folder given as the first
-// argument (default /tmp/shots-financial), for a look by eye.
+// argument (default /tmp/shots-financial), for a look by eye; then the general ledger, expense and exchange tabs
+// over a small sample book and their prints, in English and Dari.
 #include "support/screenshot_language.h"
 
 #include "base/localization/translate.h"
@@ -15,13 +16,16 @@
 #include "features/reports/trial_balance_view.h"
 #include "print/balance_sheet_pdf.h"
 #include "print/profit_loss_pdf.h"
+#include "base/localization/builtin_catalogue.h"
 #include "session/permission_state.h"
+#include "session/translation_cache.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/report_print_preview.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -112,6 +116,111 @@ SheetSample sheetSample(int extraAccounts)
     sample.partners.withdrawals = {{12000, QStringLiteral("Ahmad Zai")}, {8000, QStringLiteral("Bashir Noori")}};
     sample.partners.totalDistributed = 50000;
     sample.partners.distributions = {{30000, QStringLiteral("Ahmad Zai"), 60}, {20000, QStringLiteral("Bashir Noori"), 40}};
+    return sample;
+}
+
+CoaAccount account(const char* id, const char* code, const char* name, const char* nature)
+{
+    CoaAccount a;
+    a.id = QString::fromLatin1(id);
+    a.accountCode = QString::fromLatin1(code);
+    a.nameEn = QString::fromLatin1(name);
+    a.accountNature = QString::fromLatin1(nature);
+    return a;
+}
+
+// The sample's statements and the rows of its ledger-style tabs.
+struct LedgerSample {
+    LoadedStatements loaded;
+    LedgerTabsData ledger;
+};
+
+LedgerSample sampleBook()
+{
+    LoadedStatements loaded;
+    loaded.book.period = {QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 12, 31), QTime(0, 0))};
+    loaded.book.accounts = {account("cash", "1000", "Cash", "debit"),
+                            account("bank", "1100", "Azizi Bank", "debit"),
+                            account("c1", "1200-1", "Ahmad Karimi", "debit"),
+                            account("c2", "1200-2", "Zarghona Store", "debit"),
+                            account("v1", "2000-1", "Herat Wholesale", "credit"),
+                            account("sales", "4000", "Sales", "credit"),
+                            account("fx", "4300", "Exchange Gain/Loss", "credit")};
+    LedgerSources s;
+    int n = 0;
+    const auto post
+        = [&](const QDate& day, const char* debit, const char* credit, double amount, const char* type, const char* text) {
+              JournalEntry entry;
+              entry.id = QStringLiteral("je%1a7f3c2d9b1e4").arg(++n, 3, 10, QLatin1Char('0'));
+              entry.entryDate = QDateTime(day, QTime(10, 0));
+              entry.referenceType = type ? std::optional<QString>(QString::fromLatin1(type)) : std::nullopt;
+              entry.referenceId = QStringLiteral("INV-%1").arg(1000 + n);
+              entry.description = QString::fromLatin1(text);
+              s.entries.push_back(entry);
+              JournalLine d;
+              d.id = entry.id + QStringLiteral("d");
+              d.journalEntryId = entry.id;
+              d.coaAccountId = QString::fromLatin1(debit);
+              d.debit = amount;
+              JournalLine c = d;
+              c.id = entry.id + QStringLiteral("c");
+              c.coaAccountId = QString::fromLatin1(credit);
+              c.debit = 0;
+              c.credit = amount;
+              for (const JournalLine& line : {d, c}) {
+                  s.ledgerLines.push_back(line);
+                  if (QString::fromLatin1(debit) == u"fx" || QString::fromLatin1(credit) == u"fx")
+                      s.exchangeLines.push_back(line);
+              }
+          };
+    for (int i = 0; i < 9; ++i) {
+        post(QDate(2025, 1, 5 + i * 3), i % 2 ? "c1" : "c2", "sales", 1250.0 * (i + 1), "sales_invoice", "Sale of goods");
+        post(QDate(2025, 1, 6 + i * 3), "cash", i % 2 ? "c1" : "c2", 800.0 * (i + 1), "customer_payment", "Payment received");
+    }
+    post(QDate(2025, 2, 10), "sales", "v1", 45000, "purchase_invoice", "Purchase of stock");
+    post(QDate(2025, 2, 20), "v1", "bank", 30000, "vendor_payment", "Paid by bank");
+    post(QDate(2025, 3, 1), "bank", "fx", 1250.5, "exchange_journal",
+         "Reference# 8F2A1C3D - Journal Voucher (JV) Gain from USD to AFN");
+    post(QDate(2025, 3, 4), "fx", "cash", 430.25, "exchange_journal",
+         "Reference# 1B7E9A0C - Journal Voucher (JV) Loss from AFN to USD");
+    post(QDate(2025, 3, 9), "bank", "fx", 88, "exchange_journal",
+         "Reference# 5C4D3E2F - Journal Voucher (JV) Gain from EUR to AFN");
+
+    ExpenseType fuel;
+    fuel.id = QStringLiteral("fuel");
+    fuel.nameEn = QStringLiteral("Fuel");
+    ExpenseType rent = fuel;
+    rent.id = QStringLiteral("rent");
+    rent.nameEn = QStringLiteral("Shop Rent");
+    s.expenseTypes = {fuel, rent};
+    s.partyNames
+        = {{QStringLiteral("cash"), QStringLiteral("Main Cash")}, {QStringLiteral("bank"), QStringLiteral("Azizi Bank")}};
+    for (int i = 0; i < 12; ++i) {
+        Expense e;
+        e.id = QStringLiteral("x%1").arg(i);
+        e.expenseTypeId = i % 3 == 0 ? QStringLiteral("rent") : (i % 3 == 1 ? QStringLiteral("fuel") : QStringLiteral("gone"));
+        e.amount = 100.0 + 37.5 * i;
+        e.exchangeRateAtEntry = i == 4 ? std::optional<double>(85.0) : std::nullopt;
+        e.expenseDate = QDateTime(QDate(2025, 1, 3).addDays(4 * i), QTime(9, 0));
+        e.cashAccountId = i % 2 ? std::optional<QString>(QStringLiteral("cash")) : std::nullopt;
+        e.bankAccountId = i % 2 ? std::nullopt : std::optional<QString>(QStringLiteral("bank"));
+        e.paymentMethod = i % 2 ? QStringLiteral("cash") : QStringLiteral("bank");
+        e.referenceNo = i % 4 ? std::optional<QString>(QStringLiteral("EXP-%1").arg(200 + i)) : std::nullopt;
+        e.employeeName = i % 5 ? std::optional<QString>(QStringLiteral("Farid Ahmadi")) : std::nullopt;
+        e.notes = i % 3 ? std::optional<QString>(QStringLiteral("Monthly running cost")) : std::nullopt;
+        s.expenses.push_back(e);
+    }
+    loaded.biz.name = QStringLiteral("Kabul Traders");
+    loaded.biz.letterhead.businessName = loaded.biz.name;
+    loaded.biz.letterhead.address = QStringLiteral("Shar-e Naw, Kabul");
+    loaded.biz.period = std::make_pair(loaded.book.period.from.value(), loaded.book.period.to.value());
+    LedgerSample sample{loaded, {}};
+    sample.ledger.period = loaded.book.period;
+    sample.ledger.sources = s;
+    const TranslateFunction tr = [](const QString& key) { return kv::t(key); };
+    sample.ledger.ledger = buildGeneralLedgerBook(loaded.book.accounts, s.entries, s.ledgerLines, loaded.book.period, tr);
+    sample.ledger.fx = buildFxGainLossRows(loaded.book.accounts, s.entries, loaded.book.period.from->date(), s.exchangeLines,
+                                           loaded.book.period.to->date());
     return sample;
 }
 
@@ -246,6 +355,52 @@ int main(int argc, char** argv)
             const QString file = QDir(folder).filePath(QStringLiteral("pl_pdf_%1_page%2.png").arg(code).arg(p + 1));
             const bool ok = pdf.render(p, 1.5).save(file);
             std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+        }
+    }
+    // The ledger-style tabs over the sample book; the prints read the business's translations.
+    applyTheme(app, ThemeMode::Light);
+    TranslationSet texts;
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")})
+        texts.insert(code, BuiltinCatalogue::instance().table(code));
+    translationCache().state().set(texts);
+    FiscalYear year;
+    year.id = QStringLiteral("fy25");
+    year.startDate = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    year.endDate = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        useLanguage(code);
+        std::vector<FinancialPrintInputs> printed;
+        FinancialReportsEnvironment env;
+        env.permissions = &rights;
+        env.navigate = [](const QString&) {};
+        env.clock = [now] { return now; };
+        env.workingYear = [year] { return std::optional<FiscalYear>(year); };
+        env.noReportingYear = [] { return false; };
+        env.load = [](const StatementPeriod&, FinancialReportsEnvironment::Done done, FinancialReportsEnvironment::Failed) {
+            done(sampleBook().loaded);
+        };
+        env.loadLedger = [](const StatementPeriod&, std::vector<CoaAccount>, FinancialReportsEnvironment::LedgerDone done,
+                            FinancialReportsEnvironment::Failed) { done(sampleBook().ledger); };
+        env.preview = [&printed](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
+        FinancialReportsScreen screen(env);
+        screen.resize(1280, 1000);
+        for (const char* tab : {"general_ledger", "expense_report", "fx_gain_loss"}) {
+            screen.selectTab(QString::fromLatin1(tab));
+            settle();
+            save(screen, folder, QStringLiteral("%1_%2.png").arg(QString::fromLatin1(tab), code));
+            screen.printButton()->click();
+        }
+        screen.selectTab(QStringLiteral("general_ledger"));
+        screen.resize(640, 900);
+        save(screen, folder, QStringLiteral("general_ledger_narrow_%1.png").arg(code));
+        for (const FinancialPrintInputs& inputs : printed) {
+            const PdfReadBack pdf(financialReportDocument(inputs, code, PageFormat{595.28, 841.89, 20, 20, 20, 20}, now));
+            for (int p = 0; p < pdf.pageCount(); ++p) {
+                const QString file
+                    = QDir(folder).filePath(QStringLiteral("%1_pdf_%2_page%3.png").arg(inputs.tab, code).arg(p + 1));
+                const bool ok = pdf.render(p, 1.5).save(file);
+                std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+            }
         }
     }
     return 0;

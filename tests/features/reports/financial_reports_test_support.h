@@ -12,6 +12,17 @@ inline QDateTime reportClock()
     return QDateTime(QDate(2025, 3, 5), QTime(14, 7));
 }
 
+// The working year of the screen tests.
+inline FiscalYear year2025()
+{
+    FiscalYear year;
+    year.id = QStringLiteral("fy25");
+    year.name = QStringLiteral("2025");
+    year.startDate = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    year.endDate = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
+    return year;
+}
+
 inline TbSection section(const QString& key, std::vector<TbLine> lines)
 {
     return TbSection{key, std::move(lines)};

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3305;
+const qsizetype entries = 3308;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

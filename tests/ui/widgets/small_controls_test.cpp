@@ -264,6 +264,26 @@ TEST(SmallCells, HeadersAndTheFilterFrameCarryTheirAlignmentAndContent)
     EXPECT_EQ(a->width(), 200) << "two shares of five";
 }
 
+// At the width its hint asks for, a title is whole, in every size; narrower, it is cut.
+TEST(ElidedLabel, AtItsHintedWidthTheTextIsWhole)
+{
+    for (const int pixels : {11, 13, 15, 17, 19, 23}) {
+        for (const char* text : {"Journal Entries", "Currencies", "Fiscal Years", "Chart of Accounts"}) {
+            QWidget host;
+            auto* label = new ElidedLabel(QString::fromUtf8(text), &host);
+            QFont font = label->font();
+            font.setPixelSize(pixels);
+            font.setWeight(QFont::DemiBold);
+            label->setFont(font);
+            host.show();
+            label->resize(label->sizeHint().width(), label->sizeHint().height());
+            EXPECT_EQ(label->text(), QString::fromUtf8(text)) << text << " at " << pixels;
+            label->resize(label->sizeHint().width() - 2, label->sizeHint().height());
+            EXPECT_NE(label->text(), QString::fromUtf8(text)) << text << " at " << pixels;
+        }
+    }
+}
+
 // Latin text (a number, a date) in a right-to-left screen stands at the start edge like Dari text.
 TEST(ElidedLabel, StartAndEndAlignmentsFollowTheLayoutDirectionNotTheText)
 {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "domain/reports/ledger_report_tables.h"
+#include "features/reports/ledger_view_frame.h"
+
+#include <functional>
+
+// The exchange gain and loss tab: the column chooser, the gains, losses, net and count, and the
+// exchange lines newest first, gains in green and losses in red, amounts without their sign.
+class _FxGainLossView : public LedgerViewFrame {
+    Q_OBJECT
+public:
+    _FxGainLossView(const std::vector<FxGainLossRow>& rows, LedgerMoneyText money, QSet<QString> hidden,
+                    std::function<void(const QSet<QString>&)> onHidden, double factor = 1.0, QWidget* parent = nullptr);
+
+    // The description and amount cells green for a gain (0 or more), red for a loss.
+    static ReportCellColors cellColors(const std::vector<FxGainLossRow>& rows);
+};

@@ -1,0 +1,76 @@
+#include "features/reports/general_ledger_view.h"
+
+#include "base/localization/translate.h"
+#include "features/reports/sort_direction_button.h"
+#include "ui/widgets/floating_panel.h"
+#include "ui/widgets/report_column_filter.h"
+#include "ui/widgets/report_filter_dropdown.h"
+
+#include <algorithm>
+
+namespace {
+
+const QColor kBlue(0x3B, 0x82, 0xF6);
+const QColor kAmber(0xF5, 0x9E, 0x0B);
+const QColor kGreen(0x10, 0xB9, 0x81);
+
+QStringList labelsOf(const QStringList& keys)
+{
+    QStringList labels;
+    for (const QString& key : keys)
+        labels.append(kv::t(key));
+    return labels;
+}
+
+} // namespace
+
+QList<ReportFilterOption> _GeneralLedgerView::accountOptions(const std::vector<CoaAccount>& accounts)
+{
+    std::vector<const CoaAccount*> shown;
+    for (const CoaAccount& account : accounts) {
+        if (glAccountTypeOf(account.accountCode))
+            shown.push_back(&account);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const CoaAccount* a, const CoaAccount* b) { return a->accountCode < b->accountCode; });
+    QList<ReportFilterOption> options;
+    for (const CoaAccount* account : shown)
+        options.append({account->accountCode + QStringLiteral(" — ") + account->nameEn, account->id});
+    return options;
+}
+
+_GeneralLedgerView::_GeneralLedgerView(const std::vector<CoaAccount>& accounts, const std::vector<GeneralLedgerRow>& rows,
+                                       LedgerMoneyText money, std::optional<QString> accountId, std::optional<QString> group,
+                                       std::optional<QString> journalType, Choice onAccount, Choice onGroup, Choice onJournalType,
+                                       bool ascending, std::function<void()> onToggleDirection, QSet<QString> hidden,
+                                       std::function<void(const QSet<QString>&)> onHidden, double factor, QWidget* parent)
+    : LedgerViewFrame(parent)
+{
+    const TranslateFunction tr = [](const QString& key) { return kv::t(key); };
+    m_account = new ReportFilterDropdown(kv::t(QStringLiteral("account")), std::move(accountId), accountOptions(accounts),
+                                         std::move(onAccount));
+    m_account->setObjectName(QStringLiteral("ledgerAccountFilter"));
+    QList<ReportFilterOption> groups;
+    for (const char* value : {"cash", "bank", "customer", "vendor", "shareholder"})
+        groups.append({kv::t(QString::fromLatin1(value)), QString::fromLatin1(value)});
+    m_group = new ReportFilterDropdown(kv::t(QStringLiteral("accountGroup")), std::move(group), groups, std::move(onGroup));
+    m_group->setObjectName(QStringLiteral("ledgerGroupFilter"));
+    m_journalType = new ReportFilterDropdown(kv::t(QStringLiteral("journalType")), std::move(journalType),
+                                             {{kv::t(QStringLiteral("debitOnly")), QStringLiteral("debit")},
+                                              {kv::t(QStringLiteral("creditOnly")), QStringLiteral("credit")}},
+                                             std::move(onJournalType));
+    m_journalType->setObjectName(QStringLiteral("ledgerJournalTypeFilter"));
+    m_direction = new _SortDirectionButton(ascending, std::move(onToggleDirection));
+    m_direction->setObjectName(QStringLiteral("ledgerDirection"));
+    auto* columns = ledgerColumnFilter(QStringLiteral("rep_cols_financial_general_ledger"), labelsOf(generalLedgerColumnKeys()),
+                                       std::move(onHidden));
+
+    const LedgerTotals totals = generalLedgerTotals(rows);
+    QList<ReportStat*> stats{
+        ledgerStat(QStringLiteral("totalDebit"), money(totals.first), kBlue, ReportGlyph::ArrowUp),
+        ledgerStat(QStringLiteral("totalCredit"), money(totals.second), kAmber, ReportGlyph::ArrowDown),
+        ledgerStat(QStringLiteral("netMovement"), money(totals.first - totals.second), kGreen, ReportGlyph::Chart)};
+    build(kv::t(QStringLiteral("generalLedgerReport")), {m_account, m_group, m_journalType, m_direction}, columns, stats,
+          std::make_shared<const ReportModel>(generalLedgerModel(rows, money, factor, tr)),
+          kv::t(QStringLiteral("noGeneralLedgerEntries")), hidden);
+}

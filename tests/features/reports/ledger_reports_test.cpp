@@ -1,0 +1,529 @@
+#include "features/reports/financial_reports_screen.h"
+
+#include "financial_reports_test_support.h"
+#include "print/pdf_read_back.h"
+#include "support/wait.h"
+
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+#include "database/app_database.h"
+#include "domain/reports/report_csv.h"
+#include "features/reports/expense_report_view.h"
+#include "features/reports/fx_gain_loss_view.h"
+#include "features/reports/general_ledger_view.h"
+#include "features/reports/sort_direction_button.h"
+#include "print/ledger_report_pdf.h"
+#include "session/permission_state.h"
+#include "ui/widgets/floating_panel.h"
+#include "ui/widgets/report_buttons.h"
+#include "ui/widgets/report_column_filter.h"
+#include "ui/widgets/report_filter_dropdown.h"
+#include "ui/widgets/report_stat.h"
+#include "ui/widgets/report_table.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TranslateFunction english = [](const QString& key) { return kv::t(key); };
+const PageFormat kA4{595.28, 841.89, 20, 20, 20, 20};
+
+QDateTime at(int year, int month, int day, int hour = 10)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0));
+}
+
+struct Posting {
+    QString account;
+    double debit = 0;
+    double credit = 0;
+};
+
+// A book on a real encrypted file, read as the screen reads it, and the screen over it.
+class LedgerTabsTest : public FinancialBookTest {
+protected:
+    void entry(const QString& id, const QDateTime& date, const std::vector<Posting>& postings, const QString& description = {})
+    {
+        auto row = JournalEntriesCompanion::insert(id, tenant);
+        row.entryDate = date;
+        row.createdAt = date;
+        if (!description.isEmpty())
+            row.description = std::optional<QString>(description);
+        db().journalEntries().insert(row);
+        int n = 0;
+        for (const Posting& posting : postings) {
+            auto line = JournalLinesCompanion::insert(id + QString::number(++n), id, posting.account);
+            line.debit = posting.debit;
+            line.credit = posting.credit;
+            db().journalLines().insert(line);
+        }
+    }
+    void expense(const QString& id, const QString& type, double amount, std::optional<double> rate, const QDateTime& date)
+    {
+        auto row = ExpensesCompanion::insert(id, tenant, type, amount);
+        row.exchangeRateAtEntry = rate;
+        row.expenseDate = date;
+        row.paymentMethod = QStringLiteral("cash");
+        db().expenses().insert(row);
+    }
+    // Zed (1200-1) and adam (1200-2), customers; a supplier of credit nature; sales as the other side.
+    void ledgerBook()
+    {
+        addAccount(QStringLiteral("zed"), QStringLiteral("1200-1"), QStringLiteral("Zed"), QStringLiteral("asset"),
+                   QStringLiteral("debit"));
+        addAccount(QStringLiteral("adam"), QStringLiteral("1200-2"), QStringLiteral("adam"), QStringLiteral("asset"),
+                   QStringLiteral("debit"));
+        addAccount(QStringLiteral("sup"), QStringLiteral("2000-1"), QStringLiteral("Supplier"), QStringLiteral("liability"),
+                   QStringLiteral("credit"));
+        addAccount(QStringLiteral("sales"), QStringLiteral("4000"), QStringLiteral("Sales"), QStringLiteral("income"),
+                   QStringLiteral("credit"));
+        entry(QStringLiteral("old"), at(2024, 12, 31), {{QStringLiteral("zed"), 1000, 0}, {QStringLiteral("sales"), 0, 1000}});
+        entry(QStringLiteral("z1"), at(2025, 2, 1), {{QStringLiteral("zed"), 50, 0}, {QStringLiteral("sales"), 0, 50}});
+        entry(QStringLiteral("a1"), at(2025, 2, 2), {{QStringLiteral("adam"), 10, 0}, {QStringLiteral("sales"), 0, 10}});
+        entry(QStringLiteral("z2"), at(2025, 2, 3), {{QStringLiteral("zed"), 20, 0}, {QStringLiteral("sales"), 0, 20}});
+        entry(QStringLiteral("a2"), at(2025, 2, 4), {{QStringLiteral("adam"), 0, 0}, {QStringLiteral("sales"), 0, 0}},
+              QStringLiteral("nothing"));
+        entry(QStringLiteral("s1"), at(2025, 2, 5), {{QStringLiteral("sales"), 100, 0}, {QStringLiteral("sup"), 0, 100}});
+        entry(QStringLiteral("s2"), at(2025, 2, 6), {{QStringLiteral("sup"), 30, 0}, {QStringLiteral("sales"), 0, 30}});
+    }
+    LedgerTabsData ledgerData(std::optional<QDateTime> from = year2025().startDate,
+                              std::optional<QDateTime> to = year2025().endDate)
+    {
+        const StatementPeriod period{from, to};
+        return loadLedgerTabs(db(), tenant, period, loadStatementBook(db(), tenant, period).accounts, english);
+    }
+
+    FinancialReportsEnvironment environment()
+    {
+        rights.setPermissions(allPermissions());
+        FinancialReportsEnvironment env;
+        env.permissions = &rights;
+        env.navigate = [](const QString&) {};
+        env.clock = &reportClock;
+        env.workingYear = [] { return std::optional<FiscalYear>(year2025()); };
+        env.noReportingYear = [] { return false; };
+        env.load
+            = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done, FinancialReportsEnvironment::Failed) {
+                  ++loads;
+                  done(loadStatements(db(), tenant, QString(), period, reportClock()));
+              };
+        env.loadLedger = [this](const StatementPeriod& period, std::vector<CoaAccount> accounts,
+                                FinancialReportsEnvironment::LedgerDone done, FinancialReportsEnvironment::Failed failed) {
+            ++ledgerLoads;
+            if (failLedger) {
+                failed(QStringLiteral("database is locked"));
+                return;
+            }
+            done(loadLedgerTabs(db(), tenant, period, accounts, english));
+        };
+        env.preview = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
+        return env;
+    }
+
+    PermissionState rights;
+    int loads = 0;
+    int ledgerLoads = 0;
+    bool failLedger = false;
+    std::vector<FinancialPrintInputs> printed;
+};
+
+template <typename View>
+View* shownView(const FinancialReportsScreen& screen)
+{
+    return qobject_cast<View*>(screen.tabBody());
+}
+
+// Selects a ledger-style tab; its rows are read once, after the tab is first drawn.
+void showTab(FinancialReportsScreen& screen, const char* tab)
+{
+    screen.selectTab(QString::fromLatin1(tab));
+    ASSERT_TRUE(processEventsUntil([&] { return screen.state().ledgerData() != nullptr || screen.state().ledgerError(); }));
+}
+
+QStringList texts(const ReportModel& model, int row)
+{
+    return model.rowTexts(row, {}, ReportCurrencyView{});
+}
+
+QStringList column(const ReportModel& model, int index)
+{
+    QStringList cells;
+    for (int row = 0; row < model.rows().size(); ++row)
+        cells.append(texts(model, row).value(index));
+    return cells;
+}
+
+QStringList tileValues(const LedgerViewFrame& view)
+{
+    QStringList values;
+    for (const ReportStat* stat : view.stats())
+        values.append(stat->value());
+    return values;
+}
+
+void choose(ReportFilterDropdown* dropdown, int row)
+{
+    dropdown->setFocus();
+    QTest::keyClick(dropdown, Qt::Key_Down);
+    ASSERT_TRUE(dropdown->isOpen());
+    QWidget* target = dropdown->searchBox() ? static_cast<QWidget*>(dropdown->searchBox()) : dropdown;
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(target, Qt::Key_Down);
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST_F(LedgerTabsTest, AccountsSortByNameInLowerCaseAndEachRunningBalanceRestartsInThePeriod)
+{
+    ledgerBook();
+    const LedgerTabsData book = ledgerData();
+    const std::vector<GeneralLedgerRow> rows = generalLedgerRowsOf(book, {});
+    struct Expected {
+        QString code;
+        double debit;
+        double credit;
+        double balance;
+    };
+    // adam before Supplier before Zed; the 2024 line of Zed is not carried in; the supplier is
+    // of credit nature: a credit of 100 then a debit of 30 read 100 then 70.
+    const std::vector<Expected> expected
+        = {{QStringLiteral("1200-2"), 10, 0, 10}, {QStringLiteral("1200-2"), 0, 0, 10},  {QStringLiteral("2000-1"), 0, 100, 100},
+           {QStringLiteral("2000-1"), 30, 0, 70}, {QStringLiteral("1200-1"), 50, 0, 50}, {QStringLiteral("1200-1"), 20, 0, 70}};
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].accountCode, expected[i].code) << i;
+        EXPECT_DOUBLE_EQ(rows[i].debit, expected[i].debit) << i;
+        EXPECT_DOUBLE_EQ(rows[i].credit, expected[i].credit) << i;
+        EXPECT_DOUBLE_EQ(rows[i].runningBalance, expected[i].balance) << i;
+    }
+
+    // Over the whole book Zed starts from the 2024 line.
+    const std::vector<GeneralLedgerRow> whole = generalLedgerRowsOf(ledgerData(std::nullopt, std::nullopt), {});
+    ASSERT_EQ(whole.size(), 7u);
+    EXPECT_DOUBLE_EQ(whole.back().runningBalance, 1070);
+
+    LedgerChoices debits;
+    debits.journalType = QStringLiteral("debit");
+    const std::vector<GeneralLedgerRow> debitRows = generalLedgerRowsOf(book, debits);
+    ASSERT_EQ(debitRows.size(), 4u) << "only lines with a debit above 0";
+    EXPECT_EQ(debitRows[1].accountCode, QStringLiteral("2000-1"));
+    EXPECT_DOUBLE_EQ(debitRows[1].runningBalance, -30) << "the balance sums the debit lines only";
+
+    LedgerChoices descending;
+    descending.ascending = false;
+    const std::vector<GeneralLedgerRow> reversed = generalLedgerRowsOf(book, descending);
+    ASSERT_EQ(reversed.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(reversed[i].journalNo, rows[rows.size() - 1 - i].journalNo);
+        EXPECT_DOUBLE_EQ(reversed[i].runningBalance, rows[rows.size() - 1 - i].runningBalance) << "Z–A keeps the A–Z balances";
+    }
+}
+
+TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndItsChoicesRedrawWithoutAQuery)
+{
+    ledgerBook();
+    FinancialReportsScreen screen(environment());
+    screen.resize(1280, 800);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    showTab(screen, "general_ledger");
+    ASSERT_EQ(loads, 1);
+    auto* view = shownView<_GeneralLedgerView>(screen);
+    ASSERT_NE(view, nullptr);
+    const ReportModel& model = *view->model();
+    ASSERT_EQ(model.rows().size(), 6);
+    EXPECT_EQ(model.columns.size(), 9);
+    EXPECT_EQ(model.columns[8].label, QStringLiteral("Running Balance"));
+    EXPECT_EQ(model.columns[0].width, 86);
+    EXPECT_EQ(model.columns[8].width, 120);
+    EXPECT_EQ(texts(model, 1).mid(6), (QStringList{QStringLiteral("—"), QStringLiteral("—"), QStringLiteral("AFN 10.00")}))
+        << "a line of 0 and 0 carries the balance";
+    EXPECT_EQ(texts(model, 1)[0], QStringLiteral("04/02/2025"));
+    EXPECT_EQ(texts(model, 1)[5], QStringLiteral("nothing")) << "the entry's description stands in for the line's";
+    ASSERT_TRUE(model.totals());
+    EXPECT_EQ(ledgerCellTexts(*model.totals()),
+              (QStringList{QString(), QString(), QString(), QString(), QStringLiteral("TOTAL"), QString(),
+                           QStringLiteral("AFN 110.00"), QStringLiteral("AFN 100.00"), QString()}));
+    EXPECT_EQ(tileValues(*view),
+              (QStringList{QStringLiteral("AFN 110.00"), QStringLiteral("AFN 100.00"), QStringLiteral("AFN 10.00")}));
+    EXPECT_EQ(column(model, 3),
+              (QStringList{QStringLiteral("1200-2"), QStringLiteral("1200-2"), QStringLiteral("2000-1"), QStringLiteral("2000-1"),
+                           QStringLiteral("1200-1"), QStringLiteral("1200-1")}));
+    EXPECT_EQ(_GeneralLedgerView::accountOptions(screen.state().loaded()->book.accounts).value(0).label,
+              QStringLiteral("1200-1 — Zed"))
+        << "accounts by code, the other groups' accounts left out";
+    EXPECT_EQ(_GeneralLedgerView::accountOptions(screen.state().loaded()->book.accounts).size(), 3);
+
+    // Z–A: the rows turn round and keep their balances.
+    ASSERT_EQ(view->directionButton()->text(), QStringLiteral("A–Z"));
+    view->directionButton()->click();
+    view = shownView<_GeneralLedgerView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->directionButton()->text(), QStringLiteral("Z–A"));
+    EXPECT_EQ(texts(*view->model(), 0)[3], QStringLiteral("1200-1"));
+    EXPECT_EQ(texts(*view->model(), 0)[8], QStringLiteral("AFN 70.00"));
+    EXPECT_EQ(view->table()->state()._page(), 0);
+
+    // "Debit (Dr)" from the journal-type dropdown, by the keyboard.
+    choose(view->journalTypeFilter(), 1);
+    EXPECT_EQ(screen.state().ledgerSideFilter, QStringLiteral("debit"));
+    view = shownView<_GeneralLedgerView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->rows().size(), 4);
+    EXPECT_EQ(tileValues(*view).value(1), QStringLiteral("AFN 0.00"));
+    EXPECT_EQ(view->journalTypeFilter()->pillText(), QStringLiteral("Debit (Dr)"));
+
+    // A hidden column reaches the table and the CSV, not the held rows.
+    view->columnFilter()->toggle(QStringLiteral("Description"));
+    view = shownView<_GeneralLedgerView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(screen.state().ledgerHidden.contains(QStringLiteral("Description")));
+    EXPECT_EQ(view->table()->effectiveColumns().size(), 8);
+    EXPECT_TRUE(screen.exportButton()->isEnabled());
+    const QStringList csv = reportCsvText(*view->model(), view->hiddenColumns(), ReportCurrencyView{}, view->displayOrder())
+                                .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    ASSERT_EQ(csv.size(), 6) << "the header, four rows and the totals";
+    EXPECT_FALSE(csv[0].contains(QStringLiteral("Description")));
+    EXPECT_TRUE(csv[0].contains(QStringLiteral("Running Balance")));
+    EXPECT_TRUE(csv[1].endsWith(QStringLiteral(",20,0,70"))) << "figures go out as numbers, a dash as 0: " << qPrintable(csv[1]);
+    EXPECT_EQ(loads, 1) << "filters, direction and hidden columns redraw from the held rows";
+    EXPECT_EQ(ledgerLoads, 1);
+
+    screen.printButton()->click();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].choices.journalType, QStringLiteral("debit"));
+    EXPECT_FALSE(printed[0].choices.ascending);
+    testTheme();
+    // Without a translation cache the print shows the keys themselves.
+    const PdfReadBack pdf(financialReportDocument(printed[0], QStringLiteral("en"), kA4, reportClock()));
+    ASSERT_TRUE(pdf.ready());
+    const QString text = pdf.compactTextOfAll();
+    EXPECT_TRUE(text.contains(QStringLiteral("DESCRIPTION"))) << "every column is printed whatever the screen hides";
+    EXPECT_TRUE(text.contains(QStringLiteral("trialTotalAFN110.00AFN0.00"))) << qPrintable(text);
+}
+
+TEST_F(LedgerTabsTest, AnEmptyLedgerShowsItsTextAndZeroTilesWhileThePrintKeepsAZeroTotalsRow)
+{
+    FinancialReportsScreen screen(environment());
+    showTab(screen, "general_ledger");
+    auto* view = shownView<_GeneralLedgerView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->model()->rows().isEmpty());
+    EXPECT_FALSE(view->model()->totals()) << "no totals row on screen";
+    ASSERT_NE(view->table()->emptyState(), nullptr);
+    EXPECT_FALSE(view->table()->emptyState()->isHidden());
+    EXPECT_EQ(tileValues(*view), (QStringList(3, QStringLiteral("AFN 0.00"))));
+    EXPECT_FALSE(screen.exportButton()->isEnabled()) << "nothing to export";
+
+    screen.printButton()->click();
+    ASSERT_EQ(printed.size(), 1u);
+    testTheme();
+    const PdfReadBack pdf(financialReportDocument(printed[0], QStringLiteral("en"), kA4, reportClock()));
+    ASSERT_TRUE(pdf.ready());
+    EXPECT_EQ(missingInOrder(pdf.compactText(0),
+                             {QStringLiteral("GENERALLEDGERREPORT"), QStringLiteral("dateRange:01/01/2025–31/12/2025"),
+                              QStringLiteral("DATE"), QStringLiteral("JOURNALNUMBER"), QStringLiteral("RUNNINGBALANCE"),
+                              QStringLiteral("trialTotalAFN0.00AFN0.00"), QStringLiteral("generatedOn")}),
+              QString());
+}
+
+TEST_F(LedgerTabsTest, ExpensesCountInBaseCurrencyWithDashesAndUncategorizedNewestFirst)
+{
+    db().expenseTypes().insert(ExpenseTypesCompanion::insert(QStringLiteral("fuel"), tenant, QStringLiteral("Fuel")));
+    expense(QStringLiteral("x1"), QStringLiteral("fuel"), 100, 85.0, at(2025, 3, 1));
+    expense(QStringLiteral("x2"), QStringLiteral("removed"), 40, std::nullopt, at(2025, 3, 2));
+    expense(QStringLiteral("x3"), QStringLiteral("fuel"), 5, 1.0, at(2024, 3, 2));
+    FinancialReportsScreen screen(environment());
+    screen.resize(1280, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    showTab(screen, "expense_report");
+    auto* view = shownView<_ExpenseReportView>(screen);
+    ASSERT_NE(view, nullptr);
+    const ReportModel& model = *view->model();
+    ASSERT_EQ(model.rows().size(), 2) << "the 2024 expense is outside the period";
+    EXPECT_EQ(texts(model, 0),
+              (QStringList{QStringLiteral("02/03/2025"), QStringLiteral("—"), QStringLiteral("Uncategorized"),
+                           QStringLiteral("AFN 40.00"), QStringLiteral("—"), QStringLiteral("Cash"), QStringLiteral("—")}));
+    EXPECT_EQ(texts(model, 1)[3], QStringLiteral("AFN 8500.00")) << "100 at 85 is 8,500 in base currency";
+    EXPECT_EQ(ledgerCellTexts(*model.totals()).mid(2, 2), (QStringList{QStringLiteral("Total"), QStringLiteral("AFN 8540.00")}));
+    EXPECT_EQ(tileValues(*view), (QStringList{QStringLiteral("AFN 8540.00"), QStringLiteral("2")}));
+
+    choose(view->typeFilter(), 1);
+    EXPECT_EQ(screen.state().expenseTypeFilter, QStringLiteral("fuel"));
+    view = shownView<_ExpenseReportView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->rows().size(), 1);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(ledgerLoads, 1) << "the type filter redraws from the held expenses";
+
+    screen.printButton()->click();
+    ASSERT_EQ(printed.size(), 1u);
+    testTheme();
+    const PdfReadBack pdf(financialReportDocument(printed[0], QStringLiteral("en"), kA4, reportClock()));
+    ASSERT_TRUE(pdf.ready());
+    EXPECT_EQ(missingInOrder(pdf.compactText(0),
+                             {QStringLiteral("EXPENSEREPORTTAB"), QStringLiteral("REFERENCENO"), QStringLiteral("01/03/2025"),
+                              QStringLiteral("AFN8500.00"), QStringLiteral("totalAFN8500.00")}),
+              QString());
+}
+
+TEST_F(LedgerTabsTest, NoExpensesShowTheEmptyTextAndPrintAZeroTotal)
+{
+    FinancialReportsScreen screen(environment());
+    showTab(screen, "expense_report");
+    auto* view = shownView<_ExpenseReportView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->model()->totals());
+    EXPECT_FALSE(view->table()->emptyState()->isHidden());
+    EXPECT_EQ(tileValues(*view), (QStringList{QStringLiteral("AFN 0.00"), QStringLiteral("0")}));
+    screen.printButton()->click();
+    ASSERT_EQ(printed.size(), 1u);
+    testTheme();
+    const PdfReadBack pdf(financialReportDocument(printed[0], QStringLiteral("en"), kA4, reportClock()));
+    EXPECT_TRUE(pdf.compactText(0).contains(QStringLiteral("totalAFN0.00")));
+}
+
+TEST_F(LedgerTabsTest, ExchangeLinesAreGreenGainsAndRedLossesWithTheNetAndThePrintIsTheExchangeTable)
+{
+    addAccount(QStringLiteral("fx"), QStringLiteral("4300"), QStringLiteral("Exchange Gain/Loss"), QStringLiteral("income"),
+               QStringLiteral("credit"));
+    addAccount(QStringLiteral("bank"), QStringLiteral("1100"), QStringLiteral("Bank"), QStringLiteral("asset"),
+               QStringLiteral("debit"));
+    entry(QStringLiteral("g"), at(2025, 4, 1), {{QStringLiteral("bank"), 12.5, 0}, {QStringLiteral("fx"), 0, 12.5}});
+    entry(QStringLiteral("l"), at(2025, 4, 2), {{QStringLiteral("fx"), 7, 0}, {QStringLiteral("bank"), 0, 7}});
+    entry(QStringLiteral("tiny"), at(2025, 4, 3), {{QStringLiteral("bank"), 0.003, 0}, {QStringLiteral("fx"), 0, 0.003}});
+    FinancialReportsScreen screen(environment());
+    showTab(screen, "fx_gain_loss");
+    auto* view = shownView<_FxGainLossView>(screen);
+    ASSERT_NE(view, nullptr);
+    const ReportModel& model = *view->model();
+    ASSERT_EQ(model.rows().size(), 2) << "a line under 0.004 is not listed";
+    EXPECT_EQ(column(model, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(texts(model, 0)[1], QStringLiteral("02/04/2025")) << "newest first";
+    EXPECT_EQ(texts(model, 0)[4], QStringLiteral("AFN 7.00")) << "a loss without its sign";
+    EXPECT_EQ(texts(model, 1)[4], QStringLiteral("AFN 12.50"));
+    EXPECT_EQ(texts(model, 1)[2], QStringLiteral("Bank"));
+    EXPECT_EQ(texts(model, 0)[2], QStringLiteral("—")) << "no other account is debited on the loss";
+    const ReportCellColors colors = _FxGainLossView::cellColors(screen.state().buildFxGainLossRows());
+    ASSERT_EQ(colors.size(), 2);
+    EXPECT_EQ(colors[0][4], QColor(0xEF, 0x44, 0x44));
+    EXPECT_EQ(colors[0][3], QColor(0xEF, 0x44, 0x44));
+    EXPECT_EQ(colors[1][4], QColor(0x10, 0xB9, 0x81));
+    EXPECT_FALSE(colors[1][2]);
+    EXPECT_EQ(
+        tileValues(*view),
+        (QStringList{QStringLiteral("AFN 12.50"), QStringLiteral("AFN 7.00"), QStringLiteral("AFN 5.50"), QStringLiteral("2")}));
+    EXPECT_EQ(ledgerCellTexts(*model.totals()).mid(3), (QStringList{QStringLiteral("Net"), QStringLiteral("AFN 5.50")}));
+
+    // The mended dispatch: the exchange tab prints the exchange table under its own title.
+    ASSERT_TRUE(screen.printButton()->isEnabled());
+    screen.printButton()->click();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(_FinancialReportsScreenState::labelKeyOf(printed[0].tab), QStringLiteral("fxGainLossReport"));
+    testTheme();
+    const PdfReadBack pdf(financialReportDocument(printed[0], QStringLiteral("en"), kA4, reportClock()));
+    ASSERT_TRUE(pdf.ready());
+    const QString text = pdf.compactText(0);
+    EXPECT_FALSE(text.contains(QStringLiteral("TRIALBALANCE")));
+    EXPECT_EQ(missingInOrder(text,
+                             {QStringLiteral("FXGAINLOSSREPORT"), QStringLiteral("#"), QStringLiteral("DEBITACCOUNT"),
+                              QStringLiteral("AMOUNT"), QStringLiteral("AFN7.00"), QStringLiteral("AFN12.50"),
+                              QStringLiteral("netAFN5.50")}),
+              QString());
+}
+
+TEST_F(LedgerTabsTest, TheLedgerRowsAreReadOnlyForALedgerTabOncePerLoadAndAFailedReadOffersARetry)
+{
+    ledgerBook();
+    FinancialReportsScreen screen(environment());
+    screen.selectTab(QStringLiteral("trial_balance"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ledgerLoads, 0) << "the statements do not wait for the ledger's rows";
+
+    failLedger = true;
+    showTab(screen, "general_ledger");
+    EXPECT_EQ(ledgerLoads, 1);
+    ASSERT_NE(screen.tabBody()->findChild<QPushButton*>(QStringLiteral("ledgerRetry")), nullptr);
+    EXPECT_FALSE(screen.printButton()->isEnabled()) << "nothing to print while the rows are missing";
+    EXPECT_FALSE(screen.exportButton()->isVisible());
+    failLedger = false;
+    screen.tabBody()->findChild<QPushButton*>(QStringLiteral("ledgerRetry"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return shownView<_GeneralLedgerView>(screen) != nullptr; }));
+    EXPECT_EQ(ledgerLoads, 2);
+    EXPECT_EQ(shownView<_GeneralLedgerView>(screen)->model()->rows().size(), 6);
+
+    showTab(screen, "expense_report");
+    showTab(screen, "fx_gain_loss");
+    EXPECT_EQ(ledgerLoads, 2) << "the three tabs share one read";
+
+    screen.changePeriod(QDateTime(QDate(2025, 2, 5), QTime(0, 0)), year2025().endDate);
+    showTab(screen, "general_ledger");
+    EXPECT_EQ(ledgerLoads, 3) << "a new period is read again";
+    auto* view = shownView<_GeneralLedgerView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->rows().size(), 2) << "only the supplier's lines from 5 February";
+}
+
+TEST(LedgerPdf, ThreeHundredRowsRunOverPagesWithTheHeaderOnEachAndTheTotalsLastMirroredInDari)
+{
+    const ReportPdfTheme theme = ReportPdfTheme::create(testTheme());
+    std::vector<GeneralLedgerRow> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({QStringLiteral("1200-1"), QStringLiteral("Zed"), 0, at(2025, 2, 1), 0.5, QStringLiteral("Sale"),
+                        QStringLiteral("JV%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Ref"), double(i + 1)});
+    const auto money = [](double amount) { return QStringLiteral("AFN ") + QString::number(amount, 'f', 2); };
+    const PdfLookup englishLookup = [](const QString& key) { return kv::t(key); };
+    const QList<ReportMetaLine> meta{{QStringLiteral("Currency"), QStringLiteral("AFN (AFN)")}};
+    pdf::Document document(theme.font);
+    buildGeneralLedgerPdf(document, theme, rows, money, meta, QColor(0xE5, 0xE7, 0xEB), kA4, englishLookup, PrintLetterhead{},
+                          false, reportClock());
+    const PdfReadBack pdf(document.save());
+    ASSERT_TRUE(pdf.ready());
+    ASSERT_GT(pdf.pageCount(), 2);
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        EXPECT_EQ(missingInOrder(pdf.compactText(page),
+                                 {QStringLiteral("DATE"), QStringLiteral("JOURNALNUMBER"), QStringLiteral("REFERENCENUMBER"),
+                                  QStringLiteral("ACCOUNTCODE"), QStringLiteral("ACCOUNTNAME"), QStringLiteral("DESCRIPTION"),
+                                  QStringLiteral("DEBIT"), QStringLiteral("CREDIT"), QStringLiteral("RUNNINGBALANCE")}),
+                  QString())
+            << "the header row on page " << page;
+        EXPECT_EQ(pdf.compactText(page).contains(QStringLiteral("TOTAL")), page == pdf.pageCount() - 1) << page;
+    }
+    EXPECT_EQ(missingInOrder(pdf.compactTextOfAll(),
+                             {QStringLiteral("JV000"), QStringLiteral("JV299"), QStringLiteral("AFN300.00"),
+                              QStringLiteral("TOTALAFN150.00AFN0.00"), QStringLiteral("Generatedon")}),
+              QString());
+    // 36 points round the page: the header row starts at the left margin.
+    const QRectF date = pdf.find(0, QStringLiteral("DATE"));
+    EXPECT_NEAR(date.left(), 36 + 6, 3);
+
+    const PdfLookup dari = [](const QString& key) {
+        const QString text = BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key);
+        return text.isEmpty() ? key : text;
+    };
+    pdf::Document mirrored(theme.font, Qt::RightToLeft);
+    buildGeneralLedgerPdf(mirrored, theme, {rows.begin(), rows.begin() + 3}, money, meta, QColor(0xE5, 0xE7, 0xEB), kA4, dari,
+                          PrintLetterhead{}, true, reportClock());
+    const PdfReadBack rtl(mirrored.save());
+    ASSERT_TRUE(rtl.ready());
+    const QRectF day = rtl.find(0, QStringLiteral("01/02/2025"));
+    const QRectF code = rtl.find(0, QStringLiteral("1200-1"));
+    const QRectF balance = rtl.find(0, QStringLiteral("AFN1.00"));
+    ASSERT_FALSE(day.isNull());
+    ASSERT_FALSE(code.isNull());
+    ASSERT_FALSE(balance.isNull());
+    EXPECT_GT(day.left(), code.left()) << "the date column stands at the right";
+    EXPECT_GT(code.left(), balance.left()) << "the running balance at the left";
+    EXPECT_LT(balance.left(), 36 + 6 + 3) << "a right-aligned figure moves to the left edge of its cell";
+}
