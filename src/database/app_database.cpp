@@ -4,6 +4,7 @@
 #include "database/account_list_counts.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
+#include "database/expense_journal_lines.h"
 #include "database/row_counts.h"
 #include "database/schema_upgrade.h"
 
@@ -127,6 +128,7 @@ void AppDatabase::migrate()
         ensurePartyLedgerDayTotals(*this, stored != kSchemaVersion);
         ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
         ensureAccountListCounts(*this, stored != kSchemaVersion);
+        ensureExpenseJournalLines(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -258,6 +260,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     const QString temporary = table.sqlName + QStringLiteral("__rebuild");
     if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries"))
         dropLedgerDayTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
+        || table.sqlName == QLatin1String("expenses"))
+        dropExpenseJournalLinesTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;

@@ -1,7 +1,7 @@
 #include "database/row_counts.h"
 
-#include "base/log.h"
 #include "database/app_database.h"
+#include "database/trigger_kept_table.h"
 
 namespace {
 
@@ -33,13 +33,7 @@ QString removeRow(const RowCounts& counts, const QString& row)
     return QStringLiteral("UPDATE %1 SET n = n - 1 WHERE %2;").arg(counts.name, matching(counts, row));
 }
 
-struct Trigger {
-    QString name;
-    QString event;
-    QString body;
-};
-
-std::vector<Trigger> triggersOf(const RowCounts& counts)
+std::vector<KeptTrigger> triggersOf(const RowCounts& counts)
 {
     return {
         {counts.name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + counts.table,
@@ -71,32 +65,22 @@ const RowCounts& imeiStatusCounts()
 
 void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
 {
-    const std::vector<Trigger> triggers = triggersOf(counts);
-    SqlArgs names{counts.name};
-    for (const Trigger& trigger : triggers)
-        names.push_back(trigger.name);
-    const qint64 present
-        = db.customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'trigger') AND name IN (%1)")
-                              .arg(marks(qsizetype(names.size()))),
-                          names)
-              .scalar()
-              .toInt();
-    if (present == qint64(names.size()) && !rebuild)
-        return;
     QStringList typed;
     for (const QString& column : counts.columns)
         typed << column + QStringLiteral(" TEXT NOT NULL");
-    db.executor().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (%3))")
-                              .arg(counts.name, typed.join(QStringLiteral(", ")), columnList(counts)));
-    for (const Trigger& trigger : triggers)
-        db.executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 FOR EACH ROW BEGIN %3 END")
-                                  .arg(trigger.name, trigger.event, trigger.body));
-    // What changed while a trigger was missing is unknown: the rows are counted again.
-    db.executor().execute(QStringLiteral("DELETE FROM %1").arg(counts.name));
-    db.executor().execute(QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, count(*) FROM %3 GROUP BY %2")
-                              .arg(counts.name, columnList(counts), counts.table));
-    if (present > 0 && present < qint64(names.size()))
-        logDebug("AppDatabase", QStringLiteral("the counts of %1 were incomplete and were made again").arg(counts.table));
+    ensureTriggerKeptTable(
+        db,
+        {counts.name,
+         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (%3))")
+             .arg(counts.name, typed.join(QStringLiteral(", ")), columnList(counts)),
+         triggersOf(counts),
+         [&counts](AppDatabase& database) {
+             database.executor().execute(QStringLiteral("DELETE FROM ") + counts.name);
+             database.executor().execute(QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, count(*) FROM %3 GROUP BY %2")
+                                             .arg(counts.name, columnList(counts), counts.table));
+         },
+         QStringLiteral("the counts of %1 were incomplete and were made again").arg(counts.table)},
+        rebuild);
 }
 
 qint64 countedRows(AppDatabase& db, const RowCounts& counts, const SqlArgs& leadingValues,

@@ -27,10 +27,18 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
 
     // Fixed text of the callers only: no outside input reaches these statements.
     db.executor().execute(table.createSql);
+    for (const QString& index : table.indexSql)
+        db.executor().execute(index);
     for (const KeptTrigger& trigger : table.triggers)
         db.executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 FOR EACH ROW BEGIN %3 END")
                                   .arg(trigger.name, trigger.event, trigger.body));
     table.recount(db);
     if (present > 0 && present < names.size())
         logDebug("AppDatabase", table.incompleteNote);
+}
+
+void dropKeptTriggers(AppDatabase& db, const TriggerKeptTable& table)
+{
+    for (const KeptTrigger& trigger : table.triggers)
+        db.executor().execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger.name);
 }

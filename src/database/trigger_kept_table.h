@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -21,9 +22,14 @@ struct TriggerKeptTable {
     std::vector<KeptTrigger> triggers;
     std::function<void(AppDatabase&)> recount;
     QString incompleteNote; // logged when only part of it was found
+    QStringList indexSql;   // CREATE INDEX IF NOT EXISTS …, made with the table
 };
 
 // Creates the table and its triggers where missing. When any of them was missing (they go with
 // the table they watch when it is rebuilt, and what changed meanwhile is unknown), or when
 // rebuild is set, the figures are taken again.
 void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool rebuild);
+
+// Drops the table's triggers, so a table they name can be rebuilt (the engine refuses the
+// rename while a trigger names a missing table); the next ensure makes them again and recounts.
+void dropKeptTriggers(AppDatabase& db, const TriggerKeptTable& table);

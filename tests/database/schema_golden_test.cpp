@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -42,7 +42,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         db().migrate();
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
-    EXPECT_EQ(db().tablesOnDisk().size(), 108); // the registry, the two search indexes, the two running totals and two counts
+    EXPECT_EQ(db().tablesOnDisk().size(), 109); // the registry, two search indexes, two running totals, two counts, the expense lines
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -67,6 +67,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "currency_ledger_entries (tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)",
         "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances "
         "(entity_id)",
+        "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",
+        "index|idx_expense_journal_lines_period|CREATE INDEX idx_expense_journal_lines_period ON expense_journal_lines "
+        "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)",
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
         "index|idx_journal_entries_book|CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, "
         "created_at, id) "
@@ -121,6 +124,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|accounts_search_config|CREATE TABLE 'accounts_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|accounts_search_data|CREATE TABLE 'accounts_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|accounts_search_idx|CREATE TABLE 'accounts_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "table|expense_journal_lines|CREATE TABLE expense_journal_lines (line_id TEXT NOT NULL PRIMARY KEY, entry_id TEXT NOT "
+        "NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, coa_account_id TEXT NOT NULL, expense_type_id TEXT NOT "
+        "NULL, amount REAL NOT NULL, line_order INTEGER NOT NULL)",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
@@ -141,6 +147,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|accounts_search_delete|accounts",
         "trigger|accounts_search_insert|accounts",
         "trigger|accounts_search_update|accounts",
+        "trigger|expense_journal_lines_entry_delete|journal_entries",
+        "trigger|expense_journal_lines_entry_insert|journal_entries",
+        "trigger|expense_journal_lines_entry_update|journal_entries",
+        "trigger|expense_journal_lines_expense_delete|expenses",
+        "trigger|expense_journal_lines_expense_insert|expenses",
+        "trigger|expense_journal_lines_expense_update|expenses",
+        "trigger|expense_journal_lines_line_delete|journal_lines",
+        "trigger|expense_journal_lines_line_insert|journal_lines",
+        "trigger|expense_journal_lines_line_update|journal_lines",
         "trigger|ledger_day_totals_entry_delete|journal_entries",
         "trigger|ledger_day_totals_entry_insert|journal_entries",
         "trigger|ledger_day_totals_entry_update|journal_entries",

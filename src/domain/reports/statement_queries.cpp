@@ -67,19 +67,18 @@ StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const 
                           .toReal();
 
     // Summed per account and type in SQL, in the order each pair first appears: the statement
-    // adds them up per type name, so the sums are the same as line by line.
+    // adds them up per type name, so the sums are the same as line by line. The lines come from
+    // the expense lines the database keeps in date order, not from the whole journal.
     SqlArgs typedArgs{tenantId};
-    const QString typedBounds = boundsSql(QStringLiteral("e.entry_date"), period, typedArgs);
+    const QString typedBounds = boundsSql(QStringLiteral("s.entry_date"), period, typedArgs);
+    // Summed per account and type first, so each type's name is read and trimmed once.
     const SqlResult typed = db.customSelect(
-        // CROSS JOIN keeps the entries of the period first: grouping by account would otherwise
-        // walk every line of the book in account order.
-        QStringLiteral("SELECT l.coa_account_id, total(l.debit - l.credit), trim(t.name_en) FROM journal_entries e "
-                       "CROSS JOIN journal_lines l ON l.journal_entry_id = e.id "
-                       "CROSS JOIN expenses x ON x.id = e.reference_id "
-                       "CROSS JOIN expense_types t ON t.id = x.expense_type_id "
-                       "WHERE e.tenant_id = ? AND e.reference_type = 'expense' AND x.payment_method <> 'depot' "
-                       "AND trim(t.name_en) <> ''")
-            + typedBounds + QStringLiteral(" GROUP BY l.coa_account_id, trim(t.name_en) ORDER BY min(l.rowid)"),
+        QStringLiteral("SELECT g.account, total(g.amount), trim(t.name_en) FROM (SELECT s.coa_account_id AS account, "
+                       "s.expense_type_id AS type, total(s.amount) AS amount, min(s.line_order) AS first "
+                       "FROM expense_journal_lines s WHERE s.tenant_id = ?")
+            + typedBounds
+            + QStringLiteral(" GROUP BY s.coa_account_id, s.expense_type_id) g CROSS JOIN expense_types t ON t.id = g.type "
+                             "WHERE trim(t.name_en) <> '' GROUP BY g.account, trim(t.name_en) ORDER BY min(g.first)"),
         typedArgs);
     book.expenseTypeLines.reserve(typed.rows.size());
     for (const auto& row : typed.rows)
