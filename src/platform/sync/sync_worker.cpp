@@ -321,11 +321,18 @@ void SyncWorker::jobSyncNow()
     if (m_cloudLinkDropped)
         return;
     requireTenant();
+    bool finished = true;
     if (readCursor() != 0)
         pull();
-    else if (!restoreFromZero())
+    else
+        finished = restoreFromZero();
+    // The restore reports a refused key as a stop; the job ends on the cloud-link report.
+    if (m_cloudLinkDropped) {
+        if (finished == false)
+            setState({.status = QStringLiteral("error"), .message = QString::fromUtf8(cloudLinkInvalidMessage)});
         return;
-    if (m_cloudLinkDropped)
+    }
+    if (!finished)
         return;
     setState({.status = QStringLiteral("idle"), .message = completeMessage, .lastSyncMillis = m_timers->nowMillis(),
               .pendingCount = countPending()});
