@@ -75,7 +75,10 @@ int SyncNotifier::applyChanges(AppDatabase& db, const QJsonArray& changes, const
     int skipped = 0;
     db.transaction([&] {
         PulledApplyRun run(db, tenantId, options);
-        for (const Envelope& change : page) {
+        for (qsizetype index = 0; index < static_cast<qsizetype>(page.size()); ++index) {
+            const Envelope& change = page[static_cast<size_t>(index)];
+            if (options.beforeChange)
+                options.beforeChange(index);
             try {
                 db.transaction([&] { run.applyOne(change.table, change.operation, change.payload, change.recordId); });
             } catch (...) {
