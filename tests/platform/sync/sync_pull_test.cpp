@@ -277,6 +277,22 @@ TEST_F(PullTest, PriorityRequestDuringTheCoreTierIsDroppedOrPulledAtOnce)
     }
 }
 
+TEST_F(PullTest, PriorityRequestDuringAPullIsServedBetweenTwoPages)
+{
+    ui->setPref(QStringLiteral("last_change_id"), QStringLiteral("5"));
+    service.skipChangeIds(5);
+    service.scriptPull(answer({user(QStringLiteral("u-a"))}, 6, true));
+    service.onPull([&](const FakeSyncService::PullRequest&) {
+        if (service.pulls().size() == 1)
+            commands.send(PrioritizeTablesCmd{{QStringLiteral("employees")}});
+    });
+    send(SyncNowCmd{});
+    EXPECT_EQ(pulledTables(), (QStringList{QStringLiteral("-"), QStringLiteral("employees"), QStringLiteral("-")}));
+    EXPECT_EQ(sinces(), (std::vector<qint64>{5, 6, 6}));
+    EXPECT_EQ(last().message, QStringLiteral("Sync complete"));
+    EXPECT_EQ(service.pulls().size(), 3u) << "the queued priority job finds its request served";
+}
+
 TEST_F(PullTest, PriorityPullLeavesAnErrorStatusAsItIs)
 {
     ui->setPref(QStringLiteral("last_change_id"), QStringLiteral("3"));
@@ -333,6 +349,7 @@ TEST_F(PullTest, ABrokenOrUnreadableAnswerAppliesNothingAndTheNextPassAppliesThe
     const Case cases[] = {
         {"a dropped connection", [](FakeSyncService& s) { s.failNextPull(FakeSyncService::Fault::drop); }, ""},
         {"a 500", [](FakeSyncService& s) { s.failNextPull(FakeSyncService::Fault::serverError); }, "SyncApiException(500)"},
+        {"no answer until the time-out", [](FakeSyncService& s) { s.failNextPull(FakeSyncService::Fault::silent); }, ""},
         {"garbage", [](FakeSyncService& s) { s.failNextPull(FakeSyncService::Fault::garbage); }, ""},
         {"an empty answer", [](FakeSyncService& s) { s.failNextPull(FakeSyncService::Fault::emptyAnswer); },
          "The sync service sent an unreadable pull answer: it is not a JSON object"},
@@ -347,6 +364,7 @@ TEST_F(PullTest, ABrokenOrUnreadableAnswerAppliesNothingAndTheNextPassAppliesThe
              s.scriptPull("{\"changes\":[" + good + R"(,{"table":"users","op":3}],"lastChangeId":9})");
          }, "malformed change envelope at position 2"},
     };
+    service.onSilent([this] { timers->advance(WorkerApiClient::pullTimeoutMs); });
     int id = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
