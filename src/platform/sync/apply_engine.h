@@ -35,6 +35,7 @@ struct PulledApplyOptions {
     PulledWipeBackup backupBeforeWipe; // without one a pulled wipe is refused
     std::function<QDateTime()> clock;   // the apply time; the current time when unset
     std::function<QString()> newId;     // record ids of new lines; AppDatabase::newId when unset
+    std::function<void(qsizetype index)> beforeChange; // watches a page's progress; may raise to stop it
 };
 
 enum class PulledWritePath { UpdateThenInsert, InsertOrUpdate, PlainInsert, BySettingKey };

@@ -169,6 +169,7 @@ void SyncWorker::reviveFailed()
 
 void SyncWorker::dropCloudLink()
 {
+    m_cloudLinkDropped = true;
     try {
         m_db->setPref(QStringLiteral("device_api_key"), std::nullopt);
         m_db->setPref(QStringLiteral("cloud_link_invalid"), QStringLiteral("true"));

@@ -65,25 +65,31 @@ std::vector<Envelope> readPage(const QJsonArray& changes)
 
 } // namespace
 
-void SyncNotifier::applyChanges(AppDatabase& db, const QJsonArray& changes, const QString& tenantId,
+int SyncNotifier::applyChanges(AppDatabase& db, const QJsonArray& changes, const QString& tenantId,
                                 const PulledApplyOptions& options)
 {
     // A row stored without a tenant would belong to no one on this device.
     if (tenantId.isEmpty())
         throw std::invalid_argument("Pulled changes were refused: this device has no tenant id yet.");
     const std::vector<Envelope> page = readPage(changes);
+    int skipped = 0;
     db.transaction([&] {
         PulledApplyRun run(db, tenantId, options);
-        for (const Envelope& change : page) {
+        for (qsizetype index = 0; index < static_cast<qsizetype>(page.size()); ++index) {
+            const Envelope& change = page[static_cast<size_t>(index)];
+            if (options.beforeChange)
+                options.beforeChange(index);
             try {
                 db.transaction([&] { run.applyOne(change.table, change.operation, change.payload, change.recordId); });
             } catch (...) {
+                ++skipped;
                 logDebug(kTag, QStringLiteral("SKIPPED bad change table=") + change.table + QStringLiteral(" uuid=") +
                                    change.recordId + QStringLiteral(" op=") + change.operation + QStringLiteral(": ") +
                                    exceptionText(std::current_exception()));
             }
         }
     });
+    return skipped;
 }
 
 void SyncNotifier::_applyOne(AppDatabase& db, const QString& table, const QString& operation,

@@ -16,8 +16,9 @@ class SyncNotifier {
 public:
     // Applies one pulled page, change by change, inside one transaction (a savepoint of the
     // worker's). A change that fails is undone alone, logged without its payload and skipped.
-    // Raises, writing nothing, for an empty tenant id or a malformed envelope.
-    static void applyChanges(AppDatabase& db, const QJsonArray& changes, const QString& tenantId,
+    // Raises, writing nothing, for an empty tenant id or a malformed envelope. Answers how many
+    // changes were skipped.
+    static int applyChanges(AppDatabase& db, const QJsonArray& changes, const QString& tenantId,
                              const PulledApplyOptions& options = {});
 
     // One change; raises when it cannot be applied (the caller undoes its writes).

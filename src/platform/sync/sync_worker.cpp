@@ -312,42 +312,61 @@ void SyncWorker::jobPush()
 
 void SyncWorker::jobSyncNow()
 {
+    m_cloudLinkDropped = false;
     setState({.status = QStringLiteral("syncing"), .message = syncingMessage, .restoredCount = 0});
     backfillWithTenant();
     reviveFailed();
     push();
-    if (m_pullSteps) {
-        if (readCursor() != 0)
-            m_pullSteps->pull(*this);
-        else if (!m_pullSteps->restoreFromZero(*this))
-            return;
+    // A refused device key must not read as a finished sync.
+    if (m_cloudLinkDropped)
+        return;
+    requireTenant();
+    bool finished = true;
+    if (readCursor() != 0)
+        pull();
+    else
+        finished = restoreFromZero();
+    // The restore reports a refused key as a stop; the job ends on the cloud-link report.
+    if (m_cloudLinkDropped) {
+        if (finished == false)
+            setState({.status = QStringLiteral("error"), .message = QString::fromUtf8(cloudLinkInvalidMessage)});
+        return;
     }
+    if (!finished)
+        return;
     setState({.status = QStringLiteral("idle"), .message = completeMessage, .lastSyncMillis = m_timers->nowMillis(),
               .pendingCount = countPending()});
 }
 
 void SyncWorker::jobInitialSync()
 {
+    m_cloudLinkDropped = false;
     setState({.status = QStringLiteral("syncing"), .message = syncingMessage, .restoredCount = 0, .criticalReady = false});
     backfillWithTenant();
     reviveFailed();
     push();
-    if (m_pullSteps) {
-        if (!m_db->getPref(QStringLiteral("cursor_reset_complete_restore_v3")))
-            m_db->setPref(QStringLiteral("last_change_id"), QStringLiteral("0"));
-        if (!m_pullSteps->restoreFromZero(*this))
-            return;
-    }
+    requireTenant();
+    if (!m_db->getPref(QStringLiteral("cursor_reset_complete_restore_v3")))
+        m_db->setPref(QStringLiteral("last_change_id"), QStringLiteral("0"));
+    if (!restoreFromZero())
+        return;
     setState({.status = QStringLiteral("idle"), .message = completeMessage, .lastSyncMillis = m_timers->nowMillis(),
               .pendingCount = countPending()});
 }
 
 void SyncWorker::jobPriorityPull()
 {
-    if (m_pullSteps)
-        m_pullSteps->priorityPull(*this);
-    else
-        takePriorityRequest();
+    const std::optional<QStringList> request = takePriorityRequest();
+    if (!request || request->isEmpty())
+        return;
+    const bool wasIdle = m_state.status == QLatin1String("idle");
+    if (wasIdle)
+        setState({.status = QStringLiteral("syncing"), .message = syncingMessage});
+    requireTenant();
+    const qint64 cursor = readCursor();
+    pullTier(cursor, includeSelfFrom(cursor), *request);
+    if (wasIdle)
+        setState({.status = QStringLiteral("idle"), .message = completeMessage});
 }
 
 void syncWorkerMain(SyncWorkerBoot boot, std::function<void(const SyncCommandPort&)> onStarted, std::shared_ptr<SyncTimers> timers)

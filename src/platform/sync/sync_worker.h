@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/sync/apply_engine.h"
 #include "platform/sync/sync_messages.h"
 #include "platform/sync/sync_timers.h"
 
 #include <QString>
 #include <QStringList>
+#include <QJsonArray>
 #include <QThread>
 
 #include <functional>
@@ -25,17 +27,6 @@ struct OutboxRecord {
     QString operation;
     QString payload;
     int retryCount = 0;
-};
-
-// The pulls of the sync jobs; the worker runs without them until they are installed, and its
-// sync jobs then push only.
-class SyncPullSteps {
-public:
-    virtual ~SyncPullSteps() = default;
-    virtual void pull(class SyncWorker& worker) = 0;
-    // False when the restore stopped early (it has reported why).
-    virtual bool restoreFromZero(SyncWorker& worker) = 0;
-    virtual void priorityPull(SyncWorker& worker) = 0;
 };
 
 // The background worker that sends the outbox to the cloud service. It runs one event loop on
@@ -71,7 +62,8 @@ public:
     // The commands as the inbox hands them over, one at a time.
     void handle(const SyncCommand& command);
 
-    void setPullSteps(std::shared_ptr<SyncPullSteps> steps) { m_pullSteps = std::move(steps); }
+    // How pulled pages are applied (the backup a pulled wipe needs, a fixed clock in tests).
+    void setApplyOptions(PulledApplyOptions options) { m_applyOptions = std::move(options); }
     // Replaces what each job runs (the loop's tests watch the order of jobs with it).
     void setJobRunner(std::function<void(JobKind)> runner) { m_jobRunner = std::move(runner); }
 
@@ -111,8 +103,30 @@ public:
     void reviveFailed();
     void dropCloudLink();
 
+    // The pull and the restore in tiers.
+    struct TierResult {
+        qint64 cursor = 0;
+        bool complete = false;
+    };
+    struct RestoreTier {
+        QString progressKey;
+        QStringList tables;
+    };
+    static constexpr int pullPageSize = 1000;
+    static constexpr int namedTierCount = 3;
+    // The three named tiers, in the order they are restored; the rest pulls every other table.
+    static const std::vector<RestoreTier>& restoreTiers();
+    void pull();
+    TierResult pullTier(qint64 since, bool includeSelf, const QStringList& includeTables = {},
+                        const QStringList& excludeTables = {}, const QString& progressKey = {});
+    bool restoreFromZero();
+    void maybeMarkSelfHealDone(bool includeSelf);
+    void clearRestoreProgress(int count);
+
     static constexpr const char* cloudLinkInvalidMessage =
         "Cloud link invalid \u2014 sign in to the cloud again to relink this device.";
+    static constexpr const char* noTenantMessage =
+        "Nothing was pulled: this device is not linked to a cloud business yet \u2014 sign in to the cloud to link it.";
 
 private:
     void pump();
@@ -127,6 +141,22 @@ private:
     std::vector<OutboxRecord> setAsideUnreadable(std::vector<OutboxRecord> records);
     void markSynced(const std::vector<OutboxRecord>& records);
     static QByteArray pushBody(const QString& deviceId, const std::vector<OutboxRecord>& records);
+    struct PulledPage {
+        QJsonArray changes;
+        std::optional<qint64> lastChangeId;
+        bool hasMore = false;
+    };
+    // One page of "/sync/pull", the whole answer checked; none after an identity failure, which
+    // has dropped the cloud link.
+    std::optional<PulledPage> fetchPage(const QString& deviceId, qint64 cursor, bool includeSelf,
+                                        const QStringList& includeTables, const QStringList& excludeTables);
+    // Applies a page in one transaction, with the writes that must commit with it.
+    void applyPage(const QJsonArray& changes, const QString& tenantId, const std::function<void()>& withPage = {});
+    void acknowledge(const QString& deviceId, qint64 cursor);
+    bool includeSelfFrom(qint64 cursor);
+    // Serves a priority request that arrived during a pull, between two pages.
+    void yieldToCommands();
+    QString requireTenant();
 
     SyncWorkerBoot m_boot;
     std::shared_ptr<SyncTimers> m_timers;
@@ -135,7 +165,7 @@ private:
     std::unique_ptr<ReceivePort<SyncCommand>> m_inbox;
     std::unique_ptr<QEventLoop> m_loop;
     std::unique_ptr<QObject> m_context; // posts the pump to this thread's loop
-    std::shared_ptr<SyncPullSteps> m_pullSteps;
+    PulledApplyOptions m_applyOptions;
     std::function<void(JobKind)> m_jobRunner;
 
     std::vector<JobKind> m_queue;
@@ -145,6 +175,8 @@ private:
     std::optional<SyncTimers::Id> m_pushTimer;
     std::optional<QStringList> m_priorityTables;
     SyncStateSnapshot m_state;
+    bool m_selfHealHonored = false;
+    bool m_cloudLinkDropped = false; // in the job under way
 
     // The retry of a job that met a transport error, a time-out or a 5xx.
     std::optional<SyncTimers::Id> m_retryTimer;

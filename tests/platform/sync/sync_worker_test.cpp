@@ -250,6 +250,7 @@ TEST_F(JobLoopTest, FailedJobsRetryAfterABackOffThatDoublesAndResets)
 // The real jobs over the fake service.
 TEST_F(SyncWorkerTest, JobErrorIsReportedAndALaterSuccessReportsIdleAgain)
 {
+    ui->setPref(QStringLiteral("tenant_id"), QStringLiteral("t"));
     startWorker();
     addRecord(QStringLiteral("a"));
     service.failNext(FakeSyncService::Fault::serverError);
@@ -340,6 +341,7 @@ TEST_F(SyncWorkerTest, TableChangesTravelBothWays)
 // The worker on its own thread, as the interface starts it.
 TEST_F(SyncWorkerTest, CommandsAskedForBeforeTheWorkerIsReadyArriveInOrder)
 {
+    ui->setPref(QStringLiteral("tenant_id"), QStringLiteral("t"));
     addRecord(QStringLiteral("a"));
     std::vector<SyncStateSnapshot> seen;
     SyncWorkerConnection connection(business, credentials(), [&](const SyncStateSnapshot& report) { seen.push_back(report); });
@@ -349,13 +351,24 @@ TEST_F(SyncWorkerTest, CommandsAskedForBeforeTheWorkerIsReadyArriveInOrder)
     connection.send(InitialSyncCmd{});
     connection.send(SchedulePushCmd{});
     connection.send(SyncNowCmd{});
-    ASSERT_TRUE(processEventsUntil([&] { return seen.size() >= 4; }));
+    // The initial sync restores from nothing (its own pushed record among the pulled changes),
+    // then the sync now pulls after it.
+    const auto messages = [&] {
+        QStringList changes;
+        for (const SyncStateSnapshot& report : seen)
+            if (changes.isEmpty() || changes.back() != report.message.value_or(QString()))
+                changes.append(report.message.value_or(QString()));
+        return changes;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return messages().size() >= 4; }));
     EXPECT_TRUE(connection.ready());
     EXPECT_EQ(seen[0].status, QStringLiteral("syncing"));
     EXPECT_FALSE(seen[0].criticalReady);
-    EXPECT_EQ(seen[1].message, QStringLiteral("Sync complete"));
-    EXPECT_EQ(seen[2].status, QStringLiteral("syncing")) << "the sync now came second, the push wait it cancelled";
-    EXPECT_EQ(seen[3].message, QStringLiteral("Sync complete"));
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Syncing\u2026"), QStringLiteral("Sync complete"),
+                                       QStringLiteral("Syncing\u2026"), QStringLiteral("Sync complete")}))
+        << "the sync now came second, the push wait it cancelled";
+    EXPECT_TRUE(seen.back().criticalReady);
+    const size_t reported = seen.size();
     EXPECT_EQ(service.pushes().size(), 1u);
     EXPECT_EQ(row(QStringLiteral("a")).status, QStringLiteral("synced"));
 
@@ -364,7 +377,7 @@ TEST_F(SyncWorkerTest, CommandsAskedForBeforeTheWorkerIsReadyArriveInOrder)
     EXPECT_FALSE(connection.running());
     EXPECT_EQ(failed.count(), 0);
     settle();
-    EXPECT_EQ(seen.size(), 4u) << "no farewell message";
+    EXPECT_EQ(seen.size(), reported) << "no farewell message";
 }
 
 TEST_F(SyncWorkerTest, WorkerStoppedBeforeItIsReadyEndsWithoutRunningWhatWaited)
