@@ -1,0 +1,104 @@
+// A business written through the real services on one file, its outbox fed in order to the apply
+// step on a second: every trade and stock row of the first has its equal on the second.
+#include "business_generator.h"
+#include "platform/sync/full_backfill.h"
+#include "platform/sync/pulled_row_mapping.h"
+#include "pulled_apply_fixture.h"
+
+#include <QJsonDocument>
+
+
+namespace {
+
+const QStringList tradeAndStockTables{
+    "sales_invoices", "sales_invoice_items", "purchase_invoices", "purchase_invoice_items", "sales_returns",
+    "sales_return_items", "purchase_returns", "purchase_return_items", "estimates", "estimate_items", "transits",
+    "transit_items", "transit_expenses", "service_invoices", "service_invoice_items", "services",
+    "sale_additional_services", "stock_adjustments", "stock_adjustment_items", "warehouse_transfers",
+    "warehouse_transfer_items", "products", "product_prices", "product_warehouse_stock", "inventory_lots",
+    "stock_movements", "product_imeis", "depot_items", "depot_stock_ins", "depot_stock_outs", "categories", "brands",
+    "manufacturers", "units", "warehouses"};
+
+// The columns a pulled row carries as the sender wrote them: what the mapping reads from the
+// payload, and the tenant and parent; new line ids and the receiver's own clock stamps aside.
+QStringList carriedColumns(const QString& table)
+{
+    QStringList columns;
+    for (const PulledRule& rule : pulledMapping(table).rules) {
+        const bool fromPayload = rule.kind != PulledKind::ApplyTime && rule.kind != PulledKind::NewId &&
+                                 rule.kind != PulledKind::Supplied;
+        if (fromPayload)
+            columns.append(QLatin1Char('"') + rule.column + QLatin1Char('"'));
+    }
+    return columns;
+}
+
+std::vector<std::vector<SqlValue>> rowsOf(AppDatabase& db, const QString& table, const QStringList& columns)
+{
+    const QString list = columns.join(u',');
+    return db.customSelect(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY %1").arg(list, table)).rows;
+}
+
+class PulledRoundTripTest : public PulledApplyTest {};
+
+TEST_F(PulledRoundTripTest, ABusinessWrittenByTheServicesArrivesWholeThroughItsOutbox)
+{
+    GeneratorOptions options;
+    options.invoices = 120;
+    options.products = 12;
+    options.parties = 8;
+    options.seed = 11;
+    options.path = path(QStringLiteral("sender.db"));
+    options.password = QStringLiteral("round-trip");
+    options.documentsPerTransaction = 40;
+    generateBusiness(options);
+    OpenedBusiness sender = openGeneratedBusiness(options.path, options.password, true);
+
+    // What the services queued, in order, then what the first link of the business queues: every
+    // stored row once, master data the book was seeded with among them.
+    const qint64 queuedByServices = sender.db->customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records")).rows[0][0].toInt();
+    backfillFullSync(*sender.db, sender.tenantId);
+    const SqlResult outbox = sender.db->customSelect(
+        QStringLiteral("SELECT entity_table, operation, payload, record_id FROM sync_records ORDER BY rowid"));
+    ASSERT_GT(queuedByServices, 100);
+    QJsonArray page;
+    LogCapture log;
+    auto flush = [&] {
+        SyncNotifier::applyChanges(db(), page, sender.tenantId, m_options);
+        page = QJsonArray();
+    };
+    for (size_t i = 0; i < outbox.rows.size(); ++i) {
+        const auto& row = outbox.rows[i];
+        page.append(QJsonObject{{"table", row[0].toText()},
+                                {"op", row[1].toText()},
+                                {"payload", QJsonDocument::fromJson(row[2].toText().toUtf8()).object()},
+                                {"recordUuid", row[3].toText()}});
+        if (page.size() == 1000 || static_cast<qint64>(i + 1) == queuedByServices) {
+            flush();
+            // Before the link's rows arrive, a stock update may find no product yet; afterwards nothing fails.
+            if (static_cast<qint64>(i + 1) == queuedByServices)
+                LogCapture::lines().clear();
+        }
+    }
+    flush();
+    for (const QString& line : log.matching("SKIPPED"))
+        for (const QString& table : tradeAndStockTables)
+            EXPECT_FALSE(line.contains(QStringLiteral("table=%1 ").arg(table))) << line.toStdString();
+
+    int compared = 0;
+    for (const QString& table : tradeAndStockTables) {
+        SCOPED_TRACE(table.toStdString());
+        const QStringList columns = carriedColumns(table);
+        const auto sent = rowsOf(*sender.db, table, columns);
+        const auto received = rowsOf(db(), table, columns);
+        if (!sent.empty() && received.empty())
+            ADD_FAILURE() << table.toStdString() << " was written on the sender and never arrived";
+        EXPECT_EQ(sent.size(), received.size());
+        EXPECT_TRUE(sent == received);
+        compared += sent.empty() ? 0 : 1;
+    }
+    // The generated book holds sales, purchases, transits, both returns, adjustments and stock.
+    EXPECT_GE(compared, 18);
+}
+
+} // namespace
