@@ -1,6 +1,8 @@
 // A business written through the real services on one file, its outbox fed in order to the apply
 // step on a second: every trade and stock row of the first has its equal on the second.
 #include "business_generator.h"
+#include "domain/stock/warehouse_transfer_service.h"
+#include "features/catalogue/product_form_queries.h"
 #include "platform/sync/full_backfill.h"
 #include "platform/sync/pulled_row_mapping.h"
 #include "pulled_apply_fixture.h"
@@ -53,6 +55,37 @@ TEST_F(PulledRoundTripTest, ABusinessWrittenByTheServicesArrivesWholeThroughItsO
     options.documentsPerTransaction = 40;
     generateBusiness(options);
     OpenedBusiness sender = openGeneratedBusiness(options.path, options.password, true);
+    AppDatabase& a = *sender.db;
+    auto firstIds = [&](const char* sql) {
+        QStringList ids;
+        for (const auto& row : a.customSelect(QString::fromLatin1(sql)).rows)
+            ids.append(row[0].toText());
+        return ids;
+    };
+    const QStringList units = firstIds("SELECT id FROM units ORDER BY id");
+    const QStringList warehouses = firstIds("SELECT id FROM warehouses ORDER BY id");
+    ASSERT_GE(units.size(), 3);
+    ASSERT_GE(warehouses.size(), 2);
+    const QStringList others = firstIds("SELECT id FROM currencies WHERE is_base = 0 ORDER BY id");
+    ASSERT_FALSE(others.isEmpty());
+    // Beyond the generated book: a product in three units priced in a second currency, with
+    // opening stock, and a transfer of it between two warehouses.
+    ProductSaveRequest product;
+    product.newId = AppDatabase::newId();
+    product.tenantId = sender.tenantId;
+    product.now = QDateTime::currentDateTime();
+    product.nameEn = QStringLiteral("Green tea");
+    product.barcode = QStringLiteral("880000111");
+    product.units = ProductUnits{units[0], units[1], 12.0, units[2], 144.0};
+    product.purchasePrice = 2.5;
+    product.sellingPrice = 4.0;
+    product.pricingCurrencyId = others.first();
+    product.productType = QStringLiteral("finished_goods");
+    addQuantity(product.target, warehouses[0], 288.0);
+    const QString productId = saveProductForm(a, product);
+    WarehouseTransferService(a, sender.tenantId)
+        .createTransfer({warehouses[0], warehouses[1], QDateTime::currentDateTime(), QStringLiteral("Restock"),
+                         {TransferLineInput{productId, product.nameEn, 24.0, units[1], 12.0}}});
 
     // What the services queued, in order, then what the first link of the business queues: every
     // stored row once, master data the book was seeded with among them.
@@ -97,8 +130,10 @@ TEST_F(PulledRoundTripTest, ABusinessWrittenByTheServicesArrivesWholeThroughItsO
         EXPECT_TRUE(sent == received);
         compared += sent.empty() ? 0 : 1;
     }
-    // The generated book holds sales, purchases, transits, both returns, adjustments and stock.
-    EXPECT_GE(compared, 18);
+    // Sales, purchases, transits, both returns, adjustments, transfers, products, prices and stock.
+    EXPECT_GE(compared, 21);
+    for (const char* table : {"warehouse_transfers", "warehouse_transfer_items", "product_prices"})
+        EXPECT_GT(count(QString::fromLatin1(table)), 0) << table;
 }
 
 } // namespace
