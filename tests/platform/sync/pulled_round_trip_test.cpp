@@ -2,6 +2,8 @@
 // step on a second: every trade and stock row of the first has its equal on the second.
 #include "business_generator.h"
 #include "domain/stock/warehouse_transfer_service.h"
+#include "domain/trade/purchase_service.h"
+#include "domain/trade/sale_service.h"
 #include "features/catalogue/product_form_queries.h"
 #include "platform/sync/full_backfill.h"
 #include "platform/sync/pulled_row_mapping.h"
@@ -83,6 +85,36 @@ TEST_F(PulledRoundTripTest, ABusinessWrittenByTheServicesArrivesWholeThroughItsO
     product.productType = QStringLiteral("finished_goods");
     addQuantity(product.target, warehouses[0], 288.0);
     const QString productId = saveProductForm(a, product);
+    // A batch bought for cash and a sale drawn from that batch's lot.
+    const QDateTime today = QDateTime::currentDateTime();
+    PurchaseInvoiceInput purchase;
+    purchase.warehouseId = warehouses[0];
+    purchase.invoiceDate = today;
+    purchase.lines.push_back(PurchaseLineInput{productId, product.nameEn, std::nullopt, 10, 10, 2.0, std::nullopt, 1.0, 0, 0,
+                                               0, 20.0, warehouses[0], std::nullopt, QStringLiteral("B-77")});
+    purchase.subtotal = 20.0;
+    purchase.total = 20.0;
+    purchase.amountPaid = 20.0;
+    createPurchaseInvoice(a, sender.tenantId, purchase);
+    const QString lot = firstIds("SELECT id FROM inventory_lots WHERE batch_number = 'B-77'").value(0);
+    ASSERT_FALSE(lot.isEmpty());
+    SalesInvoiceRequest sale;
+    SaleLineInput line;
+    line.productId = productId;
+    line.nameEn = product.nameEn;
+    line.qty = 3;
+    line.baseQty = 3;
+    line.unitPrice = 4.0;
+    line.lineTotal = 12.0;
+    line.warehouseId = warehouses[0];
+    line.lotId = lot;
+    sale.lines.push_back(line);
+    sale.warehouseId = warehouses[0];
+    sale.invoiceDate = today;
+    sale.subtotal = 12.0;
+    sale.total = 12.0;
+    sale.amountPaid = 12.0;
+    createSalesInvoice(a, sender.tenantId, sale);
     WarehouseTransferService(a, sender.tenantId)
         .createTransfer({warehouses[0], warehouses[1], QDateTime::currentDateTime(), QStringLiteral("Restock"),
                          {TransferLineInput{productId, product.nameEn, 24.0, units[1], 12.0}}});
@@ -134,6 +166,8 @@ TEST_F(PulledRoundTripTest, ABusinessWrittenByTheServicesArrivesWholeThroughItsO
     EXPECT_GE(compared, 21);
     for (const char* table : {"warehouse_transfers", "warehouse_transfer_items", "product_prices"})
         EXPECT_GT(count(QString::fromLatin1(table)), 0) << table;
+    EXPECT_EQ(count("sales_invoice_items", "batch_number = 'B-77'"), 1);
+    EXPECT_EQ(count("inventory_lots", "batch_number = 'B-77' AND qty_remaining = 7"), 1);
 }
 
 } // namespace
