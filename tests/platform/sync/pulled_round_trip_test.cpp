@@ -1,6 +1,7 @@
 // A business written through the real services on one file, its outbox fed in order to the apply
 // step on a second: every trade and stock row of the first has its equal on the second.
 #include "business_generator.h"
+#include "domain/stock/imei_service.h"
 #include "domain/stock/warehouse_transfer_service.h"
 #include "domain/trade/purchase_service.h"
 #include "domain/trade/sale_service.h"
@@ -85,7 +86,7 @@ TEST_F(PulledRoundTripTest, ABusinessWrittenByTheServicesArrivesWholeThroughItsO
     product.productType = QStringLiteral("finished_goods");
     addQuantity(product.target, warehouses[0], 288.0);
     const QString productId = saveProductForm(a, product);
-    // A batch bought for cash and a sale drawn from that batch's lot.
+    // A batch bought for cash and a sale drawn from that batch's lot, with two IMEI numbers.
     const QDateTime today = QDateTime::currentDateTime();
     PurchaseInvoiceInput purchase;
     purchase.warehouseId = warehouses[0];
@@ -98,8 +99,14 @@ TEST_F(PulledRoundTripTest, ABusinessWrittenByTheServicesArrivesWholeThroughItsO
     createPurchaseInvoice(a, sender.tenantId, purchase);
     const QString lot = firstIds("SELECT id FROM inventory_lots WHERE batch_number = 'B-77'").value(0);
     ASSERT_FALSE(lot.isEmpty());
+    ImeiService imeis(a, sender.tenantId);
+    imeis.addImeis({QStringLiteral("356938035643809"), QStringLiteral("356938035643817")}, productId);
     SalesInvoiceRequest sale;
     SaleLineInput line;
+    for (const ProductImei& imei : imeis.availableFor(productId)) {
+        line.imeiIds.append(imei.id);
+        line.imeiNumbers.append(imei.imei);
+    }
     line.productId = productId;
     line.nameEn = product.nameEn;
     line.qty = 3;
@@ -167,6 +174,7 @@ TEST_F(PulledRoundTripTest, ABusinessWrittenByTheServicesArrivesWholeThroughItsO
     for (const char* table : {"warehouse_transfers", "warehouse_transfer_items", "product_prices"})
         EXPECT_GT(count(QString::fromLatin1(table)), 0) << table;
     EXPECT_EQ(count("sales_invoice_items", "batch_number = 'B-77'"), 1);
+    EXPECT_EQ(count("product_imeis", "status = 'sold' AND imei IN ('356938035643809', '356938035643817')"), 2);
     EXPECT_EQ(count("inventory_lots", "batch_number = 'B-77' AND qty_remaining = 7"), 1);
 }
 
