@@ -49,6 +49,21 @@ TEST_F(ApplyChangesTest, AnUpdateSetsThePresentFieldsOnlyAndAnInsertNeedsItsColu
     EXPECT_FALSE(skipped[0].contains("private-0799")) << skipped[0].toStdString();
 }
 
+TEST_F(ApplyChangesTest, UpsertUpdatesTheRowWithTheKeyOrInsertsOne)
+{
+    TableBase& categories = db().documentCategories();
+    const TableInfo& info = categories.info();
+    const auto row = [&](const char* id, const char* name) {
+        return ColumnValues{{info.columnIndex("id"), SqlValue(id)},
+                            {info.columnIndex("tenant_id"), SqlValue(kLocalTenant)},
+                            {info.columnIndex("name"), SqlValue(name)}};
+    };
+    SyncNotifier::_upsert(db(), categories, row("dc-1", "Bills"));
+    SyncNotifier::_upsert(db(), categories, row("dc-1", "Receipts"));
+    EXPECT_EQ(count("document_categories"), 1);
+    EXPECT_EQ(value("document_categories", "dc-1", "name"), SqlValue("Receipts"));
+}
+
 TEST_F(ApplyChangesTest, APlainInsertOnAnExistingKeyFails)
 {
     apply(QStringLiteral("pos_settings"), R"({"id":"set-1","setting_key":"currency","setting_value":"AFN"})");
