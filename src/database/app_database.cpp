@@ -372,6 +372,10 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_stock_movements_reference ON stock_movements (reference_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)"));
+    // A purchase pulled from another device replaces its stored lines: measured on pages of
+    // pulled purchases over 60,000 lines, 4,300 changes a second without it, 7,200 with it.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_invoice ON purchase_invoice_items (invoice_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
     // The sales invoice list, measured on a million invoices: its page walks the number order

@@ -87,6 +87,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_products_list_low"),
                            QStringLiteral("idx_products_list_name"),
                            QStringLiteral("idx_products_list_status"),
+                           QStringLiteral("idx_purchase_invoice_items_invoice"),
                            QStringLiteral("idx_purchase_invoices_list_date"),
                            QStringLiteral("idx_purchase_invoices_list_order"),
                            QStringLiteral("idx_purchase_invoices_list_status"),

@@ -92,6 +92,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_products_list_status|CREATE INDEX idx_products_list_status ON products (tenant_id, is_deleted, is_active, "
         "quantity, "
         "low_quantity_threshold, expiry_date, expiry_alert_months)",
+        "index|idx_purchase_invoice_items_invoice|CREATE INDEX idx_purchase_invoice_items_invoice ON purchase_invoice_items "
+        "(invoice_id)",
         "index|idx_purchase_invoices_list_date|CREATE INDEX idx_purchase_invoices_list_date ON purchase_invoices (tenant_id, "
         "invoice_date, payment_status, supplier_id, invoice_number)",
         "index|idx_purchase_invoices_list_order|CREATE INDEX idx_purchase_invoices_list_order ON purchase_invoices (tenant_id, "

@@ -281,6 +281,12 @@ void PulledApplyRun::write(const PulledTableCase& tableCase, const QJsonObject& 
     }
     const PulledMapping& mapping = pulledMapping(tableCase.table);
     PulledContext context{m_tenantId, m_now, m_options.newId, {}, {}};
+    if (tableCase.receivedFlag) {
+        // Goods bought through a transit are not in yet; the lines say so by their received quantity.
+        static const PulledRule statusRule = pulledRule(QStringLiteral("transit_status : always opttext"));
+        const SqlValue status = *readPulledValue(statusRule, payload, context);
+        m_received = status.isNull() || status.toText() == QLatin1String("received");
+    }
     writeRow(tableNamed(tableCase.table), mapPulledRow(mapping, payload, context), tableCase.path);
     for (const PulledChildList& list : tableCase.children) {
         const QJsonValue value = payload.value(list.key);
@@ -296,7 +302,6 @@ void PulledApplyRun::write(const PulledTableCase& tableCase, const QJsonObject& 
 void PulledApplyRun::writeChildren(const PulledTableCase& tableCase, const PulledChildList& list,
                                    const QJsonObject& payload, const QJsonValue& value)
 {
-    Q_UNUSED(tableCase);
     PulledContext context{m_tenantId, m_now, m_options.newId, parentIdOf(payload), {}};
     TableBase& table = tableNamed(list.table);
     table.deleteWhere(quoted(list.parentColumn) + QStringLiteral(" = ?"), {context.parentId});
@@ -326,6 +331,15 @@ void PulledApplyRun::writeChildren(const PulledTableCase& tableCase, const Pulle
                                        .toStdString());
         }
         const QJsonObject line = element.toObject();
+        if (tableCase.receivedFlag) {
+            static const PulledRule receivedRule = pulledRule(QStringLiteral("received_qty : always optreal"));
+            static const PulledRule quantityRule = pulledRule(QStringLiteral("quantity : always real"));
+            const SqlValue received = *readPulledValue(receivedRule, line, context);
+            context.supplied.insert(QStringLiteral("received_qty"),
+                                    !received.isNull() ? received
+                                    : m_received       ? *readPulledValue(quantityRule, line, context)
+                                                       : SqlValue(0.0));
+        }
         if (list.shape == Shape::JournalLines) {
             auto text = [&](const PulledRule& rule) { return readPulledValue(rule, line, context)->toText(); };
             const CoaAccount account =

@@ -88,5 +88,6 @@ private:
     QString m_tenantId;
     const PulledApplyOptions& m_options;
     QDateTime m_now;
+    bool m_received = true; // the purchase being written: whether its goods are in
     QHash<QString, TableBase*> m_tables;
 };

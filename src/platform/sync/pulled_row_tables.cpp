@@ -3,6 +3,10 @@
 std::vector<PulledTableText> pulledTableTexts()
 {
     std::vector<PulledTableText> all = pulledSystemAndLedgerTables();
+    for (auto area : {pulledTradeTables, pulledStockTables}) {
+        std::vector<PulledTableText> tables = area();
+        all.insert(all.end(), tables.begin(), tables.end());
+    }
     return all;
 }
 

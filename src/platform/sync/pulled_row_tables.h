@@ -13,8 +13,10 @@ struct PulledTableText {
     std::vector<const char*> rules;
 };
 
-// Every mapping: the system and accounting tables and the child lines the apply step names.
+// Every mapping, area by area.
 std::vector<PulledTableText> pulledTableTexts();
 
 // The tables of one area each; pulledTableTexts() joins them.
 std::vector<PulledTableText> pulledSystemAndLedgerTables();
+std::vector<PulledTableText> pulledTradeTables();
+std::vector<PulledTableText> pulledStockTables();

@@ -99,6 +99,13 @@ void SyncNotifier::_deleteRecord(AppDatabase& db, const QString& table, const QS
     deletePulledRecord(db, table, recordId);
 }
 
+void SyncNotifier::_upsert(AppDatabase& db, TableBase& table, const ColumnValues& values)
+{
+    const PulledApplyOptions options;
+    PulledApplyRun run(db, QString(), options); // a write of given values needs no tenant
+    run.upsert(table, values);
+}
+
 void SyncNotifier::_applyPendingPasswordReset(AppDatabase& db, const QJsonObject& payload, const QString& tenantId)
 {
     const PulledApplyOptions options;

@@ -24,6 +24,8 @@ public:
     static void _applyOne(AppDatabase& db, const QString& table, const QString& operation, const QJsonObject& payload,
                           const QString& recordId, const QString& tenantId, const PulledApplyOptions& options = {});
     static void _deleteRecord(AppDatabase& db, const QString& table, const QString& recordId);
+    // Updates the row with the values' key, or inserts the values when there is none.
+    static void _upsert(AppDatabase& db, TableBase& table, const ColumnValues& values);
     static void _applyPendingPasswordReset(AppDatabase& db, const QJsonObject& payload, const QString& tenantId);
     // A text that parses as an ISO-8601 moment, in local time; none for anything else.
     static std::optional<QDateTime> _isoLocal(const QJsonValue& value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/app_database.h"
+#include "platform/sync/backfill_payloads.h"
 #include "platform/sync/sync_notifier.h"
 #include "support/business_file.h"
 
@@ -92,6 +93,67 @@ protected:
         const SqlResult r =
             db().customSelect(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE id = ?").arg(column, table), {id});
         return r.rows.empty() ? SqlValue(QStringLiteral("<no row>")) : r.rows[0][0];
+    }
+
+    // The stored row compared whole with the expected one: every column but one that defaults
+    // to the current time must be named; dates as UTC text or "now" (the apply time), flags as 0 and 1.
+    void expectRow(const QString& tableName, const QString& id, const QJsonObject& expected)
+    {
+        const SqlResult stored = db().customSelect(QStringLiteral("SELECT * FROM \"%1\" WHERE id = ?").arg(tableName), {id});
+        ASSERT_EQ(stored.rows.size(), 1u) << tableName.toStdString() << " " << id.toStdString();
+        expectStored(tableName, stored, 0, expected, false);
+    }
+
+    // A document's lines in the order they were written, compared whole but for their new ids.
+    void expectLines(const QString& tableName, const QString& parentColumn, const QString& parentId,
+                     const QJsonArray& expected)
+    {
+        const SqlResult stored = db().customSelect(
+            QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ? ORDER BY rowid").arg(tableName, parentColumn), {parentId});
+        ASSERT_EQ(stored.rows.size(), static_cast<size_t>(expected.size())) << tableName.toStdString();
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            expectStored(tableName, stored, static_cast<size_t>(i), expected.at(i).toObject(), !expected.at(i).toObject().contains("id"));
+    }
+
+    void expectStored(const QString& tableName, const SqlResult& stored, size_t row, const QJsonObject& expected, bool skipId)
+    {
+        const TableInfo& table = registryTable(tableName);
+        for (const ColumnInfo& column : table.columns) {
+            const SqlValue got = stored.rows[row][static_cast<size_t>(stored.columnIndex(column.sqlName))];
+            SCOPED_TRACE(tableName.toStdString() + "." + column.sqlName.toStdString());
+            if (skipId && column.sqlName == QLatin1String("id")) {
+                EXPECT_FALSE(got.isNull());
+                continue;
+            }
+            if (!expected.contains(column.sqlName)) {
+                // Only a column the mapping never writes and that defaults to the current time.
+                ASSERT_TRUE(column.defaultSql.contains(QLatin1String("strftime"))) << "not in the expected row";
+                EXPECT_FALSE(got.isNull());
+                continue;
+            }
+            EXPECT_EQ(got, expectedValue(column, expected.value(column.sqlName))) << got.toText().toStdString();
+        }
+    }
+
+    static SqlValue expectedValue(const ColumnInfo& column, const QJsonValue& v)
+    {
+        if (v.isNull())
+            return SqlValue();
+        switch (column.type) {
+        case LogicalType::Text:
+            return SqlValue(v.toString());
+        case LogicalType::Real:
+            return SqlValue(v.toDouble());
+        case LogicalType::Integer:
+            return SqlValue(v.toInteger());
+        case LogicalType::Boolean:
+            return SqlValue(v.isBool() ? (v.toBool() ? 1 : 0) : v.toInteger());
+        case LogicalType::DateTime:
+            if (v.toString() == QLatin1String("now"))
+                return SqlValue(kApplyTime.toSecsSinceEpoch());
+            return SqlValue(QDateTime::fromString(v.toString(), Qt::ISODate).toSecsSinceEpoch());
+        }
+        return SqlValue();
     }
 
     PulledApplyOptions m_options;

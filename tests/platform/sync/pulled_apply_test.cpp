@@ -49,6 +49,21 @@ TEST_F(ApplyChangesTest, AnUpdateSetsThePresentFieldsOnlyAndAnInsertNeedsItsColu
     EXPECT_FALSE(skipped[0].contains("private-0799")) << skipped[0].toStdString();
 }
 
+TEST_F(ApplyChangesTest, UpsertUpdatesTheRowWithTheKeyOrInsertsOne)
+{
+    TableBase& categories = db().documentCategories();
+    const TableInfo& info = categories.info();
+    const auto row = [&](const char* id, const char* name) {
+        return ColumnValues{{info.columnIndex("id"), SqlValue(id)},
+                            {info.columnIndex("tenant_id"), SqlValue(kLocalTenant)},
+                            {info.columnIndex("name"), SqlValue(name)}};
+    };
+    SyncNotifier::_upsert(db(), categories, row("dc-1", "Bills"));
+    SyncNotifier::_upsert(db(), categories, row("dc-1", "Receipts"));
+    EXPECT_EQ(count("document_categories"), 1);
+    EXPECT_EQ(value("document_categories", "dc-1", "name"), SqlValue("Receipts"));
+}
+
 TEST_F(ApplyChangesTest, APlainInsertOnAnExistingKeyFails)
 {
     apply(QStringLiteral("pos_settings"), R"({"id":"set-1","setting_key":"currency","setting_value":"AFN"})");
@@ -84,7 +99,7 @@ TEST_F(ApplyChangesTest, TablesWithoutACaseAreSkippedWithTheErrorTextAndThePageG
     LogCapture log;
     apply(QJsonArray{change("journal_lines", "create", jsonObject(R"({"id":"jl-1"})")),
                      change("tenants", "update", jsonObject(R"({"id":"t-1","name":"Other"})")),
-                     change("products", "create", jsonObject(R"({"id":"p-1","name_en":"Tea"})")),
+                     change("employees", "create", jsonObject(R"({"id":"p-1","name":"Ahmad"})")),
                      change("document_categories", "create", jsonObject(R"({"id":"dc-1","name":"Contracts"})"))});
     EXPECT_EQ(log.matching("[Sync] SKIPPED bad change table=journal_lines uuid=jl-1 op=create: UnsupportedSyncTableError: "
                            "no _applyOne case for table \"journal_lines\" — add one in sync_engine or move the table "
@@ -92,8 +107,8 @@ TEST_F(ApplyChangesTest, TablesWithoutACaseAreSkippedWithTheErrorTextAndThePageG
                   .size(),
               1);
     EXPECT_EQ(log.matching("SKIPPED bad change table=tenants uuid=t-1 op=update: UnsupportedSyncTableError").size(), 1);
-    // Stock tables have no mapping yet: unsupported until theirs is declared.
-    EXPECT_EQ(log.matching("SKIPPED bad change table=products uuid=p-1 op=create: UnsupportedSyncTableError").size(), 1);
+    // People tables have no mapping yet: unsupported until theirs is declared.
+    EXPECT_EQ(log.matching("SKIPPED bad change table=employees uuid=p-1 op=create: UnsupportedSyncTableError").size(), 1);
     EXPECT_EQ(value("document_categories", "dc-1", "name"), SqlValue("Contracts"));
     EXPECT_EQ(count("tenants", "id = 't-1'"), 0);
 }

@@ -185,6 +185,9 @@ private:
     std::vector<const PulledTableCase*> m_tables;
 };
 
+// Later than every moment the fuzzer sends and than the apply time: only the engine's own clock.
+const qint64 kEngineClockFrom = QDateTime::currentSecsSinceEpoch() - 3600;
+
 // Whether a mapping writes the column; one it never writes takes the engine's current time.
 bool mapped(const QString& table, const QString& column)
 {
@@ -208,7 +211,14 @@ std::vector<std::vector<SqlValue>> contents(AppDatabase& db)
                 (table->sqlName == QLatin1String("coa_accounts") && c.sqlName == QLatin1String("id")) ||
                 (table->sqlName == QLatin1String("journal_lines") && c.sqlName == QLatin1String("coa_account_id")))
                 continue;
-            columns.append(QLatin1Char('"') + c.sqlName + QLatin1Char('"'));
+            const QString name = QLatin1Char('"') + c.sqlName + QLatin1Char('"');
+            // A mapped column a change left out takes the engine's clock on insert: the two files
+            // insert at different moments, so such stamps (later than any pulled or applied time)
+            // compare as one value.
+            if (c.defaultSql.contains(QLatin1String("strftime")))
+                columns.append(QStringLiteral("CASE WHEN %1 >= %2 THEN -1 ELSE %1 END").arg(name).arg(kEngineClockFrom));
+            else
+                columns.append(name);
         }
         const QString list = columns.join(u',');
         for (auto& row : db.customSelect(QStringLiteral("SELECT '%1', %2 FROM \"%1\" ORDER BY %2").arg(table->sqlName, list)).rows)

@@ -3,49 +3,7 @@
 
 namespace {
 
-// The stored row of a table compared whole with the expected one: every column but
-// created_at must be named; dates as UTC text or "now" (the apply time), flags as 0 and 1.
-class PulledMapperTest : public PulledApplyTest {
-protected:
-    void expectRow(const QString& tableName, const QString& id, const QJsonObject& expected)
-    {
-        const TableInfo& table = registryTable(tableName);
-        const SqlResult stored = db().customSelect(QStringLiteral("SELECT * FROM \"%1\" WHERE id = ?").arg(tableName), {id});
-        ASSERT_EQ(stored.rows.size(), 1u) << tableName.toStdString() << " " << id.toStdString();
-        for (const ColumnInfo& column : table.columns) {
-            const SqlValue got = stored.rows[0][static_cast<size_t>(stored.columnIndex(column.sqlName))];
-            SCOPED_TRACE(tableName.toStdString() + "." + column.sqlName.toStdString());
-            if (!expected.contains(column.sqlName)) {
-                // Only a column the mapping never writes and that defaults to the current time.
-                ASSERT_TRUE(column.defaultSql.contains(QLatin1String("strftime"))) << "not in the expected row";
-                EXPECT_FALSE(got.isNull());
-                continue;
-            }
-            EXPECT_EQ(got, expectedValue(column, expected.value(column.sqlName))) << got.toText().toStdString();
-        }
-    }
-
-    static SqlValue expectedValue(const ColumnInfo& column, const QJsonValue& v)
-    {
-        if (v.isNull())
-            return SqlValue();
-        switch (column.type) {
-        case LogicalType::Text:
-            return SqlValue(v.toString());
-        case LogicalType::Real:
-            return SqlValue(v.toDouble());
-        case LogicalType::Integer:
-            return SqlValue(v.toInteger());
-        case LogicalType::Boolean:
-            return SqlValue(v.isBool() ? (v.toBool() ? 1 : 0) : v.toInteger());
-        case LogicalType::DateTime:
-            if (v.toString() == QLatin1String("now"))
-                return SqlValue(kApplyTime.toSecsSinceEpoch());
-            return SqlValue(QDateTime::fromString(v.toString(), Qt::ISODate).toSecsSinceEpoch());
-        }
-        return SqlValue();
-    }
-};
+using PulledMapperTest = PulledApplyTest;
 
 struct MapperCase {
     const char* table;

@@ -82,22 +82,44 @@ TEST(PulledRegistryTest, EveryMappedNameIsInTheGeneratedRegistry)
     EXPECT_EQ(pulledDeleteCases().size(), 50u);
 }
 
-TEST(PulledRegistryTest, CasesWithoutAMappingYetAreTheTradeStockPeopleProductionAndAssetTables)
+TEST(PulledRegistryTest, CasesWithoutAMappingYetAreThePeopleProductionAndAssetTables)
 {
     const std::set<QString> pending{
-        "products", "warehouses", "categories", "units", "brands", "manufacturers", "product_warehouse_stock",
-        "inventory_lots", "departments", "designations", "shifts", "employees", "attendance_records",
-        "payroll_records", "leave_types", "leave_requests", "overtime_entries", "employee_advances",
-        "employee_advance_recoveries", "sale_additional_services", "salary_tax_payments", "fixed_asset_categories",
-        "fixed_assets", "asset_maintenances", "asset_vouchers", "depot_items", "depot_stock_ins", "depot_stock_outs",
-        "product_imeis", "stock_movements", "product_prices", "production_entries", "production_raw_relations",
-        "auto_production_entries", "sales_invoices", "services", "service_invoices", "hr_loans",
-        "hr_loan_repayments", "hr_loan_attachments", "purchase_invoices", "estimates", "transits",
-        "warehouse_transfers", "stock_adjustments", "sales_returns", "purchase_returns"};
+        "departments", "designations", "shifts", "employees", "attendance_records", "payroll_records", "leave_types",
+        "leave_requests", "overtime_entries", "employee_advances", "employee_advance_recoveries",
+        "salary_tax_payments", "fixed_asset_categories", "fixed_assets", "asset_maintenances", "asset_vouchers",
+        "production_entries", "production_raw_relations", "auto_production_entries", "hr_loans",
+        "hr_loan_repayments", "hr_loan_attachments"};
     for (const PulledTableCase& c : pulledDispatchTable()) {
         if (c.path == PulledWritePath::BySettingKey)
             continue;
         EXPECT_EQ(!hasPulledMapping(c.table), pending.count(c.table) == 1) << c.table.toStdString();
+    }
+}
+
+// The tables the trade and stock services write, each reaching other devices as a change of its
+// own or inside its document's payload, with a mapping to store it.
+TEST(PulledRegistryTest, EveryTableTheTradeAndStockServicesWriteHasAWayIn)
+{
+    const char* const written[] = {
+        "accounts", "currency_ledger_entries", "currency_running_balances", "inventory_lots", "journal_entries",
+        "journal_lines", "product_imeis", "product_warehouse_stock", "products", "purchase_invoice_items",
+        "purchase_invoices", "purchase_return_items", "purchase_returns", "sale_additional_services",
+        "sales_invoice_items", "sales_invoices", "sales_return_items", "sales_returns", "stock_adjustment_items",
+        "stock_adjustments", "stock_movements", "transit_expenses", "transit_items", "transits",
+        "warehouse_transfer_items", "warehouse_transfers", "warehouses", "estimates", "estimate_items",
+        "service_invoices", "service_invoice_items", "services", "product_prices", "categories", "brands",
+        "manufacturers", "units", "depot_items", "depot_stock_ins", "depot_stock_outs"};
+    for (const char* name : written) {
+        bool found = false;
+        for (const PulledTableCase& c : pulledDispatchTable()) {
+            if (c.table == QLatin1String(name))
+                found = hasPulledMapping(c.table);
+            for (const PulledChildList& list : c.children)
+                if (list.table == QLatin1String(name))
+                    found = hasPulledMapping(c.table) && hasPulledMapping(list.table);
+        }
+        EXPECT_TRUE(found) << name;
     }
 }
 
