@@ -390,6 +390,13 @@ const SequenceCase sequenceCases[] = {
     {"a department update keeps a name it does not carry",
      {{"departments", R"({"id":"d","name":"Sales"})"}, {"departments", R"({"id":"d","is_deleted":true})"}},
      "departments", "d", "name", R"("Sales")", 0},
+    {"a department's is_deleted 1 is not the literal true",
+     {{"departments", R"({"id":"d","name":"Sales","is_deleted":1})"}}, "departments", "d", "is_deleted", "0", 0},
+    {"a loan's installment_count null stores 1",
+     {{"hr_loans", R"({"id":"n","loan_number":"L","employee_id":"e","loan_type":"other","amount":1,"loan_date":null,
+        "repayment_method":"salary","installment_count":6,"first_installment_date":null,"last_installment_date":null})"},
+      {"hr_loans", R"({"id":"n","installment_count":null})"}},
+     "hr_loans", "n", "installment_count", "1", 0},
     {"a new department without a name is refused",
      {{"departments", R"({"id":"d","is_deleted":false})"}}, "departments", "d", "is_deleted", R"("<no row>")", 1},
     {"an employee whose name is a number is refused whole",
@@ -403,7 +410,7 @@ TEST_F(PulledHrMapperTest, UpdatesKeepClearOrRefuseAsEachColumnSays)
     for (const SequenceCase& c : sequenceCases) {
         SCOPED_TRACE(c.name);
         for (const char* table : {"employees", "leave_requests", "departments", "salary_tax_payments", "attendance_records",
-                                  "shifts", "production_raw_relations"})
+                                  "shifts", "production_raw_relations", "hr_loans"})
             db().customStatement(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(table)));
         LogCapture log;
         for (const auto& [table, payload] : c.changes)
@@ -455,7 +462,8 @@ TEST_F(PulledHrMapperTest, AProductionEntryReplacesItsLinesWithNewIdsOnEveryAppl
     // A line of the wrong kind leaves the header and the stored lines as they were.
     LogCapture log;
     apply("production_entries", R"({"id":"pe","production_number":"P-2","raw_lines":[{"product_id":5}]})");
-    EXPECT_EQ(log.matching("SKIPPED").size(), 1);
+    ASSERT_EQ(log.matching("SKIPPED").size(), 1);
+    EXPECT_FALSE(log.matching("SKIPPED").first().contains(QLatin1String("P-2"))) << "the payload stays out of the log";
     EXPECT_EQ(value("production_entries", "pe", "production_number"), SqlValue("P-1"));
     EXPECT_EQ(count("production_raw_lines", "production_entry_id = 'pe' AND lot_id = 'l'"), 1);
 }
