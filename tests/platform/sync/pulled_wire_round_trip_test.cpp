@@ -6,6 +6,8 @@
 
 #include <QRandomGenerator>
 
+#include <ctime>
+
 #include <iostream>
 #include <map>
 #include <set>
@@ -94,6 +96,12 @@ class PulledWireRoundTripTest : public PulledApplyTest {
 protected:
     void SetUp() override
     {
+        // A zone away from UTC without daylight saving: a date sent in local time and read as
+        // UTC, or the other way, shows as a difference, and no local hour is ambiguous.
+        m_zone = qgetenv("TZ");
+        m_hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Asia/Kabul");
+        tzset();
         PulledApplyTest::SetUp();
         m_senderConnection =
             SqliteExecutor::openEncrypted(path(QStringLiteral("sender.db")), databaseKeyForPassword(QStringLiteral("sender1")));
@@ -110,6 +118,11 @@ protected:
         m_sender.reset();
         m_senderConnection.reset();
         PulledApplyTest::TearDown();
+        if (m_hadZone)
+            qputenv("TZ", m_zone);
+        else
+            qunsetenv("TZ");
+        tzset();
     }
 
     AppDatabase& sender() { return *m_sender; }
@@ -264,6 +277,8 @@ protected:
 private:
     std::unique_ptr<SqliteExecutor> m_senderConnection;
     std::unique_ptr<AppDatabase> m_sender;
+    QByteArray m_zone;
+    bool m_hadZone = false;
 };
 
 TEST_F(PulledWireRoundTripTest, EveryBackfilledTableIsReadBackIntoTheSameRow)
