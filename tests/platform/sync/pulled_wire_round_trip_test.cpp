@@ -38,6 +38,7 @@ const IntendedDifference intendedDifferences[] = {
     {"sales_invoice_items", "imei_numbers", "never written: the IMEI rows travel on their own"},
     // Left out of the first link's payload; the receiver keeps its default.
     {"asset_maintenances", "vendor_account_id", "not in the first link's payload"},
+    {"products", "track_imei", "not sent"},
     {"accounts", "updated_at", "not sent"},
     {"brands", "image_path", "not sent"},
     {"brands", "is_active", "not sent"},
@@ -129,8 +130,9 @@ protected:
 
     using RowValues = std::function<QHash<QString, SqlValue>(const QString& table, const QString& id)>;
 
-    // A null row n1 and a set row s1 of every table the backfill sends, two lines of each list
-    // under s1; fixed values come from the caller.
+    // A null row n1 and a set row s1 of every table the backfill sends (the catalogue and the
+    // tables with builders of their own), two lines of each list under s1; fixed values come
+    // from the caller.
     void fill(const RowValues& fixed, bool allSet)
     {
         const qint64 instant = QDateTime(QDate(2024, 3, 5), QTime(10, 30, 0), Qt::UTC).toSecsSinceEpoch();
@@ -143,7 +145,7 @@ protected:
                 values.insert(QStringLiteral("tenant_id"), kLocalTenant);
             insertFixtureRow(sender(), table, id, set, instant, RequiredColumns::Zeros, values);
         };
-        std::set<QString> tables{QStringLiteral("salary_tax_payments")};
+        std::set<QString> tables{QStringLiteral("salary_tax_payments"), QStringLiteral("products"), QStringLiteral("fiscal_years")};
         for (const PayloadSpec& spec : backfillCatalogue())
             tables.insert(spec.table);
         for (const QString& table : tables) {
