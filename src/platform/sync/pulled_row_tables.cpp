@@ -3,7 +3,7 @@
 std::vector<PulledTableText> pulledTableTexts()
 {
     std::vector<PulledTableText> all = pulledSystemAndLedgerTables();
-    for (auto area : {pulledTradeTables, pulledStockTables}) {
+    for (auto area : {pulledTradeTables, pulledStockTables, pulledHrTables, pulledProductionAndAssetTables}) {
         std::vector<PulledTableText> tables = area();
         all.insert(all.end(), tables.begin(), tables.end());
     }

@@ -20,3 +20,5 @@ std::vector<PulledTableText> pulledTableTexts();
 std::vector<PulledTableText> pulledSystemAndLedgerTables();
 std::vector<PulledTableText> pulledTradeTables();
 std::vector<PulledTableText> pulledStockTables();
+std::vector<PulledTableText> pulledHrTables();
+std::vector<PulledTableText> pulledProductionAndAssetTables();

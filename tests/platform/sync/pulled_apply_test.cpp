@@ -107,8 +107,9 @@ TEST_F(ApplyChangesTest, TablesWithoutACaseAreSkippedWithTheErrorTextAndThePageG
                   .size(),
               1);
     EXPECT_EQ(log.matching("SKIPPED bad change table=tenants uuid=t-1 op=update: UnsupportedSyncTableError").size(), 1);
-    // People tables have no mapping yet: unsupported until theirs is declared.
-    EXPECT_EQ(log.matching("SKIPPED bad change table=employees uuid=p-1 op=create: UnsupportedSyncTableError").size(), 1);
+    // People tables have their mapping now: this one fails on its missing columns, not as unknown.
+    EXPECT_EQ(log.matching("SKIPPED bad change table=employees uuid=p-1 op=create").size(), 1);
+    EXPECT_TRUE(log.matching("table=employees uuid=p-1 op=create: UnsupportedSyncTableError").isEmpty());
     EXPECT_EQ(value("document_categories", "dc-1", "name"), SqlValue("Contracts"));
     EXPECT_EQ(count("tenants", "id = 't-1'"), 0);
 }

@@ -82,18 +82,14 @@ TEST(PulledRegistryTest, EveryMappedNameIsInTheGeneratedRegistry)
     EXPECT_EQ(pulledDeleteCases().size(), 50u);
 }
 
-TEST(PulledRegistryTest, CasesWithoutAMappingYetAreThePeopleProductionAndAssetTables)
+TEST(PulledRegistryTest, EveryCaseAndEveryChildListHasAMapping)
 {
-    const std::set<QString> pending{
-        "departments", "designations", "shifts", "employees", "attendance_records", "payroll_records", "leave_types",
-        "leave_requests", "overtime_entries", "employee_advances", "employee_advance_recoveries",
-        "salary_tax_payments", "fixed_asset_categories", "fixed_assets", "asset_maintenances", "asset_vouchers",
-        "production_entries", "production_raw_relations", "auto_production_entries", "hr_loans",
-        "hr_loan_repayments", "hr_loan_attachments"};
     for (const PulledTableCase& c : pulledDispatchTable()) {
         if (c.path == PulledWritePath::BySettingKey)
             continue;
-        EXPECT_EQ(!hasPulledMapping(c.table), pending.count(c.table) == 1) << c.table.toStdString();
+        EXPECT_TRUE(hasPulledMapping(c.table)) << c.table.toStdString();
+        for (const PulledChildList& list : c.children)
+            EXPECT_TRUE(hasPulledMapping(list.table)) << list.table.toStdString();
     }
 }
 
