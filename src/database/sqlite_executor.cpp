@@ -73,22 +73,27 @@ struct ForeignGuard {
     }
 };
 
-int authorizeForeign(void* context, int action, const char* first, const char* second, const char* database, const char*)
+int authorizeForeign(void* context, int action, const char* first, const char* second, const char* database,
+                     const char* trigger)
 {
     auto* guard = static_cast<ForeignGuard*>(context);
+    // The file's own triggers keep its local totals and counts; a client can create none, so
+    // what they read and write is the file's own doing.
+    const bool byTrigger = trigger != nullptr;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_READ:
-        return guard->tableAllowed(first, database) || guard->statementOwn(first) ? SQLITE_OK : SQLITE_DENY;
+        return byTrigger || guard->tableAllowed(first, database) || guard->statementOwn(first) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        if (!guard->tableAllowed(first, database))
-            return SQLITE_DENY;
-        guard->written.insert(QString::fromUtf8(first));
-        return SQLITE_OK;
+        if (guard->tableAllowed(first, database)) {
+            guard->written.insert(QString::fromUtf8(first));
+            return SQLITE_OK;
+        }
+        return byTrigger ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_FUNCTION:
         // The cipher's functions copy or re-key the file.
         return second && qstrnicmp(second, "sqlcipher", 9) == 0 ? SQLITE_DENY : SQLITE_OK;

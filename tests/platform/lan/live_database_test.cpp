@@ -223,6 +223,7 @@ TEST_F(LiveDatabaseTest, RefusedStatementsLeaveTheFileUnchanged)
         {"creating a table", QStringLiteral("CREATE TABLE loot (x)")},
         {"a temporary table", QStringLiteral("CREATE TEMP TABLE loot (x)")},
         {"writing the schema table", QStringLiteral("UPDATE sqlite_master SET sql = '' WHERE name = 'app_preferences'")},
+        {"writing the file's own totals", QStringLiteral("DELETE FROM ledger_day_totals")},
         {"reading the schema table", QStringLiteral("SELECT sql FROM sqlite_master")},
         {"two statements in one request", QStringLiteral("DELETE FROM app_preferences; SELECT 1")},
         {"a transaction outside the controls", QStringLiteral("BEGIN")},
