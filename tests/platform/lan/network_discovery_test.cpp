@@ -267,22 +267,23 @@ TEST(NetworkDiscoveryTexts, BroadcastAddressAndUptime)
     }
 }
 
+// The host reads its requests in order, and answers them in order of its settings reads: once a
+// later request from another socket is answered, every earlier one that was going to be is too.
 TEST_F(NetworkDiscoveryTest, TheResponderAnswersOnlyTheExactRequestWithTheServerInformation)
 {
     auto host = startHost(businesses.front());
     const quint16 port = host->discoveryListeningPort();
-    Replies client;
+    Replies wrongs;
     for (const QByteArray& wrong : {QByteArray("KESTROVAN_DISCOVER\n"), QByteArray("kestrovan_discover"), QByteArray(" KESTROVAN_DISCOVER"),
                                     QByteArray("KESTROVAN_DISCOVER") + QByteArray(60, ' '), QByteArray("\xff\xfe")})
-        client.send(wrong, port);
-    client.send("KESTROVAN_DISCOVER", port);
-    ASSERT_TRUE(processEventsUntil([&] { return !client.received.isEmpty(); }));
-    client.send("KESTROVAN_DISCOVER", port);
-    ASSERT_TRUE(processEventsUntil([&] { return client.received.size() >= 2; }));
-    EXPECT_EQ(client.received.size(), 2);
-    const QJsonObject reply = QJsonDocument::fromJson(client.received.front()).object();
+        wrongs.send(wrong, port);
+    Replies right;
+    right.send("KESTROVAN_DISCOVER", port);
+    ASSERT_TRUE(processEventsUntil([&] { return !right.received.isEmpty(); }));
+    EXPECT_TRUE(wrongs.received.isEmpty());
+    const QJsonObject reply = QJsonDocument::fromJson(right.received.front()).object();
     EXPECT_EQ(reply.keys(), QStringList({"clients", "name", "port", "requiresPassword", "uptime"}));
-    EXPECT_EQ(client.received.front().left(client.received.front().indexOf(",\"uptime\"")),
+    EXPECT_EQ(right.received.front().left(right.received.front().indexOf(",\"uptime\"")),
               QByteArray(R"({"name":"Baraki Traders","port":54921,"clients":0)"));
 }
 
@@ -297,11 +298,12 @@ TEST_F(NetworkDiscoveryTest, TheResponderAnswersAtMostTwentyRequestsASecondInAll
         other.send("KESTROVAN_DISCOVER", port);
     }
     ASSERT_TRUE(processEventsUntil([&] { return one.received.size() + other.received.size() == 20; }));
-    // A second later the host answers again.
+    // A second later the host answers again; by then the thirty before it were all handled.
     now += 1000;
-    one.send("KESTROVAN_DISCOVER", port);
-    ASSERT_TRUE(processEventsUntil([&] { return one.received.size() + other.received.size() >= 21; }));
-    EXPECT_EQ(one.received.size() + other.received.size(), 21);
+    Replies later;
+    later.send("KESTROVAN_DISCOVER", port);
+    ASSERT_TRUE(processEventsUntil([&] { return !later.received.isEmpty(); }));
+    EXPECT_EQ(one.received.size() + other.received.size(), 20);
 }
 
 } // namespace
