@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,6 +65,35 @@ QPixmap lockPixmap()
     painter.setBrush(QColor(0x6b, 0x72, 0x80));
     painter.drawRoundedRect(QRectF(2, 8, 12, 9), 2, 2);
     return pixmap;
+}
+
+// The icon and the text of a wide button, side by side in the middle in either direction (the
+// style sheet's own button draws them apart in right-to-left text).
+void setContent(QPushButton* button, const QIcon& icon, const QString& text)
+{
+    auto* iconLabel = button->findChild<QLabel*>(QStringLiteral("buttonIcon"));
+    auto* textLabel = button->findChild<QLabel*>(QStringLiteral("buttonText"));
+    if (!iconLabel) {
+        auto* row = new QHBoxLayout(button);
+        row->setContentsMargins(8, 0, 8, 0);
+        row->addStretch();
+        iconLabel = new QLabel(button);
+        iconLabel->setObjectName(QStringLiteral("buttonIcon"));
+        textLabel = new QLabel(button);
+        textLabel->setObjectName(QStringLiteral("buttonText"));
+        for (QLabel* part : {iconLabel, textLabel}) {
+            part->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->addWidget(part);
+        }
+        row->addStretch();
+    }
+    iconLabel->setPixmap(icon.pixmap(16, 16, button->isEnabled() ? QIcon::Normal : QIcon::Disabled));
+    textLabel->setText(text);
+    // The labels take the colour the theme gives the button's own text.
+    button->ensurePolished();
+    const QColor color = button->palette().color(button->isEnabled() ? QPalette::Active : QPalette::Disabled, button->foregroundRole());
+    textLabel->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(color.name()));
+    button->setAccessibleName(text);
 }
 
 } // namespace
@@ -228,7 +258,7 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
     m_port->setInputMethodHints(Qt::ImhDigitsOnly);
     _dec(m_port, QStringLiteral("54921"), QStyle::SP_FileDialogDetailedView);
     manual->addWidget(m_port);
-    m_connectButton = new QPushButton(style()->standardIcon(QStyle::SP_CommandLink), kv::t(QStringLiteral("connect")), manualCard);
+    m_connectButton = new QPushButton(manualCard);
     m_connectButton->setObjectName(QStringLiteral("connect"));
     m_connectButton->setMinimumHeight(38);
     manual->addWidget(m_connectButton);
@@ -280,14 +310,15 @@ void ConnectDatabaseScreen::render()
     const int percent = static_cast<int>(s.progress() * 100);
     m_percent->setText(QString::number(percent) + QLatin1Char('%'));
     m_progressBar->setValue(percent);
-    m_scanButton->setText(s.scanning() ? kv::t(QStringLiteral("scanning")) : kv::t(QStringLiteral("scanNetwork")));
-    m_scanButton->setIcon(style()->standardIcon(s.scanning() ? QStyle::SP_BrowserReload : QStyle::SP_DriveNetIcon));
     m_scanButton->setEnabled(!s.scanning() && !s.connecting());
+    setContent(m_scanButton, style()->standardIcon(s.scanning() ? QStyle::SP_BrowserReload : QStyle::SP_DriveNetIcon),
+               s.scanning() ? kv::t(QStringLiteral("scanning")) : kv::t(QStringLiteral("scanNetwork")));
     m_statusLine->setVisible(s.status().has_value() && s.servers().isEmpty());
     m_statusLine->setText(s.status().value_or(QString()));
     m_address->setEnabled(!s.connecting());
     m_port->setEnabled(!s.connecting());
     m_connectButton->setEnabled(!s.connecting());
+    setContent(m_connectButton, style()->standardIcon(QStyle::SP_CommandLink), kv::t(QStringLiteral("connect")));
 
     while (QLayoutItem* item = m_tiles->takeAt(0)) {
         // A tile may be the one whose tap got here.

@@ -4,6 +4,7 @@
 #include "support/screenshot_language.h"
 #include "features/business_list/connect_database_screen.h"
 #include "platform/business_files/account_manager.h"
+#include "ui/theme/app_theme.h"
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ DiscoveredServer server(const QString& name, const QString& address, int clients
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    applyTheme(app, ThemeMode::Light);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-connect");
     QDir().mkpath(folder);
     QTemporaryDir documents;

@@ -144,9 +144,9 @@ TEST(ConnectDatabaseScreen, FoundServersAreTilesAndTheChosenOneFillsTheFields)
     scan->click();
     EXPECT_TRUE(screen.state().scanning());
     EXPECT_FALSE(scan->isEnabled());
-    EXPECT_EQ(scan->text(), QStringLiteral("Scanning..."));
+    EXPECT_EQ(scan->accessibleName(), QStringLiteral("Scanning..."));
     answer(found);
-    EXPECT_EQ(scan->text(), QStringLiteral("Scan Network"));
+    EXPECT_EQ(scan->accessibleName(), QStringLiteral("Scan Network"));
     ASSERT_EQ(screen.tiles().size(), 3);
     QStringList lines;
     for (_ServerTile* tile : screen.tiles())
