@@ -1,4 +1,5 @@
 #include "features/business_list/account_list_screen.h"
+#include "features/business_list/connect_database_screen.h"
 
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
@@ -495,16 +496,21 @@ void AccountListScreen::runImport()
 
 void AccountListScreen::runConnect()
 {
-    if (!m_connectPage) {
-        AppNotify::info(kv::t(QStringLiteral("lanConnectNotAvailable"),
-                              QStringLiteral("Connecting to a business on the local network is not available in this version yet")));
+    if (m_connectPage) {
+        const std::optional<AccountMeta> entry = m_connectPage();
+        if (entry)
+            openAccount(*entry);
+        else
+            load();
         return;
     }
-    const std::optional<AccountMeta> entry = m_connectPage();
-    if (entry)
-        openAccount(*entry);
-    else
-        load();
+    auto* screen = new ConnectDatabaseScreen(m_manager, this);
+    connect(screen, &ConnectDatabaseScreen::finished, this, [this, screen](std::optional<AccountMeta> entry) {
+        closePage(screen);
+        if (entry)
+            openAccount(*entry);
+    });
+    showPage(screen);
 }
 
 void AccountListScreen::openCreate()

@@ -15,6 +15,7 @@
 #include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QTcpServer>
@@ -24,6 +25,7 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <deque>
 #include <map>
 #include <thread>
 
@@ -35,6 +37,8 @@ constexpr int kMaxFailures = 5;
 constexpr qint64 kLockoutMs = 10 * 60'000;
 constexpr qsizetype kMaxAuthBody = 4096;
 constexpr int kMaxSessions = 16;
+constexpr qint64 kMaxDiscoveryRequest = 64;
+constexpr std::size_t kMaxDiscoveryAnswers = 20; // a second, whoever asks
 
 QByteArray reasonOf(int status)
 {
@@ -171,10 +175,12 @@ public:
         m_udp = new QUdpSocket(this);
         if (!m_udp->bind(m_options.bindAddress, m_options.discoveryPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
             return m_udp->errorString();
+        _listenDiscovery(m_udp);
         return std::nullopt;
     }
 
     quint16 boundHttpPort() const { return m_tcp ? m_tcp->serverPort() : 0; }
+    quint16 boundDiscoveryPort() const { return m_udp ? m_udp->localPort() : 0; }
 
 protected:
     // Answers false exactly when the request asked for an upgrade that is not granted: the
@@ -275,9 +281,10 @@ private:
         return QStringLiteral("Kestrovan");
     }
 
-    void ping(QTcpSocket* socket)
+    // The server information, read anew for every request; none when the settings cannot be read.
+    template <class Then>
+    void serverInfo(Then then)
     {
-        QPointer<QTcpSocket> target(socket);
         auto business = m_business;
         offThread([business] {
             Settings settings;
@@ -291,16 +298,57 @@ private:
                 logWarning(kTag, QStringLiteral("request error: ") + QString::fromUtf8(error.what()));
             }
             return settings;
-        }, [this, target](Settings settings) {
+        }, [this, then = std::move(then)](Settings settings) mutable {
             if (settings.failed)
-                return answer(target, 500);
+                return then(std::optional<QByteArray>{});
             OrderedJson info = OrderedJson::object();
             info.set(QStringLiteral("name"), hostName(settings));
-            info.set(QStringLiteral("port"), int(LocalHostServer::httpPort));
+            info.set(QStringLiteral("port"), int(m_options.httpPort ? m_options.httpPort : LocalHostServer::httpPort));
             info.set(QStringLiteral("clients"), m_database ? m_database->channelCount() : 0);
             info.set(QStringLiteral("uptime"), static_cast<qint64>(m_started.elapsed() / 1000));
             info.set(QStringLiteral("requiresPassword"), settings.requiresPassword);
-            answer(target, 200, info.toJson().toUtf8());
+            then(std::optional<QByteArray>(info.toJson().toUtf8()));
+        });
+    }
+
+    void ping(QTcpSocket* socket)
+    {
+        QPointer<QTcpSocket> target(socket);
+        serverInfo([target](std::optional<QByteArray> info) {
+            if (!info)
+                return answer(target, 500);
+            answer(target, 200, *info);
+        });
+    }
+
+    // Answers the exact discovery request with the server information, and nothing else: a
+    // request is tiny, and the answers are few a second in all, so nobody can make the host
+    // flood a third computer with forged senders.
+    void _listenDiscovery(QUdpSocket* socket)
+    {
+        connect(socket, &QUdpSocket::readyRead, this, [this, socket] {
+            while (socket->hasPendingDatagrams()) {
+                if (socket->pendingDatagramSize() > kMaxDiscoveryRequest) {
+                    socket->receiveDatagram(0);
+                    continue;
+                }
+                const QNetworkDatagram datagram = socket->receiveDatagram(kMaxDiscoveryRequest);
+                if (!datagram.isValid() || datagram.data() != QByteArrayLiteral("KESTROVAN_DISCOVER"))
+                    continue;
+                const qint64 at = now();
+                while (!m_answered.empty() && at - m_answered.front() >= 1000)
+                    m_answered.pop_front();
+                if (m_answered.size() >= kMaxDiscoveryAnswers)
+                    continue;
+                m_answered.push_back(at);
+                QPointer<QUdpSocket> target(socket);
+                const QHostAddress to = datagram.senderAddress();
+                const quint16 port = static_cast<quint16>(datagram.senderPort());
+                serverInfo([target, to, port](std::optional<QByteArray> info) {
+                    if (target && info)
+                        target->writeDatagram(*info, to, port);
+                });
+            }
         });
     }
 
@@ -373,6 +421,7 @@ private:
     std::map<QString, qint64> m_tokens;
     std::map<QString, Lockout> m_lockouts;
     std::map<int, std::thread> m_checks;
+    std::deque<qint64> m_answered; // when the discovery answers of the last second were given
     int m_nextCheck = 0;
     QElapsedTimer m_started = [] {
         QElapsedTimer timer;
@@ -486,6 +535,11 @@ void LocalHostServer::start(std::shared_ptr<BusinessDatabase> business)
 quint16 LocalHostServer::listeningPort() const
 {
     return m_thread && m_core ? m_thread->call([this] { return m_core->boundHttpPort(); }) : 0;
+}
+
+quint16 LocalHostServer::discoveryListeningPort() const
+{
+    return m_thread && m_core ? m_thread->call([this] { return m_core->boundDiscoveryPort(); }) : 0;
 }
 
 void LocalHostServer::stop()

@@ -62,6 +62,8 @@ public:
     void stop();
     // The TCP port bound (tests bind port 0); 0 while stopped.
     quint16 listeningPort() const;
+    // The UDP port of the discovery responder; 0 while stopped.
+    quint16 discoveryListeningPort() const;
 
 signals:
     void stateChanged(const LocalHostState& state);

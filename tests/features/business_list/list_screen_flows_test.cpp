@@ -2,6 +2,7 @@
 #include "platform/business_files/credential_store.h"
 #include "platform/lan/host_live_connector.h"
 #include "platform/lan/local_host_server.h"
+#include "platform/lan/network_discovery.h"
 #include "database/business_database.h"
 #include "database/sqlcipher_setup.h"
 #include "platform/business_files/active_account.h"
@@ -12,16 +13,22 @@
 #include "features/business_list/account_list_screen.h"
 #include "features/business_list/create_account_screen.h"
 #include "features/business_list/cloud_login_screen.h"
+#include "features/business_list/connect_database_screen.h"
 #include "support/lan_test_host.h"
+#include "support/manual_sync_timers.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +56,18 @@ protected:
         for (const AppNote& note : m_host->queue().notes())
             titles.append(note.title);
         return titles;
+    }
+
+    // A business a host serves, guarded by the LAN password "front-desk".
+    std::shared_ptr<BusinessDatabase> servedBusiness()
+    {
+        auto business = std::make_shared<BusinessDatabase>(path(QStringLiteral("served.db")), databaseKeyForPassword(QStringLiteral("pw")));
+        business->waitUntilOpen();
+        business->call([](AppDatabase& db) {
+            db.customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES "
+                                              "('s1', 't', 'lan_password', 'front-desk'), ('s2', 't', 'business_name', 'Baraki Traders')"));
+        });
+        return business;
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)
@@ -168,12 +187,7 @@ TEST_F(ListScreenFlowsTest, RemoteOpenAsksTheHostPasswordUntilItIsAccepted)
 
 TEST_F(ListScreenFlowsTest, ABusinessServedByARealHostOpensLiveAndIsLostWhenTheHostStops)
 {
-    auto business = std::make_shared<BusinessDatabase>(path(QStringLiteral("served.db")), databaseKeyForPassword(QStringLiteral("pw")));
-    business->waitUntilOpen();
-    business->call([](AppDatabase& db) {
-        db.customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES "
-                                          "('s1', 't', 'lan_password', 'front-desk'), ('s2', 't', 'business_name', 'Baraki Traders')"));
-    });
+    auto business = servedBusiness();
     LocalHostServer::Options options;
     options.httpPort = 0;
     options.discoveryPort = 0;
@@ -212,6 +226,72 @@ TEST_F(ListScreenFlowsTest, ABusinessServedByARealHostOpensLiveAndIsLostWhenTheH
     }));
 }
 
+TEST_F(ListScreenFlowsTest, AHostFoundByAScanIsCheckedAndOpenedLiveWithItsPassword)
+{
+    auto business = servedBusiness();
+    // The host tells the port it serves on, so the scan leads to it.
+    LocalHostServer::Options options;
+    options.httpPort = static_cast<quint16>(closedLocalPort());
+    options.discoveryPort = 0;
+    options.bindAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+    LocalHostServer host(options);
+    host.start(business);
+    ASSERT_TRUE(host.state().running) << host.state().error.value_or(QString()).toStdString();
+    const quint16 discoveryPort = host.discoveryListeningPort();
+
+    std::optional<AccountMeta> opened;
+    std::shared_ptr<AppDatabase> live;
+    m_screen->setRemoteOpened([&](std::shared_ptr<AppDatabase> db, AccountMeta meta) {
+        live = db;
+        opened = meta;
+    });
+    QList<bool> asked;
+    m_screen->setHostPasswordAsker([&](bool refusedBefore) {
+        asked.append(refusedBefore);
+        return std::optional<QString>(QStringLiteral("front-desk"));
+    });
+    std::optional<bool> finished;
+    QObject::connect(m_screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
+
+    m_screen->findChild<QPushButton*>(QStringLiteral("nav_connect"))->click();
+    auto* page = qobject_cast<ConnectDatabaseScreen*>(m_screen->currentPage());
+    ASSERT_TRUE(page);
+    ManualSyncTimers timers;
+    NetworkDiscovery::Options scanOptions;
+    scanOptions.timers = &timers;
+    scanOptions.interfaceAddresses = [] { return QList<QHostAddress>(); };
+    scanOptions.send = [discoveryPort](QUdpSocket& socket, const QByteArray& datagram, const QHostAddress&, quint16) {
+        return socket.writeDatagram(datagram, QHostAddress(QStringLiteral("127.0.0.1")), discoveryPort) == datagram.size();
+    };
+    NetworkDiscovery discovery(scanOptions);
+    page->state().setScan([&](std::function<void(QList<DiscoveredServer>)> done) { discovery.scanNetwork(std::move(done)); });
+
+    page->findChild<QPushButton*>(QStringLiteral("scanNetwork"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return discovery.found().size() == 1; }));
+    timers.advance(4000);
+    ASSERT_EQ(page->tiles().size(), 1);
+    QTest::mouseClick(page->tiles().front(), Qt::LeftButton);
+    EXPECT_EQ(page->state().port(), QString::number(options.httpPort));
+    page->findChild<QPushButton*>(QStringLiteral("connect"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 15000)) << notes().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(*finished);
+    EXPECT_EQ(m_screen->currentPage(), nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->name, QStringLiteral("Baraki Traders"));
+    EXPECT_EQ(opened->remoteHost, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(opened->dbPath.isEmpty());
+    // The entry is not saved in the business list.
+    const QList<AccountMeta> listed = m_manager->accounts();
+    EXPECT_TRUE(std::none_of(listed.begin(), listed.end(), [&](const AccountMeta& meta) { return meta.id == opened->id; }));
+    EXPECT_EQ(asked, QList<bool>({false}));
+    ASSERT_TRUE(live);
+    live->setPref(QStringLiteral("through_the_scan"), QStringLiteral("1"));
+    EXPECT_EQ(business->call([](AppDatabase& db) { return db.getPref(QStringLiteral("through_the_scan")); }), QStringLiteral("1"));
+    live.reset();
+    m_manager->closeActive();
+    host.stop();
+}
+
 TEST_F(ListScreenFlowsTest, AHostThatWentAwayShowsItsAddress)
 {
     const int port = closedLocalPort();
@@ -240,10 +320,13 @@ TEST_F(ListScreenFlowsTest, CreateAndCloudSignInArePagesThatReloadTheListWhenThe
     cloud->backButton()->click();
     EXPECT_EQ(m_screen->currentPage(), nullptr);
 
-    // Without a connect page the entry says so instead of doing nothing.
+    // Connecting is a page too; its back arrow returns to the list with nothing opened.
     m_screen->findChild<QPushButton*>(QStringLiteral("nav_connect"))->click();
+    auto* connectPage = qobject_cast<ConnectDatabaseScreen*>(m_screen->currentPage());
+    ASSERT_TRUE(connectPage);
+    connectPage->findChild<QToolButton*>(QStringLiteral("back"))->click();
     EXPECT_EQ(m_screen->currentPage(), nullptr);
-    EXPECT_EQ(notes(), QStringList({QStringLiteral("Connecting to a business on the local network is not available in this version yet")}));
+    EXPECT_TRUE(notes().isEmpty());
 }
 
 TEST_F(ListScreenFlowsTest, CardsFillTheRowsOfTheWidthTheScreenIsShownAt)
