@@ -3,7 +3,6 @@
 #include "platform/lan/database_channel.h"
 #include "platform/lan/remote_protocol.h"
 #include "base/log.h"
-#include "database/account_list_counts.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/sqlite_executor.h"
@@ -357,8 +356,6 @@ DatabaseServer::DatabaseServer(std::shared_ptr<BusinessDatabase> business, Optio
     }
     for (const TableInfo* table : AppDatabase::registry())
         m_tables.insert(table->sqlName);
-    // Kept by the triggers of the accounts table, which fire for a client's writes too.
-    m_tables.insert(kAccountListCountsTable);
     m_listenerClient = m_business->newClient();
     QPointer<DatabaseServer> self(this);
     m_listener = m_business->callAs(m_listenerClient, [this, self](QueryExecutor& connection) {
