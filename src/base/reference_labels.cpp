@@ -25,6 +25,22 @@ const QHash<QString, JournalLabel>& journalLabels()
         {QStringLiteral("warehouse_transfer"), {"refTypeWarehouseTransfer", "Warehouse Transfer"}},
         {QStringLiteral("depot_in"), {"refTypeDepotIn", "Depot In"}},
         {QStringLiteral("depot_out"), {"refTypeDepotOut", "Depot Out"}},
+        // The other entries the services post, each under the words a reader of English saw
+        // before, so a right-to-left screen no longer shows them in English.
+        {QStringLiteral("opening_balance"), {"refTypeOpening", "Opening Balance"}},
+        {QStringLiteral("customer_payment"), {"refTypeCustomerPayment", "Customer Payment"}},
+        {QStringLiteral("vendor_payment"), {"refTypeVendorPayment", "Vendor Payment"}},
+        {QStringLiteral("customer_refund"), {"refTypeCustomerRefund", "Customer Refund"}},
+        {QStringLiteral("vendor_refund"), {"refTypeVendorRefund", "Vendor Refund"}},
+        {QStringLiteral("vendor_refund_payment"), {"refTypeVendorRefundPayment", "Vendor Refund Payment"}},
+        {QStringLiteral("bank_deposit"), {"refTypeBankDeposit", "Bank Deposit"}},
+        {QStringLiteral("bank_withdrawal"), {"refTypeBankWithdrawal", "Bank Withdrawal"}},
+        {QStringLiteral("bank_transfer"), {"refTypeBankTransfer", "Bank Transfer"}},
+        {QStringLiteral("transfer"), {"refTypeTransfer", "Transfer"}},
+        {QStringLiteral("expense"), {"refTypeExpense", "Expense"}},
+        {QStringLiteral("profit_distribution"), {"refTypeProfitDistribution", "Profit Distribution"}},
+        {QStringLiteral("manual_adjustment"), {"refTypeManualAdjustment", "Manual Adjustment"}},
+        {QStringLiteral("production"), {"refTypeProduction", "Production"}},
     };
     return labels;
 }

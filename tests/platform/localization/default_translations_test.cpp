@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3308;
+const qsizetype entries = 3316;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

@@ -20,12 +20,19 @@ TEST(JournalRefTypeLabel, TranslatedKeysAndFallbackWords)
         {QStringLiteral("exchange_journal_reverse"), "Exchange Journal Reverse"},
         {QStringLiteral("depot_out"), "<refTypeDepotOut>"},
         {QStringLiteral("payroll_accrual"), "Payroll Accrual"},
+        {QStringLiteral("customer_payment"), "<refTypeCustomerPayment>"},
+        {QStringLiteral("manual_adjustment"), "<refTypeManualAdjustment>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(journalRefTypeLabelFor(keyed, c.type), QString::fromUtf8(c.label)) << c.label;
 
     EXPECT_EQ(journalRefTypeLabel(QStringLiteral("exchange_journal")), QStringLiteral("Journal Voucher (JV)"));
     EXPECT_EQ(journalRefTypeLabel(std::nullopt), QStringLiteral("Manual Entry"));
+    // The entries the services post read in English as they did before they had a text of their own.
+    for (const char* type : {"opening_balance", "customer_payment", "vendor_payment", "customer_refund", "vendor_refund",
+                             "vendor_refund_payment", "bank_deposit", "bank_withdrawal", "bank_transfer", "transfer",
+                             "expense", "profit_distribution", "manual_adjustment", "production"})
+        EXPECT_EQ(journalRefTypeLabel(QString::fromLatin1(type)), prettifyTypeWord(QString::fromLatin1(type))) << type;
 }
 
 TEST(PrettifyTypeWord, SplitsAtUnderscoresAndKeepsTheRestOfEachPiece)
