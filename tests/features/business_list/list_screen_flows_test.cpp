@@ -231,11 +231,16 @@ TEST_F(ListScreenFlowsTest, AHostFoundByAScanIsCheckedAndOpenedLiveWithItsPasswo
     auto business = servedBusiness();
     // The host tells the port it serves on, so the scan leads to it.
     LocalHostServer::Options options;
-    options.httpPort = static_cast<quint16>(closedLocalPort());
     options.discoveryPort = 0;
     options.bindAddress = QHostAddress(QStringLiteral("127.0.0.1"));
-    LocalHostServer host(options);
-    host.start(business);
+    // A port found free may be taken by a test running beside this one before the host binds it.
+    std::unique_ptr<LocalHostServer> hosted;
+    for (int attempt = 0; attempt < 10 && !(hosted && hosted->state().running); ++attempt) {
+        options.httpPort = static_cast<quint16>(closedLocalPort());
+        hosted = std::make_unique<LocalHostServer>(options);
+        hosted->start(business);
+    }
+    LocalHostServer& host = *hosted;
     ASSERT_TRUE(host.state().running) << host.state().error.value_or(QString()).toStdString();
     const quint16 discoveryPort = host.discoveryListeningPort();
 
