@@ -196,6 +196,7 @@ void AppShell::rebuildChrome()
     side.cycleLocale = [] { chooseLanguage(nextLanguageCode(localePod().get(), offeredLanguages())); };
     side.signOut = m_hooks.signOut;
     side.syncNow = m_hooks.syncNow;
+    side.syncState = m_hooks.syncState;
     if (isWide) {
         m_sidebar = new Sidebar(side, m_sidebarSlot);
         m_sidebarSlot->layout()->addWidget(m_sidebar);
@@ -215,6 +216,7 @@ void AppShell::rebuildChrome()
     top.toggleTheme = [this] { toggleTheme(); };
     top.openReminders = [this] { go(QStringLiteral("/journal")); };
     top.syncNow = m_hooks.syncNow;
+    top.syncState = m_hooks.syncState;
     m_topBar = new TopBar(top, m_topBarSlot);
     m_topBarSlot->layout()->addWidget(m_topBar);
     // The page colour comes from the application's palette, so a theme switch repaints it;
@@ -253,6 +255,7 @@ void AppShell::placeDrawer()
     side.cycleLocale = [] { chooseLanguage(nextLanguageCode(localePod().get(), offeredLanguages())); };
     side.signOut = m_hooks.signOut;
     side.syncNow = m_hooks.syncNow;
+    side.syncState = m_hooks.syncState;
     m_drawerSidebar = new Sidebar(side, m_drawer);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     m_drawerSidebar->setGeometry(rtl ? width() - drawerWidth : 0, 0, drawerWidth, height());

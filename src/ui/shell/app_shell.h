@@ -18,6 +18,7 @@ class QStackedWidget;
 class RouteAccessGate;
 class Router;
 class Sidebar;
+class SyncStateHolder;
 class TopBar;
 
 // The frame around every page of the workspace: the sidebar (a drawer below 1024 pixels),
@@ -35,6 +36,8 @@ public:
         std::function<void(const QStringList& tables)> prioritizeTables;
         std::function<void()> syncNow;
         std::function<void()> signOut;
+        // The sync engine's state, which the top bar's chip and the sidebar's sync row follow.
+        SyncStateHolder* syncState = nullptr;
     };
 
     AppShell(Router& router, PermissionState& permissions, Hooks hooks, QWidget* parent = nullptr);

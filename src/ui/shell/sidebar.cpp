@@ -1,6 +1,5 @@
 #include "ui/shell/sidebar.h"
 
-#include "ui/theme/theme_colors.h"
 #include "base/localization/translate.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
@@ -8,6 +7,8 @@
 #include "session/signed_in_session.h"
 #include "ui/shell/sidebar_modules.h"
 #include "database/app_database.h"
+#include "platform/sync/sync_state.h"
+#include "ui/widgets/manual_sync_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,23 +120,27 @@ void Sidebar::build()
     layout->addWidget(scroll, 1);
     fillModules();
 
-    // The sync row, only when expanded. No sync engine reports yet, so nothing has finished.
+    // The sync row, only when expanded.
     if (!collapsed) {
         auto* syncRow = new QHBoxLayout;
-        auto* dot = new QLabel(this);
-        dot->setFixedSize(6, 6);
-        dot->setStyleSheet(themedSheet(QStringLiteral("background: @accent; border-radius: 3px;")));
-        m_syncText = new QLabel(kv::t(QStringLiteral("notSynced"), QStringLiteral("Not synced")), this);
+        m_syncDot = new QLabel(this);
+        m_syncDot->setObjectName(QStringLiteral("syncDot"));
+        m_syncDot->setFixedSize(6, 6);
+        m_syncText = new QLabel(this);
         m_syncText->setObjectName(QStringLiteral("syncText"));
         auto* refresh = plainButton(QStringLiteral("⟳"), this);
         connect(refresh, &QToolButton::clicked, this, [this] {
             if (m_options.syncNow)
                 m_options.syncNow();
         });
-        syncRow->addWidget(dot);
+        syncRow->addWidget(m_syncDot);
         syncRow->addWidget(m_syncText, 1);
         syncRow->addWidget(refresh);
         layout->addLayout(syncRow);
+        m_syncState = m_options.syncState;
+        if (m_syncState)
+            connect(m_syncState, &SyncStateHolder::stateChanged, this, &Sidebar::showSync);
+        showSync(m_syncState ? m_syncState->state() : SyncState{});
     }
 
     // The user box.
@@ -301,3 +306,25 @@ QString Sidebar::userName() const { return m_userName->text(); }
 QString Sidebar::avatarText() const { return m_avatar->text(); }
 QString Sidebar::userRole() const { return m_userRole->text(); }
 QString Sidebar::syncText() const { return m_syncText ? m_syncText->text() : QString(); }
+
+void Sidebar::showSync(const SyncState& state)
+{
+    QString text;
+    switch (state.status) {
+    case SyncStatus::syncing:
+        m_syncDotColour = QColor::fromRgba(syncAmber);
+        text = kv::t(QStringLiteral("syncInProgress"), QStringLiteral("Syncing..."));
+        break;
+    case SyncStatus::error:
+        m_syncDotColour = QColor::fromRgba(syncRed);
+        text = kv::t(QStringLiteral("syncError"), QStringLiteral("Sync error"));
+        break;
+    case SyncStatus::idle:
+        m_syncDotColour = QColor::fromRgba(syncGreen);
+        text = state.lastSyncAt ? kv::t(QStringLiteral("synced"), QStringLiteral("Synced"))
+                                : kv::t(QStringLiteral("notSynced"), QStringLiteral("Not synced"));
+        break;
+    }
+    m_syncText->setText(text);
+    m_syncDot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(m_syncDotColour.name()));
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +13,8 @@
 class LiveQuery;
 class PermissionState;
 class QLabel;
+class SyncStateHolder;
+struct SyncState;
 class QToolButton;
 class QVBoxLayout;
 
@@ -30,6 +34,8 @@ public:
         std::function<void()> cycleLocale;
         std::function<void()> signOut;
         std::function<void()> syncNow;
+        // The sync engine's state the sync row follows; without one, the state it starts in.
+        SyncStateHolder* syncState = nullptr;
     };
 
     explicit Sidebar(Options options, QWidget* parent = nullptr);
@@ -45,6 +51,7 @@ public:
     QString avatarText() const;
     QString userRole() const;
     QString syncText() const;
+    QColor syncDotColour() const { return m_syncDotColour; }
 
 private:
     void build();
@@ -52,6 +59,7 @@ private:
     void watchUser();
     void go(const QString& route);
     bool moduleVisible(const QString& route) const;
+    void showSync(const SyncState& state);
 
     Options m_options;
     int m_width = 0;
@@ -60,6 +68,9 @@ private:
     QToolButton* m_posButton = nullptr;
     QToolButton* m_signOut = nullptr;
     QLabel* m_syncText = nullptr;
+    QLabel* m_syncDot = nullptr;
+    QColor m_syncDotColour;
+    QPointer<SyncStateHolder> m_syncState;
     QLabel* m_userName = nullptr;
     QLabel* m_userRole = nullptr;
     QLabel* m_avatar = nullptr;

@@ -7,6 +7,7 @@
 #include "database/app_database.h"
 #include "ui/shell/header_calendars_view.h"
 #include "ui/shell/lang_switcher.h"
+#include "ui/widgets/manual_sync_button.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -58,12 +59,8 @@ TopBar::TopBar(Options options, QWidget* parent)
         line->setFixedHeight(28);
         row->addWidget(line);
     }
-    auto* sync = iconButton(QStringLiteral("⟳"), QStringLiteral("Sync now"), QStringLiteral("syncButton"), this);
-    connect(sync, &QToolButton::clicked, this, [this] {
-        if (m_options.syncNow)
-            m_options.syncNow();
-    });
-    row->addWidget(sync);
+    m_sync = new ManualSyncButton(m_options.syncState, m_options.syncNow, this);
+    row->addWidget(m_sync);
     row->addWidget(new LangSwitcher(this));
     auto* theme = m_options.dark
         ? iconButton(QStringLiteral("☀"), kv::t(QStringLiteral("switchToLightTheme"), QStringLiteral("Switch to light theme")),

@@ -8,7 +8,9 @@
 #include <memory>
 
 class LiveQuery;
+class ManualSyncButton;
 class QLabel;
+class SyncStateHolder;
 class QToolButton;
 
 // The strip above every workspace page: the title, today's dates on wide windows, the sync,
@@ -26,6 +28,8 @@ public:
         std::function<void()> toggleTheme;
         std::function<void()> openReminders; // the bell
         std::function<void()> syncNow;
+        // What the sync chip shows; without one, the state a sync engine starts in.
+        SyncStateHolder* syncState = nullptr;
         QDate today = QDate::currentDate();
     };
 
@@ -36,12 +40,14 @@ public:
     // The bell's badge text; empty while nothing is due.
     QString badgeText() const;
     void setDueCount(int count);
+    ManualSyncButton* syncButton() const { return m_sync; }
 
 private:
     void watchReminders();
 
     Options m_options;
     QLabel* m_title = nullptr;
+    ManualSyncButton* m_sync = nullptr;
     QToolButton* m_bell = nullptr;
     QLabel* m_badge = nullptr;
     std::shared_ptr<LiveQuery> m_reminderWatch;

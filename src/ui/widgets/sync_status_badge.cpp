@@ -2,6 +2,9 @@
 
 #include "base/localization/translate.h"
 #include "database/app_database.h"
+#include "platform/business_files/active_account.h"
+#include "ui/widgets/line_icons.h"
+#include "ui/widgets/manual_sync_button.h"
 
 #include <QHash>
 
@@ -20,7 +23,7 @@ std::shared_ptr<PendingSyncIds> PendingSyncIds::of(const std::shared_ptr<AppData
     if (!db)
         return {};
     auto& sets = sharedSets();
-    if (const auto existing = sets.value(db.get()).lock())
+    if (const auto existing = sets.value(db.get()).lock(); existing && existing->m_db)
         return existing;
     std::shared_ptr<PendingSyncIds> created(new PendingSyncIds(db));
     sets.insert(db.get(), created);
@@ -28,23 +31,52 @@ std::shared_ptr<PendingSyncIds> PendingSyncIds::of(const std::shared_ptr<AppData
 }
 
 PendingSyncIds::PendingSyncIds(const std::shared_ptr<AppDatabase>& db)
+    : m_db(db.get())
 {
+    // Pending wins: a record whose later edit waits again is not shown as failed.
     m_query = db->watch(
         {QStringLiteral("sync_records")},
         [](AppDatabase& database) {
-            QSet<QString> ids;
-            const SqlResult rows =
-                database.customSelect(QStringLiteral("SELECT DISTINCT record_id FROM sync_records WHERE status = 'pending'"));
+            std::pair<QSet<QString>, QSet<QString>> ids;
+            const SqlResult rows
+                = database.customSelect(QStringLiteral("SELECT record_id, MAX(status = 'pending') FROM sync_records "
+                                                       "WHERE status IN ('pending', 'failed') GROUP BY record_id"));
             for (const auto& row : rows.rows)
-                ids.insert(row[0].toText());
+                (row[1].toInt() ? ids.first : ids.second).insert(row[0].toText());
             return ids;
         },
-        [this](const QSet<QString>& ids) {
-            if (ids == m_pending)
+        [this](const std::pair<QSet<QString>, QSet<QString>>& ids) {
+            if (ids.first == m_pending && ids.second == m_failed)
                 return;
-            m_pending = ids;
+            m_pending = ids.first;
+            m_failed = ids.second;
+            emit changed();
+        },
+        [this](std::exception_ptr) {
+            // A failed read shows every record as synced rather than keeping a stale mark.
+            if (m_pending.isEmpty() && m_failed.isEmpty())
+                return;
+            m_pending.clear();
+            m_failed.clear();
             emit changed();
         });
+    connect(&ActiveAccount::generation(), &StateNode::changed, this, [this] {
+        if (ActiveAccount::db().get() != m_db)
+            forget();
+    });
+}
+
+void PendingSyncIds::forget()
+{
+    if (m_query)
+        m_query->cancel();
+    m_query.reset();
+    m_db = nullptr;
+    if (m_pending.isEmpty() && m_failed.isEmpty())
+        return;
+    m_pending.clear();
+    m_failed.clear();
+    emit changed();
 }
 
 PendingSyncIds::~PendingSyncIds()
@@ -66,16 +98,44 @@ SyncStatusBadge::SyncStatusBadge(const std::shared_ptr<AppDatabase>& db, QString
     , m_ids(PendingSyncIds::of(db))
 {
     setObjectName(QStringLiteral("syncBadge"));
-    setText(QStringLiteral("☁"));
+    setFixedSize(iconSize, iconSize);
     if (m_ids)
         connect(m_ids.get(), &PendingSyncIds::changed, this, &SyncStatusBadge::refresh);
     refresh();
 }
 
+QColor SyncStatusBadge::colour() const
+{
+    switch (m_state) {
+    case RecordSyncState::pending:
+        return QColor::fromRgba(syncAmber);
+    case RecordSyncState::failed:
+        return QColor::fromRgba(syncRed);
+    case RecordSyncState::synced:
+        break;
+    }
+    return QColor::fromRgba(syncGreen);
+}
+
 void SyncStatusBadge::refresh()
 {
-    m_pending = m_ids && m_ids->isPending(m_recordId);
-    setStyleSheet(m_pending ? QStringLiteral("color: #F59E0B;") : QStringLiteral("color: #10B981;"));
-    setToolTip(m_pending ? kv::t(QStringLiteral("waitingToSync"), QStringLiteral("Waiting to sync"))
-                         : kv::t(QStringLiteral("syncedToCloud"), QStringLiteral("Synced to cloud")));
+    m_state = !m_ids                   ? RecordSyncState::synced
+        : m_ids->isPending(m_recordId) ? RecordSyncState::pending
+        : m_ids->isFailed(m_recordId)  ? RecordSyncState::failed
+                                       : RecordSyncState::synced;
+    const QColor tint = colour();
+    switch (m_state) {
+    case RecordSyncState::pending:
+        setPixmap(cloudUploadIcon(tint, iconSize).pixmap(iconSize, iconSize));
+        setToolTip(kv::t(QStringLiteral("waitingToSync"), QStringLiteral("Waiting to sync")));
+        break;
+    case RecordSyncState::failed:
+        setPixmap(syncProblemIcon(tint, iconSize).pixmap(iconSize, iconSize));
+        setToolTip(kv::t(QStringLiteral("recordSyncFailed"), QStringLiteral("Sync failed")));
+        break;
+    case RecordSyncState::synced:
+        setPixmap(cloudDoneIcon(tint, iconSize).pixmap(iconSize, iconSize));
+        setToolTip(kv::t(QStringLiteral("syncedToCloud"), QStringLiteral("Synced to cloud")));
+        break;
+    }
 }
