@@ -6,6 +6,9 @@
 #include "support/business_file.h"
 #include "support/screenshot_language.h"
 #include "support/wait.h"
+#include "platform/router/router.h"
+#include "session/permission_state.h"
+#include "ui/shell/app_shell.h"
 #include "ui/shell/lang_switcher.h"
 #include "ui/shell/sidebar.h"
 #include "ui/shell/top_bar.h"
@@ -259,6 +262,36 @@ TEST(SidebarSyncRow, FollowsTheEngineState)
 
     Sidebar detached(Sidebar::Options{});
     EXPECT_EQ(detached.syncText(), QStringLiteral("Not synced")) << "no engine: the state it starts in";
+}
+
+TEST(AppShellSync, HandsTheEngineStateToTheTopBarTheSidebarAndTheDrawer)
+{
+    SyncStateHolder holder;
+    int syncs = 0;
+    Router router({}, QStringLiteral("/dashboard"), {});
+    PermissionState permissions;
+    AppShell::Hooks hooks;
+    hooks.syncState = &holder;
+    hooks.syncNow = [&] { ++syncs; };
+    AppShell shell(router, permissions, hooks);
+    shell.resize(1280, 800);
+    shell.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(shell.sidebar());
+    holder.setState(stateOf(SyncStatus::error, 2, QDateTime::currentDateTime()));
+    EXPECT_EQ(shell.topBar()->syncButton()->look().label, QStringLiteral("Retry sync"));
+    EXPECT_EQ(shell.sidebar()->syncText(), QStringLiteral("Sync error"));
+    shell.topBar()->syncButton()->click();
+    EXPECT_EQ(syncs, 1);
+
+    shell.resize(800, 800);
+    QApplication::processEvents();
+    shell.setDrawerOpen(true);
+    ASSERT_TRUE(shell.drawerSidebar());
+    EXPECT_EQ(shell.drawerSidebar()->syncText(), QStringLiteral("Sync error"));
+    holder.setState(stateOf(SyncStatus::syncing, 2, QDateTime::currentDateTime()));
+    EXPECT_EQ(shell.drawerSidebar()->syncText(), QStringLiteral("Syncing..."));
+    EXPECT_EQ(shell.topBar()->syncButton()->look().label, QStringLiteral("Syncing…"));
 }
 
 TEST(SyncControls, SpeakDari)
