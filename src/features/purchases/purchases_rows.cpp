@@ -4,6 +4,7 @@
 #include "base/solar_hijri.h"
 #include "domain/trade/invoice_numbers.h"
 #include "features/purchases/purchases_screen_state.h"
+#include "session/app_state.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/sync_status_badge.h"
@@ -198,9 +199,12 @@ PurchaseDataRow::PurchaseDataRow(PurchaseRowData data, const QSet<QString>& hidd
                                         text + (m_data.selected ? QStringLiteral(" font-weight: 600;") : QString()));
             label->setObjectName(QStringLiteral("invoiceNumber"));
             auto* line = static_cast<QHBoxLayout*>(cell->layout());
+            // The marks sit right after the number; the free width goes after them.
+            line->setStretchFactor(label, 0);
             appendTransitChip(line, invoice.transitStatus, cell);
             line->addSpacing(4);
             line->addWidget(new SyncStatusBadge(db, invoice.id, cell));
+            line->addStretch(1);
         } else if (key == u"date") {
             textIn(cell, dualDateText(invoice.invoiceDate), muted + QStringLiteral(" font-size: 11px;"));
         } else if (key == u"vendor") {
@@ -305,6 +309,8 @@ PurchaseMobileCard::PurchaseMobileCard(PurchaseRowData data, QWidget* parent)
     number->setStyleSheet(QStringLiteral("font-weight: 600;"));
     first->addWidget(number);
     appendTransitChip(first, invoice.transitStatus, this);
+    first->addSpacing(4);
+    first->addWidget(new SyncStatusBadge(openBusinessDatabase(), invoice.id, this));
     first->addStretch(1);
     auto* amount = new QLabel(amountText(invoice.total), this);
     amount->setObjectName(QStringLiteral("amountText"));

@@ -224,7 +224,10 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
                                         text + (m_data.selected ? QStringLiteral(" font-weight: 600;") : QString()));
             label->setObjectName(QStringLiteral("invoiceNumber"));
             auto* line = static_cast<QHBoxLayout*>(cell->layout());
+            // The mark sits right after the number; the free width goes after both.
+            line->setStretchFactor(label, 0);
             line->addWidget(new SyncStatusBadge(lookups.db, invoice.id, cell));
+            line->addStretch(1);
         } else if (column.id == u"Date") {
             textIn(cell, dualDateText(invoice.invoiceDate), muted + QStringLiteral(" font-size: 11px;"));
         } else if (column.id == u"Customer") {
@@ -336,7 +339,9 @@ SalesMobileCard::SalesMobileCard(SalesRowData data, const SalesRowLookups& looku
     auto* number = new ElidedLabel(printableInvoiceNumber(invoice.invoiceNumber), this);
     number->setObjectName(QStringLiteral("invoiceNumber"));
     number->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    first->addWidget(number, 1);
+    first->addWidget(number);
+    first->addWidget(new SyncStatusBadge(lookups.db, invoice.id, this));
+    first->addStretch(1);
     auto* amount = new QLabel(directed(SalesScreenState::displayMoney(invoice, lookups.displayCurrencyId, lookups.currencies,
                                                                       lookups.baseSymbol, invoice.total)
                                            .formatted()),
