@@ -199,7 +199,7 @@ QWidget* SaleDetailScreen::buildContent(QWidget* parent)
     number->setObjectName(QStringLiteral("invoiceNumber"));
     number->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
     top->addWidget(number, 1);
-    const SalesStatusStyle status = salesStatusStyle(invoice.paymentStatus, false, colors.muted);
+    const SalesStatusStyle status = salesStatusStyle(invoice.paymentStatus, colors.muted);
     auto* badge = new QLabel(status.label, header);
     badge->setObjectName(QStringLiteral("statusBadge"));
     badge->setProperty("statusColour", status.colour);

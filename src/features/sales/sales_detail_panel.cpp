@@ -158,7 +158,7 @@ void SalesDetailPanel::render()
     number->setObjectName(QStringLiteral("panelNumber"));
     number->setStyleSheet(QStringLiteral("font-weight: bold;"));
     top->addWidget(number, 1);
-    const SalesStatusStyle status = salesStatusStyle(m_invoice.paymentStatus, false, colors.muted);
+    const SalesStatusStyle status = salesStatusStyle(m_invoice.paymentStatus, colors.muted);
     top->addWidget(badge(status.label, status.colour, {}, QStringLiteral("panelStatus"), header));
     if (m_invoice.isEdited)
         top->addWidget(badge(kv::t(QStringLiteral("edited")), kSalesWarning,

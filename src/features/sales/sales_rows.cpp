@@ -84,9 +84,9 @@ ElidedLabel* textIn(QWidget* box, const QString& text, const QString& style, boo
     return label;
 }
 
-QLabel* statusChip(const QString& status, bool onCard, const ThemeColors& colors, QWidget* parent)
+QLabel* statusChip(const QString& status, const ThemeColors& colors, QWidget* parent)
 {
-    const SalesStatusStyle style = salesStatusStyle(status, onCard, colors.muted);
+    const SalesStatusStyle style = salesStatusStyle(status, colors.muted);
     auto* chip = new QLabel(style.label, parent);
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setProperty("statusColour", style.colour);
@@ -140,14 +140,16 @@ QToolButton* tickBox(bool ticked, const ThemeColors& colors, QWidget* parent)
 
 } // namespace
 
-SalesStatusStyle salesStatusStyle(const QString& status, bool onCard, const QColor& muted)
+SalesStatusStyle salesStatusStyle(const QString& status, const QColor& muted)
 {
     if (status == u"paid")
-        return {kSalesSuccess, onCard ? QStringLiteral("Paid") : kv::t(QStringLiteral("paid"))};
+        return {kSalesSuccess, kv::t(QStringLiteral("paid"))};
     if (status == u"unpaid")
-        return {kSalesDanger, onCard ? QStringLiteral("Unpaid") : kv::t(QStringLiteral("unpaid"))};
+        return {kSalesDanger, kv::t(QStringLiteral("unpaid"))};
     if (status == u"partial")
-        return {kSalesWarning, onCard ? QStringLiteral("Partial") : kv::t(QStringLiteral("partial"))};
+        return {kSalesWarning, kv::t(QStringLiteral("partial"))};
+    if (status == u"cancelled")
+        return {muted, kv::t(QStringLiteral("cancelledStatus"), QStringLiteral("cancelled"))};
     return {muted, status};
 }
 
@@ -243,7 +245,7 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
             auto* line = new QHBoxLayout(cell);
             line->setContentsMargins(6, 0, 6, 0);
             line->setSpacing(4);
-            line->addWidget(statusChip(invoice.paymentStatus, false, colors, cell));
+            line->addWidget(statusChip(invoice.paymentStatus, colors, cell));
             addMarkers(line, invoice, lookups, cell);
             line->addStretch();
         }
@@ -367,7 +369,7 @@ SalesMobileCard::SalesMobileCard(SalesRowData data, const SalesRowLookups& looku
         customer->setStyleSheet(muted);
         second->addWidget(customer, 1);
     }
-    second->addWidget(statusChip(invoice.paymentStatus, true, colors, this));
+    second->addWidget(statusChip(invoice.paymentStatus, colors, this));
     addMarkers(second, invoice, lookups, this);
     lines->addLayout(second);
     layout->addLayout(lines, 1);

@@ -44,7 +44,8 @@ struct SalesStatusStyle {
     QColor colour;
     QString label;
 };
-SalesStatusStyle salesStatusStyle(const QString& status, bool onCard, const QColor& muted);
+// Every status in the user's language, in grid rows, cards and panels alike.
+SalesStatusStyle salesStatusStyle(const QString& status, const QColor& muted);
 
 // The fixed colours of the list, the same in both themes.
 inline const QColor kSalesSuccess{0x10, 0xB9, 0x81};

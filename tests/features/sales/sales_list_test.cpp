@@ -3,6 +3,8 @@
 #include "base/text_sort.h"
 #include "session/sales_register_state.h"
 #include "sales_register_fixture.h"
+#include "features/sales/sales_rows.h"
+#include "support/screenshot_language.h"
 
 #include <QRandomGenerator>
 
@@ -476,3 +478,27 @@ TEST_F(SalesListTest, TheRegistersValuesFollowTheirTables)
 }
 
 } // namespace
+
+// The payment status reads in the user's language wherever it shows, cards included.
+TEST(SalesStatusText, FollowsTheLanguage)
+{
+    struct Case {
+        const char* status;
+        const char* english;
+        const char* dari;
+    };
+    const Case cases[] = {
+        {"paid", "Paid", "پرداخت‌شده"},
+        {"unpaid", "Unpaid", "پرداخت‌نشده"},
+        {"partial", "Partial", "قسمی"},
+        {"cancelled", "cancelled", "لغوشده"},
+        {"refunded", "refunded", "refunded"},
+    };
+    for (const Case& c : cases) {
+        useLanguage(QStringLiteral("en"));
+        EXPECT_EQ(salesStatusStyle(QString::fromUtf8(c.status), Qt::gray).label, QString::fromUtf8(c.english)) << c.status;
+        useLanguage(QStringLiteral("fa"));
+        EXPECT_EQ(salesStatusStyle(QString::fromUtf8(c.status), Qt::gray).label, QString::fromUtf8(c.dari)) << c.status;
+    }
+    useLanguage(QStringLiteral("en"));
+}

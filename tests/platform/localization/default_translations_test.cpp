@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3322;
+const qsizetype entries = 3323;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
