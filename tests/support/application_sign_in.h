@@ -23,9 +23,9 @@ public:
         auto row = UsersCompanion::insert(userId, tenant, QStringLiteral("Admin"));
         row.email = std::optional<QString>(QStringLiteral("admin@example.com"));
         row.role = QStringLiteral("admin");
-        row.passwordHash = std::optional<QString>(QStringLiteral("pbkdf2:1:") + QString::fromLatin1(salt.toHex())
-                                                  + QLatin1Char(':')
-                                                  + QString::fromLatin1(pbkdf2HmacSha256("pw", salt, 1).toHex()));
+        row.passwordHash
+            = std::optional<QString>(QStringLiteral("pbkdf2:1:") + QString::fromLatin1(salt.toHex()) + QLatin1Char(':')
+                                     + QString::fromLatin1(pbkdf2HmacSha256("pw", salt, 1).toHex()));
         db.users().insert(row);
         AccountMeta meta;
         meta.id = QStringLiteral("b1");
