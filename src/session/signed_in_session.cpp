@@ -54,6 +54,22 @@ std::optional<AuthState> currentAuthState()
 
 } // namespace
 
+std::optional<SignedIn> signedIn()
+{
+    const auto state = currentAuthState();
+    if (!state || !state->isSignedIn() || state->userId.value_or(QString()).isEmpty()
+        || state->tenantId.value_or(QString()).isEmpty())
+        return std::nullopt;
+    return SignedIn(*state->userId, *state->tenantId);
+}
+
+SignedIn requireSignedIn()
+{
+    if (auto who = signedIn())
+        return *who;
+    throw NotSignedInError();
+}
+
 QString signedInTenantId()
 {
     const auto state = currentAuthState();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "session/signed_in.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,14 +17,19 @@ class StateNode;
 class QObject;
 class QWidget;
 
-// What the catalogue screens work with. The workspace passes the open business's objects;
-// tests pass their own.
+// What the catalogue screens work with. The workspace passes the open business's objects and
+// who is signed in; tests pass their own.
 struct CatalogueEnvironment {
+    explicit CatalogueEnvironment(SignedIn who)
+        : signedIn(std::move(who))
+    {
+    }
+
     // The open database; throws or answers null when none is open.
     std::function<std::shared_ptr<AppDatabase>()> database;
     PermissionState* permissions = nullptr;
-    // The signed-in tenant, "" when nobody is signed in.
-    std::function<QString()> tenantId;
+    // The signed-in user and tenant the screens write as.
+    SignedIn signedIn;
     std::function<void()> schedulePush;
     std::function<QDateTime()> clock;
     std::function<void(const QString& location)> navigate;
@@ -47,7 +53,7 @@ struct CatalogueEnvironment {
         runOnWorker;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
-    QString tenant() const { return tenantId ? tenantId() : QString(); }
+    QString tenant() const { return signedIn.tenantId(); }
     void push() const
     {
         if (schedulePush)

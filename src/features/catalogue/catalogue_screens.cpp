@@ -12,17 +12,16 @@
 #include "features/catalogue/add_edit_product_screen.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_screen.h"
-#include "ui/shell/screen_registry.h"
+#include "ui/shell/signed_in_screen.h"
 #include "ui/widgets/product_form_opener.h"
 
 namespace {
 
-CatalogueEnvironment openBusinessEnvironment()
+CatalogueEnvironment openBusinessEnvironment(const SignedIn& who)
 {
-    CatalogueEnvironment env;
+    CatalogueEnvironment env(who);
     env.database = [] { return dbProvider().get(); };
     env.permissions = &currentPermissions();
-    env.tenantId = [] { return tenantIdProvider().get(); };
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };
     env.navigate = [](const QString& location) { routerProvider().go(location); };
@@ -37,7 +36,7 @@ CatalogueEnvironment openBusinessEnvironment()
     env.baseSymbol = [] { return baseCurrencyProvider().get(); };
     env.currenciesNode = &currencyListProvider();
     env.baseSymbolNode = &baseCurrencyProvider();
-    env.addProduct = [](QWidget* parent) { AddEditProductScreen::show(parent, openBusinessEnvironment()); };
+    env.addProduct = [who](QWidget* parent) { AddEditProductScreen::show(parent, openBusinessEnvironment(who)); };
     env.runOnWorker = [](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
         const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
         if (!business) {
@@ -65,30 +64,38 @@ CatalogueEnvironment openBusinessEnvironment()
     return env;
 }
 
+// A master-data list over the signed-in user's business.
+template <typename Screen>
+ScreenBuilder catalogueScreen()
+{
+    return signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(openBusinessEnvironment(who)); });
+}
+
 } // namespace
 
 void registerCatalogueScreens()
 {
     installProductFormOpener([](QWidget* context, const QString& initialName, bool focusPurchasePrice) {
-        return AddEditProductScreen::show(context, openBusinessEnvironment(), initialName, focusPurchasePrice);
+        const std::optional<SignedIn> who = signedInForForm();
+        if (!who)
+            return std::optional<Product>();
+        return AddEditProductScreen::show(context, openBusinessEnvironment(*who), initialName, focusPurchasePrice);
     });
     // "/products/add" and "/products/:id/edit": the form as a page of the workspace.
-    registerScreen(QStringLiteral("AddEditProductScreen"), [](const RouteMatch& match) -> QWidget* {
+    registerScreen(QStringLiteral("AddEditProductScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
         AddEditProductOptions options;
         const QVariant id = match.arguments.value(QStringLiteral("productId"));
         if (!id.isNull() && !id.toString().isEmpty())
             options.productId = id.toString();
         options.asDialog = match.arguments.value(QStringLiteral("asDialog")).toBool();
         options.embedded = match.arguments.value(QStringLiteral("embedded")).toBool();
-        return new AddEditProductScreen(openBusinessEnvironment(), options);
-    });
-    registerScreen(QStringLiteral("ProductsHubScreen"), [](const RouteMatch& match) -> QWidget* {
-        return new ProductsHubScreen(openBusinessEnvironment(), match.arguments.value(QStringLiteral("lowStockOnly")).toBool());
-    });
-    registerScreen(QStringLiteral("CategoriesScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new CategoriesScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("BrandsScreen"), [](const RouteMatch&) -> QWidget* { return new BrandsScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("ManufacturersScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new ManufacturersScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("UnitsScreen"), [](const RouteMatch&) -> QWidget* { return new UnitsScreen(openBusinessEnvironment()); });
+        return new AddEditProductScreen(openBusinessEnvironment(who), options);
+    }));
+    registerScreen(QStringLiteral("ProductsHubScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+        return new ProductsHubScreen(openBusinessEnvironment(who), match.arguments.value(QStringLiteral("lowStockOnly")).toBool());
+    }));
+    registerScreen(QStringLiteral("CategoriesScreen"), catalogueScreen<CategoriesScreen>());
+    registerScreen(QStringLiteral("BrandsScreen"), catalogueScreen<BrandsScreen>());
+    registerScreen(QStringLiteral("ManufacturersScreen"), catalogueScreen<ManufacturersScreen>());
+    registerScreen(QStringLiteral("UnitsScreen"), catalogueScreen<UnitsScreen>());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/signed_in.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -17,15 +19,19 @@ class AppDatabase;
 class PermissionState;
 class StateNode;
 
-// What the ledger screens work with. The workspace passes the open business's objects; tests
-// pass their own.
+// What the ledger screens work with. The workspace passes the open business's objects and who
+// is signed in; tests pass their own.
 struct GlEnvironment {
+    explicit GlEnvironment(SignedIn who)
+        : signedIn(std::move(who))
+    {
+    }
+
     // The open database; throws or answers null when none is open.
     std::function<std::shared_ptr<AppDatabase>()> database;
     PermissionState* permissions = nullptr;
-    // The signed-in tenant and user, "" when nobody is signed in.
-    std::function<QString()> tenantId;
-    std::function<QString()> userId;
+    // The signed-in user and tenant the screens write as.
+    SignedIn signedIn;
     std::function<void()> schedulePush;
     std::function<QDateTime()> clock;
     std::function<void(const QString& location)> navigate;
@@ -52,8 +58,8 @@ struct GlEnvironment {
         }
     }
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
-    QString tenant() const { return tenantId ? tenantId() : QString(); }
-    QString user() const { return userId ? userId() : QString(); }
+    QString tenant() const { return signedIn.tenantId(); }
+    QString user() const { return signedIn.userId(); }
     void push() const
     {
         if (schedulePush)

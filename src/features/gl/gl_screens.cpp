@@ -13,17 +13,15 @@
 #include "session/fiscal_year_view.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
-#include "ui/shell/screen_registry.h"
+#include "ui/shell/signed_in_screen.h"
 
 namespace {
 
-GlEnvironment openBusinessEnvironment()
+GlEnvironment openBusinessEnvironment(const SignedIn& who)
 {
-    GlEnvironment env;
+    GlEnvironment env(who);
     env.database = [] { return dbProvider().get(); };
     env.permissions = &currentPermissions();
-    env.tenantId = [] { return tenantIdProvider().get(); };
-    env.userId = [] { return signedInUserId(); };
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };
     env.navigate = [](const QString& location) { routerProvider().go(location); };
@@ -44,18 +42,21 @@ GlEnvironment openBusinessEnvironment()
     return env;
 }
 
+// A ledger screen over the signed-in user's business.
+template <typename Screen>
+ScreenBuilder glScreen()
+{
+    return signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(openBusinessEnvironment(who)); });
+}
+
 } // namespace
 
 void registerGlScreens()
 {
-    registerScreen(QStringLiteral("CoaScreen"), [](const RouteMatch&) -> QWidget* { return new CoaScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("CoaJournalScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new CoaJournalScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("CurrenciesScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new CurrenciesScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("JournalHubScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new JournalHubScreen(openBusinessEnvironment()); });
+    registerScreen(QStringLiteral("CoaScreen"), glScreen<CoaScreen>());
+    registerScreen(QStringLiteral("CoaJournalScreen"), glScreen<CoaJournalScreen>());
+    registerScreen(QStringLiteral("CurrenciesScreen"), glScreen<CurrenciesScreen>());
+    registerScreen(QStringLiteral("JournalHubScreen"), glScreen<JournalHubScreen>());
     // The accounts hub of the party accounts shows it as its fiscal-year tab.
-    registerScreen(QStringLiteral("FiscalYearScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new FiscalYearScreen(openBusinessEnvironment()); });
+    registerScreen(QStringLiteral("FiscalYearScreen"), glScreen<FiscalYearScreen>());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "session/signed_in.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,16 +15,19 @@
 class AppDatabase;
 class PermissionState;
 
-// What the party-account screens work with. The workspace passes the open business's objects;
-// tests pass their own.
+// What the party-account screens work with. The workspace passes the open business's objects
+// and who is signed in; tests pass their own.
 struct PartiesEnvironment {
+    explicit PartiesEnvironment(SignedIn who)
+        : signedIn(std::move(who))
+    {
+    }
+
     // The open database; throws or answers null when none is open.
     std::function<std::shared_ptr<AppDatabase>()> database;
     PermissionState* permissions = nullptr;
-    // The signed-in tenant, "" when nobody is signed in.
-    std::function<QString()> tenantId;
-    // The signed-in user, "" when nobody is signed in.
-    std::function<QString()> userId;
+    // The signed-in user and tenant the screens write as.
+    SignedIn signedIn;
     std::function<void()> schedulePush;
     std::function<QDateTime()> clock;
     // The interface language's code ("en", "ps", "fa").
@@ -40,8 +44,8 @@ struct PartiesEnvironment {
         }
     }
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
-    QString tenant() const { return tenantId ? tenantId() : QString(); }
-    QString user() const { return userId ? userId() : QString(); }
+    QString tenant() const { return signedIn.tenantId(); }
+    QString user() const { return signedIn.userId(); }
     QString language() const { return languageCode ? languageCode() : QStringLiteral("en"); }
     void push() const
     {

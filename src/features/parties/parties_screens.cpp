@@ -11,15 +11,13 @@
 #include "session/active_languages.h"
 #include "session/app_state.h"
 #include "session/signed_in_session.h"
-#include "ui/shell/screen_registry.h"
+#include "ui/shell/signed_in_screen.h"
 
-PartiesEnvironment applicationPartiesEnvironment()
+PartiesEnvironment applicationPartiesEnvironment(const SignedIn& who)
 {
-    PartiesEnvironment env;
+    PartiesEnvironment env(who);
     env.database = [] { return dbProvider().get(); };
     env.permissions = &currentPermissions();
-    env.tenantId = [] { return tenantIdProvider().get(); };
-    env.userId = [] { return signedInUserId(); };
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };
     env.languageCode = [] { return localePod().get(); };
@@ -38,35 +36,47 @@ PartiesEnvironment applicationPartiesEnvironment()
 
 std::optional<OpenedAccountIds> openNewAccountForm(QWidget* context, const std::optional<QString>& type)
 {
-    const auto saved = showNewAccountDialog(context, applicationPartiesEnvironment(), type);
+    const std::optional<SignedIn> who = signedInForForm();
+    if (!who)
+        return std::nullopt;
+    const auto saved = showNewAccountDialog(context, applicationPartiesEnvironment(*who), type);
     if (!saved)
         return std::nullopt;
     return OpenedAccountIds{saved->accountId, saved->coaAccountId};
 }
 
+namespace {
+
+// A party-account screen over the signed-in user's business.
+template <typename Screen>
+ScreenBuilder partiesScreen()
+{
+    return signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(applicationPartiesEnvironment(who)); });
+}
+
+// A payment or refund screen of the account the route names.
+template <typename Screen>
+ScreenBuilder accountMoneyScreen()
+{
+    return signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+        return new Screen(applicationPartiesEnvironment(who), match.arguments.value(QStringLiteral("accountId")).toString());
+    });
+}
+
+} // namespace
+
 void registerPartiesScreens()
 {
-    registerScreen(QStringLiteral("AccountsHubScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new AccountsHubScreen(applicationPartiesEnvironment()); });
+    registerScreen(QStringLiteral("AccountsHubScreen"), partiesScreen<AccountsHubScreen>());
     // Opened by name with the account's type and id as arguments (the shareholders list).
-    registerScreen(QStringLiteral("AccountDetailScreen"), [](const RouteMatch& match) -> QWidget* {
+    registerScreen(QStringLiteral("AccountDetailScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
         const QString module = match.arguments.value(QStringLiteral("module"), QStringLiteral("accounts.ledger")).toString();
-        return new AccountDetailScreen(applicationPartiesEnvironment(), match.arguments.value(QStringLiteral("entityType")).toString(),
+        return new AccountDetailScreen(applicationPartiesEnvironment(who), match.arguments.value(QStringLiteral("entityType")).toString(),
                                        match.arguments.value(QStringLiteral("id")).toString(), module);
-    });
-    registerScreen(QStringLiteral("AccountGroupsScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new AccountGroupsScreen(applicationPartiesEnvironment()); });
-    const auto accountId = [](const RouteMatch& match) { return match.arguments.value(QStringLiteral("accountId")).toString(); };
-    registerScreen(QStringLiteral("CustomerPaymentScreen"), [accountId](const RouteMatch& match) -> QWidget* {
-        return new CustomerPaymentScreen(applicationPartiesEnvironment(), accountId(match));
-    });
-    registerScreen(QStringLiteral("VendorPaymentScreen"), [accountId](const RouteMatch& match) -> QWidget* {
-        return new VendorPaymentScreen(applicationPartiesEnvironment(), accountId(match));
-    });
-    registerScreen(QStringLiteral("CustomerRefundScreen"), [accountId](const RouteMatch& match) -> QWidget* {
-        return new CustomerRefundScreen(applicationPartiesEnvironment(), accountId(match));
-    });
-    registerScreen(QStringLiteral("VendorRefundScreen"), [accountId](const RouteMatch& match) -> QWidget* {
-        return new VendorRefundScreen(applicationPartiesEnvironment(), accountId(match));
-    });
+    }));
+    registerScreen(QStringLiteral("AccountGroupsScreen"), partiesScreen<AccountGroupsScreen>());
+    registerScreen(QStringLiteral("CustomerPaymentScreen"), accountMoneyScreen<CustomerPaymentScreen>());
+    registerScreen(QStringLiteral("VendorPaymentScreen"), accountMoneyScreen<VendorPaymentScreen>());
+    registerScreen(QStringLiteral("CustomerRefundScreen"), accountMoneyScreen<CustomerRefundScreen>());
+    registerScreen(QStringLiteral("VendorRefundScreen"), accountMoneyScreen<VendorRefundScreen>());
 }

@@ -7,8 +7,8 @@
 
 class QWidget;
 
-// The open business's objects for the party-account screens.
-PartiesEnvironment applicationPartiesEnvironment();
+// The open business's objects for the party-account screens, as the signed-in user.
+PartiesEnvironment applicationPartiesEnvironment(const SignedIn& who);
 
 // Registers the screens of the party accounts with the router's screen registry.
 void registerPartiesScreens();

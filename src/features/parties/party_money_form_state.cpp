@@ -117,8 +117,7 @@ PartyMoneyOutcome PartyMoneyFormState::post(const ServiceCall& call, const QStri
         const auto db = m_env.database ? m_env.database() : nullptr;
         if (!db)
             throw std::runtime_error("No active database. Please select an account.");
-        const QString user = m_env.user();
-        call(*db, m_env.tenant(), user.isEmpty() ? std::nullopt : std::optional<QString>(user));
+        call(*db, m_env.tenant(), std::optional<QString>(m_env.user()));
     } catch (const std::exception& error) {
         return PartyMoneyOutcome{PartyMoneyOutcome::Kind::failed, partyMoneyErrorNotice(error)};
     }

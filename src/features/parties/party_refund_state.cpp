@@ -81,8 +81,7 @@ PartyMoneyOutcome PartyRefundState::submitCustomerRefund(double amount)
 {
     // What the service would accept: the credit the customer holds in the currency.
     const auto refundable = readBalance([this](AppDatabase& db, const Currency& currency) {
-        const QString user = env().user();
-        return CustomerRefundService(db, env().tenant(), user.isEmpty() ? std::nullopt : std::optional<QString>(user))
+        return CustomerRefundService(db, env().tenant(), std::optional<QString>(env().user()))
             .refundableBalance(accountId(), currency.id);
     });
     if (!refundable)

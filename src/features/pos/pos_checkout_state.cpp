@@ -72,7 +72,7 @@ PosScreenState::Checkout PosScreenState::completeSale()
     changed();
     const TillSale sale = TillSale::of(activeCart());
     const QString tenant = m_env.tenant();
-    const std::optional<QString> userId = m_env.userId ? m_env.userId() : std::nullopt;
+    const std::optional<QString> userId = m_env.user();
     const QString invoiceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QDateTime date = m_env.now();
     QString number;

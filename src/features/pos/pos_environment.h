@@ -3,6 +3,7 @@
 #include "base/page_format.h"
 #include "database/schema_tables.h"
 #include "print/thermal_print.h"
+#include "session/signed_in.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,14 +19,18 @@ class PermissionState;
 class QWidget;
 struct CreditLimitViolation;
 
-// What the till works with. The application passes the open business's objects; tests pass
-// their own and stand in for every dialog.
+// What the till works with. The application passes the open business's objects and who is
+// signed in; tests pass their own and stand in for every dialog.
 struct PosEnvironment {
+    explicit PosEnvironment(SignedIn who)
+        : signedIn(std::move(who))
+    {
+    }
+
     // The open database; throws when none is open.
     std::function<std::shared_ptr<AppDatabase>()> database;
-    // The signed-in tenant and user, none when nobody is signed in.
-    std::function<std::optional<QString>()> tenantId;
-    std::function<std::optional<QString>()> userId;
+    // The signed-in user and tenant the till sells as.
+    SignedIn signedIn;
     // The signed-in user's rights; without them nothing is allowed.
     PermissionState* permissions = nullptr;
     // Asks the sync engine for a push after a write.
@@ -76,6 +81,7 @@ struct PosEnvironment {
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     QString language() const { return languageCode ? languageCode() : QStringLiteral("en"); }
-    QString tenant() const { return tenantId ? tenantId().value_or(QString()) : QString(); }
+    QString tenant() const { return signedIn.tenantId(); }
+    QString user() const { return signedIn.userId(); }
     static bool isOn(const std::function<bool()>& flag) { return flag && flag(); }
 };

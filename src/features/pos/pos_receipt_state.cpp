@@ -36,7 +36,7 @@ TillReceipt receiptOf(const TillSale& sale, const QString& printableNumber, cons
 QByteArray receiptPdf(const PosEnvironment& env, const TillSale& sale, const QString& invoiceNumber, const QDateTime& date,
                       const std::optional<PageFormat>& printerFormat)
 {
-    const std::optional<QString> userId = env.userId ? env.userId() : std::nullopt;
+    const std::optional<QString> userId = env.user();
     return buildTillReceiptPdf(*env.database(), receiptOf(sale, printableInvoiceNumber(invoiceNumber), date, userId),
                                env.language(), printerFormat);
 }

@@ -9,7 +9,7 @@
 #include "database/sync_queue.h"
 #include "features/pos/pos_screen.h"
 #include "features/pos/product_choice_dialog.h"
-#include "ui/shell/screen_registry.h"
+#include "ui/shell/signed_in_screen.h"
 #include "print/sales_invoice_print_seam.h"
 #include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/credit_limit_dialog.h"
@@ -21,14 +21,10 @@
 #include <QFileInfo>
 #include <QUrl>
 
-PosEnvironment applicationPosEnvironment()
+PosEnvironment applicationPosEnvironment(const SignedIn& who)
 {
-    PosEnvironment env;
+    PosEnvironment env(who);
     env.database = [] { return dbProvider().get(); };
-    // The session's ids, none for the empty text of nobody signed in.
-    const auto orNone = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
-    env.tenantId = [orNone] { return orNone(signedInTenantId()); };
-    env.userId = [orNone] { return orNone(signedInUserId()); };
     env.permissions = &currentPermissions();
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };
@@ -71,6 +67,7 @@ PosEnvironment applicationPosEnvironment()
 
 void registerPosScreens()
 {
-    registerScreen(QStringLiteral("PosScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new PosScreen(applicationPosEnvironment()); });
+    registerScreen(QStringLiteral("PosScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
+        return new PosScreen(applicationPosEnvironment(who));
+    }));
 }

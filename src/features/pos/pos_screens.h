@@ -6,4 +6,4 @@
 void registerPosScreens();
 
 // The till's objects of the open business.
-PosEnvironment applicationPosEnvironment();
+PosEnvironment applicationPosEnvironment(const SignedIn& who);

@@ -561,7 +561,7 @@ QString PurchaseCreateViewState::saveEdit(AppDatabase& db, const QString& tenant
     invoice.invoiceDate = date;
     invoice.updatedAt = now;
     invoice.isEdited = true;
-    invoice.editedByUserId = m_env.userId ? m_env.userId() : std::nullopt;
+    invoice.editedByUserId = std::optional<QString>(m_env.user());
     const std::vector<PurchaseLineInput> inputs = lineInputs();
 
     db.transaction([&] {
@@ -687,8 +687,8 @@ InvoiceDocInput PurchaseCreateViewState::draftDocInput(const PageFormat& format,
         input.ref.db = database();
     if (input.ref.tenantId.isEmpty())
         input.ref.tenantId = m_env.tenant();
-    if (!input.ref.userId && m_env.userId)
-        input.ref.userId = m_env.userId();
+    if (!input.ref.userId)
+        input.ref.userId = m_env.user();
     AppDatabase& db = input.ref.database();
 
     QList<const Line*> counted;

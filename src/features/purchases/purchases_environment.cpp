@@ -10,9 +10,3 @@ void PurchasesEnvironment::push() const
     if (schedulePush)
         schedulePush();
 }
-
-QString PurchasesEnvironment::tenant() const
-{
-    const auto id = tenantId ? tenantId() : std::nullopt;
-    return id.value_or(QString());
-}

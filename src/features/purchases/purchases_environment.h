@@ -3,6 +3,7 @@
 #include "base/page_format.h"
 #include "database/schema_tables.h"
 #include "session/fiscal_year_view.h"
+#include "session/signed_in.h"
 #include "ui/state/date_range_state.h"
 #include "ui/state/tab_hub_state.h"
 
@@ -39,11 +40,15 @@ struct PurchasePreviewRequest {
 // What the purchase screens work with. The workspace passes the open business's objects;
 // tests pass their own and stand in for every dialog.
 struct PurchasesEnvironment {
+    explicit PurchasesEnvironment(SignedIn who)
+        : signedIn(std::move(who))
+    {
+    }
+
     // The open database; throws when none is open.
     std::function<std::shared_ptr<AppDatabase>()> database;
-    // The signed-in tenant and user, none when nobody is signed in.
-    std::function<std::optional<QString>()> tenantId;
-    std::function<std::optional<QString>()> userId;
+    // The signed-in user and tenant the screens write as.
+    SignedIn signedIn;
     // The signed-in user's rights; without them nothing is allowed.
     PermissionState* permissions = nullptr;
     // Asks the sync engine for a push after a write.
@@ -90,6 +95,7 @@ struct PurchasesEnvironment {
 
     QDateTime now() const;
     void push() const;
-    QString tenant() const;
+    QString tenant() const { return signedIn.tenantId(); }
+    QString user() const { return signedIn.userId(); }
     static bool isOn(const std::function<bool()>& flag) { return flag && flag(); }
 };

@@ -13,11 +13,9 @@
 #include "ui/widgets/date_range_dialog.h"
 #include "print/invoice_pdf.h"
 #include "session/app_state.h"
-#include "session/auth/auth_link.h"
-#include "session/auth/auth_notifier.h"
 #include "session/feature_flags_provider.h"
 #include "session/signed_in_session.h"
-#include "ui/shell/screen_registry.h"
+#include "ui/shell/signed_in_screen.h"
 #include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/barcode_scan_sheet.h"
@@ -31,12 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-std::optional<QString> signedInTenant()
-{
-    const auto notifier = AuthLink::application().get();
-    return notifier ? notifier->state().tenantId : std::nullopt;
-}
 
 std::optional<QDate> pickDay(QWidget* context, const QDate& initial, const QDate& first, const QDate& last)
 {
@@ -59,15 +51,10 @@ std::optional<QDate> pickDay(QWidget* context, const QDate& initial, const QDate
 
 } // namespace
 
-PurchasesEnvironment applicationPurchasesEnvironment()
+PurchasesEnvironment applicationPurchasesEnvironment(const SignedIn& who)
 {
-    PurchasesEnvironment env;
+    PurchasesEnvironment env(who);
     env.database = [] { return dbProvider().get(); };
-    env.tenantId = [] { return signedInTenant(); };
-    env.userId = [] {
-        const auto notifier = AuthLink::application().get();
-        return notifier ? notifier->state().userId : std::nullopt;
-    };
     env.permissions = &currentPermissions();
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };
@@ -78,14 +65,14 @@ PurchasesEnvironment applicationPurchasesEnvironment()
     env.useBatchChanged = &useBatchProvider();
     env.useExpiryChanged = &useExpiryProvider();
     env.printRef = [] { return InvoicePrintRef::fromApplication(); };
-    env.openPreview = [](QWidget* context, const PurchasePreviewRequest& request) {
+    env.openPreview = [tenant = who.tenantId()](QWidget* context, const PurchasePreviewRequest& request) {
         const auto db = dbProvider().get();
         PrintPreviewOptions options;
         if (!request.pageFormats.empty())
             options.pageFormats = request.pageFormats;
         const QIcon icon = context ? context->style()->standardIcon(QStyle::SP_FileDialogDetailedView) : QIcon();
         showPrintPreviewDialog(request.build, context, icon, request.fileName,
-                               PrintPreviewEnvironment{db.get(), localePod().get(), signedInTenant().value_or(QString())},
+                               PrintPreviewEnvironment{db.get(), localePod().get(), tenant},
                                request.shareText, request.title, options);
     };
     // The party-account form the composition root installs, with the type the editor asks for.
@@ -123,14 +110,15 @@ PurchasesEnvironment applicationPurchasesEnvironment()
 
 void registerPurchasesScreens()
 {
-    registerScreen(QStringLiteral("PurchasesHubScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new PurchasesHubScreen(applicationPurchasesEnvironment()); });
+    registerScreen(QStringLiteral("PurchasesHubScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
+        return new PurchasesHubScreen(applicationPurchasesEnvironment(who));
+    }));
     // "/purchases/new": the list in form mode; "/purchases/" and an id: the list with that
     // purchase's panel open after the first read.
-    registerScreen(QStringLiteral("PurchasesScreen"), [](const RouteMatch& match) -> QWidget* {
+    registerScreen(QStringLiteral("PurchasesScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
         const bool form = match.arguments.value(QStringLiteral("newPurchase")).toBool();
         const QString id = match.arguments.value(QStringLiteral("purchaseId")).toString();
-        return new PurchasesScreen(applicationPurchasesEnvironment(), form,
+        return new PurchasesScreen(applicationPurchasesEnvironment(who), form,
                                    id.isEmpty() ? std::nullopt : std::optional<QString>(id));
-    });
+    }));
 }

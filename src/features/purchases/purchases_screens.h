@@ -6,4 +6,4 @@
 void registerPurchasesScreens();
 
 // The purchase screens' objects of the open business.
-PurchasesEnvironment applicationPurchasesEnvironment();
+PurchasesEnvironment applicationPurchasesEnvironment(const SignedIn& who);

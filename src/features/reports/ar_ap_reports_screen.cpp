@@ -3,7 +3,6 @@
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
-#include "platform/business_files/active_account.h"
 #include "print/letterhead.h"
 #include "session/app_state.h"
 #include "session/report_currency.h"
@@ -118,7 +117,7 @@ ArApReportsScreen::ArApReportsScreen(bool vendorMode, ArApReportsEnvironment env
     }
     if (!m_env.watchLedger) {
         m_env.watchLedger = [](std::function<void()> changed) -> std::shared_ptr<void> {
-            const std::shared_ptr<AppDatabase> db = ActiveAccount::db();
+            const std::shared_ptr<AppDatabase> db = openBusinessDatabase();
             if (!db)
                 return nullptr;
             // The watch runs once as it is made; only later changes re-run the balances.
@@ -419,9 +418,7 @@ void ArApReportsScreen::_printBalances(int tab)
         return;
     }
     try {
-        const std::shared_ptr<AppDatabase> db = ActiveAccount::db();
-        if (!db)
-            throw std::runtime_error("No active database. Please select an account.");
+        const std::shared_ptr<AppDatabase> db = requireOpenBusinessDatabase();
         inputs.letterhead = PrintLetterhead::load(*db);
         showReportPrintPreview(
             [inputs](const QString& language, const PageFormat& format) {

@@ -7,7 +7,6 @@
 #include "features/reports/general_ledger_view.h"
 #include "features/reports/profit_loss_view.h"
 #include "features/reports/trial_balance_view.h"
-#include "platform/business_files/active_account.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
 #include "session/currency_state.h"
@@ -493,9 +492,7 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
         return;
     }
     try {
-        const std::shared_ptr<AppDatabase> db = ActiveAccount::db();
-        if (!db)
-            throw std::runtime_error("No active database. Please select an account.");
+        const std::shared_ptr<AppDatabase> db = requireOpenBusinessDatabase();
         const QString tenant = signedInTenantId();
         inputs.biz = fetchStatementBiz(*db, tenant, signedInUserId(), now()).withPeriod(inputs.from, inputs.to);
         if (inputs.tab == u"balance_sheet")

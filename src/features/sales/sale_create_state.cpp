@@ -721,7 +721,7 @@ SalesInvoiceRequest SaleCreateViewState::saleRequest() const
     request.paymentMethod = paymentMethodFor(paymentMethod, request.amountPaid, request.total);
     request.bankAccountId = bankAccountId;
     request.notes = storedNotes();
-    request.soldByUserId = m_env.userId ? m_env.userId() : std::nullopt;
+    request.soldByUserId = std::optional<QString>(m_env.user());
     return request;
 }
 
@@ -835,7 +835,7 @@ SaleCreateViewState::CheckoutResult SaleCreateViewState::checkout()
         currency = resolveCurrency(*db, tenant, currencyId);
         const SalesInvoiceRequest request = saleRequest();
         if (isEdit())
-            result = updateSalesInvoice(*db, tenant, m_invoice->id, request, m_env.userId ? m_env.userId() : std::nullopt);
+            result = updateSalesInvoice(*db, tenant, m_invoice->id, request, std::optional<QString>(m_env.user()));
         else
             result = createSalesInvoice(*db, tenant, request);
     } catch (const CreditLimitExceededException& refusal) {
@@ -893,8 +893,8 @@ InvoiceDocInput SaleCreateViewState::draftDocInput(const PageFormat& format, con
         input.ref.db = database();
     if (input.ref.tenantId.isEmpty())
         input.ref.tenantId = m_env.tenant();
-    if (!input.ref.userId && m_env.userId)
-        input.ref.userId = m_env.userId();
+    if (!input.ref.userId)
+        input.ref.userId = m_env.user();
     AppDatabase& db = input.ref.database();
     const QString tenant = m_env.tenant();
 

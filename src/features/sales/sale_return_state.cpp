@@ -260,7 +260,7 @@ SaleReturnState::Submit SaleReturnState::submit(QWidget* context)
     m_busy = true;
     try {
         const std::shared_ptr<AppDatabase> db = m_env.database();
-        SaleReturnService service(*db, m_env.tenant(), m_env.userId ? m_env.userId() : std::nullopt);
+        SaleReturnService service(*db, m_env.tenant(), std::optional<QString>(m_env.user()));
         m_result = service.createSaleReturn(m_invoice.id, m_env.now(), returned, exchanged, method, bankId);
     } catch (const std::exception& error) {
         m_busy = false;

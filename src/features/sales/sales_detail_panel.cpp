@@ -307,7 +307,7 @@ void SalesDetailPanel::confirmCancel()
     } catch (const std::exception&) {
         db.reset();
     }
-    const SaleCancelOutcome outcome = db ? runSaleCancellation(*db, m_env.tenant(), m_env.userId ? m_env.userId() : std::nullopt, id,
+    const SaleCancelOutcome outcome = db ? runSaleCancellation(*db, m_env.tenant(), std::optional<QString>(m_env.user()), id,
                                                                [this] { m_env.push(); })
                                          : SaleCancelOutcome{SaleCancelOutcome::Kind::refused,
                                                              QStringLiteral("No active database. Please select an account.")};

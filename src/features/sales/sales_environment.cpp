@@ -10,9 +10,3 @@ void SalesEnvironment::push() const
     if (schedulePush)
         schedulePush();
 }
-
-QString SalesEnvironment::tenant() const
-{
-    const auto id = tenantId ? tenantId() : std::nullopt;
-    return id.value_or(QString());
-}

@@ -4,6 +4,7 @@
 #include "database/schema_tables.h"
 #include "features/sales/additional_service_dialog_state.h"
 #include "session/fiscal_year_view.h"
+#include "session/signed_in.h"
 #include "print/thermal_print.h"
 #include "ui/state/date_range_state.h"
 #include "ui/state/print_preview_state.h"
@@ -44,11 +45,15 @@ struct SalePreviewRequest {
 // What the sale entry screens work with. The workspace passes the open business's objects;
 // tests pass their own, and stand in for every dialog.
 struct SalesEnvironment {
+    explicit SalesEnvironment(SignedIn who)
+        : signedIn(std::move(who))
+    {
+    }
+
     // The open database; throws when none is open.
     std::function<std::shared_ptr<AppDatabase>()> database;
-    // The signed-in tenant and user, none when nobody is signed in.
-    std::function<std::optional<QString>()> tenantId;
-    std::function<std::optional<QString>()> userId;
+    // The signed-in user and tenant the screens write as.
+    SignedIn signedIn;
     // The signed-in user's rights; without them nothing is allowed.
     PermissionState* permissions = nullptr;
     // Asks the sync engine for a push after a write.
@@ -130,6 +135,7 @@ struct SalesEnvironment {
 
     QDateTime now() const;
     void push() const;
-    QString tenant() const;
+    QString tenant() const { return signedIn.tenantId(); }
+    QString user() const { return signedIn.userId(); }
     static bool isOn(const std::function<bool()>& flag) { return flag && flag(); }
 };

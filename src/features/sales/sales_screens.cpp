@@ -1,7 +1,5 @@
 #include "features/sales/sales_screens.h"
 
-#include "session/auth/auth_link.h"
-#include "session/auth/auth_notifier.h"
 #include "base/localization/translate.h"
 #include "platform/router/router.h"
 #include "session/router_provider.h"
@@ -19,7 +17,7 @@
 #include "database/app_database.h"
 #include "features/sales/additional_service_dialog.h"
 #include "features/sales/sale_create_screen.h"
-#include "ui/shell/screen_registry.h"
+#include "ui/shell/signed_in_screen.h"
 #include "print/invoice_pdf.h"
 #include "base/atomic_file.h"
 #include "features/sales/invoice_print_screen.h"
@@ -48,18 +46,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-SalesEnvironment applicationSalesEnvironment()
+SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
 {
-    SalesEnvironment env;
+    SalesEnvironment env(who);
     env.database = [] { return dbProvider().get(); };
-    env.tenantId = [] {
-        const auto notifier = AuthLink::application().get();
-        return notifier ? notifier->state().tenantId : std::nullopt;
-    };
-    env.userId = [] {
-        const auto notifier = AuthLink::application().get();
-        return notifier ? notifier->state().userId : std::nullopt;
-    };
     env.permissions = &currentPermissions();
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };
@@ -69,10 +59,8 @@ SalesEnvironment applicationSalesEnvironment()
     env.showCreditLimit = [](QWidget* context, const CreditLimitViolation& violation) {
         showCreditLimitExceededDialog(context, violation);
     };
-    env.openPreview = [](QWidget* context, const SalePreviewRequest& request) {
+    env.openPreview = [tenant = who.tenantId()](QWidget* context, const SalePreviewRequest& request) {
         const auto db = dbProvider().get();
-        const auto notifier = AuthLink::application().get();
-        const QString tenant = notifier ? notifier->state().tenantId.value_or(QString()) : QString();
         PrintPreviewOptions options;
         options.pageFormats = request.pageFormats;
         const QIcon icon = context ? context->style()->standardIcon(QStyle::SP_FileDialogContentsView) : QIcon();
@@ -94,10 +82,8 @@ SalesEnvironment applicationSalesEnvironment()
                          const QStringList& initialSelectedIds) {
         return showImeiPickerDialog(context, options, productName, initialSelectedIds);
     };
-    env.editService = [](QWidget* context, const std::optional<AdditionalServiceEntry>& existing,
-                         const std::optional<QString>& currencyId, const QString& symbol, double rate) {
-        const auto notifier = AuthLink::application().get();
-        const QString tenant = notifier ? notifier->state().tenantId.value_or(QString()) : QString();
+    env.editService = [tenant = who.tenantId()](QWidget* context, const std::optional<AdditionalServiceEntry>& existing,
+                                                const std::optional<QString>& currencyId, const QString& symbol, double rate) {
         return showAdditionalServiceDialog(context, existing, currencyId, symbol, rate, [] { return dbProvider().get(); },
                                            tenant);
     };
@@ -143,8 +129,8 @@ SalesEnvironment applicationSalesEnvironment()
                                    PermissionGuard(&currentPermissions(), QStringLiteral("sales.invoices")).deleteGuard(),
                                    ConfirmDeleteLabels{confirmLabel, cancelLabel});
     };
-    env.openReturn = [](QWidget* context, const SalesInvoice& invoice) {
-        showSaleReturnDialog(context, applicationSalesEnvironment(), invoice);
+    env.openReturn = [who](QWidget* context, const SalesInvoice& invoice) {
+        showSaleReturnDialog(context, applicationSalesEnvironment(who), invoice);
     };
     env.languageCode = [] { return localePod().get(); };
     env.activeLanguages = [] {
@@ -170,15 +156,17 @@ SalesEnvironment applicationSalesEnvironment()
 
 void registerSalesScreens()
 {
-    registerScreen(QStringLiteral("SalesHubScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new SalesHubScreen(applicationSalesEnvironment()); });
+    registerScreen(QStringLiteral("SalesHubScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
+        return new SalesHubScreen(applicationSalesEnvironment(who));
+    }));
     // "/sales/new": the list's screen in form mode; closing the editor shows its list.
-    registerScreen(QStringLiteral("SalesScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new SalesScreen(applicationSalesEnvironment(), true); });
-    registerScreen(QStringLiteral("SaleDetailScreen"), [](const RouteMatch& match) -> QWidget* {
-        return new SaleDetailScreen(applicationSalesEnvironment(), match.arguments.value(QStringLiteral("saleId")).toString());
-    });
-    registerScreen(QStringLiteral("InvoicePrintScreen"), [](const RouteMatch& match) -> QWidget* {
-        return new InvoicePrintScreen(applicationSalesEnvironment(), match.arguments.value(QStringLiteral("saleId")).toString());
-    });
+    registerScreen(QStringLiteral("SalesScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
+        return new SalesScreen(applicationSalesEnvironment(who), true);
+    }));
+    registerScreen(QStringLiteral("SaleDetailScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+        return new SaleDetailScreen(applicationSalesEnvironment(who), match.arguments.value(QStringLiteral("saleId")).toString());
+    }));
+    registerScreen(QStringLiteral("InvoicePrintScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+        return new InvoicePrintScreen(applicationSalesEnvironment(who), match.arguments.value(QStringLiteral("saleId")).toString());
+    }));
 }

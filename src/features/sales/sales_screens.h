@@ -6,4 +6,4 @@
 void registerSalesScreens();
 
 // The sale entry's objects of the open business.
-SalesEnvironment applicationSalesEnvironment();
+SalesEnvironment applicationSalesEnvironment(const SignedIn& who);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/signed_in.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -12,16 +14,19 @@ class AppDatabase;
 class PermissionState;
 class QWidget;
 
-// What the stock screens work with. The workspace passes the open business's objects; tests
-// pass their own.
+// What the stock screens work with. The workspace passes the open business's objects and who
+// is signed in; tests pass their own.
 struct StockEnvironment {
+    explicit StockEnvironment(SignedIn who)
+        : signedIn(std::move(who))
+    {
+    }
+
     // The open database; throws or answers null when none is open.
     std::function<std::shared_ptr<AppDatabase>()> database;
     PermissionState* permissions = nullptr;
-    // The signed-in tenant, "" when nobody is signed in.
-    std::function<QString()> tenantId;
-    // The signed-in user, stamped on adjustments; none when unknown.
-    std::function<std::optional<QString>()> userId;
+    // The signed-in user and tenant the screens write as; the user is stamped on adjustments.
+    SignedIn signedIn;
     std::function<void()> schedulePush;
     std::function<QDateTime()> clock;
     std::function<void(const QString& location)> navigate;
@@ -37,8 +42,8 @@ struct StockEnvironment {
     std::function<QString()> currencySymbol;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
-    QString tenant() const { return tenantId ? tenantId() : QString(); }
-    std::optional<QString> user() const { return userId ? userId() : std::nullopt; }
+    QString tenant() const { return signedIn.tenantId(); }
+    std::optional<QString> user() const { return signedIn.userId(); }
     void push() const
     {
         if (schedulePush)

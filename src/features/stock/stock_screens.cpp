@@ -12,26 +12,19 @@
 #include "platform/router/router.h"
 #include "session/app_state.h"
 #include "session/currency_state.h"
-#include "session/auth/auth_link.h"
-#include "session/auth/auth_notifier.h"
 #include "session/permission_state.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
-#include "ui/shell/screen_registry.h"
+#include "ui/shell/signed_in_screen.h"
 #include "ui/widgets/account_form_opener.h"
 
 namespace {
 
-StockEnvironment openBusinessEnvironment()
+StockEnvironment openBusinessEnvironment(const SignedIn& who)
 {
-    StockEnvironment env;
+    StockEnvironment env(who);
     env.database = [] { return dbProvider().get(); };
     env.permissions = &currentPermissions();
-    env.tenantId = [] { return tenantIdProvider().get(); };
-    env.userId = []() -> std::optional<QString> {
-        const auto notifier = AuthLink::application().get();
-        return notifier ? notifier->state().userId : std::nullopt;
-    };
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };
     env.navigate = [](const QString& location) { routerProvider().go(location); };
@@ -46,25 +39,27 @@ StockEnvironment openBusinessEnvironment()
     return env;
 }
 
+// A stock screen over the signed-in user's business.
+template <typename Screen>
+ScreenBuilder stockScreen()
+{
+    return signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(openBusinessEnvironment(who)); });
+}
+
 } // namespace
 
 void registerStockScreens()
 {
-    registerScreen(QStringLiteral("WarehousesScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new WarehousesScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("StockAdjustmentsScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new StockAdjustmentsScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("WarehouseTransfersScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new WarehouseTransfersScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("ImeiScreen"), [](const RouteMatch&) -> QWidget* { return new ImeiScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("ProductLedgerScreen"), [](const RouteMatch& match) -> QWidget* {
+    registerScreen(QStringLiteral("WarehousesScreen"), stockScreen<WarehousesScreen>());
+    registerScreen(QStringLiteral("StockAdjustmentsScreen"), stockScreen<StockAdjustmentsScreen>());
+    registerScreen(QStringLiteral("WarehouseTransfersScreen"), stockScreen<WarehouseTransfersScreen>());
+    registerScreen(QStringLiteral("ImeiScreen"), stockScreen<ImeiScreen>());
+    registerScreen(QStringLiteral("ProductLedgerScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
         const QVariant warehouse = match.arguments.value(QStringLiteral("warehouseId"));
-        return new ProductLedgerScreen(openBusinessEnvironment(), match.arguments.value(QStringLiteral("productId")).toString(),
+        return new ProductLedgerScreen(openBusinessEnvironment(who), match.arguments.value(QStringLiteral("productId")).toString(),
                                        warehouse.isNull() ? std::nullopt : std::optional<QString>(warehouse.toString()));
-    });
+    }));
     // The purchases hub's "transit" and "transits" tabs take these by name.
-    registerScreen(QStringLiteral("TransitScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new TransitScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("TransitListScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new TransitListScreen(openBusinessEnvironment()); });
+    registerScreen(QStringLiteral("TransitScreen"), stockScreen<TransitScreen>());
+    registerScreen(QStringLiteral("TransitListScreen"), stockScreen<TransitListScreen>());
 }

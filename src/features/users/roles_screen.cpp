@@ -110,12 +110,9 @@ RolesScreen::~RolesScreen()
 std::unique_ptr<RoleService> RolesScreen::service()
 {
     const std::shared_ptr<AppDatabase> db = m_env.database();
-    const std::optional<QString> userId = m_env.userId();
-    std::optional<StaffActor> actor;
-    if (userId)
-        actor = staffActorFor(*db, *userId);
+    const SignedIn who = m_env.requireSignedIn();
     m_db = db;
-    return std::make_unique<RoleService>(*db, m_env.tenantId().value_or(QString()), actor, m_env.clock);
+    return std::make_unique<RoleService>(*db, who.tenantId(), staffActorFor(*db, who.userId()), m_env.clock);
 }
 
 void RolesScreen::watchRoles()

@@ -174,7 +174,7 @@ void StaffScreen::watchRoles()
     if (!m_db)
         return;
     try {
-        RoleService roles(*m_db, m_env.tenantId().value_or(QString()), std::nullopt, m_env.clock);
+        RoleService roles(*m_db, m_env.requireSignedIn().tenantId(), std::nullopt, m_env.clock);
         m_rolesQuery = roles.watchRoles([this](std::vector<Role> rows) {
             m_liveRoles = QList<Role>(rows.begin(), rows.end());
             render();
@@ -486,7 +486,8 @@ void StaffScreen::finishSave(StaffUserInput input, const std::optional<QString>&
         return;
     QPointer<StaffScreen> alive(this);
     try {
-        StaffAccountService staff(*m_db, m_env.tenantId().value_or(QString()), staffActorFor(*m_db, m_env.userId().value_or(QString())));
+        const SignedIn who = m_env.requireSignedIn();
+        StaffAccountService staff(*m_db, who.tenantId(), staffActorFor(*m_db, who.userId()));
         if (!editingId) {
             input.passwordHash = passwordHash;
             staff.createUser(input);
@@ -529,9 +530,11 @@ void StaffScreen::deleteUser(const User& user)
     if (!m_env.confirm(this, user.name, kv::t(QStringLiteral("delete"), QStringLiteral("Delete")), m_rights.deleteGuard()) || !alive || !m_db)
         return;
     const DeletedStaff copy = DeletedStaff::of(user);
-    const QString tenant = m_env.tenantId().value_or(QString());
+    QString tenant;
     try {
-        StaffAccountService(*m_db, tenant, staffActorFor(*m_db, m_env.userId().value_or(QString()))).deleteUser(user.id);
+        const SignedIn who = m_env.requireSignedIn();
+        tenant = who.tenantId();
+        StaffAccountService(*m_db, tenant, staffActorFor(*m_db, who.userId())).deleteUser(user.id);
     } catch (const StaffException& error) {
         showError(kv::t(error.code(), StaffException::english(error.code())));
         return;

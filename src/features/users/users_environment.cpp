@@ -32,3 +32,12 @@ std::optional<QString> UsersEnvironment::tenantId() const
     const auto notifier = auth.get();
     return notifier ? notifier->state().tenantId : std::nullopt;
 }
+
+SignedIn UsersEnvironment::requireSignedIn() const
+{
+    const auto notifier = auth.get();
+    if (!notifier || !notifier->state().isSignedIn())
+        throw NotSignedInError();
+    const AuthState state = notifier->state();
+    return SignedIn(state.userId.value_or(QString()), state.tenantId.value_or(QString()));
+}

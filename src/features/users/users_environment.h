@@ -2,6 +2,7 @@
 
 #include "session/auth/auth_link.h"
 #include "session/auth/sign_in_service.h"
+#include "session/signed_in.h"
 #include "ui/state/tab_hub_state.h"
 
 #include <QString>
@@ -38,4 +39,7 @@ struct UsersEnvironment {
     // The signed-in user and tenant, none when nobody is signed in.
     std::optional<QString> userId() const;
     std::optional<QString> tenantId() const;
+    // Who writes; throws NotSignedInError while nobody is signed in, so a write never runs
+    // with the tenant "".
+    SignedIn requireSignedIn() const;
 };

@@ -28,9 +28,8 @@ protected:
 
     CatalogueEnvironment env()
     {
-        CatalogueEnvironment e;
+        CatalogueEnvironment e(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.tenantId = [] { return QStringLiteral("t1"); };
         e.schedulePush = [this] { ++pushes; };
         e.chooseSavePath = [this](QWidget*, const QString&) { return saveTo; };
         e.chooseOpenPath = [this](QWidget*) { return openPath; };

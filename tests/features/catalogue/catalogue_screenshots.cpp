@@ -76,10 +76,9 @@ int main(int argc, char** argv)
     PermissionState rights;
     rights.setPermissions(allPermissions());
 
-    CatalogueEnvironment env;
+    CatalogueEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
     env.database = [db] { return db; };
     env.permissions = &rights;
-    env.tenantId = [] { return QStringLiteral("t1"); };
     env.currencies = [] {
         Currency afn;
         afn.id = QStringLiteral("afn");

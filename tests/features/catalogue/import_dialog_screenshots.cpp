@@ -65,10 +65,9 @@ int main(int argc, char** argv)
         for (int i = 0; i < 3000; ++i)
             file.write(i % 40 == 0 ? QByteArray(",x,1,2\n") : QStringLiteral("Item %1,S%1,1.5,2\n").arg(i).toUtf8());
     }
-    CatalogueEnvironment env;
+    CatalogueEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
     env.database = [db] { return db; };
     env.permissions = &rights;
-    env.tenantId = [] { return QStringLiteral("t1"); };
     env.currencies = [] { return std::vector<Currency>{}; };
     env.baseSymbol = [] { return QStringLiteral("AFN"); };
     QString pick = input;

@@ -216,10 +216,9 @@ protected:
     }
     CatalogueEnvironment env()
     {
-        CatalogueEnvironment e;
+        CatalogueEnvironment e(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         e.permissions = &m_rights;
-        e.tenantId = [] { return QStringLiteral("t1"); };
         e.schedulePush = [this] { ++m_pushes; };
         e.clock = [] { return kNow; };
         return e;

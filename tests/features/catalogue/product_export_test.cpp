@@ -139,7 +139,7 @@ class CsvSave : public TempFolderTest {};
 TEST_F(CsvSave, WritesTheMarkAppendsTheExtensionAndReportsCancelAndFailure)
 {
     QString chosen;
-    CatalogueEnvironment env;
+    CatalogueEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
     env.chooseSavePath = [&chosen](QWidget*, const QString&) { return chosen; };
     struct Case {
         const char* name;

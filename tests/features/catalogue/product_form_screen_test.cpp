@@ -8,6 +8,7 @@
 #include "ui/widgets/product_form_opener.h"
 #include "features/catalogue/products_hub_screen.h"
 #include "session/permission_state.h"
+#include "support/application_sign_in.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/notification_queue.h"
@@ -49,10 +50,9 @@ protected:
     }
     CatalogueEnvironment env()
     {
-        CatalogueEnvironment e;
+        CatalogueEnvironment e(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         e.permissions = &m_rights;
-        e.tenantId = [] { return QStringLiteral("t1"); };
         e.schedulePush = [this] { ++m_pushes; };
         e.clock = [] { return QDateTime(QDate(2026, 6, 1), QTime(9, 0)); };
         e.navigate = [this](const QString& to) { m_visited.append(to); };
@@ -409,6 +409,18 @@ TEST_F(ProductFormScreenTest, TheRoutesBuildTheFormAsAPageAndOtherModulesReachTh
 {
     registerCatalogueScreens();
     const Router router(workspaceRoutes(), QStringLiteral("/products"), {});
+    // Nobody is signed in to the application yet: the installed dialog refuses before opening,
+    // and the form's route shows the refusal in place of a form that would write for nobody.
+    EXPECT_EQ(openProductForm(nullptr, QStringLiteral("Figs")), std::nullopt);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    {
+        std::unique_ptr<QWidget> page(buildScreen(router.match(QStringLiteral("/products/add"))));
+        EXPECT_EQ(qobject_cast<AddEditProductScreen*>(page.get()), nullptr);
+        EXPECT_EQ(page->objectName(), QStringLiteral("notSignedInPage"));
+    }
+
+    const ApplicationSignIn session(db(), QStringLiteral("t1"), filePath());
+    ASSERT_TRUE(session.signedIn);
     struct Case {
         const char* location;
         std::optional<QString> productId;
@@ -424,9 +436,6 @@ TEST_F(ProductFormScreenTest, TheRoutesBuildTheFormAsAPageAndOtherModulesReachTh
         EXPECT_FALSE(form->state().options().embedded);
         EXPECT_EQ(form->findChild<QToolButton*>(QStringLiteral("leadingButton"))->toolTip(), QStringLiteral("Back"));
     }
-    // Nobody is signed in to the application here: the installed dialog refuses before opening.
-    EXPECT_EQ(openProductForm(nullptr, QStringLiteral("Figs")), std::nullopt);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

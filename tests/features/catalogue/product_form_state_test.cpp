@@ -59,10 +59,9 @@ protected:
 
     CatalogueEnvironment env()
     {
-        CatalogueEnvironment e;
+        CatalogueEnvironment e(SignedIn(QStringLiteral("u1"), tenant));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         e.permissions = &m_rights;
-        e.tenantId = [this] { return tenant; };
         e.schedulePush = [this] { ++pushes; };
         e.clock = [this] { return clockTime; };
         return e;

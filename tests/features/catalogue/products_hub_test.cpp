@@ -48,10 +48,9 @@ protected:
     }
     ProductsHubScreen& open(bool lowStockOnly = false)
     {
-        CatalogueEnvironment e;
+        CatalogueEnvironment e(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         e.permissions = &m_rights;
-        e.tenantId = [] { return QStringLiteral("t1"); };
         e.clock = [] { return QDateTime(QDate(2025, 6, 1), QTime(9, 0)); };
         e.currencies = [] { return std::vector<Currency>{}; };
         e.baseSymbol = [] { return QStringLiteral("AFN"); };

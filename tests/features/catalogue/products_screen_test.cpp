@@ -44,10 +44,9 @@ protected:
     }
     CatalogueEnvironment env()
     {
-        CatalogueEnvironment e;
+        CatalogueEnvironment e(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         e.permissions = &m_rights;
-        e.tenantId = [] { return QStringLiteral("t1"); };
         e.schedulePush = [this] { ++m_pushes; };
         e.clock = [] { return QDateTime(QDate(2025, 6, 1), QTime(9, 0)); };
         e.navigate = [this](const QString& to) { m_visited.append(to); };

@@ -53,11 +53,9 @@ protected:
 
     GlEnvironment env()
     {
-        GlEnvironment e;
+        GlEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         e.permissions = &rights;
-        e.tenantId = [this] { return tenant; };
-        e.userId = [] { return QStringLiteral("user-1"); };
         e.schedulePush = [this] { ++pushes; };
         e.clock = [this] { return clockTime; };
         e.navigate = [this](const QString& location) { visited.append(location); };

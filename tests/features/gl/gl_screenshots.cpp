@@ -128,11 +128,9 @@ int main(int argc, char** argv)
     rights.setPermissions(allPermissions());
     NotificationHost host(new QWidget);
 
-    GlEnvironment env;
+    GlEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
     env.database = [db] { return db; };
     env.permissions = &rights;
-    env.tenantId = [] { return tenant; };
-    env.userId = [] { return QStringLiteral("u1"); };
     env.baseSymbol = [] { return QStringLiteral("AFN"); };
 
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {

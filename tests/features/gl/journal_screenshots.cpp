@@ -156,11 +156,9 @@ int main(int argc, char** argv)
     years.activeYear = year(QStringLiteral("fy-now"), thisYear, false);
     years.closedYears = {year(QStringLiteral("fy-last"), thisYear - 1, true)};
 
-    GlEnvironment env;
+    GlEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
     env.database = [db] { return db; };
     env.permissions = &rights;
-    env.tenantId = [] { return tenant; };
-    env.userId = [] { return QStringLiteral("u1"); };
     env.baseSymbol = [] { return QStringLiteral("AFN"); };
     env.currencies = [db] { return db->currencies().select(Query{.orderBy = QStringLiteral("is_base DESC, code")}); };
     env.fiscalYearView = [years](const std::optional<FiscalYear>& selected) {

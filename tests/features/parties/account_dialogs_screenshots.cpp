@@ -147,10 +147,9 @@ int main(int argc, char** argv)
     NotificationHost host(new QWidget);
 
     QString code;
-    PartiesEnvironment env;
+    PartiesEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
     env.database = [db] { return db; };
     env.permissions = &rights;
-    env.tenantId = [] { return tenant; };
     env.languageCode = [&code] { return code; };
     const auto printRef = [db, &code] {
         InvoicePrintRef ref;

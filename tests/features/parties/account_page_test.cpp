@@ -197,7 +197,7 @@ protected:
     std::optional<bool> check(const QString& signedIn, const QString& typed)
     {
         PartiesEnvironment e = env();
-        e.userId = [signedIn] { return signedIn; };
+        e.signedIn = SignedIn(signedIn, tenant);
         QObject context;
         std::optional<bool> answer;
         currentUserPasswordCheck(e, &context)(typed, [&answer](bool yes) { answer = yes; });
@@ -230,7 +230,9 @@ TEST_F(PasswordPromptTest, TheSignedInUsersOwnHashDecides)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(check(user(c.hash), QString::fromUtf8(c.typed)), std::optional<bool>(c.yes));
     }
-    EXPECT_EQ(check(QString(), QStringLiteral("pw-1")), std::optional<bool>(false)) << "nobody signed in";
+    // Nobody signed in cannot reach the prompt any more: its environment needs a user.
+    EXPECT_EQ(check(QStringLiteral("removed-user"), QStringLiteral("pw-1")), std::optional<bool>(false))
+        << "the signed-in user's row is gone";
 }
 
 TEST_F(PasswordPromptTest, ThePromptAttemptsOnceAtATimeAndForgetsTheText)

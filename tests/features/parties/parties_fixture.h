@@ -51,10 +51,9 @@ protected:
 
     PartiesEnvironment env()
     {
-        PartiesEnvironment e;
+        PartiesEnvironment e(SignedIn(QStringLiteral("u1"), tenant));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         e.permissions = &rights;
-        e.tenantId = [this] { return tenant; };
         e.schedulePush = [this] { ++pushes; };
         e.clock = [this] { return clockTime; };
         e.languageCode = [this] { return language; };

@@ -128,10 +128,9 @@ int main(int argc, char** argv)
     NotificationHost host(new QWidget);
 
     QString code;
-    PartiesEnvironment env;
+    PartiesEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
     env.database = [db] { return db; };
     env.permissions = &rights;
-    env.tenantId = [] { return tenant; };
     env.languageCode = [&code] { return code; };
     env.activeLanguages = [] {
         return std::optional<QList<Language>>(

@@ -95,15 +95,14 @@ int main(int argc, char** argv)
 
     PermissionState rights;
     rights.setPermissions(allPermissions());
-    PartiesEnvironment env;
+    PartiesEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
     env.database = [db] { return db; };
     env.permissions = &rights;
-    env.tenantId = [] { return tenant; };
     PartyMoneyScreenHooks hooks;
     hooks.navigate = [](const QString&) {};
     CurrencyLedgerCardEnvironment card;
     card.database = env.database;
-    card.tenantId = env.tenantId;
+    card.tenantId = [id = env.tenant()] { return id; };
     card.navigate = [](const QString&) {};
     hooks.ledgerCard = card;
 

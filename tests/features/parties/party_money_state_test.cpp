@@ -19,7 +19,7 @@ protected:
     PartiesEnvironment signedIn()
     {
         PartiesEnvironment e = env();
-        e.userId = [] { return QStringLiteral("user-7"); };
+        e.signedIn = SignedIn(QStringLiteral("user-7"), tenant);
         return e;
     }
     PartyPaymentState payment(const PartyPaymentKind& kind, const QString& id)

@@ -116,10 +116,8 @@ protected:
 
     PosEnvironment env()
     {
-        PosEnvironment e;
+        PosEnvironment e(SignedIn(cashier, tenant));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.tenantId = [this] { return std::optional<QString>(tenant); };
-        e.userId = [this] { return std::optional<QString>(cashier); };
         e.permissions = &m_rights;
         e.schedulePush = [this] { m_events << QStringLiteral("push"); };
         e.clock = [this] { return now; };

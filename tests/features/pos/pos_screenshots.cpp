@@ -122,9 +122,8 @@ int main(int argc, char** argv)
     PermissionState rights;
     rights.setPermissions(allPermissions());
 
-    PosEnvironment env;
+    PosEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
     env.database = [db] { return db; };
-    env.tenantId = [] { return std::optional<QString>(tenant); };
     env.permissions = &rights;
     env.clock = [] { return QDateTime(QDate(2026, 3, 21), QTime(10, 30)); };
     env.baseCurrencySymbol = [] { return QStringLiteral("؋"); };

@@ -40,10 +40,8 @@ protected:
 
     PurchasesEnvironment env()
     {
-        PurchasesEnvironment e;
+        PurchasesEnvironment e(SignedIn(buyer, tenant));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.tenantId = [this] { return std::optional<QString>(tenant); };
-        e.userId = [this] { return std::optional<QString>(buyer); };
         e.permissions = &m_rights;
         e.schedulePush = [this] { m_events << QStringLiteral("push"); };
         e.clock = [this] { return clockTime; };

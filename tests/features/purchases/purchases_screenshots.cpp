@@ -134,10 +134,8 @@ int main(int argc, char** argv)
     PermissionState rights;
     rights.setPermissions(allPermissions());
 
-    PurchasesEnvironment env;
+    PurchasesEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
     env.database = [db] { return db; };
-    env.tenantId = [] { return std::optional<QString>(tenant); };
-    env.userId = [] { return std::optional<QString>(); };
     env.permissions = &rights;
     env.clock = [] { return QDateTime(QDate(2026, 3, 21), QTime(10, 30)); };
     env.showTax = [] { return true; };

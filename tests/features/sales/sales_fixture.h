@@ -49,10 +49,8 @@ protected:
 
     SalesEnvironment env()
     {
-        SalesEnvironment e;
+        SalesEnvironment e(SignedIn(seller, tenant));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.tenantId = [this] { return std::optional<QString>(tenant); };
-        e.userId = [this] { return std::optional<QString>(seller); };
         e.permissions = &m_rights;
         e.schedulePush = [this] {
             ++m_pushes;

@@ -135,10 +135,8 @@ int main(int argc, char** argv)
     rights.setPermissions(allPermissions());
     const FiscalYear year = *db->fiscalYears().findByKey(QStringLiteral("fy26"));
 
-    SalesEnvironment env;
+    SalesEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
     env.database = [db] { return db; };
-    env.tenantId = [] { return std::optional<QString>(tenant); };
-    env.userId = [] { return std::optional<QString>(); };
     env.permissions = &rights;
     env.clock = [] { return QDateTime(QDate(2026, 3, 21), QTime(18, 30)); };
     env.currencies = [db] { return currencyListOrder(db->currencies().select()); };

@@ -63,10 +63,9 @@ protected:
     }
     StockEnvironment env()
     {
-        StockEnvironment e;
+        StockEnvironment e(SignedIn(QStringLiteral("u1"), tenant));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         e.permissions = &rights;
-        e.tenantId = [this] { return tenant; };
         e.schedulePush = [this] { ++pushes; };
         e.clock = clock;
         e.navigate = [this](const QString& to) { visited.append(to); };

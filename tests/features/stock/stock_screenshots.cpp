@@ -105,11 +105,9 @@ int main(int argc, char** argv)
     PermissionState rights;
     rights.setPermissions(allPermissions());
 
-    StockEnvironment env;
-    env.userId = [] { return std::optional<QString>(); };
+    StockEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
     env.database = [db] { return db; };
     env.permissions = &rights;
-    env.tenantId = [] { return QStringLiteral("t1"); };
 
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
         useLanguage(code);

@@ -30,10 +30,9 @@ public:
 
     StockEnvironment env()
     {
-        StockEnvironment e;
+        StockEnvironment e(SignedIn(QStringLiteral("u1"), tenant));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         e.permissions = &rights;
-        e.tenantId = [this] { return tenant; };
         e.schedulePush = [this] {
             ++pushes;
             if (onPush)

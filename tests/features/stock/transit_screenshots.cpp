@@ -120,10 +120,9 @@ int main(int argc, char** argv)
     PermissionState rights;
     rights.setPermissions(allPermissions());
 
-    StockEnvironment env;
+    StockEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
     env.database = [db] { return db; };
     env.permissions = &rights;
-    env.tenantId = [] { return QStringLiteral("t1"); };
     env.currencySymbol = [] { return QStringLiteral("Af"); };
 
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {

@@ -267,6 +267,28 @@ TEST_F(StaffScreenTest, TheFormAddsAndEditsUsers)
     EXPECT_EQ(db().users().findByKey(m_selfId)->role, QStringLiteral("admin")) << "one's own role stays";
 }
 
+TEST_F(StaffScreenTest, AfterSigningOutAnEditOrADeleteIsRefusedAndWritesNothing)
+{
+    const QString id = addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("manager"), quickHash("zahra-pw"));
+    auto screen = makeScreen();
+    settle([&] { notifier().logout(); });
+    ASSERT_FALSE(notifier().state().isSignedIn());
+    const qint64 queuedBefore = db().syncRecords().count();
+
+    screen->openEdit(*db().users().findByKey(id));
+    screen->state().form().selectedRole = QStringLiteral("cashier");
+    screen->save();
+    ASSERT_NE(lastNote(), nullptr);
+    EXPECT_EQ(lastNote()->title, QStringLiteral("Nobody is signed in. Please sign in again."));
+    EXPECT_TRUE(screen->state().form().open) << "the form stays for a retry";
+    EXPECT_EQ(db().users().findByKey(id)->role, QStringLiteral("manager"));
+
+    screen->deleteUser(*db().users().findByKey(id));
+    EXPECT_EQ(lastNote()->title, QStringLiteral("Nobody is signed in. Please sign in again."));
+    EXPECT_TRUE(db().users().findByKey(id));
+    EXPECT_EQ(db().syncRecords().count(), queuedBefore) << "nothing queued for the cloud either";
+}
+
 TEST_F(StaffScreenTest, NoWriteControlWhileTheRightsAreLoadingOrMissing)
 {
     addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("manager"), std::nullopt);
