@@ -1,7 +1,9 @@
 #include "session/signed_in.h"
 
+#include "base/localization/translate.h"
+
 NotSignedInError::NotSignedInError()
-    : std::runtime_error("Nobody is signed in. Please sign in again.")
+    : std::runtime_error(kv::t(QStringLiteral("notSignedIn"), QStringLiteral("Nobody is signed in. Please sign in again.")).toStdString())
 {
 }
 
