@@ -6,6 +6,7 @@
 #include "features/business_list/unlock_dialog.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "support/offline_sync.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -25,6 +26,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        keepSyncOffline();
         setCredentialStore(std::make_unique<InMemoryCredentialStore>());
         AccountManager maker(documents());
         maker.createAccount(QStringLiteral("Corner Shop"), QStringLiteral("right-password"));

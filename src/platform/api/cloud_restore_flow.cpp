@@ -1,5 +1,7 @@
 #include "platform/api/cloud_restore_flow.h"
 
+#include "platform/sync/sync_state.h"
+
 #include "platform/api/cloud_login_exception.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
@@ -82,6 +84,31 @@ void CloudRestoreFlow::provisionAndRestore(const CloudSignIn& signIn)
     m_stage = CloudSignInStage::Restoring;
     m_hooks.activate(*m_provisioned);
     m_hooks.startInitialSync();
+}
+
+RestoreSyncState CloudRestoreFlow::restoreStateOf(const SyncState& state)
+{
+    RestoreSyncState restore;
+    switch (state.status) {
+    case SyncStatus::idle:
+        restore.status = QStringLiteral("idle");
+        break;
+    case SyncStatus::syncing:
+        restore.status = QStringLiteral("syncing");
+        break;
+    case SyncStatus::error:
+        restore.status = QStringLiteral("error");
+        break;
+    }
+    restore.criticalReady = state.criticalReady;
+    restore.restoredCount = state.restoredCount;
+    restore.message = state.message;
+    return restore;
+}
+
+void CloudRestoreFlow::onSyncState(const SyncState& state)
+{
+    onSyncState(restoreStateOf(state));
 }
 
 void CloudRestoreFlow::onSyncState(const RestoreSyncState& state)

@@ -114,10 +114,38 @@ SyncEnvironment applicationSyncEnvironment()
     return env;
 }
 
+namespace {
+
+std::optional<SyncEnvironment>& chosenEnvironment()
+{
+    static std::optional<SyncEnvironment> environment;
+    return environment;
+}
+
+bool& providerMade()
+{
+    static bool made = false;
+    return made;
+}
+
+} // namespace
+
 SyncNotifier& syncProvider()
 {
-    static SyncNotifier* instance = new SyncNotifier(applicationSyncEnvironment(), QCoreApplication::instance());
+    static SyncNotifier* instance = [] {
+        providerMade() = true;
+        SyncEnvironment environment = chosenEnvironment() ? std::move(*chosenEnvironment()) : applicationSyncEnvironment();
+        return new SyncNotifier(std::move(environment), QCoreApplication::instance());
+    }();
     return *instance;
+}
+
+bool setSyncProviderEnvironment(SyncEnvironment environment)
+{
+    if (providerMade())
+        return false;
+    chosenEnvironment() = std::move(environment);
+    return true;
 }
 
 SyncNotifier::SyncNotifier(SyncEnvironment environment, QObject* parent)

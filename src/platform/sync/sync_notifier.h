@@ -152,5 +152,9 @@ private:
     bool m_disposed = false;
 };
 
-// The application-wide controller, made on the first call with the application's environment.
+// The application-wide controller, made on the first call with the application's environment
+// or the one set before.
 SyncNotifier& syncProvider();
+// Before the first syncProvider(): the environment it is made with (programs under test that
+// must not reach the cloud). False once the controller exists.
+bool setSyncProviderEnvironment(SyncEnvironment environment);
