@@ -88,6 +88,8 @@ public:
 
     bool disposed() const { return m_disposed; }
     bool workerRunning() const { return static_cast<bool>(m_handle); }
+    // The running worker has sent its command port.
+    bool workerReady() const { return m_commandPort.isValid(); }
     int restartDelaySeconds() const { return m_restartDelay; }
 
 

@@ -543,25 +543,51 @@ protected:
     std::atomic<int> abandons{0};
 };
 
-TEST_F(SyncControllerThreadTest, TheStopHookStopsARealWorkerAndWaitsForIt)
+TEST_F(SyncControllerThreadTest, TheStopHookStopsTheApplicationsWorkerAndWaitsForIt)
 {
-    std::atomic<int> jobs{0};
-    useThreads([&jobs](SyncWorker::JobKind, SyncWorker&) { ++jobs; });
-    timers = nullptr; // Qt's own timers: the hook waits in an event loop
-    SyncNotifier& n = makeReal();
-    n.syncNow();
-    ASSERT_TRUE(processEventsUntil([&] { return jobs.load() == 1; }));
-    ASSERT_TRUE(syncWorkerStopHook());
-
-    runSyncWorkerStopHook();
-    EXPECT_TRUE(threads.at(0)->ended);
-    EXPECT_TRUE(threads.at(0)->wait(10000));
-    EXPECT_EQ(abandons.load(), 0);
-    EXPECT_FALSE(n.workerRunning());
-    EXPECT_FALSE(syncWorkerStopHook());
-    runSyncWorkerStopHook(); // empty now: nothing to do
-    settle();
-    EXPECT_EQ(threads.size(), 1u);
+    // The application's own worker thread; offline, so it never reaches for the service.
+    SyncEnvironment env = environment();
+    env.timers = nullptr; // Qt's own timers: the hook waits in an event loop
+    int starts = 0;
+    env.startWorker = [&](SyncWorkerBoot boot, SyncWorkerNotices notices) -> std::unique_ptr<SyncWorkerHandle> {
+        struct Counted final : SyncWorkerHandle {
+            std::unique_ptr<SyncWorkerHandle> real;
+            std::atomic<int>* abandons;
+            void abandon() override
+            {
+                ++*abandons;
+                real->abandon();
+            }
+        };
+        ++starts;
+        auto handle = std::make_unique<Counted>();
+        handle->real = startSyncWorkerThread(std::move(boot), std::move(notices));
+        handle->abandons = &abandons;
+        return handle;
+    };
+    notifier = std::make_unique<SyncNotifier>(env);
+    SyncNotifier& n = *notifier;
+    for (const bool portFirst : {true, false}) {
+        SCOPED_TRACE(portFirst ? "stopped once running" : "stopped before its port came");
+        connectivity.fire(!portFirst); // a change each round, so it is sent and starts the worker
+        ASSERT_TRUE(n.workerRunning());
+        ASSERT_TRUE(syncWorkerStopHook());
+        if (portFirst) { // up on its own database client, reading commands
+            ASSERT_TRUE(processEventsUntil([&] { return n.workerReady(); }));
+        } else {
+            EXPECT_FALSE(n.workerReady());
+        }
+        runSyncWorkerStopHook();
+        EXPECT_EQ(abandons.load(), 0) << "it ended within the wait";
+        EXPECT_FALSE(n.workerRunning());
+        EXPECT_FALSE(syncWorkerStopHook());
+        settle();
+        EXPECT_NE(n.state().message, restarting);
+    }
+    EXPECT_EQ(starts, 2);
+    // The file is free: nothing of the workers holds a transaction.
+    ui->setPref(QStringLiteral("after_stop"), QStringLiteral("ok"));
+    EXPECT_EQ(ui->getPref(QStringLiteral("after_stop")), QStringLiteral("ok"));
 }
 
 TEST_F(SyncControllerThreadTest, AWorkerStuckInATransactionIsLetGoAndItsWritesRollBack)
