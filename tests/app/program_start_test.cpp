@@ -1,5 +1,7 @@
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
+#include "platform/business_files/active_account.h"
+#include "database/sync_queue.h"
 #include "ui/widgets/notification_host.h"
 #include "features/business_list/account_card.h"
 #include "features/business_list/account_list_screen.h"
@@ -36,6 +38,32 @@ protected:
     }
 
     QString documents() const { return path(QStringLiteral("Documents")); }
+
+    // Opens the one business through the unlock dialog with the password; whether it opened.
+    static bool openWithPassword(Program& program, const QString& password)
+    {
+        bool answered = false;
+        QTimer answer;
+        // The unlock dialog runs its own loop: answer it from a timer once it is up.
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<UnlockDialog*>(QApplication::activeModalWidget());
+            if (!dialog || answered)
+                return;
+            answered = true;
+            dialog->findChild<QLineEdit*>(QStringLiteral("password"))->setText(password);
+            dialog->findChild<QPushButton*>(QStringLiteral("unlock"))->click();
+        });
+        answer.start(10);
+        std::optional<bool> finished;
+        auto* screen = program.window()->findChild<AccountListScreen*>();
+        if (!screen)
+            return false;
+        QObject::connect(screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
+        screen->openAccount(program.accounts().accounts().first());
+        processEventsUntil([&] { return finished.has_value(); }, 20000);
+        answer.stop();
+        return answered && finished.value_or(false);
+    }
 
     static QStringList labelTexts(QWidget* root)
     {
@@ -98,4 +126,46 @@ TEST_F(ProgramStartTest, AWrongBusinessPasswordIsToldOnTheBusinessList)
                labelTexts(host->column()).contains(QStringLiteral("Incorrect password."));
     }, 5000)) << labelTexts(window).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(host->column()->window(), window);
+}
+
+// The program's sync seams: an opened business starts its first sync with its own file, a
+// save's push request reaches the worker, and closing the business stops the worker first.
+TEST_F(ProgramStartTest, AnOpenedBusinessStartsItsSyncAndASaveAsksForAPush)
+{
+    Program::Options options;
+    options.documentsFolder = documents();
+    options.wait = [](int, std::function<void()> next) { QTimer::singleShot(0, qApp, std::move(next)); };
+    Program program(std::move(options));
+    program.start();
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* card = program.window()->findChild<AccountCard*>();
+        return card != nullptr && card->isVisible();
+    }, 20000));
+
+    OfflineSyncRecord& sync = offlineSync();
+    const auto count = [&sync](const SyncCommand& kind) {
+        return std::count_if(sync.commands.begin(), sync.commands.end(),
+                             [&](const SyncCommand& command) { return command.index() == kind.index(); });
+    };
+    sync.commands.clear();
+    ASSERT_TRUE(openWithPassword(program, QStringLiteral("right-password")));
+    ASSERT_TRUE(processEventsUntil([&] { return count(InitialSyncCmd{}) == 1; }, 20000)) << "the opening starts a first sync";
+    EXPECT_EQ(sync.businessPaths.back(), program.accounts().accounts().first().dbPath);
+
+    requestSyncPush();
+    EXPECT_TRUE(processEventsUntil([&] { return count(SchedulePushCmd{}) == 1; }, 20000)) << "a save asks for a push";
+
+    // Closing waits for the worker's end, and only then lets the file go.
+    bool stopAsked = false;
+    ActiveAccount::setStopSyncHook([&] {
+        stopAsked = true;
+        runSyncWorkerStopHook();
+        EXPECT_EQ(count(ShutdownCmd{}), 1);
+        EXPECT_FALSE(syncProvider().workerRunning());
+        EXPECT_TRUE(program.accounts().openDatabase()) << "the worker ends while the file is still open";
+    });
+    ActiveAccount::clear();
+    ActiveAccount::setStopSyncHook(runSyncWorkerStopHook);
+    EXPECT_TRUE(stopAsked);
+    EXPECT_TRUE(processEventsUntil([&] { return !program.accounts().openDatabase(); }, 20000));
 }
