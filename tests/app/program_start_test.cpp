@@ -39,8 +39,28 @@ protected:
 
     QString documents() const { return path(QStringLiteral("Documents")); }
 
-    // Opens the one business through the unlock dialog with the password; whether it opened.
-    static bool openWithPassword(Program& program, const QString& password)
+    // The program as main() builds it, once the business list shows the business.
+    std::unique_ptr<Program> startProgram() const
+    {
+        Program::Options options;
+        options.documentsFolder = documents();
+        options.wait = [](int, std::function<void()> next) { QTimer::singleShot(0, qApp, std::move(next)); };
+        auto program = std::make_unique<Program>(std::move(options));
+        program->start();
+        const bool listed = processEventsUntil([&] {
+            auto* card = program->window()->findChild<AccountCard*>();
+            return card != nullptr && card->isVisible();
+        }, 20000);
+        return listed ? std::move(program) : nullptr;
+    }
+
+    // Opens the one business through the unlock dialog with the password. Whether the dialog
+    // was answered, and whether the open then succeeded (none when it did not finish).
+    struct OpenOutcome {
+        bool answered = false;
+        std::optional<bool> opened;
+    };
+    static OpenOutcome openWithPassword(Program& program, const QString& password)
     {
         bool answered = false;
         QTimer answer;
@@ -57,12 +77,12 @@ protected:
         std::optional<bool> finished;
         auto* screen = program.window()->findChild<AccountListScreen*>();
         if (!screen)
-            return false;
+            return {};
         QObject::connect(screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
         screen->openAccount(program.accounts().accounts().first());
         processEventsUntil([&] { return finished.has_value(); }, 20000);
         answer.stop();
-        return answered && finished.value_or(false);
+        return {answered, finished};
     }
 
     static QStringList labelTexts(QWidget* root)
@@ -81,42 +101,15 @@ protected:
 // into the unlock dialog must come back as a message in the window.
 TEST_F(ProgramStartTest, AWrongBusinessPasswordIsToldOnTheBusinessList)
 {
-    Program::Options options;
-    options.documentsFolder = documents();
-    options.wait = [](int, std::function<void()> next) { QTimer::singleShot(0, qApp, std::move(next)); };
-    Program program(std::move(options));
-    program.start();
+    const std::unique_ptr<Program> started = startProgram();
+    ASSERT_TRUE(started) << "the business list shows the business";
+    Program& program = *started;
     MainWindow* window = program.window();
-    ASSERT_TRUE(window);
 
-    AccountCard* card = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
-        card = window->findChild<AccountCard*>();
-        return card != nullptr && card->isVisible();
-    }, 20000)) << "the business list shows the business";
-
-    // The unlock dialog runs its own loop: answer it from a timer once it is up.
-    bool answered = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<UnlockDialog*>(QApplication::activeModalWidget());
-        if (!dialog || answered)
-            return;
-        answered = true;
-        dialog->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("wrong-password"));
-        dialog->findChild<QPushButton*>(QStringLiteral("unlock"))->click();
-    });
-    answer.start(10);
-
-    std::optional<bool> finished;
-    auto* screen = window->findChild<AccountListScreen*>();
-    ASSERT_TRUE(screen);
-    QObject::connect(screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
-    screen->openAccount(program.accounts().accounts().first());
-    ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 20000));
-    answer.stop();
-    EXPECT_TRUE(answered);
-    EXPECT_FALSE(*finished);
+    const OpenOutcome outcome = openWithPassword(program, QStringLiteral("wrong-password"));
+    EXPECT_TRUE(outcome.answered);
+    ASSERT_TRUE(outcome.opened.has_value());
+    EXPECT_FALSE(*outcome.opened);
 
     NotificationHost* host = window->notifications();
     ASSERT_TRUE(host);
@@ -132,15 +125,9 @@ TEST_F(ProgramStartTest, AWrongBusinessPasswordIsToldOnTheBusinessList)
 // save's push request reaches the worker, and closing the business stops the worker first.
 TEST_F(ProgramStartTest, AnOpenedBusinessStartsItsSyncAndASaveAsksForAPush)
 {
-    Program::Options options;
-    options.documentsFolder = documents();
-    options.wait = [](int, std::function<void()> next) { QTimer::singleShot(0, qApp, std::move(next)); };
-    Program program(std::move(options));
-    program.start();
-    ASSERT_TRUE(processEventsUntil([&] {
-        auto* card = program.window()->findChild<AccountCard*>();
-        return card != nullptr && card->isVisible();
-    }, 20000));
+    const std::unique_ptr<Program> started = startProgram();
+    ASSERT_TRUE(started);
+    Program& program = *started;
 
     OfflineSyncRecord& sync = offlineSync();
     const auto count = [&sync](const SyncCommand& kind) {
@@ -148,7 +135,9 @@ TEST_F(ProgramStartTest, AnOpenedBusinessStartsItsSyncAndASaveAsksForAPush)
                              [&](const SyncCommand& command) { return command.index() == kind.index(); });
     };
     sync.commands.clear();
-    ASSERT_TRUE(openWithPassword(program, QStringLiteral("right-password")));
+    const OpenOutcome outcome = openWithPassword(program, QStringLiteral("right-password"));
+    ASSERT_TRUE(outcome.answered);
+    ASSERT_EQ(outcome.opened, true);
     ASSERT_TRUE(processEventsUntil([&] { return count(InitialSyncCmd{}) == 1; }, 20000)) << "the opening starts a first sync";
     EXPECT_EQ(sync.businessPaths.back(), program.accounts().accounts().first().dbPath);
 
