@@ -165,7 +165,9 @@ void CloudRestoreFlow::fail(const QString& text)
         m_hooks.clearActive();
     } catch (...) {
     }
+    // The file closes before it may be deleted.
     provisioned.db.reset();
+    provisioned.business.reset();
     if (provisioned.created) {
         // A restore that fails leaves no business of its own behind.
         try {
