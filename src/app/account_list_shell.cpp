@@ -88,6 +88,7 @@ void AccountListShell::rebuildList()
         onAccountOpened(std::move(business), meta);
     });
     // A business on another computer: no local file, so no worker and no open-time repairs.
+    list->setCloudSignInSetup(m_hooks.cloudSignIn);
     list->setRemoteOpened([this](std::shared_ptr<AppDatabase> db, AccountMeta meta) {
         openBusiness(std::move(db), meta, nullptr, m_hooks.opening);
     });

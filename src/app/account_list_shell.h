@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/business_opening.h"
+#include "features/business_list/cloud_login_screen.h"
 #include "platform/business_files/account_meta.h"
 
 #include <QPointer>
@@ -21,6 +22,7 @@ public:
     struct Hooks {
         BusinessOpeningHooks opening;
         std::function<WorkspaceApp*()> makeWorkspace; // the plain workspace unless replaced
+        CloudSignInSetup cloudSignIn;
     };
 
     AccountListShell(AccountManager& manager, Hooks hooks, QWidget* parent = nullptr);

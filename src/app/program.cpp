@@ -5,6 +5,9 @@
 #include "platform/api/cloud_restore_service.h"
 #include "platform/audit/audit_recorder.h"
 #include "platform/sync/full_backfill.h"
+#include "platform/sync/sync_notifier.h"
+#include "database/sync_queue.h"
+#include "app/workspace_app.h"
 #include "session/auth/auth_notifier.h"
 #include "platform/backup/backup_service.h"
 #include "ui/shell/kestrovan_app.h"
@@ -42,6 +45,7 @@ Program::Program(Options options)
         },
         [] { localHostProvider().stop(); },
     });
+    installSync();
     applyTheme(*app, themeModePod().get());
     m_window = new MainWindow;
     QObject::connect(&themeModePod(), &StateNode::changed, m_window, [app] { applyTheme(*app, themeModePod().get()); });
@@ -69,6 +73,15 @@ Program::Program(Options options)
             CloudRestoreService::rehydrateApiKeyForActiveAccount(db, meta.id, credentialStore());
         };
         shellHooks.opening.afterNextFrame = [](std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); };
+        shellHooks.opening.initialSync = [] { syncProvider().initialSync(); };
+        shellHooks.makeWorkspace = [] {
+            WorkspaceApp::Hooks workspace;
+            workspace.prioritizeTables = [](const QStringList& tables) { syncProvider().prioritizeTables(tables); };
+            workspace.syncNow = [] { syncProvider().syncNow(); };
+            return new WorkspaceApp(std::move(workspace));
+        };
+        shellHooks.cloudSignIn.hooks.startInitialSync = [] { syncProvider().initialSync(); };
+        shellHooks.cloudSignIn.syncState = &syncProvider();
         return new AccountListShell(*accounts, std::move(shellHooks));
     };
     hooks.signOut = [] { authStateProvider().get()->logout(); };
@@ -81,8 +94,26 @@ Program::Program(Options options)
     m_root = std::make_unique<KestrovanApp>(m_window, std::move(hooks), std::move(options.wait));
 }
 
+void Program::installSync()
+{
+    QPointer<SyncNotifier> sync = &syncProvider();
+    // Saves come from the interface and from database jobs alike; the controller hears them on
+    // its own thread, after the save's transaction.
+    setSyncPushHook([sync] {
+        if (sync)
+            QMetaObject::invokeMethod(sync.data(), [sync] {
+                if (sync)
+                    sync->schedulePush();
+            }, Qt::QueuedConnection);
+    });
+    // Closing a business or replacing the installation waits for the worker to end first.
+    ActiveAccount::setStopSyncHook(runSyncWorkerStopHook);
+}
+
 Program::~Program()
 {
+    // The worker writes the open business: it ends before anything it uses goes away.
+    ActiveAccount::stopSync();
     m_root.reset();
     delete m_window.data();
 }

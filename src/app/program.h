@@ -30,6 +30,8 @@ public:
     KestrovanApp& root() { return *m_root; }
 
 private:
+    // The sync controller's seams: the push after a save and the stop before a close.
+    static void installSync();
     std::unique_ptr<AccountManager> m_accounts;
     QPointer<MainWindow> m_window;
     std::unique_ptr<KestrovanApp> m_root;

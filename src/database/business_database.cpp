@@ -48,6 +48,12 @@ DatabaseWorker::ClientId BusinessDatabase::newClient()
     return m_worker->newClient();
 }
 
+void BusinessDatabase::closeClient(DatabaseWorker::ClientId client)
+{
+    if (m_worker)
+        m_worker->closeClient(client);
+}
+
 SqliteExecutor& BusinessDatabase::connection()
 {
     auto* executor = dynamic_cast<SqliteExecutor*>(m_executor);

@@ -47,6 +47,9 @@ public:
     // A further client of the same connection, for a database object that lives on another
     // thread: its transactions are kept apart from the jobs above. Throws once closed.
     DatabaseWorker::ClientId newClient();
+    // Lets a further client go between two of its statements: its open transaction rolls back
+    // and its later statements fail. Any thread; nothing once the business is closed.
+    void closeClient(DatabaseWorker::ClientId client);
     template <class Job>
     auto callAs(DatabaseWorker::ClientId client, Job job) -> std::invoke_result_t<Job, QueryExecutor&>
     {

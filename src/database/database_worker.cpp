@@ -24,6 +24,15 @@ DatabaseWorker::ClientId DatabaseWorker::newClient()
     return m_nextClient++;
 }
 
+void DatabaseWorker::closeClient(ClientId client)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_closedClients.insert(client);
+    }
+    m_wake.notify_all();
+}
+
 void DatabaseWorker::post(ClientId client, Task task)
 {
     {
@@ -45,6 +54,9 @@ void DatabaseWorker::noteHolderAfter(ClientId client)
 {
     const bool transactionOpen = m_executor && m_executor->transactionDepth() > 0;
     std::lock_guard lock(m_mutex);
+    // A closed client's job touched nothing; a transaction still open is another client's.
+    if (m_closedClients.contains(client))
+        return;
     if (transactionOpen) {
         m_holder = client;
         m_holderThread = m_runningSubmitter;
@@ -56,8 +68,15 @@ void DatabaseWorker::noteHolderAfter(ClientId client)
 std::optional<DatabaseWorker::Queued> DatabaseWorker::takeNext(std::unique_lock<std::mutex>& lock)
 {
     while (true) {
+        if (m_holder && m_closedClients.contains(*m_holder)) {
+            logWarning("Database", QStringLiteral("a closed client's open transaction rolled back"));
+            while (m_executor && m_executor->transactionDepth() > 0)
+                m_executor->rollbackTransaction();
+            m_holder.reset();
+        }
         for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-            if (!m_holder || it->client == *m_holder) {
+            // A closed client's job only fails, so it need not wait behind a transaction.
+            if (!m_holder || it->client == *m_holder || m_closedClients.contains(it->client)) {
                 Queued next = std::move(*it);
                 m_queue.erase(it);
                 return next;
@@ -86,11 +105,16 @@ void DatabaseWorker::loop(Opener opener)
         m_openError = std::current_exception();
     }
 
+    const auto closedError = std::make_exception_ptr(std::runtime_error("The business database is closed."));
     std::unique_lock lock(m_mutex);
     while (auto next = takeNext(lock)) {
         m_runningSubmitter = next->submitter;
+        const bool closed = m_closedClients.contains(next->client);
         lock.unlock();
-        next->task(m_executor.get(), m_openError);
+        if (closed)
+            next->task(nullptr, closedError);
+        else
+            next->task(m_executor.get(), m_openError);
         noteHolderAfter(next->client);
         lock.lock();
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <type_traits>
 #include <variant>
@@ -71,6 +72,10 @@ public:
 
     // Each database object on the connection submits as its own client.
     ClientId newClient();
+    // Lets a client go from any thread, between two jobs and never in the middle of one: its
+    // open transaction rolls back, its queued and later jobs fail with "The business database
+    // is closed." and the other clients run on.
+    void closeClient(ClientId client);
     bool isWorkerThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
     // Runs job(QueryExecutor&) on the worker and hands its JobResult to done on the thread of
@@ -157,6 +162,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Queued> m_queue;
     std::optional<ClientId> m_holder; // client whose transaction is open
+    std::set<ClientId> m_closedClients;
     std::thread::id m_holderThread;   // the thread that submitted the job which opened it
     std::thread::id m_runningSubmitter; // worker only: submitter of the job now running
     bool m_stopping = false;

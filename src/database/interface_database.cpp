@@ -46,10 +46,16 @@ public:
             // Closed already: the connection took the transaction with it.
         }
         removeUpdateListener(m_ownListener);
+        const auto removeListener = [this](QueryExecutor& connection) { connection.removeUpdateListener(m_workerListener); };
         try {
-            m_business->callAs(m_client, [this](QueryExecutor& connection) { connection.removeUpdateListener(m_workerListener); });
+            m_business->callAs(m_client, removeListener);
         } catch (const std::exception&) {
-            // Closed already: the listener went with the connection.
+            // This client was let go while the connection stays open: its listener goes all the same.
+            try {
+                m_business->callAs(m_business->newClient(), removeListener);
+            } catch (const std::exception&) {
+                // Closed already: the listener went with the connection.
+            }
         }
     }
 
@@ -80,6 +86,8 @@ public:
             return false;
         }
     }
+
+    DatabaseWorker::ClientId client() const { return m_client; }
 
     // The connection belongs to the business; closing it is the business's call.
     void close() override {}
@@ -141,6 +149,13 @@ struct InterfaceDatabase {
 
 std::shared_ptr<AppDatabase> interfaceDatabaseOver(std::shared_ptr<BusinessDatabase> business)
 {
+    quint64 client = 0;
+    return interfaceDatabaseOver(std::move(business), client);
+}
+
+std::shared_ptr<AppDatabase> interfaceDatabaseOver(std::shared_ptr<BusinessDatabase> business, quint64& client)
+{
     auto holder = std::make_shared<InterfaceDatabase>(std::move(business));
+    client = holder->executor.client();
     return std::shared_ptr<AppDatabase>(holder, &holder->database);
 }

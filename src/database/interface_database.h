@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <memory>
 
 class AppDatabase;
@@ -14,3 +16,5 @@ class BusinessDatabase;
 // worker job re-runs the live queries of this side on the interface's event loop.
 // The returned database keeps the business alive.
 std::shared_ptr<AppDatabase> interfaceDatabaseOver(std::shared_ptr<BusinessDatabase> business);
+// The same, also answering the client it runs as (for BusinessDatabase::closeClient).
+std::shared_ptr<AppDatabase> interfaceDatabaseOver(std::shared_ptr<BusinessDatabase> business, quint64& client);

@@ -1,11 +1,14 @@
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
+#include "platform/business_files/active_account.h"
+#include "database/sync_queue.h"
 #include "ui/widgets/notification_host.h"
 #include "features/business_list/account_card.h"
 #include "features/business_list/account_list_screen.h"
 #include "features/business_list/unlock_dialog.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "support/offline_sync.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -25,6 +28,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        keepSyncOffline();
         setCredentialStore(std::make_unique<InMemoryCredentialStore>());
         AccountManager maker(documents());
         maker.createAccount(QStringLiteral("Corner Shop"), QStringLiteral("right-password"));
@@ -34,6 +38,52 @@ protected:
     }
 
     QString documents() const { return path(QStringLiteral("Documents")); }
+
+    // The program as main() builds it, once the business list shows the business.
+    std::unique_ptr<Program> startProgram() const
+    {
+        Program::Options options;
+        options.documentsFolder = documents();
+        options.wait = [](int, std::function<void()> next) { QTimer::singleShot(0, qApp, std::move(next)); };
+        auto program = std::make_unique<Program>(std::move(options));
+        program->start();
+        const bool listed = processEventsUntil([&] {
+            auto* card = program->window()->findChild<AccountCard*>();
+            return card != nullptr && card->isVisible();
+        }, 20000);
+        return listed ? std::move(program) : nullptr;
+    }
+
+    // Opens the one business through the unlock dialog with the password. Whether the dialog
+    // was answered, and whether the open then succeeded (none when it did not finish).
+    struct OpenOutcome {
+        bool answered = false;
+        std::optional<bool> opened;
+    };
+    static OpenOutcome openWithPassword(Program& program, const QString& password)
+    {
+        bool answered = false;
+        QTimer answer;
+        // The unlock dialog runs its own loop: answer it from a timer once it is up.
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<UnlockDialog*>(QApplication::activeModalWidget());
+            if (!dialog || answered)
+                return;
+            answered = true;
+            dialog->findChild<QLineEdit*>(QStringLiteral("password"))->setText(password);
+            dialog->findChild<QPushButton*>(QStringLiteral("unlock"))->click();
+        });
+        answer.start(10);
+        std::optional<bool> finished;
+        auto* screen = program.window()->findChild<AccountListScreen*>();
+        if (!screen)
+            return {};
+        QObject::connect(screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
+        screen->openAccount(program.accounts().accounts().first());
+        processEventsUntil([&] { return finished.has_value(); }, 20000);
+        answer.stop();
+        return {answered, finished};
+    }
 
     static QStringList labelTexts(QWidget* root)
     {
@@ -51,42 +101,15 @@ protected:
 // into the unlock dialog must come back as a message in the window.
 TEST_F(ProgramStartTest, AWrongBusinessPasswordIsToldOnTheBusinessList)
 {
-    Program::Options options;
-    options.documentsFolder = documents();
-    options.wait = [](int, std::function<void()> next) { QTimer::singleShot(0, qApp, std::move(next)); };
-    Program program(std::move(options));
-    program.start();
+    const std::unique_ptr<Program> started = startProgram();
+    ASSERT_TRUE(started) << "the business list shows the business";
+    Program& program = *started;
     MainWindow* window = program.window();
-    ASSERT_TRUE(window);
 
-    AccountCard* card = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
-        card = window->findChild<AccountCard*>();
-        return card != nullptr && card->isVisible();
-    }, 20000)) << "the business list shows the business";
-
-    // The unlock dialog runs its own loop: answer it from a timer once it is up.
-    bool answered = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<UnlockDialog*>(QApplication::activeModalWidget());
-        if (!dialog || answered)
-            return;
-        answered = true;
-        dialog->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("wrong-password"));
-        dialog->findChild<QPushButton*>(QStringLiteral("unlock"))->click();
-    });
-    answer.start(10);
-
-    std::optional<bool> finished;
-    auto* screen = window->findChild<AccountListScreen*>();
-    ASSERT_TRUE(screen);
-    QObject::connect(screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
-    screen->openAccount(program.accounts().accounts().first());
-    ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 20000));
-    answer.stop();
-    EXPECT_TRUE(answered);
-    EXPECT_FALSE(*finished);
+    const OpenOutcome outcome = openWithPassword(program, QStringLiteral("wrong-password"));
+    EXPECT_TRUE(outcome.answered);
+    ASSERT_TRUE(outcome.opened.has_value());
+    EXPECT_FALSE(*outcome.opened);
 
     NotificationHost* host = window->notifications();
     ASSERT_TRUE(host);
@@ -96,4 +119,42 @@ TEST_F(ProgramStartTest, AWrongBusinessPasswordIsToldOnTheBusinessList)
                labelTexts(host->column()).contains(QStringLiteral("Incorrect password."));
     }, 5000)) << labelTexts(window).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(host->column()->window(), window);
+}
+
+// The program's sync seams: an opened business starts its first sync with its own file, a
+// save's push request reaches the worker, and closing the business stops the worker first.
+TEST_F(ProgramStartTest, AnOpenedBusinessStartsItsSyncAndASaveAsksForAPush)
+{
+    const std::unique_ptr<Program> started = startProgram();
+    ASSERT_TRUE(started);
+    Program& program = *started;
+
+    OfflineSyncRecord& sync = offlineSync();
+    const auto count = [&sync](const SyncCommand& kind) {
+        return std::count_if(sync.commands.begin(), sync.commands.end(),
+                             [&](const SyncCommand& command) { return command.index() == kind.index(); });
+    };
+    sync.commands.clear();
+    const OpenOutcome outcome = openWithPassword(program, QStringLiteral("right-password"));
+    ASSERT_TRUE(outcome.answered);
+    ASSERT_EQ(outcome.opened, true);
+    ASSERT_TRUE(processEventsUntil([&] { return count(InitialSyncCmd{}) == 1; }, 20000)) << "the opening starts a first sync";
+    EXPECT_EQ(sync.businessPaths.back(), program.accounts().accounts().first().dbPath);
+
+    requestSyncPush();
+    EXPECT_TRUE(processEventsUntil([&] { return count(SchedulePushCmd{}) == 1; }, 20000)) << "a save asks for a push";
+
+    // Closing waits for the worker's end, and only then lets the file go.
+    bool stopAsked = false;
+    ActiveAccount::setStopSyncHook([&] {
+        stopAsked = true;
+        runSyncWorkerStopHook();
+        EXPECT_EQ(count(ShutdownCmd{}), 1);
+        EXPECT_FALSE(syncProvider().workerRunning());
+        EXPECT_TRUE(program.accounts().openDatabase()) << "the worker ends while the file is still open";
+    });
+    ActiveAccount::clear();
+    ActiveAccount::setStopSyncHook(runSyncWorkerStopHook);
+    EXPECT_TRUE(stopAsked);
+    EXPECT_TRUE(processEventsUntil([&] { return !program.accounts().openDatabase(); }, 20000));
 }

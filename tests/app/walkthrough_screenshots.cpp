@@ -13,6 +13,7 @@
 #include "session/router_provider.h"
 #include "platform/router/router.h"
 #include "ui/theme/theme_mode.h"
+#include "support/offline_sync.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -127,6 +128,7 @@ int main(int argc, char** argv)
     // A later start: the password is no longer remembered, so the list asks for it.
     setCredentialStore(std::make_unique<InMemoryCredentialStore>());
 
+    keepSyncOffline();
     Program::Options options;
     options.documentsFolder = documents.path();
     Program program(std::move(options));

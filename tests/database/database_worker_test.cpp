@@ -93,6 +93,43 @@ TEST_F(DatabaseWorkerTest, AnotherClientsJobWaitsBehindAnOpenTransaction)
     EXPECT_EQ(*otherSaw, 2);
 }
 
+TEST_F(DatabaseWorkerTest, AClosedClientsTransactionRollsBackAndTheOthersRunOn)
+{
+    auto worker = startWorker();
+    const auto stuck = worker->newClient();
+    const auto other = worker->newClient();
+    worker->call(other, [](QueryExecutor& db) { db.execute(QStringLiteral("CREATE TABLE t (id TEXT PRIMARY KEY)")); });
+    worker->call(stuck, [](QueryExecutor& db) {
+        db.beginTransaction();
+        db.execute(QStringLiteral("INSERT INTO t VALUES ('half')"));
+    });
+
+    // Queued behind the open transaction, it runs once the holder is let go.
+    std::optional<qint64> otherSaw;
+    worker->run(other, &m_receiver, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); },
+                [&](JobResult<qint64> r) { otherSaw = r.get(); });
+    worker->closeClient(stuck);
+    ASSERT_TRUE(processEventsUntil([&] { return otherSaw.has_value(); }));
+    EXPECT_EQ(*otherSaw, 0);
+
+    // Whatever the closed client asks later fails without touching the file.
+    bool ran = false;
+    EXPECT_THROW(worker->call(stuck, [&](QueryExecutor& db) {
+        ran = true;
+        db.execute(QStringLiteral("INSERT INTO t VALUES ('late')"));
+    }), std::runtime_error);
+    EXPECT_FALSE(ran);
+
+    // Nor does it hold the others out: a transaction of theirs works as before.
+    worker->call(other, [](QueryExecutor& db) {
+        db.beginTransaction();
+        db.execute(QStringLiteral("INSERT INTO t VALUES ('kept')"));
+        db.commitTransaction();
+    });
+    EXPECT_EQ(worker->call(other, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT group_concat(id) FROM t")).scalar().toText(); }),
+              QStringLiteral("kept"));
+}
+
 TEST_F(DatabaseWorkerTest, ABlockingCallFromTheThreadHoldingATransactionRunsInsideIt)
 {
     auto worker = startWorker();

@@ -1,5 +1,7 @@
 #include "features/business_list/cloud_login_screen.h"
 
+#include "platform/sync/sync_state.h"
+
 #include "ui/theme/theme_colors.h"
 #include "platform/business_files/credential_store.h"
 #include "platform/api/application_api_client.h"
@@ -39,7 +41,9 @@ CloudLoginScreen::CloudLoginScreen(AccountManager& manager, CloudSignInSetup set
 {
     CloudRestoreHooks hooks = std::move(setup.hooks);
     if (!hooks.activate)
-        hooks.activate = [](const ProvisionedAccount& provisioned) { ActiveAccount::set(provisioned.db, provisioned.account); };
+        hooks.activate = [](const ProvisionedAccount& provisioned) {
+            ActiveAccount::set(provisioned.db, provisioned.account, provisioned.business);
+        };
     if (!hooks.clearActive)
         hooks.clearActive = [] { ActiveAccount::clear(); };
     if (!hooks.startInitialSync)
@@ -60,6 +64,11 @@ CloudLoginScreen::CloudLoginScreen(AccountManager& manager, CloudSignInSetup set
     ApiClient& client = setup.client ? *setup.client : applicationApiClient();
     CredentialStore& credentials = setup.credentials ? *setup.credentials : credentialStore();
     m_flow = std::make_unique<CloudRestoreFlow>(client, credentials, *m_book, std::move(hooks));
+    if (setup.syncState)
+        connect(setup.syncState.data(), &SyncStateHolder::stateChanged, this, [this](const SyncState& state) {
+            m_flow->onSyncState(state);
+            render();
+        });
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

@@ -2,11 +2,13 @@
 
 #include "platform/api/cloud_restore_flow.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class AccountManager;
+class SyncStateHolder;
 class ApiClient;
 class CredentialStore;
 class ManagerAccountBook;
@@ -24,6 +26,8 @@ struct CloudSignInSetup {
     ApiClient* client = nullptr;
     CredentialStore* credentials = nullptr;
     CloudRestoreHooks hooks; // revealWorkspace and showError are the screen's own
+    // The sync engine's state, followed while the screen is shown.
+    QPointer<SyncStateHolder> syncState;
 };
 
 // The full screen that restores a cloud business onto this computer: e-mail and password,

@@ -9,12 +9,16 @@
 #include <optional>
 
 class AppDatabase;
+class BusinessDatabase;
 
 // A business and its open database, as creating or reusing one yields it.
 struct ProvisionedAccount {
     AccountMeta account;
     std::shared_ptr<AppDatabase> db;
     bool created = false; // made for this sign-in, so a failed restore removes it again
+    // The server of the file behind db, on which the sync worker opens its own client; none
+    // for a book that opens files directly.
+    std::shared_ptr<BusinessDatabase> business;
 };
 
 // What cloud provisioning needs of the business list. The business list's manager provides
@@ -33,4 +37,10 @@ public:
     virtual void tagCloudIdentity(const QString& accountId, const QString& email, const QString& tenantId) = 0;
     // Its database file, its list entry and its cached password.
     virtual void deleteAccount(const AccountMeta& account) = 0;
+    // The server behind a database this book opened; none when it opened the file directly.
+    virtual std::shared_ptr<BusinessDatabase> serverOf(const AppDatabase& db)
+    {
+        (void)db;
+        return nullptr;
+    }
 };

@@ -1,5 +1,7 @@
 #include "platform/api/cloud_restore_flow.h"
 
+#include "platform/sync/sync_state.h"
+
 #include "platform/api/cloud_login_exception.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
@@ -84,6 +86,31 @@ void CloudRestoreFlow::provisionAndRestore(const CloudSignIn& signIn)
     m_hooks.startInitialSync();
 }
 
+RestoreSyncState CloudRestoreFlow::restoreStateOf(const SyncState& state)
+{
+    RestoreSyncState restore;
+    switch (state.status) {
+    case SyncStatus::idle:
+        restore.status = QStringLiteral("idle");
+        break;
+    case SyncStatus::syncing:
+        restore.status = QStringLiteral("syncing");
+        break;
+    case SyncStatus::error:
+        restore.status = QStringLiteral("error");
+        break;
+    }
+    restore.criticalReady = state.criticalReady;
+    restore.restoredCount = state.restoredCount;
+    restore.message = state.message;
+    return restore;
+}
+
+void CloudRestoreFlow::onSyncState(const SyncState& state)
+{
+    onSyncState(restoreStateOf(state));
+}
+
 void CloudRestoreFlow::onSyncState(const RestoreSyncState& state)
 {
     if (!*m_alive)
@@ -138,7 +165,9 @@ void CloudRestoreFlow::fail(const QString& text)
         m_hooks.clearActive();
     } catch (...) {
     }
+    // The file closes before it may be deleted.
     provisioned.db.reset();
+    provisioned.business.reset();
     if (provisioned.created) {
         // A restore that fails leaves no business of its own behind.
         try {

@@ -10,6 +10,7 @@
 #include <optional>
 
 class ApiClient;
+struct SyncState;
 class CredentialStore;
 
 enum class CloudSignInStage { Form, LoggingIn, Restoring };
@@ -47,6 +48,8 @@ public:
     void submit(const QString& email, const QString& password);
     // Every new state of the sync engine while the screen is shown.
     void onSyncState(const RestoreSyncState& state);
+    void onSyncState(const SyncState& state);
+    static RestoreSyncState restoreStateOf(const SyncState& state);
     // The screen went away: late answers do nothing.
     void detach();
 

@@ -133,6 +133,8 @@ ProvisionedAccount CloudRestoreService::provisionAccount(const QString& email, c
         provisioned = book.createAccount(signIn.tenantName, password);
         provisioned->created = true;
     }
+    if (!provisioned->business)
+        provisioned->business = book.serverOf(*provisioned->db);
     AppDatabase& db = *provisioned->db;
     writeBusinessPreference(db, QStringLiteral("tenant_id"), signIn.tenantId);
     writeBusinessPreference(db, QStringLiteral("device_id"), signIn.deviceId);

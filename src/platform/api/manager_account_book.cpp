@@ -2,6 +2,8 @@
 
 #include "platform/business_files/account_manager.h"
 #include "database/app_database.h"
+#include "database/business_database.h"
+#include "database/interface_database.h"
 #include "database/sqlite_executor.h"
 
 #include <QFile>
@@ -26,9 +28,29 @@ QList<AccountMeta> ManagerAccountBook::accounts()
     return m_manager.accounts();
 }
 
+std::shared_ptr<AppDatabase> ManagerAccountBook::openServed(const QString& path, const QString& password)
+{
+    if (path.isEmpty() || !QFile::exists(path))
+        throw std::runtime_error("Database file not found. The account may have been deleted.");
+    auto business = std::make_shared<BusinessDatabase>(path, AccountManager::passwordToHexKey(password));
+    business->waitUntilOpen(); // a wrong password fails here
+    std::shared_ptr<AppDatabase> db = interfaceDatabaseOver(business);
+    std::erase_if(m_servers, [](const auto& entry) { return entry.second.expired(); });
+    m_servers.emplace_back(db.get(), business);
+    return db;
+}
+
+std::shared_ptr<BusinessDatabase> ManagerAccountBook::serverOf(const AppDatabase& db)
+{
+    for (const auto& [opened, server] : m_servers)
+        if (opened == &db)
+            return server.lock();
+    return nullptr;
+}
+
 std::shared_ptr<AppDatabase> ManagerAccountBook::open(const AccountMeta& account, const QString& password)
 {
-    return openDirect(account.dbPath, password);
+    return openServed(account.dbPath, password);
 }
 
 std::optional<QString> ManagerAccountBook::cachedPassword(const QString& accountId)
@@ -42,7 +64,9 @@ ProvisionedAccount ManagerAccountBook::createAccount(const QString& name, const 
     // The manager's own worker connection is let go before the direct one opens the file.
     created.db->close();
     created.db.reset();
-    return ProvisionedAccount{created.account, openDirect(created.account.dbPath, password), true};
+    std::shared_ptr<AppDatabase> db = openServed(created.account.dbPath, password);
+    std::shared_ptr<BusinessDatabase> business = serverOf(*db);
+    return ProvisionedAccount{created.account, std::move(db), true, std::move(business)};
 }
 
 void ManagerAccountBook::tagCloudIdentity(const QString& accountId, const QString& email, const QString& tenantId)

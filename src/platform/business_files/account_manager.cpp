@@ -584,7 +584,8 @@ AccountMeta AccountManager::importDatabase(const QString& sourcePath, const QStr
 
 void AccountManager::closeActive()
 {
-    // The sync worker is stopped by ActiveAccount::clear, which the shell runs on closing.
+    // The sync worker writes through this file: it ends before the file closes.
+    ActiveAccount::stopSync();
     std::shared_ptr<BusinessDatabase> db = std::move(m_open);
     m_open.reset();
     m_openRemote.reset();

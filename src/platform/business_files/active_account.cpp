@@ -58,19 +58,25 @@ void ActiveAccount::set(std::shared_ptr<AppDatabase> db, AccountMeta meta, std::
     raise(generation());
 }
 
+void ActiveAccount::stopSync()
+{
+    const std::function<void()> hook = holder().stopSyncHook;
+    if (!hook)
+        return;
+    try {
+        hook();
+    } catch (const std::exception& error) {
+        logDebug("ActiveAccount", QStringLiteral("stopping sync failed: ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        logDebug("ActiveAccount", QStringLiteral("stopping sync failed"));
+    }
+}
+
 void ActiveAccount::clear()
 {
     Holder& h = holder();
     h.remoteConnected = false;
-    if (h.stopSyncHook) {
-        try {
-            h.stopSyncHook();
-        } catch (const std::exception& error) {
-            logDebug("ActiveAccount", QStringLiteral("stopping sync failed: ") + QString::fromUtf8(error.what()));
-        } catch (...) {
-            logDebug("ActiveAccount", QStringLiteral("stopping sync failed"));
-        }
-    }
+    stopSync();
     h.db.reset();
     h.business.reset();
     h.meta.reset();

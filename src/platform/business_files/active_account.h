@@ -36,8 +36,11 @@ public:
     static std::optional<QString> disconnectReason();
     static void setDisconnectReason(std::optional<QString> reason);
 
-    // Stops the background sync worker; registered while that worker runs.
+    // What stops the background sync worker and waits for it.
     static void setStopSyncHook(std::function<void()> hook);
+    // Runs that hook when one is set, ignoring its failures: before the database closes or the
+    // installation is replaced.
+    static void stopSync();
 
     // Does not release a database held before and leaves remoteConnected alone.
     static void set(std::shared_ptr<AppDatabase> db, AccountMeta meta, std::shared_ptr<BusinessDatabase> business = {});

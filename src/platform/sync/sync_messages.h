@@ -140,10 +140,38 @@ struct SyncCredentials {
 // The base URL of the cloud service's sync API, for SyncCredentials.baseUrl.
 QString cloudSyncBaseUrl();
 
+// How the interface lets go of a worker that has not ended in time after ShutdownCmd. A
+// worker is never ended by force: it may be in the middle of a write. Instead its database
+// client is closed between two statements (an open transaction rolls back, every later
+// statement fails), its requests are aborted and it shuts down at its next step on its own.
+// Any thread.
+class SyncWorkerRelease {
+public:
+    // The worker, once its clients exist; abort runs on the worker's thread through context.
+    // Attaching after abandon() lets go at once.
+    void attach(std::weak_ptr<BusinessDatabase> business, quint64 client, QObject* context, std::function<void()> abort);
+    // The worker, before its clients go.
+    void detach();
+    void abandon();
+    bool abandoned() const;
+
+private:
+    void letGoLocked();
+
+    mutable std::mutex m_mutex;
+    bool m_abandoned = false;
+    std::weak_ptr<BusinessDatabase> m_business;
+    std::optional<quint64> m_client;
+    QPointer<QObject> m_context;
+    std::function<void()> m_abort;
+};
+
 // The start argument of a new worker.
 struct SyncWorkerBoot {
     SendPort<SyncWorkerMessage> uiPort;
     // The server of the open business's database; the worker opens a client of its own on it.
     std::shared_ptr<BusinessDatabase> dbServer;
     SyncCredentials credentials;
+    // Set by the interface that may have to let this worker go.
+    std::shared_ptr<SyncWorkerRelease> release;
 };

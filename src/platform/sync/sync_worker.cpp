@@ -86,6 +86,8 @@ SyncWorker::SyncWorker(SyncWorkerBoot boot, std::shared_ptr<SyncTimers> timers)
 
 SyncWorker::~SyncWorker()
 {
+    if (m_boot.release)
+        m_boot.release->detach();
     cancelPushTimer();
     cancelRetry();
     m_inbox->close();
@@ -100,8 +102,11 @@ void SyncWorker::start()
     if (!m_boot.dbServer)
         throw std::invalid_argument("No business database is open.");
     // Built on this thread, so the table changes of the interface side arrive on this loop.
-    m_db = interfaceDatabaseOver(m_boot.dbServer);
+    quint64 client = 0;
+    m_db = interfaceDatabaseOver(m_boot.dbServer, client);
     m_api = std::make_unique<WorkerApiClient>(m_boot.credentials, *m_db, *m_timers);
+    if (m_boot.release)
+        m_boot.release->attach(m_boot.dbServer, client, m_context.get(), [this] { handle(ShutdownCmd{}); });
     m_boot.uiPort.send(m_inbox->sendPort());
 }
 
@@ -117,6 +122,8 @@ void SyncWorker::readCommands()
     if (!m_stopping)
         m_loop->exec();
     m_loop.reset();
+    if (m_boot.release)
+        m_boot.release->detach();
     m_api.reset();
     m_db.reset(); // closes this client only
 }
@@ -183,12 +190,20 @@ void SyncWorker::enqueue(JobKind kind)
     QMetaObject::invokeMethod(m_context.get(), [this] { pump(); }, Qt::QueuedConnection);
 }
 
+bool SyncWorker::letGo()
+{
+    // Let go by the interface: shut down as asked, before anything else runs.
+    if (!m_stopping && m_boot.release && m_boot.release->abandoned())
+        handle(ShutdownCmd{});
+    return m_stopping;
+}
+
 void SyncWorker::pump()
 {
-    if (m_busy || m_queue.empty() || m_stopping)
+    if (m_busy || m_queue.empty() || letGo())
         return;
     m_busy = true;
-    while (!m_queue.empty() && !m_stopping) {
+    while (!m_queue.empty() && !letGo()) {
         const JobKind kind = m_queue.front();
         m_queue.erase(m_queue.begin());
         if (kind != JobKind::push)
@@ -223,7 +238,7 @@ void SyncWorker::runJob(JobKind kind)
     } catch (...) {
         error = std::current_exception();
     }
-    if (m_stopping)
+    if (letGo())
         return; // abandoned with the worker
     noteJobOutcome(kind, error);
     // The push job leaves its rows pending and says nothing; the next push or sync takes them.

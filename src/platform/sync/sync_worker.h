@@ -129,6 +129,8 @@ public:
         "Nothing was pulled: this device is not linked to a cloud business yet \u2014 sign in to the cloud to link it.";
 
 private:
+    // Whether the worker is stopping, shutting down first when the interface has let it go.
+    bool letGo();
     void pump();
     void runJob(JobKind kind);
     void noteJobOutcome(JobKind kind, std::exception_ptr error);

@@ -1,5 +1,7 @@
 #include "platform/updates/windows_update_service.h"
 
+#include "platform/business_files/active_account.h"
+
 #include "platform/updates/package_files.h"
 #include "platform/updates/update_exception.h"
 #include "platform/updates/update_installer.h"
@@ -398,6 +400,8 @@ void WindowsUpdateService::downloadAndInstall(const AppUpdateInfo& update, std::
 
 void WindowsUpdateService::install(const AppUpdateInfo& update, const std::function<void()>& beforeExit)
 {
+    // The sync worker may be writing the open business: it ends before anything is handed over.
+    ActiveAccount::stopSync();
     const QFileInfo executable(m_setup.executablePath);
     const QString installDir = QDir::toNativeSeparators(executable.absolutePath());
     const QString exeName = executable.fileName();

@@ -1,5 +1,7 @@
 #include "session/auth/auth_notifier.h"
 
+#include "platform/sync/sync_notifier.h"
+
 #include "platform/audit/audit_context.h"
 #include "platform/audit/device_id.h"
 #include "platform/business_files/credential_store.h"
@@ -589,6 +591,8 @@ Provider<std::shared_ptr<AuthNotifier>>& authStateProvider()
             environment.credentials = &credentialStore();
             environment.clock = [] { return QDateTime::currentDateTime(); };
             environment.seedTenant = seedNewTenant;
+            environment.schedulePush = [] { syncProvider().schedulePush(); };
+            environment.syncNow = [] { syncProvider().syncNow(); };
             return std::make_shared<AuthNotifier>(std::move(environment));
         });
         made->dependsOn(dbProvider());

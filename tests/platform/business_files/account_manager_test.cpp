@@ -1,5 +1,6 @@
 #include "platform/business_files/business_list_file.h"
 #include "platform/business_files/account_manager.h"
+#include "database/business_database.h"
 #include "platform/business_files/credential_store.h"
 #include "platform/backup/backup_service.h"
 #include "platform/business_files/active_account.h"
@@ -212,6 +213,33 @@ TEST_F(AccountManagerTest, AsyncOpenSwitchesAndRunsJobsOnTheWorker)
     ActiveAccount::clear();
     EXPECT_FALSE(manager.openDatabase());
     EXPECT_EQ(ActiveAccount::generation().get(), before + 3);
+}
+
+TEST_F(AccountManagerTest, ClosingTheOpenBusinessStopsSyncWhileItsFileStillWorks)
+{
+    AccountManager manager(docs());
+    CreatedAccount created = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    created.db.reset();
+    manager.closeActive();
+    QObject receiver;
+    bool finished = false;
+    manager.openAccountAsync(created.account, QStringLiteral("secret1"), &receiver, [&](auto, std::exception_ptr) { finished = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return finished; }));
+    ASSERT_TRUE(manager.openDatabase());
+    int stops = 0;
+    std::optional<int> languagesSeen;
+    ActiveAccount::setStopSyncHook([&] {
+        ++stops;
+        // What the sync worker does last must still reach the file.
+        languagesSeen = manager.openDatabase()->call([](AppDatabase& db) { return static_cast<int>(db.languages().count()); });
+        throw std::runtime_error("the worker did not answer");
+    });
+    manager.closeActive();
+    ActiveAccount::setStopSyncHook({});
+    EXPECT_EQ(stops, 1);
+    ASSERT_TRUE(languagesSeen);
+    EXPECT_GT(*languagesSeen, 0);
+    EXPECT_FALSE(manager.openDatabase());
 }
 
 TEST_F(AccountManagerTest, MoveCarriesSideFilesAndIsRefusedWhileOpen)

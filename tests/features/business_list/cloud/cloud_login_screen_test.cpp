@@ -5,6 +5,8 @@
 #include "database/app_database.h"
 #include "features/business_list/cloud_login_screen.h"
 #include "support/cloud_test_server.h"
+#include "platform/sync/sync_state.h"
+#include "database/business_database.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -42,12 +44,16 @@ protected:
 
     // The screen with hooks that record what the rest of the program would do.
     // The notification host owns the screen.
-    CloudLoginScreen* makeScreen()
+    CloudLoginScreen* makeScreen(SyncStateHolder* syncState = nullptr)
     {
         CloudSignInSetup setup;
+        setup.syncState = syncState;
         setup.client = m_client.get();
         setup.credentials = &credentialStore();
-        setup.hooks.activate = [this](const ProvisionedAccount& provisioned) { activated.append(provisioned.account); };
+        setup.hooks.activate = [this](const ProvisionedAccount& provisioned) {
+            activated.append(provisioned.account);
+            served = provisioned.business;
+        };
         setup.hooks.startInitialSync = [this] { ++syncsStarted; };
         setup.hooks.signInLocally = [this](const QString& email, const QString&) {
             signInsTried.append(email);
@@ -78,6 +84,7 @@ protected:
     std::unique_ptr<AccountManager> m_manager;
     std::unique_ptr<NotificationHost> m_notes;
     QList<AccountMeta> activated;
+    std::shared_ptr<BusinessDatabase> served;
     int syncsStarted = 0;
     int cleared = 0;
     QStringList signInsTried;
@@ -161,4 +168,37 @@ TEST_F(CloudLoginScreenTest, ARefusedSignInShowsTheServiceWordsAndARestoreThatAr
     EXPECT_EQ(cleared, 0);
     ASSERT_EQ(m_manager->accounts().size(), 1);
     EXPECT_TRUE(QFile::exists(m_manager->accounts()[0].dbPath));
+}
+
+TEST_F(CloudLoginScreenTest, TheRestoreFollowsTheSyncStateAndLetsTheUserInOnceUsersAndSettingsAreThere)
+{
+    SyncStateHolder sync;
+    localSignInWorks = true;
+    auto screen = makeScreen(&sync);
+    bool closed = false;
+    QObject::connect(screen, &CloudLoginScreen::closed, [&] { closed = true; });
+    screen->emailField()->setText(QStringLiteral("amina@example.com"));
+    screen->passwordField()->setText(QStringLiteral("secret-1"));
+    screen->loginButton()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return screen->stage() == CloudSignInStage::Restoring; }, 20000));
+    EXPECT_EQ(syncsStarted, 1);
+    // The business is handed over with its file's server, so the sync worker can restore into it.
+    ASSERT_TRUE(served);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(served->path(), activated[0].dbPath);
+
+    SyncState state;
+    state.status = SyncStatus::syncing;
+    state.message = QStringLiteral("Syncing\u2026");
+    state.restoredCount = 120;
+    sync.setState(state);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(screen->restoredCountLabel()->text().contains(QStringLiteral("120"))) << screen->restoredCountLabel()->text().toStdString();
+
+    state.restoredCount = 480;
+    state.criticalReady = true;
+    sync.setState(state);
+    EXPECT_TRUE(closed) << "users and settings are there while the rest still arrives";
+    EXPECT_EQ(signInsTried, QStringList{QStringLiteral("amina@example.com")});
+    EXPECT_EQ(cleared, 0);
 }
