@@ -195,16 +195,27 @@ protected:
     QStringList errors;
 };
 
-TEST_F(TwoDevicesTest, EveryTableTheBookWroteTravelsOrBelongsToTheDevice)
+// Every table holding rows is sent and written by a pulled change, or belongs to the device.
+void expectEveryTableTravelsOrIsLocal(AppDatabase& db)
 {
     const std::set<QString> pushed = pushedTables();
     const std::set<QString> pulled = pulledTables();
-    for (const QString& table : tablesWithRows(*a->ui)) {
+    for (const QString& table : tablesWithRows(db)) {
         if (deviceLocalTables().contains(table))
             continue;
         EXPECT_TRUE(pushed.contains(table)) << table.toStdString() << " holds rows that are never sent";
         EXPECT_TRUE(pulled.contains(table)) << table.toStdString() << " holds rows that no pulled change writes";
     }
+}
+
+TEST_F(TwoDevicesTest, EveryTableTheBookWroteTravelsOrBelongsToTheDevice)
+{
+    // The book mixes every kind of document the comparison is meant to cover.
+    for (const char* table : {"sales_invoices", "purchase_invoices", "transits", "transit_expenses", "sales_returns",
+                              "purchase_returns", "stock_adjustments", "expenses", "cash_flow", "inventory_lots", "users"})
+        EXPECT_GT(a->ui->customSelect(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))).scalar().toInt(), 0)
+            << table;
+    expectEveryTableTravelsOrIsLocal(*a->ui);
 }
 
 TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
@@ -264,6 +275,8 @@ TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
                   .toInt(),
               0);
     expectSameBooks("after the edit and the delete");
+    expectEveryTableTravelsOrIsLocal(*a->ui);
+    expectEveryTableTravelsOrIsLocal(*b->ui);
 }
 
 TEST_F(TwoDevicesTest, TheSignInScreenLetsTheOwnerInOnceUsersAndSettingsHaveArrived)
