@@ -4,35 +4,6 @@
 #include "platform/sync/backfill_catalogue.h"
 #include "platform/sync/backfill_payloads.h"
 #include "platform/sync/pulled_row_mapping.h"
-#include "support/wait.h"
-
-#include <gtest/gtest.h>
-
-void SyncDevice::start()
-{
-    worker = std::make_unique<SyncWorker>(SyncWorkerBoot{m_port.sendPort(), business, m_credentials}, timers);
-    worker->start();
-    EXPECT_TRUE(processEventsUntil([this] { return commands.isValid(); }));
-}
-
-bool SyncDevice::waitUntilJobEnds(int limitMs)
-{
-    const size_t from = m_reportsSeen;
-    const bool ended = processEventsUntil(
-        [&] {
-            bool began = false;
-            for (size_t i = from; i < reports.size(); ++i) {
-                began = began || reports[i].status == QLatin1String("syncing");
-                if (began && reports[i].status != QLatin1String("syncing")) {
-                    m_reportsSeen = i + 1;
-                    return true;
-                }
-            }
-            return false;
-        },
-        limitMs);
-    return ended;
-}
 
 namespace {
 

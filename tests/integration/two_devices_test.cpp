@@ -15,6 +15,7 @@
 #include "platform/sync/full_backfill.h"
 #include "session/auth/sign_in_service.h"
 #include "support/fake_sync_service.h"
+#include "support/sync_device.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 #include "two_devices_fixture.h"
@@ -94,7 +95,7 @@ protected:
     // A's first sync: everything it holds goes out, then it takes back what the cloud holds.
     void firstSyncOfA()
     {
-        a->start();
+        ASSERT_TRUE(a->start());
         backfillFullSync(*a->ui, aTenant);
         const qint64 queued = pending(*a->ui);
         QElapsedTimer clock;
@@ -119,7 +120,7 @@ protected:
         b->onReport = [onSyncState](const SyncStateSnapshot& s) {
             onSyncState(RestoreSyncState{s.status, s.criticalReady, s.restoredCount, s.message});
         };
-        b->start();
+        ASSERT_TRUE(b->start());
         restoreClock.start();
         b->send(InitialSyncCmd{});
     }
