@@ -30,23 +30,39 @@ QStringList rowsOf(AppDatabase& db, const QString& sql)
     return rows;
 }
 
-// The columns of a pulled table that travel: those the mapping reads from the payload (or works
-// out from it, as a journal line's chart account). The others are the receiver's own: its
-// tenant, its clock, fresh line ids, and the columns no pulled change writes.
+// Columns no pulled change writes, left to the receiver: its own clock stamps, its own session
+// and lock-out of a user, whether a product tracks IMEI numbers (a product first made by a pull
+// does not), and the rate of an expense, which the receiving mapping does not read (a
+// foreign-currency expense arrives without it). Every other column must arrive as sent.
+bool receiversOwn(const QString& table, const QString& column)
+{
+    static const std::set<std::pair<QString, QString>> columns{
+        {QStringLiteral("users"), QStringLiteral("token")},
+        {QStringLiteral("users"), QStringLiteral("pin_failed_attempts")},
+        {QStringLiteral("users"), QStringLiteral("pin_locked_until")},
+        {QStringLiteral("products"), QStringLiteral("track_imei")},
+        {QStringLiteral("expenses"), QStringLiteral("exchange_rate_at_entry")},
+    };
+    return column == QLatin1String("created_at") || column == QLatin1String("updated_at") || columns.contains({table, column});
+}
+
+// The columns of a pulled table that travel: all but the tenant, what the mapping fills on the
+// receiver (the apply time, fresh line ids) and the receiver's own columns above.
 QStringList travellingColumns(const QString& table)
 {
-    QStringList columns;
-    if (!hasPulledMapping(table)) {
-        // A setting is written by its key; when it was last changed is the device's own.
-        for (const QString& column : registryTable(table).columnNames())
-            if (column != QLatin1String("updated_at") && column != QLatin1String("tenant_id"))
-                columns.append(column);
-        return columns;
+    std::set<QString> ruled;
+    std::set<QString> own{QStringLiteral("tenant_id")};
+    if (hasPulledMapping(table)) {
+        for (const PulledRule& rule : pulledMapping(table).rules) {
+            ruled.insert(rule.column);
+            if (rule.kind == PulledKind::ApplyTime || rule.kind == PulledKind::NewId || rule.kind == PulledKind::LocalTenant)
+                own.insert(rule.column);
+        }
     }
-    for (const PulledRule& rule : pulledMapping(table).rules)
-        if (rule.kind != PulledKind::ApplyTime && rule.kind != PulledKind::NewId && rule.kind != PulledKind::LocalTenant &&
-            !columns.contains(rule.column))
-            columns.append(rule.column);
+    QStringList columns;
+    for (const QString& column : registryTable(table).columnNames())
+        if (!own.contains(column) && (ruled.contains(column) || !receiversOwn(table, column)))
+            columns.append(column);
     return columns;
 }
 

@@ -96,6 +96,8 @@ protected:
     void firstSyncOfA()
     {
         ASSERT_TRUE(a->start());
+        const BookView before = ownerView(*a->ui);
+        const BookView rowsBefore = syncedRows(*a->ui);
         backfillFullSync(*a->ui, aTenant);
         const qint64 queued = pending(*a->ui);
         QElapsedTimer clock;
@@ -109,6 +111,9 @@ protected:
         a->send(SyncNowCmd{});
         ASSERT_TRUE(a->waitUntilJobEnds());
         ASSERT_EQ(a->lastReport().status, QStringLiteral("idle")) << a->lastReport().message.value_or(QString()).toStdString();
+        // Its first sync takes its own rows back from the cloud: its books stay as they were.
+        EXPECT_EQ(joined(differences(before, ownerView(*a->ui))), "");
+        EXPECT_EQ(joined(differences(rowsBefore, syncedRows(*a->ui))), "");
     }
 
     // What startInitialSync runs: a worker for the restored business's file, its reports fed back.
