@@ -3,6 +3,7 @@
 #include "business_generator.h"
 #include "database/sqlcipher_setup.h"
 #include "domain/accounting/expense_service.h"
+#include "domain/trade/sale_return_service.h"
 #include "domain/users/password_hashing.h"
 #include "domain/users/staff_account_service.h"
 #include "domain/users/staff_actor.h"
@@ -151,6 +152,33 @@ protected:
         return hooks;
     }
 
+    // B restored through the cloud sign-in flow, its restore finished.
+    void restoreB()
+    {
+        ManagerAccountBook book(*manager);
+        CloudRestoreFlow* flowSeen = nullptr;
+        CloudRestoreFlow flow(*client, credentialStore(), book, hooksFor([&](const RestoreSyncState& s) { flowSeen->onSyncState(s); }));
+        flowSeen = &flow;
+        flow.submit(ownerEmail, cloudPassword);
+        ASSERT_TRUE(processEventsUntil([&] { return revealed == 1 || !errors.isEmpty(); }, 60000));
+        ASSERT_EQ(errors, QStringList());
+        ASSERT_TRUE(b->waitUntilJobEnds());
+        ASSERT_EQ(b->lastReport().status, QStringLiteral("idle")) << b->lastReport().message.value_or(QString()).toStdString();
+        b->onReport = nullptr; // the flow goes with this scope
+    }
+
+    // B's changes go out, then A takes them in.
+    void syncBThenA()
+    {
+        b->send(SyncNowCmd{});
+        ASSERT_TRUE(b->waitUntilJobEnds());
+        ASSERT_EQ(b->lastReport().status, QStringLiteral("idle")) << b->lastReport().message.value_or(QString()).toStdString();
+        EXPECT_EQ(pending(*b->ui), 0);
+        a->send(SyncNowCmd{});
+        ASSERT_TRUE(a->waitUntilJobEnds());
+        ASSERT_EQ(a->lastReport().status, QStringLiteral("idle")) << a->lastReport().message.value_or(QString()).toStdString();
+    }
+
     void logPullRate()
     {
         const double seconds = static_cast<double>(restoreClock.nsecsElapsed()) / 1e9;
@@ -227,16 +255,7 @@ TEST_F(TwoDevicesTest, EveryTableTheBookWroteTravelsOrBelongsToTheDevice)
 TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
 {
     ASSERT_NO_FATAL_FAILURE(firstSyncOfA());
-
-    CloudRestoreFlow* flowSeen = nullptr;
-    ManagerAccountBook book(*manager);
-    CloudRestoreFlow flow(*client, credentialStore(), book, hooksFor([&](const RestoreSyncState& s) { flowSeen->onSyncState(s); }));
-    flowSeen = &flow;
-    flow.submit(ownerEmail, cloudPassword);
-    ASSERT_TRUE(processEventsUntil([&] { return revealed == 1 || !errors.isEmpty(); }, 60000));
-    ASSERT_EQ(errors, QStringList());
-    ASSERT_TRUE(b->waitUntilJobEnds());
-    ASSERT_EQ(b->lastReport().status, QStringLiteral("idle")) << b->lastReport().message.value_or(QString()).toStdString();
+    ASSERT_NO_FATAL_FAILURE(restoreB());
     logPullRate();
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(b->ui->getPref(QStringLiteral("tenant_id")), cloudTenant) << "the restored file keeps the cloud's tenant";
@@ -261,13 +280,7 @@ TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
     onB.deleteExpense(expenses.rows[1][0].toText());
     EXPECT_GT(pending(*b->ui), 0);
 
-    b->send(SyncNowCmd{});
-    ASSERT_TRUE(b->waitUntilJobEnds());
-    ASSERT_EQ(b->lastReport().status, QStringLiteral("idle")) << b->lastReport().message.value_or(QString()).toStdString();
-    EXPECT_EQ(pending(*b->ui), 0);
-    a->send(SyncNowCmd{});
-    ASSERT_TRUE(a->waitUntilJobEnds());
-    ASSERT_EQ(a->lastReport().status, QStringLiteral("idle")) << a->lastReport().message.value_or(QString()).toStdString();
+    ASSERT_NO_FATAL_FAILURE(syncBThenA());
 
     EXPECT_EQ(a->ui->customSelect(QStringLiteral("SELECT amount, notes FROM expenses WHERE id = ?"), {expenses.rows[0][0].toText()})
                   .rows.size(),
@@ -283,6 +296,26 @@ TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
     expectSameBooks("after the edit and the delete");
     expectEveryTableTravelsOrIsLocal(*a->ui);
     expectEveryTableTravelsOrIsLocal(*b->ui);
+}
+
+// Cancelling a sale moves the paying account's balance without queueing the account, so the
+// other device keeps the old cash balance. Enabled once the reversals of sales queue the
+// balances they move.
+TEST_F(TwoDevicesTest, DISABLED_ASaleCancelledOnOneDeviceMovesTheSameBalancesOnTheOther)
+{
+    ASSERT_NO_FATAL_FAILURE(firstSyncOfA());
+    ASSERT_NO_FATAL_FAILURE(restoreB());
+    // A sale cancelled on B: its stock, money and journal turned round.
+    const QString sale = b->ui->customSelect(QStringLiteral("SELECT id FROM sales_invoices WHERE payment_status <> 'cancelled' AND id NOT IN "
+                                                           "(SELECT original_invoice_id FROM sales_returns WHERE original_invoice_id IS NOT NULL) ORDER BY invoice_number LIMIT 1"))
+                             .scalar()
+                             .toText();
+    ASSERT_FALSE(sale.isEmpty());
+    SaleReturnService(*b->ui, cloudTenant).cancelSale(sale);
+    ASSERT_NO_FATAL_FAILURE(syncBThenA());
+    EXPECT_EQ(a->ui->customSelect(QStringLiteral("SELECT payment_status FROM sales_invoices WHERE id = ?"), {sale}).scalar().toText(),
+              QStringLiteral("cancelled"));
+    expectSameBooks("after the cancelled sale");
 }
 
 TEST_F(TwoDevicesTest, TheSignInScreenLetsTheOwnerInOnceUsersAndSettingsHaveArrived)
