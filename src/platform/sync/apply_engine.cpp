@@ -9,6 +9,7 @@
 #include "platform/sync/pulled_row_mapping.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace {
 
@@ -287,7 +288,10 @@ void PulledApplyRun::write(const PulledTableCase& tableCase, const QJsonObject& 
         const SqlValue status = *readPulledValue(statusRule, payload, context);
         m_received = status.isNull() || status.toText() == QLatin1String("received");
     }
-    writeRow(tableNamed(tableCase.table), mapPulledRow(mapping, payload, context), tableCase.path);
+    const ColumnValues values = mapPulledRow(mapping, payload, context);
+    if (tableCase.table == QLatin1String("coa_accounts"))
+        adoptUnsentChartAccount(values);
+    writeRow(tableNamed(tableCase.table), values, tableCase.path);
     for (const PulledChildList& list : tableCase.children) {
         const QJsonValue value = payload.value(list.key);
         const bool taken = list.shape == Shape::NameEntries ? value.isObject() : value.isArray();
@@ -295,8 +299,77 @@ void PulledApplyRun::write(const PulledTableCase& tableCase, const QJsonObject& 
         if (taken)
             writeChildren(tableCase, list, payload, value);
     }
-    if (tableCase.pendingPasswordReset)
+    if (tableCase.pendingPasswordReset) {
+        keepUnsentPassword(payload);
         applyPendingPasswordReset(payload);
+    }
+}
+
+void PulledApplyRun::adoptUnsentChartAccount(const ColumnValues& values)
+{
+    // A journal line pulled before its chart account makes the account here under a new id. When
+    // the account itself arrives, the row made here takes the sender's id instead of standing
+    // beside it as a second account of the same code. Only a row this device never sent is
+    // re-keyed: no other device knows its id.
+    TableBase& chart = tableNamed(QStringLiteral("coa_accounts"));
+    const TableInfo& info = chart.info();
+    const int codeColumn = info.columnIndex(QStringLiteral("account_code"));
+    const SqlValue id = keyOf(info, values);
+    std::optional<SqlValue> code;
+    for (const ColumnValue& value : values)
+        if (value.column == codeColumn)
+            code = value.value;
+    if (!code || code->isNull())
+        return;
+    if (m_db.customSelect(QStringLiteral("SELECT 1 FROM coa_accounts WHERE id = ?"), {id}).rows.size() > 0)
+        return;
+    const SqlResult local = m_db.customSelect(
+        QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND account_code = ? ORDER BY created_at, id LIMIT 1"),
+        {m_tenantId, *code});
+    if (local.rows.empty())
+        return;
+    const SqlValue localId = local.rows[0][0];
+    if (m_db.customSelect(QStringLiteral("SELECT 1 FROM sync_records WHERE entity_table = 'coa_accounts' AND record_id = ? LIMIT 1"),
+                          {localId})
+            .rows.size() > 0)
+        return;
+    static const std::vector<std::pair<QString, QString>> references{
+        {QStringLiteral("journal_lines"), QStringLiteral("coa_account_id")},
+        {QStringLiteral("accounts"), QStringLiteral("coa_account_id")},
+        {QStringLiteral("expense_types"), QStringLiteral("coa_account_id")},
+        {QStringLiteral("coa_accounts"), QStringLiteral("parent_id")},
+        {QStringLiteral("fixed_asset_categories"), QStringLiteral("asset_coa_account_id")},
+        {QStringLiteral("fixed_asset_categories"), QStringLiteral("accum_dep_coa_account_id")},
+        {QStringLiteral("fixed_asset_categories"), QStringLiteral("dep_expense_coa_account_id")},
+    };
+    for (const auto& [table, column] : references)
+        m_db.customStatement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%2\" = ?").arg(table, column), {id, localId},
+                             {table});
+    m_db.customStatement(QStringLiteral("UPDATE coa_accounts SET id = ? WHERE id = ?"), {id, localId},
+                         {QStringLiteral("coa_accounts")});
+}
+
+void PulledApplyRun::keepUnsentPassword(const QJsonObject& payload)
+{
+    // A password set on this device that has not gone out yet is newer than anything the cloud
+    // holds: an older copy of the user pulled after it (the same user sent twice by the other
+    // device) must not undo it, or the two devices would end with each other's password.
+    static const PulledRule idRule = pulledRule(QStringLiteral("id : always reqtext"));
+    const PulledContext context{m_tenantId, m_now, m_options.newId, {}, {}};
+    const QString userId = readPulledValue(idRule, payload, context)->toText();
+    const SqlResult unsent = m_db.customSelect(
+        QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = 'users' AND record_id = ? AND status = 'pending' "
+                       "ORDER BY created_at DESC, rowid DESC"),
+        {userId});
+    for (const auto& row : unsent.rows) {
+        const QJsonValue hash = QJsonDocument::fromJson(row[0].toText().toUtf8()).object().value(QLatin1String("password_hash"));
+        if (!hash.isString())
+            continue;
+        TableBase& users = tableNamed(QStringLiteral("users"));
+        users.updateColumns({ColumnValue{users.info().columnIndex(QStringLiteral("password_hash")), SqlValue(hash.toString())}},
+                            QStringLiteral("\"id\" = ?"), {userId});
+        return;
+    }
 }
 
 void PulledApplyRun::writeChildren(const PulledTableCase& tableCase, const PulledChildList& list,

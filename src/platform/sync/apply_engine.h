@@ -75,6 +75,10 @@ public:
     // The update-then-insert path: update the row with the values' key, insert when none was.
     void upsert(TableBase& table, const ColumnValues& values);
     void applyPendingPasswordReset(const QJsonObject& payload);
+    // Puts back the password of a pulled user whose change of password waits in this device's outbox.
+    void keepUnsentPassword(const QJsonObject& payload);
+    // Gives a chart account made here for a pulled journal line the id of the same account pulled later.
+    void adoptUnsentChartAccount(const ColumnValues& values);
 
 private:
     void wipe();

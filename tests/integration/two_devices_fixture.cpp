@@ -1,0 +1,184 @@
+#include "two_devices_fixture.h"
+
+#include "platform/sync/apply_engine.h"
+#include "platform/sync/backfill_catalogue.h"
+#include "platform/sync/backfill_payloads.h"
+#include "platform/sync/pulled_row_mapping.h"
+
+namespace {
+
+QString rowText(const std::vector<SqlValue>& row)
+{
+    QStringList cells;
+    for (const SqlValue& value : row) {
+        if (value.isNull())
+            cells.append(QStringLiteral("NULL"));
+        else if (value.type() == SqlValue::Type::Real)
+            cells.append(QString::number(value.toReal(), 'g', 15));
+        else
+            cells.append(value.toText());
+    }
+    return cells.join(QLatin1Char('|'));
+}
+
+QStringList rowsOf(AppDatabase& db, const QString& sql)
+{
+    QStringList rows;
+    for (const auto& row : db.customSelect(sql).rows)
+        rows.append(rowText(row));
+    rows.sort();
+    return rows;
+}
+
+// Columns no pulled change writes, left to the receiver: its own clock stamps, its own session
+// and lock-out of a user, whether a product tracks IMEI numbers (a product first made by a pull
+// does not), and the rate of an expense, which the receiving mapping does not read (a
+// foreign-currency expense arrives without it). Every other column must arrive as sent.
+bool receiversOwn(const QString& table, const QString& column)
+{
+    static const std::set<std::pair<QString, QString>> columns{
+        {QStringLiteral("users"), QStringLiteral("token")},
+        {QStringLiteral("users"), QStringLiteral("pin_failed_attempts")},
+        {QStringLiteral("users"), QStringLiteral("pin_locked_until")},
+        {QStringLiteral("products"), QStringLiteral("track_imei")},
+        {QStringLiteral("expenses"), QStringLiteral("exchange_rate_at_entry")},
+    };
+    return column == QLatin1String("created_at") || column == QLatin1String("updated_at") || columns.contains({table, column});
+}
+
+// The columns of a pulled table that travel: all but the tenant, what the mapping fills on the
+// receiver (the apply time, fresh line ids) and the receiver's own columns above.
+QStringList travellingColumns(const QString& table)
+{
+    std::set<QString> ruled;
+    std::set<QString> own{QStringLiteral("tenant_id")};
+    if (hasPulledMapping(table)) {
+        for (const PulledRule& rule : pulledMapping(table).rules) {
+            ruled.insert(rule.column);
+            if (rule.kind == PulledKind::ApplyTime || rule.kind == PulledKind::NewId || rule.kind == PulledKind::LocalTenant)
+                own.insert(rule.column);
+        }
+    }
+    QStringList columns;
+    for (const QString& column : registryTable(table).columnNames())
+        if (!own.contains(column) && (ruled.contains(column) || !receiversOwn(table, column)))
+            columns.append(column);
+    return columns;
+}
+
+} // namespace
+
+BookView ownerView(AppDatabase& db)
+{
+    BookView view;
+    view[QStringLiteral("trial balance")] = rowsOf(
+        db, QStringLiteral("SELECT c.account_code, ROUND(SUM(l.debit), 2), ROUND(SUM(l.credit), 2) FROM journal_lines l "
+                           "JOIN coa_accounts c ON c.id = l.coa_account_id GROUP BY c.account_code"));
+    view[QStringLiteral("party balances")] =
+        rowsOf(db, QStringLiteral("SELECT entity_type, entity_id, currency_id, ROUND(balance, 2) FROM currency_running_balances"));
+    view[QStringLiteral("account balances")] =
+        rowsOf(db, QStringLiteral("SELECT id, type, name, ROUND(balance, 2), is_deleted FROM accounts"));
+    view[QStringLiteral("stock")] =
+        rowsOf(db, QStringLiteral("SELECT product_id, warehouse_id, ROUND(quantity, 4) FROM product_warehouse_stock"));
+    view[QStringLiteral("open lots")] =
+        rowsOf(db, QStringLiteral("SELECT product_id, warehouse_id, ROUND(qty_remaining, 4), unit_cost, reference_type, "
+                                  "reference_id, batch_number FROM inventory_lots WHERE qty_remaining > 0"));
+    view[QStringLiteral("settings")] = rowsOf(db, QStringLiteral("SELECT setting_key, setting_value FROM pos_settings"));
+    view[QStringLiteral("users")] =
+        rowsOf(db, QStringLiteral("SELECT id, name, email, role, password_hash, pin_hash FROM users"));
+    return view;
+}
+
+BookView syncedRows(AppDatabase& db)
+{
+    BookView view;
+    for (const QString& table : pulledTables()) {
+        QStringList columns;
+        for (const QString& column : travellingColumns(table))
+            columns.append(QLatin1Char('"') + column + QLatin1Char('"'));
+        view[table] = rowsOf(db, QStringLiteral("SELECT %1 FROM \"%2\"").arg(columns.join(u','), table));
+        view[table].prepend(columns.join(u','));
+    }
+    return view;
+}
+
+std::set<QString> pushedTables()
+{
+    std::set<QString> tables{QStringLiteral("fiscal_years"), QStringLiteral("products"), QStringLiteral("salary_tax_payments")};
+    for (const PayloadSpec& spec : backfillCatalogue()) {
+        tables.insert(spec.table);
+        for (const PayloadChildList& child : spec.children)
+            tables.insert(child.table);
+        if (spec.shape == PayloadShape::GroupNames)
+            tables.insert(QStringLiteral("account_group_names"));
+        if (spec.shape == PayloadShape::JournalEntry)
+            tables.insert(QStringLiteral("journal_lines"));
+    }
+    return tables;
+}
+
+std::set<QString> pulledTables()
+{
+    std::set<QString> tables;
+    for (const PulledTableCase& tableCase : pulledDispatchTable()) {
+        tables.insert(tableCase.table);
+        for (const PulledChildList& child : tableCase.children)
+            tables.insert(child.table);
+    }
+    return tables;
+}
+
+const std::set<QString>& deviceLocalTables()
+{
+    static const std::set<QString> tables{
+        // The device's own records: its outbox, preferences, audit trail and sign-ins.
+        QStringLiteral("sync_records"), QStringLiteral("app_preferences"), QStringLiteral("audit_logs"),
+        QStringLiteral("login_activities"), QStringLiteral("sqlite_sequence"), QStringLiteral("sqlite_stat1"),
+        // Kept by the file's triggers from journal and ledger rows that do travel.
+        QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
+        QStringLiteral("account_list_counts"), QStringLiteral("expense_journal_lines"),
+        QStringLiteral("product_imei_status_counts"),
+        // The full-text indexes of the account and product searches, kept by triggers.
+        QStringLiteral("accounts_search"), QStringLiteral("accounts_search_config"), QStringLiteral("accounts_search_data"),
+        QStringLiteral("accounts_search_docsize"), QStringLiteral("accounts_search_idx"), QStringLiteral("products_search"),
+        QStringLiteral("products_search_config"), QStringLiteral("products_search_data"),
+        QStringLiteral("products_search_docsize"), QStringLiteral("products_search_idx"),
+        // The interface's languages and their texts, installed with the program.
+        QStringLiteral("languages"), QStringLiteral("translations"),
+    };
+    return tables;
+}
+
+std::set<QString> tablesWithRows(AppDatabase& db)
+{
+    std::set<QString> tables;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")).rows) {
+        const QString name = row[0].toText();
+        if (db.customSelect(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(name)).scalar().toInt() != 0)
+            tables.insert(name);
+    }
+    return tables;
+}
+
+QStringList differences(const BookView& expected, const BookView& actual, int rowsShown)
+{
+    QStringList found;
+    for (const auto& [part, rows] : expected) {
+        const QStringList other = actual.contains(part) ? actual.at(part) : QStringList();
+        if (rows == other)
+            continue;
+        QStringList onlyExpected;
+        QStringList onlyActual;
+        const std::multiset<QString> a(rows.begin(), rows.end());
+        const std::multiset<QString> b(other.begin(), other.end());
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyExpected));
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyActual));
+        found.append(QStringLiteral("%1: %2 rows against %3; only in the first: [%4]; only in the second: [%5]")
+                         .arg(part)
+                         .arg(rows.size())
+                         .arg(other.size())
+                         .arg(onlyExpected.mid(0, rowsShown).join(QStringLiteral("; ")),
+                              onlyActual.mid(0, rowsShown).join(QStringLiteral("; "))));
+    }
+    return found;
+}
