@@ -78,6 +78,7 @@ Program::Program(Options options)
             WorkspaceApp::Hooks workspace;
             workspace.prioritizeTables = [](const QStringList& tables) { syncProvider().prioritizeTables(tables); };
             workspace.syncNow = [] { syncProvider().syncNow(); };
+            workspace.syncState = &syncProvider();
             return new WorkspaceApp(std::move(workspace));
         };
         shellHooks.cloudSignIn.hooks.startInitialSync = [] { syncProvider().initialSync(); };

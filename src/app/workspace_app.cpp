@@ -129,6 +129,7 @@ void WorkspaceApp::showCurrent()
             AppShell::Hooks shellHooks;
             shellHooks.prioritizeTables = m_hooks.prioritizeTables;
             shellHooks.syncNow = m_hooks.syncNow;
+            shellHooks.syncState = m_hooks.syncState.data();
             shellHooks.signOut = [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); };
             m_shell = new AppShell(m_router, m_permissions, shellHooks, this);
             m_stack->addWidget(m_shell);

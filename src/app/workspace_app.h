@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sync/sync_state.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,6 +11,7 @@ class AppShell;
 class PermissionState;
 class QStackedLayout;
 class Router;
+
 
 // The application while a business is open: the router's current page, inside the workspace
 // shell for shell routes and on its own for the four pages outside it, behind the route access
@@ -21,6 +24,8 @@ public:
     struct Hooks {
         std::function<void(const QStringList& tables)> prioritizeTables;
         std::function<void()> syncNow;
+        // What the sync chip and the sidebar's sync row show.
+        QPointer<SyncStateHolder> syncState;
         // The exit question; the dialog unless replaced (tests).
         std::function<bool(QWidget*)> confirmExit;
         // Closes the program once the user confirmed.

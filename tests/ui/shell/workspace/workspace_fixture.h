@@ -106,6 +106,8 @@ protected:
         };
         hooks.closeApplication = [this] { ++m_closes; };
         hooks.prioritizeTables = [this](const QStringList& tables) { m_priorities << tables.join(u','); };
+        hooks.syncNow = [this] { ++m_syncRequests; };
+        hooks.syncState = &m_sync;
         m_workspace = new WorkspaceApp(hooks);
         m_workspace->resize(width, 800);
         m_workspace->show();
@@ -131,4 +133,6 @@ protected:
     int m_exitQuestions = 0;
     int m_closes = 0;
     QStringList m_priorities;
+    SyncStateHolder m_sync;
+    int m_syncRequests = 0;
 };

@@ -8,6 +8,7 @@
 #include "ui/shell/sidebar.h"
 #include "ui/shell/sidebar_modules.h"
 #include "ui/shell/top_bar.h"
+#include "ui/widgets/manual_sync_button.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -39,6 +40,21 @@ TEST_F(WorkspaceTest, SignedOutTheWorkspaceShowsTheSignInPageAndSignInLandsOnThe
     EXPECT_EQ(placeholder->findChild<QLabel*>(QStringLiteral("placeholderNote"))->text(),
               QStringLiteral("This module is not available yet."));
     EXPECT_EQ(m_workspace->shell()->topBar()->title(), QStringLiteral("Dashboard"));
+}
+
+TEST_F(WorkspaceTest, TheTopBarsSyncChipFollowsTheSyncStateAndAsksForASync)
+{
+    showWorkspace();
+    signIn(QStringLiteral("admin@example.com"));
+    ASSERT_TRUE(m_workspace->shell());
+    ManualSyncButton* chip = m_workspace->shell()->topBar()->syncButton();
+    ASSERT_TRUE(chip);
+    SyncState pending;
+    pending.pendingCount = 2;
+    m_sync.setState(pending);
+    EXPECT_EQ(chip->look().label, QStringLiteral("2 pending"));
+    chip->click();
+    EXPECT_EQ(m_syncRequests, 1);
 }
 
 struct SidebarCase {
