@@ -298,10 +298,8 @@ TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
     expectEveryTableTravelsOrIsLocal(*b->ui);
 }
 
-// Cancelling a sale moves the paying account's balance without queueing the account, so the
-// other device keeps the old cash balance. Enabled once the reversals of sales queue the
-// balances they move.
-TEST_F(TwoDevicesTest, DISABLED_ASaleCancelledOnOneDeviceMovesTheSameBalancesOnTheOther)
+// Cancelling a sale moves the paying account's balance; the other device must see the same one.
+TEST_F(TwoDevicesTest, ASaleCancelledOnOneDeviceMovesTheSameBalancesOnTheOther)
 {
     ASSERT_NO_FATAL_FAILURE(firstSyncOfA());
     ASSERT_NO_FATAL_FAILURE(restoreB());

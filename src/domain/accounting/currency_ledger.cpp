@@ -116,9 +116,16 @@ void updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, con
         const auto account = db.accounts().selectOne(Query{.where = where, .args = {accountId, accountType, tenantId}});
         if (!account)
             return;
+        const double balance = increase ? account->balance + amount : account->balance - amount;
         AccountsCompanion change;
-        change.balance = increase ? account->balance + amount : account->balance - amount;
+        change.balance = balance;
         db.accounts().update(change, where, {accountId, accountType, tenantId});
+        // Pulled rows are never recomputed, so the other devices learn the new balance only
+        // from a change of its own.
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), accountId);
+        payload.set(QStringLiteral("balance"), balance);
+        queueSyncRecord(db, QStringLiteral("update"), payload, accountId, QStringLiteral("accounts"), tenantId);
     });
 }
 

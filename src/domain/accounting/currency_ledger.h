@@ -45,8 +45,7 @@ std::vector<CurrencyRunningBalance> loadRunningBalances(AppDatabase& db, const Q
                                                         const QString& tenantId);
 
 // Moves the tenant's party account's base-currency balance up (increase) or down by amount. It
-// is not clamped: an overpayment or an overdraft shows as it is. Not queued; the ledger rows
-// carry the change to other devices.
+// is not clamped: an overpayment or an overdraft shows as it is. The new balance is queued.
 void updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, const QString& accountType,
                                    const QString& accountId, bool increase, double amount);
 // The same movement as a ledger row of that party in base units: signed by its normal side.

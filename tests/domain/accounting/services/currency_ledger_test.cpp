@@ -3,6 +3,9 @@
 #include "base/domain_exceptions.h"
 #include "posting_fixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 
 class CurrencyTest : public PostingTest {};
 
@@ -234,6 +237,12 @@ TEST_F(LedgerTest, AggregateBalanceIsNotClampedAndActivityIsFoundAnywhere)
     updateAccountAggregateBalance(db(), tenant, QStringLiteral("bank"), cash, true, 1000);
     updateAccountAggregateBalance(db(), QStringLiteral("tenant-b"), QStringLiteral("cash"), cash, true, 1000);
     EXPECT_DOUBLE_EQ(balanceOf(cash), -70) << "another type or tenant does not match";
+    // Other devices never recompute a balance: each move goes out as the new figure.
+    const auto queued = db().syncRecords().select(Query{
+        .where = QStringLiteral("\"entity_table\" = 'accounts' AND \"record_id\" = ?"), .args = {cash}, .orderBy = QStringLiteral("rowid")});
+    ASSERT_EQ(queued.size(), 2u) << "the two moves that matched, nothing for the others";
+    EXPECT_EQ(queued.back().operation, "update");
+    EXPECT_EQ(QJsonDocument::fromJson(queued.back().payload.toUtf8()).object().value(u"balance").toDouble(), -70.0);
 
     const QString fresh = addParty(QStringLiteral("bank"), QStringLiteral("Fresh"));
     EXPECT_FALSE(accountHasActivity(db(), fresh));
