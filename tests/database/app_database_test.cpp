@@ -101,6 +101,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_sales_invoices_customer"),
                            QStringLiteral("idx_sales_invoices_list_date"),
                            QStringLiteral("idx_sales_invoices_list_order"),
+                           QStringLiteral("idx_sales_return_items_return"),
                            QStringLiteral("idx_sales_returns_invoice"),
                            QStringLiteral("idx_stock_movements_product"),
                            QStringLiteral("idx_stock_movements_reference"),
