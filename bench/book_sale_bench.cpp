@@ -11,14 +11,19 @@
 // KESTROVAN_BENCH_WITHOUT_INDEXES: comma-separated indexes dropped from the working copies, for
 // the figures before an index (the kept book is not touched).
 // KESTROVAN_BENCH_SLOW_US: print every statement slower than this many µs, to find what grows.
+// KESTROVAN_BENCH_SYNCHRONOUS: OFF or NORMAL runs the working copies without the wait for the
+// disk at each commit, to show what of a sale is that wait (the program always waits: FULL).
 // A book that is missing is generated first (10^6 takes long: build it ahead with
 // generate_business --book 1000000 --dir DIR).
 #include "business_generator.h"
 #include "base/local_time_zone.h"
+#include "database/sync_queue.h"
 #include "domain/trade/trade_rules.h"
 #include "domain/trade/purchase_service.h"
 #include "domain/trade/sale_return_service.h"
 #include "domain/trade/sale_service.h"
+#include "platform/audit/audit_context.h"
+#include "platform/audit/audit_recorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,7 +154,11 @@ Book& bookOf(qint64 invoices, bool encrypted)
         if (key != std::make_pair(invoices, encrypted))
             other.reset();
     const GeneratorOptions options = standardBook(invoices, encrypted, bookDir(), password());
+    // A book is made as generate_business makes it, without the trail.
+    setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
+    // Every sale of the program leaves its audit entries; so do the measured ones.
+    installAuditTrail();
     if (!made.reused)
         std::fprintf(stderr, "generated %s in %.1f s (%lld bytes)\n", qPrintable(options.path), made.seconds,
                      static_cast<long long>(made.fileBytes));
@@ -173,6 +182,11 @@ Book& bookOf(qint64 invoices, bool encrypted)
                              return 0;
                          },
                          nullptr);
+    }
+    if (const QString mode = qEnvironmentVariable("KESTROVAN_BENCH_SYNCHRONOUS").trimmed().toUpper(); !mode.isEmpty()) {
+        if (mode != QStringLiteral("OFF") && mode != QStringLiteral("NORMAL") && mode != QStringLiteral("FULL"))
+            throw std::invalid_argument("KESTROVAN_BENCH_SYNCHRONOUS is OFF, NORMAL or FULL");
+        db.customStatement(QStringLiteral("PRAGMA synchronous = ") + mode);
     }
     static const QRegularExpression indexName(QStringLiteral("^idx_[a-z_]+$"));
     for (const QString& name : qEnvironmentVariable("KESTROVAN_BENCH_WITHOUT_INDEXES").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -221,6 +235,15 @@ void measure(benchmark::State& state, const std::string& name, Prepare&& prepare
     }
 }
 
+// Pages the connection has written to the log since it was opened.
+qint64 pagesWritten(sqlite3* handle)
+{
+    int current = 0;
+    int highest = 0;
+    sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 0);
+    return current;
+}
+
 qint64 lastRowid(AppDatabase& db, const char* table)
 {
     return db.customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"%1\"").arg(QString::fromLatin1(table))).scalar().toInt();
@@ -234,6 +257,7 @@ void saleBench(benchmark::State& state, qint64 invoices, bool encrypted)
     createSalesInvoice(db, book.opened.tenantId, request); // the first sale of a run makes its accounts
     sqlite3* handle = book.opened.connection->handle();
     const int changesBefore = sqlite3_total_changes(handle);
+    const qint64 pagesBefore = pagesWritten(handle);
     const qint64 outboxBefore = lastRowid(db, "sync_records");
     const qint64 auditBefore = lastRowid(db, "audit_logs");
     qint64 sales = 0;
@@ -245,6 +269,7 @@ void saleBench(benchmark::State& state, qint64 invoices, bool encrypted)
         });
     if (sales > 0) {
         state.counters["rows_per_sale"] = static_cast<double>(sqlite3_total_changes(handle) - changesBefore) / static_cast<double>(sales);
+        state.counters["pages_per_sale"] = static_cast<double>(pagesWritten(handle) - pagesBefore) / static_cast<double>(sales);
         state.counters["outbox_per_sale"] = static_cast<double>(lastRowid(db, "sync_records") - outboxBefore) / static_cast<double>(sales);
         state.counters["outbox_bytes_per_sale"] =
             db.customSelect(QStringLiteral("SELECT TOTAL(length(payload)) FROM sync_records WHERE rowid > ?"), {outboxBefore}).scalar().toReal()
@@ -301,6 +326,7 @@ int main(int argc, char** argv)
         if (type != QtDebugMsg)
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
+    AuditContext::setCurrentUser(QStringLiteral("bench-user"), QStringLiteral("Bench"));
     if (password().isEmpty()) {
         std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated books\n");
         return 2;
@@ -333,6 +359,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     books().clear();
+    setAuditRecorderHook(nullptr);
 
     // Side by side: each size against the empty book, and encrypted against plain.
     std::printf("\n%-10s %12s %12s %10s %12s %12s %10s\n", "invoices", "enc p50 us", "enc p99 us", "x empty", "plain p50",

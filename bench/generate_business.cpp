@@ -5,6 +5,7 @@
 // users of the machine could read it, and never printed). A file already made with the same
 // options is kept; any other file at PATH is refused.
 #include "business_generator.h"
+#include "base/local_time_zone.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -28,6 +29,8 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // As the program does at start: the local zone read once, not stat-ed at every conversion.
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     // The services' debug lines, one per posting, would fill the terminal; warnings still show.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {

@@ -5,6 +5,7 @@
 // a table of the size such a book has. Reports the median and the 99th percentile of single
 // sales besides the mean, and the same sale without the audit trail and without the index the
 // latest-entry read uses.
+#include "base/local_time_zone.h"
 #include "database/sync_queue.h"
 #include "domain/stock/inventory_service.h"
 #include "platform/audit/audit_context.h"
@@ -104,4 +105,12 @@ BENCHMARK(BM_FiveLineCashSale)
 // Without the index each sale reads the whole trail: a few sales show it.
 BENCHMARK(BM_FiveLineCashSale)->Args({100000, 1, 0})->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the program does at start: the local zone read once, not stat-ed at every conversion.
+    pinLocalTimeZone();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,8 +12,20 @@ namespace {
 void writeString(QString& out, const QString& text)
 {
     out += u'"';
-    for (QChar c : text) {
-        switch (c.unicode()) {
+    // Runs of characters that need no escape are copied whole: the outbox and the trail write
+    // several thousand characters of text at every sale.
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        // A raw byte-order mark at the start of a string is dropped by UTF-8 decoders (Qt's
+        // among them), so it is escaped like a control character.
+        if (c >= 0x20 && c != u'"' && c != u'\\' && c != 0xFEFF)
+            continue;
+        out.append(data + run, i - run);
+        run = i + 1;
+        switch (c) {
         case u'"':
             out += QStringLiteral("\\\"");
             break;
@@ -36,14 +48,10 @@ void writeString(QString& out, const QString& text)
             out += QStringLiteral("\\f");
             break;
         default:
-            // A raw byte-order mark at the start of a string is dropped by UTF-8 decoders (Qt's
-            // among them), so it is escaped like a control character.
-            if (c.unicode() < 0x20 || c.unicode() == 0xFEFF)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
+            out += QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
         }
     }
+    out.append(data + run, size - run);
     out += u'"';
 }
 

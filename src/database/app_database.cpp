@@ -383,6 +383,10 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_invoice ON purchase_invoice_items (invoice_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
+    // What a sale had returned already, summed at each return and cancel: measured on a book of
+    // 10^5 invoices, the lines of its returns were otherwise found by reading every return line.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_sales_return_items_return ON sales_return_items (return_id)"));
     // The sales invoice list, measured on a million invoices: its page walks the number order
     // from the order index; its counts and statistics read the year's range from the date index,
     // which holds every column they test, instead of the wide invoice rows.
@@ -429,6 +433,10 @@ void AppDatabase::createIndexes()
     // otherwise read and sorted the whole register.
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, product_id)"));
+    // A cancelled or returned sale gives its serial numbers back, found by the sale: measured on a
+    // book of 10^5 invoices, the look-up otherwise read every number in stock, 17 ms a cancel.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_product_imeis_reference ON product_imeis (reference_id)"));
 }
 
 void AppDatabase::createProductSearchIndex()

@@ -2,25 +2,50 @@
 
 #include "base/log.h"
 
+#include <array>
+
 QString QueryExecutor::savepointName(int depth) const
 {
     return QStringLiteral("kv_sp_%1").arg(depth);
 }
 
+namespace {
+
+// The statement texts of the first levels, made once: a sale opens and closes dozens of them.
+constexpr int kKeptLevels = 32;
+
+const QString& keptStatement(const char* verb, int level, std::array<QString, kKeptLevels>& kept)
+{
+    QString& text = kept[static_cast<size_t>(level)];
+    if (text.isEmpty())
+        text = QString::fromLatin1(verb) + QStringLiteral("kv_sp_%1").arg(level);
+    return text;
+}
+
+} // namespace
+
 void QueryExecutor::beginLevel(int level)
 {
-    if (level == 0)
+    if (level == 0) {
         execute(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    } else if (level < kKeptLevels) {
+        thread_local std::array<QString, kKeptLevels> kept;
+        execute(keptStatement("SAVEPOINT ", level, kept));
+    } else {
         execute(QStringLiteral("SAVEPOINT ") + savepointName(level));
+    }
 }
 
 void QueryExecutor::commitLevel(int level)
 {
-    if (level == 0)
+    if (level == 0) {
         execute(QStringLiteral("COMMIT"));
-    else
+    } else if (level < kKeptLevels) {
+        thread_local std::array<QString, kKeptLevels> kept;
+        execute(keptStatement("RELEASE ", level, kept));
+    } else {
         execute(QStringLiteral("RELEASE ") + savepointName(level));
+    }
 }
 
 void QueryExecutor::rollbackLevel(int level)
@@ -49,10 +74,15 @@ void QueryExecutor::commitTransaction()
     --m_depth;
     QSet<QString> tables = std::move(m_pendingUpdates.back());
     m_pendingUpdates.pop_back();
-    if (m_depth > 0)
-        m_pendingUpdates.back().unite(tables);
-    else if (!tables.isEmpty())
+    if (m_depth > 0) {
+        QSet<QString>& outer = m_pendingUpdates.back();
+        if (outer.isEmpty())
+            outer = std::move(tables);
+        else
+            outer.unite(tables);
+    } else if (!tables.isEmpty()) {
         announce(tables);
+    }
 }
 
 void QueryExecutor::rollbackTransaction() noexcept
@@ -89,6 +119,15 @@ void QueryExecutor::recordTableUpdates(const QSet<QString>& tables)
         m_pendingUpdates.back().unite(tables);
     else
         announce(tables);
+}
+
+void QueryExecutor::recordTableUpdate(const QString& table)
+{
+    // Inside a transaction, where nearly every write runs, no set is made for one name.
+    if (m_depth > 0)
+        m_pendingUpdates.back().insert(table);
+    else
+        announce(QSet<QString>{table});
 }
 
 void QueryExecutor::announce(const QSet<QString>& tables)

@@ -77,6 +77,7 @@ public:
     int addUpdateListener(UpdateListener listener);
     void removeUpdateListener(int id);
     void recordTableUpdates(const QSet<QString>& tables);
+    void recordTableUpdate(const QString& table);
 
 protected:
     // How one level of a transaction begins, commits and rolls back on this connection; level 0

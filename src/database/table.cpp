@@ -194,7 +194,7 @@ QString TableBase::insertSql(const ColumnValues& values, bool updateOnConflict)
 
 void TableBase::touched()
 {
-    m_db.executor().recordTableUpdates({m_info.sqlName});
+    m_db.executor().recordTableUpdate(m_info.sqlName);
 }
 
 void TableBase::runInsert(const ColumnValues& values, bool updateOnConflict)

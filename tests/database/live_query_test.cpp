@@ -67,6 +67,18 @@ TEST_F(LiveQueryTest, OneNotificationAfterCommitAndNoneAfterRollback)
     });
     EXPECT_EQ(seen.back(), 3);
     EXPECT_EQ(reminders, (std::vector<qint64>{0}));
+
+    // Tables written only by inner levels are announced once, after the outermost commit.
+    db().transaction([&] {
+        db().transaction([&] { db().transaction([&] { insertCurrency(QStringLiteral("e")); }); });
+        db().transaction([&] {
+            db().reminders().insert(RemindersCompanion::insert(QStringLiteral("r2"), QStringLiteral("t1"),
+                                                               QStringLiteral("x"), QDateTime::currentDateTime()));
+        });
+        EXPECT_EQ(seen.back(), 3) << "nothing announced before the outermost commit";
+    });
+    EXPECT_EQ(seen, (std::vector<qint64>{0, 2, 3, 4}));
+    EXPECT_EQ(reminders, (std::vector<qint64>{0, 1}));
 }
 
 TEST_F(LiveQueryTest, EveryDatabaseObjectOnTheConnectionSeesTheChange)

@@ -84,6 +84,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
         "product_id)",
+        "index|idx_product_imeis_reference|CREATE INDEX idx_product_imeis_reference ON product_imeis (reference_id)",
         "index|idx_product_prices_product|CREATE INDEX idx_product_prices_product ON product_prices (product_id)",
         "index|idx_product_warehouse_stock_product|CREATE INDEX idx_product_warehouse_stock_product ON product_warehouse_stock "
         "(product_id, warehouse_id)",
@@ -114,6 +115,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "invoice_date, payment_status, customer_id, total, exchange_rate_at_invoice, invoice_number)",
         "index|idx_sales_invoices_list_order|CREATE INDEX idx_sales_invoices_list_order ON sales_invoices (tenant_id, "
         "lower(invoice_number), invoice_date)",
+        "index|idx_sales_return_items_return|CREATE INDEX idx_sales_return_items_return ON sales_return_items (return_id)",
         "index|idx_sales_returns_invoice|CREATE INDEX idx_sales_returns_invoice ON sales_returns (original_invoice_id)",
         "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, "
         "movement_date, created_at)",

@@ -164,6 +164,27 @@ OrderedJson decodeImage(const std::optional<QString>& text)
     return image;
 }
 
+// The trail reads the same stored snapshots again and again (a product's latest entry at each
+// of its sales): a text decoded a moment ago is not parsed again. Images share their members
+// and copy on write, so a kept one cannot be changed through a copy handed out.
+OrderedJson decodeImageKept(const QString& text)
+{
+    struct Kept {
+        QString text;
+        OrderedJson image;
+    };
+    constexpr size_t kKept = 16;
+    thread_local std::array<Kept, kKept> kept;
+    thread_local size_t next = 0;
+    for (const Kept& entry : kept)
+        if (!entry.text.isEmpty() && entry.text == text)
+            return entry.image;
+    OrderedJson image = decodeImage(text);
+    kept[next] = Kept{text, image};
+    next = (next + 1) % kKept;
+    return image;
+}
+
 struct PreviousEntry {
     QString id;
     QString action;
@@ -188,7 +209,7 @@ std::optional<PreviousEntry> previousEntry(AppDatabase& db, const QString& table
     if (!row[2].isNull())
         entry.userId = row[2].toText();
     entry.occurredAt = row[3].toInt();
-    entry.image = decodeImage(row[4].isNull() ? std::nullopt : std::optional(row[4].toText()));
+    entry.image = row[4].isNull() ? decodeImage(std::nullopt) : decodeImageKept(row[4].toText());
     return entry;
 }
 

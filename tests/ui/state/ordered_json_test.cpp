@@ -39,6 +39,25 @@ TEST(OrderedJson, NumbersPrintAsThePlatformDoes)
     EXPECT_THROW(OrderedJson::formatNumber(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
 }
 
+TEST(OrderedJson, TextsAreWrittenWithTheirEscapesInPlace)
+{
+    // The outbox and the trail store these texts: every character stays, in order.
+    const struct {
+        QString text;
+        QString written;
+    } cases[] = {
+        {QString(), QStringLiteral("\"\"")},
+        {QStringLiteral("Tea 5"), QStringLiteral("\"Tea 5\"")},
+        {QStringLiteral("\"quoted\""), QStringLiteral("\"\\\"quoted\\\"\"")},
+        {QStringLiteral("a\\b\nc\rd\te\bf\fg"), QStringLiteral("\"a\\\\b\\nc\\rd\\te\\bf\\fg\"")},
+        {QStringLiteral("\u0001x\u001f"), QStringLiteral("\"\\u0001x\\u001f\"")},
+        {QString(QChar(0xFEFF)) + QStringLiteral("Shop") + QChar(0xFEFF), QStringLiteral("\"\\ufeffShop\\ufeff\"")},
+        {QString::fromUtf8("دکان \"۱\""), QString::fromUtf8("\"دکان \\\"۱\\\"\"")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OrderedJson(c.text).toJson(), c.written) << c.text.toStdString();
+}
+
 TEST(OrderedJson, TextsReadBackWhole)
 {
     const QString texts[] = {QString(QChar(0xFEFF)) + QStringLiteral("Shop"), QStringLiteral("a\"b\\c\n\u0001"),
