@@ -32,8 +32,8 @@ QStringList rowsOf(AppDatabase& db, const QString& sql)
 
 // Columns no pulled change writes, left to the receiver: its own clock stamps, its own session
 // and lock-out of a user, whether a product tracks IMEI numbers (a product first made by a pull
-// does not), and the rate of an expense, which the receiving mapping does not read (a
-// foreign-currency expense arrives without it). Every other column must arrive as sent.
+// does not), and the rate of an expense, which the full upload's record does not carry (a
+// restored device reads it as unset). Every other column must arrive as sent.
 bool receiversOwn(const QString& table, const QString& column)
 {
     static const std::set<std::pair<QString, QString>> columns{

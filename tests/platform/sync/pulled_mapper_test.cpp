@@ -116,7 +116,7 @@ const MapperCase mapperCases[] = {
         "currency_id":"cu-1","exchange_rate_at_entry":70,"expense_date":"2024-03-05T10:30:00Z"})",
      R"({"id":"ex-1","tenant_id":"tenant-local","expense_type_id":"et-1","amount":250,"payment_method":"bank",
         "bank_account_id":"ba","cash_account_id":"ca","notes":"n","reference_no":"R1","employee_name":"Ali",
-        "currency_id":"cu-1","exchange_rate_at_entry":null,"expense_date":"2024-03-05T10:30:00Z"})"},
+        "currency_id":"cu-1","exchange_rate_at_entry":70,"expense_date":"2024-03-05T10:30:00Z"})"},
     {"expenses", R"({"id":"ex-2"})",
      R"({"id":"ex-2","tenant_id":"tenant-local","expense_type_id":"","amount":0,"payment_method":"cash",
         "bank_account_id":null,"cash_account_id":null,"notes":null,"reference_no":null,"employee_name":null,
