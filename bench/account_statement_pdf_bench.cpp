@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 const QString tenant = QStringLiteral("bench-tenant");
@@ -34,9 +33,9 @@ std::unique_ptr<BenchBusiness> makeBusiness(int rows)
             const QDateTime date = firstDay.addSecs(static_cast<qint64>(i) * 600);
             const bool payment = i % 3 == 0;
             const double amount = 10.0 + (i % 991);
-            auto row = CurrencyLedgerEntriesCompanion::insert(QStringLiteral("cle-%1").arg(i, 8, 10, QLatin1Char('0')), tenant,
-                                                              QStringLiteral("customer"), customer, QStringLiteral("cur-afn"), amount,
-                                                              payment ? QStringLiteral("credit") : QStringLiteral("debit"), 1.0, amount);
+            auto row = CurrencyLedgerEntriesCompanion::insert(
+                QStringLiteral("cle-%1").arg(i, 8, 10, QLatin1Char('0')), tenant, QStringLiteral("customer"), customer,
+                QStringLiteral("cur-afn"), amount, payment ? QStringLiteral("credit") : QStringLiteral("debit"), 1.0, amount);
             row.referenceType = payment ? QStringLiteral("customer_payment") : QStringLiteral("sales_invoice");
             if (!payment) {
                 const QString invoice = QStringLiteral("si-%1").arg(i);
@@ -56,8 +55,9 @@ std::unique_ptr<BenchBusiness> makeBusiness(int rows)
             db.currencyLedgerEntries().insert(row);
             balance += payment ? -amount : amount;
         }
-        auto running = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_customer_") + customer + QStringLiteral("_cur-afn"),
-                                                                tenant, QStringLiteral("customer"), customer, QStringLiteral("cur-afn"));
+        auto running
+            = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_customer_") + customer + QStringLiteral("_cur-afn"),
+                                                       tenant, QStringLiteral("customer"), customer, QStringLiteral("cur-afn"));
         running.balance = balance;
         db.currencyRunningBalances().insert(running);
     });
@@ -127,10 +127,30 @@ void BM_StatementRead(benchmark::State& state)
 }
 
 // Grouped by size, so that each business is written once.
-BENCHMARK(BM_StatementRead)->ArgNames({"rows", "detailed"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_StatementPdf)->ArgNames({"rows", "detailed"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_StatementRead)->ArgNames({"rows", "detailed"})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_StatementPdf)->ArgNames({"rows", "detailed"})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StatementRead)
+    ->ArgNames({"rows", "detailed"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_StatementPdf)
+    ->ArgNames({"rows", "detailed"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_StatementRead)
+    ->ArgNames({"rows", "detailed"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_StatementPdf)
+    ->ArgNames({"rows", "detailed"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

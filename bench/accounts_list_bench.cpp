@@ -23,21 +23,30 @@ BenchBusiness& accounts(int count)
     AppDatabase& db = *file->db;
     const qint64 yearEnd = QDateTime(QDate(2025, 12, 31), QTime(12, 0)).toSecsSinceEpoch();
     db.transaction([&] {
-        db.customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, is_base) VALUES ('afn', ?, 'AFN', 'A', 'Afghani', 1)"),
+        db.customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, is_base) VALUES ('afn', "
+                                          "?, 'AFN', 'A', 'Afghani', 1)"),
                            {kTenant});
         for (int i = 0; i < count; ++i) {
             const QString id = QStringLiteral("acc%1").arg(i, 7, 10, QLatin1Char('0'));
             const QString type = kTypes[i % kTypes.size()];
             db.customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name, phone, is_pinned, is_blocked) "
                                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                               {id, kTenant, type, QStringLiteral("%1 Trader %2").arg(i % 3 ? QStringLiteral("Kabul") : QStringLiteral("herat")).arg((i * 7919) % count),
+                               {id, kTenant, type,
+                                QStringLiteral("%1 Trader %2")
+                                    .arg(i % 3 ? QStringLiteral("Kabul") : QStringLiteral("herat"))
+                                    .arg((i * 7919) % count),
                                 QStringLiteral("07%1").arg(10000000 + i), i % 5000 == 0 ? 1 : 0, i % 97 == 0 ? 1 : 0});
-            db.customStatement(QStringLiteral("INSERT INTO currency_running_balances (id, tenant_id, entity_type, entity_id, currency_id, balance) "
-                                              "VALUES (?, ?, ?, ?, 'afn', ?)"),
-                               {QStringLiteral("crb_") + id, kTenant, type, id, double(i % 1000)});
-            db.customStatement(QStringLiteral("INSERT INTO currency_ledger_entries (id, tenant_id, entity_type, entity_id, currency_id, amount, "
-                                              "direction, exchange_rate_at_entry, base_amount, entry_date) VALUES (?, ?, ?, ?, 'afn', ?, 'debit', 1, ?, ?)"),
-                               {QStringLiteral("cle_") + id, kTenant, type, id, double(i % 1000), double(i % 1000), yearEnd - (i % 300) * 86400});
+            db.customStatement(
+                QStringLiteral(
+                    "INSERT INTO currency_running_balances (id, tenant_id, entity_type, entity_id, currency_id, balance) "
+                    "VALUES (?, ?, ?, ?, 'afn', ?)"),
+                {QStringLiteral("crb_") + id, kTenant, type, id, double(i % 1000)});
+            db.customStatement(
+                QStringLiteral("INSERT INTO currency_ledger_entries (id, tenant_id, entity_type, entity_id, currency_id, amount, "
+                               "direction, exchange_rate_at_entry, base_amount, entry_date) VALUES (?, ?, ?, ?, 'afn', ?, "
+                               "'debit', 1, ?, ?)"),
+                {QStringLiteral("cle_") + id, kTenant, type, id, double(i % 1000), double(i % 1000),
+                 yearEnd - (i % 300) * 86400});
         }
     });
     return *file;
@@ -125,4 +134,3 @@ int main(int argc, char** argv)
 {
     return runBenchmarksClosingFiles(argc, argv);
 }
-

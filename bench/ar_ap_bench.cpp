@@ -19,12 +19,11 @@ constexpr int kCustomers = 2000;
 const QDateTime firstDay(QDate(2024, 1, 1), QTime(9, 0));
 const QDateTime now(QDate(2025, 6, 1), QTime(12, 0));
 
-const QString narrowIndex = QStringLiteral(
-    "CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
-    "(tenant_id, entity_type, entity_id, entry_date, created_at, id)");
-const QString statementIndex = QStringLiteral(
-    "CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
-    "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)");
+const QString narrowIndex = QStringLiteral("CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
+                                           "(tenant_id, entity_type, entity_id, entry_date, created_at, id)");
+const QString statementIndex
+    = QStringLiteral("CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
+                     "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)");
 
 BenchBusiness& business()
 {
@@ -37,12 +36,12 @@ BenchBusiness& business()
                                                                QStringLiteral("customer"), QStringLiteral("Customer %1").arg(c)));
             }
             int row = 0;
-            const auto add = [&](const QString& owner, const QString& party, const QString& direction, double amount, const QDateTime& date,
-                                 bool dollar) {
-                auto entry = CurrencyLedgerEntriesCompanion::insert(QStringLiteral("cle-%1").arg(row++, 8, 10, QLatin1Char('0')), owner,
-                                                                    QStringLiteral("customer"), party,
-                                                                    dollar ? QStringLiteral("cur-usd") : QStringLiteral("cur-afn"),
-                                                                    dollar ? amount / 70.0 : amount, direction, dollar ? 70.0 : 1.0, amount);
+            const auto add = [&](const QString& owner, const QString& party, const QString& direction, double amount,
+                                 const QDateTime& date, bool dollar) {
+                auto entry = CurrencyLedgerEntriesCompanion::insert(
+                    QStringLiteral("cle-%1").arg(row++, 8, 10, QLatin1Char('0')), owner, QStringLiteral("customer"), party,
+                    dollar ? QStringLiteral("cur-usd") : QStringLiteral("cur-afn"), dollar ? amount / 70.0 : amount, direction,
+                    dollar ? 70.0 : 1.0, amount);
                 entry.entryDate = date;
                 entry.createdAt = date;
                 db.currencyLedgerEntries().insert(entry);
@@ -89,7 +88,8 @@ void BM_ReceivableQueryToRows(benchmark::State& state)
     std::vector<PartyBalanceRow> rows;
     std::size_t read = 0;
     for (auto _ : state) {
-        const std::vector<ArApLedgerRow> ledger = loadArApLedgerRows(db, tenant, QStringLiteral("customer"), QStringLiteral("Unknown"));
+        const std::vector<ArApLedgerRow> ledger
+            = loadArApLedgerRows(db, tenant, QStringLiteral("customer"), QStringLiteral("Unknown"));
         read = ledger.size();
         benchmark::DoNotOptimize(rows = computePartyBalances(ledger, receivableTab(), now));
     }

@@ -71,8 +71,8 @@ int main(int argc, char** argv)
         dir = QDir::temp().filePath(QStringLiteral("kestrovan-books"));
     QDir().mkpath(dir);
     const qint64 invoices = qEnvironmentVariableIsSet("KESTROVAN_BACKFILL_INVOICES")
-                                ? qEnvironmentVariable("KESTROVAN_BACKFILL_INVOICES").toLongLong()
-                                : 100000;
+        ? qEnvironmentVariable("KESTROVAN_BACKFILL_INVOICES").toLongLong()
+        : 100000;
     const GeneratorOptions options = standardBook(invoices, true, dir, password);
     const GeneratorReport made = generateBusiness(options);
     if (!made.reused)

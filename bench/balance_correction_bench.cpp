@@ -1,7 +1,7 @@
 // The balance-correction preview over a book of a million journal lines (the goal: 0.2 s).
 // Set CORRECTION_BENCH_LINES to change the book's size.
-#include "domain/accounting/balance_corrections.h"
 #include "bench_business.h"
+#include "domain/accounting/balance_corrections.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,15 +44,17 @@ struct Book : BenchBusiness {
                 auto party = AccountsCompanion::insert(id, tenant, i % 2 ? QStringLiteral("bank") : QStringLiteral("cash"), id);
                 db->accounts().insert(party);
                 for (const QString& currency : {QStringLiteral("afn"), QStringLiteral("usd")}) {
-                    auto balance = CurrencyRunningBalancesCompanion::insert(id + currency, tenant, party.type.value(), id, currency);
+                    auto balance
+                        = CurrencyRunningBalancesCompanion::insert(id + currency, tenant, party.type.value(), id, currency);
                     balance.balance = 1000.0 + i;
                     db->currencyRunningBalances().insert(balance);
                 }
             }
-            db->customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                                               "INSERT INTO journal_entries (id, tenant_id, reference_type, entry_date, created_at) "
-                                               "SELECT 'je-' || i, ?, 'bench', 1700000000 + i, 1700000000 + i FROM n"),
-                                {lineCount() / 2, tenant});
+            db->customStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                               "INSERT INTO journal_entries (id, tenant_id, reference_type, entry_date, created_at) "
+                               "SELECT 'je-' || i, ?, 'bench', 1700000000 + i, 1700000000 + i FROM n"),
+                {lineCount() / 2, tenant});
             db->customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
                                                "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
                                                "SELECT 'jl-' || i, 'je-' || (i / 2), 'coa-' || (i % 40), "

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/accounting/currency_ledger.h"
-#include "domain/accounting/journal_posting.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
+#include "domain/accounting/currency_ledger.h"
+#include "domain/accounting/journal_posting.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -66,17 +66,27 @@ inline void postBenchSale(AppDatabase& db, const QString& tenant, int n, const Q
     const double amount = 100.0 + (n % 97);
     const QString reference = QStringLiteral("doc-%1").arg(n);
     db.transaction([&] {
-        postCompoundJournalEntry(db, {QStringLiteral("Bench sale"), date,
-                                      {{QStringLiteral("1000"), 0.0, amount, QStringLiteral("Cash"), QStringLiteral("debit"), QStringLiteral("asset")},
-                                       {QStringLiteral("1200"), 0.0, 50.0, QStringLiteral("Accounts Receivable"), QStringLiteral("debit"), QStringLiteral("asset")},
-                                       {QStringLiteral("4000"), amount + 20.0, 0.0, QStringLiteral("Sales Revenue"), QStringLiteral("credit"), QStringLiteral("income")},
-                                       {QStringLiteral("2300"), 30.0, 0.0, QStringLiteral("Tax Payable"), QStringLiteral("credit"), QStringLiteral("liability")}},
-                                      reference, QStringLiteral("sales_invoice"), tenant});
-        postCurrencyLedgerEntry(db, {amount, std::nullopt, QStringLiteral("Bench sale"), QStringLiteral("debit"),
-                                     QStringLiteral("till"), QStringLiteral("cash"), QStringLiteral("sales_invoice"), tenant,
-                                     reference, date});
-        postCurrencyLedgerEntry(db, {50.0, std::nullopt, QStringLiteral("Bench sale"), QStringLiteral("debit"),
-                                     QStringLiteral("customer-%1").arg(n % 500), QStringLiteral("customer"),
-                                     QStringLiteral("sales_invoice"), tenant, reference, date});
+        postCompoundJournalEntry(
+            db,
+            {QStringLiteral("Bench sale"),
+             date,
+             {{QStringLiteral("1000"), 0.0, amount, QStringLiteral("Cash"), QStringLiteral("debit"), QStringLiteral("asset")},
+              {QStringLiteral("1200"), 0.0, 50.0, QStringLiteral("Accounts Receivable"), QStringLiteral("debit"),
+               QStringLiteral("asset")},
+              {QStringLiteral("4000"), amount + 20.0, 0.0, QStringLiteral("Sales Revenue"), QStringLiteral("credit"),
+               QStringLiteral("income")},
+              {QStringLiteral("2300"), 30.0, 0.0, QStringLiteral("Tax Payable"), QStringLiteral("credit"),
+               QStringLiteral("liability")}},
+             reference,
+             QStringLiteral("sales_invoice"),
+             tenant});
+        postCurrencyLedgerEntry(db,
+                                {amount, std::nullopt, QStringLiteral("Bench sale"), QStringLiteral("debit"),
+                                 QStringLiteral("till"), QStringLiteral("cash"), QStringLiteral("sales_invoice"), tenant,
+                                 reference, date});
+        postCurrencyLedgerEntry(db,
+                                {50.0, std::nullopt, QStringLiteral("Bench sale"), QStringLiteral("debit"),
+                                 QStringLiteral("customer-%1").arg(n % 500), QStringLiteral("customer"),
+                                 QStringLiteral("sales_invoice"), tenant, reference, date});
     });
 }

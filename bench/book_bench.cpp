@@ -6,10 +6,10 @@
 // journal. Environment: BOOK_BENCH_ENTRIES the size (small by default), BOOK_BENCH_DIR a folder
 // for the files instead of a temporary one, BOOK_BENCH_REUSE keeps a book already written there,
 // BOOK_BENCH_CACHE_KIB another page cache, BOOK_BENCH_ZONE_LOOKUPS leaves the zone unpinned.
-#include "bench_business.h"
-#include "domain/accounting/trial_balance.h"
 #include "base/local_time_zone.h"
 #include "base/money.h"
+#include "bench_business.h"
+#include "domain/accounting/trial_balance.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -151,14 +151,19 @@ void BM_LoadBook(benchmark::State& state)
                     const int credit = (debit + 1 + static_cast<int>(rng() % (kAccounts - 1))) % kAccounts;
                     const double amount = static_cast<double>(1 + rng() % 1000000) / 100.0;
                     const QDateTime date = kStart.addSecs(span * n / total + static_cast<qint64>(rng() % 3600));
-                    postCompoundJournalEntry(
-                        db, {QStringLiteral("Entry %1").arg(n), date,
-                             {{code(debit), 0.0, amount, QStringLiteral("Account %1").arg(debit), QStringLiteral("debit"), QStringLiteral("asset")},
-                              {code(credit), amount, 0.0, QStringLiteral("Account %1").arg(credit), QStringLiteral("debit"), QStringLiteral("asset")}},
-                             QStringLiteral("doc-%1").arg(n), QStringLiteral("bench"), kTenant});
+                    postCompoundJournalEntry(db,
+                                             {QStringLiteral("Entry %1").arg(n),
+                                              date,
+                                              {{code(debit), 0.0, amount, QStringLiteral("Account %1").arg(debit),
+                                                QStringLiteral("debit"), QStringLiteral("asset")},
+                                               {code(credit), amount, 0.0, QStringLiteral("Account %1").arg(credit),
+                                                QStringLiteral("debit"), QStringLiteral("asset")}},
+                                              QStringLiteral("doc-%1").arg(n),
+                                              QStringLiteral("bench"),
+                                              kTenant});
                     if (withLedger)
-                        text << date.toString(QStringLiteral("yyyy/MM/dd")) << " Entry " << n << "\n    A" << code(debit)
-                             << "  " << QString::number(amount, 'f', 2) << "\n    A" << code(credit) << "  "
+                        text << date.toString(QStringLiteral("yyyy/MM/dd")) << " Entry " << n << "\n    A" << code(debit) << "  "
+                             << QString::number(amount, 'f', 2) << "\n    A" << code(credit) << "  "
                              << QString::number(-amount, 'f', 2) << "\n\n";
                 }
             });
@@ -206,8 +211,8 @@ bool sameToTheCent(const std::vector<AccountTotals>& a, const std::vector<Accoun
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].coaAccountId != b[i].coaAccountId || roundMoney(a[i].debit) != roundMoney(b[i].debit) ||
-            roundMoney(a[i].credit) != roundMoney(b[i].credit))
+        if (a[i].coaAccountId != b[i].coaAccountId || roundMoney(a[i].debit) != roundMoney(b[i].debit)
+            || roundMoney(a[i].credit) != roundMoney(b[i].credit))
             return false;
     }
     return true;
@@ -225,8 +230,8 @@ void BM_TrialBalance(benchmark::State& state)
         {"one year", {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))}},
     };
     for (auto _ : state) {
-        std::printf("trial balance, wall s (cpu s)  %18s %18s %18s %18s  agree\n", "totals cold", "totals warm",
-                    "lines cold", "lines warm");
+        std::printf("trial balance, wall s (cpu s)  %18s %18s %18s %18s  agree\n", "totals cold", "totals warm", "lines cold",
+                    "lines warm");
         for (const Case& c : cases) {
             std::vector<AccountTotals> fast, slow;
             double cpu[4];
@@ -237,9 +242,8 @@ void BM_TrialBalance(benchmark::State& state)
             const double slowCold = seconds([&] { slow = trialBalanceFromLines(b.db(), kTenant, c.period); }, &cpu[2]);
             const double slowWarm = seconds([&] { slow = trialBalanceFromLines(b.db(), kTenant, c.period); }, &cpu[3]);
             const bool agree = sameToTheCent(fast, slow);
-            std::printf("  %-28s %9.4f (%6.4f) %9.4f (%6.4f) %9.3f (%6.3f) %9.3f (%6.3f)  %s (%zu accounts)\n", c.name,
-                        fastCold, cpu[0], fastWarm, cpu[1], slowCold, cpu[2], slowWarm, cpu[3], agree ? "yes" : "NO",
-                        fast.size());
+            std::printf("  %-28s %9.4f (%6.4f) %9.4f (%6.4f) %9.3f (%6.3f) %9.3f (%6.3f)  %s (%zu accounts)\n", c.name, fastCold,
+                        cpu[0], fastWarm, cpu[1], slowCold, cpu[2], slowWarm, cpu[3], agree ? "yes" : "NO", fast.size());
             const std::string key = c.name[0] == 'w' ? "whole" : "year";
             state.counters[key + "_totals_cold_s"] = fastCold;
             state.counters[key + "_lines_cold_s"] = slowCold;
@@ -254,7 +258,9 @@ void BM_OpenBook(benchmark::State& state)
     for (auto _ : state) {
         const QString empty = b.file(QStringLiteral("empty.db"));
         QFile::remove(empty);
-        { Connection first(empty); }
+        {
+            Connection first(empty);
+        }
         b.open.reset();
         std::vector<double> emptyTimes, bigTimes;
         for (int i = 0; i < 5; ++i) {

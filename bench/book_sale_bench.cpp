@@ -15,13 +15,13 @@
 // disk at each commit, to show what of a sale is that wait (the program always waits: FULL).
 // A book that is missing is generated first (10^6 takes long: build it ahead with
 // generate_business --book 1000000 --dir DIR).
-#include "business_generator.h"
 #include "base/local_time_zone.h"
+#include "business_generator.h"
 #include "database/sync_queue.h"
-#include "domain/trade/trade_rules.h"
 #include "domain/trade/purchase_service.h"
 #include "domain/trade/sale_return_service.h"
 #include "domain/trade/sale_service.h"
+#include "domain/trade/trade_rules.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/audit_recorder.h"
 
@@ -173,15 +173,16 @@ Book& bookOf(qint64 invoices, bool encrypted)
     if (const qint64 slowMicros = qEnvironmentVariable("KESTROVAN_BENCH_SLOW_US").toLongLong(); slowMicros > 0) {
         static qint64 threshold = 0;
         threshold = slowMicros * 1000;
-        sqlite3_trace_v2(book->opened.connection->handle(), SQLITE_TRACE_PROFILE,
-                         [](unsigned, void*, void* statement, void* nanos) {
-                             const auto elapsed = *static_cast<sqlite3_int64*>(nanos);
-                             if (elapsed > threshold)
-                                 std::fprintf(stderr, "slow %lld us: %.300s\n", static_cast<long long>(elapsed / 1000),
-                                              sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
-                             return 0;
-                         },
-                         nullptr);
+        sqlite3_trace_v2(
+            book->opened.connection->handle(), SQLITE_TRACE_PROFILE,
+            [](unsigned, void*, void* statement, void* nanos) {
+                const auto elapsed = *static_cast<sqlite3_int64*>(nanos);
+                if (elapsed > threshold)
+                    std::fprintf(stderr, "slow %lld us: %.300s\n", static_cast<long long>(elapsed / 1000),
+                                 sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+                return 0;
+            },
+            nullptr);
     }
     if (const QString mode = qEnvironmentVariable("KESTROVAN_BENCH_SYNCHRONOUS").trimmed().toUpper(); !mode.isEmpty()) {
         if (mode != QStringLiteral("OFF") && mode != QStringLiteral("NORMAL") && mode != QStringLiteral("FULL"))
@@ -189,12 +190,14 @@ Book& bookOf(qint64 invoices, bool encrypted)
         db.customStatement(QStringLiteral("PRAGMA synchronous = ") + mode);
     }
     static const QRegularExpression indexName(QStringLiteral("^idx_[a-z_]+$"));
-    for (const QString& name : qEnvironmentVariable("KESTROVAN_BENCH_WITHOUT_INDEXES").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& name :
+         qEnvironmentVariable("KESTROVAN_BENCH_WITHOUT_INDEXES").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (!indexName.match(name.trimmed()).hasMatch())
             throw std::invalid_argument("not an index name");
         db.customStatement(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name.trimmed()));
     }
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE track_imei = 0 ORDER BY id LIMIT 5")).rows)
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT id FROM products WHERE track_imei = 0 ORDER BY id LIMIT 5")).rows)
         book->products.push_back(row[0].toText());
     // Stock for every run of this book, bought through the purchase service.
     createPurchaseInvoice(db, book->opened.tenantId, fiveLinePurchase(*book, 200000));
@@ -227,7 +230,9 @@ void measure(benchmark::State& state, const std::string& name, Prepare&& prepare
         micros.push_back(elapsed * 1e6);
     }
     std::sort(micros.begin(), micros.end());
-    const auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * static_cast<double>(micros.size())))]; };
+    const auto at = [&](double q) {
+        return micros[std::min(micros.size() - 1, static_cast<size_t>(q * static_cast<double>(micros.size())))];
+    };
     if (!micros.empty()) {
         state.counters["p50_us"] = at(0.50);
         state.counters["p99_us"] = at(0.99);
@@ -246,7 +251,9 @@ qint64 pagesWritten(sqlite3* handle)
 
 qint64 lastRowid(AppDatabase& db, const char* table)
 {
-    return db.customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"%1\"").arg(QString::fromLatin1(table))).scalar().toInt();
+    return db.customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"%1\"").arg(QString::fromLatin1(table)))
+        .scalar()
+        .toInt();
 }
 
 void saleBench(benchmark::State& state, qint64 invoices, bool encrypted)
@@ -268,18 +275,22 @@ void saleBench(benchmark::State& state, qint64 invoices, bool encrypted)
             ++sales;
         });
     if (sales > 0) {
-        state.counters["rows_per_sale"] = static_cast<double>(sqlite3_total_changes(handle) - changesBefore) / static_cast<double>(sales);
+        state.counters["rows_per_sale"]
+            = static_cast<double>(sqlite3_total_changes(handle) - changesBefore) / static_cast<double>(sales);
         state.counters["pages_per_sale"] = static_cast<double>(pagesWritten(handle) - pagesBefore) / static_cast<double>(sales);
-        state.counters["outbox_per_sale"] = static_cast<double>(lastRowid(db, "sync_records") - outboxBefore) / static_cast<double>(sales);
-        state.counters["outbox_bytes_per_sale"] =
-            db.customSelect(QStringLiteral("SELECT TOTAL(length(payload)) FROM sync_records WHERE rowid > ?"), {outboxBefore}).scalar().toReal()
+        state.counters["outbox_per_sale"]
+            = static_cast<double>(lastRowid(db, "sync_records") - outboxBefore) / static_cast<double>(sales);
+        state.counters["outbox_bytes_per_sale"]
+            = db.customSelect(QStringLiteral("SELECT TOTAL(length(payload)) FROM sync_records WHERE rowid > ?"), {outboxBefore})
+                  .scalar()
+                  .toReal()
             / static_cast<double>(sales);
-        state.counters["audit_bytes_per_sale"] =
-            db.customSelect(QStringLiteral("SELECT TOTAL(length(COALESCE(changes, '')) + length(COALESCE(snapshot, ''))) FROM "
-                                           "audit_logs WHERE rowid > ?"),
-                            {auditBefore})
-                .scalar()
-                .toReal()
+        state.counters["audit_bytes_per_sale"]
+            = db.customSelect(QStringLiteral("SELECT TOTAL(length(COALESCE(changes, '')) + length(COALESCE(snapshot, ''))) FROM "
+                                             "audit_logs WHERE rowid > ?"),
+                              {auditBefore})
+                  .scalar()
+                  .toReal()
             / static_cast<double>(sales);
     }
 }
@@ -288,8 +299,9 @@ void purchaseBench(benchmark::State& state, qint64 invoices)
 {
     Book& book = bookOf(invoices, true);
     const PurchaseInvoiceInput input = fiveLinePurchase(book, 10);
-    measure(state, "purchase " + std::to_string(invoices), [] { return 0; },
-            [&](int) { benchmark::DoNotOptimize(createPurchaseInvoice(*book.opened.db, book.opened.tenantId, input).id); });
+    measure(
+        state, "purchase " + std::to_string(invoices), [] { return 0; },
+        [&](int) { benchmark::DoNotOptimize(createPurchaseInvoice(*book.opened.db, book.opened.tenantId, input).id); });
 }
 
 void returnBench(benchmark::State& state, qint64 invoices)
@@ -298,7 +310,8 @@ void returnBench(benchmark::State& state, qint64 invoices)
     AppDatabase& db = *book.opened.db;
     const SalesInvoiceRequest request = fiveLineCashSale(book);
     SaleReturnService returns(db, book.opened.tenantId, std::nullopt, [&] { return book.date; });
-    const std::vector<SaleReturnLine> back{{book.products.front(), book.products.front(), 1, std::nullopt, 1, 80, 10, book.warehouse, {}}};
+    const std::vector<SaleReturnLine> back{
+        {book.products.front(), book.products.front(), 1, std::nullopt, 1, 80, 10, book.warehouse, {}}};
     measure(
         state, "return " + std::to_string(invoices), [&] { return createSalesInvoice(db, book.opened.tenantId, request).id; },
         [&](const QString& id) { returns.createSaleReturn(id, book.date, back, {}, QStringLiteral("cash")); });
@@ -340,19 +353,28 @@ int main(int argc, char** argv)
     // Grouped by book, so each working copy is made once.
     for (bool encrypted : {true, false})
         for (qint64 size : sizes) {
-            benchmark::RegisterBenchmark(("BM_CashSale/" + std::string(encrypted ? "encrypted/" : "plain/") + std::to_string(size)).c_str(),
-                                         [size, encrypted](benchmark::State& s) { saleBench(s, size, encrypted); })
-                ->Iterations(n)->UseManualTime()->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(
+                ("BM_CashSale/" + std::string(encrypted ? "encrypted/" : "plain/") + std::to_string(size)).c_str(),
+                [size, encrypted](benchmark::State& s) { saleBench(s, size, encrypted); })
+                ->Iterations(n)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
             if (encrypted && size == biggest) {
                 benchmark::RegisterBenchmark(("BM_Purchase/" + std::to_string(size)).c_str(),
                                              [size](benchmark::State& s) { purchaseBench(s, size); })
-                    ->Iterations(n)->UseManualTime()->Unit(benchmark::kMicrosecond);
+                    ->Iterations(n)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
                 benchmark::RegisterBenchmark(("BM_Return/" + std::to_string(size)).c_str(),
                                              [size](benchmark::State& s) { returnBench(s, size); })
-                    ->Iterations(n)->UseManualTime()->Unit(benchmark::kMicrosecond);
+                    ->Iterations(n)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
                 benchmark::RegisterBenchmark(("BM_Cancel/" + std::to_string(size)).c_str(),
                                              [size](benchmark::State& s) { cancelBench(s, size); })
-                    ->Iterations(n)->UseManualTime()->Unit(benchmark::kMicrosecond);
+                    ->Iterations(n)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
             }
         }
     benchmark::Initialize(&argc, argv);

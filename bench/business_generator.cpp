@@ -1,22 +1,22 @@
 #include "business_generator.h"
 
-#include "platform/business_files/business_creation.h"
-#include "platform/localization/translation_seeding.h"
-#include "domain/parties/account_coa_linker.h"
 #include "base/domain_exceptions.h"
+#include "database/sqlcipher_setup.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/expense_service.h"
 #include "domain/accounting/fiscal_year_service.h"
+#include "domain/parties/account_coa_linker.h"
 #include "domain/parties/payment_receipt_service.h"
-#include "domain/accounting/accounting_rules.h"
-#include "domain/trade/trade_rules.h"
-#include "database/sqlcipher_setup.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/stock_adjustment_service.h"
 #include "domain/trade/purchase_return_service.h"
 #include "domain/trade/purchase_service.h"
 #include "domain/trade/sale_return_service.h"
 #include "domain/trade/sale_service.h"
+#include "domain/trade/trade_rules.h"
 #include "domain/trade/transit_service.h"
+#include "platform/business_files/business_creation.h"
+#include "platform/localization/translation_seeding.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,11 +56,10 @@ QString storedMarker(const QString& path, const QString& password, bool encrypte
     if (!QFileInfo::exists(path))
         return {};
     try {
-        std::unique_ptr<SqliteExecutor> connection = encrypted
-            ? SqliteExecutor::openEncrypted(path, databaseKeyForPassword(password))
-            : SqliteExecutor::openPlain(path);
-        const SqlResult rows =
-            connection->select(QStringLiteral("SELECT \"value\" FROM \"app_preferences\" WHERE \"key\" = ?"), {markerKey});
+        std::unique_ptr<SqliteExecutor> connection
+            = encrypted ? SqliteExecutor::openEncrypted(path, databaseKeyForPassword(password)) : SqliteExecutor::openPlain(path);
+        const SqlResult rows
+            = connection->select(QStringLiteral("SELECT \"value\" FROM \"app_preferences\" WHERE \"key\" = ?"), {markerKey});
         connection->close();
         if (rows.empty() || rows.rows.front().front().isNull())
             return {};
@@ -126,7 +125,10 @@ private:
     bool chance(int percent) { return pick(100) < percent; }
     double between(double low, double high) { return low + (high - low) * static_cast<double>(pick(10001)) / 10000.0; }
     template <class T>
-    const T& any(const std::vector<T>& items) { return items[static_cast<size_t>(pick(static_cast<int>(items.size())))]; }
+    const T& any(const std::vector<T>& items)
+    {
+        return items[static_cast<size_t>(pick(static_cast<int>(items.size())))];
+    }
 
     TradeClock clock() const
     {
@@ -212,7 +214,8 @@ void Generator::setUpMasterData()
     // Catalogue and parties: no service writes them (the screens do), so they go in as rows the
     // catalogue and account screens would write; every document after this goes through its service.
     m_db.transaction([&] {
-        const QString names[] = {QStringLiteral("Main store"), QStringLiteral("Kart-e Char depot"), QStringLiteral("Airport shop")};
+        const QString names[]
+            = {QStringLiteral("Main store"), QStringLiteral("Kart-e Char depot"), QStringLiteral("Airport shop")};
         for (int w = 0; w < 3; ++w) {
             const QString id = QStringLiteral("wh-%1").arg(w + 1);
             auto row = WarehousesCompanion::insert(id, tenantId, names[w]);
@@ -273,15 +276,17 @@ void Generator::setUpMasterData()
             return id;
         };
         m_banks.push_back(party(QString(PartyType::bank), QStringLiteral("bank-1"), QStringLiteral("Azizi Bank"), 0));
-        m_banks.push_back(party(QString(PartyType::bank), QStringLiteral("bank-2"), QStringLiteral("Afghanistan International Bank"), 0));
+        m_banks.push_back(
+            party(QString(PartyType::bank), QStringLiteral("bank-2"), QStringLiteral("Afghanistan International Bank"), 0));
         for (int c = 0; c < m_options.parties; ++c)
-            m_customers.push_back(party(QString(PartyType::customer), QStringLiteral("cust-%1").arg(c + 1, 5, 10, QLatin1Char('0')),
+            m_customers.push_back(party(QString(PartyType::customer),
+                                        QStringLiteral("cust-%1").arg(c + 1, 5, 10, QLatin1Char('0')),
                                         QStringLiteral("Customer %1").arg(c + 1), 1e7));
         for (int v = 0, n = std::max(2, m_options.parties / 4); v < n; ++v)
             m_vendors.push_back(party(QString(PartyType::vendor), QStringLiteral("vend-%1").arg(v + 1, 5, 10, QLatin1Char('0')),
                                       QStringLiteral("Supplier %1").arg(v + 1), 5e7));
-        const QString types[] = {QStringLiteral("Rent"), QStringLiteral("Electricity"), QStringLiteral("Transport"),
-                                 QStringLiteral("Salaries")};
+        const QString types[]
+            = {QStringLiteral("Rent"), QStringLiteral("Electricity"), QStringLiteral("Transport"), QStringLiteral("Salaries")};
         for (int t = 0; t < 4; ++t) {
             const QString id = QStringLiteral("exp-type-%1").arg(t + 1);
             m_db.expenseTypes().insert(ExpenseTypesCompanion::insert(id, tenantId, types[t]));
@@ -373,8 +378,8 @@ void Generator::purchase(bool inTransit)
                 QStringList numbers;
                 for (int u = 0; u < static_cast<int>(line.baseQty); ++u)
                     numbers << QStringLiteral("35%1").arg(++m_imeiSerial, 13, 10, QLatin1Char('0'));
-                const qint64 imeiMark =
-                    m_db.customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"product_imeis\"")).scalar().toInt();
+                const qint64 imeiMark
+                    = m_db.customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"product_imeis\"")).scalar().toInt();
                 ImeiService(m_db, tenantId, clock()).addImeis(numbers, line.productId);
                 for (const auto& row : m_db.customSelect(QStringLiteral("SELECT \"id\" FROM \"product_imeis\" WHERE rowid > ? "
                                                                         "ORDER BY rowid"),
@@ -425,14 +430,15 @@ void Generator::receiveTransit()
             const int p = static_cast<int>(std::find_if(m_products.begin(), m_products.end(),
                                                         [&](const ProductPlan& plan) { return plan.id == line.productId; })
                                            - m_products.begin());
-            const int w = static_cast<int>(std::find(m_warehouses.begin(), m_warehouses.end(), line.warehouseId) - m_warehouses.begin());
+            const int w
+                = static_cast<int>(std::find(m_warehouses.begin(), m_warehouses.end(), line.warehouseId) - m_warehouses.begin());
             stock(p, w) += line.receivedQtyBase;
             if (m_products[static_cast<size_t>(p)].imei) {
                 QStringList numbers;
                 for (int u = 0; u < static_cast<int>(line.receivedQtyBase); ++u)
                     numbers << QStringLiteral("35%1").arg(++m_imeiSerial, 13, 10, QLatin1Char('0'));
-                const qint64 imeiMark =
-                    m_db.customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"product_imeis\"")).scalar().toInt();
+                const qint64 imeiMark
+                    = m_db.customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"product_imeis\"")).scalar().toInt();
                 ImeiService(m_db, tenantId, clock()).addImeis(numbers, line.productId);
                 for (const auto& row : m_db.customSelect(QStringLiteral("SELECT \"id\" FROM \"product_imeis\" WHERE rowid > ? "
                                                                         "ORDER BY rowid"),
@@ -491,8 +497,8 @@ void Generator::sale()
         request.lines.push_back(line);
     }
     if (!foreign && chance(6)) {
-        AdditionalServiceEntry delivery{any(m_vendors), QStringLiteral("Delivery"), 1, std::nullopt, std::nullopt,
-                                        cents(between(100, 400)), cents(between(400, 800)), 0.0, 0.0};
+        AdditionalServiceEntry delivery{any(m_vendors),           QStringLiteral("Delivery"), 1,   std::nullopt, std::nullopt,
+                                        cents(between(100, 400)), cents(between(400, 800)),   0.0, 0.0};
         request.additionalServices.push_back(convertAdditionalService(delivery, 1.0, 1.0));
         request.subtotal += additionalServicesSaleTotal(request.additionalServices);
     }
@@ -554,8 +560,15 @@ void Generator::saleReturn(bool exchange)
     m_recentSales.erase(m_recentSales.begin() + static_cast<std::ptrdiff_t>(at)); // one return per sale here
     const SoldLine& line = sold.lines.front();
     const int w = static_cast<int>(std::find(m_warehouses.begin(), m_warehouses.end(), line.warehouseId) - m_warehouses.begin());
-    std::vector<SaleReturnLine> back{{line.productId, line.name, std::min(1.0, line.qty), std::nullopt, line.factor,
-                                      line.netPerUnit, line.taxPercent, line.warehouseId, {}}};
+    std::vector<SaleReturnLine> back{{line.productId,
+                                      line.name,
+                                      std::min(1.0, line.qty),
+                                      std::nullopt,
+                                      line.factor,
+                                      line.netPerUnit,
+                                      line.taxPercent,
+                                      line.warehouseId,
+                                      {}}};
     std::vector<SaleReturnLine> out;
     int swapped = -1;
     if (exchange) {
@@ -568,8 +581,15 @@ void Generator::saleReturn(bool exchange)
         if (swapped < 0)
             return;
         const ProductPlan& plan = m_products[static_cast<size_t>(swapped)];
-        out.push_back({plan.id, plan.name, 1, std::nullopt, 1, cents(plan.price / (sold.foreign ? m_usdRate : 1.0)), 0,
-                       line.warehouseId, {}});
+        out.push_back({plan.id,
+                       plan.name,
+                       1,
+                       std::nullopt,
+                       1,
+                       cents(plan.price / (sold.foreign ? m_usdRate : 1.0)),
+                       0,
+                       line.warehouseId,
+                       {}});
     }
     QString method = QStringLiteral("cash");
     const int how = pick(3);
@@ -578,10 +598,11 @@ void Generator::saleReturn(bool exchange)
     else if (how == 2 && sold.customerId)
         method = QStringLiteral("credit_note");
     document([&] {
-        SaleReturnService(m_db, tenantId, std::nullopt, clock()).createSaleReturn(sold.id, m_now, back, out, method, any(m_banks));
-        const int p = static_cast<int>(std::find_if(m_products.begin(), m_products.end(),
-                                                    [&](const ProductPlan& plan) { return plan.id == line.productId; })
-                                       - m_products.begin());
+        SaleReturnService(m_db, tenantId, std::nullopt, clock())
+            .createSaleReturn(sold.id, m_now, back, out, method, any(m_banks));
+        const int p = static_cast<int>(
+            std::find_if(m_products.begin(), m_products.end(), [&](const ProductPlan& plan) { return plan.id == line.productId; })
+            - m_products.begin());
         stock(p, w) += back.front().quantity * line.factor;
         if (swapped >= 0)
             stock(swapped, w) -= 1;
@@ -600,7 +621,8 @@ void Generator::cancelSale()
             const int p = static_cast<int>(std::find_if(m_products.begin(), m_products.end(),
                                                         [&](const ProductPlan& plan) { return plan.id == line.productId; })
                                            - m_products.begin());
-            const int w = static_cast<int>(std::find(m_warehouses.begin(), m_warehouses.end(), line.warehouseId) - m_warehouses.begin());
+            const int w
+                = static_cast<int>(std::find(m_warehouses.begin(), m_warehouses.end(), line.warehouseId) - m_warehouses.begin());
             stock(p, w) += line.qty * line.factor;
         }
     });
@@ -613,9 +635,9 @@ void Generator::purchaseReturn()
     const RecentPurchase bought = m_recentPurchases.front();
     m_recentPurchases.pop_front();
     const PurchaseLineInput& line = bought.lines.front();
-    const int p = static_cast<int>(std::find_if(m_products.begin(), m_products.end(),
-                                                [&](const ProductPlan& plan) { return plan.id == line.productId; })
-                                   - m_products.begin());
+    const int p = static_cast<int>(
+        std::find_if(m_products.begin(), m_products.end(), [&](const ProductPlan& plan) { return plan.id == line.productId; })
+        - m_products.begin());
     const int w = static_cast<int>(std::find(m_warehouses.begin(), m_warehouses.end(), line.warehouseId) - m_warehouses.begin());
     if (m_products[static_cast<size_t>(p)].imei || stock(p, w) < line.unitFactor * 2)
         return;
@@ -644,9 +666,10 @@ void Generator::adjustment()
     const bool damage = change < 0 && chance(30);
     document([&] {
         StockAdjustmentService(m_db, tenantId, std::nullopt, clock())
-            .createAdjustment(m_now, damage ? QStringLiteral("damage") : QStringLiteral("adjustment"),
-                              {{m_products[static_cast<size_t>(p)].id, m_products[static_cast<size_t>(p)].name, change, std::nullopt}},
-                              std::nullopt, QStringLiteral("Stock count"), m_warehouses[static_cast<size_t>(w)]);
+            .createAdjustment(
+                m_now, damage ? QStringLiteral("damage") : QStringLiteral("adjustment"),
+                {{m_products[static_cast<size_t>(p)].id, m_products[static_cast<size_t>(p)].name, change, std::nullopt}},
+                std::nullopt, QStringLiteral("Stock count"), m_warehouses[static_cast<size_t>(w)]);
         stock(p, w) += change;
     });
 }
@@ -658,8 +681,13 @@ void Generator::receipt()
     if (owed < 100)
         return;
     const bool bank = chance(30);
-    PartyMoneyRequest request{customer, cents(owed * 0.7), std::nullopt, bank ? QStringLiteral("bank") : QStringLiteral("cash"),
-                              bank ? std::optional<QString>(any(m_banks)) : std::nullopt, m_now, QStringLiteral("Payment on account")};
+    PartyMoneyRequest request{customer,
+                              cents(owed * 0.7),
+                              std::nullopt,
+                              bank ? QStringLiteral("bank") : QStringLiteral("cash"),
+                              bank ? std::optional<QString>(any(m_banks)) : std::nullopt,
+                              m_now,
+                              QStringLiteral("Payment on account")};
     document([&] {
         PaymentReceiptService(m_db, tenantId).receiveCustomerPayment(request);
         m_receivable[customer] -= request.amount;
@@ -673,8 +701,13 @@ void Generator::vendorPayment()
     if (owed < 100)
         return;
     const bool bank = chance(50);
-    PartyMoneyRequest request{vendor, cents(owed * 0.6), std::nullopt, bank ? QStringLiteral("bank") : QStringLiteral("cash"),
-                              bank ? std::optional<QString>(any(m_banks)) : std::nullopt, m_now, QStringLiteral("Settlement")};
+    PartyMoneyRequest request{vendor,
+                              cents(owed * 0.6),
+                              std::nullopt,
+                              bank ? QStringLiteral("bank") : QStringLiteral("cash"),
+                              bank ? std::optional<QString>(any(m_banks)) : std::nullopt,
+                              m_now,
+                              QStringLiteral("Settlement")};
     document([&] {
         PaymentReceiptService(m_db, tenantId).payVendor(request);
         m_payable[vendor] -= request.amount;

@@ -48,8 +48,7 @@ bool isGeneratedWith(const GeneratorOptions& options);
 // already the output of the same options. Refuses (std::runtime_error, nothing touched) a file
 // that exists and is anything else. The file appears under its name only when complete.
 // progress, when given, hears the number of invoices written so far.
-GeneratorReport generateBusiness(const GeneratorOptions& options,
-                                 const std::function<void(qint64)>& progress = {});
+GeneratorReport generateBusiness(const GeneratorOptions& options, const std::function<void(qint64)>& progress = {});
 
 // The standard book of the benchmarks: invoices earlier sales with a fixed catalogue, parties
 // and seed, in dir as "book-<invoices>-<encrypted|plain>.db". The password is the caller's.

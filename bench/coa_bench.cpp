@@ -28,15 +28,18 @@ struct Book : BenchBusiness {
     {
         db->transaction([&] {
             for (int i = 0; i < 40; ++i)
-                db->coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("coa-%1").arg(i), tenant, QStringLiteral("%1").arg(1000 + i * 100),
-                                                                      QStringLiteral("Account %1").arg(i), QStringLiteral("asset")));
+                db->coaAccounts().insert(CoaAccountsCompanion::insert(
+                    QStringLiteral("coa-%1").arg(i), tenant, QStringLiteral("%1").arg(1000 + i * 100),
+                    QStringLiteral("Account %1").arg(i), QStringLiteral("asset")));
             db->coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("coa-quiet"), tenant, QStringLiteral("9900"),
                                                                   QStringLiteral("Quiet"), QStringLiteral("expense")));
-            db->customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                                               "INSERT INTO journal_entries (id, tenant_id, reference_id, reference_type, description, entry_date, created_at) "
-                                               "SELECT 'je-' || i, ?, 'doc-' || i, 'sales_invoice', 'Bench entry ' || i, 1700000000 + i * 180, "
-                                               "1700000000 + i * 180 FROM n"),
-                                {lineCount() / 2, tenant});
+            db->customStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                               "INSERT INTO journal_entries (id, tenant_id, reference_id, reference_type, description, "
+                               "entry_date, created_at) "
+                               "SELECT 'je-' || i, ?, 'doc-' || i, 'sales_invoice', 'Bench entry ' || i, 1700000000 + i * 180, "
+                               "1700000000 + i * 180 FROM n"),
+                {lineCount() / 2, tenant});
             db->customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
                                                "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
                                                "SELECT 'jl-' || i, 'je-' || (i / 2), "
@@ -45,9 +48,10 @@ struct Book : BenchBusiness {
                                                "CASE WHEN i % 2 = 0 THEN 10.0 + (i / 2) % 7 ELSE 0 END, "
                                                "CASE WHEN i % 2 = 1 THEN 10.0 + (i / 2) % 7 ELSE 0 END FROM n"),
                                 {lineCount()});
-            db->customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 100) "
-                                               "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
-                                               "SELECT 'jq-' || i, 'je-' || (i * 4999), 'coa-quiet', 1.0, 0 FROM n"));
+            db->customStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 100) "
+                               "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                               "SELECT 'jq-' || i, 'je-' || (i * 4999), 'coa-quiet', 1.0, 0 FROM n"));
         });
     }
 };

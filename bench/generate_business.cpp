@@ -4,8 +4,8 @@
 // The password is read from KESTROVAN_BENCH_PASSWORD (never from the command line, where other
 // users of the machine could read it, and never printed). A file already made with the same
 // options is kept; any other file at PATH is refused.
-#include "business_generator.h"
 #include "base/local_time_zone.h"
+#include "business_generator.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -19,9 +19,10 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: generate_business --invoices N [--products N] [--parties N] [--seed S] [--plain] "
-                         "[--group N] --out PATH\n       generate_business --book N --dir DIR [--plain]\n"
-                         "(password from KESTROVAN_BENCH_PASSWORD)\n");
+    std::fprintf(stderr,
+                 "usage: generate_business --invoices N [--products N] [--parties N] [--seed S] [--plain] "
+                 "[--group N] --out PATH\n       generate_business --book N --dir DIR [--plain]\n"
+                 "(password from KESTROVAN_BENCH_PASSWORD)\n");
     return 2;
 }
 

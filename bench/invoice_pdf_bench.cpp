@@ -1,9 +1,9 @@
 // The invoice print of a 200-line sale: each A4 design over its pages, and the roll, from the
 // settings read to the PDF bytes. The fonts are registered before the first iteration.
 #include "bench_business.h"
-#include "session/translation_cache.h"
 #include "print/invoice_pdf.h"
 #include "print/pdf_fonts.h"
+#include "session/translation_cache.h"
 
 #include <QGuiApplication>
 
@@ -27,10 +27,15 @@ struct Business : BenchBusiness {
                                                     QStringLiteral("Afghani"));
         currency.isBase = true;
         db->currencies().insert(currency);
-        for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"business_name", "Kabul Traders"}, {"address", "Shar-e-Naw, Kabul"}, {"phone", "0700 111 222"},
-                 {"invoice_terms", "Goods once sold are not returned."}, {"invoice_show_tax", "true"}, {"use_batch", "true"},
-                 {"show_brand", "true"}, {"invoice_unit_columns", "2"}})
+        for (const auto& [key, value] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"business_name", "Kabul Traders"},
+                                                                        {"address", "Shar-e-Naw, Kabul"},
+                                                                        {"phone", "0700 111 222"},
+                                                                        {"invoice_terms", "Goods once sold are not returned."},
+                                                                        {"invoice_show_tax", "true"},
+                                                                        {"use_batch", "true"},
+                                                                        {"show_brand", "true"},
+                                                                        {"invoice_unit_columns", "2"}})
             setSetting(*db, QString::fromLatin1(key), QString::fromLatin1(value));
         setSetting(*db, QStringLiteral("invoice_a4_design"), QString::fromLatin1(design));
     }
@@ -89,10 +94,22 @@ void buildPdf(benchmark::State& state, const char* design, const PageFormat& for
     state.counters["pdf_kb"] = double(bytes) / 1024;
 }
 
-void BM_InvoiceA4Classic(benchmark::State& state) { buildPdf(state, "classic", a4PageFormat()); }
-void BM_InvoiceA4Modern(benchmark::State& state) { buildPdf(state, "modern", a4PageFormat()); }
-void BM_InvoiceA4Detailed(benchmark::State& state) { buildPdf(state, "detailed", a4PageFormat()); }
-void BM_InvoiceRoll80mm(benchmark::State& state) { buildPdf(state, "modern", thermalPageFormat(1)); }
+void BM_InvoiceA4Classic(benchmark::State& state)
+{
+    buildPdf(state, "classic", a4PageFormat());
+}
+void BM_InvoiceA4Modern(benchmark::State& state)
+{
+    buildPdf(state, "modern", a4PageFormat());
+}
+void BM_InvoiceA4Detailed(benchmark::State& state)
+{
+    buildPdf(state, "detailed", a4PageFormat());
+}
+void BM_InvoiceRoll80mm(benchmark::State& state)
+{
+    buildPdf(state, "modern", thermalPageFormat(1));
+}
 
 } // namespace
 

@@ -29,29 +29,35 @@ struct Book : BenchBusiness {
     {
         db->transaction([&] {
             for (int i = 0; i < 20; ++i)
-                db->coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("coa-%1").arg(i), tenant, QStringLiteral("%1").arg(1000 + i * 100),
-                                                                      QStringLiteral("Account %1").arg(i), QStringLiteral("asset")));
-            db->coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("coa-till-sub"), tenant, QStringLiteral("1000-1"),
-                                                                  QStringLiteral("Till drawer"), QStringLiteral("asset")));
+                db->coaAccounts().insert(CoaAccountsCompanion::insert(
+                    QStringLiteral("coa-%1").arg(i), tenant, QStringLiteral("%1").arg(1000 + i * 100),
+                    QStringLiteral("Account %1").arg(i), QStringLiteral("asset")));
+            db->coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("coa-till-sub"), tenant,
+                                                                  QStringLiteral("1000-1"), QStringLiteral("Till drawer"),
+                                                                  QStringLiteral("asset")));
             const qint64 manual = kManual + kVouchers;
             const qint64 step = entryCount() / manual;
-            db->customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
-                                               "INSERT INTO journal_entries (id, tenant_id, reference_id, reference_type, description, entry_date, created_at) "
-                                               "SELECT printf('je-%07d', i), ?2, CASE WHEN i % ?3 = 0 THEN NULL ELSE 'doc-' || i END, "
-                                               "CASE WHEN i % ?3 != 0 THEN 'sales_invoice' WHEN (i / ?3) % 4 = 0 THEN 'exchange_journal' "
-                                               "WHEN (i / ?3) % 4 = 1 THEN '' ELSE NULL END, "
-                                               "'Bench entry ' || i, 1700000000 + i * 90, 1700000000 + i * 90 FROM n"),
-                                {entryCount(), tenant, step});
-            db->customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
-                                               "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
-                                               "SELECT printf('jl-%07d-d', i), printf('je-%07d', i), "
-                                               "CASE WHEN i % ?2 = 0 AND (i / ?2) % 2 = 0 THEN 'coa-till-sub' WHEN i % 3 = 0 THEN 'coa-0' "
-                                               "ELSE 'coa-' || (1 + i % 18) END, 10.0 + i % 7, 0 FROM n"),
-                                {entryCount(), step});
-            db->customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                                               "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
-                                               "SELECT printf('jl-%07d-c', i), printf('je-%07d', i), 'coa-19', 0, 10.0 + i % 7 FROM n"),
-                                {entryCount()});
+            db->customStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+                               "INSERT INTO journal_entries (id, tenant_id, reference_id, reference_type, description, "
+                               "entry_date, created_at) "
+                               "SELECT printf('je-%07d', i), ?2, CASE WHEN i % ?3 = 0 THEN NULL ELSE 'doc-' || i END, "
+                               "CASE WHEN i % ?3 != 0 THEN 'sales_invoice' WHEN (i / ?3) % 4 = 0 THEN 'exchange_journal' "
+                               "WHEN (i / ?3) % 4 = 1 THEN '' ELSE NULL END, "
+                               "'Bench entry ' || i, 1700000000 + i * 90, 1700000000 + i * 90 FROM n"),
+                {entryCount(), tenant, step});
+            db->customStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+                               "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                               "SELECT printf('jl-%07d-d', i), printf('je-%07d', i), "
+                               "CASE WHEN i % ?2 = 0 AND (i / ?2) % 2 = 0 THEN 'coa-till-sub' WHEN i % 3 = 0 THEN 'coa-0' "
+                               "ELSE 'coa-' || (1 + i % 18) END, 10.0 + i % 7, 0 FROM n"),
+                {entryCount(), step});
+            db->customStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                               "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                               "SELECT printf('jl-%07d-c', i), printf('je-%07d', i), 'coa-19', 0, 10.0 + i % 7 FROM n"),
+                {entryCount()});
         });
     }
 };
@@ -89,8 +95,9 @@ BENCHMARK(BM_BookFirstPageOldestFirst)->Unit(benchmark::kMillisecond)->Iteration
 
 void BM_BookFirstPageOfAYear(benchmark::State& state)
 {
-    page(state, JournalBookFilter{.from = QDateTime::fromSecsSinceEpoch(1700000000 + 86400 * 300),
-                                  .to = QDateTime::fromSecsSinceEpoch(1700000000 + 86400 * 665)},
+    page(state,
+         JournalBookFilter{.from = QDateTime::fromSecsSinceEpoch(1700000000 + 86400 * 300),
+                           .to = QDateTime::fromSecsSinceEpoch(1700000000 + 86400 * 665)},
          0);
 }
 BENCHMARK(BM_BookFirstPageOfAYear)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -135,8 +142,10 @@ void BM_CountWithoutTheBookIndex(benchmark::State& state)
     Book& b = book();
     qint64 count = 0;
     for (auto _ : state) {
-        count = b.db->customSelect(QStringLiteral("SELECT COUNT(*) FROM journal_entries e WHERE (e.reference_type IS NULL OR e.reference_type = '' "
-                                                  "OR e.reference_type = 'exchange_journal')"))
+        count = b.db
+                    ->customSelect(QStringLiteral(
+                        "SELECT COUNT(*) FROM journal_entries e WHERE (e.reference_type IS NULL OR e.reference_type = '' "
+                        "OR e.reference_type = 'exchange_journal')"))
                     .scalar()
                     .toInt();
         benchmark::DoNotOptimize(count);

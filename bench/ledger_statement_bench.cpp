@@ -16,9 +16,9 @@ const QString customer = QStringLiteral("customer-big");
 constexpr int kRows = 1000000;
 const QDateTime firstDay(QDate(2021, 1, 1), QTime(8, 0));
 
-const QString statementIndex = QStringLiteral(
-    "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_statement ON currency_ledger_entries "
-    "(tenant_id, entity_type, entity_id, entry_date, created_at, id)");
+const QString statementIndex
+    = QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_statement ON currency_ledger_entries "
+                     "(tenant_id, entity_type, entity_id, entry_date, created_at, id)");
 
 BenchBusiness& business()
 {
@@ -44,9 +44,10 @@ BenchBusiness& business()
                 const bool payment = i % 3 == 0;
                 const double amount = 10.0 + (i % 991);
                 const QString id = QStringLiteral("cle-%1").arg(i, 8, 10, QLatin1Char('0'));
-                auto row = CurrencyLedgerEntriesCompanion::insert(id, tenant, QStringLiteral("customer"), customer,
-                                                                  dollar ? QStringLiteral("cur-usd") : QStringLiteral("cur-afn"), amount,
-                                                                  payment ? QStringLiteral("credit") : QStringLiteral("debit"), 1.0, amount);
+                auto row = CurrencyLedgerEntriesCompanion::insert(
+                    id, tenant, QStringLiteral("customer"), customer,
+                    dollar ? QStringLiteral("cur-usd") : QStringLiteral("cur-afn"), amount,
+                    payment ? QStringLiteral("credit") : QStringLiteral("debit"), 1.0, amount);
                 const QString invoice = QStringLiteral("si-%1").arg(i);
                 row.referenceType = payment ? QStringLiteral("customer_payment") : QStringLiteral("sales_invoice");
                 if (!payment) {
@@ -72,8 +73,10 @@ BenchBusiness& business()
                     db.salesInvoices().insert(sale);
                 }
             }
-            for (const auto& [currency, balance] : {std::pair(QStringLiteral("cur-afn"), afn), std::pair(QStringLiteral("cur-usd"), dollars)}) {
-                auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_customer_") + customer + QLatin1Char('_') + currency,
+            for (const auto& [currency, balance] :
+                 {std::pair(QStringLiteral("cur-afn"), afn), std::pair(QStringLiteral("cur-usd"), dollars)}) {
+                auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_customer_") + customer + QLatin1Char('_')
+                                                                        + currency,
                                                                     tenant, QStringLiteral("customer"), customer, currency);
                 row.balance = balance;
                 db.currencyRunningBalances().insert(row);
@@ -88,9 +91,9 @@ const QString invoiceIndex = QStringLiteral(
     "CREATE INDEX IF NOT EXISTS idx_sales_invoices_customer ON sales_invoices (tenant_id, customer_id, invoice_date)");
 
 // The statement index carrying what the sums read, so that they never visit the table.
-const QString coveringIndex = QStringLiteral(
-    "CREATE INDEX IF NOT EXISTS idx_bench_statement_covering ON currency_ledger_entries "
-    "(tenant_id, entity_type, entity_id, entry_date, created_at, id, currency_id, direction, amount)");
+const QString coveringIndex
+    = QStringLiteral("CREATE INDEX IF NOT EXISTS idx_bench_statement_covering ON currency_ledger_entries "
+                     "(tenant_id, entity_type, entity_id, entry_date, created_at, id, currency_id, direction, amount)");
 
 // 0: neither index; 1: the statement index; 2: it and the invoices' index by customer; 3: as 2
 // with a covering statement index in place of the plain one.

@@ -5,13 +5,13 @@
 //
 // Book: KESTROVAN_BENCH_SYNTHETIC invoice rows (default 100000) written straight into the table
 // of a fresh encrypted file under a temporary folder; the list reads only this table.
+#include "database/business_database.h"
+#include "database/interface_database.h"
+#include "database/sqlcipher_setup.h"
 #include "features/sales/sales_list_queries.h"
 #include "platform/lan/database_server.h"
 #include "platform/lan/live_database_client.h"
 #include "platform/lan/network_thread.h"
-#include "database/business_database.h"
-#include "database/interface_database.h"
-#include "database/sqlcipher_setup.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -38,17 +38,19 @@ struct Host {
     quint16 port = 0;
 
     explicit Host(qint64 invoices)
-        : business(std::make_shared<BusinessDatabase>(dir.filePath(QStringLiteral("host.db")), databaseKeyForPassword(QStringLiteral("b"))))
+        : business(std::make_shared<BusinessDatabase>(dir.filePath(QStringLiteral("host.db")),
+                                                      databaseKeyForPassword(QStringLiteral("b"))))
     {
         business->waitUntilOpen();
         business->call([invoices](AppDatabase& db) {
             db.customStatement(
-                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                               "INSERT INTO sales_invoices (id, tenant_id, customer_id, invoice_number, subtotal, total, amount_paid, "
-                               "payment_status, invoice_date, created_at, updated_at) "
-                               "SELECT printf('si-%08d', i), 't1', CASE WHEN i % 3 THEN printf('cust-%05d', i % 500) END, "
-                               "printf('INV-D-%d', i + 1), 100 + i % 900, 100 + i % 900, 100 + i % 900, 'paid', "
-                               "1735718400 + i * 60, 1735718400 + i * 60, 1735718400 + i * 60 FROM n"),
+                QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                    "INSERT INTO sales_invoices (id, tenant_id, customer_id, invoice_number, subtotal, total, amount_paid, "
+                    "payment_status, invoice_date, created_at, updated_at) "
+                    "SELECT printf('si-%08d', i), 't1', CASE WHEN i % 3 THEN printf('cust-%05d', i % 500) END, "
+                    "printf('INV-D-%d', i + 1), 100 + i % 900, 100 + i % 900, 100 + i % 900, 'paid', "
+                    "1735718400 + i * 60, 1735718400 + i * 60, 1735718400 + i * 60 FROM n"),
                 {invoices});
         });
         thread.call([this] {

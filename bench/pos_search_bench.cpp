@@ -38,10 +38,10 @@ BenchBusiness& shop(int products)
         return *file;
     file = std::make_unique<BenchBusiness>();
     AppDatabase& db = *file->db;
-    static const char* kinds[] = {"Green tea", "Black tea", "Basmati rice", "Sugar", "Cola", "Mineral water",
-                                  "Sunflower oil", "Soap", "Milk powder", "Orange juice", "Salt", "Flour",
-                                  "Red beans", "Chickpeas", "Dates", "Raisins", "Almonds", "Shampoo",
-                                  "Toothpaste", "Biscuits", "Cardamom", "Saffron", "Honey", "Yoghurt"};
+    static const char* kinds[]
+        = {"Green tea",   "Black tea",    "Basmati rice", "Sugar",    "Cola",      "Mineral water", "Sunflower oil", "Soap",
+           "Milk powder", "Orange juice", "Salt",         "Flour",    "Red beans", "Chickpeas",     "Dates",         "Raisins",
+           "Almonds",     "Shampoo",      "Toothpaste",   "Biscuits", "Cardamom",  "Saffron",       "Honey",         "Yoghurt"};
     static const char* sizes[] = {"250 g", "500 g", "1 kg", "5 kg", "1 l", "1.5 l", "330 ml", "pack of 6"};
     db.transaction([&] {
         for (int i = 0; i < products; ++i) {
@@ -227,8 +227,7 @@ void BM_TillDeliveryAfterWrite(benchmark::State& state)
     state.counters["patched_rows"] = double(patched);
     state.counters["delivery_p50_ms"] = percentile(delivering, 0.50);
     state.counters["delivery_p99_ms"] = percentile(delivering, 0.99);
-    if (pooled)
-    {
+    if (pooled) {
         state.counters["list_in_p50_ms"] = percentile(made, 0.50);
         state.counters["take_in_p50_ms"] = percentile(takingIn, 0.50);
         state.counters["take_in_max_ms"] = *std::max_element(takingIn.begin(), takingIn.end());

@@ -15,7 +15,8 @@ static void BM_ImportProducts(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         BenchBusiness business;
-        business.db->customStatement(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en, is_default) VALUES ('w1', 't1', 'Main', 1)"));
+        business.db->customStatement(
+            QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en, is_default) VALUES ('w1', 't1', 'Main', 1)"));
         const QString path = business.dir.filePath(QStringLiteral("import.csv"));
         {
             QFile file(path);
@@ -23,7 +24,12 @@ static void BM_ImportProducts(benchmark::State& state)
             file.write("Name,Barcode,SKU,Category,Brand,Unit 1,Unit 2,Unit 2 per Unit 1,Buy Price,Sell Price,Opening Quantity\n");
             for (int i = 0; i < rows; ++i)
                 file.write(QStringLiteral("Product %1,B%1,S%1,Cat %2,Brand %3,Carton,Piece,12,%4.00,%5.00,%6\n")
-                               .arg(i).arg(i % 50).arg(i % 20).arg(10 + i % 90).arg(15 + i % 90).arg(i % 7)
+                               .arg(i)
+                               .arg(i % 50)
+                               .arg(i % 20)
+                               .arg(10 + i % 90)
+                               .arg(15 + i % 90)
+                               .arg(i % 7)
                                .toUtf8());
         }
         ProductImportRun run(path, QStringLiteral("t1"), ImportMessages{}, business.dir.path());

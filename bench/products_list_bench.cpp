@@ -25,9 +25,13 @@ BenchBusiness& catalogue(int products)
             // A spread of names, codes, stock levels and expiry dates like a large shop's.
             const QString id = QStringLiteral("p%1").arg(i, 7, 10, QLatin1Char('0'));
             db.customStatement(
-                QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku, barcode, category_id, quantity, "
-                               "low_quantity_threshold, expiry_date, is_active, details) VALUES (?, ?, ?, ?, ?, ?, ?, 5, ?, ?, ?)"),
-                {id, kTenant, QStringLiteral("Item %1 %2").arg((i * 7919) % products).arg(i % 97 ? QStringLiteral("pack") : QStringLiteral("Box")),
+                QStringLiteral(
+                    "INSERT INTO products (id, tenant_id, name_en, sku, barcode, category_id, quantity, "
+                    "low_quantity_threshold, expiry_date, is_active, details) VALUES (?, ?, ?, ?, ?, ?, ?, 5, ?, ?, ?)"),
+                {id, kTenant,
+                 QStringLiteral("Item %1 %2")
+                     .arg((i * 7919) % products)
+                     .arg(i % 97 ? QStringLiteral("pack") : QStringLiteral("Box")),
                  QStringLiteral("SKU-%1").arg(i), QStringLiteral("62%1").arg(10000000 + i), QStringLiteral("c%1").arg(i % 40),
                  double(i % 50), i % 5 == 0 ? SqlValue(now + qint64(i % 400 - 30) * 86400) : SqlValue(), i % 23 ? 1 : 0,
                  QStringLiteral("A longer description of the product that sits in the row and is never searched.")});
@@ -111,4 +115,3 @@ int main(int argc, char** argv)
 {
     return runBenchmarksClosingFiles(argc, argv);
 }
-

@@ -32,26 +32,30 @@ std::unique_ptr<PurchaseBook> syntheticBook(qint64 purchases)
     const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
     db.transaction([&] {
         for (int v = 0; v < 250; ++v)
-            db.customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES (?, 't1', 'vendor', ?)"),
-                               {QStringLiteral("vendor-%1").arg(v, 3, 10, QLatin1Char('0')), QStringLiteral("Supplier %1").arg(v)});
+            db.customStatement(
+                QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES (?, 't1', 'vendor', ?)"),
+                {QStringLiteral("vendor-%1").arg(v, 3, 10, QLatin1Char('0')), QStringLiteral("Supplier %1").arg(v)});
         const char* statuses[] = {"paid", "paid", "partial", "unpaid", "paid", "paid", "paid", "unpaid", "paid", "paid"};
         for (qint64 i = 0; i < purchases; ++i) {
             // Two years of purchases in order, a vendor on nine in ten, a few still in transit.
-            const qint64 at = start.toSecsSinceEpoch() + i * (729LL * 86400) / std::max<qint64>(purchases, 1) + (i * 7919) % 36000;
-            db.customStatement(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, supplier_id, invoice_number, subtotal, "
-                                              "total, amount_paid, payment_status, invoice_date, created_at, updated_at, notes, "
-                                              "transit_status) VALUES (?, 't1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                               {QStringLiteral("pi-%1").arg(i, 8, 10, QLatin1Char('0')),
-                                i % 10 ? SqlValue(QStringLiteral("vendor-%1").arg(i % 250, 3, 10, QLatin1Char('0'))) : SqlValue(),
-                                QStringLiteral("PUR-%1").arg(1735689600000LL + i * 60000), 100.0 + i % 900, 100.0 + i % 900,
-                                i % 10 == 2 ? 40.0 : 100.0 + i % 900, statuses[i % 10], at, at, at,
-                                QStringLiteral("A note that sits in the row and is never read by the list."),
-                                i % 50 ? QStringLiteral("received") : QStringLiteral("none")});
+            const qint64 at
+                = start.toSecsSinceEpoch() + i * (729LL * 86400) / std::max<qint64>(purchases, 1) + (i * 7919) % 36000;
+            db.customStatement(
+                QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, supplier_id, invoice_number, subtotal, "
+                               "total, amount_paid, payment_status, invoice_date, created_at, updated_at, notes, "
+                               "transit_status) VALUES (?, 't1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("pi-%1").arg(i, 8, 10, QLatin1Char('0')),
+                 i % 10 ? SqlValue(QStringLiteral("vendor-%1").arg(i % 250, 3, 10, QLatin1Char('0'))) : SqlValue(),
+                 QStringLiteral("PUR-%1").arg(1735689600000LL + i * 60000), 100.0 + i % 900, 100.0 + i % 900,
+                 i % 10 == 2 ? 40.0 : 100.0 + i % 900, statuses[i % 10], at, at, at,
+                 QStringLiteral("A note that sits in the row and is never read by the list."),
+                 i % 50 ? QStringLiteral("received") : QStringLiteral("none")});
         }
-        db.customStatement(QStringLiteral("INSERT INTO fiscal_years (id, tenant_id, name, start_date, end_date, is_closed) VALUES "
-                                          "('fy26', 't1', '2026', ?, ?, 0)"),
-                           {QDateTime(QDate(2026, 1, 1), QTime(0, 0)).toSecsSinceEpoch(),
-                            QDateTime(QDate(2026, 12, 31), QTime(0, 0)).toSecsSinceEpoch()});
+        db.customStatement(
+            QStringLiteral("INSERT INTO fiscal_years (id, tenant_id, name, start_date, end_date, is_closed) VALUES "
+                           "('fy26', 't1', '2026', ?, ?, 0)"),
+            {QDateTime(QDate(2026, 1, 1), QTime(0, 0)).toSecsSinceEpoch(),
+             QDateTime(QDate(2026, 12, 31), QTime(0, 0)).toSecsSinceEpoch()});
     });
     dropBenchIndexes(db);
     const std::vector<FiscalYear> years = db.fiscalYears().select();
@@ -118,7 +122,8 @@ int main(int argc, char** argv)
             SqlArgs args{book->tenant};
             if (QByteArray(sql).contains("BETWEEN"))
                 args = {book->tenant, filter.year.fromSecs, filter.year.toSecs};
-            for (const auto& row : book->db().customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql), args).rows)
+            for (const auto& row :
+                 book->db().customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql), args).rows)
                 std::fprintf(stderr, "%s\n  %s\n", sql, qPrintable(row.back().toText()));
         }
     }

@@ -16,12 +16,15 @@ namespace {
 std::shared_ptr<ReportModel> rowsOf(int count)
 {
     auto model = std::make_shared<ReportModel>();
-    model->columns = {{QStringLiteral("Date"), 2}, {QStringLiteral("Invoice"), 2}, {QStringLiteral("Customer"), 4},
+    model->columns = {{QStringLiteral("Date"), 2},
+                      {QStringLiteral("Invoice"), 2},
+                      {QStringLiteral("Customer"), 4},
                       {QStringLiteral("Amount"), 2, true, std::nullopt, ReportSortKind::Number}};
     const QDateTime start(QDate(2020, 1, 1), QTime(9, 0));
     for (int i = 0; i < count; ++i)
         model->addRow({ReportCell::ofDate(start.addSecs(i * 60)), ReportCell::ofText(QStringLiteral("INV-%1").arg(i)),
-                       ReportCell::ofText(QStringLiteral("Customer %1").arg(i % 997)), ReportCell::ofMoney((i * 7919) % 100000 / 100.0)});
+                       ReportCell::ofText(QStringLiteral("Customer %1").arg(i % 997)),
+                       ReportCell::ofMoney((i * 7919) % 100000 / 100.0)});
     return model;
 }
 

@@ -8,11 +8,11 @@
 #include "base/local_time_zone.h"
 #include "database/sync_queue.h"
 #include "domain/stock/inventory_service.h"
+#include "domain/trade/sale_service.h"
+#include "domain/trade/trade_rules.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/audit_recorder.h"
-#include "domain/trade/sale_service.h"
 #include "stocked_bench_business.h"
-#include "domain/trade/trade_rules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,8 +85,8 @@ void BM_FiveLineCashSale(benchmark::State& state)
     if (!micros.empty()) {
         state.counters["p50_us"] = at(0.50);
         state.counters["p99_us"] = at(0.99);
-        state.counters["audit_per_sale"] =
-            static_cast<double>(business.db->auditLogs().count() - auditBefore) / static_cast<double>(sales + 1);
+        state.counters["audit_per_sale"]
+            = static_cast<double>(business.db->auditLogs().count() - auditBefore) / static_cast<double>(sales + 1);
     }
     setAuditRecorderHook(nullptr);
 }

@@ -29,7 +29,7 @@ namespace {
 struct ListBook {
     QString label;
     QString workPath;
-    OpenedBusiness opened;           // a generated book's copy
+    OpenedBusiness opened; // a generated book's copy
     std::unique_ptr<BenchBusiness> synthetic;
     QString tenant;
     FiscalYearView years;
@@ -56,14 +56,18 @@ void settle(ListBook& book)
     dropBenchIndexes(db);
     const std::vector<FiscalYear> years = db.fiscalYears().select(Query{.orderBy = QStringLiteral("start_date DESC")});
     const QDateTime newest = QDateTime::fromSecsSinceEpoch(
-        db.customSelect(QStringLiteral("SELECT max(invoice_date) FROM sales_invoices WHERE tenant_id = ?"), {book.tenant}).scalar().toInt());
+        db.customSelect(QStringLiteral("SELECT max(invoice_date) FROM sales_invoices WHERE tenant_id = ?"), {book.tenant})
+            .scalar()
+            .toInt());
     book.today = newest.date();
-    book.years = FiscalYearView{std::nullopt, activeFiscalYear(years, std::nullopt, newest), closedFiscalYears(years), !years.empty()};
-    book.customer = db.customSelect(QStringLiteral("SELECT customer_id FROM sales_invoices WHERE tenant_id = ? AND customer_id IS NOT "
-                                                   "NULL LIMIT 1"),
-                                    {book.tenant})
-                        .scalar()
-                        .toText();
+    book.years
+        = FiscalYearView{std::nullopt, activeFiscalYear(years, std::nullopt, newest), closedFiscalYears(years), !years.empty()};
+    book.customer
+        = db.customSelect(QStringLiteral("SELECT customer_id FROM sales_invoices WHERE tenant_id = ? AND customer_id IS NOT "
+                                         "NULL LIMIT 1"),
+                          {book.tenant})
+              .scalar()
+              .toText();
 }
 
 std::unique_ptr<ListBook> generatedBook(qint64 invoices)
@@ -95,25 +99,27 @@ std::unique_ptr<ListBook> syntheticBook(qint64 invoices)
     AppDatabase& db = *book->synthetic->db;
     const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
     db.transaction([&] {
-        db.customStatement(QStringLiteral("INSERT INTO fiscal_years (id, tenant_id, name, start_date, end_date, is_closed) VALUES "
-                                          "('fy25', 't1', '2025', ?, ?, 1), ('fy26', 't1', '2026', ?, ?, 0)"),
-                           {QDateTime(QDate(2025, 1, 1), QTime(0, 0)).toSecsSinceEpoch(),
-                            QDateTime(QDate(2025, 12, 31), QTime(0, 0)).toSecsSinceEpoch(),
-                            QDateTime(QDate(2026, 1, 1), QTime(0, 0)).toSecsSinceEpoch(),
-                            QDateTime(QDate(2026, 12, 31), QTime(0, 0)).toSecsSinceEpoch()});
+        db.customStatement(
+            QStringLiteral("INSERT INTO fiscal_years (id, tenant_id, name, start_date, end_date, is_closed) VALUES "
+                           "('fy25', 't1', '2025', ?, ?, 1), ('fy26', 't1', '2026', ?, ?, 0)"),
+            {QDateTime(QDate(2025, 1, 1), QTime(0, 0)).toSecsSinceEpoch(),
+             QDateTime(QDate(2025, 12, 31), QTime(0, 0)).toSecsSinceEpoch(),
+             QDateTime(QDate(2026, 1, 1), QTime(0, 0)).toSecsSinceEpoch(),
+             QDateTime(QDate(2026, 12, 31), QTime(0, 0)).toSecsSinceEpoch()});
         const char* statuses[] = {"paid", "paid", "paid", "partial", "unpaid", "paid", "paid", "paid", "paid", "cancelled"};
         for (qint64 i = 0; i < invoices; ++i) {
             // Two years of sales in order, a customer on two in three, a few in dollars.
             const qint64 at = start.toSecsSinceEpoch() + i * (729LL * 86400) / std::max<qint64>(invoices, 1) + (i * 7919) % 36000;
-            db.customStatement(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, customer_id, invoice_number, subtotal, total, "
-                                              "amount_paid, payment_status, currency_id, exchange_rate_at_invoice, invoice_date, "
-                                              "created_at, updated_at, notes) VALUES (?, 't1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                               {QStringLiteral("si-%1").arg(i, 8, 10, QLatin1Char('0')),
-                                i % 3 ? SqlValue(QStringLiteral("cust-%1").arg(i % 500, 5, 10, QLatin1Char('0'))) : SqlValue(),
-                                QStringLiteral("INV-D-%1-%2").arg(i + 1).arg(QString::number(at, 36)), 100.0 + i % 900,
-                                100.0 + i % 900, i % 5 == 3 ? 40.0 : 100.0 + i % 900, statuses[i % 10],
-                                i % 20 == 0 ? SqlValue(QStringLiteral("usd")) : SqlValue(), i % 20 == 0 ? SqlValue(70.0) : SqlValue(),
-                                at, at, at, QStringLiteral("A note that sits in the row and is never read by the list.")});
+            db.customStatement(
+                QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, customer_id, invoice_number, subtotal, total, "
+                               "amount_paid, payment_status, currency_id, exchange_rate_at_invoice, invoice_date, "
+                               "created_at, updated_at, notes) VALUES (?, 't1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("si-%1").arg(i, 8, 10, QLatin1Char('0')),
+                 i % 3 ? SqlValue(QStringLiteral("cust-%1").arg(i % 500, 5, 10, QLatin1Char('0'))) : SqlValue(),
+                 QStringLiteral("INV-D-%1-%2").arg(i + 1).arg(QString::number(at, 36)), 100.0 + i % 900, 100.0 + i % 900,
+                 i % 5 == 3 ? 40.0 : 100.0 + i % 900, statuses[i % 10],
+                 i % 20 == 0 ? SqlValue(QStringLiteral("usd")) : SqlValue(), i % 20 == 0 ? SqlValue(70.0) : SqlValue(), at, at,
+                 at, QStringLiteral("A note that sits in the row and is never read by the list.")});
         }
     });
     settle(*book);
@@ -184,11 +190,12 @@ void afterNewSale(benchmark::State& state, ListBook* book)
     for (auto _ : state) {
         state.PauseTiming();
         const int n = ++book->added;
-        book->db().customStatement(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, total, amount_paid, "
-                                                  "payment_status, invoice_date, created_at, updated_at) VALUES (?, ?, ?, 80, 80, 'paid', "
-                                                  "?, ?, ?)"),
-                                   {QStringLiteral("bench-new-%1").arg(n), book->tenant, QStringLiteral("INV-NEW-%1").arg(n), at, at, at},
-                                   {QStringLiteral("sales_invoices")});
+        book->db().customStatement(
+            QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, total, amount_paid, "
+                           "payment_status, invoice_date, created_at, updated_at) VALUES (?, ?, ?, 80, 80, 'paid', "
+                           "?, ?, ?)"),
+            {QStringLiteral("bench-new-%1").arg(n), book->tenant, QStringLiteral("INV-NEW-%1").arg(n), at, at, at},
+            {QStringLiteral("sales_invoices")});
         state.ResumeTiming();
         const SalesListCounts counts = loadSalesListCounts(book->db(), filter, 1.0, book->today);
         benchmark::DoNotOptimize(loadSalesListPage(book->db(), filter, 0, counts.badge));
@@ -219,11 +226,12 @@ int main(int argc, char** argv)
         for (const auto& book : books) {
             AppDatabase& db = book->db();
             const SalesListFilter filter = baseFilter(*book);
-            for (const char* sql : {"SELECT count(*) FROM sales_invoices WHERE tenant_id = ? AND invoice_date BETWEEN ? AND ? AND "
-                                    "payment_status <> 'cancelled'",
-                                    "SELECT id FROM sales_invoices WHERE tenant_id = ? AND +invoice_date BETWEEN ? AND ? AND "
-                                    "+payment_status <> 'cancelled' ORDER BY lower(invoice_number) DESC, invoice_date DESC, rowid DESC "
-                                    "LIMIT 15"}) {
+            for (const char* sql :
+                 {"SELECT count(*) FROM sales_invoices WHERE tenant_id = ? AND invoice_date BETWEEN ? AND ? AND "
+                  "payment_status <> 'cancelled'",
+                  "SELECT id FROM sales_invoices WHERE tenant_id = ? AND +invoice_date BETWEEN ? AND ? AND "
+                  "+payment_status <> 'cancelled' ORDER BY lower(invoice_number) DESC, invoice_date DESC, rowid DESC "
+                  "LIMIT 15"}) {
                 const SqlResult plan = db.customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql),
                                                        {book->tenant, filter.year.fromSecs, filter.year.toSecs});
                 for (const auto& row : plan.rows)
@@ -232,9 +240,9 @@ int main(int argc, char** argv)
         }
     }
     using Body = void (*)(benchmark::State&, ListBook*);
-    const std::pair<const char*, Body> bodies[] = {{"FirstPage", firstPage},   {"SearchKeystroke", searchKeystroke},
+    const std::pair<const char*, Body> bodies[] = {{"FirstPage", firstPage},       {"SearchKeystroke", searchKeystroke},
                                                    {"CustomerPick", customerPick}, {"StatusChip", statusChip},
-                                                   {"LastPage", lastPage},     {"AfterNewSale", afterNewSale}};
+                                                   {"LastPage", lastPage},         {"AfterNewSale", afterNewSale}};
     for (const auto& book : books)
         for (const auto& [name, body] : bodies)
             benchmark::RegisterBenchmark((std::string(name) + "/" + book->label.toStdString()).c_str(), body, book.get())

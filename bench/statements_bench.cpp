@@ -30,17 +30,18 @@ struct Book : BenchBusiness {
             const char* type;
             const char* nature;
         };
-        const Acc chart[] = {{"1000", "asset", "debit"},     {"1100", "asset", "debit"},     {"1200", "asset", "debit"},
-                             {"1300", "asset", "debit"},     {"1500", "asset", "debit"},     {"2000", "liability", "credit"},
-                             {"2200", "liability", "credit"}, {"3000", "equity", "credit"},  {"4000", "income", "credit"},
-                             {"4100", "income", "credit"},   {"4200", "income", "credit"},   {"4300", "income", "credit"},
-                             {"5000", "expense", "debit"},   {"5100", "expense", "debit"},   {"5200", "expense", "debit"},
+        const Acc chart[] = {{"1000", "asset", "debit"},      {"1100", "asset", "debit"},   {"1200", "asset", "debit"},
+                             {"1300", "asset", "debit"},      {"1500", "asset", "debit"},   {"2000", "liability", "credit"},
+                             {"2200", "liability", "credit"}, {"3000", "equity", "credit"}, {"4000", "income", "credit"},
+                             {"4100", "income", "credit"},    {"4200", "income", "credit"}, {"4300", "income", "credit"},
+                             {"5000", "expense", "debit"},    {"5100", "expense", "debit"}, {"5200", "expense", "debit"},
                              {"5700", "expense", "debit"}};
         db->transaction([&] {
             int n = 0;
             for (const Acc& a : chart) {
-                auto row = CoaAccountsCompanion::insert(AppDatabase::newId(), tenant, QLatin1String(a.code),
-                                                        QStringLiteral("Account ") + QLatin1String(a.code), QLatin1String(a.type));
+                auto row
+                    = CoaAccountsCompanion::insert(AppDatabase::newId(), tenant, QLatin1String(a.code),
+                                                   QStringLiteral("Account ") + QLatin1String(a.code), QLatin1String(a.type));
                 row.accountNature = QLatin1String(a.nature);
                 db->coaAccounts().insert(row);
                 ids << row.id.value();
@@ -62,23 +63,28 @@ struct Book : BenchBusiness {
             for (int i = 0; i < ids.size(); ++i)
                 db->customStatement(QStringLiteral("INSERT INTO bench_ids VALUES (?, ?)"), {i, ids[i]});
             const qint64 entries = lineCount() / 2;
-            db->customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                                               "INSERT INTO journal_entries (id, tenant_id, reference_id, reference_type, entry_date, created_at) "
-                                               "SELECT lower(hex(randomblob(16))) || '-' || i, ?, "
-                                               "CASE WHEN i % 10 = 0 THEN 'x-' || i ELSE 'doc-' || i END, "
-                                               "CASE WHEN i % 10 = 0 THEN 'expense' ELSE 'sales_invoice' END, "
-                                               "? + i * 180, ? + i * 180 FROM n"),
-                                {entries, tenant, kFirst, kFirst});
-            db->customStatement(QStringLiteral("INSERT INTO expenses (id, tenant_id, expense_type_id, amount, payment_method, expense_date) "
-                                               "SELECT reference_id, tenant_id, 'fuel', 12.5, CASE WHEN rowid % 3 = 0 THEN 'depot' ELSE 'cash' END, "
-                                               "entry_date FROM journal_entries WHERE reference_type = 'expense'"));
+            db->customStatement(
+                QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                    "INSERT INTO journal_entries (id, tenant_id, reference_id, reference_type, entry_date, created_at) "
+                    "SELECT lower(hex(randomblob(16))) || '-' || i, ?, "
+                    "CASE WHEN i % 10 = 0 THEN 'x-' || i ELSE 'doc-' || i END, "
+                    "CASE WHEN i % 10 = 0 THEN 'expense' ELSE 'sales_invoice' END, "
+                    "? + i * 180, ? + i * 180 FROM n"),
+                {entries, tenant, kFirst, kFirst});
+            db->customStatement(QStringLiteral(
+                "INSERT INTO expenses (id, tenant_id, expense_type_id, amount, payment_method, expense_date) "
+                "SELECT reference_id, tenant_id, 'fuel', 12.5, CASE WHEN rowid % 3 = 0 THEN 'depot' ELSE 'cash' END, "
+                "entry_date FROM journal_entries WHERE reference_type = 'expense'"));
             // Two lines an entry: a debit on one account and the credit on another, by the entry's number.
-            db->customStatement(QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
-                                               "SELECT lower(hex(randomblob(16))), e.id, d.id, 10.0 + e.rowid % 7, 0 FROM journal_entries e "
-                                               "JOIN bench_ids d ON d.n = (e.rowid * 7) % (SELECT count(*) FROM bench_ids)"));
-            db->customStatement(QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
-                                               "SELECT lower(hex(randomblob(16))), e.id, c.id, 0, 10.0 + e.rowid % 7 FROM journal_entries e "
-                                               "JOIN bench_ids c ON c.n = (e.rowid * 11 + 3) % (SELECT count(*) FROM bench_ids)"));
+            db->customStatement(
+                QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                               "SELECT lower(hex(randomblob(16))), e.id, d.id, 10.0 + e.rowid % 7, 0 FROM journal_entries e "
+                               "JOIN bench_ids d ON d.n = (e.rowid * 7) % (SELECT count(*) FROM bench_ids)"));
+            db->customStatement(
+                QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                               "SELECT lower(hex(randomblob(16))), e.id, c.id, 0, 10.0 + e.rowid % 7 FROM journal_entries e "
+                               "JOIN bench_ids c ON c.n = (e.rowid * 11 + 3) % (SELECT count(*) FROM bench_ids)"));
         });
     }
     QStringList ids;
@@ -151,7 +157,12 @@ void BM_PartsOfALoad(benchmark::State& state)
         case 1: {
             StatementPeriod none;
             benchmark::DoNotOptimize(loadStatementBook(*b.db, QStringLiteral("nobody"), none).depotTotal);
-            benchmark::DoNotOptimize(b.db->customSelect(QStringLiteral("SELECT total(amount) FROM expenses WHERE tenant_id = ? AND payment_method = 'depot'"), {tenant}).scalar().toReal());
+            benchmark::DoNotOptimize(
+                b.db->customSelect(
+                        QStringLiteral("SELECT total(amount) FROM expenses WHERE tenant_id = ? AND payment_method = 'depot'"),
+                        {tenant})
+                    .scalar()
+                    .toReal());
             break;
         }
         default:

@@ -2,8 +2,8 @@
 // and under average costing. Each iteration is one transaction: the lots read and ordered, one
 // lot drawn, the average rewrite (a no-op after the first draw), a movement, the stock rows and
 // their outbox records. The lots are deep enough that none empties during a run.
-#include "domain/stock/inventory_service.h"
 #include "bench_business.h"
+#include "domain/stock/inventory_service.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,15 +36,22 @@ void consume(benchmark::State& state, const char* method)
     Business business(static_cast<int>(state.range(0)), method);
     InventoryService engine(*business.db, tenant);
     for (auto _ : state) {
-        const ConsumeResult result =
-            engine.consumeStock(product, QStringLiteral("Tea"), 3.0, QStringLiteral("sales_invoice"), warehouse);
+        const ConsumeResult result
+            = engine.consumeStock(product, QStringLiteral("Tea"), 3.0, QStringLiteral("sales_invoice"), warehouse);
         benchmark::DoNotOptimize(result.totalCost);
     }
-    state.counters["consumptions_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["consumptions_per_s"]
+        = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_ConsumeFifo(benchmark::State& state) { consume(state, "fifo"); }
-void BM_ConsumeAverage(benchmark::State& state) { consume(state, "average"); }
+void BM_ConsumeFifo(benchmark::State& state)
+{
+    consume(state, "fifo");
+}
+void BM_ConsumeAverage(benchmark::State& state)
+{
+    consume(state, "average");
+}
 
 } // namespace
 

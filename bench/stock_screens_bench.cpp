@@ -38,9 +38,9 @@ BenchBusiness& registerFile()
             db.customStatement(
                 QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_id, reference_no, "
                                "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {QStringLiteral("i%1").arg(i), kTenant, QStringLiteral("p%1").arg(i % 50), QStringLiteral("35%1").arg(100000000000LL + i * 7919LL),
-                 QString::fromLatin1(status), QStringLiteral("s%1").arg(i / 3), QStringLiteral("INV-%1").arg(i / 3),
-                 start + qint64(i) * 60});
+                {QStringLiteral("i%1").arg(i), kTenant, QStringLiteral("p%1").arg(i % 50),
+                 QStringLiteral("35%1").arg(100000000000LL + i * 7919LL), QString::fromLatin1(status),
+                 QStringLiteral("s%1").arg(i / 3), QStringLiteral("INV-%1").arg(i / 3), start + qint64(i) * 60});
         }
     });
     return *file;
@@ -57,15 +57,18 @@ BenchBusiness& ledgerFile()
         for (int p = 0; p < kProducts; ++p)
             db.customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en) VALUES (?, ?, ?)"),
                                {QStringLiteral("p%1").arg(p), kTenant, QStringLiteral("Product %1").arg(p)});
-        db.customStatement(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en) VALUES ('w1', ?, 'Main'), ('w2', ?, 'Shop')"),
-                           {kTenant, kTenant});
+        db.customStatement(
+            QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en) VALUES ('w1', ?, 'Main'), ('w2', ?, 'Shop')"),
+            {kTenant, kTenant});
         const qint64 start = QDateTime(QDate(2022, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
         for (int i = 0; i < kMovements; ++i)
             db.customStatement(
                 QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
-                               "movement_type, reference_type, reference_id, movement_date, created_at) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
-                {QStringLiteral("m%1").arg(i), kTenant, QStringLiteral("p%1").arg(i % kProducts), i % 4 ? QStringLiteral("w1") : QStringLiteral("w2"),
-                 i % 3 ? -1.0 : 2.0, i % 3 ? QStringLiteral("sale") : QStringLiteral("purchase"),
+                               "movement_type, reference_type, reference_id, movement_date, created_at) VALUES (?, ?, ?, ?, ?, "
+                               "1, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("m%1").arg(i), kTenant, QStringLiteral("p%1").arg(i % kProducts),
+                 i % 4 ? QStringLiteral("w1") : QStringLiteral("w2"), i % 3 ? -1.0 : 2.0,
+                 i % 3 ? QStringLiteral("sale") : QStringLiteral("purchase"),
                  i % 3 ? QStringLiteral("sales_invoice") : QStringLiteral("purchase_invoice"), QStringLiteral("d%1").arg(i),
                  start + qint64(i) * 30, start + qint64(i) * 30});
     });

@@ -6,8 +6,14 @@
 // A business ready for sale benchmarks: a store, the base currency, five products with three
 // large cost lots each, and earlierInvoices invoices before the measured ones, each with four
 // audit entries, so that the trail's latest-entry read meets a table of the size such a book has.
-inline QString stockedBenchTenant() { return QStringLiteral("bench-tenant"); }
-inline QString stockedBenchWarehouse() { return QStringLiteral("bench-store"); }
+inline QString stockedBenchTenant()
+{
+    return QStringLiteral("bench-tenant");
+}
+inline QString stockedBenchWarehouse()
+{
+    return QStringLiteral("bench-store");
+}
 
 struct StockedBenchBusiness : BenchBusiness {
     explicit StockedBenchBusiness(qint64 earlierInvoices)

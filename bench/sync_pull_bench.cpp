@@ -45,7 +45,8 @@ void fillService(FakeSyncService& service, qint64 changes)
         const QString id = QStringLiteral("pulled-%1").arg(i, 9, 10, QLatin1Char('0'));
         if (i % 2 == 0)
             service.addChange(QStringLiteral("users"), QStringLiteral("update"),
-                              {{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("Clerk ") + id},
+                              {{QStringLiteral("id"), id},
+                               {QStringLiteral("name"), QStringLiteral("Clerk ") + id},
                                {QStringLiteral("email"), id + QStringLiteral("@shop.af")}});
         else
             service.addChange(QStringLiteral("document_categories"), QStringLiteral("update"),
@@ -81,10 +82,11 @@ void PullAndApply(benchmark::State& state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
-        const qint64 applied = ui->customSelect(QStringLiteral("SELECT (SELECT COUNT(*) FROM users WHERE id LIKE 'pulled-%') + "
-                                                               "(SELECT COUNT(*) FROM document_categories WHERE id LIKE 'pulled-%')"))
-                                   .scalar()
-                                   .toInt();
+        const qint64 applied
+            = ui->customSelect(QStringLiteral("SELECT (SELECT COUNT(*) FROM users WHERE id LIKE 'pulled-%') + "
+                                              "(SELECT COUNT(*) FROM document_categories WHERE id LIKE 'pulled-%')"))
+                  .scalar()
+                  .toInt();
         if (applied != changes || ui->getPref(QStringLiteral("last_change_id")) != QString::number(changes + 1))
             state.SkipWithError("the pull left changes behind");
         state.counters["pages"] = static_cast<double>(service.acks().size());

@@ -49,21 +49,24 @@ void fillOutbox(BusinessDatabase& business, qint64 synced, qint64 pending, Index
         db.customStatement(QStringLiteral("DELETE FROM sync_records"));
         const QString insert = QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "INSERT INTO sync_records (id, tenant_id, entity_table, record_id, operation, payload, status, created_at, updated_at) "
+            "INSERT INTO sync_records (id, tenant_id, entity_table, record_id, operation, payload, status, created_at, "
+            "updated_at) "
             "SELECT printf('%s-%09d', ?, i), 'tenant-1', 'sales_invoices', printf('rec-%09d', i), 'update', "
             "printf('{\"id\":\"rec-%09d\",\"invoice_number\":\"INV-%d\",\"customer_id\":\"cust-%d\",\"total\":%d.5,"
             "\"paid_amount\":0.0,\"payment_status\":\"unpaid\",\"notes\":\"%s\",\"created_at\":\"2025-01-01T10:00:00.000Z\"}', "
             "i, i, i % 997, i % 100000, substr(hex(randomblob(100)), 1, 180)), ?, ? + i / 20, ? + i / 20 FROM n");
         db.transaction([&] {
             if (synced > 0)
-                db.customStatement(insert, {synced, QStringLiteral("old"), QStringLiteral("synced"), 1'600'000'000, 1'600'000'000});
+                db.customStatement(insert,
+                                   {synced, QStringLiteral("old"), QStringLiteral("synced"), 1'600'000'000, 1'600'000'000});
             db.customStatement(insert, {pending, QStringLiteral("new"), QStringLiteral("pending"), 1'700'000'000, 1'700'000'000});
         });
         // The file comes with the status index; the other forms are measured without it.
         if (index != statusAndTime)
             db.customStatement(QStringLiteral("DROP INDEX idx_sync_records_status"));
         if (index == pendingOnly)
-            db.customStatement(QStringLiteral("CREATE INDEX bench_sync_records ON sync_records (created_at) WHERE status = 'pending'"));
+            db.customStatement(
+                QStringLiteral("CREATE INDEX bench_sync_records ON sync_records (created_at) WHERE status = 'pending'"));
         db.customStatement(QStringLiteral("ANALYZE sync_records"));
         return 0;
     });

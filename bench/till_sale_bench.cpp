@@ -7,9 +7,9 @@
 #include "database/sync_queue.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/period_lock.h"
+#include "domain/stock/unit_options.h"
 #include "domain/trade/invoice_numbers.h"
 #include "domain/trade/sale_service.h"
-#include "domain/stock/unit_options.h"
 #include "features/pos/till_sale_state.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/audit_recorder.h"
@@ -85,6 +85,13 @@ void BM_TillFiveLineCashSale(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TillFiveLineCashSale)->Arg(0)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TillFiveLineCashSale)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -73,7 +73,9 @@ void PushThenRestore(benchmark::State& state)
                 return;
             }
             backfillFullSync(*a.ui, tenant);
-            pushed = a.ui->customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records WHERE status = 'pending'")).scalar().toInt();
+            pushed = a.ui->customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records WHERE status = 'pending'"))
+                         .scalar()
+                         .toInt();
             const auto start = std::chrono::steady_clock::now();
             a.worker->push();
             pushSeconds = secondsSince(start);

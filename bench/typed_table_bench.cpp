@@ -13,8 +13,9 @@ using Business = BenchBusiness;
 
 CurrenciesCompanion currency(qint64 n)
 {
-    auto c = CurrenciesCompanion::insert(QStringLiteral("id-%1").arg(n), QStringLiteral("tenant"), QStringLiteral("C%1").arg(n % 1000),
-                                         QStringLiteral("$"), QStringLiteral("Currency %1").arg(n));
+    auto c = CurrenciesCompanion::insert(QStringLiteral("id-%1").arg(n), QStringLiteral("tenant"),
+                                         QStringLiteral("C%1").arg(n % 1000), QStringLiteral("$"),
+                                         QStringLiteral("Currency %1").arg(n));
     c.nameAr = QStringLiteral("نام %1").arg(n);
     c.exchangeRate = 1.0 + static_cast<double>(n % 100);
     c.isActive = true;
@@ -43,9 +44,10 @@ void BM_RawInsert(benchmark::State& state)
     for (auto _ : state) {
         Transaction tx(*b.connection);
         for (int i = 0; i < kBatch; ++i, ++n) {
-            b.connection->execute(sql, {QStringLiteral("id-%1").arg(n), QStringLiteral("tenant"), QStringLiteral("C%1").arg(n % 1000),
-                                        QStringLiteral("$"), QStringLiteral("Currency %1").arg(n),
-                                        QStringLiteral("نام %1").arg(n), 1.0 + static_cast<double>(n % 100), 1});
+            b.connection->execute(sql,
+                                  {QStringLiteral("id-%1").arg(n), QStringLiteral("tenant"), QStringLiteral("C%1").arg(n % 1000),
+                                   QStringLiteral("$"), QStringLiteral("Currency %1").arg(n), QStringLiteral("نام %1").arg(n),
+                                   1.0 + static_cast<double>(n % 100), 1});
         }
         tx.commit();
     }

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QByteArray written = accountMetaToJson(meta).toJson().toUtf8();
         const AccountMeta back = accountMetaFromJson(QJsonDocument::fromJson(written).object());
         if (back.id != meta.id || back.name != meta.name || back.dbPath != meta.dbPath || back.remoteHost != meta.remoteHost
-            || back.remotePort != meta.remotePort || back.cloudTenantId != meta.cloudTenantId || back.cloudEmail != meta.cloudEmail
-            || back.pinned != meta.pinned)
+            || back.remotePort != meta.remotePort || back.cloudTenantId != meta.cloudTenantId
+            || back.cloudEmail != meta.cloudEmail || back.pinned != meta.pinned)
             std::abort();
     }
     return 0;

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const std::runtime_error&) {
     }
     // Nothing may appear beside the stage, only inside it.
-    const QStringList beside = QDir(root.filePath(QStringLiteral("stage"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList beside
+        = QDir(root.filePath(QStringLiteral("stage"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     if (beside != QStringList{QStringLiteral("inner")})
         std::abort();
     const QStringList top = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

@@ -1,11 +1,11 @@
 #include "app/account_list_shell.h"
 
+#include "app/workspace_app.h"
+#include "database/interface_database.h"
+#include "features/business_list/account_list_screen.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/active_account.h"
 #include "session/app_state.h"
-#include "database/interface_database.h"
-#include "features/business_list/account_list_screen.h"
-#include "app/workspace_app.h"
 
 #include "base/localization/translate.h"
 #include "session/translation_cache.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "session/business_opening.h"
 #include "features/business_list/cloud_login_screen.h"
 #include "platform/business_files/account_meta.h"
+#include "session/business_opening.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,5 +1,5 @@
-#include "base/local_time_zone.h"
 #include "app/program.h"
+#include "base/local_time_zone.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,26 +1,26 @@
 #include "app/program.h"
 
-#include "platform/business_files/account_manager.h"
-#include "platform/business_files/credential_store.h"
+#include "app/account_list_shell.h"
+#include "app/main_window.h"
+#include "app/workspace_app.h"
+#include "database/sync_queue.h"
 #include "platform/api/cloud_restore_service.h"
 #include "platform/audit/audit_recorder.h"
-#include "platform/sync/full_backfill.h"
-#include "platform/sync/sync_notifier.h"
-#include "database/sync_queue.h"
-#include "app/workspace_app.h"
-#include "session/auth/auth_notifier.h"
 #include "platform/backup/backup_service.h"
-#include "ui/shell/kestrovan_app.h"
-#include "ui/shell/layout_direction.h"
-#include "ui/shell/notification_service.h"
+#include "platform/business_files/account_manager.h"
 #include "platform/business_files/active_account.h"
-#include "ui/theme/app_theme.h"
-#include "ui/theme/theme_prefs.h"
-#include "app/account_list_shell.h"
+#include "platform/business_files/credential_store.h"
 #include "platform/lan/live_database_client.h"
 #include "platform/lan/local_host_server.h"
+#include "platform/sync/full_backfill.h"
+#include "platform/sync/sync_notifier.h"
+#include "session/auth/auth_notifier.h"
+#include "ui/shell/kestrovan_app.h"
+#include "ui/shell/layout_direction.h"
 #include "ui/shell/local_host_keeper.h"
-#include "app/main_window.h"
+#include "ui/shell/notification_service.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/theme_prefs.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -64,9 +64,8 @@ Program::Program(Options options)
         accounts->loadAccounts();
     };
     // Waits for the copy on the business's worker; the window closes whatever the outcome.
-    hooks.backupBeforeClose = [accounts] {
-        BackupService::instance().createBackup(ActiveAccount::meta(), accounts->openDatabase().get());
-    };
+    hooks.backupBeforeClose
+        = [accounts] { BackupService::instance().createBackup(ActiveAccount::meta(), accounts->openDatabase().get()); };
     hooks.buildHome = [accounts] {
         AccountListShell::Hooks shellHooks;
         shellHooks.opening.mirrorDeviceKey = [](AppDatabase& db, const AccountMeta& meta) {
@@ -102,10 +101,13 @@ void Program::installSync()
     // its own thread, after the save's transaction.
     setSyncPushHook([sync] {
         if (sync)
-            QMetaObject::invokeMethod(sync.data(), [sync] {
-                if (sync)
-                    sync->schedulePush();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                sync.data(),
+                [sync] {
+                    if (sync)
+                        sync->schedulePush();
+                },
+                Qt::QueuedConnection);
     });
     // Closing a business or replacing the installation waits for the worker to end first.
     ActiveAccount::setStopSyncHook(runSyncWorkerStopHook);

@@ -16,8 +16,8 @@ class MainWindow;
 class Program {
 public:
     struct Options {
-        QString documentsFolder;                                   // the user's own when empty
-        std::function<void(int ms, std::function<void()>)> wait;   // start-up pauses; timers when empty
+        QString documentsFolder;                                 // the user's own when empty
+        std::function<void(int ms, std::function<void()>)> wait; // start-up pauses; timers when empty
     };
 
     explicit Program(Options options = {});

@@ -1,34 +1,34 @@
 #include "app/workspace_app.h"
 
-#include "session/auth/auth_notifier.h"
-#include "session/active_languages.h"
-#include "session/translation_cache.h"
-#include "platform/router/back_request.h"
-#include "platform/router/nav_history.h"
-#include "platform/router/router.h"
-#include "session/router_provider.h"
-#include "ui/shell/kestrovan_app.h"
-#include "ui/shell/text_scale.h"
-#include "platform/business_files/active_account.h"
-#include "session/app_state.h"
-#include "session/signed_in_session.h"
-#include "ui/theme/theme_mode.h"
 #include "base/log.h"
 #include "features/catalogue/catalogue_screens.h"
 #include "features/gl/gl_screens.h"
 #include "features/parties/parties_screens.h"
 #include "features/pos/pos_screens.h"
-#include "ui/shell/app_shell.h"
-#include "ui/shell/exit_confirmation.h"
-#include "ui/shell/route_access_gate.h"
-#include "ui/shell/screen_registry.h"
 #include "features/purchases/purchases_screens.h"
+#include "features/reports/reports_screens.h"
 #include "features/sales/sale_print.h"
 #include "features/sales/sales_screens.h"
-#include "print/sales_invoice_print_seam.h"
-#include "features/reports/reports_screens.h"
 #include "features/stock/stock_screens.h"
 #include "features/users/users_routes.h"
+#include "platform/business_files/active_account.h"
+#include "platform/router/back_request.h"
+#include "platform/router/nav_history.h"
+#include "platform/router/router.h"
+#include "print/sales_invoice_print_seam.h"
+#include "session/active_languages.h"
+#include "session/app_state.h"
+#include "session/auth/auth_notifier.h"
+#include "session/router_provider.h"
+#include "session/signed_in_session.h"
+#include "session/translation_cache.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/exit_confirmation.h"
+#include "ui/shell/kestrovan_app.h"
+#include "ui/shell/route_access_gate.h"
+#include "ui/shell/screen_registry.h"
+#include "ui/shell/text_scale.h"
+#include "ui/theme/theme_mode.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -59,16 +59,15 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     , m_permissions(currentPermissions())
 {
     setObjectName(QStringLiteral("workspaceApp"));
-    static const bool screensRegistered = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(),
-                                          registerGlScreens(), registerStockScreens(), registerReportsScreens(),
-                                          registerPosScreens(), registerPurchasesScreens(), registerPartiesScreens(),
-                                          installAccountFormOpener(&openNewAccountForm),
-                                          installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice,
-                                                                           const QString& languageCode, const PageFormat& format) {
-                                              return buildSalesInvoicePdf(customerName, invoice, languageCode, format,
-                                                                          InvoicePrintRef::fromApplication());
-                                          }),
-                                          true);
+    static const bool screensRegistered
+        = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(), registerGlScreens(),
+           registerStockScreens(), registerReportsScreens(), registerPosScreens(), registerPurchasesScreens(),
+           registerPartiesScreens(), installAccountFormOpener(&openNewAccountForm),
+           installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
+                                            const PageFormat& format) {
+               return buildSalesInvoicePdf(customerName, invoice, languageCode, format, InvoicePrintRef::fromApplication());
+           }),
+           true);
     (void)screensRegistered;
     if (!m_hooks.confirmExit)
         m_hooks.confirmExit = [](QWidget* parent) { return showExitConfirmation(parent); };

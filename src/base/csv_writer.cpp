@@ -2,7 +2,6 @@
 
 #include "base/atomic_file.h"
 
-
 void CsvWriter::addRow(const QStringList& values)
 {
     QList<Cell> cells;

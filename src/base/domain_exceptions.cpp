@@ -8,9 +8,9 @@
 namespace {
 
 const char* const closedPeriodKey = "closedPeriodBlocked";
-const char* const closedPeriodEnglish =
-    "Fiscal year \"{name}\" is closed. Nothing can be recorded on {date} — reopen the year, or date the entry "
-    "inside an open one.";
+const char* const closedPeriodEnglish
+    = "Fiscal year \"{name}\" is closed. Nothing can be recorded on {date} — reopen the year, or date the entry "
+      "inside an open one.";
 const char* const overlapKey = "fiscalYearOverlaps";
 const char* const overlapEnglish = "This period overlaps the fiscal year \"{name}\". Fiscal years cannot share dates.";
 

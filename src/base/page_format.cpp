@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kRollLimitPt = 255.1181102362205;    // 90 mm
+constexpr double kRollLimitPt = 255.1181102362205; // 90 mm
 
 PageFormat withMargins(double width, double height, double margin)
 {
@@ -64,15 +64,13 @@ std::optional<double> thermalManualScale(const QString& text)
 PageFormat thermalPageFormat(double scale, std::optional<double> heightMm, double marginX, double marginY)
 {
     const double s = clampThermalScale(scale);
-    return {kRollWidthPt * s, heightMm ? *heightMm * kPointsPerMm * s : 0, marginY * s, marginY * s, marginX * s,
-            marginX * s};
+    return {kRollWidthPt * s, heightMm ? *heightMm * kPointsPerMm * s : 0, marginY * s, marginY * s, marginX * s, marginX * s};
 }
 
 double thermalAutoScale(const PageFormat& format)
 {
     const double w = format.width;
-    double cap = w <= 170.07874015748033 ? 136.06299212598427 : w <= 240.9448818897638 ? 204.0944881889764
-                                                                                        : 294.80314960629926;
+    double cap = w <= 170.07874015748033 ? 136.06299212598427 : w <= 240.9448818897638 ? 204.0944881889764 : 294.80314960629926;
     cap = std::min(cap, w);
     const double usable = std::min(w - format.marginLeft - format.marginRight, cap);
     return clampThermalScale(std::min(w / kRollWidthPt, usable / 214.7716535433071));

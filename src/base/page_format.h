@@ -40,8 +40,7 @@ bool isRollFormat(const PageFormat& format);
 double clampThermalScale(double scale);
 // A stored percentage as a ratio; none means automatic.
 std::optional<double> thermalManualScale(const QString& text);
-PageFormat thermalPageFormat(double scale, std::optional<double> heightMm = std::nullopt, double marginX = 6,
-                             double marginY = 8);
+PageFormat thermalPageFormat(double scale, std::optional<double> heightMm = std::nullopt, double marginX = 6, double marginY = 8);
 double thermalAutoScale(const PageFormat& format);
 // The scale a roll format was made at, read back from its width.
 double thermalScaleOf(const PageFormat& format);

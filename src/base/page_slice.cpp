@@ -37,7 +37,7 @@ QString pagerRangeText(int page, int total, int pageSize)
 
 QString pagerPageOfText(int page, int pageCount)
 {
-    return translatedOr(QStringLiteral("pageOf"), QStringLiteral("Page {page} of {total}"),
-                        {{QStringLiteral("page"), QString::number(page + 1)},
-                         {QStringLiteral("total"), QString::number(pageCount)}});
+    return translatedOr(
+        QStringLiteral("pageOf"), QStringLiteral("Page {page} of {total}"),
+        {{QStringLiteral("page"), QString::number(page + 1)}, {QStringLiteral("total"), QString::number(pageCount)}});
 }

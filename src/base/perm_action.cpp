@@ -3,10 +3,14 @@
 QChar letter(PermAction action)
 {
     switch (action) {
-    case PermAction::view: return u'v';
-    case PermAction::add: return u'a';
-    case PermAction::edit: return u'e';
-    case PermAction::delete_: return u'd';
+    case PermAction::view:
+        return u'v';
+    case PermAction::add:
+        return u'a';
+    case PermAction::edit:
+        return u'e';
+    case PermAction::delete_:
+        return u'd';
     }
     return {};
 }
@@ -14,10 +18,14 @@ QChar letter(PermAction action)
 QString labelKey(PermAction action)
 {
     switch (action) {
-    case PermAction::view: return QStringLiteral("permRead");
-    case PermAction::add: return QStringLiteral("permAdd");
-    case PermAction::edit: return QStringLiteral("permWrite");
-    case PermAction::delete_: return QStringLiteral("permDelete");
+    case PermAction::view:
+        return QStringLiteral("permRead");
+    case PermAction::add:
+        return QStringLiteral("permAdd");
+    case PermAction::edit:
+        return QStringLiteral("permWrite");
+    case PermAction::delete_:
+        return QStringLiteral("permDelete");
     }
     return {};
 }

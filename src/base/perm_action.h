@@ -14,8 +14,7 @@ enum class PermAction {
     delete_, // "delete" is a C++ keyword
 };
 
-inline constexpr std::array<PermAction, 4> kPermActions{PermAction::view, PermAction::add, PermAction::edit,
-                                                        PermAction::delete_};
+inline constexpr std::array<PermAction, 4> kPermActions{PermAction::view, PermAction::add, PermAction::edit, PermAction::delete_};
 
 // The action's letter in a stored permission text: "v", "a", "e" or "d".
 QChar letter(PermAction action);

@@ -33,7 +33,10 @@ public:
     constexpr bool operator==(const PermActionSet&) const = default;
 
 private:
-    static constexpr std::uint8_t bit(PermAction action) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(action)); }
+    static constexpr std::uint8_t bit(PermAction action)
+    {
+        return static_cast<std::uint8_t>(1u << static_cast<unsigned>(action));
+    }
 
     std::uint8_t m_bits = 0;
 };

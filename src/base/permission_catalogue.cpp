@@ -165,7 +165,7 @@ bool isFullAccessRole(const QString& roleId)
 
 namespace {
 
-template<typename Keep>
+template <typename Keep>
 PermissionMap modulesWhere(Keep keep)
 {
     PermissionMap result;

@@ -84,8 +84,8 @@ QString journalRefTypeLabelFor(const TranslateFunction& translate, const std::op
 
 QString journalRefTypeLabel(const std::optional<QString>& referenceType)
 {
-    return journalRefTypeLabelFor(
-        [](const QString& key) { return translatedOr(key, journalEnglish().value(key, key)); }, referenceType);
+    return journalRefTypeLabelFor([](const QString& key) { return translatedOr(key, journalEnglish().value(key, key)); },
+                                  referenceType);
 }
 
 QString stockReferenceTypeLabel(const std::optional<QString>& referenceType)

@@ -66,9 +66,9 @@ JalaliDate shiftJalaliMonth(JalaliDate month, int step)
 const QStringList& afghanMonthNames()
 {
     static const QStringList names = {
-        QStringLiteral("حمل"), QStringLiteral("ثور"), QStringLiteral("جوزا"), QStringLiteral("سرطان"),
+        QStringLiteral("حمل"), QStringLiteral("ثور"),   QStringLiteral("جوزا"),  QStringLiteral("سرطان"),
         QStringLiteral("اسد"), QStringLiteral("سنبله"), QStringLiteral("میزان"), QStringLiteral("عقرب"),
-        QStringLiteral("قوس"), QStringLiteral("جدی"), QStringLiteral("دلو"), QStringLiteral("حوت"),
+        QStringLiteral("قوس"), QStringLiteral("جدی"),   QStringLiteral("دلو"),   QStringLiteral("حوت"),
     };
     return names;
 }
@@ -122,8 +122,7 @@ struct NumberWords {
 
 const NumberWords kEnglishWords = {
     {u"", u"One", u"Two", u"Three", u"Four", u"Five", u"Six", u"Seven", u"Eight", u"Nine"},
-    {u"Ten", u"Eleven", u"Twelve", u"Thirteen", u"Fourteen", u"Fifteen", u"Sixteen", u"Seventeen", u"Eighteen",
-     u"Nineteen"},
+    {u"Ten", u"Eleven", u"Twelve", u"Thirteen", u"Fourteen", u"Fifteen", u"Sixteen", u"Seventeen", u"Eighteen", u"Nineteen"},
     {u"", u"", u"Twenty", u"Thirty", u"Forty", u"Fifty", u"Sixty", u"Seventy", u"Eighty", u"Ninety"},
     {u"", u"Thousand", u"Million", u"Billion"},
     u"Zero",
@@ -139,8 +138,8 @@ const NumberWords kDariWords = {
     u" و ",
 };
 
-const char16_t* const kDariHundreds[10] = {u"",      u"صد",    u"دویست", u"سیصد",  u"چهارصد",
-                                            u"پانصد", u"ششصد", u"هفتصد", u"هشتصد", u"نهصد"};
+const char16_t* const kDariHundreds[10]
+    = {u"", u"صد", u"دویست", u"سیصد", u"چهارصد", u"پانصد", u"ششصد", u"هفتصد", u"هشتصد", u"نهصد"};
 
 QString threeDigits(int n, bool dari)
 {
@@ -198,9 +197,8 @@ QString voucherCurrencyName(const QString& code, bool dari)
         const char16_t* dari;
     };
     static const Name names[] = {
-        {"AFN", u"Afghani", u"افغانی"}, {"USD", u"Dollar", u"دالر"}, {"EUR", u"Euro", u"یورو"},
-        {"GBP", u"Pound", u"پوند"},     {"PKR", u"Rupee", u"کلدار"}, {"IRR", u"Rial", u"ریال"},
-        {"INR", u"Rupee", u"روپیه"},
+        {"AFN", u"Afghani", u"افغانی"}, {"USD", u"Dollar", u"دالر"}, {"EUR", u"Euro", u"یورو"},   {"GBP", u"Pound", u"پوند"},
+        {"PKR", u"Rupee", u"کلدار"},    {"IRR", u"Rial", u"ریال"},   {"INR", u"Rupee", u"روپیه"},
     };
     for (const Name& name : names) {
         if (code == QLatin1String(name.code))

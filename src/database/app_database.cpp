@@ -2,9 +2,9 @@
 
 #include "base/log.h"
 #include "database/account_list_counts.h"
+#include "database/expense_journal_lines.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
-#include "database/expense_journal_lines.h"
 #include "database/row_counts.h"
 #include "database/schema_upgrade.h"
 
@@ -101,9 +101,8 @@ QString AppDatabase::newId()
 
 void AppDatabase::migrate()
 {
-    const auto storedVersion = [this] {
-        return static_cast<int>(customSelect(QStringLiteral("PRAGMA user_version")).scalar().toInt());
-    };
+    const auto storedVersion
+        = [this] { return static_cast<int>(customSelect(QStringLiteral("PRAGMA user_version")).scalar().toInt()); };
     // The copy is taken before the transaction: a database cannot be attached inside one.
     const int before = storedVersion();
     if (before != 0 && before < kSchemaVersion)
@@ -243,8 +242,9 @@ void AppDatabase::reconcileSchema()
             try {
                 executor().execute(table->addColumnSql(i));
             } catch (const std::exception& error) {
-                logDebug("AppDatabase", QStringLiteral("could not heal %1.%2: %3")
-                                            .arg(table->sqlName, column.sqlName, QString::fromUtf8(error.what())));
+                logDebug("AppDatabase",
+                         QStringLiteral("could not heal %1.%2: %3")
+                             .arg(table->sqlName, column.sqlName, QString::fromUtf8(error.what())));
                 needsRebuild = true;
             }
         }
@@ -288,23 +288,23 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     }
 
     dropTable(temporary);
-    executor().execute(QStringLiteral("CREATE TABLE ") + quoted(temporary) + QStringLiteral(" (") +
-                       definitions.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (") +
-                       quoted(table.key().sqlName) + QStringLiteral("))"));
-    executor().execute(QStringLiteral("INSERT INTO ") + quoted(temporary) + QStringLiteral(" (") +
-                       targets.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +
-                       sources.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(table.sqlName));
+    executor().execute(QStringLiteral("CREATE TABLE ") + quoted(temporary) + QStringLiteral(" (")
+                       + definitions.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (") + quoted(table.key().sqlName)
+                       + QStringLiteral("))"));
+    executor().execute(QStringLiteral("INSERT INTO ") + quoted(temporary) + QStringLiteral(" (")
+                       + targets.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") + sources.join(QStringLiteral(", "))
+                       + QStringLiteral(" FROM ") + quoted(table.sqlName));
     dropTable(table.sqlName);
-    executor().execute(QStringLiteral("ALTER TABLE ") + quoted(temporary) + QStringLiteral(" RENAME TO ") +
-                       quoted(table.sqlName));
+    executor().execute(QStringLiteral("ALTER TABLE ") + quoted(temporary) + QStringLiteral(" RENAME TO ")
+                       + quoted(table.sqlName));
     logDebug("AppDatabase", QStringLiteral("rebuilt %1 with its missing columns").arg(table.sqlName));
 }
 
 void AppDatabase::createIndexes()
 {
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_time ON audit_logs (occurred_at)"));
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
     // The push reads the oldest pending outbox rows batch after batch, and counts and revives by
     // status; without this every batch walks the synced rows too, which grow without end.
@@ -337,8 +337,8 @@ void AppDatabase::createIndexes()
     // line itself (in a big book with random ids each line read is a page read of its own).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_entry_amounts ON journal_lines "
                                       "(journal_entry_id, coa_account_id, debit, credit)"));
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
     executor().execute(QStringLiteral(
@@ -357,13 +357,16 @@ void AppDatabase::createIndexes()
     // the base amount ride along for the balances with ageing, which read every row of a party
     // type in that order: over 133,000 rows 282 ms with the narrower index, 156 ms with this one,
     // as no row is looked up in the table. A file with the narrower one has it rebuilt once.
-    const SqlValue statementIndex = customSelect(QStringLiteral(
-        "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'idx_currency_ledger_entries_statement'")).scalar();
+    const SqlValue statementIndex
+        = customSelect(
+              QStringLiteral(
+                  "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'idx_currency_ledger_entries_statement'"))
+              .scalar();
     if (!statementIndex.isNull() && !statementIndex.toText().contains(QStringLiteral("base_amount")))
         executor().execute(QStringLiteral("DROP INDEX idx_currency_ledger_entries_statement"));
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_statement ON currency_ledger_entries "
-        "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_statement ON currency_ledger_entries "
+                       "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sales_invoices_customer ON sales_invoices (tenant_id, customer_id, invoice_date)"));
     executor().execute(QStringLiteral(
@@ -371,22 +374,22 @@ void AppDatabase::createIndexes()
     // The trade documents' own look-ups, measured on a book of a million invoices: a sale takes
     // its stock from the product's lots in one warehouse; a return, a cancel or an edit reads the
     // invoice's lines, its stock movements and its returns back.
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)"));
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_stock_movements_reference ON stock_movements (reference_id)"));
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_movements_reference ON stock_movements (reference_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)"));
     // A purchase pulled from another device replaces its stored lines: measured on pages of
     // pulled purchases over 60,000 lines, 4,300 changes a second without it, 7,200 with it.
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_invoice ON purchase_invoice_items (invoice_id)"));
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_invoice ON purchase_invoice_items (invoice_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
     // What a sale had returned already, summed at each return and cancel: measured on a book of
     // 10^5 invoices, the lines of its returns were otherwise found by reading every return line.
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_sales_return_items_return ON sales_return_items (return_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_return_items_return ON sales_return_items (return_id)"));
     // The sales invoice list, measured on a million invoices: its page walks the number order
     // from the order index; its counts and statistics read the year's range from the date index,
     // which holds every column they test, instead of the wide invoice rows.
@@ -414,8 +417,8 @@ void AppDatabase::createIndexes()
     // hundreds of thousands of rows: the name index walks to the page; the status, low-stock and
     // expiry indexes answer the counts from short ranges without reading the wide product rows.
     // A product's registered prices and its stock ledger are looked up by product.
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_products_list_name ON products (tenant_id, is_deleted, lower(name_en))"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_list_name ON products (tenant_id, is_deleted, lower(name_en))"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_products_list_status ON products (tenant_id, is_deleted, is_active, quantity, "
         "low_quantity_threshold, expiry_date, expiry_alert_months)"));
@@ -435,8 +438,7 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, product_id)"));
     // A cancelled or returned sale gives its serial numbers back, found by the sale: measured on a
     // book of 10^5 invoices, the look-up otherwise read every number in stock, 17 ms a cancel.
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_product_imeis_reference ON product_imeis (reference_id)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_imeis_reference ON product_imeis (reference_id)"));
 }
 
 void AppDatabase::createProductSearchIndex()

@@ -58,14 +58,15 @@ public:
     std::shared_ptr<LiveQuery> watch(QSet<QString> tables, Query query, Listener onResult,
                                      std::function<void(std::exception_ptr)> onError = {})
     {
-        return addLiveQuery(std::move(tables), [this, query = std::move(query), onResult = std::move(onResult),
-                                                onError = std::move(onError)]() mutable {
-            try {
-                onResult(query(*this));
-            } catch (...) {
-                reportLiveQueryError(std::current_exception(), onError);
-            }
-        });
+        return addLiveQuery(
+            std::move(tables),
+            [this, query = std::move(query), onResult = std::move(onResult), onError = std::move(onError)]() mutable {
+                try {
+                    onResult(query(*this));
+                } catch (...) {
+                    reportLiveQueryError(std::current_exception(), onError);
+                }
+            });
     }
 
     // Schema editing and inspection used by opening and by the upgrade steps.

@@ -2,8 +2,8 @@
 
 std::optional<QString> AppDatabase::getPref(const QString& key) const
 {
-    const SqlValue value =
-        customSelect(QStringLiteral("SELECT \"value\" FROM app_preferences WHERE \"key\" = ?"), {key}).scalar();
+    const SqlValue value
+        = customSelect(QStringLiteral("SELECT \"value\" FROM app_preferences WHERE \"key\" = ?"), {key}).scalar();
     if (value.isNull())
         return std::nullopt;
     return value.toText();

@@ -10,21 +10,23 @@ BusinessDatabase::BusinessDatabase(QString path, QString keyHex)
 {
     const QString openPath = m_path;
     const QString key = m_keyHex;
-    m_worker = std::make_unique<DatabaseWorker>([openPath, key]() -> std::unique_ptr<QueryExecutor> {
-        return SqliteExecutor::openEncrypted(openPath, key);
-    });
+    m_worker = std::make_unique<DatabaseWorker>(
+        [openPath, key]() -> std::unique_ptr<QueryExecutor> { return SqliteExecutor::openEncrypted(openPath, key); });
     m_client = m_worker->newClient();
     // Queued first, so it runs before any job a caller submits.
-    m_worker->run(m_client, nullptr, [this](QueryExecutor& executor) {
-        m_executor = &executor;
-        try {
-            auto database = std::make_unique<AppDatabase>(executor);
-            database->migrate();
-            m_database = std::move(database);
-        } catch (...) {
-            m_openError = std::current_exception();
-        }
-    }, [](JobResult<std::monostate>) {});
+    m_worker->run(
+        m_client, nullptr,
+        [this](QueryExecutor& executor) {
+            m_executor = &executor;
+            try {
+                auto database = std::make_unique<AppDatabase>(executor);
+                database->migrate();
+                m_database = std::move(database);
+            } catch (...) {
+                m_openError = std::current_exception();
+            }
+        },
+        [](JobResult<std::monostate>) {});
 }
 
 BusinessDatabase::~BusinessDatabase()

@@ -32,9 +32,9 @@ public:
     template <class Job, class Done>
     void run(QObject* receiver, Job job, Done done)
     {
-        m_worker->run(m_client, receiver, [this, job = std::move(job)](QueryExecutor&) mutable {
-            return job(database());
-        }, std::move(done));
+        m_worker->run(
+            m_client, receiver, [this, job = std::move(job)](QueryExecutor&) mutable { return job(database()); },
+            std::move(done));
     }
 
     // Runs job on the worker and waits for it; for tests and for the backup before closing.
@@ -73,7 +73,7 @@ private:
     QString m_keyHex;
     std::unique_ptr<DatabaseWorker> m_worker;
     DatabaseWorker::ClientId m_client = 0;
-    QueryExecutor* m_executor = nullptr; // owned by the worker
+    QueryExecutor* m_executor = nullptr;     // owned by the worker
     std::unique_ptr<AppDatabase> m_database; // made, used and destroyed on the worker
     std::exception_ptr m_openError;          // written on the worker before any other job runs
 };

@@ -1,7 +1,7 @@
 #include "database/coa_type_repair.h"
 
-#include "database/sync_queue.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 
 #include <QHash>
 
@@ -18,15 +18,15 @@ OrderedJson idPayload(const QString& id)
 
 // Points every row of table whose column names the duplicate at the survivor, queueing
 // each moved row; a merge is no user's action, so nothing goes to the audit trail.
-void repoint(AppDatabase& db, const QString& table, const QString& column, const QString& duplicate,
-             const QString& survivor, const QString& tenantId)
+void repoint(AppDatabase& db, const QString& table, const QString& column, const QString& duplicate, const QString& survivor,
+             const QString& tenantId)
 {
-    const SqlResult moved =
-        db.customSelect(QStringLiteral("SELECT id FROM \"%1\" WHERE \"%2\" = ?").arg(table, column), {duplicate});
+    const SqlResult moved
+        = db.customSelect(QStringLiteral("SELECT id FROM \"%1\" WHERE \"%2\" = ?").arg(table, column), {duplicate});
     if (moved.empty())
         return;
-    db.customStatement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%2\" = ?").arg(table, column),
-                       {survivor, duplicate}, {table});
+    db.customStatement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%2\" = ?").arg(table, column), {survivor, duplicate},
+                       {table});
     for (const auto& row : moved.rows) {
         OrderedJson payload = idPayload(row[0].toText());
         payload.set(column, survivor);
@@ -38,8 +38,8 @@ void repoint(AppDatabase& db, const QString& table, const QString& column, const
 
 void repairLegacyCoaAccountTypes(AppDatabase& db, const QString& tenantId)
 {
-    const auto rows =
-        db.coaAccounts().select(Query{.where = QStringLiteral("\"account_type\" = ?"), .args = {QStringLiteral("revenue")}});
+    const auto rows
+        = db.coaAccounts().select(Query{.where = QStringLiteral("\"account_type\" = ?"), .args = {QStringLiteral("revenue")}});
     for (const CoaAccount& row : rows) {
         db.transaction([&] {
             CoaAccountsCompanion change;
@@ -57,8 +57,8 @@ void repairLegacyCoaAccountTypes(AppDatabase& db, const QString& tenantId)
 void AppDatabase::dedupeCoaAccounts()
 {
     // Raw reads: the upgrade calls this before the heal, when later columns may be missing.
-    const SqlResult rows =
-        customSelect(QStringLiteral("SELECT id, tenant_id, account_code, created_at FROM coa_accounts ORDER BY rowid"));
+    const SqlResult rows
+        = customSelect(QStringLiteral("SELECT id, tenant_id, account_code, created_at FROM coa_accounts ORDER BY rowid"));
     QStringList keyOrder;
     QHash<QString, std::vector<size_t>> groups;
     for (size_t i = 0; i < rows.rows.size(); ++i) {

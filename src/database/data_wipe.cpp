@@ -10,8 +10,8 @@ namespace {
 bool survivesWipe(const QString& table)
 {
     static const QSet<QString> survivors = {
-        QStringLiteral("languages"), QStringLiteral("translations"), QStringLiteral("app_preferences"),
-        QStringLiteral("currencies"), QStringLiteral("tenants"),     QStringLiteral("pos_settings"),
+        QStringLiteral("languages"),  QStringLiteral("translations"), QStringLiteral("app_preferences"),
+        QStringLiteral("currencies"), QStringLiteral("tenants"),      QStringLiteral("pos_settings"),
         QStringLiteral("users"),
     };
     return survivors.contains(table);

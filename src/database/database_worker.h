@@ -85,15 +85,16 @@ public:
     {
         using Value = JobValue<Job>;
         QPointer<QObject> target(receiver);
-        post(client, [job = std::move(job), done = std::move(done), target](QueryExecutor* executor,
-                                                                           std::exception_ptr openError) mutable {
-            auto result = std::make_shared<JobResult<Value>>(runJob<Value>(job, executor, openError));
-            if (!target)
-                return;
-            QMetaObject::invokeMethod(
-                target.data(), [done = std::move(done), result]() mutable { done(std::move(*result)); },
-                Qt::QueuedConnection);
-        });
+        post(client,
+             [job = std::move(job), done = std::move(done), target](QueryExecutor* executor,
+                                                                    std::exception_ptr openError) mutable {
+                 auto result = std::make_shared<JobResult<Value>>(runJob<Value>(job, executor, openError));
+                 if (!target)
+                     return;
+                 QMetaObject::invokeMethod(
+                     target.data(), [done = std::move(done), result]() mutable { done(std::move(*result)); },
+                     Qt::QueuedConnection);
+             });
     }
 
     // Runs job on the worker and waits for it; for callers that are workers themselves.
@@ -139,8 +140,7 @@ private:
         if (openError)
             return JobResult<Value>::ofError(openError);
         try {
-            if constexpr (std::is_same_v<Value, std::monostate> &&
-                          std::is_void_v<std::invoke_result_t<Job, QueryExecutor&>>) {
+            if constexpr (std::is_same_v<Value, std::monostate> && std::is_void_v<std::invoke_result_t<Job, QueryExecutor&>>) {
                 job(*executor);
                 return JobResult<Value>::ofValue(std::monostate{});
             } else {
@@ -163,7 +163,7 @@ private:
     std::deque<Queued> m_queue;
     std::optional<ClientId> m_holder; // client whose transaction is open
     std::set<ClientId> m_closedClients;
-    std::thread::id m_holderThread;   // the thread that submitted the job which opened it
+    std::thread::id m_holderThread;     // the thread that submitted the job which opened it
     std::thread::id m_runningSubmitter; // worker only: submitter of the job now running
     bool m_stopping = false;
     ClientId m_nextClient = 1;

@@ -8,12 +8,13 @@ namespace {
 // The rows of the lines of the entries that `entries` (a condition on e) picks.
 QString deriveFor(const QString& entries)
 {
-    return QStringLiteral("INSERT INTO expense_journal_lines (line_id, entry_id, tenant_id, entry_date, coa_account_id, "
-                          "expense_type_id, amount, line_order) "
-                          "SELECT l.id, e.id, e.tenant_id, e.entry_date, l.coa_account_id, x.expense_type_id, l.debit - l.credit, "
-                          "l.rowid FROM journal_entries e CROSS JOIN journal_lines l ON l.journal_entry_id = e.id "
-                          "CROSS JOIN expenses x ON x.id = e.reference_id "
-                          "WHERE (%1) AND e.reference_type = 'expense' AND x.payment_method <> 'depot';")
+    return QStringLiteral(
+               "INSERT INTO expense_journal_lines (line_id, entry_id, tenant_id, entry_date, coa_account_id, "
+               "expense_type_id, amount, line_order) "
+               "SELECT l.id, e.id, e.tenant_id, e.entry_date, l.coa_account_id, x.expense_type_id, l.debit - l.credit, "
+               "l.rowid FROM journal_entries e CROSS JOIN journal_lines l ON l.journal_entry_id = e.id "
+               "CROSS JOIN expenses x ON x.id = e.reference_id "
+               "WHERE (%1) AND e.reference_type = 'expense' AND x.payment_method <> 'depot';")
         .arg(entries);
 }
 
@@ -60,7 +61,8 @@ const TriggerKeptTable& definition()
              QStringLiteral("DELETE FROM expense_journal_lines WHERE entry_id IN (%1); ").arg(entriesOf(QStringLiteral("NEW.id")))
                  + deriveFor(QStringLiteral("e.id IN (%1)").arg(entriesOf(QStringLiteral("NEW.id"))))},
             {QStringLiteral("expense_journal_lines_expense_delete"), QStringLiteral("AFTER DELETE ON expenses"),
-             QStringLiteral("DELETE FROM expense_journal_lines WHERE entry_id IN (%1);").arg(entriesOf(QStringLiteral("OLD.id")))},
+             QStringLiteral("DELETE FROM expense_journal_lines WHERE entry_id IN (%1);")
+                 .arg(entriesOf(QStringLiteral("OLD.id")))},
             {QStringLiteral("expense_journal_lines_expense_update"),
              QStringLiteral("AFTER UPDATE OF id, expense_type_id, payment_method ON expenses"),
              QStringLiteral("DELETE FROM expense_journal_lines WHERE entry_id IN (%1) OR entry_id IN (%2); ")

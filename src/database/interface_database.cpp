@@ -1,7 +1,7 @@
 #include "database/interface_database.h"
 
-#include "database/business_database.h"
 #include "database/app_database.h"
+#include "database/business_database.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -27,7 +27,8 @@ public:
             return connection.addUpdateListener([this, target](const QSet<QString>& tables) {
                 if (replayingClient == this || !target)
                     return;
-                QMetaObject::invokeMethod(target.data(), [this, tables] { deliverFromWorker(tables); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    target.data(), [this, tables] { deliverFromWorker(tables); }, Qt::QueuedConnection);
             });
         });
         m_ownListener = addUpdateListener([this](const QSet<QString>& tables) {
@@ -93,9 +94,18 @@ public:
     void close() override {}
 
 protected:
-    void beginLevel(int) override { onWorker([](QueryExecutor& c) { c.beginTransaction(); }); }
-    void commitLevel(int) override { onWorker([](QueryExecutor& c) { c.commitTransaction(); }); }
-    void rollbackLevel(int) override { onWorker([](QueryExecutor& c) { c.rollbackTransaction(); }); }
+    void beginLevel(int) override
+    {
+        onWorker([](QueryExecutor& c) { c.beginTransaction(); });
+    }
+    void commitLevel(int) override
+    {
+        onWorker([](QueryExecutor& c) { c.commitTransaction(); });
+    }
+    void rollbackLevel(int) override
+    {
+        onWorker([](QueryExecutor& c) { c.rollbackTransaction(); });
+    }
 
 private:
     template <class Job>

@@ -15,9 +15,9 @@ QString dayOf(const QString& column)
     return QStringLiteral("(CAST(%1 AS INTEGER) / 86400 - (CAST(%1 AS INTEGER) % 86400 < 0))").arg(column);
 }
 
-const QString kUpsertTail = QStringLiteral(
-    " ON CONFLICT (tenant_id, coa_account_id, day) DO UPDATE SET debit = debit + excluded.debit, "
-    "credit = credit + excluded.credit, line_count = line_count + excluded.line_count;");
+const QString kUpsertTail
+    = QStringLiteral(" ON CONFLICT (tenant_id, coa_account_id, day) DO UPDATE SET debit = debit + excluded.debit, "
+                     "credit = credit + excluded.credit, line_count = line_count + excluded.line_count;");
 
 // An emptied bucket is set to exactly zero so that no rounding residue stays behind.
 QString subtractSet(const QString& debit, const QString& credit, const QString& count)
@@ -34,8 +34,8 @@ QString addLine(const QString& row)
     return QStringLiteral("INSERT INTO ledger_day_totals (tenant_id, coa_account_id, day, debit, credit, line_count) "
                           "SELECT e.tenant_id, %1.coa_account_id, %2, %1.debit, %1.credit, 1 FROM journal_entries e "
                           "WHERE e.id = %1.journal_entry_id")
-               .arg(row, dayOf(QStringLiteral("e.entry_date"))) +
-           kUpsertTail;
+               .arg(row, dayOf(QStringLiteral("e.entry_date")))
+        + kUpsertTail;
 }
 
 QString removeLine(const QString& row)
@@ -52,8 +52,8 @@ QString addEntry(const QString& row)
     return QStringLiteral("INSERT INTO ledger_day_totals (tenant_id, coa_account_id, day, debit, credit, line_count) "
                           "SELECT %1.tenant_id, l.coa_account_id, %2, total(l.debit), total(l.credit), count(*) "
                           "FROM journal_lines l WHERE l.journal_entry_id = %1.id GROUP BY l.coa_account_id")
-               .arg(row, dayOf(row + QStringLiteral(".entry_date"))) +
-           kUpsertTail;
+               .arg(row, dayOf(row + QStringLiteral(".entry_date")))
+        + kUpsertTail;
 }
 
 QString removeEntry(const QString& row)

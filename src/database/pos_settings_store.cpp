@@ -1,7 +1,7 @@
 #include "database/pos_settings_store.h"
 
-#include "database/sync_queue.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 
 namespace {
 

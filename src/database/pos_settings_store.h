@@ -11,5 +11,5 @@ class AppDatabase;
 std::optional<QString> readPosSetting(AppDatabase& db, const QString& key);
 // A few device-facing settings (print margins) are written without an outbox record.
 enum class SettingSync { Queue, LocalOnly };
-void writePosSetting(AppDatabase& db, const QString& key, const std::optional<QString>& value,
-                     const QString& tenantId, SettingSync sync = SettingSync::Queue);
+void writePosSetting(AppDatabase& db, const QString& key, const std::optional<QString>& value, const QString& tenantId,
+                     SettingSync sync = SettingSync::Queue);

@@ -51,17 +51,17 @@ void RowChangeLog::install()
     const QString key = quoted(m_key);
     const auto note = [&](const QString& which) {
         // A trigger's body may not name a schema; the temporary table is found first anyway.
-        return QStringLiteral("INSERT INTO ") + quoted(m_log) + QStringLiteral(" (row_key) VALUES (") + which + u'.' + key +
-               QStringLiteral(");");
+        return QStringLiteral("INSERT INTO ") + quoted(m_log) + QStringLiteral(" (row_key) VALUES (") + which + u'.' + key
+            + QStringLiteral(");");
     };
-    m_db.customStatement(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + quoted(m_log) +
-                         QStringLiteral(" (seq INTEGER PRIMARY KEY, row_key TEXT)"));
+    m_db.customStatement(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + quoted(m_log)
+                         + QStringLiteral(" (seq INTEGER PRIMARY KEY, row_key TEXT)"));
     m_db.customStatement(QStringLiteral("DELETE FROM ") + log);
     const auto trigger = [&](const char* suffix, const char* event, const QString& body) {
         m_db.customStatement(QStringLiteral("DROP TRIGGER IF EXISTS temp.") + quoted(m_log + QLatin1String(suffix)));
-        m_db.customStatement(QStringLiteral("CREATE TEMP TRIGGER ") + quoted(m_log + QLatin1String(suffix)) + u' ' +
-                             QLatin1String(event) + QStringLiteral(" ON ") + table + QStringLiteral(" BEGIN ") + body +
-                             QStringLiteral(" END"));
+        m_db.customStatement(QStringLiteral("CREATE TEMP TRIGGER ") + quoted(m_log + QLatin1String(suffix)) + u' '
+                             + QLatin1String(event) + QStringLiteral(" ON ") + table + QStringLiteral(" BEGIN ") + body
+                             + QStringLiteral(" END"));
     };
     trigger("_i", "AFTER INSERT", note(QStringLiteral("new")));
     trigger("_u", "AFTER UPDATE", note(QStringLiteral("old")) + u' ' + note(QStringLiteral("new")));
@@ -79,8 +79,8 @@ RowChangeLog::Changes RowChangeLog::take()
     if (last == 0)
         return {};
     Changes changes;
-    const SqlResult rows = m_db.customSelect(QStringLiteral("SELECT DISTINCT row_key FROM ") + log +
-                                                 QStringLiteral(" WHERE seq <= ? AND row_key IS NOT NULL LIMIT ?"),
+    const SqlResult rows = m_db.customSelect(QStringLiteral("SELECT DISTINCT row_key FROM ") + log
+                                                 + QStringLiteral(" WHERE seq <= ? AND row_key IS NOT NULL LIMIT ?"),
                                              {last, kMaxKeys + 1});
     // A write landing between these statements gets a later number and waits for the next take.
     m_db.customStatement(QStringLiteral("DELETE FROM ") + log + QStringLiteral(" WHERE seq <= ?"), {last});

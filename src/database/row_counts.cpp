@@ -58,7 +58,8 @@ QString marks(qsizetype count)
 
 const RowCounts& imeiStatusCounts()
 {
-    static const RowCounts counts{QStringLiteral("product_imei_status_counts"), QStringLiteral("product_imeis"),
+    static const RowCounts counts{QStringLiteral("product_imei_status_counts"),
+                                  QStringLiteral("product_imeis"),
                                   {QStringLiteral("tenant_id"), QStringLiteral("status")}};
     return counts;
 }
@@ -68,23 +69,22 @@ void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
     QStringList typed;
     for (const QString& column : counts.columns)
         typed << column + QStringLiteral(" TEXT NOT NULL");
-    ensureTriggerKeptTable(
-        db,
-        {counts.name,
-         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (%3))")
-             .arg(counts.name, typed.join(QStringLiteral(", ")), columnList(counts)),
-         triggersOf(counts),
-         [&counts](AppDatabase& database) {
-             database.executor().execute(QStringLiteral("DELETE FROM ") + counts.name);
-             database.executor().execute(QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, count(*) FROM %3 GROUP BY %2")
-                                             .arg(counts.name, columnList(counts), counts.table));
-         },
-         QStringLiteral("the counts of %1 were incomplete and were made again").arg(counts.table)},
-        rebuild);
+    ensureTriggerKeptTable(db,
+                           {counts.name,
+                            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (%3))")
+                                .arg(counts.name, typed.join(QStringLiteral(", ")), columnList(counts)),
+                            triggersOf(counts),
+                            [&counts](AppDatabase& database) {
+                                database.executor().execute(QStringLiteral("DELETE FROM ") + counts.name);
+                                database.executor().execute(
+                                    QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, count(*) FROM %3 GROUP BY %2")
+                                        .arg(counts.name, columnList(counts), counts.table));
+                            },
+                            QStringLiteral("the counts of %1 were incomplete and were made again").arg(counts.table)},
+                           rebuild);
 }
 
-qint64 countedRows(AppDatabase& db, const RowCounts& counts, const SqlArgs& leadingValues,
-                   const QStringList& nextColumnValues)
+qint64 countedRows(AppDatabase& db, const RowCounts& counts, const SqlArgs& leadingValues, const QStringList& nextColumnValues)
 {
     QStringList where;
     SqlArgs args = leadingValues;

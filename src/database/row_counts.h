@@ -26,5 +26,4 @@ void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild);
 
 // The rows whose first columns hold `leadingValues` (in order) and whose next column holds one
 // of `nextColumnValues` (none: that column is not looked at).
-qint64 countedRows(AppDatabase& db, const RowCounts& counts, const SqlArgs& leadingValues,
-                   const QStringList& nextColumnValues);
+qint64 countedRows(AppDatabase& db, const RowCounts& counts, const SqlArgs& leadingValues, const QStringList& nextColumnValues);

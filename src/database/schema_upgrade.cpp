@@ -60,8 +60,8 @@ void renameSupplierToVendor(AppDatabase& db)
 void createLanguageTables(AppDatabase& db)
 {
     QSet<QString> present;
-    const SqlResult names = db.customSelect(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type='table' AND name IN ('languages','translations')"));
+    const SqlResult names = db.customSelect(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name IN ('languages','translations')"));
     for (const auto& row : names.rows)
         present.insert(row.front().toText());
     for (const char* name : {"languages", "translations"}) {
@@ -107,15 +107,23 @@ const std::vector<Step>& steps()
              add(db, "sales_return_items", {"unit_id", "unit_factor", "tax_percent", "tax_amount"});
          }},
         {20, "20", [](AppDatabase& db) { add(db, "products", {"product_type"}); }},
-        {21, "21", [](AppDatabase& db) { add(db, "cash_flow", {"currency_id", "exchange_rate_at_entry"}); }},
-        {22, "22", [](AppDatabase& db) { add(db, "estimates", {"currency_id", "exchange_rate_at_estimate"}); }},
+        {21, "21",
+         [](AppDatabase& db) {
+             add(db, "cash_flow", {"currency_id", "exchange_rate_at_entry"});
+         }},
+        {22, "22",
+         [](AppDatabase& db) {
+             add(db, "estimates", {"currency_id", "exchange_rate_at_estimate"});
+         }},
         {23, "23",
          [](AppDatabase& db) {
              create(db, {"account_groups", "account_group_names"});
              add(db, "accounts", {"group_id"});
          }},
         {24, "24",
-         [](AppDatabase& db) { add(db, "journal_lines", {"currency_id", "exchange_rate_at_entry", "original_amount"}); }},
+         [](AppDatabase& db) {
+             add(db, "journal_lines", {"currency_id", "exchange_rate_at_entry", "original_amount"});
+         }},
         {25, "25", [](AppDatabase& db) { create(db, {"reminders"}); }},
         {26, "26", createLanguageTables},
         {27, "27",
@@ -123,25 +131,42 @@ const std::vector<Step>& steps()
              add(db, "inventory_lots", {"batch_number"});
              create(db, {"production_entries", "production_raw_lines", "production_output_lines"});
          }},
-        {28, "28", [](AppDatabase& db) { add(db, "products", {"expiry_date", "expiry_alert_months", "details"}); }},
-        {29, "29", [](AppDatabase& db) { add(db, "products", {"brand_id", "manufacturer_id"}); }},
+        {28, "28",
+         [](AppDatabase& db) {
+             add(db, "products", {"expiry_date", "expiry_alert_months", "details"});
+         }},
+        {29, "29",
+         [](AppDatabase& db) {
+             add(db, "products", {"brand_id", "manufacturer_id"});
+         }},
         {30, "30", [](AppDatabase& db) { add(db, "sales_invoice_items", {"warehouse_id"}); }},
         {31, "31", [](AppDatabase& db) { add(db, "purchase_invoice_items", {"warehouse_id"}); }},
         {32, "32", [](AppDatabase& db) { add(db, "products", {"is_active"}); }},
         {33, "33",
          [](AppDatabase& db) {
-             add(db, "journal_entries",
-                 {"created_by", "updated_at", "updated_by", "is_verified", "verified_at", "verified_by"});
+             add(db, "journal_entries", {"created_by", "updated_at", "updated_by", "is_verified", "verified_at", "verified_by"});
          }},
         {34, "34",
          [](AppDatabase& db) {
              add(db, "accounts", {"is_pinned", "is_blocked", "is_locked"});
              create(db, {"account_attachments"});
          }},
-        {35, "35", [](AppDatabase& db) { add(db, "estimate_items", {"unit_id", "unit_factor"}); }},
-        {36, "36", [](AppDatabase& db) { add(db, "sales_invoices", {"is_edited", "edited_by_user_id"}); }},
-        {37, "37", [](AppDatabase& db) { add(db, "purchase_invoices", {"is_edited", "edited_by_user_id"}); }},
-        {38, "38", [](AppDatabase& db) { create(db, {"stock_adjustments", "stock_adjustment_items"}); }},
+        {35, "35",
+         [](AppDatabase& db) {
+             add(db, "estimate_items", {"unit_id", "unit_factor"});
+         }},
+        {36, "36",
+         [](AppDatabase& db) {
+             add(db, "sales_invoices", {"is_edited", "edited_by_user_id"});
+         }},
+        {37, "37",
+         [](AppDatabase& db) {
+             add(db, "purchase_invoices", {"is_edited", "edited_by_user_id"});
+         }},
+        {38, "38",
+         [](AppDatabase& db) {
+             create(db, {"stock_adjustments", "stock_adjustment_items"});
+         }},
         {39, "39", [](AppDatabase& db) { add(db, "estimate_items", {"warehouse_id"}); }},
         {40, "40", [](AppDatabase& db) { add(db, "sales_invoices", {"cash_account_id"}); }},
         {41, "41",
@@ -150,7 +175,10 @@ const std::vector<Step>& steps()
              add(db, "expenses", {"cash_account_id"});
          }},
         {42, "42", [](AppDatabase& db) { add(db, "sales_invoices", {"sold_by_user_id"}); }},
-        {43, "43", [](AppDatabase& db) { add(db, "users", {"pin_hash", "pin_failed_attempts", "pin_locked_until"}); }},
+        {43, "43",
+         [](AppDatabase& db) {
+             add(db, "users", {"pin_hash", "pin_failed_attempts", "pin_locked_until"});
+         }},
         {46, "46",
          [](AppDatabase& db) {
              create(db, {"production_raw_relations", "production_relation_raw_items", "production_relation_output_items"});
@@ -173,19 +201,31 @@ const std::vector<Step>& steps()
              run(db, "UPDATE purchase_invoices SET transit_status = 'received'");
              run(db, "UPDATE purchase_invoice_items SET received_qty = quantity");
          }},
-        {52, "52", [](AppDatabase& db) { add(db, "transit_items", {"prior_purchase_price", "prior_selling_price"}); }},
+        {52, "52",
+         [](AppDatabase& db) {
+             add(db, "transit_items", {"prior_purchase_price", "prior_selling_price"});
+         }},
         {53, "53", [](AppDatabase& db) { create(db, {"fiscal_years"}); }},
         {54, "54", [](AppDatabase& db) { add(db, "production_raw_relations", {"name"}); }},
         {55, "55", [](AppDatabase& db) { db.dedupeCoaAccounts(); }},
-        {56, "56", [](AppDatabase& db) { create(db, {"depot_items", "depot_stock_ins", "depot_stock_outs"}); }},
+        {56, "56",
+         [](AppDatabase& db) {
+             create(db, {"depot_items", "depot_stock_ins", "depot_stock_outs"});
+         }},
         {57, "57",
          [](AppDatabase& db) {
              add(db, "inventory_lots", {"expiry_date"});
              add(db, "stock_movements", {"batch_number"});
          }},
-        {58, "58", [](AppDatabase& db) { add(db, "purchase_returns", {"currency_id", "exchange_rate_at_return"}); }},
+        {58, "58",
+         [](AppDatabase& db) {
+             add(db, "purchase_returns", {"currency_id", "exchange_rate_at_return"});
+         }},
         {59, "59", [](AppDatabase& db) { add(db, "sales_invoice_items", {"batch_number"}); }},
-        {60, "60", [](AppDatabase& db) { add(db, "products", {"custom_field1", "custom_field2", "custom_field3"}); }},
+        {60, "60",
+         [](AppDatabase& db) {
+             add(db, "products", {"custom_field1", "custom_field2", "custom_field3"});
+         }},
         {61, "61",
          [](AppDatabase& db) {
              add(db, "products", {"track_imei"});
@@ -193,8 +233,14 @@ const std::vector<Step>& steps()
              create(db, {"product_imeis"});
          }},
         {62, "62", [](AppDatabase& db) { add(db, "accounts", {"is_system"}); }},
-        {63, "63", [](AppDatabase& db) { create(db, {"document_categories", "documents", "document_files"}); }},
-        {64, "64", [](AppDatabase& db) { create(db, {"audit_logs", "login_activities"}); }},
+        {63, "63",
+         [](AppDatabase& db) {
+             create(db, {"document_categories", "documents", "document_files"});
+         }},
+        {64, "64",
+         [](AppDatabase& db) {
+             create(db, {"audit_logs", "login_activities"});
+         }},
         {65, "65", [](AppDatabase& db) { create(db, {"departments"}); }},
         {66, "66", [](AppDatabase& db) { create(db, {"designations"}); }},
         {67, "67", [](AppDatabase& db) { create(db, {"shifts"}); }},
@@ -202,7 +248,10 @@ const std::vector<Step>& steps()
         {69, "69", [](AppDatabase& db) { create(db, {"attendance_records"}); }},
         {70, "70", [](AppDatabase& db) { create(db, {"payroll_records"}); }},
         {71, "71", [](AppDatabase& db) { add(db, "payroll_records", {"paid_from_account_id"}); }},
-        {72, "72", [](AppDatabase& db) { create(db, {"leave_types", "leave_requests"}); }},
+        {72, "72",
+         [](AppDatabase& db) {
+             create(db, {"leave_types", "leave_requests"});
+         }},
         {73, "73", [](AppDatabase& db) { add(db, "payroll_records", {"unpaid_leave_days"}); }},
         {74, "74", [](AppDatabase& db) { add(db, "payroll_records", {"overtime_minutes"}); }},
         {75, "75",
@@ -212,16 +261,22 @@ const std::vector<Step>& steps()
          }},
         {76, "76", [](AppDatabase& db) { create(db, {"fixed_asset_categories"}); }},
         {77, "77", [](AppDatabase& db) { create(db, {"fixed_assets"}); }},
-        {78, "78", [](AppDatabase& db) { create(db, {"asset_vouchers", "asset_voucher_lines"}); }},
+        {78, "78",
+         [](AppDatabase& db) {
+             create(db, {"asset_vouchers", "asset_voucher_lines"});
+         }},
         {79, "79", [](AppDatabase& db) { create(db, {"asset_maintenances"}); }},
         {80, "80", [](AppDatabase& db) { add(db, "asset_maintenances", {"vendor_account_id"}); }},
         {87, "87", [](AppDatabase& db) { create(db, {"sale_additional_services"}); }},
-        {92, "92", [](AppDatabase& db) { add(db, "warehouse_transfer_items", {"unit_id", "unit_factor"}); }},
+        {92, "92",
+         [](AppDatabase& db) {
+             add(db, "warehouse_transfer_items", {"unit_id", "unit_factor"});
+         }},
         {91, "91",
          [](AppDatabase& db) {
-             for (const char* table : {"production_raw_lines", "production_output_lines", "production_relation_raw_items",
-                                       "production_relation_output_items", "auto_production_raw_lines",
-                                       "auto_production_output_lines"})
+             for (const char* table :
+                  {"production_raw_lines", "production_output_lines", "production_relation_raw_items",
+                   "production_relation_output_items", "auto_production_raw_lines", "auto_production_output_lines"})
                  add(db, table, {"unit_id", "unit_factor"});
              add(db, "production_raw_relations", {"primary_unit_id", "primary_unit_factor"});
          }},
@@ -233,15 +288,18 @@ const std::vector<Step>& steps()
          }},
         {89, "89", [](AppDatabase& db) { createWhenAbsent(db, "roles"); }},
         {88, "88",
-         [](AppDatabase& db) { add(db, "sale_additional_services", {"currency_id", "entry_cost", "entry_sale_price"}); }},
+         [](AppDatabase& db) {
+             add(db, "sale_additional_services", {"currency_id", "entry_cost", "entry_sale_price"});
+         }},
         {86, "86",
          [](AppDatabase& db) {
              add(db, "production_output_lines", {"cost_percent", "expenses"});
              // A line whose entry is gone gets 0 rather than a NULL the column refuses.
-             run(db, "UPDATE production_output_lines SET cost_percent = COALESCE(("
-                     "SELECT CASE WHEN e.total_raw_cost > 0 THEN production_output_lines.total_cost * 100.0 / "
-                     "e.total_raw_cost ELSE 0 END FROM production_entries e "
-                     "WHERE e.id = production_output_lines.production_entry_id), 0) WHERE cost_percent = 0");
+             run(db,
+                 "UPDATE production_output_lines SET cost_percent = COALESCE(("
+                 "SELECT CASE WHEN e.total_raw_cost > 0 THEN production_output_lines.total_cost * 100.0 / "
+                 "e.total_raw_cost ELSE 0 END FROM production_entries e "
+                 "WHERE e.id = production_output_lines.production_entry_id), 0) WHERE cost_percent = 0");
          }},
         {85, "85 (first)",
          [](AppDatabase& db) {
@@ -258,16 +316,20 @@ const std::vector<Step>& steps()
              create(db, {"hr_loans", "hr_loan_repayments", "hr_loan_attachments"});
              add(db, "payroll_records", {"loan_deduction"});
          }},
-        {83, "83", [](AppDatabase& db) { create(db, {"services", "service_invoices", "service_invoice_items"}); }},
+        {83, "83",
+         [](AppDatabase& db) {
+             create(db, {"services", "service_invoices", "service_invoice_items"});
+         }},
         {82, "82",
          [](AppDatabase& db) {
              add(db, "asset_vouchers", {"vendor_account_id", "currency_id", "exchange_rate"});
              add(db, "asset_maintenances", {"maintenance_no"});
-             run(db, "UPDATE asset_maintenances SET maintenance_no = 'MT-' || substr('000000' || ("
-                     "SELECT count(*) FROM asset_maintenances other WHERE other.tenant_id = asset_maintenances.tenant_id "
-                     "AND (other.maintenance_date < asset_maintenances.maintenance_date OR "
-                     "(other.maintenance_date = asset_maintenances.maintenance_date AND other.id <= asset_maintenances.id))"
-                     "), -6, 6) WHERE maintenance_no IS NULL");
+             run(db,
+                 "UPDATE asset_maintenances SET maintenance_no = 'MT-' || substr('000000' || ("
+                 "SELECT count(*) FROM asset_maintenances other WHERE other.tenant_id = asset_maintenances.tenant_id "
+                 "AND (other.maintenance_date < asset_maintenances.maintenance_date OR "
+                 "(other.maintenance_date = asset_maintenances.maintenance_date AND other.id <= asset_maintenances.id))"
+                 "), -6, 6) WHERE maintenance_no IS NULL");
          }},
         {81, "81", [](AppDatabase& db) { db.repairReceivedQty(); }},
     };
@@ -334,33 +396,39 @@ void upgradeSchema(AppDatabase& db, int fromVersion, const std::function<void(co
 void AppDatabase::backfillOpeningInventoryLots()
 {
     // Six statements over every tenant; the ids are 32 hex digits, as earlier releases wrote.
-    run(*this, "INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, "
-               "received_at, reference_type, reference_id, created_at) "
-               "SELECT lower(hex(randomblob(16))), p.tenant_id, s.product_id, s.warehouse_id, s.quantity, "
-               "p.purchase_price, s.updated_at, 'opening', NULL, CAST(strftime('%s', 'now') AS INTEGER) "
-               "FROM product_warehouse_stock s JOIN products p ON p.id = s.product_id WHERE s.quantity > 0");
-    run(*this, "INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, "
-               "received_at, reference_type, reference_id, created_at) "
-               "SELECT lower(hex(randomblob(16))), p.tenant_id, p.id, "
-               "(SELECT w.id FROM warehouses w WHERE w.tenant_id = p.tenant_id "
-               "ORDER BY w.is_default DESC, w.created_at ASC LIMIT 1), "
-               "p.quantity - COALESCE((SELECT SUM(s.quantity) FROM product_warehouse_stock s WHERE s.product_id = p.id), 0), "
-               "p.purchase_price, CAST(strftime('%s', 'now') AS INTEGER), 'opening', NULL, "
-               "CAST(strftime('%s', 'now') AS INTEGER) FROM products p WHERE p.is_deleted = 0 "
-               "AND p.quantity - COALESCE((SELECT SUM(s.quantity) FROM product_warehouse_stock s WHERE s.product_id = p.id), 0) > 0 "
-               "AND EXISTS (SELECT 1 FROM warehouses w WHERE w.tenant_id = p.tenant_id)");
-    run(*this, "INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
-               "movement_type, reference_type, reference_id, movement_date, created_at) "
-               "SELECT lower(hex(randomblob(16))), tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, "
-               "'opening', 'opening', NULL, received_at, created_at FROM inventory_lots WHERE reference_type = 'opening'");
-    run(*this, "INSERT INTO product_warehouse_stock (id, product_id, warehouse_id, quantity, updated_at) "
-               "SELECT lower(hex(randomblob(16))), l.product_id, l.warehouse_id, 0, CAST(strftime('%s', 'now') AS INTEGER) "
-               "FROM (SELECT DISTINCT product_id, warehouse_id FROM inventory_lots) l "
-               "WHERE NOT EXISTS (SELECT 1 FROM product_warehouse_stock s "
-               "WHERE s.product_id = l.product_id AND s.warehouse_id = l.warehouse_id)");
-    run(*this, "UPDATE product_warehouse_stock SET quantity = COALESCE((SELECT SUM(l.qty_remaining) FROM inventory_lots l "
-               "WHERE l.product_id = product_warehouse_stock.product_id "
-               "AND l.warehouse_id = product_warehouse_stock.warehouse_id), 0)");
-    run(*this, "UPDATE products SET quantity = COALESCE((SELECT SUM(l.qty_remaining) FROM inventory_lots l "
-               "WHERE l.product_id = products.id), 0) WHERE is_deleted = 0");
+    run(*this,
+        "INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, "
+        "received_at, reference_type, reference_id, created_at) "
+        "SELECT lower(hex(randomblob(16))), p.tenant_id, s.product_id, s.warehouse_id, s.quantity, "
+        "p.purchase_price, s.updated_at, 'opening', NULL, CAST(strftime('%s', 'now') AS INTEGER) "
+        "FROM product_warehouse_stock s JOIN products p ON p.id = s.product_id WHERE s.quantity > 0");
+    run(*this,
+        "INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, "
+        "received_at, reference_type, reference_id, created_at) "
+        "SELECT lower(hex(randomblob(16))), p.tenant_id, p.id, "
+        "(SELECT w.id FROM warehouses w WHERE w.tenant_id = p.tenant_id "
+        "ORDER BY w.is_default DESC, w.created_at ASC LIMIT 1), "
+        "p.quantity - COALESCE((SELECT SUM(s.quantity) FROM product_warehouse_stock s WHERE s.product_id = p.id), 0), "
+        "p.purchase_price, CAST(strftime('%s', 'now') AS INTEGER), 'opening', NULL, "
+        "CAST(strftime('%s', 'now') AS INTEGER) FROM products p WHERE p.is_deleted = 0 "
+        "AND p.quantity - COALESCE((SELECT SUM(s.quantity) FROM product_warehouse_stock s WHERE s.product_id = p.id), 0) > 0 "
+        "AND EXISTS (SELECT 1 FROM warehouses w WHERE w.tenant_id = p.tenant_id)");
+    run(*this,
+        "INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
+        "movement_type, reference_type, reference_id, movement_date, created_at) "
+        "SELECT lower(hex(randomblob(16))), tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, "
+        "'opening', 'opening', NULL, received_at, created_at FROM inventory_lots WHERE reference_type = 'opening'");
+    run(*this,
+        "INSERT INTO product_warehouse_stock (id, product_id, warehouse_id, quantity, updated_at) "
+        "SELECT lower(hex(randomblob(16))), l.product_id, l.warehouse_id, 0, CAST(strftime('%s', 'now') AS INTEGER) "
+        "FROM (SELECT DISTINCT product_id, warehouse_id FROM inventory_lots) l "
+        "WHERE NOT EXISTS (SELECT 1 FROM product_warehouse_stock s "
+        "WHERE s.product_id = l.product_id AND s.warehouse_id = l.warehouse_id)");
+    run(*this,
+        "UPDATE product_warehouse_stock SET quantity = COALESCE((SELECT SUM(l.qty_remaining) FROM inventory_lots l "
+        "WHERE l.product_id = product_warehouse_stock.product_id "
+        "AND l.warehouse_id = product_warehouse_stock.warehouse_id), 0)");
+    run(*this,
+        "UPDATE products SET quantity = COALESCE((SELECT SUM(l.qty_remaining) FROM inventory_lots l "
+        "WHERE l.product_id = products.id), 0) WHERE is_deleted = 0");
 }

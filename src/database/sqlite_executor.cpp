@@ -67,14 +67,14 @@ struct ForeignGuard {
     {
         // The engine's own tables and the pragmas and page views it offers as tables are never
         // a statement's own.
-        if (!table || qstrnicmp(table, "sqlite_", 7) == 0 || qstrnicmp(table, "pragma_", 7) == 0 || qstricmp(table, "dbstat") == 0)
+        if (!table || qstrnicmp(table, "sqlite_", 7) == 0 || qstrnicmp(table, "pragma_", 7) == 0
+            || qstricmp(table, "dbstat") == 0)
             return false;
         return !rules.otherTables.contains(QString::fromUtf8(table).toLower());
     }
 };
 
-int authorizeForeign(void* context, int action, const char* first, const char* second, const char* database,
-                     const char* trigger)
+int authorizeForeign(void* context, int action, const char* first, const char* second, const char* database, const char* trigger)
 {
     auto* guard = static_cast<ForeignGuard*>(context);
     // The file's own triggers keep its local totals and counts; a client can create none, so
@@ -186,8 +186,8 @@ sqlite3_stmt* SqliteExecutor::prepare(const QString& sql)
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
-    const int code = sqlite3_prepare_v3(m_handle, text.constData(), static_cast<int>(text.size()),
-                                        SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    const int code = sqlite3_prepare_v3(m_handle, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                        &statement, &tail);
     if (code != SQLITE_OK)
         fail(code);
     // One call runs one statement; anything after it would silently be ignored.
@@ -317,8 +317,8 @@ ForeignStatementResult SqliteExecutor::runForeign(const QString& sql, const SqlA
         throw DatabaseException(m_lastError, SQLITE_MISUSE);
     }
     const QByteArray text = sql.toUtf8();
-    static const QSet<QByteArray> statementKinds{"SELECT", "WITH",    "VALUES",    "INSERT",  "REPLACE",
-                                                 "UPDATE", "DELETE",  "SAVEPOINT", "RELEASE", "ROLLBACK"};
+    static const QSet<QByteArray> statementKinds{"SELECT", "WITH",   "VALUES",    "INSERT",  "REPLACE",
+                                                 "UPDATE", "DELETE", "SAVEPOINT", "RELEASE", "ROLLBACK"};
     if (!statementKinds.contains(leadingKeyword(text))) {
         m_lastError = QStringLiteral("not authorized");
         throw DatabaseException(m_lastError, SQLITE_AUTH);

@@ -59,8 +59,9 @@ void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJso
         // A savepoint keeps a failed audit write from taking the outbox row with it.
         db.transaction([&] { hook(db, AuditedChange{operation, entityTable, recordId, tenantId, payload}); });
     } catch (const std::exception& error) {
-        logDebug("Audit", QStringLiteral("could not record %1 %2/%3: %4")
-                              .arg(operation, entityTable, recordId, QString::fromUtf8(error.what())));
+        logDebug("Audit",
+                 QStringLiteral("could not record %1 %2/%3: %4")
+                     .arg(operation, entityTable, recordId, QString::fromUtf8(error.what())));
     }
 }
 
@@ -104,8 +105,7 @@ void queueProductSync(AppDatabase& db, const QString& tenantId, const QString& p
     payload.set(QStringLiteral("low_quantity_threshold"), product->lowQuantityThreshold);
     payload.set(QStringLiteral("image"), product->image);
     payload.set(QStringLiteral("product_type"), product->productType);
-    payload.set(QStringLiteral("expiry_date"),
-                product->expiryDate ? OrderedJson(utcText(*product->expiryDate)) : OrderedJson());
+    payload.set(QStringLiteral("expiry_date"), product->expiryDate ? OrderedJson(utcText(*product->expiryDate)) : OrderedJson());
     payload.set(QStringLiteral("expiry_alert_months"), product->expiryAlertMonths);
     payload.set(QStringLiteral("details"), product->details);
     payload.set(QStringLiteral("custom_field1"), product->customField1);

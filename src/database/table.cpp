@@ -45,8 +45,7 @@ QStringList TableInfo::columnNames() const
 
 QString TableInfo::addColumnSql(size_t column) const
 {
-    return QStringLiteral("ALTER TABLE ") + quoted(sqlName) + QStringLiteral(" ADD COLUMN ") + columns[column].definition +
-           u';';
+    return QStringLiteral("ALTER TABLE ") + quoted(sqlName) + QStringLiteral(" ADD COLUMN ") + columns[column].definition + u';';
 }
 
 RowReader::RowReader(const SqlResult& result, const TableInfo& table, const QString& prefix)
@@ -82,11 +81,26 @@ const SqlValue& RowReader::notNull(int column) const
     return value;
 }
 
-QString RowReader::text(int column) const { return notNull(column).toText(); }
-qint64 RowReader::integer(int column) const { return notNull(column).toInt(); }
-double RowReader::real(int column) const { return notNull(column).toReal(); }
-bool RowReader::boolean(int column) const { return notNull(column).toInt() != 0; }
-QDateTime RowReader::dateTime(int column) const { return QDateTime::fromSecsSinceEpoch(notNull(column).toInt()); }
+QString RowReader::text(int column) const
+{
+    return notNull(column).toText();
+}
+qint64 RowReader::integer(int column) const
+{
+    return notNull(column).toInt();
+}
+double RowReader::real(int column) const
+{
+    return notNull(column).toReal();
+}
+bool RowReader::boolean(int column) const
+{
+    return notNull(column).toInt() != 0;
+}
+QDateTime RowReader::dateTime(int column) const
+{
+    return QDateTime::fromSecsSinceEpoch(notNull(column).toInt());
+}
 
 std::optional<QString> RowReader::optionalText(int column) const
 {
@@ -122,7 +136,8 @@ TableBase::TableBase(DatabaseBase& db, const TableInfo& info, QString alias)
     QStringList names;
     for (const ColumnInfo& c : info.columns)
         names.append(quoted(c.sqlName));
-    m_selectPrefix = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(info.sqlName);
+    m_selectPrefix
+        = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(info.sqlName);
 }
 
 void TableBase::validate(const ColumnValues& values, bool inserting, const std::function<QString()>& valueText) const
@@ -139,9 +154,9 @@ void TableBase::validate(const ColumnValues& values, bool inserting, const std::
         const ColumnInfo& c = m_info.columns[i];
         const quint64 bit = quint64(1) << i;
         if ((presentNull & bit) && !c.nullable)
-            problems += QStringLiteral("• ") + c.field +
-                        QStringLiteral(": This column is not nullable and doesn't have a default value. Null fields "
-                                       "thus can't be inserted.\n");
+            problems += QStringLiteral("• ") + c.field
+                + QStringLiteral(": This column is not nullable and doesn't have a default value. Null fields "
+                                 "thus can't be inserted.\n");
         else if (inserting && !(present & bit) && c.requiredOnInsert())
             problems += QStringLiteral("• ") + c.field + QStringLiteral(": This value was required, but isn't present\n");
     }
@@ -180,13 +195,13 @@ QString TableBase::insertSql(const ColumnValues& values, bool updateOnConflict)
         assignments += name + QStringLiteral(" = excluded.") + name;
     }
     QString sql = values.empty() ? QStringLiteral("INSERT INTO ") + quoted(m_info.sqlName) + QStringLiteral(" DEFAULT VALUES")
-                                 : QStringLiteral("INSERT INTO ") + quoted(m_info.sqlName) + QStringLiteral(" (") + names +
-                                       QStringLiteral(") VALUES (") + marks + u')';
+                                 : QStringLiteral("INSERT INTO ") + quoted(m_info.sqlName) + QStringLiteral(" (") + names
+            + QStringLiteral(") VALUES (") + marks + u')';
     if (updateOnConflict) {
         if (!keyPresent)
             throw std::invalid_argument("insert-or-update needs the key of " + m_info.sqlName.toStdString());
-        sql += QStringLiteral(" ON CONFLICT(") + quoted(m_info.key().sqlName) + u')' +
-               (assignments.isEmpty() ? QStringLiteral(" DO NOTHING") : QStringLiteral(" DO UPDATE SET ") + assignments);
+        sql += QStringLiteral(" ON CONFLICT(") + quoted(m_info.key().sqlName) + u')'
+            + (assignments.isEmpty() ? QStringLiteral(" DO NOTHING") : QStringLiteral(" DO UPDATE SET ") + assignments);
     }
     cache.insert(mask, sql);
     return sql;

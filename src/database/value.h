@@ -18,8 +18,7 @@ class Value {
 public:
     Value() = default;
     template <class U>
-        requires std::is_constructible_v<T, U&&> && (!std::is_same_v<std::decay_t<U>, Value>)
-    Value(U&& value)
+    requires std::is_constructible_v<T, U&&> &&(!std::is_same_v<std::decay_t<U>, Value>)Value(U&& value)
         : m_value(std::in_place, std::forward<U>(value)) // in place: a null stays a present null
     {
     }
@@ -35,23 +34,53 @@ private:
 };
 
 // Conversions between field values and stored values.
-inline SqlValue toSql(const QString& v) { return SqlValue(v); }
-inline SqlValue toSql(qint64 v) { return SqlValue(v); }
-inline SqlValue toSql(double v) { return SqlValue(v); }
-inline SqlValue toSql(bool v) { return SqlValue(v ? 1 : 0); }
+inline SqlValue toSql(const QString& v)
+{
+    return SqlValue(v);
+}
+inline SqlValue toSql(qint64 v)
+{
+    return SqlValue(v);
+}
+inline SqlValue toSql(double v)
+{
+    return SqlValue(v);
+}
+inline SqlValue toSql(bool v)
+{
+    return SqlValue(v ? 1 : 0);
+}
 // Whole seconds; fractions are dropped towards zero, as the file format has always stored them.
-inline SqlValue toSql(const QDateTime& v) { return v.isValid() ? SqlValue(v.toMSecsSinceEpoch() / 1000) : SqlValue(); }
+inline SqlValue toSql(const QDateTime& v)
+{
+    return v.isValid() ? SqlValue(v.toMSecsSinceEpoch() / 1000) : SqlValue();
+}
 template <class T>
 SqlValue toSql(const std::optional<T>& v)
 {
     return v ? toSql(*v) : SqlValue();
 }
 
-inline QString displayValue(const QString& v) { return v; }
-inline QString displayValue(qint64 v) { return QString::number(v); }
-inline QString displayValue(double v) { return QString::number(v, 'g', 15); }
-inline QString displayValue(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
-inline QString displayValue(const QDateTime& v) { return v.toString(Qt::ISODate); }
+inline QString displayValue(const QString& v)
+{
+    return v;
+}
+inline QString displayValue(qint64 v)
+{
+    return QString::number(v);
+}
+inline QString displayValue(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+inline QString displayValue(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+inline QString displayValue(const QDateTime& v)
+{
+    return v.toString(Qt::ISODate);
+}
 template <class T>
 QString displayValue(const std::optional<T>& v)
 {
@@ -63,7 +92,10 @@ QVariant jsonValue(const T& v)
 {
     return QVariant::fromValue(v);
 }
-inline QVariant jsonValue(const QDateTime& v) { return QVariant::fromValue(v.toMSecsSinceEpoch()); }
+inline QVariant jsonValue(const QDateTime& v)
+{
+    return QVariant::fromValue(v.toMSecsSinceEpoch());
+}
 template <class T>
 QVariant jsonValue(const std::optional<T>& v)
 {

@@ -32,13 +32,20 @@ pdf::Node plain(const QString& text, std::optional<QColor> color = std::nullopt,
     return pdf::text(text, {.size = size, .bold = bold, .color = color, .align = align});
 }
 
-QString shortDate(const QDateTime& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+QString shortDate(const QDateTime& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 // The whole statement's working values, filled as the source's pages arrive.
 class StatementPrint {
 public:
     StatementPrint(bool detailed, bool showDecimals, const Lookup& tr, QHash<QString, Currency> currencies, bool rtl)
-        : m_detailed(detailed), m_showDecimals(showDecimals), m_tr(tr), m_currencies(std::move(currencies)), m_rtl(rtl)
+        : m_detailed(detailed)
+        , m_showDecimals(showDecimals)
+        , m_tr(tr)
+        , m_currencies(std::move(currencies))
+        , m_rtl(rtl)
     {
         m_trKey = [this](const QString& key) { return m_tr(key, key); };
     }
@@ -58,21 +65,23 @@ public:
     {
         QString text = symbol(currencyId);
         // A mark after an Afghani sign keeps the minus and the digits from running in its direction.
-        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }))
+        if (std::any_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }))
             text += QChar(0x200E);
         return leftToRightRun(text + formatMoneyValue(m_showDecimals, amount), m_rtl);
     }
 
     pdf::TableRow header() const
     {
-        const auto cell = [&](const QString& key, const QString& english) { return pdf::Cell(plain(m_tr(key, english), {}, kText, true)); };
+        const auto cell
+            = [&](const QString& key, const QString& english) { return pdf::Cell(plain(m_tr(key, english), {}, kText, true)); };
         return {rtlCells(QList<pdf::Cell>{cell(QStringLiteral("date"), QStringLiteral("Date")),
-                                              cell(QStringLiteral("description"), QStringLiteral("Description")),
-                                              cell(QStringLiteral("module"), QStringLiteral("Module")),
-                                              cell(QStringLiteral("debit"), QStringLiteral("Debit")),
-                                              cell(QStringLiteral("credit"), QStringLiteral("Credit")),
-                                              cell(QStringLiteral("balance"), QStringLiteral("Balance"))},
-                              m_rtl),
+                                          cell(QStringLiteral("description"), QStringLiteral("Description")),
+                                          cell(QStringLiteral("module"), QStringLiteral("Module")),
+                                          cell(QStringLiteral("debit"), QStringLiteral("Debit")),
+                                          cell(QStringLiteral("credit"), QStringLiteral("Credit")),
+                                          cell(QStringLiteral("balance"), QStringLiteral("Balance"))},
+                         m_rtl),
                 headerFill};
     }
 
@@ -129,8 +138,8 @@ private:
     void itemLines(const std::vector<LedgerItemLine>& items, const QString& currencyId, QStringList& out) const
     {
         for (const LedgerItemLine& item : items)
-            out << item.name + QStringLiteral("  —  ") + qtyWithUnit(item.unit, item.qty) + QStringLiteral(" × ") +
-                    money(currencyId, item.price) + QStringLiteral(" = ") + money(currencyId, item.total);
+            out << item.name + QStringLiteral("  —  ") + qtyWithUnit(item.unit, item.qty) + QStringLiteral(" × ")
+                    + money(currencyId, item.price) + QStringLiteral(" = ") + money(currencyId, item.total);
     }
 
     QStringList entryDetails(const CurrencyLedgerEntry& entry, const LedgerDetailBundle& bundle) const
@@ -144,9 +153,9 @@ private:
         const auto journal = bundle.journalLines.constFind(id);
         if (journal != bundle.journalLines.cend()) {
             for (const LedgerJournalLine& line : *journal) {
-                QString text = line.account + QStringLiteral(": ") +
-                    (line.debit > 0 ? QStringLiteral("Dr ") + money(entry.currencyId, line.debit)
-                                    : QStringLiteral("Cr ") + money(entry.currencyId, line.credit));
+                QString text = line.account + QStringLiteral(": ")
+                    + (line.debit > 0 ? QStringLiteral("Dr ") + money(entry.currencyId, line.debit)
+                                      : QStringLiteral("Cr ") + money(entry.currencyId, line.credit));
                 if (line.description && !line.description->isEmpty())
                     text += QStringLiteral(" — ") + *line.description;
                 out << text;
@@ -154,7 +163,8 @@ private:
         }
         const auto expense = bundle.expenseDetails.constFind(id);
         if (expense != bundle.expenseDetails.cend()) {
-            QStringList parts{m_tr(QStringLiteral("category"), QStringLiteral("Category")) + QStringLiteral(": ") + expense->category};
+            QStringList parts{m_tr(QStringLiteral("category"), QStringLiteral("Category")) + QStringLiteral(": ")
+                              + expense->category};
             const auto add = [&](const QString& key, const QString& english, const std::optional<QString>& value) {
                 if (value && !value->isEmpty())
                     parts << m_tr(key, english) + QStringLiteral(": ") + *value;
@@ -180,8 +190,8 @@ private:
             label = ledgerDescriptionLabel(m_trKey, entry.description, entry.referenceType);
         }
         label += QStringLiteral(" (") + code(entry.currencyId) + QLatin1Char(')');
-        const bool sale = entry.referenceType == QLatin1String("sales_invoice") ||
-            entry.referenceType == QLatin1String("sale_additional_service");
+        const bool sale = entry.referenceType == QLatin1String("sales_invoice")
+            || entry.referenceType == QLatin1String("sale_additional_service");
         const bool linked = sale && entry.referenceId.has_value();
 
         const QString amount = money(entry.currencyId, entry.amount);
@@ -195,9 +205,10 @@ private:
     {
         const bool sale = invoice.referenceType == QLatin1String("sales_invoice");
         const QString label = (sale ? m_tr(QStringLiteral("sales"), QStringLiteral("Sale"))
-                                    : m_tr(QStringLiteral("purchases"), QStringLiteral("Purchase"))) +
-            QStringLiteral(" • ") + invoice.invoiceNumber + QStringLiteral(" (") + m_tr(QStringLiteral("paid"), QStringLiteral("Paid")) +
-            QStringLiteral(") (") + code(invoice.currencyId) + QLatin1Char(')');
+                                    : m_tr(QStringLiteral("purchases"), QStringLiteral("Purchase")))
+            + QStringLiteral(" • ") + invoice.invoiceNumber + QStringLiteral(" (")
+            + m_tr(QStringLiteral("paid"), QStringLiteral("Paid")) + QStringLiteral(") (") + code(invoice.currencyId)
+            + QLatin1Char(')');
         const QString currencyId = invoice.currencyId.value_or(QString());
         QStringList details;
         if (m_detailed) {
@@ -206,8 +217,9 @@ private:
             if (found != items.cend())
                 itemLines(*found, currencyId, details);
         }
-        addRow({dateCell(invoice.date), description(label, &teal, details), plain(ledgerModuleLabelFor(m_trKey, invoice.referenceType)),
-                plain(money(currencyId, invoice.total), grey), plain(dash), plain(dash)});
+        addRow({dateCell(invoice.date), description(label, &teal, details),
+                plain(ledgerModuleLabelFor(m_trKey, invoice.referenceType)), plain(money(currencyId, invoice.total), grey),
+                plain(dash), plain(dash)});
     }
 
     bool m_detailed;
@@ -224,7 +236,8 @@ private:
 } // namespace
 
 QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode, bool detailed, bool showDecimals,
-                          const AccountStatementRequest& request, const InvoicePrintRef& ref, const AccountStatementPdfOptions& options)
+                          const AccountStatementRequest& request, const InvoicePrintRef& ref,
+                          const AccountStatementPdfOptions& options)
 {
     AppDatabase& db = ref.database();
     const Lookup tr = invoice_print::lookupFor(ref, languageCode);
@@ -287,8 +300,8 @@ QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode,
     }
     std::vector<pdf::Node> balanceLines;
     for (const auto& [currencyId, balance] : closing)
-        balanceLines.push_back(plain(tr(QStringLiteral("balance"), QStringLiteral("Balance")) + QStringLiteral(": ") +
-                                         print.money(currencyId, balance),
+        balanceLines.push_back(plain(tr(QStringLiteral("balance"), QStringLiteral("Balance")) + QStringLiteral(": ")
+                                         + print.money(currencyId, balance),
                                      balance < 0 ? std::optional(red) : std::nullopt, 9.5, true, pdf::Align::End));
     std::vector<pdf::Item> partyRow{pdf::expanded(pdf::column(std::move(partyLines)))};
     if (!balanceLines.empty())
@@ -300,8 +313,8 @@ QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode,
             return card->toString(QStringLiteral("dd/MM/yyyy"));
         return row ? shortDate(*row) : dash;
     };
-    const QString dates = periodEnd(request.fromDate, print.firstDate()) + QStringLiteral("  –  ") +
-        periodEnd(request.toDate, print.lastDate());
+    const QString dates
+        = periodEnd(request.fromDate, print.firstDate()) + QStringLiteral("  –  ") + periodEnd(request.toDate, print.lastDate());
     QStringList meta;
     if (query.currencyId) {
         const auto found = currencies.constFind(*query.currencyId);
@@ -310,30 +323,34 @@ QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode,
     meta << (detailed ? tr(QStringLiteral("switchToDetailedLedger"), QStringLiteral("Detailed Ledger"))
                       : tr(QStringLiteral("summary"), QStringLiteral("Summary")));
     std::vector<pdf::Item> periodRow{plain(tr(QStringLiteral("period"), QStringLiteral("Period")) + QStringLiteral(":  "), grey),
-                                     plain(dates, grey), plain(QStringLiteral("   ·   ") + meta.join(QStringLiteral("   ·   ")), grey)};
+                                     plain(dates, grey),
+                                     plain(QStringLiteral("   ·   ") + meta.join(QStringLiteral("   ·   ")), grey)};
 
     const QDateTime now = options.clock ? options.clock() : QDateTime::currentDateTime();
     const QString generated = generatedOnLine(tr(QStringLiteral("generatedOn"), QStringLiteral("Generated on")), now, rtl);
-    std::vector<pdf::Node> content{letterheadTitleRow(loadPrintSettings(db), tr(QStringLiteral("businessName"), QStringLiteral("Business Name")),
-                                                      tr(QStringLiteral("accountStatement"), QStringLiteral("Account Statement")), generated),
-                                   pdf::space(10),
-                                   pdf::box({}, {.fill = ruleGrey, .height = 0.5}),
-                                   pdf::space(4),
-                                   pdf::row(std::move(partyRow)),
-                                   pdf::space(4),
-                                   pdf::row(std::move(periodRow), {.cross = pdf::Cross::Center}),
-                                   pdf::space(8)};
+    std::vector<pdf::Node> content{
+        letterheadTitleRow(loadPrintSettings(db), tr(QStringLiteral("businessName"), QStringLiteral("Business Name")),
+                           tr(QStringLiteral("accountStatement"), QStringLiteral("Account Statement")), generated),
+        pdf::space(10),
+        pdf::box({}, {.fill = ruleGrey, .height = 0.5}),
+        pdf::space(4),
+        pdf::row(std::move(partyRow)),
+        pdf::space(4),
+        pdf::row(std::move(periodRow), {.cross = pdf::Cross::Center}),
+        pdf::space(8)};
     if (print.hasRows()) {
         pdf::ColumnWidths shares{{0, pdf::ColumnWidth::flex(1.7)}, {1, pdf::ColumnWidth::flex(3.2)},
                                  {2, pdf::ColumnWidth::flex(1.4)}, {3, pdf::ColumnWidth::flex(1.3)},
                                  {4, pdf::ColumnWidth::flex(1.3)}, {5, pdf::ColumnWidth::flex(1.4)}};
         // The header row is printed once, not repeated on later pages.
-        content.push_back(pdf::table(print.takeRows(), {.widths = rtlColumnWidths(shares, 6, rtl),
-                                                        .borders = pdf::TableBorders::all({0.5, ruleGrey}),
-                                                        .cellPadding = pdf::Sides::symmetric(5, 4),
-                                                        .headerRows = 0}));
+        content.push_back(pdf::table(print.takeRows(),
+                                     {.widths = rtlColumnWidths(shares, 6, rtl),
+                                      .borders = pdf::TableBorders::all({0.5, ruleGrey}),
+                                      .cellPadding = pdf::Sides::symmetric(5, 4),
+                                      .headerRows = 0}));
     } else {
-        content.push_back(plain(tr(QStringLiteral("noTransactionsInPeriod"), QStringLiteral("No transactions in this period")), grey, 9));
+        content.push_back(
+            plain(tr(QStringLiteral("noTransactionsInPeriod"), QStringLiteral("No transactions in this period")), grey, 9));
     }
 
     PageFormat page = format;

@@ -46,17 +46,21 @@ QByteArray buildAccountsPdf(const PageFormat& format, const QString& languageCod
 
     const QString sortCaption = input.sortChoice == QLatin1String("name_asc")
         ? tr(QStringLiteral("sortNameAsc"), QStringLiteral("Name (A–Z)"))
-        : input.sortChoice == QLatin1String("name_desc") ? tr(QStringLiteral("sortNameDesc"), QStringLiteral("Name (Z–A)"))
-                                                         : tr(QStringLiteral("sortTypeThenName"), QStringLiteral("Type, then name"));
-    const QString filterCaption = input.typeChoice == QLatin1String("all") ? tr(QStringLiteral("filterAllAccounts"), QStringLiteral("All"))
-                                                                          : accountsPdfTypeLabel(tr, input.typeChoice);
+        : input.sortChoice == QLatin1String("name_desc")
+        ? tr(QStringLiteral("sortNameDesc"), QStringLiteral("Name (Z–A)"))
+        : tr(QStringLiteral("sortTypeThenName"), QStringLiteral("Type, then name"));
+    const QString filterCaption = input.typeChoice == QLatin1String("all")
+        ? tr(QStringLiteral("filterAllAccounts"), QStringLiteral("All"))
+        : accountsPdfTypeLabel(tr, input.typeChoice);
     const QString dot = QStringLiteral("   ·   ");
-    const QString caption = tr(QStringLiteral("filterAllAccounts"), QStringLiteral("Account")) + QStringLiteral(": ") + filterCaption + dot +
-        tr(QStringLiteral("sortByHint"), QStringLiteral("Sort")) + QStringLiteral(": ") + sortCaption + dot +
-        tr(QStringLiteral("totalAccounts"), QStringLiteral("Total accounts")) + QStringLiteral(": ") + QString::number(input.rows.size());
+    const QString caption = tr(QStringLiteral("filterAllAccounts"), QStringLiteral("Account")) + QStringLiteral(": ")
+        + filterCaption + dot + tr(QStringLiteral("sortByHint"), QStringLiteral("Sort")) + QStringLiteral(": ") + sortCaption
+        + dot + tr(QStringLiteral("totalAccounts"), QStringLiteral("Total accounts")) + QStringLiteral(": ")
+        + QString::number(input.rows.size());
 
     QList<pdf::TableRow> rows;
-    const auto headerCell = [&](const QString& key, const QString& english) { return pdf::Cell(plain(tr(key, english), 8.5, true)); };
+    const auto headerCell
+        = [&](const QString& key, const QString& english) { return pdf::Cell(plain(tr(key, english), 8.5, true)); };
     rows.append({rtlCells(QList<pdf::Cell>{headerCell(QStringLiteral("#"), QStringLiteral("#")),
                                            headerCell(QStringLiteral("name"), QStringLiteral("Name")),
                                            headerCell(QStringLiteral("filterAllAccounts"), QStringLiteral("Account")),
@@ -77,8 +81,11 @@ QByteArray buildAccountsPdf(const PageFormat& format, const QString& languageCod
                               rtl),
                      std::nullopt});
     }
-    const pdf::ColumnWidths widths{{0, pdf::ColumnWidth::fixed(30)}, {1, pdf::ColumnWidth::flex(3)}, {2, pdf::ColumnWidth::flex(1.6)},
-                                   {3, pdf::ColumnWidth::flex(1.8)}, {4, pdf::ColumnWidth::flex(2.2)}};
+    const pdf::ColumnWidths widths{{0, pdf::ColumnWidth::fixed(30)},
+                                   {1, pdf::ColumnWidth::flex(3)},
+                                   {2, pdf::ColumnWidth::flex(1.6)},
+                                   {3, pdf::ColumnWidth::flex(1.8)},
+                                   {4, pdf::ColumnWidth::flex(2.2)}};
 
     const QDateTime now = input.clock ? input.clock() : QDateTime::currentDateTime();
     const QString generated = generatedOnLine(tr(QStringLiteral("generatedOn"), QStringLiteral("Generated on")), now, rtl);
@@ -91,10 +98,11 @@ QByteArray buildAccountsPdf(const PageFormat& format, const QString& languageCod
         plain(caption, 9, false, grey),
         pdf::space(8),
         // The header row is printed once, where the table starts.
-        pdf::table(std::move(rows), {.widths = rtlColumnWidths(widths, 5, rtl),
-                                     .borders = pdf::TableBorders::all({0.5, ruleGrey}),
-                                     .cellPadding = pdf::Sides::symmetric(6, 4),
-                                     .headerRows = 0}),
+        pdf::table(std::move(rows),
+                   {.widths = rtlColumnWidths(widths, 5, rtl),
+                    .borders = pdf::TableBorders::all({0.5, ruleGrey}),
+                    .cellPadding = pdf::Sides::symmetric(6, 4),
+                    .headerRows = 0}),
     };
     PageFormat page = format;
     page.marginTop = page.marginBottom = page.marginLeft = page.marginRight = kMargin;

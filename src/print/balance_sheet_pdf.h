@@ -15,6 +15,6 @@
 // page with every account once.
 void _buildBalanceSheetPdf(pdf::Document& document, const ReportPdfTheme& theme, const std::vector<CoaAccount>& accounts,
                            const TotalsMap& totals, const std::function<QString(double)>& amountText, const _PdfBiz& biz,
-                           const PdfPartnerData& partnerData, const std::optional<QDateTime>& asOf,
-                           const QString& currencyCode, const PageFormat& pageFormat, const PdfLookup& tr,
-                           const EquityStatement& equity, bool isRtl, const QDateTime& now = QDateTime::currentDateTime());
+                           const PdfPartnerData& partnerData, const std::optional<QDateTime>& asOf, const QString& currencyCode,
+                           const PageFormat& pageFormat, const PdfLookup& tr, const EquityStatement& equity, bool isRtl,
+                           const QDateTime& now = QDateTime::currentDateTime());

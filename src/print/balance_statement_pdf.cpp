@@ -42,7 +42,8 @@ QString moneyText(const QString& symbol, const QString& digits, bool rtl)
 {
     QString text = symbol;
     // A mark after an Afghani sign keeps the digits from running in its direction.
-    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }))
+    if (std::any_of(text.cbegin(), text.cend(),
+                    [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }))
         text += QChar(0x200E);
     return leftToRightRun(text + digits, rtl);
 }
@@ -51,9 +52,9 @@ pdf::Node partyBox(const BalanceStatementParty& party, const Lookup& tr, bool rt
 {
     const pdf::Node badge = pdf::box(plain(party.typeLabel, 8, true, QColor(0x00, 0x69, 0x5C)),
                                      {.fill = QColor(0xB2, 0xDF, 0xDB), .radius = 3, .padding = pdf::Sides::symmetric(6, 2)});
-    std::vector<pdf::Node> lines{
-        pdf::row({pdf::Item(plain(party.name, 13, true)), pdf::Item(pdf::space(0, 8)), pdf::Item(badge)}, {.cross = pdf::Cross::Center}),
-        pdf::space(4)};
+    std::vector<pdf::Node> lines{pdf::row({pdf::Item(plain(party.name, 13, true)), pdf::Item(pdf::space(0, 8)), pdf::Item(badge)},
+                                          {.cross = pdf::Cross::Center}),
+                                 pdf::space(4)};
     // A phone or an e-mail keeps its own order in a right-to-left print; an address may be Dari.
     const auto add = [&](const QString& key, const QString& english, const std::optional<QString>& value, bool latin) {
         if (value && !value->isEmpty())
@@ -103,7 +104,8 @@ QByteArray buildBalancePdf(const BalanceStatementParty& party, const PageFormat&
         content.push_back(plain(tr(QStringLiteral("noBalanceRecorded"), QStringLiteral("No currency balances recorded.")), 10.5));
     } else {
         const QColor white(0xFF, 0xFF, 0xFF);
-        const auto head = [&](const QString& key, const QString& english) { return pdf::Cell(plain(tr(key, english), 9.5, true, white)); };
+        const auto head
+            = [&](const QString& key, const QString& english) { return pdf::Cell(plain(tr(key, english), 9.5, true, white)); };
         QList<pdf::TableRow> rows{{rtlCells(QList<pdf::Cell>{head(QStringLiteral("currency"), QStringLiteral("Currency")),
                                                              head(QStringLiteral("balance"), QStringLiteral("Balance")),
                                                              head(QStringLiteral("status"), QStringLiteral("Status"))},
@@ -115,7 +117,7 @@ QByteArray buildBalancePdf(const BalanceStatementParty& party, const PageFormat&
             const bool known = currency != currencies.cend();
             const double b = balance.balance;
             // Only exactly 0 is settled; the sign says who owes whom.
-            pdf::Node status = b == 0.0 ? plain(tr(QStringLiteral("settled"), QStringLiteral("Settled")), 9.5, true, grey)
+            pdf::Node status = b == 0.0    ? plain(tr(QStringLiteral("settled"), QStringLiteral("Settled")), 9.5, true, grey)
                 : (b > 0.0) == debitNormal ? plain(tr(QStringLiteral("theyOwe"), QStringLiteral("Owes us")), 9.5, true, red)
                                            : plain(tr(QStringLiteral("weOwe"), QStringLiteral("We owe")), 9.5, true, green);
             rows.append({rtlCells(QList<pdf::Cell>{plain(known ? currency->code : QStringLiteral("?"), 10),
@@ -126,11 +128,13 @@ QByteArray buildBalancePdf(const BalanceStatementParty& party, const PageFormat&
                                   rtl),
                          position++ % 2 == 0 ? white : oddRow});
         }
-        const pdf::ColumnWidths widths{{0, pdf::ColumnWidth::flex(2)}, {1, pdf::ColumnWidth::flex(2.5)}, {2, pdf::ColumnWidth::flex(2.5)}};
-        content.push_back(pdf::table(std::move(rows), {.widths = rtlColumnWidths(widths, 3, rtl),
-                                                       .borders = {.bottom = {0.5, ruleGrey}, .horizontal = {0.5, lineGrey}},
-                                                       .cellPadding = pdf::Sides::symmetric(8, 7),
-                                                       .headerRows = 1}));
+        const pdf::ColumnWidths widths{
+            {0, pdf::ColumnWidth::flex(2)}, {1, pdf::ColumnWidth::flex(2.5)}, {2, pdf::ColumnWidth::flex(2.5)}};
+        content.push_back(pdf::table(std::move(rows),
+                                     {.widths = rtlColumnWidths(widths, 3, rtl),
+                                      .borders = {.bottom = {0.5, ruleGrey}, .horizontal = {0.5, lineGrey}},
+                                      .cellPadding = pdf::Sides::symmetric(8, 7),
+                                      .headerRows = 1}));
     }
     content.push_back(pdf::space(24));
     content.push_back(rule(lineGrey));

@@ -53,15 +53,13 @@ pdf::TableBorders gridBorders(Grid grid, const QColor& color)
 
 bool A4Doc::hasTaxColumn() const
 {
-    return showTax && std::any_of(lines.cbegin(), lines.cend(), [](const InvoiceDocLine& l) {
-               return l.taxAmount > 0 || l.taxPercent > 0;
-           });
+    return showTax
+        && std::any_of(lines.cbegin(), lines.cend(), [](const InvoiceDocLine& l) { return l.taxAmount > 0 || l.taxPercent > 0; });
 }
 
 bool A4Doc::hasExpiry() const
 {
-    return useExpiry
-        && std::any_of(lines.cbegin(), lines.cend(), [](const InvoiceDocLine& l) { return l.expiry.has_value(); });
+    return useExpiry && std::any_of(lines.cbegin(), lines.cend(), [](const InvoiceDocLine& l) { return l.expiry.has_value(); });
 }
 
 bool A4Doc::hasBatch() const
@@ -82,8 +80,7 @@ bool A4Doc::hasGeneric() const
 
 bool A4Doc::hasCustom(int index) const
 {
-    return std::any_of(lines.cbegin(), lines.cend(),
-                       [index](const InvoiceDocLine& l) { return filled(customField(l, index)); });
+    return std::any_of(lines.cbegin(), lines.cend(), [index](const InvoiceDocLine& l) { return filled(customField(l, index)); });
 }
 
 QString A4Doc::qtyWithUnit(const InvoiceDocLine& line) const
@@ -114,7 +111,8 @@ QList<TotalRow> totalsRows(const A4Doc& doc)
         rows.push_back({tr(QStringLiteral("itemDiscount"), QStringLiteral("Item Discount")), doc.money(doc.discount)});
     if (doc.showTax && doc.tax > 0)
         rows.push_back({tr(QStringLiteral("tax"), QStringLiteral("Tax")), doc.money(doc.tax)});
-    rows.push_back({tr(QStringLiteral("total"), QStringLiteral("Total")), doc.money(doc.total), true, !showPrevious, !showPrevious});
+    rows.push_back(
+        {tr(QStringLiteral("total"), QStringLiteral("Total")), doc.money(doc.total), true, !showPrevious, !showPrevious});
     if (doc.showPayments) {
         rows.push_back({tr(QStringLiteral("cashPaid"), QStringLiteral("Cash Paid")), doc.money(doc.amountPaid)});
         const double change = doc.amountPaid - doc.total;
@@ -123,7 +121,8 @@ QList<TotalRow> totalsRows(const A4Doc& doc)
         rows.push_back({tr(QStringLiteral("pendingBalance"), QStringLiteral("Pending Balance")), doc.money(due)});
     }
     if (showPrevious) {
-        rows.push_back({tr(QStringLiteral("previousBalance"), QStringLiteral("Previous Balance")), doc.money(*doc.previousBalance)});
+        rows.push_back(
+            {tr(QStringLiteral("previousBalance"), QStringLiteral("Previous Balance")), doc.money(*doc.previousBalance)});
         rows.push_back({tr(QStringLiteral("totalBalance"), QStringLiteral("Total Balance")),
                         doc.money(*doc.previousBalance + due), true, true, true});
     }
@@ -150,10 +149,9 @@ pdf::Node infoRows(const A4Doc& doc)
         {tr(QStringLiteral("date"), QStringLiteral("Date")), dualDateText(doc.date)},
         {tr(QStringLiteral("user"), QStringLiteral("User")), doc.userName},
         {tr(QStringLiteral("currency"), QStringLiteral("Currency")), doc.currencyCode}};
-    std::vector<std::pair<QString, QString>> second{
-        {doc.partyLabel, doc.partyName},
-        {tr(QStringLiteral("mob"), QStringLiteral("Mob")), doc.partyPhone},
-        {tr(QStringLiteral("address"), QStringLiteral("Address")), doc.partyAddress}};
+    std::vector<std::pair<QString, QString>> second{{doc.partyLabel, doc.partyName},
+                                                    {tr(QStringLiteral("mob"), QStringLiteral("Mob")), doc.partyPhone},
+                                                    {tr(QStringLiteral("address"), QStringLiteral("Address")), doc.partyAddress}};
     if (doc.validUntil)
         second.emplace_back(tr(QStringLiteral("validUntil"), QStringLiteral("Valid Until")), A4Doc::dateShort(*doc.validUntil));
     else if (doc.showPayments)
@@ -182,7 +180,8 @@ pdf::Node itemsTable(const A4Doc& doc, const QList<Col>& columns, Grid grid, con
     QList<pdf::TableRow> rows;
     QList<pdf::Cell> header;
     for (const Col& col : columns)
-        header << pdf::Cell(pdf::text(col.caption, {.size = style.fontSize, .bold = true, .color = headerText, .align = pdf::Align::Center}));
+        header << pdf::Cell(
+            pdf::text(col.caption, {.size = style.fontSize, .bold = true, .color = headerText, .align = pdf::Align::Center}));
     rows.push_back({rtlCells(header, rtl), headerBackground});
 
     const double subSize = style.fontSize - 1.5;
@@ -192,7 +191,8 @@ pdf::Node itemsTable(const A4Doc& doc, const QList<Col>& columns, Grid grid, con
         for (int c = 0; c < columns.size(); ++c) {
             const Col& col = columns[c];
             const pdf::Align align = pageAlign(col.align, rtl);
-            const pdf::Node main = pdf::text(col.value(line, i), {.size = style.fontSize, .bold = c == columns.size() - 1, .align = align});
+            const pdf::Node main
+                = pdf::text(col.value(line, i), {.size = style.fontSize, .bold = c == columns.size() - 1, .align = align});
             if (!col.subLines) {
                 cells << pdf::Cell(main);
                 continue;
@@ -209,10 +209,11 @@ pdf::Node itemsTable(const A4Doc& doc, const QList<Col>& columns, Grid grid, con
             fill = i % 2 == 1 ? kStripe : QColor(Qt::white);
         rows.push_back({rtlCells(cells, rtl), fill});
     }
-    return pdf::table(rows, {.widths = rtlColumnWidths(widths, int(columns.size()), rtl),
-                             .borders = gridBorders(grid, style.gridColor),
-                             .cellPadding = pdf::Sides::symmetric(3, style.vPad),
-                             .headerRows = 1});
+    return pdf::table(rows,
+                      {.widths = rtlColumnWidths(widths, int(columns.size()), rtl),
+                       .borders = gridBorders(grid, style.gridColor),
+                       .cellPadding = pdf::Sides::symmetric(3, style.vPad),
+                       .headerRows = 1});
 }
 
 pdf::Node totalsTable(const A4Doc& doc, const QColor& band, const QColor& bandText, const QColor& labelColor, bool rowLines)
@@ -224,15 +225,19 @@ pdf::Node totalsTable(const A4Doc& doc, const QColor& band, const QColor& bandTe
         borders.horizontal = {};
     QList<pdf::TableRow> rows;
     for (const TotalRow& total : totalsRows(doc)) {
-        const pdf::Cell label(pdf::text(total.label, {.size = 9, .bold = total.bold,
-                                                      .color = total.highlight ? bandText : labelColor,
-                                                      .align = rtl ? pdf::Align::Right : pdf::Align::Left}),
+        const pdf::Cell label(pdf::text(total.label,
+                                        {.size = 9,
+                                         .bold = total.bold,
+                                         .color = total.highlight ? bandText : labelColor,
+                                         .align = rtl ? pdf::Align::Right : pdf::Align::Left}),
                               total.highlight ? std::optional<QColor>(band) : std::nullopt);
-        const pdf::Cell value(pdf::text(total.value, {.size = 9, .bold = total.bold, .align = rtl ? pdf::Align::Left : pdf::Align::Right}));
+        const pdf::Cell value(
+            pdf::text(total.value, {.size = 9, .bold = total.bold, .align = rtl ? pdf::Align::Left : pdf::Align::Right}));
         rows.push_back({rtlCells(QList<pdf::Cell>{label, value}, rtl), std::nullopt});
     }
     const pdf::ColumnWidths widths{{0, pdf::ColumnWidth::flex(1.3)}, {1, pdf::ColumnWidth::flex(1.0)}};
-    return pdf::table(rows, {.widths = rtlColumnWidths(widths, 2, rtl), .borders = borders, .cellPadding = pdf::Sides::symmetric(6, 3.5)});
+    return pdf::table(
+        rows, {.widths = rtlColumnWidths(widths, 2, rtl), .borders = borders, .cellPadding = pdf::Sides::symmetric(6, 3.5)});
 }
 
 pdf::Node termsBlock(const A4Doc& doc, bool boxed, const QColor& titleColor)
@@ -252,7 +257,8 @@ pdf::Node termsBlock(const A4Doc& doc, bool boxed, const QColor& titleColor)
     const pdf::Node block = pdf::column(std::move(parts));
     if (!boxed)
         return block;
-    return pdf::box(block, {.borders = pdf::Borders::all({0.6, QColor(0x9E, 0x9E, 0x9E)}), .radius = 6, .padding = pdf::Sides::all(8)});
+    return pdf::box(block,
+                    {.borders = pdf::Borders::all({0.6, QColor(0x9E, 0x9E, 0x9E)}), .radius = 6, .padding = pdf::Sides::all(8)});
 }
 
 pdf::Node bottomSplit(const A4Doc& doc, pdf::Node right, bool boxedTerms, const QColor& termsTitleColor)

@@ -23,7 +23,11 @@ const QColor kDetailedDark(0x05, 0x2E, 0x16);
 // element is as high as it is told.
 class FittedText : public pdf::Element {
 public:
-    FittedText(pdf::Node text, double height) : m_text(std::move(text)), m_height(height) {}
+    FittedText(pdf::Node text, double height)
+        : m_text(std::move(text))
+        , m_height(height)
+    {
+    }
 
     double naturalWidth(const pdf::Context& context) const override { return m_text->naturalWidth(context); }
     double height(const pdf::Context&, double) const override { return m_height; }
@@ -50,7 +54,11 @@ private:
 // The child centred in a fixed height.
 class CentredVertically : public pdf::Element {
 public:
-    CentredVertically(pdf::Node child, double height) : m_child(std::move(child)), m_height(height) {}
+    CentredVertically(pdf::Node child, double height)
+        : m_child(std::move(child))
+        , m_height(height)
+    {
+    }
 
     double naturalWidth(const pdf::Context& context) const override { return m_child->naturalWidth(context); }
     double height(const pdf::Context&, double) const override { return m_height; }
@@ -58,7 +66,8 @@ public:
     void paint(QPainter& painter, const pdf::Context& context, const QRectF& box) const override
     {
         const double childHeight = m_child->height(context, box.width());
-        m_child->paint(painter, context, QRectF(box.left(), box.top() + (box.height() - childHeight) / 2, box.width(), childHeight));
+        m_child->paint(painter, context,
+                       QRectF(box.left(), box.top() + (box.height() - childHeight) / 2, box.width(), childHeight));
     }
 
 private:
@@ -73,8 +82,8 @@ QString cellText(const std::optional<QString>& text)
 
 Col serialColumn(const QString& caption)
 {
-    return {caption, 0, ColumnAlign::Center, [](const InvoiceDocLine&, int index) { return QString::number(index + 1); },
-            false, true};
+    return {caption, 0,   ColumnAlign::Center, [](const InvoiceDocLine&, int index) { return QString::number(index + 1); },
+            false,   true};
 }
 
 Col descriptionColumn(const QString& caption, double flex)
@@ -87,8 +96,7 @@ void addCustomColumns(const A4Doc& doc, QList<Col>& columns, double flex)
     for (int i = 0; i < doc.customLabels.size(); ++i) {
         if (!doc.hasCustom(i))
             continue;
-        columns.push_back({doc.customLabels[i], flex, ColumnAlign::Left,
-                           [i](const InvoiceDocLine& line, int) {
+        columns.push_back({doc.customLabels[i], flex, ColumnAlign::Left, [i](const InvoiceDocLine& line, int) {
                                return cellText(i == 0 ? line.custom1 : i == 1 ? line.custom2 : line.custom3);
                            }});
     }
@@ -105,8 +113,7 @@ Col quantityColumn(const A4Doc& doc, double flex)
                       [&doc](const InvoiceDocLine& line) { return doc.qtyWithUnit(line); });
 }
 
-Col moneyColumn(const QString& caption, double flex, std::function<QString(double)> money,
-                double InvoiceDocLine::*field)
+Col moneyColumn(const QString& caption, double flex, std::function<QString(double)> money, double InvoiceDocLine::*field)
 {
     return textColumn(caption, flex, ColumnAlign::Right,
                       [money = std::move(money), field](const InvoiceDocLine& line) { return money(line.*field); });
@@ -136,8 +143,8 @@ Col batchColumn(const A4Doc& doc, double flex)
 
 // The content that every design ends with: the amount in words, the terms beside the
 // totals and, for a draft, the disclaimer.
-void addClosing(const A4Doc& doc, std::vector<pdf::Node>& content, double gapAfterWords, pdf::Node totals,
-                bool boxedTerms, const QColor& termsTitle)
+void addClosing(const A4Doc& doc, std::vector<pdf::Node>& content, double gapAfterWords, pdf::Node totals, bool boxedTerms,
+                const QColor& termsTitle)
 {
     content.push_back(pdf::space(4));
     content.push_back(amountInWordsText(doc));
@@ -201,41 +208,52 @@ QList<Col> detailedColumns(const A4Doc& doc)
     if (doc.hasBatch())
         columns.push_back(batchColumn(doc, 1.3));
     if (doc.hasExpiry())
-        columns.push_back(textColumn(tr(QStringLiteral("expiry"), QStringLiteral("Expiry")), 1.45, ColumnAlign::Center,
-                                     [](const InvoiceDocLine& line) {
-                                         return line.expiry ? A4Doc::dateShort(*line.expiry) : QString();
-                                     }));
+        columns.push_back(
+            textColumn(tr(QStringLiteral("expiry"), QStringLiteral("Expiry")), 1.45, ColumnAlign::Center,
+                       [](const InvoiceDocLine& line) { return line.expiry ? A4Doc::dateShort(*line.expiry) : QString(); }));
     addCustomColumns(doc, columns, 1.0);
     columns.push_back(quantityColumn(doc, 1.15));
     columns.push_back(rateColumn(doc, 1.2));
     if (doc.hasTaxColumn())
         columns.push_back(taxColumn(doc, 0.9));
-    columns.push_back(moneyColumn(tr(QStringLiteral("amount"), QStringLiteral("Amount")), 1.3, doc.money, &InvoiceDocLine::total));
+    columns.push_back(
+        moneyColumn(tr(QStringLiteral("amount"), QStringLiteral("Amount")), 1.3, doc.money, &InvoiceDocLine::total));
     return columns;
 }
 
 std::vector<pdf::Node> classicPages(const A4Doc& doc)
 {
-    std::vector<pdf::Node> content{banner(doc), headerRule(kClassicAccent), pdf::space(6), infoRows(doc), pdf::space(6),
-                                   itemsOrNothing(doc, classicColumns(doc), Grid::Full, kClassicAccent, kWhite, {})};
+    std::vector<pdf::Node> content{
+        banner(doc),   headerRule(kClassicAccent),
+        pdf::space(6), infoRows(doc),
+        pdf::space(6), itemsOrNothing(doc, classicColumns(doc), Grid::Full, kClassicAccent, kWhite, {})};
     addClosing(doc, content, 10, totalsTable(doc, kClassicAccent, kWhite, kClassicLabel, true), false, kBlack);
     return content;
 }
 
 std::vector<pdf::Node> detailedPages(const A4Doc& doc)
 {
-    std::vector<pdf::Node> content{banner(doc), headerRule(), pdf::space(6), infoRows(doc), pdf::space(6),
-                                   itemsOrNothing(doc, detailedColumns(doc), Grid::Columns, kDetailedAccent, kDetailedDark,
-                                                  {.fontSize = 7.5, .vPad = 1.5})};
+    std::vector<pdf::Node> content{
+        banner(doc),
+        headerRule(),
+        pdf::space(6),
+        infoRows(doc),
+        pdf::space(6),
+        itemsOrNothing(doc, detailedColumns(doc), Grid::Columns, kDetailedAccent, kDetailedDark, {.fontSize = 7.5, .vPad = 1.5})};
     addClosing(doc, content, 10, totalsTable(doc, kDetailedAccent, kDetailedDark, kBlack, false), false, kBlack);
     return content;
 }
 
 std::vector<pdf::Node> modernPages(const A4Doc& doc)
 {
-    std::vector<pdf::Node> content{modernHeader(doc), pdf::space(4), headerRule(), pdf::space(8), modernStripe(doc), pdf::space(8),
-                                   itemsOrNothing(doc, modernColumns(doc), Grid::Rows, kModernAccent, kWhite,
-                                                  {.gridColor = kModernGrid})};
+    std::vector<pdf::Node> content{
+        modernHeader(doc),
+        pdf::space(4),
+        headerRule(),
+        pdf::space(8),
+        modernStripe(doc),
+        pdf::space(8),
+        itemsOrNothing(doc, modernColumns(doc), Grid::Rows, kModernAccent, kWhite, {.gridColor = kModernGrid})};
     addClosing(doc, content, 12, modernTotals(doc), true, kModernDark);
     return content;
 }
@@ -258,7 +276,8 @@ pdf::Node modernHeader(const A4Doc& doc)
     constexpr double bandHeight = 84;
     const pdf::Node title = std::make_shared<FittedText>(
         pdf::text(doc.title.toUpper(), {.size = 30, .bold = true, .color = kWhite, .wrap = false}), bandHeight);
-    const pdf::Node left = pdf::box(title, {.fill = kBlack, .padding = pdf::Sides::symmetric(12, 0), .width = 190, .height = bandHeight});
+    const pdf::Node left
+        = pdf::box(title, {.fill = kBlack, .padding = pdf::Sides::symmetric(12, 0), .width = 190, .height = bandHeight});
 
     pdf::Node right;
     if (doc.banner) {
@@ -289,8 +308,9 @@ pdf::Node modernHeader(const A4Doc& doc)
         }
         items.push_back(pdf::expanded(pdf::column(std::move(lines))));
         const double innerHeight = bandHeight - 20;
-        right = pdf::box(std::make_shared<CentredVertically>(pdf::row(std::move(items), {.cross = pdf::Cross::Center}), innerHeight),
-                         {.fill = kModernAccent, .padding = pdf::Sides::symmetric(14, 10), .height = bandHeight});
+        right = pdf::box(
+            std::make_shared<CentredVertically>(pdf::row(std::move(items), {.cross = pdf::Cross::Center}), innerHeight),
+            {.fill = kModernAccent, .padding = pdf::Sides::symmetric(14, 10), .height = bandHeight});
     }
     return pdf::row({left, pdf::expanded(right)});
 }
@@ -313,7 +333,8 @@ pdf::Node modernStripe(const A4Doc& doc)
         items.push_back(modernStripeItem(tr(QStringLiteral("address"), QStringLiteral("Address")), doc.partyAddress));
     items.push_back(modernStripeItem(tr(QStringLiteral("currency"), QStringLiteral("Currency")), doc.currencyCode));
     if (doc.validUntil)
-        items.push_back(modernStripeItem(tr(QStringLiteral("validUntil"), QStringLiteral("Valid Until")), A4Doc::dateShort(*doc.validUntil)));
+        items.push_back(
+            modernStripeItem(tr(QStringLiteral("validUntil"), QStringLiteral("Valid Until")), A4Doc::dateShort(*doc.validUntil)));
     else if (doc.showPayments)
         items.push_back(modernStripeItem(tr(QStringLiteral("status"), QStringLiteral("Status")), doc.statusText));
     return pdf::box(pdf::wrap(std::move(items), {.spacing = 4, .runSpacing = 1.5}),
@@ -326,7 +347,8 @@ pdf::Node modernTotals(const A4Doc& doc)
     for (const TotalRow& total : totalsRows(doc)) {
         const pdf::Node content = pdf::row(
             {pdf::expanded(pdf::text(total.label, {.size = 9, .bold = total.bold, .color = total.accent ? kWhite : kModernDark})),
-             pdf::space(0, 4), pdf::text(total.value, {.size = 9.5, .bold = total.bold, .color = total.accent ? kWhite : kBlack})},
+             pdf::space(0, 4),
+             pdf::text(total.value, {.size = 9.5, .bold = total.bold, .color = total.accent ? kWhite : kBlack})},
             {.cross = pdf::Cross::Center});
         pdf::BoxOptions options{.padding = pdf::Sides::symmetric(8, 4)};
         if (total.accent) {

@@ -37,8 +37,8 @@ std::optional<QString> trimmedOrNone(const std::optional<QString>& text)
 
 bool isCreditNormal(const QString& partyType)
 {
-    static const QStringList types = {QStringLiteral("vendor"), QStringLiteral("loan"), QStringLiteral("shareholder"),
-                                      QStringLiteral("other_income")};
+    static const QStringList types
+        = {QStringLiteral("vendor"), QStringLiteral("loan"), QStringLiteral("shareholder"), QStringLiteral("other_income")};
     return types.contains(partyType);
 }
 
@@ -65,8 +65,8 @@ QList<InvoiceDocLine::UnitPart> InvoiceLineExtras::unitBreakdownOf(const std::op
     const std::optional<Product> row = product(productId);
     if (!row)
         return {};
-    const QList<UnitLevel> levels =
-        unitHierarchy(ProductUnits{row->unitId, row->unit2Id, row->unit2Factor, row->unit3Id, row->unit3Factor});
+    const QList<UnitLevel> levels
+        = unitHierarchy(ProductUnits{row->unitId, row->unit2Id, row->unit2Factor, row->unit3Id, row->unit3Factor});
     if (levels.size() < 2)
         return {};
     QList<InvoiceDocLine::UnitPart> parts;

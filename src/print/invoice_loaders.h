@@ -52,7 +52,7 @@ InvoiceLineExtras loadInvoiceLineExtras(AppDatabase& db, const QList<std::option
 QString loadInvoiceUserName(const InvoicePrintRef& ref, const std::optional<QString>& userId);
 
 struct PreviousBalanceRequest {
-    std::optional<QDateTime> cutOff; // rows at or after it are left out
+    std::optional<QDateTime> cutOff;   // rows at or after it are left out
     std::optional<QString> currencyId; // none: the base currency
     QString accountId;
     QString partyType; // "customer", "vendor", ...

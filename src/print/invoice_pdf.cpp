@@ -1,8 +1,5 @@
 #include "print/invoice_pdf.h"
 
-#include "session/auth/auth_notifier.h"
-#include "session/active_languages.h"
-#include "session/app_state.h"
 #include "base/money.h"
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
@@ -12,6 +9,9 @@
 #include "domain/trade/invoice_numbers.h"
 #include "print/invoice_layout.h"
 #include "print/pdf_fonts.h"
+#include "session/active_languages.h"
+#include "session/app_state.h"
+#include "session/auth/auth_notifier.h"
 
 #include <cmath>
 
@@ -97,7 +97,8 @@ std::optional<QString> unitBreakdownLine(const InvoiceDocLine& line, int unitCol
     if (unitColumns < 2 || line.unitBreakdown.size() < 2)
         return std::nullopt;
     QStringList parts;
-    for (const InvoiceDocLine::UnitPart& part : line.unitBreakdown.first(std::min<qsizetype>(unitColumns, line.unitBreakdown.size())))
+    for (const InvoiceDocLine::UnitPart& part :
+         line.unitBreakdown.first(std::min<qsizetype>(unitColumns, line.unitBreakdown.size())))
         parts << formatUnitQty(part.qty) + QLatin1Char(' ') + part.unit;
     return parts.join(QStringLiteral(" = "));
 }
@@ -182,14 +183,15 @@ Prepared prepare(const InvoiceDocInput& input)
     Prepared prepared;
     prepared.settings = loadPrintSettings(db);
     const PrintSettings& settings = prepared.settings;
-    prepared.showDecimals = input.showDecimals.value_or(settings.value(QStringLiteral("invoice_show_decimals")) != QLatin1String("false"));
+    prepared.showDecimals
+        = input.showDecimals.value_or(settings.value(QStringLiteral("invoice_show_decimals")) != QLatin1String("false"));
     prepared.unitColumns = settingCount(settings, QStringLiteral("invoice_unit_columns"), 1, 1, 3);
     prepared.rollLogo = decodeBase64Image(settings.value(QStringLiteral("business_logo")));
     if (prepared.rollLogo && !pdf::isReadableImage(*prepared.rollLogo))
         prepared.rollLogo.reset();
 
-    std::optional<Currency> currency = input.currencyId ? db.currencies().findByKey(*input.currencyId)
-                                                        : readBaseCurrency(db, input.ref.tenantId);
+    std::optional<Currency> currency
+        = input.currencyId ? db.currencies().findByKey(*input.currencyId) : readBaseCurrency(db, input.ref.tenantId);
     if (currency) {
         prepared.currencySymbol = currency->symbol;
         prepared.currencyCode = currency->code;
@@ -200,8 +202,8 @@ Prepared prepare(const InvoiceDocInput& input)
     const Lookup& tr = prepared.tr;
     prepared.numberText = printableInvoiceNumber(input.invoiceNumber);
 
-    static const QStringList knownStatuses = {QStringLiteral("paid"), QStringLiteral("unpaid"), QStringLiteral("partial"),
-                                              QStringLiteral("cancelled")};
+    static const QStringList knownStatuses
+        = {QStringLiteral("paid"), QStringLiteral("unpaid"), QStringLiteral("partial"), QStringLiteral("cancelled")};
     prepared.statusText = input.paymentStatus;
     if (knownStatuses.contains(input.paymentStatus)) {
         QString english = input.paymentStatus;
@@ -209,7 +211,8 @@ Prepared prepare(const InvoiceDocInput& input)
         prepared.statusText = tr(input.paymentStatus, english);
     }
 
-    prepared.letterhead = PrintLetterhead::fromSettings(settings, tr(QStringLiteral("businessName"), QStringLiteral("Business Name")));
+    prepared.letterhead
+        = PrintLetterhead::fromSettings(settings, tr(QStringLiteral("businessName"), QStringLiteral("Business Name")));
     prepared.due = input.total - input.amountPaid;
     prepared.amountInWords = amountInWords(input.total, prepared.currencyCode, prepared.isRtl, tr);
     return prepared;
@@ -279,7 +282,8 @@ RollInputs rollInputsOf(const InvoiceDocInput& input, const Prepared& prepared)
     roll.phoneText = phones.join(QStringLiteral(" / "));
     roll.address = settings.value(QStringLiteral("address")).trimmed();
     roll.showPhone = settings.value(QStringLiteral("receipt_show_phone")) != QLatin1String("false") && !roll.phoneText.isEmpty();
-    roll.showAddress = settings.value(QStringLiteral("receipt_show_address")) != QLatin1String("false") && !roll.address.isEmpty();
+    roll.showAddress
+        = settings.value(QStringLiteral("receipt_show_address")) != QLatin1String("false") && !roll.address.isEmpty();
     roll.showName = settings.value(QStringLiteral("receipt_show_name")) != QLatin1String("false");
     roll.terms = settings.value(QStringLiteral("invoice_terms")).trimmed();
     return roll;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "session/translation_cache.h"
-#include "platform/localization/writing_direction.h"
 #include "base/page_format.h"
+#include "platform/localization/writing_direction.h"
 #include "print/pdf_layout.h"
+#include "session/translation_cache.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -49,7 +49,10 @@ class InvoiceA4Design {
 public:
     enum Value { Classic, Modern, Detailed };
 
-    constexpr InvoiceA4Design(Value value) : m_value(value) {}
+    constexpr InvoiceA4Design(Value value)
+        : m_value(value)
+    {
+    }
     constexpr operator Value() const { return m_value; }
 
     // "classic", "modern" or "detailed".

@@ -38,9 +38,8 @@ namespace invoice_print {
 pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, const RollInputs& roll)
 {
     const Lookup& tr = prepared.tr;
-    const auto money = [&prepared](double amount) {
-        return receiptMoney(prepared.currencySymbol, prepared.showDecimals, amount);
-    };
+    const auto money
+        = [&prepared](double amount) { return receiptMoney(prepared.currencySymbol, prepared.showDecimals, amount); };
     const auto colon = [&tr](const char* key, const char* english) {
         return tr(QString::fromLatin1(key), QString::fromLatin1(english)) + QLatin1Char(':');
     };
@@ -55,8 +54,9 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
     blocks.push_back(rollRule(6));
     blocks.push_back(rollCentred(tr(input.titleKey, input.title), 9, true));
     blocks.push_back(pdf::space(2));
-    blocks.push_back(rollLabelValue(colon("invoice", "Invoice"),
-                                    input.isDraft ? tr(QStringLiteral("preview"), QStringLiteral("Preview")) : prepared.numberText));
+    blocks.push_back(
+        rollLabelValue(colon("invoice", "Invoice"),
+                       input.isDraft ? tr(QStringLiteral("preview"), QStringLiteral("Preview")) : prepared.numberText));
     blocks.push_back(rollLabelValue(colon("date", "Date"), dualDateText(input.invoiceDate)));
     blocks.push_back(rollLabelValue(tr(input.partyLabelKey, input.partyLabel) + QLatin1Char(':'), input.partyName));
     if (input.showPayments)
@@ -66,29 +66,33 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
         blocks.push_back(rollLabelValue(colon("user", "User"), userName));
     blocks.push_back(rollRule(6));
 
-    blocks.push_back(pdf::row({pdf::expanded(pdf::text(tr(QStringLiteral("item"), QStringLiteral("Item")), {.size = 8, .bold = true})),
-                               rollFixedCell(tr(QStringLiteral("qty"), QStringLiteral("Qty")), 52, true),
-                               rollFixedCell(tr(QStringLiteral("price"), QStringLiteral("Price")), 40, true),
-                               rollFixedCell(tr(QStringLiteral("total"), QStringLiteral("Total")), 44, true)}));
+    blocks.push_back(
+        pdf::row({pdf::expanded(pdf::text(tr(QStringLiteral("item"), QStringLiteral("Item")), {.size = 8, .bold = true})),
+                  rollFixedCell(tr(QStringLiteral("qty"), QStringLiteral("Qty")), 52, true),
+                  rollFixedCell(tr(QStringLiteral("price"), QStringLiteral("Price")), 40, true),
+                  rollFixedCell(tr(QStringLiteral("total"), QStringLiteral("Total")), 44, true)}));
     blocks.push_back(rollRule(4));
 
     for (const InvoiceDocLine& line : input.lines) {
         std::vector<pdf::Node> item{pdf::text(line.name, {.size = 8})};
         if (!line.imeis.isEmpty())
-            item.push_back(pdf::text(tr(QStringLiteral("imei"), QStringLiteral("IMEI")) + QStringLiteral(": ") + line.imeis.join(QStringLiteral(", ")),
+            item.push_back(pdf::text(tr(QStringLiteral("imei"), QStringLiteral("IMEI")) + QStringLiteral(": ")
+                                         + line.imeis.join(QStringLiteral(", ")),
                                      {.size = 6.5, .color = kGrey}));
         if (const auto breakdown = unitBreakdownLine(line, prepared.unitColumns))
             item.push_back(pdf::text(*breakdown, {.size = 6.5, .color = kGrey}));
-        blocks.push_back(pdf::row({pdf::expanded(pdf::column(std::move(item))), rollFixedCell(qtyWithUnit(line.unit, line.quantity), 52),
-                                   rollFixedCell(formatMoneyValue(false, line.rate), 40), rollFixedCell(formatMoneyValue(false, line.total), 44)},
-                                  {.cross = pdf::Cross::Center}));
+        blocks.push_back(pdf::row(
+            {pdf::expanded(pdf::column(std::move(item))), rollFixedCell(qtyWithUnit(line.unit, line.quantity), 52),
+             rollFixedCell(formatMoneyValue(false, line.rate), 40), rollFixedCell(formatMoneyValue(false, line.total), 44)},
+            {.cross = pdf::Cross::Center}));
         blocks.push_back(pdf::space(3));
     }
     blocks.push_back(rollRule(6));
 
     blocks.push_back(rollLabelValue(tr(QStringLiteral("subtotal"), QStringLiteral("Subtotal")), money(input.subtotal)));
     if (input.discount > 0)
-        blocks.push_back(rollLabelValue(tr(QStringLiteral("discount"), QStringLiteral("Discount")), QLatin1Char('-') + money(input.discount)));
+        blocks.push_back(
+            rollLabelValue(tr(QStringLiteral("discount"), QStringLiteral("Discount")), QLatin1Char('-') + money(input.discount)));
     if (input.tax > 0)
         blocks.push_back(rollLabelValue(tr(QStringLiteral("tax"), QStringLiteral("Tax")), money(input.tax)));
     blocks.push_back(rollRule(4));
@@ -102,7 +106,8 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
         if (due > 0.01)
             blocks.push_back(rollLabelValue(tr(QStringLiteral("due"), QStringLiteral("Due")), money(due), true));
         if (input.amountPaid - input.total > 0)
-            blocks.push_back(rollLabelValue(tr(QStringLiteral("change"), QStringLiteral("Change")), money(input.amountPaid - input.total)));
+            blocks.push_back(
+                rollLabelValue(tr(QStringLiteral("change"), QStringLiteral("Change")), money(input.amountPaid - input.total)));
         if (input.previousBalance) {
             blocks.push_back(rollLabelValue(tr(QStringLiteral("previousBalance"), QStringLiteral("Previous Balance")),
                                             money(*input.previousBalance)));
@@ -128,12 +133,14 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
             blocks.push_back(rollCentred(tr(QStringLiteral("mob"), QStringLiteral("Mob")) + QStringLiteral(": ") + phones, 8));
         }
         if (roll.showAddress)
-            blocks.push_back(rollCentred(tr(QStringLiteral("address"), QStringLiteral("Address")) + QStringLiteral(": ") + roll.address, 8));
+            blocks.push_back(
+                rollCentred(tr(QStringLiteral("address"), QStringLiteral("Address")) + QStringLiteral(": ") + roll.address, 8));
     }
     blocks.push_back(pdf::space(6));
     const QString footerText = prepared.settings.value(QStringLiteral("receipt_footer"));
-    blocks.push_back(rollCentred(footerText.isEmpty() ? tr(QStringLiteral("thankYou"), QStringLiteral("Thank you for your visit!")) : footerText,
-                             9, true));
+    blocks.push_back(rollCentred(
+        footerText.isEmpty() ? tr(QStringLiteral("thankYou"), QStringLiteral("Thank you for your visit!")) : footerText, 9,
+        true));
 
     return thermalScaled(pdf::column(std::move(blocks)), roll.scale);
 }

@@ -53,6 +53,6 @@ QString journalVoucherAmountInWords(double amount, const QString& currencyCode, 
 
 // A one-page PDF of the voucher. texts maps keys to the print language's texts; a key without
 // a text prints its English text.
-QByteArray buildJournalVoucherPdf(const JournalVoucherValues& values, const JournalVoucherSide& debit, const JournalVoucherSide& credit,
-                                  const PrintLetterhead& letterhead, const QHash<QString, QString>& texts, const QString& languageCode,
-                                  const PageFormat& format);
+QByteArray buildJournalVoucherPdf(const JournalVoucherValues& values, const JournalVoucherSide& debit,
+                                  const JournalVoucherSide& credit, const PrintLetterhead& letterhead,
+                                  const QHash<QString, QString>& texts, const QString& languageCode, const PageFormat& format);

@@ -60,8 +60,8 @@ std::optional<QByteArray> decodeBase64Image(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    const QByteArray::FromBase64Result result =
-        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result result
+        = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!result || result.decoded.isEmpty())
         return std::nullopt;
     return result.decoded;
@@ -137,8 +137,7 @@ pdf::Node buildLetterhead(const PrintLetterhead& letterhead, const QString& titl
 
 pdf::Node letterheadReceiptHeader(const PrintLetterhead& letterhead)
 {
-    std::vector<pdf::Node> lines{
-        pdf::text(letterhead.businessName, {.size = 12, .bold = true, .align = pdf::Align::Center})};
+    std::vector<pdf::Node> lines{pdf::text(letterhead.businessName, {.size = 12, .bold = true, .align = pdf::Align::Center})};
     for (const QString& line : {letterhead.address, letterhead.phone, letterhead.email, letterhead.taxNumber}) {
         if (!line.isEmpty())
             lines.push_back(pdf::text(line, {.size = 8, .align = pdf::Align::Center}));

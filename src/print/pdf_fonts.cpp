@@ -32,16 +32,19 @@ void loadRequired(QString& slot, const QString& path)
         return;
     slot = registerFont(path);
     if (slot.isEmpty()) {
-        throw std::runtime_error(
-            kv::t(QStringLiteral("printFontNotLoaded"), QStringLiteral("Could not load the print font {file}"),
-                  {{QStringLiteral("file"), QDir::toNativeSeparators(path)}})
-                .toStdString());
+        throw std::runtime_error(kv::t(QStringLiteral("printFontNotLoaded"),
+                                       QStringLiteral("Could not load the print font {file}"),
+                                       {{QStringLiteral("file"), QDir::toNativeSeparators(path)}})
+                                     .toStdString());
     }
 }
 
 } // namespace
 
-PdfFonts::PdfFonts(QString assetFolder) : m_folder(std::move(assetFolder)) {}
+PdfFonts::PdfFonts(QString assetFolder)
+    : m_folder(std::move(assetFolder))
+{
+}
 
 pdf::Theme PdfFonts::load()
 {
@@ -83,8 +86,7 @@ void PdfFonts::setAssetFolder(const QString& folder)
 
 bool isRtlPrintLanguage(const QString& code)
 {
-    static const QStringList codes = {QStringLiteral("ps"), QStringLiteral("fa"), QStringLiteral("prs"),
-                                      QStringLiteral("dr"), QStringLiteral("ar"), QStringLiteral("ur"),
-                                      QStringLiteral("he")};
+    static const QStringList codes = {QStringLiteral("ps"), QStringLiteral("fa"), QStringLiteral("prs"), QStringLiteral("dr"),
+                                      QStringLiteral("ar"), QStringLiteral("ur"), QStringLiteral("he")};
     return codes.contains(code);
 }

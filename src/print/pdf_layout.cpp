@@ -50,7 +50,9 @@ void fillLine(QPainter& painter, const Line& line, const QRectF& rect)
 
 class Text : public Element {
 public:
-    Text(QString text, TextStyle style) : m_text(std::move(text)), m_style(std::move(style))
+    Text(QString text, TextStyle style)
+        : m_text(std::move(text))
+        , m_style(std::move(style))
     {
         m_text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     }
@@ -92,8 +94,7 @@ private:
     bool sameContext(const Context& context) const
     {
         const QString key = context.theme.baseFamily + QLatin1Char('|') + context.theme.boldFamily + QLatin1Char('|')
-            + context.theme.fallbackFamilies.join(QLatin1Char('|')) + QLatin1Char('|')
-            + QString::number(int(context.direction));
+            + context.theme.fallbackFamilies.join(QLatin1Char('|')) + QLatin1Char('|') + QString::number(int(context.direction));
         if (key == m_contextKey)
             return true;
         m_contextKey = key;
@@ -178,7 +179,11 @@ private:
 
 class Space : public Element {
 public:
-    Space(double height, double width) : m_height(height), m_width(width) {}
+    Space(double height, double width)
+        : m_height(height)
+        , m_width(width)
+    {
+    }
     double naturalWidth(const Context&) const override { return m_width; }
     double height(const Context&, double) const override { return m_height; }
     void paint(QPainter&, const Context&, const QRectF&) const override {}
@@ -192,7 +197,8 @@ private:
 
 class Row : public Element {
 public:
-    Row(std::vector<Item> children, RowOptions options) : m_options(options)
+    Row(std::vector<Item> children, RowOptions options)
+        : m_options(options)
     {
         for (Item& item : children) {
             if (item.node)
@@ -223,8 +229,7 @@ public:
         double offset = 0;
         for (size_t i = 0; i < m_children.size(); ++i) {
             const Node& child = m_children[i].node;
-            const double childHeight =
-                m_options.cross == Cross::Stretch ? box.height() : child->height(context, widths[i]);
+            const double childHeight = m_options.cross == Cross::Stretch ? box.height() : child->height(context, widths[i]);
             double y = box.top();
             if (m_options.cross == Cross::Center)
                 y += (box.height() - childHeight) / 2;
@@ -267,7 +272,8 @@ private:
 
 class Column : public Element {
 public:
-    Column(std::vector<Node> children, ColumnOptions options) : m_options(options)
+    Column(std::vector<Node> children, ColumnOptions options)
+        : m_options(options)
     {
         for (Node& child : children) {
             if (child)
@@ -332,7 +338,8 @@ private:
 
 class Wrap : public Element {
 public:
-    Wrap(std::vector<Node> children, WrapOptions options) : m_options(options)
+    Wrap(std::vector<Node> children, WrapOptions options)
+        : m_options(options)
     {
         for (Node& child : children) {
             if (child)
@@ -408,7 +415,11 @@ private:
 
 class Box : public Element {
 public:
-    Box(Node child, BoxOptions options) : m_child(std::move(child)), m_options(std::move(options)) {}
+    Box(Node child, BoxOptions options)
+        : m_child(std::move(child))
+        , m_options(std::move(options))
+    {
+    }
 
     double naturalWidth(const Context& context) const override
     {
@@ -452,11 +463,11 @@ public:
         if (m_child) {
             const Sides& p = m_options.padding;
             const QRectF inner(rect.left() + b.left.width + p.left, rect.top() + b.top.width + p.top,
-                               std::max(0.0, rect.width() - horizontalExtra()),
-                               std::max(0.0, rect.height() - verticalExtra()));
+                               std::max(0.0, rect.width() - horizontalExtra()), std::max(0.0, rect.height() - verticalExtra()));
             if (m_options.height)
                 painter.setClipRect(rect, Qt::IntersectClip);
-            m_child->paint(painter, context, QRectF(inner.topLeft(), QSizeF(inner.width(), m_child->height(context, inner.width()))));
+            m_child->paint(painter, context,
+                           QRectF(inner.topLeft(), QSizeF(inner.width(), m_child->height(context, inner.width()))));
         }
         painter.restore();
     }
@@ -465,13 +476,11 @@ private:
     double ownWidth(double room) const { return m_options.width ? std::min(*m_options.width, room) : room; }
     double horizontalExtra() const
     {
-        return m_options.padding.left + m_options.padding.right + m_options.borders.left.width
-            + m_options.borders.right.width;
+        return m_options.padding.left + m_options.padding.right + m_options.borders.left.width + m_options.borders.right.width;
     }
     double verticalExtra() const
     {
-        return m_options.padding.top + m_options.padding.bottom + m_options.borders.top.width
-            + m_options.borders.bottom.width;
+        return m_options.padding.top + m_options.padding.bottom + m_options.borders.top.width + m_options.borders.bottom.width;
     }
 
     void paintSides(QPainter& painter, const QRectF& rect) const
@@ -491,7 +500,11 @@ private:
 
 class Picture : public Element {
 public:
-    Picture(QImage picture, ImageOptions options) : m_image(std::move(picture)), m_options(options) {}
+    Picture(QImage picture, ImageOptions options)
+        : m_image(std::move(picture))
+        , m_options(options)
+    {
+    }
 
     double naturalWidth(const Context&) const override
     {
@@ -544,15 +557,14 @@ private:
 class Scaled : public Element {
 public:
     Scaled(Node child, double scale, double designWidth)
-        : m_child(std::move(child)), m_scale(scale), m_designWidth(designWidth)
+        : m_child(std::move(child))
+        , m_scale(scale)
+        , m_designWidth(designWidth)
     {
     }
 
     double naturalWidth(const Context&) const override { return m_designWidth * m_scale; }
-    double height(const Context& context, double) const override
-    {
-        return m_child->height(context, m_designWidth) * m_scale;
-    }
+    double height(const Context& context, double) const override { return m_child->height(context, m_designWidth) * m_scale; }
 
     void paint(QPainter& painter, const Context& context, const QRectF& box) const override
     {
@@ -573,7 +585,10 @@ private:
 
 class ByWidth : public Element {
 public:
-    explicit ByWidth(std::function<Node(double)> build) : m_build(std::move(build)) {}
+    explicit ByWidth(std::function<Node(double)> build)
+        : m_build(std::move(build))
+    {
+    }
 
     double naturalWidth(const Context& context) const override
     {
@@ -616,7 +631,9 @@ class Table;
 class TableRows : public Element {
 public:
     TableRows(std::shared_ptr<const Table> table, int first, int last)
-        : m_table(std::move(table)), m_first(first), m_last(last)
+        : m_table(std::move(table))
+        , m_first(first)
+        , m_last(last)
     {
     }
     double naturalWidth(const Context& context) const override;
@@ -631,7 +648,9 @@ private:
 
 class Table : public Element, public std::enable_shared_from_this<Table> {
 public:
-    Table(QList<TableRow> rows, TableOptions options) : m_rows(std::move(rows)), m_options(std::move(options))
+    Table(QList<TableRow> rows, TableOptions options)
+        : m_rows(std::move(rows))
+        , m_options(std::move(options))
     {
         for (const TableRow& row : m_rows)
             m_columns = std::max(m_columns, int(row.cells.size()));
@@ -650,10 +669,7 @@ public:
         return total;
     }
 
-    double height(const Context& context, double width) const override
-    {
-        return rowsHeight(context, width, 0, rowCount());
-    }
+    double height(const Context& context, double width) const override { return rowsHeight(context, width, 0, rowCount()); }
 
     void paint(QPainter& painter, const Context& context, const QRectF& box) const override
     {
@@ -776,7 +792,8 @@ private:
         double tallest = 0;
         for (int c = 0; c < std::min(m_columns, int(row.cells.size())); ++c) {
             if (row.cells[c].content)
-                tallest = std::max(tallest, row.cells[c].content->height(context, std::max(0.0, widths[c] - pad.left - pad.right)));
+                tallest
+                    = std::max(tallest, row.cells[c].content->height(context, std::max(0.0, widths[c] - pad.left - pad.right)));
         }
         return tallest + pad.top + pad.bottom;
     }
@@ -882,7 +899,11 @@ Node table(QList<TableRow> rows, TableOptions options)
     return std::make_shared<Table>(std::move(rows), std::move(options));
 }
 
-Document::Document(Theme theme, Qt::LayoutDirection direction) : m_theme(std::move(theme)), m_direction(direction) {}
+Document::Document(Theme theme, Qt::LayoutDirection direction)
+    : m_theme(std::move(theme))
+    , m_direction(direction)
+{
+}
 
 void Document::addFlow(const PageFormat& format, std::vector<Node> content)
 {

@@ -105,11 +105,18 @@ Node text(const QString& text, TextStyle style = {});
 Node space(double height, double width = 0);
 
 struct Item {
-    Item(Node node, double flex = 0) : node(std::move(node)), flex(flex) {}
+    Item(Node node, double flex = 0)
+        : node(std::move(node))
+        , flex(flex)
+    {
+    }
     Node node;
     double flex; // 0: the child's natural width; above 0: its share of the width left over
 };
-inline Item expanded(Node node, double flex = 1) { return Item(std::move(node), flex); }
+inline Item expanded(Node node, double flex = 1)
+{
+    return Item(std::move(node), flex);
+}
 
 struct RowOptions {
     double spacing = 0;
@@ -176,7 +183,11 @@ struct ColumnWidth {
 using ColumnWidths = QMap<int, ColumnWidth>;
 
 struct Cell {
-    Cell(Node content = {}, std::optional<QColor> fill = std::nullopt) : content(std::move(content)), fill(fill) {}
+    Cell(Node content = {}, std::optional<QColor> fill = std::nullopt)
+        : content(std::move(content))
+        , fill(fill)
+    {
+    }
     Node content;
     std::optional<QColor> fill;
 };

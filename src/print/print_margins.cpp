@@ -68,8 +68,8 @@ void savePrintMargins(AppDatabase& db, const PrintMargins& margins, const QStrin
 void saveReceiptScale(AppDatabase& db, std::optional<int> percent)
 {
     // The receipt scale stays on the computer that set it.
-    writePosSetting(db, QStringLiteral("receipt_scale_percent"), percent ? QString::number(*percent) : QString(),
-                    QString(), SettingSync::LocalOnly);
+    writePosSetting(db, QStringLiteral("receipt_scale_percent"), percent ? QString::number(*percent) : QString(), QString(),
+                    SettingSync::LocalOnly);
 }
 
 bool loadShowDecimalsSetting(AppDatabase& db)

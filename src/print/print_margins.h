@@ -31,7 +31,6 @@ PrintMargins loadPrintMargins(AppDatabase& db);
 // Local to this computer: not queued for the cloud.
 void savePrintMargins(AppDatabase& db, const PrintMargins& margins, const QString& tenantId);
 
-
 // The whole percent, or none for automatic; stays on this computer.
 void saveReceiptScale(AppDatabase& db, std::optional<int> percent);
 bool loadShowDecimalsSetting(AppDatabase& db);

@@ -72,7 +72,8 @@ QByteArray ReportPdfBuilder2::build(const PageFormat& format) const
     flow.push_back(buildLetterhead(letterhead, _lbl(title)));
     flow.push_back(pdf::space(16));
     if (!meta.isEmpty()) {
-        flow.push_back(reportMetaBox(theme, meta, [this](const QString& label) { return _lbl(label); }, rtl));
+        flow.push_back(reportMetaBox(
+            theme, meta, [this](const QString& label) { return _lbl(label); }, rtl));
         flow.push_back(pdf::space(16));
     }
 
@@ -135,8 +136,9 @@ pdf::Node reportMetaBox(const ReportPdfTheme& theme, const QList<ReportMetaLine>
     std::vector<pdf::Node> pairs;
     for (const ReportMetaLine& line : meta) {
         const QString label = translator ? translator(line.label) : line.label;
-        pairs.push_back(pdf::row({pdf::text(label + QStringLiteral(": "), {theme.muted.size, false, theme.muted.color, pdf::Align::Start, false}),
-                                  pdf::text(line.value, {theme.bold.size, true, theme.bold.color, pdf::Align::Start, false})}));
+        pairs.push_back(pdf::row(
+            {pdf::text(label + QStringLiteral(": "), {theme.muted.size, false, theme.muted.color, pdf::Align::Start, false}),
+             pdf::text(line.value, {theme.bold.size, true, theme.bold.color, pdf::Align::Start, false})}));
     }
     pdf::BoxOptions box;
     box.fill = kStripe;

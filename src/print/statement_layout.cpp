@@ -83,16 +83,19 @@ QString stAmountLabel(const StLookup& tr, const QString& currencyCode)
 }
 
 StatementLayout profitLossLayout(const ProfitLossData& data, const StAmount& amountText, const QString& currencyCode,
-                                 const std::optional<QDateTime>& from, const std::optional<QDateTime>& to,
-                                 const StLookup& tr, const StLongDate& longDate)
+                                 const std::optional<QDateTime>& from, const std::optional<QDateTime>& to, const StLookup& tr,
+                                 const StLongDate& longDate)
 {
     StatementLayout layout;
     layout.title = tr(QStringLiteral("profitLoss"));
     if (!from && !to) {
         layout.subtitle = tr(QStringLiteral("allTime"));
     } else {
-        const auto end = [&](const std::optional<QDateTime>& date) { return date ? longDate(date->date()) : QStringLiteral("..."); };
-        layout.subtitle = tr(QStringLiteral("forPeriod")).replace(QStringLiteral("{from}"), end(from)).replace(QStringLiteral("{to}"), end(to));
+        const auto end
+            = [&](const std::optional<QDateTime>& date) { return date ? longDate(date->date()) : QStringLiteral("..."); };
+        layout.subtitle = tr(QStringLiteral("forPeriod"))
+                              .replace(QStringLiteral("{from}"), end(from))
+                              .replace(QStringLiteral("{to}"), end(to));
     }
     const QString amountLabel = stAmountLabel(tr, currencyCode);
     const auto box = [&](const QString& name, const QString& titleKey, StColour band, const std::vector<PlLine>& lines,
@@ -193,8 +196,8 @@ StItem _BalanceSheetOps::threeCol(const QString& first, const QString& second, c
 
 BalanceSheetLayout balanceSheetLayout(const std::vector<CoaAccount>& accounts, const TotalsMap& totals,
                                       const EquityStatement& equity, const StAmount& amountText, const QString& currencyCode,
-                                      const std::optional<QDateTime>& asOf, const PdfPartnerData& partnerData,
-                                      const StLookup& tr, const StLongDate& longDate, const QDate& today)
+                                      const std::optional<QDateTime>& asOf, const PdfPartnerData& partnerData, const StLookup& tr,
+                                      const StLongDate& longDate, const QDate& today)
 {
     const RolledChart rolled = _rollUpToRootAccounts(accounts, totals);
     const _BalanceSheetOps ops{rolled.totals, amountText, currencyCode, tr};
@@ -247,15 +250,15 @@ BalanceSheetLayout balanceSheetLayout(const std::vector<CoaAccount>& accounts, c
     StBox assetBox{QStringLiteral("assetsBox"), {ops.boxHeader(tr(QStringLiteral("assetsHeader")), StColour::bandGreen)}};
     assetBox.items.push_back(numbered(1, QStringLiteral("currentAssets"), StColour::accentGreen));
     append(assetBox.items, ops.accountRows(currentAssets, true));
-    assetBox.items.push_back(subtotal(tr(QStringLiteral("totalCurrentAssets")), amountText(sums.currentAssets), StColour::tintGreen,
-                                      StColour::accentGreen));
+    assetBox.items.push_back(subtotal(tr(QStringLiteral("totalCurrentAssets")), amountText(sums.currentAssets),
+                                      StColour::tintGreen, StColour::accentGreen));
     assetBox.items.push_back(numbered(2, QStringLiteral("nonCurrentAssets"), StColour::accentGreen));
     append(assetBox.items, ops.accountRows(nonCurrentAssets, true));
     assetBox.items.push_back(subtotal(tr(QStringLiteral("totalNonCurrentAssets")), amountText(sums.nonCurrentAssets),
                                       StColour::tintGreen, StColour::accentGreen));
     assetBox.items.push_back(gap(4));
-    assetBox.items.push_back(ops.boxTotal(tr(QStringLiteral("totalAssetsLine")), sums.totalAssets, StColour::accentGreen,
-                                          StColour::tintGreen));
+    assetBox.items.push_back(
+        ops.boxTotal(tr(QStringLiteral("totalAssetsLine")), sums.totalAssets, StColour::accentGreen, StColour::tintGreen));
 
     StBox liabilityBox{QStringLiteral("liabilitiesBox"),
                        {ops.boxHeader(tr(QStringLiteral("liabilitiesAndEquity")), StColour::bandNavy)}};
@@ -273,27 +276,30 @@ BalanceSheetLayout balanceSheetLayout(const std::vector<CoaAccount>& accounts, c
     const QString withdrawn = QStringLiteral("(") + amountText(equity.withdrawals) + QLatin1Char(')');
     liabilityBox.items.push_back(line(tr(QStringLiteral("partnerCapital")), amountText(capital), StColour::ink));
     if (shows(equity.profit))
-        liabilityBox.items.push_back(line(tr(QStringLiteral("addCurrentYearProfit")), amountText(equity.profit), signColour(equity.profit)));
+        liabilityBox.items.push_back(
+            line(tr(QStringLiteral("addCurrentYearProfit")), amountText(equity.profit), signColour(equity.profit)));
     if (shows(equity.exchange))
         liabilityBox.items.push_back(
             line(tr(QStringLiteral("addCurrentYearExchange")), amountText(equity.exchange), signColour(equity.exchange)));
     if (shows(equity.otherIncome))
-        liabilityBox.items.push_back(
-            line(tr(QStringLiteral("addCurrentYearOtherIncome")), amountText(equity.otherIncome), signColour(equity.otherIncome)));
+        liabilityBox.items.push_back(line(tr(QStringLiteral("addCurrentYearOtherIncome")), amountText(equity.otherIncome),
+                                          signColour(equity.otherIncome)));
     if (equity.hasPeriodActivity())
         liabilityBox.items.push_back(line(tr(QStringLiteral("subtotal")), amountText(equity.subtotal()), StColour::ink, 9, true));
     if (equity.withdrawals >= kShows)
         liabilityBox.items.push_back(line(tr(QStringLiteral("lessPartnerWithdrawal")), withdrawn, StColour::accentRed));
-    liabilityBox.items.push_back(subtotal(tr(QStringLiteral("totalPartnerEquity")), amountText(equity.total()), StColour::tintNavy,
-                                          StColour::accentNavy));
+    liabilityBox.items.push_back(
+        subtotal(tr(QStringLiteral("totalPartnerEquity")), amountText(equity.total()), StColour::tintNavy, StColour::accentNavy));
     liabilityBox.items.push_back(gap(4));
     liabilityBox.items.push_back(ops.boxTotal(tr(QStringLiteral("totalLiabPlusEquity")), sums.totalLiabilitiesAndEquity,
                                               StColour::accentNavy, StColour::tintNavy));
     layout.main = {assetBox, liabilityBox};
 
-    std::vector<StItem> details{gap(3), line(tr(QStringLiteral("partnerCapitalOpening")), amountText(capital), StColour::ink, 8.5)};
+    std::vector<StItem> details{gap(3),
+                                line(tr(QStringLiteral("partnerCapitalOpening")), amountText(capital), StColour::ink, 8.5)};
     if (shows(equity.profit))
-        details.push_back(line(tr(QStringLiteral("currentYearProfit")), amountText(equity.profit), signColour(equity.profit), 8.5));
+        details.push_back(
+            line(tr(QStringLiteral("currentYearProfit")), amountText(equity.profit), signColour(equity.profit), 8.5));
     if (shows(equity.exchange))
         details.push_back(
             line(tr(QStringLiteral("addCurrentYearExchange")), amountText(equity.exchange), signColour(equity.exchange), 8.5));
@@ -310,19 +316,21 @@ BalanceSheetLayout balanceSheetLayout(const std::vector<CoaAccount>& accounts, c
         std::vector<StItem> rows{gap(3), heading};
         for (const PartnerWithdrawal& withdrawal : partnerData.withdrawals)
             rows.push_back(line(withdrawal.name, amountText(withdrawal.amount), StColour::ink, 8.5));
-        rows.push_back(line(tr(QStringLiteral("totalWithdrawals")), amountText(partnerData.totalWithdrawals), StColour::ink, 8.5, true));
+        rows.push_back(
+            line(tr(QStringLiteral("totalWithdrawals")), amountText(partnerData.totalWithdrawals), StColour::ink, 8.5, true));
         layout.details.push_back(
             ops.miniBox(QStringLiteral("withdrawalsBox"), tr(QStringLiteral("partnerWithdrawalDetails")), std::move(rows)));
     }
     if (!partnerData.distributions.empty()) {
-        std::vector<StItem> rows{gap(3), _BalanceSheetOps::threeCol(tr(QStringLiteral("partner")), tr(QStringLiteral("sharePercent")),
-                                                                    stAmountLabel(tr, currencyCode), true)};
+        std::vector<StItem> rows{gap(3),
+                                 _BalanceSheetOps::threeCol(tr(QStringLiteral("partner")), tr(QStringLiteral("sharePercent")),
+                                                            stAmountLabel(tr, currencyCode), true)};
         double percents = 0;
         for (const PartnerDistribution& share : partnerData.distributions) {
             percents += share.percent;
-            rows.push_back(_BalanceSheetOps::threeCol(share.name,
-                                                      share.percent > 0 ? _pdfNum(share.percent) + QLatin1Char('%') : QStringLiteral("—"),
-                                                      amountText(share.amount)));
+            rows.push_back(_BalanceSheetOps::threeCol(
+                share.name, share.percent > 0 ? _pdfNum(share.percent) + QLatin1Char('%') : QStringLiteral("—"),
+                amountText(share.amount)));
         }
         rows.push_back(_BalanceSheetOps::threeCol(tr(QStringLiteral("totalDistributed")),
                                                   percents > 0 ? _pdfNum(percents) + QLatin1Char('%') : QString(),
@@ -333,8 +341,9 @@ BalanceSheetLayout balanceSheetLayout(const std::vector<CoaAccount>& accounts, c
 
     const double difference = sums.difference();
     if (std::abs(difference) >= kShows) {
-        StItem warning = item(StItem::Kind::warning,
-                              tr(QStringLiteral("notBalancedDiff")).replace(QStringLiteral("{diff}"), amountText(std::abs(difference))));
+        StItem warning
+            = item(StItem::Kind::warning,
+                   tr(QStringLiteral("notBalancedDiff")).replace(QStringLiteral("{diff}"), amountText(std::abs(difference))));
         warning.labelColour = StColour::accentRed;
         warning.background = StColour::tintWarn;
         warning.bold = true;

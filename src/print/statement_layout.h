@@ -34,8 +34,23 @@ struct PdfPartnerData {
     std::vector<PartnerDistribution> distributions;
 };
 // A colour of the statement palette; each rendering maps it to its own value.
-enum class StColour { none, ink, inkMuted, onBand, bandGreen, bandNavy, bandRed, accentGreen, accentNavy, accentRed,
-                      tintGreen, tintNavy, tintRed, tintWarn, rule };
+enum class StColour {
+    none,
+    ink,
+    inkMuted,
+    onBand,
+    bandGreen,
+    bandNavy,
+    bandRed,
+    accentGreen,
+    accentNavy,
+    accentRed,
+    tintGreen,
+    tintNavy,
+    tintRed,
+    tintWarn,
+    rule
+};
 
 struct StItem {
     enum class Kind {
@@ -57,9 +72,9 @@ struct StItem {
     StColour labelColour = StColour::ink;
     StColour valueColour = StColour::ink;
     StColour background = StColour::none;
-    bool bold = false;       // the label (and the middle text of a three-column row)
-    double size = 9;         // the label's size
-    double valueSize = 9;    // the value's size
+    bool bold = false;    // the label (and the middle text of a three-column row)
+    double size = 9;      // the label's size
+    double valueSize = 9; // the value's size
 };
 
 // One bordered box of a statement, named for the tests and the screen's object names.
@@ -85,8 +100,8 @@ QString stAmountLabel(const StLookup& tr, const QString& currencyCode);
 
 // The profit and loss of the data: revenue and costs-and-expenses boxes, then the net bar.
 StatementLayout profitLossLayout(const ProfitLossData& data, const StAmount& amountText, const QString& currencyCode,
-                                 const std::optional<QDateTime>& from, const std::optional<QDateTime>& to,
-                                 const StLookup& tr, const StLongDate& longDate);
+                                 const std::optional<QDateTime>& from, const std::optional<QDateTime>& to, const StLookup& tr,
+                                 const StLongDate& longDate);
 
 // The control accounts and their summed totals, exactly as the statements roll the chart up.
 RolledChart _rollUpToRootAccounts(const std::vector<CoaAccount>& accounts, const TotalsMap& totals);
@@ -128,8 +143,8 @@ struct BalanceSheetLayout {
 // The balance sheet as of asOf (today when absent).
 BalanceSheetLayout balanceSheetLayout(const std::vector<CoaAccount>& accounts, const TotalsMap& totals,
                                       const EquityStatement& equity, const StAmount& amountText, const QString& currencyCode,
-                                      const std::optional<QDateTime>& asOf, const PdfPartnerData& partnerData,
-                                      const StLookup& tr, const StLongDate& longDate, const QDate& today);
+                                      const std::optional<QDateTime>& asOf, const PdfPartnerData& partnerData, const StLookup& tr,
+                                      const StLongDate& longDate, const QDate& today);
 
 // The light value of a colour role: the printed statements' colours.
 QColor stLightColour(StColour colour);

@@ -76,7 +76,10 @@ pdf::Node node(const ReportPdfTheme& theme, const StItem& item)
 class PagePlanner {
 public:
     PagePlanner(const pdf::Document& document, const ReportPdfTheme& theme, double width, double pageHeight)
-        : m_document(document), m_theme(theme), m_width(width), m_pageHeight(pageHeight)
+        : m_document(document)
+        , m_theme(theme)
+        , m_width(width)
+        , m_pageHeight(pageHeight)
     {
     }
 

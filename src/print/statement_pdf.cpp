@@ -75,16 +75,17 @@ pdf::Node _stSubtotal(const ReportPdfTheme& theme, const QString& label, const Q
                                  options)});
 }
 
-pdf::Node _pdfStatementHeader(const ReportPdfTheme& theme, const _PdfBiz& biz, const QString& title,
-                              const QString& subtitle, const PdfLookup& tr)
+pdf::Node _pdfStatementHeader(const ReportPdfTheme& theme, const _PdfBiz& biz, const QString& title, const QString& subtitle,
+                              const PdfLookup& tr)
 {
-    std::vector<pdf::Node> titleLines{line(theme, title.toUpper(), 20, true, kStatementInk, pdf::Align::End),
-                                      pdf::space(3), line(theme, subtitle, 11, true, kStatementGreen, pdf::Align::End)};
+    std::vector<pdf::Node> titleLines{line(theme, title.toUpper(), 20, true, kStatementInk, pdf::Align::End), pdf::space(3),
+                                      line(theme, subtitle, 11, true, kStatementGreen, pdf::Align::End)};
     if (biz.period) {
         titleLines.push_back(pdf::space(4));
         titleLines.push_back(line(theme,
-                                  tr(QStringLiteral("fiscalYear")) + QStringLiteral(": ") + _pdfLongDate(biz.period->first.date(), tr)
-                                      + QStringLiteral(" - ") + _pdfLongDate(biz.period->second.date(), tr),
+                                  tr(QStringLiteral("fiscalYear")) + QStringLiteral(": ")
+                                      + _pdfLongDate(biz.period->first.date(), tr) + QStringLiteral(" - ")
+                                      + _pdfLongDate(biz.period->second.date(), tr),
                                   8.5, false, kStatementMuted, pdf::Align::End));
     }
     pdf::Node titleBlock = pdf::column(std::move(titleLines), {0, pdf::Cross::End});
@@ -95,11 +96,11 @@ pdf::Node _pdfStatementHeader(const ReportPdfTheme& theme, const _PdfBiz& biz, c
                         pdf::space(8), letterheadRule()});
 }
 
-pdf::Node _pdfStatementFooter(const ReportPdfTheme& theme, const _PdfBiz& biz, const QString& currencyCode,
-                              const PdfLookup& tr, const QDateTime& now)
+pdf::Node _pdfStatementFooter(const ReportPdfTheme& theme, const _PdfBiz& biz, const QString& currencyCode, const PdfLookup& tr,
+                              const QDateTime& now)
 {
-    const QString prepared =
-        biz.preparedBy.isEmpty() ? QString() : tr(QStringLiteral("preparedBy")) + QStringLiteral(": ") + biz.preparedBy;
+    const QString prepared
+        = biz.preparedBy.isEmpty() ? QString() : tr(QStringLiteral("preparedBy")) + QStringLiteral(": ") + biz.preparedBy;
     const QString date = tr(QStringLiteral("date")) + QStringLiteral(": ") + _pdfLongDate(now.date(), tr) + QLatin1Char(' ')
         + padded(now.time().hour()) + QLatin1Char(':') + padded(now.time().minute());
     const QString amounts = tr(QStringLiteral("allAmountsIn")).replace(QStringLiteral("{code}"), currencyCode);
@@ -136,8 +137,8 @@ pdf::Node _pdfFooter(const ReportPdfTheme& theme, const PdfLookup& tr, const QDa
     pdf::BoxOptions divider;
     divider.fill = kGrid;
     divider.height = 0.5;
-    return pdf::column({pdf::space(16), pdf::box({}, divider), pdf::space(4),
-                        pdf::row({pdf::expanded(pdf::text(tr(QStringLiteral("generatedOn")), small)),
-                                  pdf::text(reportPrintTime(now), end)}),
-                        pdf::space(2), pdf::text(tr(QStringLiteral("statementDisclaimer")), centre)});
+    return pdf::column(
+        {pdf::space(16), pdf::box({}, divider), pdf::space(4),
+         pdf::row({pdf::expanded(pdf::text(tr(QStringLiteral("generatedOn")), small)), pdf::text(reportPrintTime(now), end)}),
+         pdf::space(2), pdf::text(tr(QStringLiteral("statementDisclaimer")), centre)});
 }

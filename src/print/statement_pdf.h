@@ -44,18 +44,18 @@ pdf::TextStyle _stStyle(const ReportPdfTheme& theme, double size, bool bold = fa
 QString _pdfLongDate(const QDate& date, const PdfLookup& tr);
 
 // A statement line: label at the start, the bold value at the end.
-pdf::Node _stRow(const ReportPdfTheme& theme, const QString& label, const QString& value, bool bold = false,
-                 double size = 9, std::optional<QColor> valueColor = std::nullopt);
+pdf::Node _stRow(const ReportPdfTheme& theme, const QString& label, const QString& value, bool bold = false, double size = 9,
+                 std::optional<QColor> valueColor = std::nullopt);
 // A subtotal band on its background.
 pdf::Node _stSubtotal(const ReportPdfTheme& theme, const QString& label, const QString& value, const QColor& background,
                       const QColor& textColor);
 
 // The heading: the business block (or the banner) and the title block at the end.
-pdf::Node _pdfStatementHeader(const ReportPdfTheme& theme, const _PdfBiz& biz, const QString& title,
-                              const QString& subtitle, const PdfLookup& tr);
+pdf::Node _pdfStatementHeader(const ReportPdfTheme& theme, const _PdfBiz& biz, const QString& title, const QString& subtitle,
+                              const PdfLookup& tr);
 // The closing line: preparer, print time, the currency of the amounts.
-pdf::Node _pdfStatementFooter(const ReportPdfTheme& theme, const _PdfBiz& biz, const QString& currencyCode,
-                              const PdfLookup& tr, const QDateTime& now = QDateTime::currentDateTime());
+pdf::Node _pdfStatementFooter(const ReportPdfTheme& theme, const _PdfBiz& biz, const QString& currencyCode, const PdfLookup& tr,
+                              const QDateTime& now = QDateTime::currentDateTime());
 
 // The page header of the tabular financial prints: letterhead, the filter lines in a box.
 pdf::Node _pdfHeader(const ReportPdfTheme& theme, const QString& title, const QList<ReportMetaLine>& meta,

@@ -30,9 +30,8 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
 {
     const PrintSettings settings = loadPrintSettings(db);
     const bool showDecimals = settings.value(QStringLiteral("invoice_show_decimals")) != u"false";
-    const auto money = [&](double amount) {
-        return receipt.currencySymbol + QLatin1Char(' ') + formatMoneyValue(showDecimals, amount);
-    };
+    const auto money
+        = [&](double amount) { return receipt.currencySymbol + QLatin1Char(' ') + formatMoneyValue(showDecimals, amount); };
     const auto colon = [](const char* key, const char* english) { return label(key, english) + QLatin1Char(':'); };
 
     QString customer = label("walkIn", "Walking Customer");
@@ -48,8 +47,9 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
             cashier = user->name;
     }
     const bool rtl = isRtlPrintLanguage(languageCode);
-    const QString businessName = settings.contains(QStringLiteral("business_name")) ? settings.value(QStringLiteral("business_name"))
-                                                                                     : label("businessName", "Business");
+    const QString businessName = settings.contains(QStringLiteral("business_name"))
+        ? settings.value(QStringLiteral("business_name"))
+        : label("businessName", "Business");
     const double scale = printerFormat ? thermalScaleOf(*printerFormat)
                                        : thermalScaleFromSetting(settings.value(QStringLiteral("receipt_scale_percent")));
 
@@ -75,15 +75,16 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
     blocks.push_back(rollLabelValue(colon("customer", "Customer"), customer));
     blocks.push_back(rollLabelValue(colon("cashier", "Cashier"), cashier));
     blocks.push_back(rollRule(6));
-    blocks.push_back(pdf::row({pdf::expanded(pdf::text(label("item", "Item"), {.size = 8})),
-                               rollFixedCell(label("qty", "Qty"), 52), rollFixedCell(label("price", "Price"), 40),
-                               rollFixedCell(label("total", "Total"), 44)}));
+    blocks.push_back(
+        pdf::row({pdf::expanded(pdf::text(label("item", "Item"), {.size = 8})), rollFixedCell(label("qty", "Qty"), 52),
+                  rollFixedCell(label("price", "Price"), 40), rollFixedCell(label("total", "Total"), 44)}));
     blocks.push_back(rollRule(4));
     for (const TillReceiptLine& line : receipt.lines) {
         const QString qty = wholeNumber(line.qty) + (line.unitId ? QLatin1Char(' ') + line.unitName : QString());
-        blocks.push_back(pdf::row({pdf::expanded(pdf::text(line.name, {.size = 8})), rollFixedCell(qty, 52),
-                                   rollFixedCell(wholeNumber(line.unitPrice), 40), rollFixedCell(wholeNumber(line.qty * line.unitPrice), 44)},
-                                  {.cross = pdf::Cross::Center}));
+        blocks.push_back(
+            pdf::row({pdf::expanded(pdf::text(line.name, {.size = 8})), rollFixedCell(qty, 52),
+                      rollFixedCell(wholeNumber(line.unitPrice), 40), rollFixedCell(wholeNumber(line.qty * line.unitPrice), 44)},
+                     {.cross = pdf::Cross::Center}));
         blocks.push_back(pdf::space(3));
     }
     blocks.push_back(rollRule(6));
@@ -113,7 +114,8 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
             // Embedded left to right, the groups of the numbers keep their order behind a
             // right-to-left label.
             const QString joined = phones.join(QStringLiteral(" / "));
-            blocks.push_back(rollCentred(label("mob", "Mob") + QStringLiteral(": ") + (rtl ? QChar(0x202A) + joined + QChar(0x202C) : joined), 8));
+            blocks.push_back(rollCentred(
+                label("mob", "Mob") + QStringLiteral(": ") + (rtl ? QChar(0x202A) + joined + QChar(0x202C) : joined), 8));
         }
         if (showAddress)
             blocks.push_back(rollCentred(label("address", "Address") + QStringLiteral(": ") + address, 8));

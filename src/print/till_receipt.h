@@ -40,4 +40,3 @@ struct TillReceipt {
 // font errors reach the caller.
 QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, const QString& languageCode,
                                const std::optional<PageFormat>& printerFormat = std::nullopt);
-

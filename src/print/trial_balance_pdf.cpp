@@ -15,7 +15,11 @@ const QColor kWhite(0xFF, 0xFF, 0xFF);
 class GlyphElement : public pdf::Element {
 public:
     GlyphElement(_PdfGlyph glyph, double glyphSize, QColor glyphColour, double circle, std::optional<QColor> circleColour)
-        : m_glyph(glyph), m_glyphSize(glyphSize), m_glyphColour(glyphColour), m_circle(circle), m_circleColour(circleColour)
+        : m_glyph(glyph)
+        , m_glyphSize(glyphSize)
+        , m_glyphColour(glyphColour)
+        , m_circle(circle)
+        , m_circleColour(circleColour)
     {
     }
     double naturalWidth(const pdf::Context&) const override { return std::max(m_circle, m_glyphSize); }
@@ -49,7 +53,11 @@ private:
 // The child in the middle of a fixed height, so that a taller script is not cut at a row's foot.
 class Centred : public pdf::Element {
 public:
-    Centred(pdf::Node child, double height) : m_child(std::move(child)), m_height(height) {}
+    Centred(pdf::Node child, double height)
+        : m_child(std::move(child))
+        , m_height(height)
+    {
+    }
     double naturalWidth(const pdf::Context& context) const override { return m_child->naturalWidth(context); }
     double height(const pdf::Context&, double) const override { return m_height; }
     void paint(QPainter& painter, const pdf::Context& context, const QRectF& box) const override
@@ -124,12 +132,13 @@ struct Builder {
         code.width = codeWidth;
         pdf::Borders rule;
         rule.bottom = pdf::Line{0.5, kStatementRule};
-        return bar(pdf::row({pdf::box(text(tr(QStringLiteral("accountCode")), 8, true, kStatementInk, pdf::Align::Start, false), code),
-                             pdf::expanded(text(tr(QStringLiteral("accountName")), 8, true)),
-                             text(tr(QStringLiteral("amount")) + QStringLiteral(" (") + currencyCode + QLatin1Char(')'), 8, true,
-                                  kStatementInk, pdf::Align::End)},
-                            {4, pdf::Cross::Center}),
-                   20, std::nullopt, rule);
+        return bar(
+            pdf::row({pdf::box(text(tr(QStringLiteral("accountCode")), 8, true, kStatementInk, pdf::Align::Start, false), code),
+                      pdf::expanded(text(tr(QStringLiteral("accountName")), 8, true)),
+                      text(tr(QStringLiteral("amount")) + QStringLiteral(" (") + currencyCode + QLatin1Char(')'), 8, true,
+                           kStatementInk, pdf::Align::End)},
+                     {4, pdf::Cross::Center}),
+            20, std::nullopt, rule);
     }
 
     pdf::Node sectionBar(int number, const TbSection& section) const
@@ -147,12 +156,12 @@ struct Builder {
         code.width = codeWidth;
         pdf::Borders rule;
         rule.bottom = pdf::Line{0.25, kStatementRule};
-        return bar(pdf::row({pdf::box(text(line.code, 8.5, false, kStatementMuted, pdf::Align::Start, false), code),
-                             pdf::expanded(text(line.name, 8.5)),
-                             text(money(line.amount), 8.5, false, line.amount < 0 ? kStatementRed : kStatementInk,
-                                  pdf::Align::End)},
-                            {4, pdf::Cross::Center}),
-                   16.5, std::nullopt, rule);
+        return bar(
+            pdf::row({pdf::box(text(line.code, 8.5, false, kStatementMuted, pdf::Align::Start, false), code),
+                      pdf::expanded(text(line.name, 8.5)),
+                      text(money(line.amount), 8.5, false, line.amount < 0 ? kStatementRed : kStatementInk, pdf::Align::End)},
+                     {4, pdf::Cross::Center}),
+            16.5, std::nullopt, rule);
     }
 
     pdf::Node totalBar(const QString& label, double amount) const
@@ -183,9 +192,9 @@ struct Builder {
         options.fill = kWhite;
         options.borders = pdf::Borders::all(pdf::Line{0.7, kStatementRule});
         options.padding = pdf::Sides::all(10);
-        return pdf::box(pdf::row({std::move(badge), pdf::space(0, 8),
-                                  pdf::expanded(pdf::column(std::move(texts), {0, pdf::Cross::Start}))}),
-                        options);
+        return pdf::box(
+            pdf::row({std::move(badge), pdf::space(0, 8), pdf::expanded(pdf::column(std::move(texts), {0, pdf::Cross::Start}))}),
+            options);
     }
 };
 
@@ -268,9 +277,9 @@ std::vector<double> trialBalanceGridHeights(const TrialBalanceData& data)
 }
 
 void _buildTrialBalancePdf(pdf::Document& document, const ReportPdfTheme& theme, const TrialBalanceData& data,
-                           const std::function<QString(double)>& money, const _PdfBiz& biz,
-                           const std::optional<QDateTime>& asOf, const QString& currencyCode, const PageFormat& pageFormat,
-                           const PdfLookup& tr, bool rtl, const QDateTime& now)
+                           const std::function<QString(double)>& money, const _PdfBiz& biz, const std::optional<QDateTime>& asOf,
+                           const QString& currencyCode, const PageFormat& pageFormat, const PdfLookup& tr, bool rtl,
+                           const QDateTime& now)
 {
     Q_UNUSED(rtl); // the document carries the direction
     const Builder b{theme, money, currencyCode, tr, codeColumnWidth(theme, tr(QStringLiteral("accountCode")))};
@@ -281,8 +290,9 @@ void _buildTrialBalancePdf(pdf::Document& document, const ReportPdfTheme& theme,
 
     std::vector<pdf::Node> flow;
     const QDate asOfDay = (asOf ? *asOf : now).date();
-    flow.push_back(_pdfStatementHeader(theme, biz, tr(QStringLiteral("trialBalance")),
-                                       tr(QStringLiteral("asOfDate")).replace(QStringLiteral("{date}"), _pdfLongDate(asOfDay, tr)), tr));
+    flow.push_back(
+        _pdfStatementHeader(theme, biz, tr(QStringLiteral("trialBalance")),
+                            tr(QStringLiteral("asOfDate")).replace(QStringLiteral("{date}"), _pdfLongDate(asOfDay, tr)), tr));
     flow.push_back(pdf::space(14));
 
     const std::vector<TrialBalanceSideRow> debit = b.side(data.debitSections, true, true);
@@ -298,8 +308,8 @@ void _buildTrialBalancePdf(pdf::Document& document, const ReportPdfTheme& theme,
         return pdf::box(i < rows.size() ? rows[i].w : pdf::space(0), options);
     };
     for (size_t i = 0; i < heights.size(); ++i)
-        flow.push_back(pdf::row({pdf::expanded(cell(debit, i, heights[i])), pdf::space(heights[i], 10),
-                                 pdf::expanded(cell(credit, i, heights[i]))}));
+        flow.push_back(pdf::row(
+            {pdf::expanded(cell(debit, i, heights[i])), pdf::space(heights[i], 10), pdf::expanded(cell(credit, i, heights[i]))}));
 
     pdf::Borders framed = sides;
     framed.bottom = sides.left;
@@ -309,30 +319,32 @@ void _buildTrialBalancePdf(pdf::Document& document, const ReportPdfTheme& theme,
         options.height = 30;
         return pdf::box(b.totalBar(label, amount), options);
     };
-    pdf::Node totals = pdf::row({pdf::expanded(totalCell(tr(QStringLiteral("totalDebit")), data.totalDebit())), pdf::space(30, 10),
-                                 pdf::expanded(totalCell(tr(QStringLiteral("totalCredit")), data.totalCredit()))});
+    pdf::Node totals
+        = pdf::row({pdf::expanded(totalCell(tr(QStringLiteral("totalDebit")), data.totalDebit())), pdf::space(30, 10),
+                    pdf::expanded(totalCell(tr(QStringLiteral("totalCredit")), data.totalCredit()))});
 
     const QString sign = balanced ? QStringLiteral("=") : QStringLiteral("≠");
-    const QString info = balanced ? tr(QStringLiteral("trialInBalanceInfo"))
-                                  : tr(QStringLiteral("trialOutOfBalanceInfo"))
-                                        .replace(QStringLiteral("{diff}"), money(std::abs(data.difference())));
-    pdf::Node check = b.summaryBox(glyph(balanced ? _PdfGlyph::check : _PdfGlyph::cross, 14, kWhite, 26, state),
-                                   {b.text(tr(QStringLiteral("trialBalanceCheck")).toUpper(), 7.5, true, kStatementMuted),
-                                    b.text(tr(QStringLiteral("debitEqualsCredit")), 7, false, kStatementMuted), pdf::space(3),
-                                    b.text(totalDebit + QStringLiteral("  ") + sign + QStringLiteral("  ") + totalCredit, 10.5,
-                                           true, state)});
-    pdf::Node debitBox = b.summaryBox(glyph(_PdfGlyph::swap, 14, kWhite, 26, kStatementGreen),
-                                      {b.text(tr(QStringLiteral("totalDebit")), 8, true, kStatementGreen),
-                                       b.text(totalDebit, 13, true)});
-    pdf::Node creditBox = b.summaryBox(glyph(_PdfGlyph::swap, 14, kWhite, 26, kStatementGreen),
-                                       {b.text(tr(QStringLiteral("totalCredit")), 8, true, kStatementGreen),
-                                        b.text(totalCredit, 13, true)});
+    const QString info = balanced
+        ? tr(QStringLiteral("trialInBalanceInfo"))
+        : tr(QStringLiteral("trialOutOfBalanceInfo")).replace(QStringLiteral("{diff}"), money(std::abs(data.difference())));
+    pdf::Node check = b.summaryBox(
+        glyph(balanced ? _PdfGlyph::check : _PdfGlyph::cross, 14, kWhite, 26, state),
+        {b.text(tr(QStringLiteral("trialBalanceCheck")).toUpper(), 7.5, true, kStatementMuted),
+         b.text(tr(QStringLiteral("debitEqualsCredit")), 7, false, kStatementMuted), pdf::space(3),
+         b.text(totalDebit + QStringLiteral("  ") + sign + QStringLiteral("  ") + totalCredit, 10.5, true, state)});
+    pdf::Node debitBox
+        = b.summaryBox(glyph(_PdfGlyph::swap, 14, kWhite, 26, kStatementGreen),
+                       {b.text(tr(QStringLiteral("totalDebit")), 8, true, kStatementGreen), b.text(totalDebit, 13, true)});
+    pdf::Node creditBox
+        = b.summaryBox(glyph(_PdfGlyph::swap, 14, kWhite, 26, kStatementGreen),
+                       {b.text(tr(QStringLiteral("totalCredit")), 8, true, kStatementGreen), b.text(totalCredit, 13, true)});
     pdf::Node infoBox = b.summaryBox(
         glyph(_PdfGlyph::info, 14, kWhite, 26, kStatementGreen),
         {b.text(tr(balanced ? QStringLiteral("trialInBalance") : QStringLiteral("trialOutOfBalance")), 8.5, true, state),
          b.text(info, 7, false, kStatementMuted)});
-    pdf::Node summary = pdf::row({pdf::expanded(check), pdf::expanded(debitBox), pdf::expanded(creditBox), pdf::expanded(infoBox)},
-                                 {8, pdf::Cross::Stretch});
+    pdf::Node summary
+        = pdf::row({pdf::expanded(check), pdf::expanded(debitBox), pdf::expanded(creditBox), pdf::expanded(infoBox)},
+                   {8, pdf::Cross::Stretch});
     // The totals and the verdict stay together on one page.
     flow.push_back(pdf::box(pdf::column({totals, pdf::space(10), summary})));
 

@@ -28,6 +28,6 @@ std::vector<double> trialBalanceGridHeights(const TrialBalanceData& data);
 
 // Adds the trial balance as one section of pages, with the statement footer on every page.
 void _buildTrialBalancePdf(pdf::Document& document, const ReportPdfTheme& theme, const TrialBalanceData& data,
-                           const std::function<QString(double)>& money, const _PdfBiz& biz,
-                           const std::optional<QDateTime>& asOf, const QString& currencyCode, const PageFormat& pageFormat,
-                           const PdfLookup& tr, bool rtl, const QDateTime& now = QDateTime::currentDateTime());
+                           const std::function<QString(double)>& money, const _PdfBiz& biz, const std::optional<QDateTime>& asOf,
+                           const QString& currencyCode, const PageFormat& pageFormat, const PdfLookup& tr, bool rtl,
+                           const QDateTime& now = QDateTime::currentDateTime());

@@ -1,15 +1,16 @@
 #include "session/active_languages.h"
 
-#include "platform/localization/writing_direction.h"
-#include "session/app_state.h"
 #include "base/log.h"
 #include "database/app_database.h"
+#include "platform/localization/writing_direction.h"
+#include "session/app_state.h"
 
 #include <exception>
 
 QList<Language> readActiveLanguages(AppDatabase& db)
 {
-    const auto rows = db.languages().select(Query{.where = QStringLiteral("\"is_active\" = 1"), .orderBy = QStringLiteral("\"created_at\", rowid")});
+    const auto rows = db.languages().select(
+        Query{.where = QStringLiteral("\"is_active\" = 1"), .orderBy = QStringLiteral("\"created_at\", rowid")});
     return QList<Language>(rows.begin(), rows.end());
 }
 

@@ -1,17 +1,17 @@
 #include "session/business_opening.h"
 
-#include "session/auth/auth_notifier.h"
-#include "domain/accounting/currency_conversion.h"
-#include "session/active_languages.h"
-#include "session/translation_cache.h"
-#include "platform/localization/translation_seeding.h"
-#include "domain/accounting/fiscal_year_service.h"
-#include "domain/accounting/system_cash_account.h"
-#include "platform/business_files/active_account.h"
-#include "session/app_state.h"
 #include "base/exception_text.h"
 #include "base/log.h"
 #include "database/app_database.h"
+#include "domain/accounting/currency_conversion.h"
+#include "domain/accounting/fiscal_year_service.h"
+#include "domain/accounting/system_cash_account.h"
+#include "platform/business_files/active_account.h"
+#include "platform/localization/translation_seeding.h"
+#include "session/active_languages.h"
+#include "session/app_state.h"
+#include "session/auth/auth_notifier.h"
+#include "session/translation_cache.h"
 
 #include <QHash>
 

@@ -31,8 +31,9 @@ CurrencyState::CurrencyState(QObject* parent)
     : QObject(parent)
     , m_currencies(QStringLiteral("currencies"),
                    [this](AppDatabase& database) {
-                       return database.currencies().select(
-                           Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {m_tenantId}, .orderBy = QStringLiteral("rowid")});
+                       return database.currencies().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"),
+                                                                 .args = {m_tenantId},
+                                                                 .orderBy = QStringLiteral("rowid")});
                    })
     , m_list([this] { return currencyListOrder(currencies().get().value_or(std::vector<Currency>{})); })
     , m_symbolMap([this] {
@@ -72,6 +73,15 @@ CurrencyState& currencyState()
     return *state;
 }
 
-Pod<QString>& baseCurrencyProvider() { return currencyState().baseSymbol(); }
-Provider<std::vector<Currency>>& currencyListProvider() { return currencyState().list(); }
-Provider<QHash<QString, QString>>& currencySymbolMapProvider() { return currencyState().symbolMap(); }
+Pod<QString>& baseCurrencyProvider()
+{
+    return currencyState().baseSymbol();
+}
+Provider<std::vector<Currency>>& currencyListProvider()
+{
+    return currencyState().list();
+}
+Provider<QHash<QString, QString>>& currencySymbolMapProvider()
+{
+    return currencyState().symbolMap();
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/open_business_list.h"
 #include "base/provider.h"
+#include "session/open_business_list.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "session/data_refresh.h"
 
-#include "platform/business_files/active_account.h"
 #include "database/app_database.h"
+#include "platform/business_files/active_account.h"
 
 void refetchAll(AppDatabase& db)
 {

@@ -1,10 +1,10 @@
 #include "session/expiring_products_provider.h"
 
-#include "platform/business_files/active_account.h"
-#include "session/signed_in_session.h"
 #include "base/exception_text.h"
 #include "base/log.h"
 #include "database/app_database.h"
+#include "platform/business_files/active_account.h"
+#include "session/signed_in_session.h"
 
 ExpiringProductsProvider::ExpiringProductsProvider(Clock clock, QObject* parent)
     : StateNode(parent)

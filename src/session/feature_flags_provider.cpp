@@ -1,7 +1,7 @@
 #include "session/feature_flags_provider.h"
 
-#include "session/app_state.h"
 #include "database/app_database.h"
+#include "session/app_state.h"
 
 #include <memory>
 
@@ -65,11 +65,11 @@ Provider<FeatureFlagMap>& featureFlagRowsProvider()
     return *provider;
 }
 
-#define KV_FLAG_PROVIDER(name, rule, key)                                                                              \
-    Provider<bool>& name()                                                                                             \
-    {                                                                                                                  \
-        static Provider<bool>* slot = nullptr;                                                                         \
-        return flagProvider(slot, rule, key);                                                                          \
+#define KV_FLAG_PROVIDER(name, rule, key)                                                                                        \
+    Provider<bool>& name()                                                                                                       \
+    {                                                                                                                            \
+        static Provider<bool>* slot = nullptr;                                                                                   \
+        return flagProvider(slot, rule, key);                                                                                    \
     }
 
 KV_FLAG_PROVIDER(useImeiProvider, settingIsOn, "use_imei")

@@ -1,8 +1,8 @@
 #include "session/fiscal_year_state.h"
 
-#include "session/signed_in_session.h"
-#include "platform/business_files/active_account.h"
 #include "base/log.h"
+#include "platform/business_files/active_account.h"
+#include "session/signed_in_session.h"
 
 std::optional<FiscalYear> activeFiscalYear(const std::vector<FiscalYear>& years, const std::optional<QString>& selectedId,
                                            const QDateTime& now)
@@ -77,11 +77,26 @@ FiscalYearState& fiscalYearState()
     return *state;
 }
 
-Pod<std::optional<std::vector<FiscalYear>>>& fiscalYearsProvider() { return fiscalYearState().years(); }
-Pod<std::optional<QString>>& selectedFiscalYearIdProvider() { return fiscalYearState().selectedId(); }
-Provider<std::optional<FiscalYear>>& activeFiscalYearProvider() { return fiscalYearState().active(); }
-Provider<std::vector<FiscalYear>>& closedFiscalYearsProvider() { return fiscalYearState().closed(); }
-Provider<bool>& noReportingYearProvider() { return fiscalYearState().noReportingYear(); }
+Pod<std::optional<std::vector<FiscalYear>>>& fiscalYearsProvider()
+{
+    return fiscalYearState().years();
+}
+Pod<std::optional<QString>>& selectedFiscalYearIdProvider()
+{
+    return fiscalYearState().selectedId();
+}
+Provider<std::optional<FiscalYear>>& activeFiscalYearProvider()
+{
+    return fiscalYearState().active();
+}
+Provider<std::vector<FiscalYear>>& closedFiscalYearsProvider()
+{
+    return fiscalYearState().closed();
+}
+Provider<bool>& noReportingYearProvider()
+{
+    return fiscalYearState().noReportingYear();
+}
 
 FiscalYearService fiscalYearServiceProvider(AppDatabase& db)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/accounting/fiscal_year_service.h"
-#include "session/open_business_list.h"
 #include "base/pod.h"
 #include "base/provider.h"
+#include "domain/accounting/fiscal_year_service.h"
+#include "session/open_business_list.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -41,8 +41,8 @@ public:
         m_rows.set(std::nullopt);
         if (!db)
             return;
-        m_watch = db->watch({m_table}, m_read, [this](std::vector<Row> rows) { m_rows.set(std::move(rows)); },
-                            std::move(onError));
+        m_watch = db->watch(
+            {m_table}, m_read, [this](std::vector<Row> rows) { m_rows.set(std::move(rows)); }, std::move(onError));
     }
 
 private:

@@ -22,10 +22,14 @@ struct RefusalText {
 RefusalText refusalText(PermAction action)
 {
     switch (action) {
-    case PermAction::view: return {"noPermissionView", "Your role can't open this page. Ask an admin to give your role Read on it."};
-    case PermAction::add: return {"noPermissionAdd", "Your role can't add records here."};
-    case PermAction::edit: return {"noPermissionEdit", "Your role can't change records here."};
-    case PermAction::delete_: return {"noPermissionDelete", "Your role can't delete records here."};
+    case PermAction::view:
+        return {"noPermissionView", "Your role can't open this page. Ask an admin to give your role Read on it."};
+    case PermAction::add:
+        return {"noPermissionAdd", "Your role can't add records here."};
+    case PermAction::edit:
+        return {"noPermissionEdit", "Your role can't change records here."};
+    case PermAction::delete_:
+        return {"noPermissionDelete", "Your role can't delete records here."};
     }
     return {"noPermissionView", ""};
 }
@@ -34,9 +38,12 @@ RefusalText refusalText(PermAction action)
 std::optional<RefusalReason> refusalFor(const PermissionState& state, PermAction action, const QString& module)
 {
     switch (state.phase()) {
-    case PermissionState::Phase::signedOut: return RefusalReason::signedOut;
-    case PermissionState::Phase::loading: return RefusalReason::loading;
-    case PermissionState::Phase::ready: break;
+    case PermissionState::Phase::signedOut:
+        return RefusalReason::signedOut;
+    case PermissionState::Phase::loading:
+        return RefusalReason::loading;
+    case PermissionState::Phase::ready:
+        break;
     }
     if (!kPermModuleById().contains(module))
         return RefusalReason::unknownModule;

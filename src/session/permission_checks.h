@@ -25,9 +25,9 @@ bool canViewSection(const PermissionState& state, const QString& sectionRoute);
 // What the page gate of a workspace route does.
 struct RouteGateDecision {
     enum class Outcome {
-        showPage,       // show it; inside the scope of scopeModule when one is named
-        waitForRights,  // rights not known yet: show nothing of the page
-        noAccess,       // show the no-permission page
+        showPage,      // show it; inside the scope of scopeModule when one is named
+        waitForRights, // rights not known yet: show nothing of the page
+        noAccess,      // show the no-permission page
     };
     Outcome outcome = Outcome::noAccess;
     QString scopeModule;           // with showPage on a guarded route: the first viewable module

@@ -1,7 +1,7 @@
 #include "session/permission_state.h"
 
-#include "domain/users/role_permissions.h"
 #include "base/log.h"
+#include "domain/users/role_permissions.h"
 
 PermissionState::PermissionState(QObject* parent)
     : QObject(parent)

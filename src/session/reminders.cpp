@@ -1,7 +1,7 @@
 #include "session/reminders.h"
 
-#include "database/sync_queue.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 
 QList<Reminder> upcomingReminders(AppDatabase& db, const QString& tenantId)
 {

@@ -1,10 +1,10 @@
 #include "session/report_csv_export.h"
 
-#include "platform/business_files/safe_file_name.h"
 #include "base/localization/translate.h"
-#include "session/report_currency.h"
 #include "base/log.h"
 #include "domain/reports/report_csv.h"
+#include "platform/business_files/safe_file_name.h"
+#include "session/report_currency.h"
 
 #include <QDir>
 

@@ -7,8 +7,7 @@ bool FiscalYearDefaultRange::applyFiscalYearDefaultRange(const SetRange& setRang
     return applyFiscalYearDefaultRange(setRange, activeFiscalYearProvider().get());
 }
 
-bool FiscalYearDefaultRange::applyFiscalYearDefaultRange(const SetRange& setRange,
-                                                         const std::optional<FiscalYear>& activeYear)
+bool FiscalYearDefaultRange::applyFiscalYearDefaultRange(const SetRange& setRange, const std::optional<FiscalYear>& activeYear)
 {
     if (!m_latch.shouldApply(activeYear))
         return false;

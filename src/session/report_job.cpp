@@ -1,10 +1,10 @@
 #include "session/report_job.h"
 
+#include "base/exception_text.h"
+#include "base/log.h"
 #include "database/business_database.h"
 #include "platform/business_files/active_account.h"
 #include "session/app_state.h"
-#include "base/exception_text.h"
-#include "base/log.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -35,17 +35,19 @@ void ReportJob::submit(std::function<void(AppDatabase&)> work, std::function<voi
     const int generation = ActiveAccount::generation().get();
     setLoading(true);
     if (const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business()) {
-        business->run(this, [work = std::move(work)](AppDatabase& db) mutable { work(db); },
-                      [this, request, generation, deliver = std::move(deliver), fail = std::move(fail)](JobResult<std::monostate> result) {
-                          finish(request, generation, result.error(), deliver, fail);
-                      });
+        business->run(
+            this, [work = std::move(work)](AppDatabase& db) mutable { work(db); },
+            [this, request, generation, deliver = std::move(deliver), fail = std::move(fail)](JobResult<std::monostate> result) {
+                finish(request, generation, result.error(), deliver, fail);
+            });
         return;
     }
     // Even without a worker the answer comes later, as it does with one.
     std::weak_ptr<AppDatabase> remote = ActiveAccount::db();
     QMetaObject::invokeMethod(
         this,
-        [this, request, generation, remote, work = std::move(work), deliver = std::move(deliver), fail = std::move(fail)]() mutable {
+        [this, request, generation, remote, work = std::move(work), deliver = std::move(deliver),
+         fail = std::move(fail)]() mutable {
             if (request != m_request || ActiveAccount::generation().get() != generation) {
                 finish(request, generation, nullptr, deliver, fail);
                 return;

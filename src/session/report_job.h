@@ -44,8 +44,7 @@ signals:
     void loadingChanged(bool loading);
 
 private:
-    void submit(std::function<void(AppDatabase&)> work, std::function<void()> deliver,
-                std::function<void(const QString&)> fail);
+    void submit(std::function<void(AppDatabase&)> work, std::function<void()> deliver, std::function<void(const QString&)> fail);
     void finish(quint64 request, int generation, std::exception_ptr error, const std::function<void()>& deliver,
                 const std::function<void(const QString&)>& fail);
     void setLoading(bool loading);

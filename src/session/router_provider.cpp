@@ -1,11 +1,11 @@
 #include "session/router_provider.h"
 
-#include "session/auth/auth_link.h"
-#include "session/auth/auth_notifier.h"
 #include "platform/router/nav_history.h"
 #include "platform/router/router.h"
-#include "session/router_auth_notifier.h"
 #include "platform/router/workspace_routes.h"
+#include "session/auth/auth_link.h"
+#include "session/auth/auth_notifier.h"
+#include "session/router_auth_notifier.h"
 
 namespace {
 

@@ -11,18 +11,19 @@ SalesRegisterState::SalesRegisterState(QObject* parent)
                  [this](AppDatabase& db) {
                      return db.accounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {m_tenantId}});
                  })
-    , m_returnedRows(QStringLiteral("sales_returns"),
-                     [this](AppDatabase& db) {
-                         std::vector<QString> ids;
-                         const SqlResult result = db.customSelect(
-                             QStringLiteral("SELECT DISTINCT original_invoice_id FROM sales_returns WHERE tenant_id = ? AND "
-                                            "status = 'completed' AND original_invoice_id IS NOT NULL AND original_invoice_id <> ''"),
-                             {m_tenantId});
-                         ids.reserve(result.rows.size());
-                         for (const auto& row : result.rows)
-                             ids.push_back(row[0].toText());
-                         return ids;
-                     })
+    , m_returnedRows(
+          QStringLiteral("sales_returns"),
+          [this](AppDatabase& db) {
+              std::vector<QString> ids;
+              const SqlResult result = db.customSelect(
+                  QStringLiteral("SELECT DISTINCT original_invoice_id FROM sales_returns WHERE tenant_id = ? AND "
+                                 "status = 'completed' AND original_invoice_id IS NOT NULL AND original_invoice_id <> ''"),
+                  {m_tenantId});
+              ids.reserve(result.rows.size());
+              for (const auto& row : result.rows)
+                  ids.push_back(row[0].toText());
+              return ids;
+          })
     , m_users(QStringLiteral("users"), [](AppDatabase& db) { return db.users().select(); })
     , m_names([this] {
         QHash<QString, QString> names;
@@ -76,7 +77,19 @@ SalesRegisterState& salesRegisterState()
     return *state;
 }
 
-Provider<QHash<QString, QString>>& customerNameByIdProvider() { return salesRegisterState().customerNameById(); }
-Provider<std::vector<Account>>& customerAccountsProvider() { return salesRegisterState().customerAccounts(); }
-Provider<QSet<QString>>& returnedInvoiceIdsProvider() { return salesRegisterState().returnedInvoiceIds(); }
-Provider<QHash<QString, QString>>& userNameByIdProvider() { return salesRegisterState().userNameById(); }
+Provider<QHash<QString, QString>>& customerNameByIdProvider()
+{
+    return salesRegisterState().customerNameById();
+}
+Provider<std::vector<Account>>& customerAccountsProvider()
+{
+    return salesRegisterState().customerAccounts();
+}
+Provider<QSet<QString>>& returnedInvoiceIdsProvider()
+{
+    return salesRegisterState().returnedInvoiceIds();
+}
+Provider<QHash<QString, QString>>& userNameByIdProvider()
+{
+    return salesRegisterState().userNameById();
+}

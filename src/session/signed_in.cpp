@@ -3,7 +3,8 @@
 #include "base/localization/translate.h"
 
 NotSignedInError::NotSignedInError()
-    : std::runtime_error(kv::t(QStringLiteral("notSignedIn"), QStringLiteral("Nobody is signed in. Please sign in again.")).toStdString())
+    : std::runtime_error(
+        kv::t(QStringLiteral("notSignedIn"), QStringLiteral("Nobody is signed in. Please sign in again.")).toStdString())
 {
 }
 

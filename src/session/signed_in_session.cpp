@@ -1,10 +1,10 @@
 #include "session/signed_in_session.h"
 
+#include "session/app_state.h"
 #include "session/auth/auth_link.h"
 #include "session/auth/auth_notifier.h"
 #include "session/auth/permission_feed.h"
 #include "session/permission_state.h"
-#include "session/app_state.h"
 
 #include <memory>
 
@@ -22,7 +22,8 @@ void followCurrentNotifier(PermissionState& state, FeedHolder& holder)
         return;
     holder.feed.reset();
     holder.followed = auth;
-    holder.feed = std::make_unique<PermissionFeed>(*auth, [] { return dbProvider().get(); }, state);
+    holder.feed = std::make_unique<PermissionFeed>(
+        *auth, [] { return dbProvider().get(); }, state);
 }
 
 } // namespace

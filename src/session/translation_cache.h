@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/localization/translate.h"
-#include "platform/localization/translation_row.h"
 #include "base/pod.h"
 #include "base/provider.h"
+#include "platform/localization/translation_row.h"
 
 #include <QHash>
 #include <QList>
@@ -11,8 +11,8 @@
 
 class AppDatabase;
 
-using TranslationMap = QHash<QString, QString>;          // key -> text
-using TranslationSet = QHash<QString, TranslationMap>;   // language code -> texts
+using TranslationMap = QHash<QString, QString>;        // key -> text
+using TranslationSet = QHash<QString, TranslationMap>; // language code -> texts
 
 // All texts of all languages in memory, and the texts of the current language. A new cache
 // starts from the preloaded set: the built-in texts at start-up, the open business's rows

@@ -1,16 +1,16 @@
-#include "platform/business_files/account_manager.h"
-#include "platform/business_files/credential_store.h"
-#include "platform/business_files/active_account.h"
+#include "app/main_window.h"
+#include "app/program.h"
 #include "database/sync_queue.h"
-#include "ui/widgets/notification_host.h"
 #include "features/business_list/account_card.h"
 #include "features/business_list/account_list_screen.h"
 #include "features/business_list/unlock_dialog.h"
-#include "app/main_window.h"
-#include "app/program.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/active_account.h"
+#include "platform/business_files/credential_store.h"
 #include "support/offline_sync.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
+#include "ui/widgets/notification_host.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -47,10 +47,12 @@ protected:
         options.wait = [](int, std::function<void()> next) { QTimer::singleShot(0, qApp, std::move(next)); };
         auto program = std::make_unique<Program>(std::move(options));
         program->start();
-        const bool listed = processEventsUntil([&] {
-            auto* card = program->window()->findChild<AccountCard*>();
-            return card != nullptr && card->isVisible();
-        }, 20000);
+        const bool listed = processEventsUntil(
+            [&] {
+                auto* card = program->window()->findChild<AccountCard*>();
+                return card != nullptr && card->isVisible();
+            },
+            20000);
         return listed ? std::move(program) : nullptr;
     }
 
@@ -114,10 +116,13 @@ TEST_F(ProgramStartTest, AWrongBusinessPasswordIsToldOnTheBusinessList)
     NotificationHost* host = window->notifications();
     ASSERT_TRUE(host);
     // The cards float in a column over the whole window.
-    ASSERT_TRUE(processEventsUntil([&] {
-        return host->column() && host->column()->isVisible() &&
-               labelTexts(host->column()).contains(QStringLiteral("Incorrect password."));
-    }, 5000)) << labelTexts(window).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return host->column() && host->column()->isVisible()
+                && labelTexts(host->column()).contains(QStringLiteral("Incorrect password."));
+        },
+        5000))
+        << labelTexts(window).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(host->column()->window(), window);
 }
 

@@ -9,11 +9,11 @@
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/business_creation.h"
 #include "platform/business_files/credential_store.h"
+#include "platform/router/router.h"
 #include "session/app_state.h"
 #include "session/router_provider.h"
-#include "platform/router/router.h"
-#include "ui/theme/theme_mode.h"
 #include "support/offline_sync.h"
+#include "ui/theme/theme_mode.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

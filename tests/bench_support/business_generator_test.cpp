@@ -71,17 +71,21 @@ std::vector<std::string> documentsOf(AppDatabase& db)
     };
     add("SELECT 'sale', invoice_number, customer_id, invoice_date, payment_method, bank_account_id, total, amount_paid, "
         "tax_amount, discount_amount, payment_status FROM sales_invoices ORDER BY rowid");
-    add("SELECT 'sale line', product_id, quantity, unit_price, tax_amount, discount_rate FROM sales_invoice_items ORDER BY rowid");
+    add("SELECT 'sale line', product_id, quantity, unit_price, tax_amount, discount_rate FROM sales_invoice_items ORDER BY "
+        "rowid");
     add("SELECT 'purchase', supplier_id, invoice_date, total, amount_paid, payment_method, transit_status FROM purchase_invoices "
         "ORDER BY rowid");
     add("SELECT 'purchase line', product_id, quantity, unit_price, received_qty FROM purchase_invoice_items ORDER BY rowid");
-    add("SELECT 'sale return', customer_id, returned_total, exchange_total, net_amount, payment_method, status FROM sales_returns ORDER BY rowid");
-    add("SELECT 'purchase return', supplier_id, returned_total, net_amount, payment_method, status FROM purchase_returns ORDER BY rowid");
+    add("SELECT 'sale return', customer_id, returned_total, exchange_total, net_amount, payment_method, status FROM "
+        "sales_returns ORDER BY rowid");
+    add("SELECT 'purchase return', supplier_id, returned_total, net_amount, payment_method, status FROM purchase_returns ORDER "
+        "BY rowid");
     add("SELECT 'expense', expense_type_id, amount, payment_method FROM expenses ORDER BY rowid");
     add("SELECT 'movement', product_id, warehouse_id, qty_delta, unit_cost, movement_type, batch_number FROM stock_movements "
         "ORDER BY rowid");
     add("SELECT 'entry', e.reference_type, e.entry_date, a.account_code, l.debit, l.credit FROM journal_lines l JOIN "
-        "journal_entries e ON e.id = l.journal_entry_id JOIN coa_accounts a ON a.id = l.coa_account_id ORDER BY e.rowid, l.rowid");
+        "journal_entries e ON e.id = l.journal_entry_id JOIN coa_accounts a ON a.id = l.coa_account_id ORDER BY e.rowid, "
+        "l.rowid");
     // The system cash account has an id of its own in each file: parties go by type and name.
     add("SELECT 'ledger', COALESCE(a.type || ':' || a.name, e.entity_id), e.currency_id IS NOT NULL, e.amount, e.direction, "
         "e.base_amount FROM currency_ledger_entries e LEFT JOIN accounts a ON a.id = e.entity_id ORDER BY e.rowid");
@@ -122,7 +126,8 @@ TEST_F(BusinessGeneratorTest, AGeneratedBusinessKeepsItsBooksInStep)
         {"partly paid sales", "SELECT COUNT(*) FROM sales_invoices WHERE payment_status = 'partial'"},
         {"credit sales", "SELECT COUNT(*) FROM sales_invoices WHERE payment_method = 'credit'"},
         {"bank sales", "SELECT COUNT(*) FROM sales_invoices WHERE payment_method = 'bank'"},
-        {"foreign currency sales", "SELECT COUNT(*) FROM sales_invoices s JOIN currencies c ON c.id = s.currency_id WHERE c.code = 'USD'"},
+        {"foreign currency sales",
+         "SELECT COUNT(*) FROM sales_invoices s JOIN currencies c ON c.id = s.currency_id WHERE c.code = 'USD'"},
         {"taxed sales", "SELECT COUNT(*) FROM sales_invoices WHERE tax_amount > 0"},
         {"discounted sales", "SELECT COUNT(*) FROM sales_invoices WHERE discount_amount > 0"},
         {"additional services", "SELECT COUNT(*) FROM sale_additional_services"},
@@ -136,42 +141,50 @@ TEST_F(BusinessGeneratorTest, AGeneratedBusinessKeepsItsBooksInStep)
         {"purchase returns", "SELECT COUNT(*) FROM purchase_returns"},
         {"batches with expiry", "SELECT COUNT(*) FROM inventory_lots WHERE batch_number IS NOT NULL AND expiry_date IS NOT NULL"},
         {"stock adjustments", "SELECT COUNT(*) FROM stock_adjustments"},
-        {"receipts and payments", "SELECT COUNT(*) FROM currency_ledger_entries WHERE reference_type IN ('customer_payment', 'vendor_payment')"},
+        {"receipts and payments",
+         "SELECT COUNT(*) FROM currency_ledger_entries WHERE reference_type IN ('customer_payment', 'vendor_payment')"},
         {"expenses", "SELECT COUNT(*) FROM expenses"},
         {"postings in both years", "SELECT COUNT(DISTINCT strftime('%Y', entry_date, 'unixepoch')) - 1 FROM journal_entries"},
     };
     for (const auto& kind : kinds)
         EXPECT_GT(scalarOf(db, QString::fromLatin1(kind.sql)), 0) << "no " << kind.what;
 
-    EXPECT_EQ(scalarOf(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT journal_entry_id FROM journal_lines GROUP BY "
-                                          "journal_entry_id HAVING ABS(TOTAL(debit) - TOTAL(credit)) > 0.005)")),
+    EXPECT_EQ(scalarOf(db,
+                       QStringLiteral("SELECT COUNT(*) FROM (SELECT journal_entry_id FROM journal_lines GROUP BY "
+                                      "journal_entry_id HAVING ABS(TOTAL(debit) - TOTAL(credit)) > 0.005)")),
               0)
         << "an entry does not balance";
-    const double inventory = scalarOf(db, QStringLiteral("SELECT TOTAL(l.debit - l.credit) FROM journal_lines l JOIN coa_accounts a "
-                                                         "ON a.id = l.coa_account_id WHERE a.account_code = '1300'"));
+    const double inventory = scalarOf(db,
+                                      QStringLiteral("SELECT TOTAL(l.debit - l.credit) FROM journal_lines l JOIN coa_accounts a "
+                                                     "ON a.id = l.coa_account_id WHERE a.account_code = '1300'"));
     const double lots = scalarOf(db, QStringLiteral("SELECT TOTAL(qty_remaining * unit_cost) FROM inventory_lots"));
     EXPECT_GT(lots, 0);
     EXPECT_NEAR(inventory, lots, 0.01) << "1300 is not the value of the lots";
 
-    const auto stockRows = rowsOf(db, QStringLiteral("SELECT product_id, warehouse_id, quantity FROM product_warehouse_stock "
-                                                     "WHERE ABS(quantity) > 1e-9 ORDER BY 1, 2"));
-    const auto moved = rowsOf(db, QStringLiteral("SELECT product_id, warehouse_id, TOTAL(qty_delta) FROM stock_movements GROUP BY 1, 2 "
-                                                 "HAVING ABS(TOTAL(qty_delta)) > 1e-9 ORDER BY 1, 2"));
+    const auto stockRows = rowsOf(db,
+                                  QStringLiteral("SELECT product_id, warehouse_id, quantity FROM product_warehouse_stock "
+                                                 "WHERE ABS(quantity) > 1e-9 ORDER BY 1, 2"));
+    const auto moved
+        = rowsOf(db,
+                 QStringLiteral("SELECT product_id, warehouse_id, TOTAL(qty_delta) FROM stock_movements GROUP BY 1, 2 "
+                                "HAVING ABS(TOTAL(qty_delta)) > 1e-9 ORDER BY 1, 2"));
     EXPECT_FALSE(stockRows.empty());
     EXPECT_EQ(stockRows, moved) << "stock per warehouse is not the sum of its movements";
-    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT product_id, warehouse_id, TOTAL(qty_remaining) FROM inventory_lots GROUP BY 1, 2 "
-                                        "HAVING ABS(TOTAL(qty_remaining)) > 1e-9 ORDER BY 1, 2")),
+    EXPECT_EQ(rowsOf(db,
+                     QStringLiteral("SELECT product_id, warehouse_id, TOTAL(qty_remaining) FROM inventory_lots GROUP BY 1, 2 "
+                                    "HAVING ABS(TOTAL(qty_remaining)) > 1e-9 ORDER BY 1, 2")),
               stockRows)
         << "the open lots do not hold the stock";
 
-    const SqlResult parties = db.customSelect(QStringLiteral(
-        "SELECT a.id, a.type, a.balance, (SELECT group_concat(direction || ':' || base_amount, ';') FROM "
-        "currency_ledger_entries e WHERE e.entity_id = a.id) FROM accounts a"));
+    const SqlResult parties = db.customSelect(
+        QStringLiteral("SELECT a.id, a.type, a.balance, (SELECT group_concat(direction || ':' || base_amount, ';') FROM "
+                       "currency_ledger_entries e WHERE e.entity_id = a.id) FROM accounts a"));
     int withLedger = 0;
     for (const auto& row : parties.rows) {
         double sum = 0.0;
         for (const QString& part : row[3].toText().split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            sum += signedLedgerDelta(row[1].toText(), part.section(QLatin1Char(':'), 0, 0), part.section(QLatin1Char(':'), 1).toDouble());
+            sum += signedLedgerDelta(row[1].toText(), part.section(QLatin1Char(':'), 0, 0),
+                                     part.section(QLatin1Char(':'), 1).toDouble());
         withLedger += row[3].isNull() ? 0 : 1;
         EXPECT_NEAR(row[2].toReal(), sum, 1e-6) << "balance of " << row[0].toText().toStdString() << " is not its ledger";
     }
@@ -276,9 +289,9 @@ TEST_F(BusinessGeneratorTest, TheFileOpensWithTheKeyOfThePasswordAndAPlainOneWit
 TEST_F(BusinessGeneratorTest, TheProgramTakesThePasswordFromItsEnvironmentAndNeverPrintsIt)
 {
     const QString out = path(QStringLiteral("program.db"));
-    const QStringList args = {QStringLiteral("--invoices"), QStringLiteral("5"), QStringLiteral("--products"),
-                              QStringLiteral("8"), QStringLiteral("--parties"), QStringLiteral("3"),
-                              QStringLiteral("--out"), out};
+    const QStringList args
+        = {QStringLiteral("--invoices"), QStringLiteral("5"), QStringLiteral("--products"), QStringLiteral("8"),
+           QStringLiteral("--parties"),  QStringLiteral("3"), QStringLiteral("--out"),      out};
     const auto run = [&](const QString& secret) {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -14,8 +14,8 @@ protected:
 
     void insertCurrency(const QString& id, const QString& code)
     {
-        db().currencies().insert(CurrenciesCompanion::insert(id, QStringLiteral("t1"), code, QStringLiteral("$"),
-                                                             QStringLiteral("Name ") + code));
+        db().currencies().insert(
+            CurrenciesCompanion::insert(id, QStringLiteral("t1"), code, QStringLiteral("$"), QStringLiteral("Name ") + code));
     }
 };
 
@@ -24,8 +24,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     const auto& registry = AppDatabase::registry();
     ASSERT_EQ(registry.size(), 96u);
 
-    const SqlResult tables =
-        db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    const SqlResult tables
+        = db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     // The registry, then the local derived data: the product and account search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
     // the register's counts, the accounts list's counts and the expense lines.
@@ -50,8 +50,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
         stored.chop(1);
         EXPECT_EQ(tables.rows[i][1].toText(), stored);
 
-        const SqlResult columns =
-            db().customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table.sqlName});
+        const SqlResult columns
+            = db().customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table.sqlName});
         QStringList onDisk;
         for (const auto& row : columns.rows)
             onDisk.append(row[0].toText());
@@ -167,7 +167,6 @@ TEST_F(AppDatabaseTest, ValidationListsEveryFailingColumnInDeclarationOrder)
             << error.what();
     }
 
-
     // A date-time without a value is the one null a NOT NULL field can carry.
     auto noTime = RemindersCompanion::insert(QStringLiteral("r1"), QStringLiteral("t1"), QStringLiteral("call"), QDateTime());
     try {
@@ -212,8 +211,8 @@ TEST_F(AppDatabaseTest, PresentNullWritesNullAndAbsentKeepsTheStoredValue)
 TEST_F(AppDatabaseTest, DateTimesAreWholeSecondsAndBooleansAreChecked)
 {
     const QDateTime noonWithFraction(QDate(2025, 3, 21), QTime(12, 0, 0, 900));
-    auto values = RemindersCompanion::insert(QStringLiteral("r1"), QStringLiteral("t1"), QStringLiteral("call"),
-                                             noonWithFraction);
+    auto values
+        = RemindersCompanion::insert(QStringLiteral("r1"), QStringLiteral("t1"), QStringLiteral("call"), noonWithFraction);
     db().reminders().insert(values);
     EXPECT_EQ(scalar(QStringLiteral("SELECT remind_at FROM reminders")), noonWithFraction.toSecsSinceEpoch());
     const auto row = db().reminders().findByKey(QStringLiteral("r1"));
@@ -257,7 +256,8 @@ TEST_F(AppDatabaseTest, RowAndValueTextForms)
                              "Value.absent(), createdAt: Value.absent(), updatedAt: Value.absent(), rowid: Value.absent())"));
     db().departments().insert(values);
     const auto row = *db().departments().findByKey(QStringLiteral("d1"));
-    EXPECT_TRUE(row.toString().startsWith(QStringLiteral("Department(id: d1, tenantId: t1, name: Sales, isDeleted: false, createdAt: ")));
+    EXPECT_TRUE(
+        row.toString().startsWith(QStringLiteral("Department(id: d1, tenantId: t1, name: Sales, isDeleted: false, createdAt: ")));
     EXPECT_EQ(row.createdAt, row.updatedAt);
     EXPECT_EQ(row.toJson().value(QStringLiteral("createdAt")).toLongLong(), row.createdAt.toMSecsSinceEpoch());
     EXPECT_EQ(row.toJson().value(QStringLiteral("createdAt")).toLongLong() % 1000, 0);
@@ -376,18 +376,22 @@ TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheB
     db().customStatement(QStringLiteral("CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
                                         "(tenant_id, entity_type, entity_id, entry_date, created_at, id)"));
     reopen();
-    const QString sql = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'idx_currency_ledger_entries_statement'"))
-                            .scalar()
-                            .toText();
-    EXPECT_EQ(sql, QStringLiteral("CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
-                                  "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)"));
+    const QString sql
+        = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'idx_currency_ledger_entries_statement'"))
+              .scalar()
+              .toText();
+    EXPECT_EQ(sql,
+              QStringLiteral("CREATE INDEX idx_currency_ledger_entries_statement ON currency_ledger_entries "
+                             "(tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)"));
     // The balances read a party type's rows in the index's order without a sort or a look into the table.
     const SqlResult plan = db().customSelect(
-        QStringLiteral("EXPLAIN QUERY PLAN SELECT e.entity_id, e.entry_date, e.direction, e.base_amount FROM currency_ledger_entries e "
-                       "WHERE e.tenant_id = ? AND e.entity_type = ? ORDER BY e.entity_id, e.entry_date ASC, e.created_at ASC"),
+        QStringLiteral(
+            "EXPLAIN QUERY PLAN SELECT e.entity_id, e.entry_date, e.direction, e.base_amount FROM currency_ledger_entries e "
+            "WHERE e.tenant_id = ? AND e.entity_type = ? ORDER BY e.entity_id, e.entry_date ASC, e.created_at ASC"),
         {QStringLiteral("t1"), QStringLiteral("customer")});
     QStringList steps;
     for (const auto& row : plan.rows)
         steps << row.back().toText();
-    EXPECT_EQ(steps, QStringList{"SEARCH e USING COVERING INDEX idx_currency_ledger_entries_statement (tenant_id=? AND entity_type=?)"});
+    EXPECT_EQ(steps,
+              QStringList{"SEARCH e USING COVERING INDEX idx_currency_ledger_entries_statement (tenant_id=? AND entity_type=?)"});
 }

@@ -106,18 +106,22 @@ TEST_F(DatabaseWorkerTest, AClosedClientsTransactionRollsBackAndTheOthersRunOn)
 
     // Queued behind the open transaction, it runs once the holder is let go.
     std::optional<qint64> otherSaw;
-    worker->run(other, &m_receiver, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); },
-                [&](JobResult<qint64> r) { otherSaw = r.get(); });
+    worker->run(
+        other, &m_receiver,
+        [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); },
+        [&](JobResult<qint64> r) { otherSaw = r.get(); });
     worker->closeClient(stuck);
     ASSERT_TRUE(processEventsUntil([&] { return otherSaw.has_value(); }));
     EXPECT_EQ(*otherSaw, 0);
 
     // Whatever the closed client asks later fails without touching the file.
     bool ran = false;
-    EXPECT_THROW(worker->call(stuck, [&](QueryExecutor& db) {
-        ran = true;
-        db.execute(QStringLiteral("INSERT INTO t VALUES ('late')"));
-    }), std::runtime_error);
+    EXPECT_THROW(worker->call(stuck,
+                              [&](QueryExecutor& db) {
+                                  ran = true;
+                                  db.execute(QStringLiteral("INSERT INTO t VALUES ('late')"));
+                              }),
+                 std::runtime_error);
     EXPECT_FALSE(ran);
 
     // Nor does it hold the others out: a transaction of theirs works as before.
@@ -126,7 +130,10 @@ TEST_F(DatabaseWorkerTest, AClosedClientsTransactionRollsBackAndTheOthersRunOn)
         db.execute(QStringLiteral("INSERT INTO t VALUES ('kept')"));
         db.commitTransaction();
     });
-    EXPECT_EQ(worker->call(other, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT group_concat(id) FROM t")).scalar().toText(); }),
+    EXPECT_EQ(worker->call(other,
+                           [](QueryExecutor& db) {
+                               return db.select(QStringLiteral("SELECT group_concat(id) FROM t")).scalar().toText();
+                           }),
               QStringLiteral("kept"));
 }
 
@@ -145,9 +152,11 @@ TEST_F(DatabaseWorkerTest, ABlockingCallFromTheThreadHoldingATransactionRunsInsi
             db.execute(QStringLiteral("INSERT INTO t VALUES ('a')"));
         });
         // Another client, same thread: it sees the open transaction's row.
-        const qint64 seen = worker->call(other, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); });
+        const qint64 seen = worker->call(
+            other, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); });
         worker->call(holder, [](QueryExecutor& db) { db.rollbackTransaction(); });
-        const qint64 after = worker->call(other, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); });
+        const qint64 after = worker->call(
+            other, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); });
         return std::pair{seen, after};
     });
     auto outcome = scenario.get_future();
@@ -213,16 +222,18 @@ TEST_F(DatabaseWorkerTest, ClosingWithAnAbandonedTransactionKeepsNothingOfItAndR
             db.execute(QStringLiteral("INSERT INTO t VALUES ('never committed')"));
         });
         worker->run(
-            other, &m_receiver, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); },
+            other, &m_receiver,
+            [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); },
             [&](JobResult<qint64> r) { lateResult = std::move(r); });
     } // the worker closes here
     ASSERT_TRUE(processEventsUntil([&] { return lateResult.has_value(); }));
     EXPECT_EQ(lateResult->get(), 0);
 
     auto reopened = startWorker();
-    EXPECT_EQ(reopened->call(reopened->newClient(),
-                             [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); }),
-              0);
+    EXPECT_EQ(
+        reopened->call(reopened->newClient(),
+                       [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); }),
+        0);
 }
 
 } // namespace

@@ -30,10 +30,10 @@ TEST(DatabaseKey, OnlyExactly64HexDigitsAreAccepted)
 {
     const QString good = QString(64, QChar(u'a'));
     const QString cases[] = {
-        QString(),                                  // empty
-        QString(63, QChar(u'a')),                   // one short
-        QString(65, QChar(u'a')),                   // one long
-        QString(63, QChar(u'a')) + u'g',            // not hex
+        QString(),                                        // empty
+        QString(63, QChar(u'a')),                         // one short
+        QString(65, QChar(u'a')),                         // one long
+        QString(63, QChar(u'a')) + u'g',                  // not hex
         QString(62, QChar(u'a')) + QStringLiteral("'\""), // would break out of the PRAGMA
     };
     EXPECT_NO_THROW(requireRawKey(good));

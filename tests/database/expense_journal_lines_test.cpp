@@ -91,9 +91,8 @@ TEST_F(ExpenseJournalLinesTest, TheKeptLinesEqualTheJournalAfterEveryWriteInAnyO
              line(QStringLiteral("l6"), QStringLiteral("e4"), QStringLiteral("a4000"), 0, 5);
          },
          4},
-        {"an expense moved off and back onto the depot", [&] {
-             exec(QStringLiteral("UPDATE expenses SET payment_method = 'depot' WHERE id = 'x1'"));
-         }, 2},
+        {"an expense moved off and back onto the depot",
+         [&] { exec(QStringLiteral("UPDATE expenses SET payment_method = 'depot' WHERE id = 'x1'")); }, 2},
         {"and back", [&] { exec(QStringLiteral("UPDATE expenses SET payment_method = 'bank' WHERE id = 'x1'")); }, 4},
         {"a new type, a new date, a new amount and account",
          [&] {
@@ -102,9 +101,8 @@ TEST_F(ExpenseJournalLinesTest, TheKeptLinesEqualTheJournalAfterEveryWriteInAnyO
              exec(QStringLiteral("UPDATE journal_lines SET debit = 8, coa_account_id = 'a5300' WHERE id = 'l3'"));
          },
          4},
-        {"a line moved to the depot entry", [&] {
-             exec(QStringLiteral("UPDATE journal_lines SET journal_entry_id = 'e3' WHERE id = 'l4'"));
-         }, 3},
+        {"a line moved to the depot entry",
+         [&] { exec(QStringLiteral("UPDATE journal_lines SET journal_entry_id = 'e3' WHERE id = 'l4'")); }, 3},
         {"an entry that becomes a sale's, and a replaced line",
          [&] {
              exec(QStringLiteral("UPDATE journal_entries SET reference_type = 'sales_invoice' WHERE id = 'e2'"));

@@ -6,8 +6,9 @@ class LiveQueryTest : public BusinessFileTest {
 protected:
     std::shared_ptr<LiveQuery> watchCurrencyCount(AppDatabase& on, std::vector<qint64>& seen)
     {
-        return on.watch({QStringLiteral("currencies")}, [](AppDatabase& d) { return d.currencies().count(); },
-                        [&seen](qint64 count) { seen.push_back(count); });
+        return on.watch(
+            {QStringLiteral("currencies")}, [](AppDatabase& d) { return d.currencies().count(); },
+            [&seen](qint64 count) { seen.push_back(count); });
     }
     void insertCurrency(const QString& id)
     {
@@ -52,14 +53,15 @@ TEST_F(LiveQueryTest, OneNotificationAfterCommitAndNoneAfterRollback)
 
     // An inner rollback drops only the inner tables.
     std::vector<qint64> reminders;
-    auto reminderLive = db().watch({QStringLiteral("reminders")}, [](AppDatabase& d) { return d.reminders().count(); },
-                                   [&](qint64 n) { reminders.push_back(n); });
+    auto reminderLive = db().watch(
+        {QStringLiteral("reminders")}, [](AppDatabase& d) { return d.reminders().count(); },
+        [&](qint64 n) { reminders.push_back(n); });
     db().transaction([&] {
         insertCurrency(QStringLiteral("d"));
         try {
             db().transaction([&] {
-                db().reminders().insert(RemindersCompanion::insert(QStringLiteral("r"), QStringLiteral("t1"),
-                                                                   QStringLiteral("x"), QDateTime::currentDateTime()));
+                db().reminders().insert(RemindersCompanion::insert(QStringLiteral("r"), QStringLiteral("t1"), QStringLiteral("x"),
+                                                                   QDateTime::currentDateTime()));
                 throw std::runtime_error("inner");
             });
         } catch (const std::runtime_error&) {
@@ -72,8 +74,8 @@ TEST_F(LiveQueryTest, OneNotificationAfterCommitAndNoneAfterRollback)
     db().transaction([&] {
         db().transaction([&] { db().transaction([&] { insertCurrency(QStringLiteral("e")); }); });
         db().transaction([&] {
-            db().reminders().insert(RemindersCompanion::insert(QStringLiteral("r2"), QStringLiteral("t1"),
-                                                               QStringLiteral("x"), QDateTime::currentDateTime()));
+            db().reminders().insert(RemindersCompanion::insert(QStringLiteral("r2"), QStringLiteral("t1"), QStringLiteral("x"),
+                                                               QDateTime::currentDateTime()));
         });
         EXPECT_EQ(seen.back(), 3) << "nothing announced before the outermost commit";
     });
@@ -98,10 +100,11 @@ TEST_F(LiveQueryTest, RefreshAllRunsEveryLiveQueryExactlyOnce)
 {
     int currencyRuns = 0;
     int reminderRuns = 0;
-    auto a = db().watch({QStringLiteral("currencies"), QStringLiteral("accounts")},
-                        [](AppDatabase& d) { return d.currencies().count(); }, [&](qint64) { ++currencyRuns; });
-    auto b = db().watch({QStringLiteral("reminders")}, [](AppDatabase& d) { return d.reminders().count(); },
-                        [&](qint64) { ++reminderRuns; });
+    auto a = db().watch(
+        {QStringLiteral("currencies"), QStringLiteral("accounts")}, [](AppDatabase& d) { return d.currencies().count(); },
+        [&](qint64) { ++currencyRuns; });
+    auto b = db().watch(
+        {QStringLiteral("reminders")}, [](AppDatabase& d) { return d.reminders().count(); }, [&](qint64) { ++reminderRuns; });
     db().refreshAll();
     EXPECT_EQ(currencyRuns, 2);
     EXPECT_EQ(reminderRuns, 2);

@@ -21,10 +21,11 @@ protected:
     }
     int triggersOf(const QString& table)
     {
-        return int(db().customSelect(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'trigger' AND tbl_name = ?"),
-                                     {table})
-                       .scalar()
-                       .toInt());
+        return int(
+            db().customSelect(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'trigger' AND tbl_name = ?"),
+                              {table})
+                .scalar()
+                .toInt());
     }
 };
 
@@ -88,7 +89,8 @@ TEST_F(RowChangeLogTest, LogsOfOneTableAreIndependentAndLeaveNothingBehind)
 // lands on the same connection, so the interface side's log notes it.
 TEST_F(RowChangeLogTest, NotesWritesOfTheBusinessWorker)
 {
-    auto business = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
+    auto business
+        = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
     business->waitUntilOpen();
     std::shared_ptr<AppDatabase> ui = interfaceDatabaseOver(business);
     RowChangeLog log(*ui, QStringLiteral("products"), QStringLiteral("id"));

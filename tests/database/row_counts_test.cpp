@@ -23,9 +23,10 @@ protected:
         SqlArgs args{tenant};
         for (const QString& status : statuses)
             args.emplace_back(status);
-        return db().customSelect(QStringLiteral("SELECT count(*) FROM product_imeis WHERE tenant_id = ? AND status IN (")
-                                     + QStringList(statuses.size(), QStringLiteral("?")).join(u',') + u')',
-                                 args)
+        return db()
+            .customSelect(QStringLiteral("SELECT count(*) FROM product_imeis WHERE tenant_id = ? AND status IN (")
+                              + QStringList(statuses.size(), QStringLiteral("?")).join(u',') + u')',
+                          args)
             .scalar()
             .toInt();
     }
@@ -69,7 +70,8 @@ TEST_F(RowCountsTest, TheKeptCountsFollowEveryWriteAndAreMadeAgainWhenATriggerIs
     // Writes made while a trigger was gone are counted again at the next open.
     db().executor().execute(QStringLiteral("DROP TRIGGER product_imei_status_counts_insert"));
     add(QStringLiteral("f"), QStringLiteral("t1"), QStringLiteral("in_stock"));
-    EXPECT_NE(kept(QStringLiteral("t1"), {QStringLiteral("in_stock")}), counted(QStringLiteral("t1"), {QStringLiteral("in_stock")}));
+    EXPECT_NE(kept(QStringLiteral("t1"), {QStringLiteral("in_stock")}),
+              counted(QStringLiteral("t1"), {QStringLiteral("in_stock")}));
     reopen();
     expectAgree("after the reopen");
     add(QStringLiteral("g"), QStringLiteral("t1"), QStringLiteral("in_stock"));

@@ -42,7 +42,8 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         db().migrate();
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
-    EXPECT_EQ(db().tablesOnDisk().size(), 109); // the registry, two search indexes, two running totals, two counts, the expense lines
+    EXPECT_EQ(db().tablesOnDisk().size(),
+              109); // the registry, two search indexes, two running totals, two counts, the expense lines
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -75,7 +76,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "created_at, id) "
         "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')",
         "index|idx_journal_entries_date|CREATE INDEX idx_journal_entries_date ON journal_entries (tenant_id, entry_date)",
-        "index|idx_journal_entries_expense|CREATE INDEX idx_journal_entries_expense ON journal_entries (tenant_id, entry_date, id, "
+        "index|idx_journal_entries_expense|CREATE INDEX idx_journal_entries_expense ON journal_entries (tenant_id, entry_date, "
+        "id, "
         "reference_id) WHERE reference_type = 'expense'",
         "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
@@ -186,7 +188,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         const QString type = row[0].toText();
         if (type == QStringLiteral("table") && registered.contains(row[1].toText()))
             continue;
-        local.append(type + u'|' + row[1].toText() + u'|' + (type == QStringLiteral("trigger") ? row[2].toText() : row[3].toText()));
+        local.append(type + u'|' + row[1].toText() + u'|'
+                     + (type == QStringLiteral("trigger") ? row[2].toText() : row[3].toText()));
     }
     EXPECT_EQ(local, expected);
 }
@@ -231,13 +234,14 @@ TEST_F(SchemaGoldenTest, BareInsertsReadBackTheDeclaredDefaults)
         QStringList marks;
         for (qsizetype i = 0; i < names.size(); ++i)
             marks.append(QStringLiteral("?"));
-        db().customStatement(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                 .arg(table->sqlName, names.join(u','), marks.join(u',')),
-                             values);
-        const SqlValue read = db().customSelect(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"id\" = ?")
-                                                    .arg(QLatin1String(c.column), table->sqlName),
-                                                {QStringLiteral("x-%1").arg(c.column)})
-                                  .scalar();
+        db().customStatement(
+            QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table->sqlName, names.join(u','), marks.join(u',')),
+            values);
+        const SqlValue read
+            = db().customSelect(
+                      QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"id\" = ?").arg(QLatin1String(c.column), table->sqlName),
+                      {QStringLiteral("x-%1").arg(c.column)})
+                  .scalar();
         EXPECT_EQ(read, c.expected) << c.table << "." << c.column;
     }
 

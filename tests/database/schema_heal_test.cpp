@@ -7,7 +7,11 @@ namespace {
 // Captures debug lines for the duration of a test.
 class LogCapture {
 public:
-    LogCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(&LogCapture::handler); }
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     bool contains(const QString& text) const
     {
@@ -96,8 +100,8 @@ TEST_F(SchemaHealTest, ColumnsTheEngineCannotAddAreRestoredByARebuildKeepingEver
         EXPECT_EQ(db().currencies().select().size(), 4u) << "every row reads back through the typed layer";
         // The healed table takes new rows with its defaults again.
         addCurrencies(0);
-        db().currencies().insert(CurrenciesCompanion::insert(QStringLiteral("new"), QStringLiteral("t1"),
-                                                             QStringLiteral("N"), QStringLiteral("s"), QStringLiteral("n")));
+        db().currencies().insert(CurrenciesCompanion::insert(QStringLiteral("new"), QStringLiteral("t1"), QStringLiteral("N"),
+                                                             QStringLiteral("s"), QStringLiteral("n")));
         EXPECT_GT(db().currencies().findByKey(QStringLiteral("new"))->createdAt.toSecsSinceEpoch(), 0);
         db().customStatement(QStringLiteral("ALTER TABLE currencies DROP COLUMN legacy_note"));
     }
@@ -141,11 +145,10 @@ TEST_F(SchemaHealTest, ReceivedQuantitiesAreRepairedOnlyForReceivedInvoices)
     }
     reopen();
     for (int i = 0; i < n; ++i) {
-        const double received =
-            db().customSelect(QStringLiteral("SELECT received_qty FROM purchase_invoice_items WHERE id = ?"),
-                              {QStringLiteral("line%1").arg(i)})
-                .scalar()
-                .toReal();
+        const double received = db().customSelect(QStringLiteral("SELECT received_qty FROM purchase_invoice_items WHERE id = ?"),
+                                                  {QStringLiteral("line%1").arg(i)})
+                                    .scalar()
+                                    .toReal();
         EXPECT_DOUBLE_EQ(received, cases[i].expected) << "case " << i << " (" << cases[i].status << ")";
     }
 }

@@ -48,8 +48,9 @@ TEST(TransactionHooks, TheEngineConnectionNestsWithSavepoints)
     executor.beginTransaction();
     executor.commitTransaction();
     executor.commitTransaction();
-    EXPECT_EQ(executor.statements, (QStringList{"BEGIN IMMEDIATE", "SAVEPOINT kv_sp_1", "ROLLBACK TO kv_sp_1", "RELEASE kv_sp_1",
-                                                "SAVEPOINT kv_sp_1", "RELEASE kv_sp_1", "COMMIT"}));
+    EXPECT_EQ(executor.statements,
+              (QStringList{"BEGIN IMMEDIATE", "SAVEPOINT kv_sp_1", "ROLLBACK TO kv_sp_1", "RELEASE kv_sp_1", "SAVEPOINT kv_sp_1",
+                           "RELEASE kv_sp_1", "COMMIT"}));
     EXPECT_EQ(executor.transactionDepth(), 0);
 }
 
@@ -71,8 +72,7 @@ TEST(TransactionHooks, AnOverridingConnectionSendsNoTransactionStatementAndAnnou
     executor.commitTransaction();
 
     EXPECT_TRUE(executor.statements.isEmpty());
-    EXPECT_EQ(executor.levels,
-              (QStringList{"begin 0", "begin 1", "rollback 1", "begin 1", "commit 1", "commit 0"}));
+    EXPECT_EQ(executor.levels, (QStringList{"begin 0", "begin 1", "rollback 1", "begin 1", "commit 1", "commit 0"}));
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced[0], (QSet<QString>{QStringLiteral("accounts"), QStringLiteral("journal_entries")}))
         << "the rolled-back level's table is not announced";

@@ -71,21 +71,23 @@ QStringList travellingColumns(const QString& table)
 BookView ownerView(AppDatabase& db)
 {
     BookView view;
-    view[QStringLiteral("trial balance")] = rowsOf(
-        db, QStringLiteral("SELECT c.account_code, ROUND(SUM(l.debit), 2), ROUND(SUM(l.credit), 2) FROM journal_lines l "
-                           "JOIN coa_accounts c ON c.id = l.coa_account_id GROUP BY c.account_code"));
-    view[QStringLiteral("party balances")] =
-        rowsOf(db, QStringLiteral("SELECT entity_type, entity_id, currency_id, ROUND(balance, 2) FROM currency_running_balances"));
-    view[QStringLiteral("account balances")] =
-        rowsOf(db, QStringLiteral("SELECT id, type, name, ROUND(balance, 2), is_deleted FROM accounts"));
-    view[QStringLiteral("stock")] =
-        rowsOf(db, QStringLiteral("SELECT product_id, warehouse_id, ROUND(quantity, 4) FROM product_warehouse_stock"));
-    view[QStringLiteral("open lots")] =
-        rowsOf(db, QStringLiteral("SELECT product_id, warehouse_id, ROUND(qty_remaining, 4), unit_cost, reference_type, "
-                                  "reference_id, batch_number FROM inventory_lots WHERE qty_remaining > 0"));
+    view[QStringLiteral("trial balance")]
+        = rowsOf(db,
+                 QStringLiteral("SELECT c.account_code, ROUND(SUM(l.debit), 2), ROUND(SUM(l.credit), 2) FROM journal_lines l "
+                                "JOIN coa_accounts c ON c.id = l.coa_account_id GROUP BY c.account_code"));
+    view[QStringLiteral("party balances")] = rowsOf(
+        db, QStringLiteral("SELECT entity_type, entity_id, currency_id, ROUND(balance, 2) FROM currency_running_balances"));
+    view[QStringLiteral("account balances")]
+        = rowsOf(db, QStringLiteral("SELECT id, type, name, ROUND(balance, 2), is_deleted FROM accounts"));
+    view[QStringLiteral("stock")]
+        = rowsOf(db, QStringLiteral("SELECT product_id, warehouse_id, ROUND(quantity, 4) FROM product_warehouse_stock"));
+    view[QStringLiteral("open lots")]
+        = rowsOf(db,
+                 QStringLiteral("SELECT product_id, warehouse_id, ROUND(qty_remaining, 4), unit_cost, reference_type, "
+                                "reference_id, batch_number FROM inventory_lots WHERE qty_remaining > 0"));
     view[QStringLiteral("settings")] = rowsOf(db, QStringLiteral("SELECT setting_key, setting_value FROM pos_settings"));
-    view[QStringLiteral("users")] =
-        rowsOf(db, QStringLiteral("SELECT id, name, email, role, password_hash, pin_hash FROM users"));
+    view[QStringLiteral("users")]
+        = rowsOf(db, QStringLiteral("SELECT id, name, email, role, password_hash, pin_hash FROM users"));
     return view;
 }
 
@@ -132,19 +134,32 @@ const std::set<QString>& deviceLocalTables()
 {
     static const std::set<QString> tables{
         // The device's own records: its outbox, preferences, audit trail and sign-ins.
-        QStringLiteral("sync_records"), QStringLiteral("app_preferences"), QStringLiteral("audit_logs"),
-        QStringLiteral("login_activities"), QStringLiteral("sqlite_sequence"), QStringLiteral("sqlite_stat1"),
+        QStringLiteral("sync_records"),
+        QStringLiteral("app_preferences"),
+        QStringLiteral("audit_logs"),
+        QStringLiteral("login_activities"),
+        QStringLiteral("sqlite_sequence"),
+        QStringLiteral("sqlite_stat1"),
         // Kept by the file's triggers from journal and ledger rows that do travel.
-        QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
-        QStringLiteral("account_list_counts"), QStringLiteral("expense_journal_lines"),
+        QStringLiteral("ledger_day_totals"),
+        QStringLiteral("party_ledger_day_totals"),
+        QStringLiteral("account_list_counts"),
+        QStringLiteral("expense_journal_lines"),
         QStringLiteral("product_imei_status_counts"),
         // The full-text indexes of the account and product searches, kept by triggers.
-        QStringLiteral("accounts_search"), QStringLiteral("accounts_search_config"), QStringLiteral("accounts_search_data"),
-        QStringLiteral("accounts_search_docsize"), QStringLiteral("accounts_search_idx"), QStringLiteral("products_search"),
-        QStringLiteral("products_search_config"), QStringLiteral("products_search_data"),
-        QStringLiteral("products_search_docsize"), QStringLiteral("products_search_idx"),
+        QStringLiteral("accounts_search"),
+        QStringLiteral("accounts_search_config"),
+        QStringLiteral("accounts_search_data"),
+        QStringLiteral("accounts_search_docsize"),
+        QStringLiteral("accounts_search_idx"),
+        QStringLiteral("products_search"),
+        QStringLiteral("products_search_config"),
+        QStringLiteral("products_search_data"),
+        QStringLiteral("products_search_docsize"),
+        QStringLiteral("products_search_idx"),
         // The interface's languages and their texts, installed with the program.
-        QStringLiteral("languages"), QStringLiteral("translations"),
+        QStringLiteral("languages"),
+        QStringLiteral("translations"),
     };
     return tables;
 }

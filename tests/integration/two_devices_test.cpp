@@ -50,8 +50,9 @@ protected:
         TempFolderTest::SetUp();
         setCredentialStore(std::make_unique<InMemoryCredentialStore>());
         const QJsonObject data{{"apiKey", "key-b"}, {"tenantId", cloudTenant}, {"tenantName", "Amina Traders"}};
-        service.server().on("POST", loginPath,
-                            CloudTestServer::Reply{200, QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact)});
+        service.server().on(
+            "POST", loginPath,
+            CloudTestServer::Reply{200, QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact)});
         client = std::make_unique<ApiClient>(service.server().address(), credentialStore(),
                                              [] { return std::optional<BusinessDevice>(); });
         manager = std::make_unique<AccountManager>(path(QStringLiteral("Documents")));
@@ -90,7 +91,8 @@ protected:
         owner.email = ownerEmail;
         owner.role = QStringLiteral("admin");
         owner.password = QStringLiteral("a local pw");
-        StaffAccountService(db, aTenant, StaffActor{QStringLiteral("setup"), QStringLiteral("admin"), {}, true}).createUser(owner);
+        StaffAccountService(db, aTenant, StaffActor{QStringLiteral("setup"), QStringLiteral("admin"), {}, true})
+            .createUser(owner);
     }
 
     // A's first sync: everything it holds goes out, then it takes back what the cloud holds.
@@ -136,15 +138,16 @@ protected:
         CloudRestoreHooks hooks;
         hooks.activate = [this](const ProvisionedAccount& provisioned) { restored = provisioned.account; };
         // The worker starts from the event loop, as the controller starts it.
-        hooks.startInitialSync = [this, onSyncState] {
-            QTimer::singleShot(0, [this, onSyncState] { startWorkerForB(onSyncState); });
-        };
+        hooks.startInitialSync
+            = [this, onSyncState] { QTimer::singleShot(0, [this, onSyncState] { startWorkerForB(onSyncState); }); };
         hooks.signInLocally = [this](const QString& email, const QString& password) {
             if (!b)
                 return false;
             signInUsersSeen = b->ui->users().count();
             signInSettingsSeen = b->ui->posSettings().count();
-            return SignInService(*b->ui, [] { return QDateTime::currentDateTime(); }).signInWithPassword(email, password).succeeded();
+            return SignInService(*b->ui, [] { return QDateTime::currentDateTime(); })
+                .signInWithPassword(email, password)
+                .succeeded();
         };
         hooks.clearActive = [this] { ++cleared; };
         hooks.revealWorkspace = [this] { ++revealed; };
@@ -157,7 +160,8 @@ protected:
     {
         ManagerAccountBook book(*manager);
         CloudRestoreFlow* flowSeen = nullptr;
-        CloudRestoreFlow flow(*client, credentialStore(), book, hooksFor([&](const RestoreSyncState& s) { flowSeen->onSyncState(s); }));
+        CloudRestoreFlow flow(*client, credentialStore(), book,
+                              hooksFor([&](const RestoreSyncState& s) { flowSeen->onSyncState(s); }));
         flowSeen = &flow;
         flow.submit(ownerEmail, cloudPassword);
         ASSERT_TRUE(processEventsUntil([&] { return revealed == 1 || !errors.isEmpty(); }, 60000));
@@ -247,7 +251,8 @@ TEST_F(TwoDevicesTest, EveryTableTheBookWroteTravelsOrBelongsToTheDevice)
     // The book mixes every kind of document the comparison is meant to cover.
     for (const char* table : {"sales_invoices", "purchase_invoices", "transits", "transit_expenses", "sales_returns",
                               "purchase_returns", "stock_adjustments", "expenses", "cash_flow", "inventory_lots", "users"})
-        EXPECT_GT(a->ui->customSelect(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))).scalar().toInt(), 0)
+        EXPECT_GT(a->ui->customSelect(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))).scalar().toInt(),
+                  0)
             << table;
     expectEveryTableTravelsOrIsLocal(*a->ui);
 }
@@ -259,7 +264,10 @@ TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
     logPullRate();
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(b->ui->getPref(QStringLiteral("tenant_id")), cloudTenant) << "the restored file keeps the cloud's tenant";
-    EXPECT_EQ(b->ui->customSelect(QStringLiteral("SELECT COUNT(*) FROM sales_invoices WHERE tenant_id <> ?"), {cloudTenant}).scalar().toInt(), 0);
+    EXPECT_EQ(b->ui->customSelect(QStringLiteral("SELECT COUNT(*) FROM sales_invoices WHERE tenant_id <> ?"), {cloudTenant})
+                  .scalar()
+                  .toInt(),
+              0);
     // The cloud password became the owner's local one on B, and travels back to A with B's push.
     const auto ownerOnB = b->ui->users().selectOne(Query{.where = QStringLiteral("\"email\" = ?"), .args = {ownerEmail}});
     ASSERT_TRUE(ownerOnB.has_value());
@@ -267,7 +275,8 @@ TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
     expectSameBooks("after the restore", false);
 
     // An edit and a delete on B, through the service the expense screens use.
-    const SqlResult expenses = b->ui->customSelect(QStringLiteral("SELECT id, expense_type_id FROM expenses ORDER BY id LIMIT 2"));
+    const SqlResult expenses
+        = b->ui->customSelect(QStringLiteral("SELECT id, expense_type_id FROM expenses ORDER BY id LIMIT 2"));
     ASSERT_EQ(expenses.rows.size(), 2u);
     ExpenseService onB(*b->ui, cloudTenant);
     ExpenseRequest edit;
@@ -282,9 +291,10 @@ TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
 
     ASSERT_NO_FATAL_FAILURE(syncBThenA());
 
-    EXPECT_EQ(a->ui->customSelect(QStringLiteral("SELECT amount, notes FROM expenses WHERE id = ?"), {expenses.rows[0][0].toText()})
-                  .rows.size(),
-              1u);
+    EXPECT_EQ(
+        a->ui->customSelect(QStringLiteral("SELECT amount, notes FROM expenses WHERE id = ?"), {expenses.rows[0][0].toText()})
+            .rows.size(),
+        1u);
     EXPECT_EQ(a->ui->customSelect(QStringLiteral("SELECT notes FROM expenses WHERE id = ?"), {expenses.rows[0][0].toText()})
                   .scalar()
                   .toText(),
@@ -304,15 +314,19 @@ TEST_F(TwoDevicesTest, ASaleCancelledOnOneDeviceMovesTheSameBalancesOnTheOther)
     ASSERT_NO_FATAL_FAILURE(firstSyncOfA());
     ASSERT_NO_FATAL_FAILURE(restoreB());
     // A sale cancelled on B: its stock, money and journal turned round.
-    const QString sale = b->ui->customSelect(QStringLiteral("SELECT id FROM sales_invoices WHERE payment_status <> 'cancelled' AND id NOT IN "
-                                                           "(SELECT original_invoice_id FROM sales_returns WHERE original_invoice_id IS NOT NULL) ORDER BY invoice_number LIMIT 1"))
-                             .scalar()
-                             .toText();
+    const QString sale
+        = b->ui
+              ->customSelect(QStringLiteral("SELECT id FROM sales_invoices WHERE payment_status <> 'cancelled' AND id NOT IN "
+                                            "(SELECT original_invoice_id FROM sales_returns WHERE original_invoice_id IS NOT "
+                                            "NULL) ORDER BY invoice_number LIMIT 1"))
+              .scalar()
+              .toText();
     ASSERT_FALSE(sale.isEmpty());
     SaleReturnService(*b->ui, cloudTenant).cancelSale(sale);
     ASSERT_NO_FATAL_FAILURE(syncBThenA());
-    EXPECT_EQ(a->ui->customSelect(QStringLiteral("SELECT payment_status FROM sales_invoices WHERE id = ?"), {sale}).scalar().toText(),
-              QStringLiteral("cancelled"));
+    EXPECT_EQ(
+        a->ui->customSelect(QStringLiteral("SELECT payment_status FROM sales_invoices WHERE id = ?"), {sale}).scalar().toText(),
+        QStringLiteral("cancelled"));
     expectSameBooks("after the cancelled sale");
 }
 

@@ -2,10 +2,10 @@
 
 #include "pdf_read_back.h"
 
-#include "session/translation_cache.h"
 #include "database/app_database.h"
 #include "print/invoice_layout.h"
 #include "print/invoice_loaders.h"
+#include "session/translation_cache.h"
 #include "support/business_file.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +46,7 @@ protected:
         db().currencies().insert(row);
     }
 
-    void addUnit(const QString& id, const QString& name)
-    {
-        db().units().insert(UnitsCompanion::insert(id, tenant, name));
-    }
+    void addUnit(const QString& id, const QString& name) { db().units().insert(UnitsCompanion::insert(id, tenant, name)); }
 
     // A product sold in boxes of 12 pieces.
     void addBoxedProduct(const QString& id, const QString& name)

@@ -7,7 +7,10 @@ namespace {
 // Passes every statement on to the file's connection and counts the reads.
 class CountingExecutor : public QueryExecutor {
 public:
-    explicit CountingExecutor(QueryExecutor& inner) : m_inner(inner) {}
+    explicit CountingExecutor(QueryExecutor& inner)
+        : m_inner(inner)
+    {
+    }
     SqlResult select(const QString& sql, const SqlArgs& args) override
     {
         ++selects;
@@ -51,11 +54,13 @@ TEST(UnitRules, FormatUnitQtyAndBreakdown)
     const struct {
         double number;
         const char* text;
-    } cases[] = {{2, "2"}, {2.5, "2.5"}, {1.0 / 3, "0.333"}, {1.25, "1.25"}, {2.0004, "2"}, {-1.5, "-1.5"}, {30, "30"}, {0.1 + 0.2, "0.3"}};
+    } cases[] = {{2, "2"},      {2.5, "2.5"},   {1.0 / 3, "0.333"}, {1.25, "1.25"},
+                 {2.0004, "2"}, {-1.5, "-1.5"}, {30, "30"},         {0.1 + 0.2, "0.3"}};
     for (const auto& c : cases)
         EXPECT_EQ(formatUnitQty(c.number), QString::fromLatin1(c.text)) << c.number;
 
-    const QList<UnitLevel> levels = unitHierarchy(ProductUnits{QStringLiteral("piece"), QStringLiteral("box"), 12.0, std::nullopt, 1.0});
+    const QList<UnitLevel> levels
+        = unitHierarchy(ProductUnits{QStringLiteral("piece"), QStringLiteral("box"), 12.0, std::nullopt, 1.0});
     const QList<UnitQuantity> parts = breakdown(levels, 30);
     ASSERT_EQ(parts.size(), 2);
     EXPECT_DOUBLE_EQ(parts[0].qty, 2.5);
@@ -117,10 +122,11 @@ TEST_F(InvoiceLoadersTest, TheUnitBreakdownOfALine)
     unnamed.unit2Factor = 6.0;
     db().products().insert(unnamed);
 
-    const InvoiceLineExtras extras =
-        loadInvoiceLineExtras(db(), {QStringLiteral("tea"), QStringLiteral("single"), QStringLiteral("unnamed")});
+    const InvoiceLineExtras extras
+        = loadInvoiceLineExtras(db(), {QStringLiteral("tea"), QStringLiteral("single"), QStringLiteral("unnamed")});
     using Parts = QList<InvoiceDocLine::UnitPart>;
-    EXPECT_EQ(extras.unitBreakdownOf(QStringLiteral("tea"), 24), (Parts{{2, QStringLiteral("Box")}, {24, QStringLiteral("Piece")}}));
+    EXPECT_EQ(extras.unitBreakdownOf(QStringLiteral("tea"), 24),
+              (Parts{{2, QStringLiteral("Box")}, {24, QStringLiteral("Piece")}}));
     EXPECT_EQ(extras.unitBreakdownOf(QStringLiteral("single"), 24), Parts{}) << "one unit level";
     EXPECT_EQ(extras.unitBreakdownOf(QStringLiteral("unnamed"), 12), (Parts{{12, QStringLiteral("Piece")}}))
         << "a level whose unit row is missing is left out";
@@ -147,11 +153,17 @@ TEST_F(InvoiceLoadersTest, ADocumentItemBecomesItsPrintedLine)
     blank.nameAr = std::optional<QString>(QStringLiteral("   "));
     db().products().insert(blank);
 
-    const InvoiceLineExtras extras =
-        loadInvoiceLineExtras(db(), {QStringLiteral("tea"), QStringLiteral("blank"), QStringLiteral("gone")});
-    const InvoiceDocLine boxes = extras.docLine({.productId = QStringLiteral("tea"), .name = QStringLiteral("Tea"), .quantity = 2,
-                                                 .rate = 120, .total = 240, .unitId = QStringLiteral("box"), .unitFactor = 12,
-                                                 .batch = QStringLiteral("L1"), .imeis = {QStringLiteral("111")}});
+    const InvoiceLineExtras extras
+        = loadInvoiceLineExtras(db(), {QStringLiteral("tea"), QStringLiteral("blank"), QStringLiteral("gone")});
+    const InvoiceDocLine boxes = extras.docLine({.productId = QStringLiteral("tea"),
+                                                 .name = QStringLiteral("Tea"),
+                                                 .quantity = 2,
+                                                 .rate = 120,
+                                                 .total = 240,
+                                                 .unitId = QStringLiteral("box"),
+                                                 .unitFactor = 12,
+                                                 .batch = QStringLiteral("L1"),
+                                                 .imeis = {QStringLiteral("111")}});
     EXPECT_EQ(boxes.unit, QStringLiteral("Box"));
     EXPECT_EQ(boxes.brand, QStringLiteral("Lipton"));
     EXPECT_EQ(boxes.genericName, QStringLiteral("چای سبز"));
@@ -161,26 +173,26 @@ TEST_F(InvoiceLoadersTest, ADocumentItemBecomesItsPrintedLine)
     EXPECT_EQ(boxes.custom3, QStringLiteral("Large"));
     EXPECT_EQ(boxes.batch, QStringLiteral("L1"));
     EXPECT_EQ(boxes.imeis, QStringList{QStringLiteral("111")});
-    EXPECT_EQ(boxes.unitBreakdown,
-              (QList<InvoiceDocLine::UnitPart>{{2, QStringLiteral("Box")}, {24, QStringLiteral("Piece")}}))
+    EXPECT_EQ(boxes.unitBreakdown, (QList<InvoiceDocLine::UnitPart>{{2, QStringLiteral("Box")}, {24, QStringLiteral("Piece")}}))
         << "2 boxes are 24 base units";
 
-    const InvoiceDocLine pieces =
-        extras.docLine({.productId = QStringLiteral("tea"), .name = QStringLiteral("Tea"), .quantity = 6, .unitId = std::nullopt});
+    const InvoiceDocLine pieces = extras.docLine(
+        {.productId = QStringLiteral("tea"), .name = QStringLiteral("Tea"), .quantity = 6, .unitId = std::nullopt});
     EXPECT_EQ(pieces.unit, QStringLiteral("Piece")) << "no unit of its own: the product's base unit";
 
-    const InvoiceDocLine plain = extras.docLine({.productId = QStringLiteral("blank"), .name = QStringLiteral("Blank"), .quantity = 1});
+    const InvoiceDocLine plain
+        = extras.docLine({.productId = QStringLiteral("blank"), .name = QStringLiteral("Blank"), .quantity = 1});
     EXPECT_EQ(plain.genericName, std::nullopt) << "a blank second name";
     EXPECT_EQ(plain.unit, std::nullopt);
 
-    const InvoiceDocLine gone = extras.docLine({.productId = QStringLiteral("gone"), .name = QStringLiteral("Gone"), .quantity = 1,
-                                                .unitId = QStringLiteral("box")});
+    const InvoiceDocLine gone = extras.docLine(
+        {.productId = QStringLiteral("gone"), .name = QStringLiteral("Gone"), .quantity = 1, .unitId = QStringLiteral("box")});
     EXPECT_EQ(gone.unit, QStringLiteral("Box"));
     EXPECT_EQ(gone.brand, std::nullopt);
     EXPECT_TRUE(gone.unitBreakdown.isEmpty());
 
-    auto service = SaleAdditionalServicesCompanion::insert(QStringLiteral("s1"), tenant, QStringLiteral("inv-1"), QStringLiteral("v1"),
-                                                           QStringLiteral("Delivery"), 2, 7.5, 5);
+    auto service = SaleAdditionalServicesCompanion::insert(QStringLiteral("s1"), tenant, QStringLiteral("inv-1"),
+                                                           QStringLiteral("v1"), QStringLiteral("Delivery"), 2, 7.5, 5);
     service.unitName = std::optional<QString>(QStringLiteral("Trip"));
     db().saleAdditionalServices().insert(service);
     const InvoiceDocLine delivery = additionalServiceDocLine(*db().saleAdditionalServices().findByKey(QStringLiteral("s1")));
@@ -210,7 +222,8 @@ TEST_F(InvoiceLoadersTest, ThePreviousBalanceCountsWhatCameBeforeTheDocument)
     for (const char* type : {"customer", "vendor"}) {
         addLedgerRow(QString::fromLatin1(type), QStringLiteral("p1"), 100, QStringLiteral("debit"), at(8));
         addLedgerRow(QString::fromLatin1(type), QStringLiteral("p1"), 40, QStringLiteral("credit"), at(9));
-        addLedgerRow(QString::fromLatin1(type), QStringLiteral("p1"), 500, QStringLiteral("debit"), at(9), QStringLiteral("inv-1"));
+        addLedgerRow(QString::fromLatin1(type), QStringLiteral("p1"), 500, QStringLiteral("debit"), at(9),
+                     QStringLiteral("inv-1"));
         addLedgerRow(QString::fromLatin1(type), QStringLiteral("p1"), 700, QStringLiteral("debit"), at(10));
         addLedgerRow(QString::fromLatin1(type), QStringLiteral("p1"), 900, QStringLiteral("debit"), at(11));
         addLedgerRow(QString::fromLatin1(type), QStringLiteral("p1"), 33, QStringLiteral("debit"), at(8), QStringLiteral("x"),
@@ -231,8 +244,12 @@ TEST_F(InvoiceLoadersTest, ThePreviousBalanceCountsWhatCameBeforeTheDocument)
         {"no currency: the base currency", {at(10), std::nullopt, "p1", "customer", std::nullopt, tenant}, 33.0},
         {"every row skipped", {at(12), QStringLiteral("usd"), "p2", "customer", QStringLiteral("inv-2"), tenant}, 0.0},
         {"no rows in that currency", {at(10), QStringLiteral("usd"), "p9", "customer", std::nullopt, tenant}, std::nullopt},
-        {"another tenant's party", {at(10), QStringLiteral("usd"), "p1", "customer", std::nullopt, QStringLiteral("t2")}, std::nullopt},
-        {"credit-normal loan: other directions add", {std::nullopt, QStringLiteral("usd"), "p3", "loan", std::nullopt, tenant}, 80.0},
+        {"another tenant's party",
+         {at(10), QStringLiteral("usd"), "p1", "customer", std::nullopt, QStringLiteral("t2")},
+         std::nullopt},
+        {"credit-normal loan: other directions add",
+         {std::nullopt, QStringLiteral("usd"), "p3", "loan", std::nullopt, tenant},
+         80.0},
     };
     for (const auto& c : cases) {
         const std::optional<double> balance = loadPreviousBalance(db(), c.request);

@@ -1,7 +1,7 @@
 #include "invoice_fixture.h"
 
-#include "session/app_state.h"
 #include "base/solar_hijri.h"
+#include "session/app_state.h"
 
 using namespace invoice_print;
 
@@ -13,10 +13,8 @@ TEST_F(InvoicePrintTest, ThePageWidthChoosesTheRollOrTheA4Layout)
         bool roll;
     };
     const Case cases[] = {
-        {"exactly 90 mm", 255.1181102362205, true},
-        {"the 80 mm roll", kRollWidthPt, true},
-        {"a hair over 90 mm", 255.2, false},
-        {"A5", a5PageFormat().width, false},
+        {"exactly 90 mm", 255.1181102362205, true},  {"the 80 mm roll", kRollWidthPt, true},
+        {"a hair over 90 mm", 255.2, false},         {"A5", a5PageFormat().width, false},
         {"Letter", letterPageFormat().width, false},
     };
     for (const Case& c : cases) {
@@ -86,14 +84,10 @@ TEST_F(InvoicePrintTest, StatusesPrintInThePrintLanguageOrUnchanged)
         QString expected;
     };
     const Case cases[] = {
-        {"paid", "en", QStringLiteral("Paid")},
-        {"unpaid", "en", QStringLiteral("Unpaid")},
-        {"partial", "en", QStringLiteral("Partial")},
-        {"cancelled", "en", QStringLiteral("Cancelled")},
-        {"cancelled", "fa", QStringLiteral("لغوشده")},
-        {"refunded", "fa", QStringLiteral("refunded")},
-        {"Paid", "en", QStringLiteral("Paid")},
-        {"", "en", QString()},
+        {"paid", "en", QStringLiteral("Paid")},        {"unpaid", "en", QStringLiteral("Unpaid")},
+        {"partial", "en", QStringLiteral("Partial")},  {"cancelled", "en", QStringLiteral("Cancelled")},
+        {"cancelled", "fa", QStringLiteral("لغوشده")}, {"refunded", "fa", QStringLiteral("refunded")},
+        {"Paid", "en", QStringLiteral("Paid")},        {"", "en", QString()},
     };
     for (const Case& c : cases) {
         InvoiceDocInput input = sampleInvoice(a4PageFormat(), QString::fromLatin1(c.language));
@@ -112,8 +106,9 @@ TEST_F(InvoicePrintTest, StatusesPrintInThePrintLanguageOrUnchanged)
 TEST_F(InvoicePrintTest, LabelsFallBackToEnglishWhenTheTextIsMissingOrTheKeyItself)
 {
     InvoicePrintRef handle = ref();
-    handle.translations = {{QStringLiteral("ps"), {{QStringLiteral("total"), QStringLiteral("total")},
-                                                   {QStringLiteral("tax"), QStringLiteral("مالیه")}}}};
+    handle.translations
+        = {{QStringLiteral("ps"),
+            {{QStringLiteral("total"), QStringLiteral("total")}, {QStringLiteral("tax"), QStringLiteral("مالیه")}}}};
     handle.currentTranslations = {{QStringLiteral("total"), QStringLiteral("Sum")}};
     const Lookup pashto = lookupFor(handle, QStringLiteral("ps"));
     EXPECT_EQ(pashto(QStringLiteral("total"), QStringLiteral("Total")), QStringLiteral("Total")) << "a text equal to its key";
@@ -181,8 +176,9 @@ TEST_F(InvoicePrintTest, TheCurrencyGivesSymbolCodeAndTheAmountInWords)
     Prepared prepared = prepare(input);
     EXPECT_EQ(prepared.currencySymbol, QStringLiteral("$"));
     EXPECT_EQ(prepared.currencyCode, QStringLiteral("USD"));
-    EXPECT_EQ(prepared.amountInWords, QLatin1Char('(') + voucherNumberToWords(401, false) + QLatin1Char(' ')
-                                          + voucherCurrencyName(QStringLiteral("USD"), false) + QStringLiteral(" only)"))
+    EXPECT_EQ(prepared.amountInWords,
+              QLatin1Char('(') + voucherNumberToWords(401, false) + QLatin1Char(' ')
+                  + voucherCurrencyName(QStringLiteral("USD"), false) + QStringLiteral(" only)"))
         << "the whole part of 401.50";
 
     input.currencyId.reset();
@@ -201,8 +197,9 @@ TEST_F(InvoicePrintTest, TheCurrencyGivesSymbolCodeAndTheAmountInWords)
     input.languageCode = QStringLiteral("fa");
     input.currencyId = QStringLiteral("usd");
     input.total = 401.5;
-    EXPECT_EQ(prepare(input).amountInWords, QLatin1Char('(') + voucherNumberToWords(401, true) + QLatin1Char(' ')
-                                                + voucherCurrencyName(QStringLiteral("USD"), true) + QStringLiteral(" فقط)"));
+    EXPECT_EQ(prepare(input).amountInWords,
+              QLatin1Char('(') + voucherNumberToWords(401, true) + QLatin1Char(' ')
+                  + voucherCurrencyName(QStringLiteral("USD"), true) + QStringLiteral(" فقط)"));
 }
 
 TEST_F(InvoicePrintTest, APrintWritesNothingEvenWhenNoCurrencyIsFlaggedBase)

@@ -19,11 +19,16 @@ TEST_F(InvoicePrintTest, EveryDesignAndTheRollRenderInBothDirections)
         bool emptyDraft;
     };
     const Case cases[] = {
-        {"classic-en", "classic", "en", false, false},   {"classic-fa", "classic", "fa", false, false},
-        {"modern-en", "modern", "en", false, false},     {"modern-fa", "modern", "fa", false, false},
-        {"detailed-en", "detailed", "en", false, false}, {"detailed-fa", "detailed", "fa", false, false},
-        {"roll-en", "", "en", true, false},              {"roll-fa", "", "fa", true, false},
-        {"modern-draft-en", "modern", "en", false, true}, {"classic-draft-fa", "classic", "fa", false, true},
+        {"classic-en", "classic", "en", false, false},
+        {"classic-fa", "classic", "fa", false, false},
+        {"modern-en", "modern", "en", false, false},
+        {"modern-fa", "modern", "fa", false, false},
+        {"detailed-en", "detailed", "en", false, false},
+        {"detailed-fa", "detailed", "fa", false, false},
+        {"roll-en", "", "en", true, false},
+        {"roll-fa", "", "fa", true, false},
+        {"modern-draft-en", "modern", "en", false, true},
+        {"classic-draft-fa", "classic", "fa", false, true},
         {"roll-draft-en", "", "en", true, true},
     };
     for (const Case& c : cases) {
@@ -74,7 +79,7 @@ TEST_F(InvoicePrintTest, AHundredLinesFlowOntoMorePagesWithTheHeaderRepeated)
         const PdfReadBack pdf(buildInvoiceDocPdf(input));
         ASSERT_GE(pdf.pageCount(), 2) << design;
         const QString caption = QLatin1String(design) == QLatin1String("detailed") ? QStringLiteral("ProductDetails")
-                                                                                    : QStringLiteral("ItemDescription");
+                                                                                   : QStringLiteral("ItemDescription");
         for (int p = 0; p < pdf.pageCount(); ++p) {
             const QString text = pdf.compactText(p);
             if (text.contains(QStringLiteral("Extraitem"))) {

@@ -35,22 +35,33 @@ TEST(Letterhead, SettingsBecomeTheLetterhead)
     const QByteArray banner = *decodeBase64Image(kBanner);
     const Case cases[] = {
         {"texts are trimmed, the older address stands in",
-         {{"business_name", "  Kabul Traders "}, {"address", "  "}, {"business_address", " Shar-e-Naw "},
-          {"phone", " 0700 "}, {"email", "a@b.af "}, {"tax_number", " 42 "}},
+         {{"business_name", "  Kabul Traders "},
+          {"address", "  "},
+          {"business_address", " Shar-e-Naw "},
+          {"phone", " 0700 "},
+          {"email", "a@b.af "},
+          {"tax_number", " 42 "}},
          {"Kabul Traders", "Shar-e-Naw", "0700", "a@b.af", "42", {}, {}}},
-        {"no name takes the fallback", {{"address", "Herat"}, {"business_address", "ignored"}},
+        {"no name takes the fallback",
+         {{"address", "Herat"}, {"business_address", "ignored"}},
          {"Fallback", "Herat", "", "", "", {}, {}}},
-        {"logo and banner by default", {{"business_logo", kLogo}, {"invoice_banner", kBanner}},
+        {"logo and banner by default",
+         {{"business_logo", kLogo}, {"invoice_banner", kBanner}},
          {"Fallback", "", "", "", "", logo, banner}},
         {"only the exact false hides the logo",
-         {{"business_logo", kLogo}, {"invoice_show_logo", "FALSE"}, {"invoice_header_mode", " business "},
+         {{"business_logo", kLogo},
+          {"invoice_show_logo", "FALSE"},
+          {"invoice_header_mode", " business "},
           {"invoice_banner", kBanner}},
          {"Fallback", "", "", "", "", logo, {}}},
         {"false hides the logo, Business keeps the banner",
-         {{"business_logo", kLogo}, {"invoice_show_logo", "false"}, {"invoice_header_mode", "Business"},
+         {{"business_logo", kLogo},
+          {"invoice_show_logo", "false"},
+          {"invoice_header_mode", "Business"},
           {"invoice_banner", kBanner}},
          {"Fallback", "", "", "", "", {}, banner}},
-        {"text that is no base64 is left out", {{"business_logo", "%%%not base64"}, {"invoice_banner", "@@"}},
+        {"text that is no base64 is left out",
+         {{"business_logo", "%%%not base64"}, {"invoice_banner", "@@"}},
          {"Fallback", "", "", "", "", {}, {}}},
         {"bytes that are no image are left out",
          {{"business_logo", QString::fromLatin1(QByteArray("hello world").toBase64())},
@@ -76,8 +87,8 @@ class LetterheadFileTest : public BusinessFileTest {};
 TEST_F(LetterheadFileTest, TheRowWithTheLowerIdWinsWhateverItsTenant)
 {
     for (const auto& [id, tenant, name] : {std::tuple{"b", "t2", "Second"}, std::tuple{"a", "t1", "First"}}) {
-        PosSettingsCompanion row = PosSettingsCompanion::insert(QLatin1String(id), QLatin1String(tenant),
-                                                                QStringLiteral("business_name"));
+        PosSettingsCompanion row
+            = PosSettingsCompanion::insert(QLatin1String(id), QLatin1String(tenant), QStringLiteral("business_name"));
         row.settingValue = QLatin1String(name);
         db().posSettings().insert(row);
     }
@@ -119,8 +130,8 @@ TEST(Letterhead, TheTitleSitsBesideTheBlockFrom400PointsAndUnderItBelow)
 
 TEST(Letterhead, TheFullHeaderStacksBannerRuleTitleAndSubtitle)
 {
-    const PrintLetterhead withBanner =
-        PrintLetterhead::fromSettings({{"business_name", "Hidden Name"}, {"invoice_banner", kBanner}}, QString());
+    const PrintLetterhead withBanner
+        = PrintLetterhead::fromSettings({{"business_name", "Hidden Name"}, {"invoice_banner", kBanner}}, QString());
     pdf::Document document(testTheme());
     const double width = 500;
     const auto height = [&](const pdf::Node& node) { return document.measure(node, width); };
@@ -132,7 +143,8 @@ TEST(Letterhead, TheFullHeaderStacksBannerRuleTitleAndSubtitle)
                 125 + 5 + 8 + height(title) + 2 + height(subtitle), 1e-6);
     EXPECT_EQ(letterheadBanner(PrintLetterhead::fromSettings({}, QString())), nullptr);
 
-    const PdfReadBack pdf = printed(buildLetterhead(withBanner, QStringLiteral("Trial Balance"), QStringLiteral("1 Hamal to 30 Hoot")), width);
+    const PdfReadBack pdf
+        = printed(buildLetterhead(withBanner, QStringLiteral("Trial Balance"), QStringLiteral("1 Hamal to 30 Hoot")), width);
     const QRectF titleBox = pdf.find(0, QStringLiteral("TRIAL BALANCE"));
     const QRectF subtitleBox = pdf.find(0, QStringLiteral("1 Hamal to 30 Hoot"));
     ASSERT_FALSE(titleBox.isNull() || subtitleBox.isNull()) << pdf.text(0).toStdString();

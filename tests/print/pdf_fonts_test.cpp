@@ -14,9 +14,8 @@ TEST(PdfFonts, RightToLeftLanguagesAreMatchedExactly)
         const char* code;
         bool rtl;
     };
-    const Case cases[] = {{"ps", true},  {"fa", true},  {"prs", true}, {"dr", true}, {"ar", true},
-                          {"ur", true},  {"he", true},  {"PS", false}, {"en", false}, {"pa", false},
-                          {"", false},   {" fa", false}};
+    const Case cases[] = {{"ps", true}, {"fa", true},  {"prs", true}, {"dr", true},  {"ar", true}, {"ur", true},
+                          {"he", true}, {"PS", false}, {"en", false}, {"pa", false}, {"", false},  {" fa", false}};
     for (const Case& c : cases)
         EXPECT_EQ(isRtlPrintLanguage(QLatin1String(c.code)), c.rtl) << c.code;
 }
@@ -28,18 +27,19 @@ TEST(PdfFonts, MirroredCellsAndColumnWidths)
     EXPECT_EQ(cells, (QList<QString>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_TRUE(rtlCells(cells, false).isSharedWith(cells)) << "left to right hands back the list itself";
 
-    const pdf::ColumnWidths widths{{0, pdf::ColumnWidth::fixed(30)},
-                                   {1, pdf::ColumnWidth::flex()},
-                                   {2, pdf::ColumnWidth::fixed(50)}};
+    const pdf::ColumnWidths widths{
+        {0, pdf::ColumnWidth::fixed(30)}, {1, pdf::ColumnWidth::flex()}, {2, pdf::ColumnWidth::fixed(50)}};
     struct Case {
         const char* name;
         int columns;
         pdf::ColumnWidths expected;
     };
     const Case cases[] = {
-        {"three columns swap the ends", 3,
+        {"three columns swap the ends",
+         3,
          {{2, pdf::ColumnWidth::fixed(30)}, {1, pdf::ColumnWidth::flex()}, {0, pdf::ColumnWidth::fixed(50)}}},
-        {"four columns leave column 0 without an entry", 4,
+        {"four columns leave column 0 without an entry",
+         4,
          {{3, pdf::ColumnWidth::fixed(30)}, {2, pdf::ColumnWidth::flex()}, {1, pdf::ColumnWidth::fixed(50)}}},
     };
     for (const Case& c : cases) {

@@ -20,16 +20,18 @@ pdf::Node cellText(const QString& text, bool bold = false)
 
 TEST(PdfLayout, ALongTableContinuesUnderItsRepeatedHeader)
 {
-    QList<pdf::TableRow> rows{{{cellText(QStringLiteral("Item"), true), cellText(QStringLiteral("Amount"), true)},
-                               QColor(0xEE, 0xEE, 0xEE)}};
+    QList<pdf::TableRow> rows{
+        {{cellText(QStringLiteral("Item"), true), cellText(QStringLiteral("Amount"), true)}, QColor(0xEE, 0xEE, 0xEE)}};
     for (int i = 1; i <= 200; ++i)
         rows.push_back({{cellText(QStringLiteral("Row %1").arg(i)), cellText(QStringLiteral("AFN %1").arg(i * 10))}});
     pdf::Document document(testTheme());
-    document.addFlow(a4PageFormat(), {pdf::text(QStringLiteral("Heading")),
-                                      pdf::table(rows, {.widths = {{1, pdf::ColumnWidth::intrinsic()}},
-                                                        .borders = pdf::TableBorders::all({0.6}),
-                                                        .cellPadding = pdf::Sides::symmetric(3, 2.5),
-                                                        .headerRows = 1})});
+    document.addFlow(a4PageFormat(),
+                     {pdf::text(QStringLiteral("Heading")),
+                      pdf::table(rows,
+                                 {.widths = {{1, pdf::ColumnWidth::intrinsic()}},
+                                  .borders = pdf::TableBorders::all({0.6}),
+                                  .cellPadding = pdf::Sides::symmetric(3, 2.5),
+                                  .headerRows = 1})});
     const PdfReadBack pdf(document.save());
     ASSERT_TRUE(pdf.ready());
     ASSERT_GE(pdf.pageCount(), 2);
@@ -83,8 +85,8 @@ TEST(PdfLayout, AMirroredTableHasItsFirstColumnAtTheRight)
 {
     const bool rtl = isRtlPrintLanguage(QStringLiteral("fa"));
     const int columns = 3;
-    const pdf::ColumnWidths widths = rtlColumnWidths(
-        pdf::ColumnWidths{{0, pdf::ColumnWidth::fixed(80)}, {2, pdf::ColumnWidth::intrinsic()}}, columns, rtl);
+    const pdf::ColumnWidths widths
+        = rtlColumnWidths(pdf::ColumnWidths{{0, pdf::ColumnWidth::fixed(80)}, {2, pdf::ColumnWidth::intrinsic()}}, columns, rtl);
     QList<pdf::TableRow> rows;
     for (const auto& texts : {QStringList{QStringLiteral("SerialHead"), QStringLiteral("NameHead"), QStringLiteral("TotalHead")},
                               QStringList{QStringLiteral("1"), QStringLiteral("Widget"), QStringLiteral("250.00")}}) {
@@ -136,8 +138,7 @@ TEST(PdfLayout, TextsWrapWithinTheirWidthAndRightToLeftTextStartsAtTheRight)
     const pdf::Node longText = pdf::text(QStringLiteral("word ").repeated(60));
     const pdf::Node oneLine = pdf::text(QStringLiteral("word"));
     EXPECT_GT(measuring.measure(longText, 200), 5 * measuring.measure(oneLine, 200));
-    EXPECT_NEAR(measuring.measure(pdf::text(QStringLiteral("word"), {.wrap = false}), 5), measuring.measure(oneLine, 200),
-                1e-9)
+    EXPECT_NEAR(measuring.measure(pdf::text(QStringLiteral("word"), {.wrap = false}), 5), measuring.measure(oneLine, 200), 1e-9)
         << "an unwrapped text stays on one line";
 
     pdf::Document document(theme, Qt::RightToLeft);
@@ -162,12 +163,11 @@ TEST(PdfLayout, ImagesBoxesAndScaledContentTakeTheirSizes)
     const pdf::Node inner = pdf::box({}, {.height = 100});
     const Case cases[] = {
         {"a wide image keeps its proportions", pdf::image(testPng(1200, 300), {.maxHeight = 150}), 500, 125},
-        {"a square image is cut at its highest", pdf::image(testPng(1000, 1000), {.fit = pdf::Fit::Cover, .maxHeight = 150}),
-         500, 150},
+        {"a square image is cut at its highest", pdf::image(testPng(1000, 1000), {.fit = pdf::Fit::Cover, .maxHeight = 150}), 500,
+         150},
         {"bytes that are no image are left out", pdf::image(QByteArray("not a picture")), 500, 0},
         {"a box adds padding and borders",
-         pdf::box(pdf::box({}, {.height = 20}), {.borders = pdf::Borders::all({1}), .padding = pdf::Sides::all(4)}), 300,
-         30},
+         pdf::box(pdf::box({}, {.height = 20}), {.borders = pdf::Borders::all({1}), .padding = pdf::Sides::all(4)}), 300, 30},
         {"a scale within 0.001 of 1 is no scale", thermalScaled(inner, 1.0004), 214.77, 100},
         {"1.002 scales", thermalScaled(inner, 1.002), 214.77, 100.2},
         {"half scale", thermalScaled(inner, 0.5), 107.39, 50},

@@ -3,8 +3,8 @@
 #include "print/pdf_fonts.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 #include <QPdfSelection>
+#include <QRegularExpression>
 
 pdf::Theme testTheme()
 {

@@ -43,10 +43,11 @@ QByteArray samplePrint()
     addRow({voucherPersianDigits(QStringLiteral("2")), QStringLiteral("روغن نباتی"), voucherPersianDigits(QStringLiteral("1")),
             voucherPersianDigits(voucherMoney(34))},
            false);
-    const pdf::ColumnWidths widths = rtlColumnWidths(
-        pdf::ColumnWidths{{0, pdf::ColumnWidth::intrinsic()}, {1, pdf::ColumnWidth::flex(3)}, {2, pdf::ColumnWidth::flex(1)},
-                          {3, pdf::ColumnWidth::flex(1.5)}},
-        4, rtl);
+    const pdf::ColumnWidths widths = rtlColumnWidths(pdf::ColumnWidths{{0, pdf::ColumnWidth::intrinsic()},
+                                                                       {1, pdf::ColumnWidth::flex(3)},
+                                                                       {2, pdf::ColumnWidth::flex(1)},
+                                                                       {3, pdf::ColumnWidth::flex(1.5)}},
+                                                     4, rtl);
 
     const QString words = voucherNumberToWords(1234, rtl) + QLatin1Char(' ') + voucherCurrencyName(QStringLiteral("AFN"), rtl);
     pdf::Document document(testTheme(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
@@ -54,10 +55,11 @@ QByteArray samplePrint()
                      {buildLetterhead(letterhead, QStringLiteral("فاکتور"), voucherHijriStr(QDate(2025, 3, 21), rtl)),
                       pdf::space(12), pdf::text(kEnglish, {.size = 12}), pdf::space(6), pdf::text(kDari, {.size = 12}),
                       pdf::space(6), pdf::text(kPashto, {.size = 12}), pdf::space(12),
-                      pdf::table(rows, {.widths = widths,
-                                        .borders = pdf::TableBorders::all({0.6, QColor(0x42, 0x42, 0x42)}),
-                                        .cellPadding = pdf::Sides::symmetric(3, 2.5),
-                                        .headerRows = 1}),
+                      pdf::table(rows,
+                                 {.widths = widths,
+                                  .borders = pdf::TableBorders::all({0.6, QColor(0x42, 0x42, 0x42)}),
+                                  .cellPadding = pdf::Sides::symmetric(3, 2.5),
+                                  .headerRows = 1}),
                       pdf::space(8), pdf::text(words, {.size = 10, .color = QColor(0x61, 0x61, 0x61)})});
 
     const pdf::Node receipt = pdf::column(

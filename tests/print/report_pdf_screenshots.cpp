@@ -48,8 +48,9 @@ ReportModel salesTab(bool dari)
                       ReportCell::ofText(dari ? QStringLiteral("پرداخت‌شده") : QStringLiteral("Paid")),
                       ReportCell::ofMoney(1000 + i * 25.5)});
     model.setTotals(model.sumRow(dari ? QStringLiteral("مجموع") : QStringLiteral("Total")));
-    model.meta = {{dari ? QStringLiteral("بازهٔ تاریخ") : QStringLiteral("Date range"), QStringLiteral("01/01/2025 – 31/12/2025")},
-                  {dari ? QStringLiteral("مشتری") : QStringLiteral("Customer"), dari ? QStringLiteral("احمد") : QStringLiteral("Ahmad")}};
+    model.meta = {
+        {dari ? QStringLiteral("بازهٔ تاریخ") : QStringLiteral("Date range"), QStringLiteral("01/01/2025 – 31/12/2025")},
+        {dari ? QStringLiteral("مشتری") : QStringLiteral("Customer"), dari ? QStringLiteral("احمد") : QStringLiteral("Ahmad")}};
     return model;
 }
 
@@ -78,10 +79,10 @@ void previewShots(const QString& folder, bool dari)
                             {{QStringLiteral("en"), QStringLiteral("English"), QString()},
                              {QStringLiteral("fa"), QStringLiteral("Dari"), QStringLiteral("دری")}},
                             code, std::nullopt, PrintMargins{});
-    PrintPreviewDialog dialog([prepare](const PageFormat& format, const QString& language) { return prepare(language, format)(); },
-                              QIcon::fromTheme(QStringLiteral("x-office-document")), QStringLiteral("Sales_Report.pdf"),
-                              QStringLiteral("Sales"), salesTab(dari).title, std::move(state), PrintPreviewEnvironment{},
-                              std::move(options));
+    PrintPreviewDialog dialog(
+        [prepare](const PageFormat& format, const QString& language) { return prepare(language, format)(); },
+        QIcon::fromTheme(QStringLiteral("x-office-document")), QStringLiteral("Sales_Report.pdf"), QStringLiteral("Sales"),
+        salesTab(dari).title, std::move(state), PrintPreviewEnvironment{}, std::move(options));
     dialog.resize(1100, 820);
     dialog.show();
     settle(300);
@@ -107,8 +108,10 @@ int main(int argc, char** argv)
         builder.languageCode = dari ? QStringLiteral("fa") : QStringLiteral("en");
         builder.title = dari ? QStringLiteral("گزارش فروشات") : QStringLiteral("Sales Report");
         builder.letterhead.businessName = dari ? QStringLiteral("شرکت تجارتی کابل") : QStringLiteral("Kabul Trading Company");
-        builder.meta = {{dari ? QStringLiteral("بازهٔ تاریخ") : QStringLiteral("Date range"), QStringLiteral("01/01/2025 – 31/12/2025")},
-                        {dari ? QStringLiteral("مشتری") : QStringLiteral("Customer"), dari ? QStringLiteral("احمد") : QStringLiteral("Ahmad")}};
+        builder.meta
+            = {{dari ? QStringLiteral("بازهٔ تاریخ") : QStringLiteral("Date range"), QStringLiteral("01/01/2025 – 31/12/2025")},
+               {dari ? QStringLiteral("مشتری") : QStringLiteral("Customer"),
+                dari ? QStringLiteral("احمد") : QStringLiteral("Ahmad")}};
         builder.columns = {{2, dari ? QStringLiteral("شماره") : QStringLiteral("Invoice"), false},
                            {3, dari ? QStringLiteral("مشتری") : QStringLiteral("Customer"), false},
                            {2, dari ? QStringLiteral("وضعیت") : QStringLiteral("Status"), false},
@@ -116,13 +119,16 @@ int main(int argc, char** argv)
         for (int i = 0; i < 60; ++i)
             builder.rows.append({QStringLiteral("INV-%1").arg(i + 1, 4, 10, QLatin1Char('0')),
                                  dari ? QStringLiteral("محمد کریمی") : QStringLiteral("Mohammad Karimi"),
-                                 dari ? QStringLiteral("پرداخت‌شده") : QStringLiteral("Paid"), QStringLiteral("%1.50").arg(1000 + i * 25)});
-        builder.footer = QStringList{dari ? QStringLiteral("مجموع") : QStringLiteral("Total"), QString(), QString(), QStringLiteral("104,280.00")};
+                                 dari ? QStringLiteral("پرداخت‌شده") : QStringLiteral("Paid"),
+                                 QStringLiteral("%1.50").arg(1000 + i * 25)});
+        builder.footer = QStringList{dari ? QStringLiteral("مجموع") : QStringLiteral("Total"), QString(), QString(),
+                                     QStringLiteral("104,280.00")};
         PageFormat a4 = a4PageFormat();
         a4.marginTop = a4.marginBottom = a4.marginLeft = a4.marginRight = 36;
         const PdfReadBack pdf(builder.build(a4));
         for (int page = 0; page < pdf.pageCount(); ++page) {
-            const QString file = QDir(folder).filePath(QStringLiteral("report_%1_page%2.png").arg(dari ? QStringLiteral("fa") : QStringLiteral("en")).arg(page + 1));
+            const QString file = QDir(folder).filePath(
+                QStringLiteral("report_%1_page%2.png").arg(dari ? QStringLiteral("fa") : QStringLiteral("en")).arg(page + 1));
             const bool ok = pdf.render(page, 1.0).save(file);
             std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
         }

@@ -26,8 +26,10 @@ ReportPdfBuilder2 reportOf(int n)
     builder.theme = ReportPdfTheme::create(testTheme());
     builder.title = QStringLiteral("Sales Summary");
     builder.letterhead.businessName = QStringLiteral("Kabul Traders");
-    builder.meta = {{QStringLiteral("Date Range"), QStringLiteral("01/01/2025 – 31/12/2025")}, {QStringLiteral("Customer"), QStringLiteral("Ahmad")}};
-    builder.columns = {{2, QStringLiteral("Invoice"), false}, {3, QStringLiteral("Customer"), false}, {2, QStringLiteral("Amount"), true}};
+    builder.meta = {{QStringLiteral("Date Range"), QStringLiteral("01/01/2025 – 31/12/2025")},
+                    {QStringLiteral("Customer"), QStringLiteral("Ahmad")}};
+    builder.columns
+        = {{2, QStringLiteral("Invoice"), false}, {3, QStringLiteral("Customer"), false}, {2, QStringLiteral("Amount"), true}};
     for (int i = 0; i < n; ++i)
         builder.rows.append({QStringLiteral("R%1X").arg(i + 1, 3, 10, QLatin1Char('0')), QStringLiteral("Ahmad"),
                              QStringLiteral("%1.00").arg(100 + i)});
@@ -106,7 +108,11 @@ TEST(ReportPdf, LegalPagesAndShortRows)
 TEST(ReportPdf, LabelsPassTheTranslatorAndValuesDoNot)
 {
     ReportPdfBuilder2 builder = reportOf(2);
-    builder.translator = [](const QString& label) { return label == QStringLiteral("Total") ? QStringLiteral("Summe") : label == QStringLiteral("Customer") ? QStringLiteral("Kunde") : label; };
+    builder.translator = [](const QString& label) {
+        return label == QStringLiteral("Total")   ? QStringLiteral("Summe")
+            : label == QStringLiteral("Customer") ? QStringLiteral("Kunde")
+                                                  : label;
+    };
     builder.meta = {{QStringLiteral("Customer"), QStringLiteral("Customer")}};
     const PdfReadBack pdf(builder.build(a4Portrait()));
     const QString text = pdf.compactText(0);

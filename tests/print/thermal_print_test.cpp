@@ -7,7 +7,10 @@ namespace {
 // Stands in for the system dialog: answers one layout request per page it is told the user picked.
 class FakeRollDialog : public RollPrintDialog {
 public:
-    explicit FakeRollDialog(std::vector<PageFormat> printerPages) : m_printerPages(std::move(printerPages)) {}
+    explicit FakeRollDialog(std::vector<PageFormat> printerPages)
+        : m_printerPages(std::move(printerPages))
+    {
+    }
 
     void print(const QString& jobName, const PageFormat& format, bool dynamicLayout, const Layout& layout) override
     {

@@ -19,8 +19,8 @@ protected:
     // A live query that counts its runs under a name.
     std::shared_ptr<LiveQuery> watchCounting(const QString& name, QSet<QString> tables)
     {
-        return db().watch(std::move(tables), [](AppDatabase& d) { return d.currencies().count(); },
-                          [this, name](qint64) { ++m_runs[name]; });
+        return db().watch(
+            std::move(tables), [](AppDatabase& d) { return d.currencies().count(); }, [this, name](qint64) { ++m_runs[name]; });
     }
 
     std::map<QString, int> m_runs;
@@ -36,8 +36,8 @@ TEST_F(DataRefreshTest, EveryOpenLiveQueryRunsExactlyOnceWithoutAnyWrite)
     // A second database object on the same connection is refreshed too.
     AppDatabase other(connection());
     int otherRuns = 0;
-    auto onOther = other.watch({"coa_accounts"}, [](AppDatabase& d) { return d.coaAccounts().count(); },
-                               [&](qint64) { ++otherRuns; });
+    auto onOther = other.watch(
+        {"coa_accounts"}, [](AppDatabase& d) { return d.coaAccounts().count(); }, [&](qint64) { ++otherRuns; });
     for (const char* name : {"currencies", "several", "audit"})
         ASSERT_EQ(m_runs[name], 1) << name << " ran when opened";
     ASSERT_EQ(otherRuns, 1);

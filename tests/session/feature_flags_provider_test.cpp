@@ -29,8 +29,9 @@ protected:
     }
     void setSetting(const QString& key, const QString& value)
     {
-        db().customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 't1', ?, ?)"),
-                             {AppDatabase::newId(), key, value}, {QStringLiteral("pos_settings")});
+        db().customStatement(
+            QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 't1', ?, ?)"),
+            {AppDatabase::newId(), key, value}, {QStringLiteral("pos_settings")});
     }
 };
 

@@ -1,6 +1,6 @@
+#include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/interface_database.h"
-#include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "support/temp_folder.h"
 
@@ -14,7 +14,8 @@ class InterfaceDatabaseLifetimeTest : public TempFolderTest {};
 
 TEST_F(InterfaceDatabaseLifetimeTest, ATransactionLeftOpenIsRolledBackWhenTheInterfaceSideGoes)
 {
-    auto business = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
+    auto business
+        = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
     business->waitUntilOpen();
     std::shared_ptr<AppDatabase> db = interfaceDatabaseOver(business);
     db->executor().beginTransaction();

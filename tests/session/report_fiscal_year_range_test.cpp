@@ -40,9 +40,7 @@ TEST(FiscalYearRangeLatch, SignatureJoinsIdMillisecondsAndTheClosedFlag)
 {
     const FiscalYear year = yearOf("fy1", 2024, true);
     EXPECT_EQ(FiscalYearRangeLatch::signatureOf(year),
-              QStringLiteral("fy1|%1|%2|true")
-                  .arg(year.startDate.toMSecsSinceEpoch())
-                  .arg(year.endDate.toMSecsSinceEpoch()));
+              QStringLiteral("fy1|%1|%2|true").arg(year.startDate.toMSecsSinceEpoch()).arg(year.endDate.toMSecsSinceEpoch()));
 }
 
 TEST(FiscalYearRangeLatch, ShouldApplyOncePerDistinctYearState)

@@ -28,7 +28,10 @@ TEST(Provider, ComputesOnceUntilItOrADependencyIsInvalidated)
 {
     Pod<int> base(2);
     int computations = 0;
-    Provider<int> doubled([&] { ++computations; return base.get() * 2; });
+    Provider<int> doubled([&] {
+        ++computations;
+        return base.get() * 2;
+    });
     doubled.dependsOn(base);
 
     EXPECT_EQ(doubled.get(), 4);

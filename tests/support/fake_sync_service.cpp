@@ -15,8 +15,7 @@ FakeSyncService::FakeSyncService()
                 [this](const CloudTestServer::Request& request) { return answerAck(request); });
 }
 
-qint64 FakeSyncService::addChange(const QString& table, const QString& op, const QJsonObject& payload,
-                                  const QString& fromDevice)
+qint64 FakeSyncService::addChange(const QString& table, const QString& op, const QJsonObject& payload, const QString& fromDevice)
 {
     QJsonObject change{{QStringLiteral("table"), table}, {QStringLiteral("op"), op}, {QStringLiteral("payload"), payload}};
     if (payload.value(QLatin1String("id")).isString())
@@ -31,8 +30,7 @@ CloudTestServer::Reply FakeSyncService::refusalWithCode(int status, const QStrin
     return {status, QJsonDocument(body).toJson(QJsonDocument::Compact)};
 }
 
-std::optional<CloudTestServer::Reply> FakeSyncService::faultReply(std::deque<Fault>& faults,
-                                                                  const std::function<void()>& storeIt)
+std::optional<CloudTestServer::Reply> FakeSyncService::faultReply(std::deque<Fault>& faults, const std::function<void()>& storeIt)
 {
     if (faults.empty())
         return std::nullopt;
@@ -100,8 +98,8 @@ CloudTestServer::Reply FakeSyncService::answerPull(const CloudTestServer::Reques
         if (stored.changeId <= pull.sinceChangeId)
             continue;
         const QString table = stored.change.value(QLatin1String("table")).toString();
-        if ((stored.fromDevice == deviceId && !withSelf) || (!pull.tables.isEmpty() && !pull.tables.contains(table)) ||
-            pull.excludeTables.contains(table))
+        if ((stored.fromDevice == deviceId && !withSelf) || (!pull.tables.isEmpty() && !pull.tables.contains(table))
+            || pull.excludeTables.contains(table))
             continue;
         if (page.size() >= pull.limit) {
             more = true;

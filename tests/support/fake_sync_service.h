@@ -20,11 +20,11 @@
 class FakeSyncService {
 public:
     enum class Fault {
-        serverError,  // 500, nothing stored
-        garbage,      // 200 with a body that is not JSON, after storing
-        drop,         // the answer broken off by the connection closing, after storing
-        silent,       // no answer at all, nothing stored
-        emptyAnswer,  // 200 with an empty body, after storing
+        serverError, // 500, nothing stored
+        garbage,     // 200 with a body that is not JSON, after storing
+        drop,        // the answer broken off by the connection closing, after storing
+        silent,      // no answer at all, nothing stored
+        emptyAnswer, // 200 with an empty body, after storing
     };
     struct Refusal {
         int status = 422;

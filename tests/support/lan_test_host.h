@@ -25,10 +25,12 @@ public:
                 return CloudTestServer::Reply{401, R"({"error":"Wrong password"})"};
             const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
             m_tokens.append(token);
-            return CloudTestServer::Reply{200, QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson(QJsonDocument::Compact)};
+            return CloudTestServer::Reply{
+                200, QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson(QJsonDocument::Compact)};
         });
         m_server.on("GET", QStringLiteral("/ping"),
-                    CloudTestServer::Reply{200, QJsonDocument(QJsonObject{{QStringLiteral("name"), name}}).toJson(QJsonDocument::Compact)});
+                    CloudTestServer::Reply{
+                        200, QJsonDocument(QJsonObject{{QStringLiteral("name"), name}}).toJson(QJsonDocument::Compact)});
     }
 
     int port() const { return m_server.address().port(); }

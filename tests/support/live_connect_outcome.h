@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/lan/live_connect_exception.h"
 #include "database/app_database.h"
+#include "platform/lan/live_connect_exception.h"
 
 #include <QString>
 

@@ -26,17 +26,17 @@ struct PartyLedgerBook {
     {
         db.accountGroups().insert(AccountGroupsCompanion::insert(QString::fromLatin1(id), tenant, QString::fromLatin1(type)));
         for (const auto& [language, name] : names) {
-            db.accountGroupNames().insert(AccountGroupNamesCompanion::insert(AppDatabase::newId(), QString::fromLatin1(id),
-                                                                             QString::fromLatin1(language), QString::fromUtf8(name)));
+            db.accountGroupNames().insert(AccountGroupNamesCompanion::insert(
+                AppDatabase::newId(), QString::fromLatin1(id), QString::fromLatin1(language), QString::fromUtf8(name)));
         }
     }
     // A base-currency row of the party's ledger, entered and created at the date.
     void entry(const char* type, const char* party, const char* direction, double amount, const QDateTime& date,
                const char* otherTenant = nullptr, const QString& id = AppDatabase::newId()) const
     {
-        auto row = CurrencyLedgerEntriesCompanion::insert(id, otherTenant ? QString::fromLatin1(otherTenant) : tenant,
-                                                          QString::fromLatin1(type), QString::fromLatin1(party), QStringLiteral("afn"),
-                                                          amount, QString::fromLatin1(direction), 1.0, amount);
+        auto row = CurrencyLedgerEntriesCompanion::insert(
+            id, otherTenant ? QString::fromLatin1(otherTenant) : tenant, QString::fromLatin1(type), QString::fromLatin1(party),
+            QStringLiteral("afn"), amount, QString::fromLatin1(direction), 1.0, amount);
         row.entryDate = date;
         row.createdAt = date;
         db.currencyLedgerEntries().insert(row);

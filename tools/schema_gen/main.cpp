@@ -298,7 +298,8 @@ void writeIfChanged(const fs::path& path, const std::string& text)
 std::string areaHeader(const std::vector<Table>& tables, const std::string& area)
 {
     std::ostringstream h;
-    h << "// Generated from src/database/schema/" << area << ".tables; do not edit.\n#pragma once\n\n"
+    h << "// Generated from src/database/schema/" << area
+      << ".tables; do not edit.\n#pragma once\n\n"
          "#include \"database/table.h\"\n\n";
     for (const Table& t : tables) {
         if (t.area != area)
@@ -401,9 +402,8 @@ std::string source(const std::vector<Table>& tables, const std::string& area)
         s << "        {\n";
         for (const Column& c : t.columns) {
             s << "            {" << cppString(c.sqlName) << ", " << cppString(c.field) << ", " << logicalEnum(c) << ", "
-              << (c.nullable ? "true" : "false") << ", "
-              << cppString(c.hasDefault() ? sqlDefault(c, t.sqlName) : std::string()) << ", "
-              << cppString(columnDefinition(c)) << "},\n";
+              << (c.nullable ? "true" : "false") << ", " << cppString(c.hasDefault() ? sqlDefault(c, t.sqlName) : std::string())
+              << ", " << cppString(columnDefinition(c)) << "},\n";
         }
         s << "        },\n";
         size_t keyIndex = 0;
@@ -513,8 +513,9 @@ int main(int argc, char** argv)
         std::set<std::string> names;
         for (size_t i = 0; i < tables.size(); ++i) {
             if (tables[i].order != static_cast<int>(i) + 1)
-                fail("registry", "order numbers must run 1.." + std::to_string(tables.size()) + " without gaps; found " +
-                                     std::to_string(tables[i].order) + " at position " + std::to_string(i + 1));
+                fail("registry",
+                     "order numbers must run 1.." + std::to_string(tables.size()) + " without gaps; found "
+                         + std::to_string(tables[i].order) + " at position " + std::to_string(i + 1));
             if (!names.insert(tables[i].sqlName).second)
                 fail("registry", tables[i].sqlName + " described twice");
         }

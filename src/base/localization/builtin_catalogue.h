@@ -28,7 +28,6 @@ public:
     QHash<QString, QString> table(const QString& languageCode) const;
 
 private:
-
     QStringList m_keys;
     QHash<QString, QHash<QString, QString>> m_texts; // language code -> key -> own text
 };

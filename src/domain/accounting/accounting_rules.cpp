@@ -69,8 +69,7 @@ QString currencyRunningBalanceId(const QString& entityType, const QString& entit
 
 QString creditLimitBalanceId(const QString& accountType, const QString& accountId, const QString& currencyId)
 {
-    return joined({QStringLiteral("cb_"), accountType, QStringLiteral("_credit_"), accountId, QStringLiteral("_"),
-                   currencyId});
+    return joined({QStringLiteral("cb_"), accountType, QStringLiteral("_credit_"), accountId, QStringLiteral("_"), currencyId});
 }
 
 QString creditLimitEntityType(const QString& accountType)
@@ -142,8 +141,7 @@ QString currentChartAccountType(const QString& storedType)
 
 const QList<ChartAccountSpec>& standardChartOfAccounts()
 {
-    const auto row = [](const char* code, const char* nameEn, const char* nameAr, QLatin1String nature,
-                        QLatin1String type) {
+    const auto row = [](const char* code, const char* nameEn, const char* nameAr, QLatin1String nature, QLatin1String type) {
         return ChartAccountSpec{QString::fromLatin1(code), QString::fromUtf8(nameEn), type, nature, QString::fromUtf8(nameAr)};
     };
     using namespace ChartAccountType;
@@ -308,8 +306,7 @@ bool fiscalYearContains(const QDateTime& startDate, const QDateTime& endDate, co
     return cutMoment >= cutToSeconds(startDate) && cutMoment <= fiscalYearLastInstant(endDate);
 }
 
-bool fiscalYearsOverlap(const QDateTime& startA, const QDateTime& endA, const QDateTime& startB,
-                        const QDateTime& endB)
+bool fiscalYearsOverlap(const QDateTime& startA, const QDateTime& endA, const QDateTime& startB, const QDateTime& endB)
 {
     return !(startA > fiscalYearLastInstant(endB) || startB > fiscalYearLastInstant(endA));
 }

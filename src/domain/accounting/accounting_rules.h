@@ -158,8 +158,7 @@ bool creditSaleExceedsLimit(std::optional<double> limit, double runningBalance, 
 // An end stored at exactly local midnight stands for the whole of that day.
 QDateTime fiscalYearLastInstant(const QDateTime& endDate);
 bool fiscalYearContains(const QDateTime& startDate, const QDateTime& endDate, const QDateTime& moment);
-bool fiscalYearsOverlap(const QDateTime& startA, const QDateTime& endA, const QDateTime& startB,
-                        const QDateTime& endB);
+bool fiscalYearsOverlap(const QDateTime& startA, const QDateTime& endA, const QDateTime& startB, const QDateTime& endB);
 
 enum class FiscalYearStatus { Running, OverRunning, Ended };
 FiscalYearStatus fiscalYearStatus(const QDateTime& endDate, bool isClosed, const QDateTime& now);

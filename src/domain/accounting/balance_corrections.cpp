@@ -1,10 +1,10 @@
 #include "domain/accounting/balance_corrections.h"
 
-#include "domain/accounting/journal_posting.h"
-#include "domain/accounting/period_lock.h"
+#include "base/money.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
-#include "base/money.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/period_lock.h"
 
 #include <QStringList>
 
@@ -51,9 +51,8 @@ QString familyAccountIds(const MoneyFamily& family, const QString& tenantId, Sql
 
 bool inFamily(const MoneyFamily& family, const QString& code)
 {
-    return std::any_of(family.roots.cbegin(), family.roots.cend(), [&](const QString& root) {
-        return code == root || code.startsWith(root + QLatin1Char('-'));
-    });
+    return std::any_of(family.roots.cbegin(), family.roots.cend(),
+                       [&](const QString& root) { return code == root || code.startsWith(root + QLatin1Char('-')); });
 }
 
 // The oldest account coded with the first root present, else the oldest of the family.
@@ -98,15 +97,15 @@ std::vector<double> journalBalances(AppDatabase& db, const QString& tenantId)
 // base currency and for a currency the tenant does not have).
 std::vector<double> ledgerBalances(AppDatabase& db, const QString& tenantId)
 {
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT a.type, TOTAL(b.balance * CASE WHEN c.id IS NULL OR c.is_base = 1 THEN 1.0 "
-                       "ELSE COALESCE(c.exchange_rate, 1.0) END) "
-                       "FROM currency_running_balances b "
-                       "JOIN accounts a ON a.id = b.entity_id "
-                       "LEFT JOIN currencies c ON c.id = b.currency_id AND c.tenant_id = ? "
-                       "WHERE b.tenant_id = ? AND a.tenant_id = ? AND a.is_deleted = 0 AND a.type IN (?, ?) "
-                       "GROUP BY a.type"),
-        {tenantId, tenantId, tenantId, QString(PartyType::cash), QString(PartyType::bank)});
+    const SqlResult result
+        = db.customSelect(QStringLiteral("SELECT a.type, TOTAL(b.balance * CASE WHEN c.id IS NULL OR c.is_base = 1 THEN 1.0 "
+                                         "ELSE COALESCE(c.exchange_rate, 1.0) END) "
+                                         "FROM currency_running_balances b "
+                                         "JOIN accounts a ON a.id = b.entity_id "
+                                         "LEFT JOIN currencies c ON c.id = b.currency_id AND c.tenant_id = ? "
+                                         "WHERE b.tenant_id = ? AND a.tenant_id = ? AND a.is_deleted = 0 AND a.type IN (?, ?) "
+                                         "GROUP BY a.type"),
+                          {tenantId, tenantId, tenantId, QString(PartyType::cash), QString(PartyType::bank)});
     std::vector<double> balances(moneyFamilies().size(), 0.0);
     for (const auto& row : result.rows) {
         const QString type = row.at(0).toText();
@@ -130,10 +129,10 @@ std::vector<BalanceAdjustment> previewBalanceCorrections(AppDatabase& db, const 
 {
     const auto& families = moneyFamilies();
     std::vector<QStringList> labels(families.size());
-    for (const Account& account : db.accounts().select(
-             Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"type\" IN (?, ?)"),
-                   .args = {tenantId, QString(PartyType::cash), QString(PartyType::bank)},
-                   .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC")})) {
+    for (const Account& account :
+         db.accounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"type\" IN (?, ?)"),
+         .args = {tenantId, QString(PartyType::cash), QString(PartyType::bank)},
+         .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC")})) {
         for (size_t i = 0; i < families.size(); ++i) {
             if (account.type == families[i].partyType)
                 labels[i] << account.name;
@@ -200,9 +199,9 @@ std::optional<QString> postBalanceCorrections(AppDatabase& db, const std::vector
             total += d;
         }
         lines.push_back({equity.id, total < 0.0 ? -total : 0.0, total > 0.0 ? total : 0.0, QStringLiteral("Balance correction")});
-        const QString entryId = writeJournalEntry(db, tenantId, std::nullopt, QStringLiteral("balance_correction"),
-                                                  QStringLiteral("Balance correction — ") + codes.join(QStringLiteral(", ")),
-                                                  entryDate, lines);
+        const QString entryId
+            = writeJournalEntry(db, tenantId, std::nullopt, QStringLiteral("balance_correction"),
+                                QStringLiteral("Balance correction — ") + codes.join(QStringLiteral(", ")), entryDate, lines);
         if (userId) {
             JournalEntriesCompanion change;
             change.createdBy = userId;

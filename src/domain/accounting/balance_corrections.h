@@ -10,9 +10,9 @@ class AppDatabase;
 
 // What the journal shows for the tenant's tills or banks against what their ledgers hold.
 struct BalanceAdjustment {
-    QString coaAccountId;  // receives the correction line
-    QString accountCode;   // "1000" for the tills, "1100" for the banks
-    QString label;         // the accounts' names, joined with ", "
+    QString coaAccountId;        // receives the correction line
+    QString accountCode;         // "1000" for the tills, "1100" for the banks
+    QString label;               // the accounts' names, joined with ", "
     double currentBalance = 0.0; // debit − credit of the family's journal lines, base currency
     double targetBalance = 0.0;  // the running balances valued at today's rates
 

@@ -1,11 +1,11 @@
 #include "domain/accounting/bank_transaction_service.h"
 
 #include "database/app_database.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/money_movement.h"
 #include "domain/accounting/period_lock.h"
-#include "domain/accounting/accounting_rules.h"
 
 #include <stdexcept>
 
@@ -40,16 +40,17 @@ void BankTransactionService::transferBetweenBanks(const BankTransferRequest& req
         const Account target = requireBankAccount(m_db, m_tenantId, request.targetBankAccountId);
 
         auto postSide = [&](const Account& bank, const Account& other, const QString& direction) {
-            return postCurrencyLedgerEntry(m_db, {.amount = request.amount,
-                                                  .currencyId = std::nullopt,
-                                                  .description = request.note,
-                                                  .direction = direction,
-                                                  .entityId = bank.id,
-                                                  .entityType = QString(PartyType::bank),
-                                                  .referenceType = referenceType,
-                                                  .tenantId = m_tenantId,
-                                                  .referenceId = other.id,
-                                                  .entryDate = request.date});
+            return postCurrencyLedgerEntry(m_db,
+                                           {.amount = request.amount,
+                                            .currencyId = std::nullopt,
+                                            .description = request.note,
+                                            .direction = direction,
+                                            .entityId = bank.id,
+                                            .entityType = QString(PartyType::bank),
+                                            .referenceType = referenceType,
+                                            .tenantId = m_tenantId,
+                                            .referenceId = other.id,
+                                            .entryDate = request.date});
         };
         const CurrencyLedgerPostResult out = postSide(source, target, LedgerDirection::credit);
         const CurrencyLedgerPostResult in = postSide(target, source, LedgerDirection::debit);
@@ -58,17 +59,19 @@ void BankTransactionService::transferBetweenBanks(const BankTransferRequest& req
         const QString label = amount + QStringLiteral(" transfer from ") + source.name + QStringLiteral(" to ") + target.name;
         const CoaAccount bankAccounts = getOrCreateCoaAccount(m_db, QStringLiteral("2500"), QStringLiteral("Bank Accounts"),
                                                               LedgerDirection::debit, m_tenantId, ChartAccountType::asset);
-        const QString entryId = writeJournalEntry(m_db, m_tenantId, source.id, referenceType, withNote(label, request.note),
-                                                  request.date,
-                                                  {{bankAccounts.id, in.baseAmount, 0.0, label},
-                                                   {bankAccounts.id, 0.0, out.baseAmount, label}});
+        const QString entryId
+            = writeJournalEntry(m_db, m_tenantId, source.id, referenceType, withNote(label, request.note), request.date,
+                                {{bankAccounts.id, in.baseAmount, 0.0, label}, {bankAccounts.id, 0.0, out.baseAmount, label}});
 
-        auto bankRow = [&](const Account& bank, const CurrencyLedgerPostResult& posted, const QString& direction,
-                           const QString& text) {
-            insertBankMovement(m_db, m_tenantId, {bank.id, request.amount, direction, entryId, referenceType, text, request.date}, posted);
-        };
-        bankRow(source, out, CashFlowDirection::out, withNote(amount + QStringLiteral(" transfer to ") + target.name, request.note));
-        bankRow(target, in, CashFlowDirection::in, withNote(amount + QStringLiteral(" received from ") + source.name, request.note));
+        auto bankRow
+            = [&](const Account& bank, const CurrencyLedgerPostResult& posted, const QString& direction, const QString& text) {
+                  insertBankMovement(m_db, m_tenantId,
+                                     {bank.id, request.amount, direction, entryId, referenceType, text, request.date}, posted);
+              };
+        bankRow(source, out, CashFlowDirection::out,
+                withNote(amount + QStringLiteral(" transfer to ") + target.name, request.note));
+        bankRow(target, in, CashFlowDirection::in,
+                withNote(amount + QStringLiteral(" received from ") + source.name, request.note));
 
         moveAccountBalanceByLedger(m_db, m_tenantId, source, LedgerDirection::credit, out.baseAmount, true);
         moveAccountBalanceByLedger(m_db, m_tenantId, target, LedgerDirection::debit, in.baseAmount, true);

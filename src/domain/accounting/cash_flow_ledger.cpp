@@ -1,7 +1,7 @@
 #include "domain/accounting/cash_flow_ledger.h"
 
-#include "domain/accounting/journal_posting.h"
 #include "database/sync_queue.h"
+#include "domain/accounting/journal_posting.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #include "domain/accounting/currency_catalogue.h"
 
 #include "base/localization/translate.h"
-#include "database/sync_queue.h"
 #include "base/money.h"
+#include "database/sync_queue.h"
 
 #include <stdexcept>
 
@@ -11,11 +11,27 @@ namespace {
 const QString currenciesTable = QStringLiteral("currencies");
 
 // Tables whose rows name their currency; a missing one means the old base.
-const char* const currencyTables[] = {
-    "sales_invoices", "purchase_invoices", "service_invoices", "estimates", "sales_returns", "purchase_returns",
-    "expenses", "journal_lines", "cash_flow", "payroll_records", "employees", "employee_advances", "hr_loans",
-    "salary_tax_payments", "sale_additional_services", "depot_stock_ins", "services", "production_entries",
-    "auto_production_entries", "asset_vouchers", "transit_expenses"};
+const char* const currencyTables[] = {"sales_invoices",
+                                      "purchase_invoices",
+                                      "service_invoices",
+                                      "estimates",
+                                      "sales_returns",
+                                      "purchase_returns",
+                                      "expenses",
+                                      "journal_lines",
+                                      "cash_flow",
+                                      "payroll_records",
+                                      "employees",
+                                      "employee_advances",
+                                      "hr_loans",
+                                      "salary_tax_payments",
+                                      "sale_additional_services",
+                                      "depot_stock_ins",
+                                      "services",
+                                      "production_entries",
+                                      "auto_production_entries",
+                                      "asset_vouchers",
+                                      "transit_expenses"};
 
 struct TableColumns {
     const char* table;
@@ -23,12 +39,18 @@ struct TableColumns {
 };
 
 const TableColumns rateColumns[] = {
-    {"sales_invoices", {"exchange_rate_at_invoice"}},    {"purchase_invoices", {"exchange_rate_at_invoice"}},
-    {"service_invoices", {"exchange_rate_at_invoice"}},  {"estimates", {"exchange_rate_at_estimate"}},
-    {"sales_returns", {"exchange_rate_at_return"}},      {"purchase_returns", {"exchange_rate_at_return"}},
-    {"expenses", {"exchange_rate_at_entry"}},            {"journal_lines", {"exchange_rate_at_entry"}},
-    {"currency_ledger_entries", {"exchange_rate_at_entry"}}, {"bank_account_ledger", {"exchange_rate_at_entry"}},
-    {"cash_flow", {"exchange_rate_at_entry"}},           {"hr_loans", {"exchange_rate_at_loan"}},
+    {"sales_invoices", {"exchange_rate_at_invoice"}},
+    {"purchase_invoices", {"exchange_rate_at_invoice"}},
+    {"service_invoices", {"exchange_rate_at_invoice"}},
+    {"estimates", {"exchange_rate_at_estimate"}},
+    {"sales_returns", {"exchange_rate_at_return"}},
+    {"purchase_returns", {"exchange_rate_at_return"}},
+    {"expenses", {"exchange_rate_at_entry"}},
+    {"journal_lines", {"exchange_rate_at_entry"}},
+    {"currency_ledger_entries", {"exchange_rate_at_entry"}},
+    {"bank_account_ledger", {"exchange_rate_at_entry"}},
+    {"cash_flow", {"exchange_rate_at_entry"}},
+    {"hr_loans", {"exchange_rate_at_loan"}},
     {"asset_vouchers", {"exchange_rate"}},
 };
 
@@ -55,7 +77,8 @@ const TableColumns baseAmountColumns[] = {
     {"production_entries", {"total_raw_cost", "total_produced_cost"}},
     {"production_raw_lines", {"unit_cost", "total_cost"}},
     {"production_output_lines", {"unit_cost", "total_cost", "damage_cost", "expenses"}},
-    {"auto_production_entries", {"system_expenses", "total_raw_cost", "total_damage_cost", "total_real_cost", "total_produced_cost"}},
+    {"auto_production_entries",
+     {"system_expenses", "total_raw_cost", "total_damage_cost", "total_real_cost", "total_produced_cost"}},
     {"auto_production_raw_lines", {"unit_cost", "total_cost", "damage_cost"}},
     {"auto_production_output_lines", {"unit_cost", "total_cost", "damage_cost"}},
     {"production_raw_relations", {"primary_cost"}},
@@ -70,7 +93,8 @@ void queueCurrency(AppDatabase& db, const QString& operation, const Currency& cu
 
 std::vector<Currency> tenantCatalogue(AppDatabase& db, const QString& tenantId)
 {
-    return db.currencies().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    return db.currencies().select(
+        Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
 }
 
 // Any row of any table other than the catalogue itself that names the currency.
@@ -242,8 +266,9 @@ RedenominationReport redenominate(AppDatabase& db, const QString& oldBaseId, dou
         return report;
     // Table and column names come from the fixed lists above, never from input.
     for (const char* table : currencyTables) {
-        db.customStatement(QStringLiteral("UPDATE \"%1\" SET \"currency_id\" = ? WHERE \"currency_id\" IS NULL").arg(QLatin1String(table)),
-                           {oldBaseId}, {QString::fromLatin1(table)});
+        db.customStatement(
+            QStringLiteral("UPDATE \"%1\" SET \"currency_id\" = ? WHERE \"currency_id\" IS NULL").arg(QLatin1String(table)),
+            {oldBaseId}, {QString::fromLatin1(table)});
         ++report.statements;
     }
     const auto divide = [&](const TableColumns& entry) {

@@ -1,9 +1,9 @@
 #include "domain/accounting/currency_conversion.h"
 
 #include "base/domain_exceptions.h"
-#include "database/sync_queue.h"
 #include "base/log.h"
 #include "base/money.h"
+#include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 
 #include <QSet>
@@ -43,7 +43,9 @@ QString noBaseDetail(const std::vector<Currency>& rows)
         items.append(QStringLiteral("%1/isBase=%2/isActive=%3")
                          .arg(row.code, row.isBase ? QStringLiteral("true") : QStringLiteral("false"),
                               row.isActive ? QStringLiteral("true") : QStringLiteral("false")));
-    return QStringLiteral("found %1 currency row(s) but none flagged base (%2)").arg(rows.size()).arg(items.join(QStringLiteral(", ")));
+    return QStringLiteral("found %1 currency row(s) but none flagged base (%2)")
+        .arg(rows.size())
+        .arg(items.join(QStringLiteral(", ")));
 }
 
 bool isBaseOf(AppDatabase& db, const QString& tenantId, const Currency& currency)
@@ -102,9 +104,8 @@ Currency resolveCurrency(AppDatabase& db, const QString& tenantId, const std::op
     }
     if (auto base = getBaseCurrency(db, tenantId))
         return *base;
-    throw CurrencyResolutionException(
-        QStringLiteral("No base currency is configured yet. Set one in Currencies settings. [%1]")
-            .arg(noBaseDetail(tenantCurrencies(db, tenantId, false))));
+    throw CurrencyResolutionException(QStringLiteral("No base currency is configured yet. Set one in Currencies settings. [%1]")
+                                          .arg(noBaseDetail(tenantCurrencies(db, tenantId, false))));
 }
 
 double postingRate(const Currency& currency)
@@ -142,7 +143,8 @@ double convertAmount(AppDatabase& db, const std::optional<QString>& fromCurrency
 int repairDuplicateBaseCurrencies(AppDatabase& db)
 {
     return db.transaction([&] {
-        const auto flagged = db.currencies().select(Query{.where = QStringLiteral("\"is_base\" = 1"), .orderBy = QStringLiteral("rowid")});
+        const auto flagged
+            = db.currencies().select(Query{.where = QStringLiteral("\"is_base\" = 1"), .orderBy = QStringLiteral("rowid")});
         QSet<QString> tenants;
         for (const Currency& row : flagged)
             tenants.insert(row.tenantId);

@@ -1,10 +1,10 @@
 #include "domain/accounting/currency_ledger.h"
 
+#include "base/money.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/journal_posting.h"
-#include "database/sync_queue.h"
-#include "base/money.h"
-#include "domain/accounting/accounting_rules.h"
 
 #include <algorithm>
 
@@ -16,11 +16,10 @@ std::optional<CurrencyRunningBalance> runningBalanceRow(AppDatabase& db, const Q
                                                         const QString& entityId, const QString& currencyId)
 {
     // Found by its key fields: rows made elsewhere under another id are used as they are.
-    return db.currencyRunningBalances().selectOne(
-        Query{.where = partyWhere + QStringLiteral(" AND \"currency_id\" = ?"),
-              .args = {tenantId, entityType, entityId, currencyId},
-              .orderBy = QStringLiteral("\"id\" ASC"),
-              .limit = 1});
+    return db.currencyRunningBalances().selectOne(Query{.where = partyWhere + QStringLiteral(" AND \"currency_id\" = ?"),
+                                                        .args = {tenantId, entityType, entityId, currencyId},
+                                                        .orderBy = QStringLiteral("\"id\" ASC"),
+                                                        .limit = 1});
 }
 
 } // namespace
@@ -38,8 +37,8 @@ CurrencyLedgerPostResult postCurrencyLedgerEntry(AppDatabase& db, const Currency
         const QDateTime entryDate = posting.entryDate.value_or(QDateTime::currentDateTime());
 
         const QString id = AppDatabase::newId();
-        auto row = CurrencyLedgerEntriesCompanion::insert(id, posting.tenantId, posting.entityType, posting.entityId,
-                                                          currency.id, posting.amount, posting.direction, rate, baseAmount);
+        auto row = CurrencyLedgerEntriesCompanion::insert(id, posting.tenantId, posting.entityType, posting.entityId, currency.id,
+                                                          posting.amount, posting.direction, rate, baseAmount);
         row.referenceType = posting.referenceType;
         row.referenceId = posting.referenceId;
         row.description = posting.description;
@@ -108,8 +107,8 @@ std::vector<CurrencyRunningBalance> loadRunningBalances(AppDatabase& db, const Q
         Query{.where = partyWhere, .args = {tenantId, entityType, entityId}, .orderBy = QStringLiteral("rowid")});
 }
 
-void updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, const QString& accountType,
-                                   const QString& accountId, bool increase, double amount)
+void updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, const QString& accountType, const QString& accountId,
+                                   bool increase, double amount)
 {
     const QString where = QStringLiteral("\"id\" = ? AND \"type\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0");
     db.transaction([&] {
@@ -129,8 +128,8 @@ void updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, con
     });
 }
 
-void applyLedgerMovementToBalance(AppDatabase& db, const QString& tenantId, const QString& accountType,
-                                  const QString& accountId, const QString& direction, double baseAmount)
+void applyLedgerMovementToBalance(AppDatabase& db, const QString& tenantId, const QString& accountType, const QString& accountId,
+                                  const QString& direction, double baseAmount)
 {
     updateAccountAggregateBalance(db, tenantId, accountType, accountId, true,
                                   signedLedgerDelta(accountType, direction, baseAmount));
@@ -138,9 +137,12 @@ void applyLedgerMovementToBalance(AppDatabase& db, const QString& tenantId, cons
 
 bool accountHasActivity(AppDatabase& db, const QString& accountId)
 {
-    if (!db.customSelect(QStringLiteral("SELECT 1 FROM \"currency_ledger_entries\" WHERE \"entity_id\" = ? LIMIT 1"), {accountId}).empty())
+    if (!db.customSelect(QStringLiteral("SELECT 1 FROM \"currency_ledger_entries\" WHERE \"entity_id\" = ? LIMIT 1"), {accountId})
+             .empty())
         return true;
-    if (!db.customSelect(QStringLiteral("SELECT 1 FROM \"currency_running_balances\" WHERE \"entity_id\" = ? LIMIT 1"), {accountId}).empty())
+    if (!db.customSelect(QStringLiteral("SELECT 1 FROM \"currency_running_balances\" WHERE \"entity_id\" = ? LIMIT 1"),
+                         {accountId})
+             .empty())
         return true;
     // Names spliced into SQL come from the registry only; the id is bound.
     for (const TableInfo* table : AppDatabase::registry()) {
@@ -149,7 +151,8 @@ bool accountHasActivity(AppDatabase& db, const QString& accountId)
         for (const ColumnInfo& column : table->columns) {
             if (!column.sqlName.endsWith(QLatin1String("account_id")))
                 continue;
-            const QString sql = QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = ? LIMIT 1").arg(table->sqlName, column.sqlName);
+            const QString sql
+                = QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = ? LIMIT 1").arg(table->sqlName, column.sqlName);
             if (!db.customSelect(sql, {accountId}).empty())
                 return true;
         }
@@ -161,22 +164,23 @@ std::shared_ptr<LiveQuery> watchRunningBalances(AppDatabase& db, const QString& 
                                                 const QString& tenantId,
                                                 std::function<void(std::vector<CurrencyRunningBalance>)> onResult)
 {
-    return db.watch({QStringLiteral("currency_running_balances")},
-                    [=](AppDatabase& database) { return loadRunningBalances(database, entityId, entityType, tenantId); },
-                    std::move(onResult));
+    return db.watch(
+        {QStringLiteral("currency_running_balances")},
+        [=](AppDatabase& database) { return loadRunningBalances(database, entityId, entityType, tenantId); },
+        std::move(onResult));
 }
 
 std::shared_ptr<LiveQuery> watchLedgerEntries(AppDatabase& db, const QString& entityId, const QString& entityType,
                                               const QString& tenantId,
                                               std::function<void(std::vector<CurrencyLedgerEntry>)> onResult)
 {
-    return db.watch({QStringLiteral("currency_ledger_entries")},
-                    [=](AppDatabase& database) {
-                        return database.currencyLedgerEntries().select(Query{.where = partyWhere,
-                                                                             .args = {tenantId, entityType, entityId},
-                                                                             .orderBy = QStringLiteral("\"entry_date\" DESC")});
-                    },
-                    std::move(onResult));
+    return db.watch(
+        {QStringLiteral("currency_ledger_entries")},
+        [=](AppDatabase& database) {
+            return database.currencyLedgerEntries().select(Query{
+                .where = partyWhere, .args = {tenantId, entityType, entityId}, .orderBy = QStringLiteral("\"entry_date\" DESC")});
+        },
+        std::move(onResult));
 }
 
 std::shared_ptr<LiveQuery> watchEntityBalances(AppDatabase& db, const QString& entityId, const QString& entityType,

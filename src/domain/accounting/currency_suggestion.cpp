@@ -1,8 +1,8 @@
 #include "domain/accounting/currency_suggestion.h"
 
+#include "database/app_database.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
-#include "database/app_database.h"
 
 std::optional<QString> suggestDefaultCurrencyId(AppDatabase& db, const QString& entityId, const QString& entityType,
                                                 const QString& tenantId)

@@ -1,14 +1,14 @@
 #include "domain/accounting/exchange_journal_service.h"
 
+#include "base/money.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/fx_gain_loss.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/money_movement.h"
 #include "domain/accounting/period_lock.h"
-#include "database/sync_queue.h"
-#include "base/money.h"
-#include "domain/accounting/accounting_rules.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -29,10 +29,11 @@ ExchangeJournalService::ExchangeJournalService(AppDatabase& db, QString tenantId
 GainLossAccount ExchangeJournalService::ensureGainLossAccount()
 {
     return m_db.transaction([&] {
-        if (auto existing = m_db.coaAccounts().selectOne(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_code\" = '4300'"),
-                                                               .args = {m_tenantId},
-                                                               .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC"),
-                                                               .limit = 1}))
+        if (auto existing
+            = m_db.coaAccounts().selectOne(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_code\" = '4300'"),
+                                                 .args = {m_tenantId},
+                                                 .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC"),
+                                                 .limit = 1}))
             return GainLossAccount{*existing, false};
         return GainLossAccount{getOrCreateCoaAccount(m_db, QStringLiteral("4300"), QStringLiteral("Exchange Gain/Loss"),
                                                      LedgerDirection::credit, m_tenantId, ChartAccountType::income),
@@ -47,10 +48,12 @@ ExchangeJournalPosted ExchangeJournalService::post(const ExchangeVoucher& vouche
         requirePositiveAmount(voucher.debit.amount);
         requirePositiveAmount(voucher.credit.amount);
         for (const QString& id : {voucher.debit.coaAccountId, voucher.credit.coaAccountId})
-            if (!m_db.coaAccounts().selectOne(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {id, m_tenantId}}))
+            if (!m_db.coaAccounts().selectOne(
+                    Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {id, m_tenantId}}))
                 throw std::invalid_argument("Chart account not found");
         // Posting over lines still in place would count the voucher twice.
-        if (m_db.journalLines().count(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {voucher.voucherId}}) > 0)
+        if (m_db.journalLines().count(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {voucher.voucherId}})
+            > 0)
             throw std::invalid_argument("The voucher is already posted; reverse it before posting it again");
 
         const Currency debitCurrency = resolveCurrency(m_db, m_tenantId, voucher.debit.currencyId);
@@ -95,7 +98,8 @@ ExchangeJournalPosted ExchangeJournalService::post(const ExchangeVoucher& vouche
     });
 }
 
-void ExchangeJournalService::postPartyLeg(const ExchangeVoucher& voucher, const ExchangeVoucherSide& side, const QString& direction)
+void ExchangeJournalService::postPartyLeg(const ExchangeVoucher& voucher, const ExchangeVoucherSide& side,
+                                          const QString& direction)
 {
     // Deleted parties count too: their chart account still moves with the journal line.
     const auto party = m_db.accounts().selectOne(Query{.where = QStringLiteral("\"coa_account_id\" = ? AND \"tenant_id\" = ?"),
@@ -104,17 +108,18 @@ void ExchangeJournalService::postPartyLeg(const ExchangeVoucher& voucher, const 
                                                        .limit = 1});
     if (!party)
         return;
-    const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(
-        m_db, {.amount = side.amount,
-               .currencyId = side.currencyId,
-               .description = voucher.memo.isEmpty() ? std::nullopt : std::optional<QString>(voucher.memo),
-               .direction = direction,
-               .entityId = party->id,
-               .entityType = party->type,
-               .referenceType = referenceType,
-               .tenantId = m_tenantId,
-               .referenceId = voucher.voucherId,
-               .entryDate = voucher.date});
+    const CurrencyLedgerPostResult posted
+        = postCurrencyLedgerEntry(m_db,
+                                  {.amount = side.amount,
+                                   .currencyId = side.currencyId,
+                                   .description = voucher.memo.isEmpty() ? std::nullopt : std::optional<QString>(voucher.memo),
+                                   .direction = direction,
+                                   .entityId = party->id,
+                                   .entityType = party->type,
+                                   .referenceType = referenceType,
+                                   .tenantId = m_tenantId,
+                                   .referenceId = voucher.voucherId,
+                                   .entryDate = voucher.date});
     moveAccountBalanceByLedger(m_db, m_tenantId, *party, direction, posted.baseAmount, false);
 }
 

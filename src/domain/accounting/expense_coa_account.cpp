@@ -1,8 +1,8 @@
 #include "domain/accounting/expense_coa_account.h"
 
-#include "domain/accounting/journal_posting.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
+#include "domain/accounting/journal_posting.h"
 
 #include <QHash>
 
@@ -71,19 +71,21 @@ CoaAccount resolveExpenseCoaAccount(AppDatabase& db, const QString& tenantId, co
         if (!nestByType || name.isEmpty())
             return parent;
 
-        if (auto child = db.coaAccounts().selectOne(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"parent_id\" = ? AND \"name_en\" = ?"),
-                                                          .args = {tenantId, parent.id, name},
-                                                          .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC"),
-                                                          .limit = 1})) {
+        if (auto child = db.coaAccounts().selectOne(
+                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"parent_id\" = ? AND \"name_en\" = ?"),
+                      .args = {tenantId, parent.id, name},
+                      .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC"),
+                      .limit = 1})) {
             linkExpenseTypeToCoa(db, tenantId, *expenseType, child->id);
             return *child;
         }
         // The suffix follows the highest code under the parent, whoever made it.
-        const auto children = db.coaAccounts().select(
-            Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_code\" LIKE ?"),
-                  .args = {tenantId, parent.accountCode + QStringLiteral("-%")}});
+        const auto children
+            = db.coaAccounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_code\" LIKE ?"),
+                                            .args = {tenantId, parent.accountCode + QStringLiteral("-%")}});
         const QString id = AppDatabase::newId();
-        const QString code = parent.accountCode + QLatin1Char('-') + QString::number(highestChildSuffix(children, parent.accountCode) + 1);
+        const QString code
+            = parent.accountCode + QLatin1Char('-') + QString::number(highestChildSuffix(children, parent.accountCode) + 1);
         auto row = CoaAccountsCompanion::insert(id, tenantId, code, name, QString(ChartAccountType::expense));
         row.parentId = std::optional<QString>(parent.id);
         row.accountNature = QString(LedgerDirection::debit);
@@ -135,8 +137,8 @@ int repairMispostedExpenseJournals(AppDatabase& db)
         }
         for (const JournalLine& line : db.journalLines().select(
                  Query{.where = QStringLiteral("\"journal_entry_id\" IN (%1)").arg(marks.join(QLatin1Char(','))),
-                       .args = args,
-                       .orderBy = QStringLiteral("rowid")}))
+       .args = args,
+       .orderBy = QStringLiteral("rowid")}))
             linesByEntry[line.journalEntryId].push_back(line);
     }
 

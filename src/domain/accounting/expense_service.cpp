@@ -1,13 +1,13 @@
 #include "domain/accounting/expense_service.h"
 
+#include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/expense_coa_account.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/money_movement.h"
 #include "domain/accounting/period_lock.h"
 #include "domain/accounting/system_cash_account.h"
-#include "database/sync_queue.h"
-#include "domain/accounting/accounting_rules.h"
 
 #include <stdexcept>
 
@@ -105,16 +105,17 @@ QString ExpenseService::record(const ExpenseRequest& request, const std::optiona
 
     const QString expenseId = reuseId.value_or(AppDatabase::newId());
     const QString text = QStringLiteral("Expense: ") + type->nameEn;
-    const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(m_db, {.amount = request.amount,
-                                                                           .currencyId = request.currencyId,
-                                                                           .description = text,
-                                                                           .direction = QString(LedgerDirection::credit),
-                                                                           .entityId = payer.id,
-                                                                           .entityType = payer.type,
-                                                                           .referenceType = referenceType,
-                                                                           .tenantId = m_tenantId,
-                                                                           .referenceId = expenseId,
-                                                                           .entryDate = request.expenseDate});
+    const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(m_db,
+                                                                    {.amount = request.amount,
+                                                                     .currencyId = request.currencyId,
+                                                                     .description = text,
+                                                                     .direction = QString(LedgerDirection::credit),
+                                                                     .entityId = payer.id,
+                                                                     .entityType = payer.type,
+                                                                     .referenceType = referenceType,
+                                                                     .tenantId = m_tenantId,
+                                                                     .referenceId = expenseId,
+                                                                     .entryDate = request.expenseDate});
 
     auto row = ExpensesCompanion::insert(expenseId, m_tenantId, type->id, request.amount);
     row.paymentMethod = request.paymentMethod;
@@ -132,9 +133,10 @@ QString ExpenseService::record(const ExpenseRequest& request, const std::optiona
 
     moveAccountBalanceByLedger(m_db, m_tenantId, payer, LedgerDirection::credit, posted.baseAmount, false);
     if (isBank) {
-        insertBankMovement(m_db, m_tenantId,
-                           {payer.id, request.amount, QString(CashFlowDirection::out), expenseId, referenceType, text, request.expenseDate},
-                           posted);
+        insertBankMovement(
+            m_db, m_tenantId,
+            {payer.id, request.amount, QString(CashFlowDirection::out), expenseId, referenceType, text, request.expenseDate},
+            posted);
     }
 
     const auto stored = m_db.expenses().findByKey(expenseId);
@@ -174,9 +176,9 @@ QString ExpenseService::createJournalEntry(const QString& payingAccountId, const
                                 .id;
 
     const QString text = QStringLiteral("Expense: ") + type.nameEn;
-    return writeJournalEntry(m_db, m_tenantId, expenseId, referenceType, text, request.expenseDate,
-                             {{debit.id, baseAmount, 0.0, text},
-                              {*creditId, 0.0, baseAmount, QStringLiteral("Payment for: ") + type.nameEn}});
+    return writeJournalEntry(
+        m_db, m_tenantId, expenseId, referenceType, text, request.expenseDate,
+        {{debit.id, baseAmount, 0.0, text}, {*creditId, 0.0, baseAmount, QStringLiteral("Payment for: ") + type.nameEn}});
 }
 
 void ExpenseService::remove(const Expense& expense, bool queueExpenseDelete)
@@ -184,13 +186,13 @@ void ExpenseService::remove(const Expense& expense, bool queueExpenseDelete)
     reverseLedgerRowsOf(m_db, m_tenantId, referenceType, expense.id);
     for (const BankAccountLedgerData& row : m_db.bankAccountLedger().select(
              Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"reference_type\" = ? AND \"reference_id\" = ?"),
-                   .args = {m_tenantId, referenceType, expense.id}})) {
+   .args = {m_tenantId, referenceType, expense.id}})) {
         queueDelete(m_db, QStringLiteral("bank_account_ledger"), row.id, m_tenantId);
         m_db.bankAccountLedger().deleteByKey(row.id);
     }
     for (const JournalEntry& entry : m_db.journalEntries().select(
              Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"reference_type\" = ? AND \"reference_id\" = ?"),
-                   .args = {m_tenantId, referenceType, expense.id}})) {
+   .args = {m_tenantId, referenceType, expense.id}})) {
         m_db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entry.id});
         m_db.journalEntries().deleteByKey(entry.id);
         queueDelete(m_db, QStringLiteral("journal_entries"), entry.id, m_tenantId);

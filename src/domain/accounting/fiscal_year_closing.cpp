@@ -1,10 +1,10 @@
 #include "domain/accounting/fiscal_year_service.h"
 
 #include "base/domain_exceptions.h"
-#include "domain/parties/shareholder_service.h"
-#include "database/sync_queue.h"
 #include "base/money.h"
+#include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
+#include "domain/parties/shareholder_service.h"
 
 #include <QTime>
 
@@ -33,10 +33,8 @@ QString FiscalYearService::originalEndKey(const QString& yearId)
 
 void FiscalYearService::setMarker(const QString& key, const QString& value)
 {
-    if (auto existing = m_db.posSettings().selectOne(Query{.where = QStringLiteral("\"setting_key\" = ?"),
-                                                           .args = {key},
-                                                           .orderBy = QStringLiteral("rowid"),
-                                                           .limit = 1})) {
+    if (auto existing = m_db.posSettings().selectOne(Query{
+            .where = QStringLiteral("\"setting_key\" = ?"), .args = {key}, .orderBy = QStringLiteral("rowid"), .limit = 1})) {
         PosSettingsCompanion change;
         change.settingValue = std::optional<QString>(value);
         change.updatedAt = QDateTime::currentDateTime();
@@ -101,7 +99,8 @@ std::optional<FiscalYearService::Distribution> FiscalYearService::distributeYear
     const double profit = shareholders.profitForPeriod(year.startDate, effectiveEnd).netProfit;
     if (profit == 0.0 || std::fabs(profit) < profitDistributionMinimum)
         return std::nullopt;
-    const auto split = shareholderSplitFromBalances(holders, shareholders.loadAllShareholderBalances(), shareholders.loadCurrencies());
+    const auto split
+        = shareholderSplitFromBalances(holders, shareholders.loadAllShareholderBalances(), shareholders.loadCurrencies());
     const auto shares = shareholderSharesForProfit(holders, split.second, profit);
     if (shares.empty())
         return std::nullopt;
@@ -190,8 +189,8 @@ void FiscalYearService::deleteClosing(const FiscalYear& given)
         for (const FiscalYear& other : yearsOf(m_db, m_tenantId)) {
             if (other.id == year.id || !fiscalYearsOverlap(year.startDate, end, other.startDate, other.endDate))
                 continue;
-            const bool insideFreedDates = !other.isClosed && other.startDate > closedEnd
-                && fiscalPeriodEnd(other.endDate) <= fiscalPeriodEnd(end);
+            const bool insideFreedDates
+                = !other.isClosed && other.startDate > closedEnd && fiscalPeriodEnd(other.endDate) <= fiscalPeriodEnd(end);
             if (!insideFreedDates)
                 throw FiscalYearOverlapException(other.name);
             m_db.fiscalYears().deleteByKey(other.id);

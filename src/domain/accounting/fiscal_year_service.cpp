@@ -161,7 +161,8 @@ void FiscalYearService::deleteRecord(const FiscalYear& year)
         // word. Its closing is undone first, by deleteClosing. The stored row decides.
         const auto stored = m_db.fiscalYears().findByKey(year.id);
         if (stored && stored->isClosed)
-            throw DomainException(kv::t(QStringLiteral("fiscalYearClosedCannotDelete"), {{QStringLiteral("name"), stored->name}}));
+            throw DomainException(
+                kv::t(QStringLiteral("fiscalYearClosedCannotDelete"), {{QStringLiteral("name"), stored->name}}));
         m_db.fiscalYears().deleteByKey(year.id);
         OrderedJson payload = OrderedJson::object();
         payload.set(QStringLiteral("id"), year.id);

@@ -80,6 +80,7 @@ std::vector<FxGainLossRow> buildFxGainLossRows(const std::vector<CoaAccount>& ac
                                                      : upgradeLegacyFxLineDescription(stored);
         rows.push_back({entry->entryDate, debitAccount, description, amount});
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const FxGainLossRow& a, const FxGainLossRow& b) { return a.entryDate > b.entryDate; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const FxGainLossRow& a, const FxGainLossRow& b) { return a.entryDate > b.entryDate; });
     return rows;
 }

@@ -12,8 +12,13 @@ struct TypeLabel {
 };
 
 constexpr TypeLabel partyTypeLabels[] = {
-    {"cash", "cash"},   {"bank", "bank"},         {"customer", "customer"},        {"vendor", "vendor"},
-    {"loan", "loan"},   {"shareholder", "shareholder"}, {"other_income", "otherIncome"},
+    {"cash", "cash"},
+    {"bank", "bank"},
+    {"customer", "customer"},
+    {"vendor", "vendor"},
+    {"loan", "loan"},
+    {"shareholder", "shareholder"},
+    {"other_income", "otherIncome"},
 };
 
 constexpr TypeLabel chartTypeLabels[] = {
@@ -46,8 +51,8 @@ QString journalAccountLabel(const TranslateFunction& translate, const CoaAccount
     return typeLabel ? *typeLabel + QStringLiteral(": ") + chartAccount.nameEn : chartAccount.nameEn;
 }
 
-QString journalEntryDetails(const TranslateFunction& translate, const JournalEntry& entry,
-                            const std::vector<JournalLine>& lines, const QHash<QString, CoaAccount>& chartAccountsById,
+QString journalEntryDetails(const TranslateFunction& translate, const JournalEntry& entry, const std::vector<JournalLine>& lines,
+                            const QHash<QString, CoaAccount>& chartAccountsById,
                             const QHash<QString, Account>& partyAccountsByChartId)
 {
     const JournalLine* debitLine = nullptr;
@@ -73,9 +78,8 @@ QString journalEntryDetails(const TranslateFunction& translate, const JournalEnt
     const auto debitName = sideName(debitLine);
     const auto creditName = sideName(creditLine);
     const QString missing = QStringLiteral("—");
-    QString text = !debitName && !creditName
-                       ? journalRefTypeLabelFor(translate, entry.referenceType)
-                       : debitName.value_or(missing) + QStringLiteral(" → ") + creditName.value_or(missing);
+    QString text = !debitName && !creditName ? journalRefTypeLabelFor(translate, entry.referenceType)
+                                             : debitName.value_or(missing) + QStringLiteral(" → ") + creditName.value_or(missing);
     if (entry.description && !entry.description->isEmpty())
         text += QStringLiteral(" — ") + *entry.description;
     return text;

@@ -15,8 +15,8 @@ struct JournalLine;
 // One line describing an entry for lists: "debited → credited", each side as its type label and
 // chart account name, then " — " and the entry's description. The exchange difference line (4300)
 // plays no part; an entry whose accounts are all unknown reads as its reference type's label.
-QString journalEntryDetails(const TranslateFunction& translate, const JournalEntry& entry,
-                            const std::vector<JournalLine>& lines, const QHash<QString, CoaAccount>& chartAccountsById,
+QString journalEntryDetails(const TranslateFunction& translate, const JournalEntry& entry, const std::vector<JournalLine>& lines,
+                            const QHash<QString, CoaAccount>& chartAccountsById,
                             const QHash<QString, Account>& partyAccountsByChartId);
 
 // The type label and the chart account's English name, "Customer: Accounts Receivable"; the

@@ -1,8 +1,8 @@
 #include "domain/accounting/journal_posting.h"
 
 #include "base/domain_exceptions.h"
-#include "database/sync_queue.h"
 #include "base/money.h"
+#include "database/sync_queue.h"
 
 #include <QHash>
 #include <QSet>
@@ -94,7 +94,8 @@ void requireBalanced(const JournalEntryWrite& entry)
     for (const JournalLineWrite& line : entry.lines) {
         if (!isFiniteAmount(line.debit) || !isFiniteAmount(line.credit)
             || (line.originalAmount && !isFiniteAmount(*line.originalAmount)) || (line.rate && !isFiniteAmount(*line.rate)))
-            throw std::invalid_argument("journal line " + line.coaAccountId.toStdString() + " has an amount that is not a number");
+            throw std::invalid_argument("journal line " + line.coaAccountId.toStdString()
+                                        + " has an amount that is not a number");
         debits += line.debit;
         credits += line.credit;
     }
@@ -157,8 +158,8 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
 } // namespace
 
 QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
-                          const std::optional<QString>& referenceType, const QString& description,
-                          const QDateTime& entryDate, const std::vector<DirectJournalLine>& lines)
+                          const std::optional<QString>& referenceType, const QString& description, const QDateTime& entryDate,
+                          const std::vector<DirectJournalLine>& lines)
 {
     JournalEntryWrite write{.tenantId = tenantId,
                             .referenceId = referenceId,
@@ -214,7 +215,8 @@ std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJ
         for (const JournalLineRecord* line : kept) {
             auto found = idByCode.constFind(line->code);
             if (found == idByCode.constEnd()) {
-                const CoaAccount account = getOrCreateCoaAccount(db, line->code, line->name, line->nature, entry.tenantId, line->type);
+                const CoaAccount account
+                    = getOrCreateCoaAccount(db, line->code, line->name, line->nature, entry.tenantId, line->type);
                 accounts.insert(account.id, account);
                 found = idByCode.insert(line->code, account.id);
             }
@@ -229,17 +231,16 @@ void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& te
     const auto entry = db.journalEntries().findByKey(entryId);
     if (!entry)
         return;
-    const auto lines = db.journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"),
-                                                      .args = {entryId},
-                                                      .orderBy = QStringLiteral("rowid")});
+    const auto lines = db.journalLines().select(
+        Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entryId}, .orderBy = QStringLiteral("rowid")});
     if (lines.empty())
         return;
     std::vector<QueuedLine> queued;
     queued.reserve(lines.size());
     for (const JournalLine& line : lines)
         queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
-    queueJournalPayload(db, tenantId, entry->id, entry->referenceId, entry->referenceType, entry->description,
-                        entry->entryDate, queued, {});
+    queueJournalPayload(db, tenantId, entry->id, entry->referenceId, entry->referenceType, entry->description, entry->entryDate,
+                        queued, {});
 }
 
 QString payloadDateText(const QDateTime& moment)

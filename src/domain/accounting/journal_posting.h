@@ -92,8 +92,8 @@ struct DirectJournalLine {
     QString description;
 };
 QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
-                          const std::optional<QString>& referenceType, const QString& description,
-                          const QDateTime& entryDate, const std::vector<DirectJournalLine>& lines);
+                          const std::optional<QString>& referenceType, const QString& description, const QDateTime& entryDate,
+                          const std::vector<DirectJournalLine>& lines);
 
 // A date-time as the payloads carry it: local time with milliseconds, no zone suffix.
 QString payloadDateText(const QDateTime& moment);

@@ -162,8 +162,8 @@ const std::vector<LedgerItemLine>* LedgerDetailBundle::itemsFor(const QString& i
 
 bool LedgerDetailBundle::empty() const
 {
-    return saleItems.isEmpty() && purchaseItems.isEmpty() && saleReturnItems.isEmpty() && purchaseReturnItems.isEmpty() &&
-           journalLines.isEmpty() && expenseDetails.isEmpty();
+    return saleItems.isEmpty() && purchaseItems.isEmpty() && saleReturnItems.isEmpty() && purchaseReturnItems.isEmpty()
+        && journalLines.isEmpty() && expenseDetails.isEmpty();
 }
 
 const QStringList& ledgerInvoiceReferenceTypes()
@@ -208,8 +208,7 @@ LedgerDetailBundle fetchDetailBundle(AppDatabase& db, const LedgerAccountRef& ac
         const bool vendorOnly = account.accountType == QLatin1String("vendor");
         const auto services = selectIn(db.saleAdditionalServices(), QStringLiteral("sale_invoice_id"), serviceIds,
                                        vendorOnly ? QStringLiteral("\"vendor_id\" = ?") : QString(),
-                                       vendorOnly ? SqlArgs{account.accountId} : SqlArgs{},
-                                       QStringLiteral("\"sort_order\" ASC"));
+                                       vendorOnly ? SqlArgs{account.accountId} : SqlArgs{}, QStringLiteral("\"sort_order\" ASC"));
         for (const SaleAdditionalService& service : services) {
             const double price = service.entryCost.value_or(service.cost);
             bundle.purchaseItems[service.saleInvoiceId].push_back(
@@ -269,8 +268,9 @@ LedgerDetailBundle fetchDetailBundle(AppDatabase& db, const LedgerAccountRef& ac
                 names.insert(type.id, type.nameEn);
         }
         for (const Expense& expense : expenses)
-            bundle.expenseDetails.insert(expense.id, {names.value(expense.expenseTypeId, QStringLiteral("—")),
-                                                      expense.employeeName, expense.notes, expense.referenceNo});
+            bundle.expenseDetails.insert(expense.id,
+                                         {names.value(expense.expenseTypeId, QStringLiteral("—")), expense.employeeName,
+                                          expense.notes, expense.referenceNo});
     }
     return bundle;
 }
@@ -318,16 +318,16 @@ std::vector<LedgerInfoInvoice> fetchInfoInvoices(AppDatabase& db, const QString&
                   .args = {tenantId, account.accountId}});
         for (const SalesInvoice& row : rows) {
             if (!ledgerInvoiceIdSet.contains(row.id))
-                invoices.push_back({row.currencyId, row.invoiceDate, row.id, row.invoiceNumber, QStringLiteral("sales_invoice"),
-                                    row.total});
+                invoices.push_back(
+                    {row.currencyId, row.invoiceDate, row.id, row.invoiceNumber, QStringLiteral("sales_invoice"), row.total});
         }
     } else if (account.accountType == QLatin1String("vendor")) {
         const auto rows = db.purchaseInvoices().select(
             Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"supplier_id\" = ?"), .args = {tenantId, account.accountId}});
         for (const PurchaseInvoice& row : rows) {
             if (!ledgerInvoiceIdSet.contains(row.id))
-                invoices.push_back({row.currencyId, row.invoiceDate, row.id, row.invoiceNumber,
-                                    QStringLiteral("purchase_invoice"), row.total});
+                invoices.push_back(
+                    {row.currencyId, row.invoiceDate, row.id, row.invoiceNumber, QStringLiteral("purchase_invoice"), row.total});
         }
     }
     return invoices;

@@ -113,15 +113,15 @@ QString LedgerStatementSource::partyWhere(const QString& alias, SqlArgs& args) c
 {
     append(args, {m_query.tenantId, m_query.account.accountType, m_query.account.accountId});
     const QString p = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return p + QStringLiteral("\"tenant_id\" = ? AND ") + p + QStringLiteral("\"entity_type\" = ? AND ") + p +
-        QStringLiteral("\"entity_id\" = ?");
+    return p + QStringLiteral("\"tenant_id\" = ? AND ") + p + QStringLiteral("\"entity_type\" = ? AND ") + p
+        + QStringLiteral("\"entity_id\" = ?");
 }
 
 QString LedgerStatementSource::listedWhere(const QString& dateColumn, SqlArgs& args, bool withCurrency) const
 {
     QStringList parts;
-    const QString column = dateColumn.startsWith(QLatin1String("si.")) ? QStringLiteral("si.\"currency_id\"")
-                                                                       : QStringLiteral("\"currency_id\"");
+    const QString column
+        = dateColumn.startsWith(QLatin1String("si.")) ? QStringLiteral("si.\"currency_id\"") : QStringLiteral("\"currency_id\"");
     if (withCurrency && m_query.currencyId) {
         parts << column + QStringLiteral(" = ?");
         args.emplace_back(*m_query.currencyId);
@@ -184,10 +184,11 @@ LedgerStatementSource::Fetched LedgerStatementSource::fetch(AppDatabase& db, Dir
         // Only invoices the party's own rows never name; no id list of the whole ledger. The
         // unary plus keeps the look-up on the reference index: on the party's index it would walk
         // every row of the party for each invoice.
-        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM \"currency_ledger_entries\" AS e WHERE e.\"reference_id\" = si.\"id\" "
-                              "AND e.\"reference_type\" IN (") +
-            marks.join(QStringLiteral(", ")) +
-            QStringLiteral(") AND +e.\"tenant_id\" = ? AND +e.\"entity_type\" = ? AND +e.\"entity_id\" = ?)");
+        sql += QStringLiteral(
+                   " AND NOT EXISTS (SELECT 1 FROM \"currency_ledger_entries\" AS e WHERE e.\"reference_id\" = si.\"id\" "
+                   "AND e.\"reference_type\" IN (")
+            + marks.join(QStringLiteral(", "))
+            + QStringLiteral(") AND +e.\"tenant_id\" = ? AND +e.\"entity_type\" = ? AND +e.\"entity_id\" = ?)");
         append(invoiceArgs, {m_query.tenantId, m_query.account.accountType, m_query.account.accountId});
         sql += older ? QStringLiteral(" ORDER BY si.\"invoice_date\" DESC, si.\"id\" DESC")
                      : QStringLiteral(" ORDER BY si.\"invoice_date\" ASC, si.\"id\" ASC");
@@ -236,8 +237,8 @@ bool LedgerStatementSource::walksFromFirstRow(AppDatabase& db) const
     SqlArgs args;
     const QString where = partyWhere({}, args);
     args.emplace_back(static_cast<qint64>(m_walkThreshold) + 1);
-    const qint64 count = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM \"currency_ledger_entries\" WHERE ") +
-                                             where + QStringLiteral(" LIMIT ?)"),
+    const qint64 count = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM \"currency_ledger_entries\" WHERE ")
+                                             + where + QStringLiteral(" LIMIT ?)"),
                                          args)
                              .scalar()
                              .toInt();
@@ -249,8 +250,8 @@ QHash<QString, double> LedgerStatementSource::balancesAfterAll(AppDatabase& db) 
     QHash<QString, double> balances;
     for (const CurrencyRunningBalance& row : db.currencyRunningBalances().select(
              Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ?"),
-                   .args = {m_query.tenantId, m_query.account.accountType, m_query.account.accountId},
-                   .orderBy = QStringLiteral("\"id\" ASC")})) {
+   .args = {m_query.tenantId, m_query.account.accountType, m_query.account.accountId},
+   .orderBy = QStringLiteral("\"id\" ASC")})) {
         if (!balances.contains(row.currencyId))
             balances.insert(row.currencyId, row.balance);
     }
@@ -276,8 +277,8 @@ QHash<QString, double> LedgerStatementSource::balancesBefore(AppDatabase& db, co
         args.emplace_back(nextDayStart(key.date));
     }
     const QHash<QString, double> sums = sumsByCurrency(db.customSelect(
-        QStringLiteral("SELECT \"currency_id\", TOTAL(") + signedSql() + QStringLiteral(") FROM \"currency_ledger_entries\" WHERE ") +
-            where + QStringLiteral(" GROUP BY \"currency_id\""),
+        QStringLiteral("SELECT \"currency_id\", TOTAL(") + signedSql()
+            + QStringLiteral(") FROM \"currency_ledger_entries\" WHERE ") + where + QStringLiteral(" GROUP BY \"currency_id\""),
         args));
     if (fromFirst)
         return sums;

@@ -57,9 +57,9 @@ struct LedgerStatementKey {
 
 struct LedgerStatementRow {
     LedgerStatementKey key;
-    std::optional<CurrencyLedgerEntry> entry;  // a ledger row
-    std::optional<LedgerInfoInvoice> invoice;  // or an invoice the ledger never names
-    double runningBalance = 0.0;               // of the entry's currency just after it
+    std::optional<CurrencyLedgerEntry> entry; // a ledger row
+    std::optional<LedgerInfoInvoice> invoice; // or an invoice the ledger never names
+    double runningBalance = 0.0;              // of the entry's currency just after it
     QDateTime date() const { return entry ? entry->entryDate : invoice->date; }
 };
 

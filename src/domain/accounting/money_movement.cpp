@@ -1,10 +1,10 @@
 #include "domain/accounting/money_movement.h"
 
-#include "domain/accounting/bank_ledger.h"
-#include "database/sync_queue.h"
 #include "base/money.h"
 #include "base/ordered_json.h"
+#include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
+#include "domain/accounting/bank_ledger.h"
 
 #include <stdexcept>
 
@@ -71,7 +71,8 @@ int reverseLedgerRowsOf(AppDatabase& db, const QString& tenantId, const QString&
         const double signedAmount = signedLedgerDelta(row.entityType, row.direction, row.amount);
         const double signedBase = signedLedgerDelta(row.entityType, row.direction, row.baseAmount);
         if (auto running = db.currencyRunningBalances().selectOne(
-                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND \"currency_id\" = ?"),
+                Query{.where
+                      = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND \"currency_id\" = ?"),
                       .args = {row.tenantId, row.entityType, row.entityId, row.currencyId},
                       .orderBy = QStringLiteral("\"id\" ASC"),
                       .limit = 1})) {
@@ -103,7 +104,8 @@ void writeRunningBalanceQueued(AppDatabase& db, const QString& tenantId, const C
     queueSyncRecord(db, QStringLiteral("update"), payload, running.id, QStringLiteral("currency_running_balances"), tenantId);
 }
 
-void insertBankMovement(AppDatabase& db, const QString& tenantId, const BankMovement& movement, const CurrencyLedgerPostResult& posted)
+void insertBankMovement(AppDatabase& db, const QString& tenantId, const BankMovement& movement,
+                        const CurrencyLedgerPostResult& posted)
 {
     auto row = BankAccountLedgerCompanion::insert(AppDatabase::newId(), movement.bankAccountId, tenantId, movement.amount,
                                                   movement.direction);

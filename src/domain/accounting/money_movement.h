@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/accounting/currency_ledger.h"
 #include "database/app_database.h"
+#include "domain/accounting/currency_ledger.h"
 
 #include <QDateTime>
 #include <QString>
@@ -44,7 +44,8 @@ struct BankMovement {
     QString description;
     QDateTime date;
 };
-void insertBankMovement(AppDatabase& db, const QString& tenantId, const BankMovement& movement, const CurrencyLedgerPostResult& posted);
+void insertBankMovement(AppDatabase& db, const QString& tenantId, const BankMovement& movement,
+                        const CurrencyLedgerPostResult& posted);
 
 // A number in its shortest round-trip form with at least one decimal ("250.0").
 QString amountText(double amount);

@@ -1,12 +1,12 @@
 #include "domain/accounting/opening_balances.h"
 
-#include "domain/parties/account_coa_linker.h"
+#include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/period_lock.h"
-#include "database/sync_queue.h"
-#include "database/app_database.h"
-#include "domain/accounting/accounting_rules.h"
+#include "domain/parties/account_coa_linker.h"
 
 #include <cmath>
 
@@ -20,18 +20,17 @@ CoaAccount openingBalanceEquity(AppDatabase& db, const QString& tenantId)
 
 } // namespace
 
-double postAccountOpeningBalance(AppDatabase& db, const QString& tenantId, const QString& accountId,
-                                 const QString& partyType, const std::optional<QString>& currencyId, double amount,
-                                 bool isDebit, const QDateTime& date)
+double postAccountOpeningBalance(AppDatabase& db, const QString& tenantId, const QString& accountId, const QString& partyType,
+                                 const std::optional<QString>& currencyId, double amount, bool isDebit, const QDateTime& date)
 {
-    return postPartyBalanceAgainstEquity(db, tenantId, accountId, partyType, currencyId, amount, isDebit, date,
-                                         {QStringLiteral("opening_balance"), accountId, QStringLiteral("Opening balance"),
-                                          QStringLiteral("Opening balance")});
+    return postPartyBalanceAgainstEquity(
+        db, tenantId, accountId, partyType, currencyId, amount, isDebit, date,
+        {QStringLiteral("opening_balance"), accountId, QStringLiteral("Opening balance"), QStringLiteral("Opening balance")});
 }
 
-double postPartyBalanceAgainstEquity(AppDatabase& db, const QString& tenantId, const QString& accountId,
-                                     const QString& partyType, const std::optional<QString>& currencyId, double amount,
-                                     bool isDebit, const QDateTime& date, const EquityMovementLabels& labels)
+double postPartyBalanceAgainstEquity(AppDatabase& db, const QString& tenantId, const QString& accountId, const QString& partyType,
+                                     const std::optional<QString>& currencyId, double amount, bool isDebit, const QDateTime& date,
+                                     const EquityMovementLabels& labels)
 {
     const double magnitude = std::abs(amount);
     if (magnitude == 0.0)
@@ -57,14 +56,15 @@ double postPartyBalanceAgainstEquity(AppDatabase& db, const QString& tenantId, c
         const CoaAccount equity = openingBalanceEquity(db, tenantId);
         const CoaAccount& debited = isDebit ? parent : equity;
         const CoaAccount& credited = isDebit ? equity : parent;
-        writeJournalEntry(db, tenantId, accountId, labels.referenceType, labels.journalDescription + QStringLiteral(" — ") + parent.nameEn,
-                          date, {{debited.id, baseAmount, 0.0, debited.nameEn}, {credited.id, 0.0, baseAmount, credited.nameEn}});
+        writeJournalEntry(db, tenantId, accountId, labels.referenceType,
+                          labels.journalDescription + QStringLiteral(" — ") + parent.nameEn, date,
+                          {{debited.id, baseAmount, 0.0, debited.nameEn}, {credited.id, 0.0, baseAmount, credited.nameEn}});
         return signedLedgerDelta(partyType, direction, baseAmount);
     });
 }
 
-double reverseAccountOpeningBalances(AppDatabase& db, const QString& tenantId, const QString& accountId,
-                                     const QString& partyType, const QDateTime& date)
+double reverseAccountOpeningBalances(AppDatabase& db, const QString& tenantId, const QString& accountId, const QString& partyType,
+                                     const QDateTime& date)
 {
     return db.transaction([&] {
         const auto rows = db.currencyBalances().select(

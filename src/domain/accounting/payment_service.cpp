@@ -1,13 +1,13 @@
 #include "domain/accounting/payment_service.h"
 
-#include "domain/accounting/currency_conversion.h"
-#include "domain/accounting/bank_ledger.h"
-#include "domain/accounting/currency_ledger.h"
-#include "domain/accounting/journal_posting.h"
-#include "domain/accounting/system_cash_account.h"
 #include "base/log.h"
 #include "base/money.h"
 #include "domain/accounting/accounting_rules.h"
+#include "domain/accounting/bank_ledger.h"
+#include "domain/accounting/currency_conversion.h"
+#include "domain/accounting/currency_ledger.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/system_cash_account.h"
 
 #include <cmath>
 
@@ -52,9 +52,8 @@ namespace {
 
 std::vector<CoaAccount> tenantChart(AppDatabase& db, const QString& tenantId)
 {
-    return db.coaAccounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"id\" <> ''"),
-                                         .args = {tenantId},
-                                         .orderBy = QStringLiteral("rowid")});
+    return db.coaAccounts().select(Query{
+        .where = QStringLiteral("\"tenant_id\" = ? AND \"id\" <> ''"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
 }
 
 std::optional<QString> linkedChartAccount(const std::vector<CoaAccount>& chart, const std::optional<Account>& party)
@@ -109,7 +108,8 @@ QString PaymentService::revenueAccountId()
         if (type == ChartAccountType::income && nameContains(account, QStringLiteral("sales")) && !isReturnsOrContra(account))
             return account.id;
     }
-    return accountIdFor(QStringLiteral("4000"), QStringLiteral("Sales Revenue"), ChartAccountType::income, LedgerDirection::credit);
+    return accountIdFor(QStringLiteral("4000"), QStringLiteral("Sales Revenue"), ChartAccountType::income,
+                        LedgerDirection::credit);
 }
 
 QString PaymentService::stockAccountId()
@@ -121,9 +121,10 @@ void PaymentService::processPayment(const PaymentRequest& request)
 {
     m_purchaseAssetCode = request.purchaseAssetCode;
     m_purchaseAssetName = request.purchaseAssetName;
-    logDebug(logTag, QStringLiteral("Processing %1 - Method: %2, Amount: %3")
-                         .arg(request.isSale ? QStringLiteral("SALE") : QStringLiteral("PURCHASE"), request.method)
-                         .arg(request.amount));
+    logDebug(logTag,
+             QStringLiteral("Processing %1 - Method: %2, Amount: %3")
+                 .arg(request.isSale ? QStringLiteral("SALE") : QStringLiteral("PURCHASE"), request.method)
+                 .arg(request.amount));
     for (double value : {request.amount, request.total, request.taxAmount})
         if (!isFiniteAmount(value))
             throw std::invalid_argument("payment amounts must be finite numbers");
@@ -160,15 +161,17 @@ void PaymentService::postPaidLeg(const PaymentRequest& request, const QString& p
     const bool cash = partyType == PartyType::cash;
     const QString referenceType = request.isSale ? QStringLiteral("sales_invoice") : QStringLiteral("purchase_invoice");
     const QString direction = request.isSale ? LedgerDirection::debit : LedgerDirection::credit;
-    logDebug(logTag, QStringLiteral("%1 leg - IsSale=%2, Amount=%3, Account=%4")
-                         .arg(cash ? QStringLiteral("CASH") : QStringLiteral("BANK"),
-                              request.isSale ? QStringLiteral("true") : QStringLiteral("false"))
-                         .arg(request.amount)
-                         .arg(partyId));
+    logDebug(logTag,
+             QStringLiteral("%1 leg - IsSale=%2, Amount=%3, Account=%4")
+                 .arg(cash ? QStringLiteral("CASH") : QStringLiteral("BANK"),
+                      request.isSale ? QStringLiteral("true") : QStringLiteral("false"))
+                 .arg(request.amount)
+                 .arg(partyId));
 
-    const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(
-        m_db, {request.amount, request.currencyId, request.description, direction, partyId, partyType, referenceType,
-               m_tenantId, request.invoiceId, request.date, request.rate});
+    const CurrencyLedgerPostResult posted
+        = postCurrencyLedgerEntry(m_db,
+                                  {request.amount, request.currencyId, request.description, direction, partyId, partyType,
+                                   referenceType, m_tenantId, request.invoiceId, request.date, request.rate});
     // The party's base balance follows its ledger rows, overdrafts included.
     applyLedgerMovementToBalance(m_db, m_tenantId, partyType, partyId, direction, posted.baseAmount);
 
@@ -207,15 +210,17 @@ void PaymentService::postCreditLeg(const PaymentRequest& request, double creditA
     const std::optional<QString>& partyId = request.isSale ? request.customerId : request.vendorId;
     if (!partyId)
         return;
-    logDebug(logTag, QStringLiteral("CREDIT leg - IsSale=%1, Amount=%2")
-                         .arg(request.isSale ? QStringLiteral("true") : QStringLiteral("false"))
-                         .arg(creditAmount));
+    logDebug(logTag,
+             QStringLiteral("CREDIT leg - IsSale=%1, Amount=%2")
+                 .arg(request.isSale ? QStringLiteral("true") : QStringLiteral("false"))
+                 .arg(creditAmount));
     const QString partyType = request.isSale ? PartyType::customer : PartyType::vendor;
     const QString direction = request.isSale ? LedgerDirection::debit : LedgerDirection::credit;
     const QString referenceType = request.isSale ? QStringLiteral("sales_invoice") : QStringLiteral("purchase_invoice");
-    const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(
-        m_db, {creditAmount, request.currencyId, request.description, direction, *partyId, partyType, referenceType,
-               m_tenantId, request.invoiceId, request.date, request.rate});
+    const CurrencyLedgerPostResult posted
+        = postCurrencyLedgerEntry(m_db,
+                                  {creditAmount, request.currencyId, request.description, direction, *partyId, partyType,
+                                   referenceType, m_tenantId, request.invoiceId, request.date, request.rate});
     applyLedgerMovementToBalance(m_db, m_tenantId, partyType, *partyId, direction, posted.baseAmount);
 
     std::vector<DirectJournalLine> lines;
@@ -290,8 +295,10 @@ void PaymentService::postDoubleEntry(const DoubleEntryRequest& request)
         return;
     m_db.transaction([&] {
         const QString debit = accountIdFor(request.debitCode, request.debitName, request.debitType, request.debitNature);
-        const QString credit = accountIdFor(request.creditCode, request.creditName, ChartAccountType::asset, LedgerDirection::debit);
-        writeJournalEntry(m_db, m_tenantId, request.referenceId, request.referenceType, request.description, request.date,
-                          {{debit, request.amount, 0.0, request.description}, {credit, 0.0, request.amount, request.description}});
+        const QString credit
+            = accountIdFor(request.creditCode, request.creditName, ChartAccountType::asset, LedgerDirection::debit);
+        writeJournalEntry(
+            m_db, m_tenantId, request.referenceId, request.referenceType, request.description, request.date,
+            {{debit, request.amount, 0.0, request.description}, {credit, 0.0, request.amount, request.description}});
     });
 }

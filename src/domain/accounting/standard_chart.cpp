@@ -1,8 +1,8 @@
 #include "domain/accounting/standard_chart.h"
 
-#include "domain/parties/account_coa_linker.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
+#include "domain/parties/account_coa_linker.h"
 
 int seedStandardCoa(AppDatabase& db, const QString& tenantId)
 {

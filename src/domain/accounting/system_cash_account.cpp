@@ -1,11 +1,11 @@
 #include "domain/accounting/system_cash_account.h"
 
 #include "database/app_database.h"
-#include "domain/parties/account_coa_linker.h"
-#include "domain/accounting/currency_ledger.h"
-#include "domain/accounting/fiscal_year_service.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
+#include "domain/accounting/currency_ledger.h"
+#include "domain/accounting/fiscal_year_service.h"
+#include "domain/parties/account_coa_linker.h"
 
 #include <algorithm>
 
@@ -48,11 +48,11 @@ QHash<QString, std::vector<Account>> byTenant(const std::vector<Account>& rows, 
 QString resolveDefaultCashAccountId(AppDatabase& db, const QString& tenantId)
 {
     return db.transaction([&] {
-        if (auto flagged = db.accounts().selectOne(
-                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'cash' AND \"is_deleted\" = 0 AND \"is_system\" = 1"),
-                      .args = {tenantId},
-                      .orderBy = oldestFirst,
-                      .limit = 1}))
+        if (auto flagged = db.accounts().selectOne(Query{
+                .where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'cash' AND \"is_deleted\" = 0 AND \"is_system\" = 1"),
+                .args = {tenantId},
+                .orderBy = oldestFirst,
+                .limit = 1}))
             return flagged->id;
         if (auto oldest = db.accounts().selectOne(
                 Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'cash' AND \"is_deleted\" = 0"),
@@ -81,8 +81,8 @@ QString resolveDefaultCashAccountId(AppDatabase& db, const QString& tenantId)
 
 int repairDuplicateSystemCashAccounts(AppDatabase& db)
 {
-    const auto flagged = db.accounts().select(Query{
-        .where = QStringLiteral("\"type\" = 'cash' AND \"is_deleted\" = 0 AND \"is_system\" = 1"), .orderBy = oldestFirst});
+    const auto flagged = db.accounts().select(
+        Query{.where = QStringLiteral("\"type\" = 'cash' AND \"is_deleted\" = 0 AND \"is_system\" = 1"), .orderBy = oldestFirst});
     if (flagged.size() < 2)
         return 0;
     int changed = 0;
@@ -134,9 +134,9 @@ bool ensureSystemCashAccount(AppDatabase& db)
     repairDuplicateSystemCashAccounts(db);
     retireDuplicateCashAccounts(db);
     const QString tenantId = startupTenantId(db);
-    if (db.accounts().count(Query{
-            .where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'cash' AND \"is_deleted\" = 0 AND \"is_system\" = 1"),
-            .args = {tenantId}})
+    if (db.accounts().count(
+            Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'cash' AND \"is_deleted\" = 0 AND \"is_system\" = 1"),
+                  .args = {tenantId}})
         > 0)
         return false;
     resolveDefaultCashAccountId(db, tenantId);

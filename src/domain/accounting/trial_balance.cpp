@@ -85,8 +85,8 @@ Sums fromTotals(AppDatabase& db, const QString& tenantId, const std::optional<QS
         return sums;
     // Whole days inside the period come from the day sums; the first day starting at or after
     // the period's start, up to the day holding the second after its end.
-    const std::optional<qint64> firstDay =
-        period.from ? std::optional<qint64>(ledgerDayOf(bounds.from + kDay - 1)) : std::nullopt;
+    const std::optional<qint64> firstDay
+        = period.from ? std::optional<qint64>(ledgerDayOf(bounds.from + kDay - 1)) : std::nullopt;
     const std::optional<qint64> endDay = period.to ? std::optional<qint64>(ledgerDayOf(bounds.to + 1)) : std::nullopt;
     if (firstDay && endDay && *firstDay >= *endDay) {
         addLines(db, sums, tenantId, account, bounds.from, bounds.to + 1);

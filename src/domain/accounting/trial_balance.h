@@ -29,8 +29,7 @@ struct AccountTotals {
 std::vector<AccountTotals> trialBalance(AppDatabase& db, const QString& tenantId, const LedgerPeriod& period);
 
 // One account's movement over the period, the same way.
-AccountTotals accountBalance(AppDatabase& db, const QString& tenantId, const QString& coaAccountId,
-                             const LedgerPeriod& period);
+AccountTotals accountBalance(AppDatabase& db, const QString& tenantId, const QString& coaAccountId, const LedgerPeriod& period);
 
 // The same trial balance summed over every line of the period, for checking the totals.
 std::vector<AccountTotals> trialBalanceFromLines(AppDatabase& db, const QString& tenantId, const LedgerPeriod& period);

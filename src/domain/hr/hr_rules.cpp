@@ -55,8 +55,7 @@ double hourlyOvertimeAmount(double hours, double rate)
 
 std::optional<PayrollPeriod> payrollPeriod(const QString& calendar, int periodYear, int periodMonth)
 {
-    const QCalendar system(calendar == PayrollCalendar::hijri ? QCalendar::System::Jalali
-                                                              : QCalendar::System::Gregorian);
+    const QCalendar system(calendar == PayrollCalendar::hijri ? QCalendar::System::Jalali : QCalendar::System::Gregorian);
     const int days = system.daysInMonth(periodMonth, periodYear);
     if (days <= 0)
         return std::nullopt;
@@ -72,8 +71,7 @@ double payrollEarnings(double basicSalary, double overtimeAmount)
     return basicSalary + overtimeAmount;
 }
 
-double payrollDeductions(double unpaidLeaveDeduction, double taxDeduction, double advanceRecovered,
-                         double loanDeduction)
+double payrollDeductions(double unpaidLeaveDeduction, double taxDeduction, double advanceRecovered, double loanDeduction)
 {
     return unpaidLeaveDeduction + taxDeduction + advanceRecovered + loanDeduction;
 }

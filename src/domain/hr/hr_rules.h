@@ -129,8 +129,7 @@ struct PayrollPeriod {
 std::optional<PayrollPeriod> payrollPeriod(const QString& calendar, int periodYear, int periodMonth);
 
 double payrollEarnings(double basicSalary, double overtimeAmount);
-double payrollDeductions(double unpaidLeaveDeduction, double taxDeduction, double advanceRecovered,
-                         double loanDeduction);
+double payrollDeductions(double unpaidLeaveDeduction, double taxDeduction, double advanceRecovered, double loanDeduction);
 double payrollNetPay(double earnings, double deductions);
 // The unpaid-leave part is not stored: deductions less the three stored parts.
 double unpaidLeaveDeduction(double deductions, double taxDeduction, double advanceRecovered, double loanDeduction);

@@ -43,10 +43,9 @@ QString attachmentMimeType(const QString& fileName)
 
 const QStringList& acceptedAttachmentExtensions()
 {
-    static const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                        QStringLiteral("webp"), QStringLiteral("gif"),  QStringLiteral("pdf"),
-                                        QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"),
-                                        QStringLiteral("xlsx")};
+    static const QStringList extensions{
+        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("webp"), QStringLiteral("gif"),
+        QStringLiteral("pdf"), QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx")};
     return extensions;
 }
 

@@ -19,7 +19,10 @@ inline constexpr qint64 kMaxAttachmentBytes = 5242880;
 // A file over the limit; nothing was written.
 class AttachmentTooLargeError : public std::runtime_error {
 public:
-    AttachmentTooLargeError() : std::runtime_error("File too large (max 5 MB).") {}
+    AttachmentTooLargeError()
+        : std::runtime_error("File too large (max 5 MB).")
+    {
+    }
 };
 
 // The part after the name's last ".", lower-cased; empty without a ".".

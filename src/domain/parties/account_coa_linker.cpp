@@ -66,7 +66,8 @@ CoaAccount AccountCoaLinker::ensureParent(AppDatabase& db, const QString& tenant
     });
 }
 
-QString AccountCoaLinker::linkNewAccount(const QString& accountType, AppDatabase& db, const QString& nameEn, const QString& tenantId)
+QString AccountCoaLinker::linkNewAccount(const QString& accountType, AppDatabase& db, const QString& nameEn,
+                                         const QString& tenantId)
 {
     return db.transaction([&] {
         const CoaAccount parent = ensureParent(db, tenantId, accountType);

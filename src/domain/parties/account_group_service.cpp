@@ -86,7 +86,8 @@ void AccountGroupService::remove(const QString& groupId)
 
 std::vector<AccountGroup> AccountGroupService::groups(const QString& type) const
 {
-    Query query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {m_tenantId},
+    Query query{.where = QStringLiteral("\"tenant_id\" = ?"),
+                .args = {m_tenantId},
                 .orderBy = QStringLiteral("\"created_at\" ASC, rowid ASC")};
     if (!type.isEmpty()) {
         query.where += QStringLiteral(" AND \"type\" = ?");

@@ -25,8 +25,7 @@ double addBalanceAdjustment(AppDatabase& db, const QString& tenantId, const Bala
             throw std::invalid_argument("Account not found");
         const double signedBase = postPartyBalanceAgainstEquity(
             db, tenantId, adjustment.accountId, adjustment.accountType, adjustment.currencyId, std::abs(v), isDebit,
-            adjustment.date,
-            {QStringLiteral("manual_adjustment"), std::nullopt, adjustment.description, adjustment.description});
+            adjustment.date, {QStringLiteral("manual_adjustment"), std::nullopt, adjustment.description, adjustment.description});
         AccountsCompanion balance;
         balance.balance = account->balance + signedBase;
         db.accounts().update(balance, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {adjustment.accountId, tenantId});

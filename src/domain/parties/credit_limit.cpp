@@ -1,17 +1,16 @@
 #include "domain/parties/credit_limit.h"
 
 #include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
-#include "domain/accounting/accounting_rules.h"
-#include "database/sync_queue.h"
 
 #include <cmath>
 #include <stdexcept>
 
-std::optional<CreditLimitViolation> checkCreditLimit(AppDatabase& db, double additional,
-                                                     const std::optional<QString>& currencyId, const QString& customerId,
-                                                     const QString& tenantId)
+std::optional<CreditLimitViolation> checkCreditLimit(AppDatabase& db, double additional, const std::optional<QString>& currencyId,
+                                                     const QString& customerId, const QString& tenantId)
 {
     if (!(additional > 0.0))
         return std::nullopt;

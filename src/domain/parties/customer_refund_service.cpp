@@ -1,12 +1,12 @@
 #include "domain/parties/customer_refund_service.h"
 
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/money_movement.h"
 #include "domain/accounting/period_lock.h"
 #include "domain/parties/refund_money_side.h"
-#include "domain/accounting/accounting_rules.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -46,30 +46,33 @@ void CustomerRefundService::issueCustomerRefund(const PartyMoneyRequest& request
         const Currency currency = resolveCurrency(m_db, m_tenantId, request.currencyId);
         const double refundable = refundableBalance(request.partyId, currency.id);
         if (request.amount > refundable + refundSlack)
-            throw std::invalid_argument(
-                QStringLiteral("Refund exceeds outstanding balance in %1 (%2)").arg(currency.code, amountText(refundable)).toStdString());
+            throw std::invalid_argument(QStringLiteral("Refund exceeds outstanding balance in %1 (%2)")
+                                            .arg(currency.code, amountText(refundable))
+                                            .toStdString());
 
-        const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(m_db, {.amount = request.amount,
-                                                                               .currencyId = currency.id,
-                                                                               .description = request.description,
-                                                                               .direction = QString(LedgerDirection::debit),
-                                                                               .entityId = request.partyId,
-                                                                               .entityType = QString(PartyType::customer),
-                                                                               .referenceType = referenceType,
-                                                                               .tenantId = m_tenantId,
-                                                                               .referenceId = request.partyId,
-                                                                               .entryDate = request.date});
-        const CoaAccount contra = getOrCreateCoaAccount(m_db, QStringLiteral("1101"), QStringLiteral("Accounts Receivable - Contra"),
-                                                        LedgerDirection::credit, m_tenantId, ChartAccountType::asset);
-        const CoaAccount cash = getOrCreateCoaAccount(m_db, QStringLiteral("1000"), QStringLiteral("Cash"), LedgerDirection::debit,
-                                                      m_tenantId, ChartAccountType::asset);
+        const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(m_db,
+                                                                        {.amount = request.amount,
+                                                                         .currencyId = currency.id,
+                                                                         .description = request.description,
+                                                                         .direction = QString(LedgerDirection::debit),
+                                                                         .entityId = request.partyId,
+                                                                         .entityType = QString(PartyType::customer),
+                                                                         .referenceType = referenceType,
+                                                                         .tenantId = m_tenantId,
+                                                                         .referenceId = request.partyId,
+                                                                         .entryDate = request.date});
+        const CoaAccount contra
+            = getOrCreateCoaAccount(m_db, QStringLiteral("1101"), QStringLiteral("Accounts Receivable - Contra"),
+                                    LedgerDirection::credit, m_tenantId, ChartAccountType::asset);
+        const CoaAccount cash = getOrCreateCoaAccount(m_db, QStringLiteral("1000"), QStringLiteral("Cash"),
+                                                      LedgerDirection::debit, m_tenantId, ChartAccountType::asset);
         const CoaAccount bank = getOrCreateCoaAccount(m_db, QStringLiteral("2500"), QStringLiteral("Bank Accounts"),
                                                       LedgerDirection::debit, m_tenantId, ChartAccountType::asset);
         const QString refundTo = QStringLiteral("Refund to ") + customer->name;
-        const QString entryId = writeJournalEntry(
-            m_db, m_tenantId, request.partyId, referenceType, request.description, request.date,
-            {{contra.id, posted.baseAmount, 0.0, QStringLiteral("Customer refund: ") + customer->name},
-             {isBank ? bank.id : cash.id, 0.0, posted.baseAmount, refundTo}});
+        const QString entryId
+            = writeJournalEntry(m_db, m_tenantId, request.partyId, referenceType, request.description, request.date,
+                                {{contra.id, posted.baseAmount, 0.0, QStringLiteral("Customer refund: ") + customer->name},
+                                 {isBank ? bank.id : cash.id, 0.0, posted.baseAmount, refundTo}});
 
         moveAccountBalanceByLedger(m_db, m_tenantId, *customer, LedgerDirection::debit, posted.baseAmount, true);
         postRefundMoneySide(m_db, m_tenantId, m_userId, request, posted,

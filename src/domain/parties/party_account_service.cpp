@@ -1,7 +1,7 @@
 #include "domain/parties/party_account_service.h"
 
-#include "database/app_database.h"
 #include "base/domain_exceptions.h"
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/opening_balances.h"
@@ -42,8 +42,8 @@ QString joinedSorted(QStringList parts)
     return parts.join(QLatin1Char(','));
 }
 
-OrderedJson balanceRowPayload(const QString& id, const QString& entityType, const QString& entityId,
-                              const QString& currencyId, double amount)
+OrderedJson balanceRowPayload(const QString& id, const QString& entityType, const QString& entityId, const QString& currencyId,
+                              double amount)
 {
     OrderedJson payload = OrderedJson::object();
     payload.set(QStringLiteral("id"), id);
@@ -84,8 +84,9 @@ void requireTenantCurrency(AppDatabase& db, const QString& tenantId, const QStri
 void requireTenantGroup(AppDatabase& db, const QString& tenantId, const std::optional<QString>& groupId)
 {
     if (groupId
-        && db.accountGroups().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {*groupId, tenantId}})
-               == 0)
+        && db.accountGroups().count(
+               Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {*groupId, tenantId}})
+            == 0)
         throw std::invalid_argument("Group not found");
 }
 
@@ -120,7 +121,7 @@ QString rowsSig(const QList<PartyCurrencyRow>& rows)
     parts.reserve(rows.size());
     for (const PartyCurrencyRow& row : rows)
         parts << currencyText(row) + QLatin1Char('|') + (row.isDebit ? QStringLiteral("true") : QStringLiteral("false"))
-                     + QLatin1Char('|') + signatureNumber(row.amountText);
+                + QLatin1Char('|') + signatureNumber(row.amountText);
     return joinedSorted(parts);
 }
 
@@ -194,13 +195,13 @@ CreatedPartyAccount PartyAccountService::createAccount(const PartyAccountInput& 
                 written.insert(limit.currencyId);
                 // A new account's limit keeps its sign: a negative one is no limit to the credit check.
                 const QString id = AppDatabase::newId();
-                auto balance = CurrencyBalancesCompanion::insert(id, m_tenantId, creditLimitEntityType(type), accountId,
-                                                                 limit.currencyId);
+                auto balance
+                    = CurrencyBalancesCompanion::insert(id, m_tenantId, creditLimitEntityType(type), accountId, limit.currencyId);
                 balance.amount = limit.amount;
                 m_db.currencyBalances().insert(balance);
                 queueSyncRecord(m_db, QStringLiteral("create"),
-                                balanceRowPayload(id, creditLimitEntityType(type), accountId, limit.currencyId, limit.amount),
-                                id, currencyBalancesTable, m_tenantId);
+                                balanceRowPayload(id, creditLimitEntityType(type), accountId, limit.currencyId, limit.amount), id,
+                                currencyBalancesTable, m_tenantId);
             }
         }
 
@@ -217,8 +218,8 @@ CreatedPartyAccount PartyAccountService::createAccount(const PartyAccountInput& 
                 queueSyncRecord(m_db, QStringLiteral("create"),
                                 balanceRowPayload(id, type, accountId, opening.currencyId, signedAmount), id,
                                 currencyBalancesTable, m_tenantId);
-                total += postAccountOpeningBalance(m_db, m_tenantId, accountId, type, opening.currencyId, x,
-                                                   opening.isDebit, now);
+                total
+                    += postAccountOpeningBalance(m_db, m_tenantId, accountId, type, opening.currencyId, x, opening.isDebit, now);
             }
         }
         if (total != 0.0) {
@@ -283,8 +284,7 @@ void PartyAccountService::updateAccount(const QString& accountId, const PartyAcc
         rewriteCreditLimits(*stored, input.creditLimits);
 }
 
-void PartyAccountService::repostOpeningBalances(const Account& account, const QList<PartyCurrencyRow>& rows,
-                                                const QDateTime& now)
+void PartyAccountService::repostOpeningBalances(const Account& account, const QList<PartyCurrencyRow>& rows, const QDateTime& now)
 {
     const QString& type = account.type;
     const bool debitNormal = !isCreditNormalLedgerEntity(type);
@@ -297,8 +297,9 @@ void PartyAccountService::repostOpeningBalances(const Account& account, const QL
             auto balance = CurrencyBalancesCompanion::insert(id, m_tenantId, type, account.id, opening.currencyId);
             balance.amount = signedAmount;
             m_db.currencyBalances().insert(balance);
-            queueSyncRecord(m_db, QStringLiteral("create"), balanceRowPayload(id, type, account.id, opening.currencyId, signedAmount),
-                            id, currencyBalancesTable, m_tenantId);
+            queueSyncRecord(m_db, QStringLiteral("create"),
+                            balanceRowPayload(id, type, account.id, opening.currencyId, signedAmount), id, currencyBalancesTable,
+                            m_tenantId);
             total += postAccountOpeningBalance(m_db, m_tenantId, account.id, type, opening.currencyId, x, opening.isDebit, now);
         }
         if (total == 0.0)
@@ -342,8 +343,9 @@ void PartyAccountService::rewriteCreditLimits(const Account& account, const QLis
             auto balance = CurrencyBalancesCompanion::insert(id, m_tenantId, entityType, account.id, limit.currencyId);
             balance.amount = amount;
             m_db.currencyBalances().insertOnConflictUpdate(balance);
-            queueSyncRecord(m_db, QStringLiteral("create"), balanceRowPayload(id, entityType, account.id, limit.currencyId, amount),
-                            id, currencyBalancesTable, m_tenantId);
+            queueSyncRecord(m_db, QStringLiteral("create"),
+                            balanceRowPayload(id, entityType, account.id, limit.currencyId, amount), id, currencyBalancesTable,
+                            m_tenantId);
         }
     });
 }

@@ -1,13 +1,13 @@
 #include "domain/parties/payment_receipt_service.h"
 
 #include "database/app_database.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/cash_flow_ledger.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/money_movement.h"
 #include "domain/accounting/period_lock.h"
 #include "domain/accounting/system_cash_account.h"
-#include "domain/accounting/accounting_rules.h"
 
 #include <stdexcept>
 
@@ -57,16 +57,17 @@ void PaymentReceiptService::post(const PartyMoneyRequest& request, bool isReceip
                                     m_tenantId, ChartAccountType::liability);
 
         const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(
-            m_db, {.amount = request.amount,
-                   .currencyId = request.currencyId,
-                   .description = request.description,
-                   .direction = isReceipt ? QString(LedgerDirection::credit) : QString(LedgerDirection::debit),
-                   .entityId = request.partyId,
-                   .entityType = partyType,
-                   .referenceType = referenceType,
-                   .tenantId = m_tenantId,
-                   .referenceId = request.partyId,
-                   .entryDate = request.date});
+            m_db,
+            {.amount = request.amount,
+             .currencyId = request.currencyId,
+             .description = request.description,
+             .direction = isReceipt ? QString(LedgerDirection::credit) : QString(LedgerDirection::debit),
+             .entityId = request.partyId,
+             .entityType = partyType,
+             .referenceType = referenceType,
+             .tenantId = m_tenantId,
+             .referenceId = request.partyId,
+             .entryDate = request.date});
         const double base = posted.baseAmount;
 
         const QString moneyAccount = isBank ? bank.id : cash.id;
@@ -91,27 +92,30 @@ void PaymentReceiptService::post(const PartyMoneyRequest& request, bool isReceip
         // The bank's balance goes out right after its statement row, before its ledger row.
         if (isBank) {
             insertBankMovement(m_db, m_tenantId,
-                               {moneyPartyId, request.amount, isReceipt ? QString(CashFlowDirection::in) : QString(CashFlowDirection::out),
-                                request.partyId, referenceType, request.description, request.date},
+                               {moneyPartyId, request.amount,
+                                isReceipt ? QString(CashFlowDirection::in) : QString(CashFlowDirection::out), request.partyId,
+                                referenceType, request.description, request.date},
                                posted);
             if (moneyParty)
                 moveAccountBalanceByLedger(m_db, m_tenantId, *moneyParty, moneyDirection, base, true);
         }
-        postCurrencyLedgerEntry(m_db, {.amount = request.amount,
-                                       .currencyId = request.currencyId,
-                                       .description = request.description,
-                                       .direction = moneyDirection,
-                                       .entityId = moneyPartyId,
-                                       .entityType = moneyPartyType,
-                                       .referenceType = referenceType,
-                                       .tenantId = m_tenantId,
-                                       .referenceId = request.partyId,
-                                       .entryDate = request.date});
+        postCurrencyLedgerEntry(m_db,
+                                {.amount = request.amount,
+                                 .currencyId = request.currencyId,
+                                 .description = request.description,
+                                 .direction = moneyDirection,
+                                 .entityId = moneyPartyId,
+                                 .entityType = moneyPartyType,
+                                 .referenceType = referenceType,
+                                 .tenantId = m_tenantId,
+                                 .referenceId = request.partyId,
+                                 .entryDate = request.date});
         if (moneyParty && !isBank)
             moveAccountBalanceByLedger(m_db, m_tenantId, *moneyParty, moneyDirection, base, false);
 
         if (auto party = findPartyAccount(m_db, m_tenantId, partyType, request.partyId, true))
             moveAccountBalanceByLedger(m_db, m_tenantId, *party,
-                                       isReceipt ? QString(LedgerDirection::credit) : QString(LedgerDirection::debit), base, true);
+                                       isReceipt ? QString(LedgerDirection::credit) : QString(LedgerDirection::debit), base,
+                                       true);
     });
 }

@@ -1,8 +1,8 @@
 #include "domain/parties/quick_create.h"
 
-#include "database/sync_queue.h"
 #include "base/translated_text.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 
 #include <stdexcept>
 
@@ -39,8 +39,7 @@ QString masterDataTypeLabel(MasterDataType type)
     return translatedOr(key, english);
 }
 
-std::optional<MasterDataNames> masterDataNames(const QString& nameEn, const QString& nameAr,
-                                               const QString& description)
+std::optional<MasterDataNames> masterDataNames(const QString& nameEn, const QString& nameAr, const QString& description)
 {
     const QString english = nameEn.trimmed();
     if (english.isEmpty())
@@ -60,14 +59,13 @@ QuickWarehouse createQuickWarehouse(AppDatabase& db, const QString& nameEn, cons
             QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en, name_ar, is_default) VALUES (?, ?, ?, NULL, ?)"),
             {id, tenantId, name, first ? 1 : 0}, {QStringLiteral("warehouses")});
         const SqlResult row = db.customSelect(
-            QStringLiteral("SELECT id, tenant_id, name_en, name_ar, is_default, created_at FROM warehouses WHERE id = ?"),
-            {id});
+            QStringLiteral("SELECT id, tenant_id, name_en, name_ar, is_default, created_at FROM warehouses WHERE id = ?"), {id});
         if (row.empty())
             throw std::runtime_error("The new warehouse could not be read back");
         const auto& r = row.rows.front();
-        QuickWarehouse stored{r[0].toText(), r[1].toText(), r[2].toText(),
-                              r[3].isNull() ? std::nullopt : std::optional(r[3].toText()), r[4].toBool(),
-                              r[5].toText()};
+        QuickWarehouse stored{r[0].toText(), r[1].toText(),
+                              r[2].toText(), r[3].isNull() ? std::nullopt : std::optional(r[3].toText()),
+                              r[4].toBool(), r[5].toText()};
         // Queued like the warehouse screen's own saves, so other devices get it too.
         OrderedJson payload;
         payload.set(QStringLiteral("id"), stored.id);

@@ -22,8 +22,7 @@ struct MasterDataNames {
 };
 
 // Trimmed; blank optional texts become none. None when the English name is blank.
-std::optional<MasterDataNames> masterDataNames(const QString& nameEn, const QString& nameAr,
-                                               const QString& description);
+std::optional<MasterDataNames> masterDataNames(const QString& nameEn, const QString& nameAr, const QString& description);
 
 struct QuickWarehouse {
     QString id;

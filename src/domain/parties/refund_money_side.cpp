@@ -1,9 +1,9 @@
 #include "domain/parties/refund_money_side.h"
 
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/cash_flow_ledger.h"
 #include "domain/accounting/money_movement.h"
 #include "domain/accounting/system_cash_account.h"
-#include "domain/accounting/accounting_rules.h"
 
 #include <stdexcept>
 
@@ -31,9 +31,10 @@ void postRefundMoneySide(AppDatabase& db, const QString& tenantId, const std::op
         const Account bank = requireBankAccount(db, tenantId, request.bankAccountId);
         partyType = PartyType::bank;
         partyId = bank.id;
-        insertBankMovement(db, tenantId,
-                           {bank.id, request.amount, flowDirection, side.journalEntryId, side.referenceType, side.movementText, request.date},
-                           posted);
+        insertBankMovement(
+            db, tenantId,
+            {bank.id, request.amount, flowDirection, side.journalEntryId, side.referenceType, side.movementText, request.date},
+            posted);
     } else {
         partyType = PartyType::cash;
         partyId = resolveDefaultCashAccountId(db, tenantId);
@@ -45,16 +46,17 @@ void postRefundMoneySide(AppDatabase& db, const QString& tenantId, const std::op
         flow.entryDate = request.date;
         insertCashFlowSynced(db, tenantId, flow);
     }
-    postCurrencyLedgerEntry(db, {.amount = request.amount,
-                                 .currencyId = posted.currencyId,
-                                 .description = request.description,
-                                 .direction = ledgerDirection,
-                                 .entityId = partyId,
-                                 .entityType = partyType,
-                                 .referenceType = side.referenceType,
-                                 .tenantId = tenantId,
-                                 .referenceId = side.partyId,
-                                 .entryDate = request.date});
+    postCurrencyLedgerEntry(db,
+                            {.amount = request.amount,
+                             .currencyId = posted.currencyId,
+                             .description = request.description,
+                             .direction = ledgerDirection,
+                             .entityId = partyId,
+                             .entityType = partyType,
+                             .referenceType = side.referenceType,
+                             .tenantId = tenantId,
+                             .referenceId = side.partyId,
+                             .entryDate = request.date});
     if (auto account = findPartyAccount(db, tenantId, partyType, partyId))
         moveAccountBalanceByLedger(db, tenantId, *account, ledgerDirection, posted.baseAmount, true);
 }

@@ -1,11 +1,11 @@
 #include "domain/parties/shareholder_service.h"
 
+#include "base/money.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/money_movement.h"
 #include "domain/accounting/period_lock.h"
-#include "database/sync_queue.h"
-#include "base/money.h"
-#include "domain/accounting/accounting_rules.h"
 
 #include <QSet>
 #include <QTime>
@@ -33,9 +33,10 @@ ShareholderService::ShareholderService(AppDatabase& db, QString tenantId)
 
 std::vector<Account> ShareholderService::loadShareholders()
 {
-    return m_db.accounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'shareholder' AND \"is_deleted\" = 0"),
-                                        .args = {m_tenantId},
-                                        .orderBy = QStringLiteral("\"name\" ASC")});
+    return m_db.accounts().select(
+        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'shareholder' AND \"is_deleted\" = 0"),
+              .args = {m_tenantId},
+              .orderBy = QStringLiteral("\"name\" ASC")});
 }
 
 std::vector<CurrencyRunningBalance> ShareholderService::loadAllShareholderBalances()
@@ -76,7 +77,8 @@ DistributionPosted ShareholderService::postDistribution(const std::optional<QStr
     assertPeriodOpen(m_db, m_tenantId, date);
     return m_db.transaction([&] {
         const SqlResult counted = m_db.customSelect(
-            QStringLiteral("SELECT COUNT(DISTINCT \"reference_id\") FROM \"currency_ledger_entries\" WHERE \"reference_type\" = ?"),
+            QStringLiteral(
+                "SELECT COUNT(DISTINCT \"reference_id\") FROM \"currency_ledger_entries\" WHERE \"reference_type\" = ?"),
             {referenceType});
         const qint64 existing = counted.rows.empty() ? 0 : counted.rows.front().at(0).toInt();
         const QString number = QStringLiteral("DIST-%1").arg(existing + 1, 5, 10, QLatin1Char('0'));
@@ -90,16 +92,18 @@ DistributionPosted ShareholderService::postDistribution(const std::optional<QStr
             if (!note.trimmed().isEmpty())
                 parts.append(note);
             parts << number << period << percentText(share.percent);
-            postCurrencyLedgerEntry(m_db, {.amount = std::fabs(share.amount),
-                                           .currencyId = currencyId,
-                                           .description = parts.join(QStringLiteral(" - ")),
-                                           .direction = share.amount > 0 ? QString(LedgerDirection::credit) : QString(LedgerDirection::debit),
-                                           .entityId = share.shareholderId,
-                                           .entityType = QString(PartyType::shareholder),
-                                           .referenceType = referenceType,
-                                           .tenantId = m_tenantId,
-                                           .referenceId = referenceId,
-                                           .entryDate = date});
+            postCurrencyLedgerEntry(
+                m_db,
+                {.amount = std::fabs(share.amount),
+                 .currencyId = currencyId,
+                 .description = parts.join(QStringLiteral(" - ")),
+                 .direction = share.amount > 0 ? QString(LedgerDirection::credit) : QString(LedgerDirection::debit),
+                 .entityId = share.shareholderId,
+                 .entityType = QString(PartyType::shareholder),
+                 .referenceType = referenceType,
+                 .tenantId = m_tenantId,
+                 .referenceId = referenceId,
+                 .entryDate = date});
         }
         return DistributionPosted{number, referenceId};
     });
@@ -107,8 +111,8 @@ DistributionPosted ShareholderService::postDistribution(const std::optional<QStr
 
 void ShareholderService::removeDistribution(const QString& referenceId)
 {
-    const auto rows = m_db.currencyLedgerEntries().select(Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ?"),
-                                                                .args = {referenceType, referenceId}});
+    const auto rows = m_db.currencyLedgerEntries().select(
+        Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ?"), .args = {referenceType, referenceId}});
     if (rows.empty())
         return;
     m_db.transaction([&] {
@@ -123,7 +127,8 @@ void ShareholderService::removeDistribution(const QString& referenceId)
         for (const CurrencyLedgerEntry& row : rows) {
             OrderedJson payload = OrderedJson::object();
             payload.set(QStringLiteral("id"), row.id);
-            queueSyncRecord(m_db, QStringLiteral("delete"), payload, row.id, QStringLiteral("currency_ledger_entries"), m_tenantId);
+            queueSyncRecord(m_db, QStringLiteral("delete"), payload, row.id, QStringLiteral("currency_ledger_entries"),
+                            m_tenantId);
             m_db.currencyLedgerEntries().deleteByKey(row.id);
             const QString key = row.tenantId + QLatin1Char('\n') + row.entityType + QLatin1Char('\n') + row.entityId
                 + QLatin1Char('\n') + row.currencyId;
@@ -135,14 +140,16 @@ void ShareholderService::removeDistribution(const QString& referenceId)
         for (const Touched& party : touched) {
             double balance = 0.0;
             for (const CurrencyLedgerEntry& left : m_db.currencyLedgerEntries().select(Query{
-                     .where = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND \"currency_id\" = ?"),
+                     .where
+                     = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND \"currency_id\" = ?"),
                      .args = {party.tenantId, party.entityType, party.entityId, party.currencyId}}))
                 balance += signedLedgerDelta(party.entityType, left.direction, left.amount);
-            const auto running = m_db.currencyRunningBalances().selectOne(Query{
-                .where = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND \"currency_id\" = ?"),
-                .args = {party.tenantId, party.entityType, party.entityId, party.currencyId},
-                .orderBy = QStringLiteral("\"id\" ASC"),
-                .limit = 1});
+            const auto running = m_db.currencyRunningBalances().selectOne(
+                Query{.where
+                      = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND \"currency_id\" = ?"),
+                      .args = {party.tenantId, party.entityType, party.entityId, party.currencyId},
+                      .orderBy = QStringLiteral("\"id\" ASC"),
+                      .limit = 1});
             if (!running)
                 continue;
             writeRunningBalanceQueued(m_db, m_tenantId, *running, balance);
@@ -150,9 +157,9 @@ void ShareholderService::removeDistribution(const QString& referenceId)
     });
 }
 
-std::pair<QHash<QString, double>, QHash<QString, double>> shareholderSplitFromBalances(
-    const std::vector<Account>& shareholders, const std::vector<CurrencyRunningBalance>& balances,
-    const std::vector<Currency>& currencies)
+std::pair<QHash<QString, double>, QHash<QString, double>>
+shareholderSplitFromBalances(const std::vector<Account>& shareholders, const std::vector<CurrencyRunningBalance>& balances,
+                             const std::vector<Currency>& currencies)
 {
     QHash<QString, double> values;
     QHash<QString, double> percentages;

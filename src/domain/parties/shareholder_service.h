@@ -51,8 +51,8 @@ private:
 };
 
 // Base value of each shareholder's balances, then each one's percentage of the total.
-std::pair<QHash<QString, double>, QHash<QString, double>> shareholderSplitFromBalances(
-    const std::vector<Account>& shareholders, const std::vector<CurrencyRunningBalance>& balances,
-    const std::vector<Currency>& currencies);
+std::pair<QHash<QString, double>, QHash<QString, double>>
+shareholderSplitFromBalances(const std::vector<Account>& shareholders, const std::vector<CurrencyRunningBalance>& balances,
+                             const std::vector<Currency>& currencies);
 std::vector<ShareholderShare> shareholderSharesForProfit(const std::vector<Account>& shareholders,
                                                          const QHash<QString, double>& percentages, double profit);

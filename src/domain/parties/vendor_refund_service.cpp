@@ -1,12 +1,12 @@
 #include "domain/parties/vendor_refund_service.h"
 
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/money_movement.h"
 #include "domain/accounting/period_lock.h"
 #include "domain/parties/refund_money_side.h"
-#include "domain/accounting/accounting_rules.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,8 +17,8 @@ constexpr double refundSlack = 1e-9;
 
 CoaAccount payableAccount(AppDatabase& db, const QString& tenantId)
 {
-    return getOrCreateCoaAccount(db, QStringLiteral("2000"), QStringLiteral("Accounts Payable"), LedgerDirection::credit, tenantId,
-                                 ChartAccountType::liability);
+    return getOrCreateCoaAccount(db, QStringLiteral("2000"), QStringLiteral("Accounts Payable"), LedgerDirection::credit,
+                                 tenantId, ChartAccountType::liability);
 }
 
 CoaAccount payableContraAccount(AppDatabase& db, const QString& tenantId)
@@ -56,16 +56,17 @@ CurrencyLedgerPostResult VendorRefundService::postVendorLedgerRow(const PartyMon
                                                                   const std::optional<QString>& currencyId,
                                                                   QLatin1String direction, const QString& referenceType)
 {
-    return postCurrencyLedgerEntry(m_db, {.amount = request.amount,
-                                          .currencyId = currencyId,
-                                          .description = request.description,
-                                          .direction = QString(direction),
-                                          .entityId = request.partyId,
-                                          .entityType = QString(PartyType::vendor),
-                                          .referenceType = referenceType,
-                                          .tenantId = m_tenantId,
-                                          .referenceId = request.partyId,
-                                          .entryDate = request.date});
+    return postCurrencyLedgerEntry(m_db,
+                                   {.amount = request.amount,
+                                    .currencyId = currencyId,
+                                    .description = request.description,
+                                    .direction = QString(direction),
+                                    .entityId = request.partyId,
+                                    .entityType = QString(PartyType::vendor),
+                                    .referenceType = referenceType,
+                                    .tenantId = m_tenantId,
+                                    .referenceId = request.partyId,
+                                    .entryDate = request.date});
 }
 
 void VendorRefundService::recordVendorRefund(const PartyMoneyRequest& request)
@@ -73,7 +74,8 @@ void VendorRefundService::recordVendorRefund(const PartyMoneyRequest& request)
     m_db.transaction([&] {
         const Account vendor = requireVendorRequest(request);
         const QString referenceType = QStringLiteral("vendor_refund");
-        const CurrencyLedgerPostResult posted = postVendorLedgerRow(request, request.currencyId, LedgerDirection::debit, referenceType);
+        const CurrencyLedgerPostResult posted
+            = postVendorLedgerRow(request, request.currencyId, LedgerDirection::debit, referenceType);
         const CoaAccount payable = payableAccount(m_db, m_tenantId);
         const CoaAccount contra = payableContraAccount(m_db, m_tenantId);
         writeJournalEntry(m_db, m_tenantId, request.partyId, referenceType, request.description, request.date,
@@ -94,23 +96,24 @@ void VendorRefundService::payVendorRefund(const PartyMoneyRequest& request)
         if (refundable <= 0.0)
             throw std::invalid_argument(("No refundable balance available in " + currency.code).toStdString());
         if (request.amount > refundable + refundSlack)
-            throw std::invalid_argument(
-                QStringLiteral("Refund exceeds refundable balance in %1 (%2)").arg(currency.code, amountText(refundable)).toStdString());
+            throw std::invalid_argument(QStringLiteral("Refund exceeds refundable balance in %1 (%2)")
+                                            .arg(currency.code, amountText(refundable))
+                                            .toStdString());
 
         const QString referenceType = QStringLiteral("vendor_refund_payment");
         const CurrencyLedgerPostResult posted = postVendorLedgerRow(request, currency.id, LedgerDirection::credit, referenceType);
         // The vendor's debt to the business is settled on Accounts Payable, where the goods
         // return put it; the money comes in.
         const CoaAccount payable = payableAccount(m_db, m_tenantId);
-        const CoaAccount cash = getOrCreateCoaAccount(m_db, QStringLiteral("1000"), QStringLiteral("Cash"), LedgerDirection::debit,
-                                                      m_tenantId, ChartAccountType::asset);
+        const CoaAccount cash = getOrCreateCoaAccount(m_db, QStringLiteral("1000"), QStringLiteral("Cash"),
+                                                      LedgerDirection::debit, m_tenantId, ChartAccountType::asset);
         const CoaAccount bank = getOrCreateCoaAccount(m_db, QStringLiteral("2500"), QStringLiteral("Bank Accounts"),
                                                       LedgerDirection::debit, m_tenantId, ChartAccountType::asset);
         const QString receivedFrom = QStringLiteral("Refund received from ") + vendor.name;
-        const QString entryId = writeJournalEntry(
-            m_db, m_tenantId, request.partyId, referenceType, request.description, request.date,
-            {{isBank ? bank.id : cash.id, posted.baseAmount, 0.0, receivedFrom},
-             {payable.id, 0.0, posted.baseAmount, QStringLiteral("Refund payment from ") + vendor.name}});
+        const QString entryId
+            = writeJournalEntry(m_db, m_tenantId, request.partyId, referenceType, request.description, request.date,
+                                {{isBank ? bank.id : cash.id, posted.baseAmount, 0.0, receivedFrom},
+                                 {payable.id, 0.0, posted.baseAmount, QStringLiteral("Refund payment from ") + vendor.name}});
 
         moveAccountBalanceByLedger(m_db, m_tenantId, vendor, LedgerDirection::credit, posted.baseAmount, true);
         postRefundMoneySide(m_db, m_tenantId, m_userId, request, posted,

@@ -190,7 +190,10 @@ std::vector<ArApLedgerRow> loadArApLedgerRows(AppDatabase& db, const QString& te
             name = names.value(eid, unknownPartyLabel);
         }
         const qint64 direction = values[2].toInt();
-        rows.push_back(ArApLedgerRow{party, values[1].toInt(), direction == 1 ? debit : direction == 2 ? credit : other,
+        rows.push_back(ArApLedgerRow{party, values[1].toInt(),
+                                     direction == 1       ? debit
+                                         : direction == 2 ? credit
+                                                          : other,
                                      values[3].toReal(), name});
     }
     return rows;
@@ -208,13 +211,14 @@ std::vector<PartyBalanceRow> computePartyBalances(const std::vector<ArApLedgerRo
 ArApLookups loadArApLookups(AppDatabase& db, const QString& tenantId)
 {
     ArApLookups lookups;
-    lookups.parties = db.accounts().select(Query{
-        .where = QStringLiteral("\"tenant_id\" = ? AND \"type\" IN ('customer', 'vendor') AND \"is_deleted\" = 0"),
-        .args = {tenantId},
-        .orderBy = QStringLiteral("rowid")});
-    lookups.groups = db.accountGroups().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" IN ('customer', 'vendor')"),
-                                                     .args = {tenantId},
-                                                     .orderBy = QStringLiteral("rowid")});
+    lookups.parties = db.accounts().select(
+        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" IN ('customer', 'vendor') AND \"is_deleted\" = 0"),
+              .args = {tenantId},
+              .orderBy = QStringLiteral("rowid")});
+    lookups.groups
+        = db.accountGroups().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" IN ('customer', 'vendor')"),
+                                          .args = {tenantId},
+                                          .orderBy = QStringLiteral("rowid")});
     lookups.groupNames = db.accountGroupNames().select(
         Query{.where = QStringLiteral("\"group_id\" IN (SELECT \"id\" FROM \"account_groups\" WHERE \"tenant_id\" = ?)"),
               .args = {tenantId},

@@ -14,11 +14,11 @@ class AppDatabase;
 
 // One row of a party type's per-currency ledger as the balances read it.
 struct ArApLedgerRow {
-    QString eid;     // the party
-    qint64 d = 0;    // entry date, seconds since 1970
-    QString dir;     // "debit" or "credit"
+    QString eid;      // the party
+    qint64 d = 0;     // entry date, seconds since 1970
+    QString dir;      // "debit" or "credit"
     double amt = 0.0; // base currency
-    QString name;    // the party's name, else the unknown-party label
+    QString name;     // the party's name, else the unknown-party label
 };
 
 // An amount a party still has open: the instant of the entry that opened it (seconds since
@@ -45,9 +45,9 @@ struct PartyBalanceRow {
 
 // What one tab of the balances asks of the ledger rows.
 struct ArApTabRequest {
-    QString entityType;     // "customer" or "vendor"
+    QString entityType; // "customer" or "vendor"
     bool payableTab = false;
-    bool showAll = false;   // every party of the tab's list, also those with nothing open
+    bool showAll = false; // every party of the tab's list, also those with nothing open
     // With a group chosen: the ids of the group's parties; none lets every party through.
     std::optional<QSet<QString>> allowedIds;
     // The tab's parties (id, name), listed with zeros in show-all mode when they have no row.
@@ -72,8 +72,8 @@ std::vector<PartyBalanceRow> computePartyBalances(const std::vector<ArApLedgerRo
 
 // The lists the balances' group and party filters work from.
 struct ArApLookups {
-    std::vector<Account> parties;            // customers and vendors that are not deleted
-    std::vector<AccountGroup> groups;        // groups of customers and of vendors
+    std::vector<Account> parties;             // customers and vendors that are not deleted
+    std::vector<AccountGroup> groups;         // groups of customers and of vendors
     std::vector<AccountGroupName> groupNames; // the names of those groups in every language
 };
 

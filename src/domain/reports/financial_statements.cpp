@@ -230,8 +230,8 @@ bool TrialBalanceData::balanced() const
     return !std::isnan(diff) && std::abs(diff) < 0.01;
 }
 
-TrialBalanceData buildTrialBalance(const std::vector<CoaAccount>& accounts, const TotalsMap& totals,
-                                   const TranslateFunction& tr, double depotTotal, double retainedEarnings)
+TrialBalanceData buildTrialBalance(const std::vector<CoaAccount>& accounts, const TotalsMap& totals, const TranslateFunction& tr,
+                                   double depotTotal, double retainedEarnings)
 {
     const RolledChart rolled = rollUpToControlAccounts(accounts, totals);
     const auto sums = [&](const CoaAccount& a) { return rolled.totals.value(a.id); };
@@ -270,11 +270,17 @@ TrialBalanceData buildTrialBalance(const std::vector<CoaAccount>& accounts, cons
     }
 
     std::vector<TbSection> debit;
-    debit.push_back({QStringLiteral("currentAssets"), linesWhere(asset, [](const CoaAccount& a) { return rootOf(a.accountCode) < 1500; }, true)});
-    debit.push_back({QStringLiteral("nonCurrentAssets"), linesWhere(asset, [](const CoaAccount& a) { return rootOf(a.accountCode) >= 1500; }, true)});
-    debit.push_back({QStringLiteral("costOfGoodsSold"), linesWhere(expense, [&](const CoaAccount& a) {
-                         return a.accountCode != exchangeCode && rootOf(a.accountCode) == 5000;
-                     }, true)});
+    debit.push_back({QStringLiteral("currentAssets"),
+                     linesWhere(
+                         asset, [](const CoaAccount& a) { return rootOf(a.accountCode) < 1500; }, true)});
+    debit.push_back({QStringLiteral("nonCurrentAssets"),
+                     linesWhere(
+                         asset, [](const CoaAccount& a) { return rootOf(a.accountCode) >= 1500; }, true)});
+    debit.push_back(
+        {QStringLiteral("costOfGoodsSold"),
+         linesWhere(
+             expense, [&](const CoaAccount& a) { return a.accountCode != exchangeCode && rootOf(a.accountCode) == 5000; },
+             true)});
     TbSection expenses{QStringLiteral("expenses"), {}};
     if (std::abs(operating - depotTotal) >= 0.01)
         expenses.lines.push_back({QString(), tr(QStringLiteral("expenses")), operating - depotTotal});
@@ -286,23 +292,32 @@ TrialBalanceData buildTrialBalance(const std::vector<CoaAccount>& accounts, cons
         salaryLines.lines.push_back({QString(), tr(QStringLiteral("salaries")), salaries});
     debit.push_back(salaryLines);
     if (exchange < -0.005)
-        debit.push_back({QStringLiteral("lossFromExchange"), {{exchangeCode, tr(QStringLiteral("lossFromExchange")), -exchange}}});
+        debit.push_back(
+            {QStringLiteral("lossFromExchange"), {{exchangeCode, tr(QStringLiteral("lossFromExchange")), -exchange}}});
 
     std::vector<TbSection> credit;
-    credit.push_back({QStringLiteral("currentLiabilities"), linesWhere(liability, [](const CoaAccount& a) { return rootOf(a.accountCode) < 2200; }, false)});
-    credit.push_back({QStringLiteral("nonCurrentLiabilities"), linesWhere(liability, [](const CoaAccount& a) { return rootOf(a.accountCode) >= 2200; }, false)});
-    TbSection equityLines{QStringLiteral("equity"), linesWhere(equity, [](const CoaAccount&) { return true; }, false)};
+    credit.push_back({QStringLiteral("currentLiabilities"),
+                      linesWhere(
+                          liability, [](const CoaAccount& a) { return rootOf(a.accountCode) < 2200; }, false)});
+    credit.push_back({QStringLiteral("nonCurrentLiabilities"),
+                      linesWhere(
+                          liability, [](const CoaAccount& a) { return rootOf(a.accountCode) >= 2200; }, false)});
+    TbSection equityLines{QStringLiteral("equity"),
+                          linesWhere(
+                              equity, [](const CoaAccount&) { return true; }, false)};
     if (std::abs(retainedEarnings) >= 0.01)
         equityLines.lines.push_back({QString(), tr(QStringLiteral("retainedEarningsBroughtForward")), retainedEarnings});
     credit.push_back(equityLines);
     const auto incomeWithRoot = [&](auto rootTest) {
-        return linesWhere(income, [&](const CoaAccount& a) { return a.accountCode != exchangeCode && rootTest(rootOf(a.accountCode)); }, false);
+        return linesWhere(
+            income, [&](const CoaAccount& a) { return a.accountCode != exchangeCode && rootTest(rootOf(a.accountCode)); }, false);
     };
     credit.push_back({QStringLiteral("salesRevenue"), incomeWithRoot([](int root) { return root == 4000; })});
     credit.push_back({QStringLiteral("servicesRevenue"), incomeWithRoot([](int root) { return root == 4100; })});
     credit.push_back({QStringLiteral("otherIncome"), incomeWithRoot([](int root) { return root != 4000 && root != 4100; })});
     if (exchange > 0.005)
-        credit.push_back({QStringLiteral("gainFromExchange"), {{exchangeCode, tr(QStringLiteral("gainFromExchange")), exchange}}});
+        credit.push_back(
+            {QStringLiteral("gainFromExchange"), {{exchangeCode, tr(QStringLiteral("gainFromExchange")), exchange}}});
 
     TrialBalanceData data;
     for (TbSection& section : debit)
@@ -314,12 +329,30 @@ TrialBalanceData buildTrialBalance(const std::vector<CoaAccount>& accounts, cons
     return data;
 }
 
-double ProfitLossData::totalRevenue() const { return sumOf(revenue); }
-double ProfitLossData::totalCogs() const { return sumOf(cogs); }
-double ProfitLossData::totalDamages() const { return sumOf(damages); }
-double ProfitLossData::totalOperating() const { return sumOf(operating); }
-double ProfitLossData::totalSalaries() const { return sumOf(salaries); }
-double ProfitLossData::totalDepot() const { return sumOf(depot); }
+double ProfitLossData::totalRevenue() const
+{
+    return sumOf(revenue);
+}
+double ProfitLossData::totalCogs() const
+{
+    return sumOf(cogs);
+}
+double ProfitLossData::totalDamages() const
+{
+    return sumOf(damages);
+}
+double ProfitLossData::totalOperating() const
+{
+    return sumOf(operating);
+}
+double ProfitLossData::totalSalaries() const
+{
+    return sumOf(salaries);
+}
+double ProfitLossData::totalDepot() const
+{
+    return sumOf(depot);
+}
 
 double ProfitLossData::totalExpenses() const
 {
@@ -336,8 +369,7 @@ std::vector<PlLine> ProfitLossData::expenses() const
 
 std::vector<ExpenseTypeLine> expenseTypeLinesFor(const std::vector<JournalEntry>& entries, const std::vector<Expense>& expenses,
                                                  const std::optional<QDateTime>& from, const std::vector<JournalLine>& lines,
-                                                 const std::optional<QDateTime>& to,
-                                                 const std::vector<ExpenseType>& expenseTypes)
+                                                 const std::optional<QDateTime>& to, const std::vector<ExpenseType>& expenseTypes)
 {
     const StatementPeriod period{from, to};
     QHash<QString, const Expense*> expenseById;
@@ -430,8 +462,8 @@ ProfitLossData buildProfitLoss(const std::vector<CoaAccount>& accounts, const st
     QHash<QString, std::size_t> typeIndex;
     for (const ExpenseTypeLine& line : expenseTypeLines) {
         const CoaAccount* account = byId.value(line.accountId);
-        if (!account || lower(account->accountType) != QLatin1StringView("expense") || isCogs(*account)
-            || isSalaries(*account) || isDamage(*account))
+        if (!account || lower(account->accountType) != QLatin1StringView("expense") || isCogs(*account) || isSalaries(*account)
+            || isDamage(*account))
             continue;
         const auto found = typeIndex.constFind(line.typeName);
         if (found == typeIndex.constEnd()) {
@@ -599,14 +631,25 @@ GeneralLedgerBook collectGeneralLedgerRows(const std::vector<CoaAccount>& accoun
                                            const std::vector<JournalLine>& lines, const StatementPeriod& period,
                                            const GeneralLedgerFilter& filter, const TranslateFunction& tr)
 {
-    static const QSet<QString> admitted{
-        QStringLiteral("exchange_journal"),   QStringLiteral("sales_invoice"),         QStringLiteral("sale_edit"),
-        QStringLiteral("sale_cancel"),        QStringLiteral("customer_payment"),      QStringLiteral("customer_refund"),
-        QStringLiteral("sales_return"),       QStringLiteral("purchase_invoice"),      QStringLiteral("purchase_edit"),
-        QStringLiteral("purchase_delete"),    QStringLiteral("vendor_payment"),        QStringLiteral("vendor_refund"),
-        QStringLiteral("vendor_refund_payment"), QStringLiteral("depot_in"),           QStringLiteral("purchase_return"),
-        QStringLiteral("purchase_return_cancel"), QStringLiteral("asset_acquisition"), QStringLiteral("asset_disposal"),
-        QStringLiteral("asset_maintenance")};
+    static const QSet<QString> admitted{QStringLiteral("exchange_journal"),
+                                        QStringLiteral("sales_invoice"),
+                                        QStringLiteral("sale_edit"),
+                                        QStringLiteral("sale_cancel"),
+                                        QStringLiteral("customer_payment"),
+                                        QStringLiteral("customer_refund"),
+                                        QStringLiteral("sales_return"),
+                                        QStringLiteral("purchase_invoice"),
+                                        QStringLiteral("purchase_edit"),
+                                        QStringLiteral("purchase_delete"),
+                                        QStringLiteral("vendor_payment"),
+                                        QStringLiteral("vendor_refund"),
+                                        QStringLiteral("vendor_refund_payment"),
+                                        QStringLiteral("depot_in"),
+                                        QStringLiteral("purchase_return"),
+                                        QStringLiteral("purchase_return_cancel"),
+                                        QStringLiteral("asset_acquisition"),
+                                        QStringLiteral("asset_disposal"),
+                                        QStringLiteral("asset_maintenance")};
     const QHash<QString, const JournalEntry*> byId = entriesById(entries);
     QHash<QString, const CoaAccount*> accountById;
     QHash<QString, QString> natureByCode;
@@ -657,7 +700,7 @@ GeneralLedgerBook collectGeneralLedgerRows(const std::vector<CoaAccount>& accoun
     QHash<const CoaAccount*, int> rankOf;
     for (size_t i = 0; i < byName.size(); ++i) {
         const bool tied = i > 0 && byName[i].first == byName[i - 1].first
-                          && byName[i].second->accountCode == byName[i - 1].second->accountCode;
+            && byName[i].second->accountCode == byName[i - 1].second->accountCode;
         rankOf.insert(byName[i].second, tied ? rankOf.value(byName[i - 1].second) : int(i));
     }
     const bool debitsOnly = filter.side == QStringLiteral("debit");
@@ -775,8 +818,9 @@ std::vector<GeneralLedgerRow> filterGeneralLedgerRows(const GeneralLedgerBook& b
     rows.reserve(book.rows.size());
     for (size_t i = 0; i < book.rows.size(); ++i) {
         const GeneralLedgerRow& row = book.rows[i];
-        if ((filter.accountId && *filter.accountId != book.accountIds[i]) || (filter.partyType && *filter.partyType != book.groups[i])
-            || (debitsOnly && !(row.debit > 0.0)) || (creditsOnly && !(row.credit > 0.0)))
+        if ((filter.accountId && *filter.accountId != book.accountIds[i])
+            || (filter.partyType && *filter.partyType != book.groups[i]) || (debitsOnly && !(row.debit > 0.0))
+            || (creditsOnly && !(row.credit > 0.0)))
             continue;
         rows.push_back(row);
     }
@@ -806,6 +850,7 @@ std::vector<ExpenseReportRow> buildExpenseRows(const std::vector<Expense>& expen
                         type ? type->nameEn : tr(QStringLiteral("uncategorized")), e.expenseDate, e.notes.value_or(QString()),
                         orDash(e.referenceNo), orDash(e.employeeName)});
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const ExpenseReportRow& a, const ExpenseReportRow& b) { return a.date > b.date; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ExpenseReportRow& a, const ExpenseReportRow& b) { return a.date > b.date; });
     return rows;
 }

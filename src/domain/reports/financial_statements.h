@@ -82,8 +82,8 @@ struct TrialBalanceData {
     double difference() const { return totalDebit() - totalCredit(); }
     bool balanced() const;
 };
-TrialBalanceData buildTrialBalance(const std::vector<CoaAccount>& accounts, const TotalsMap& totals,
-                                   const TranslateFunction& tr, double depotTotal, double retainedEarnings);
+TrialBalanceData buildTrialBalance(const std::vector<CoaAccount>& accounts, const TotalsMap& totals, const TranslateFunction& tr,
+                                   double depotTotal, double retainedEarnings);
 
 // --- Profit and loss ------------------------------------------------------------------------
 
@@ -190,9 +190,9 @@ std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccoun
 // of each row: a change of filter or direction is then a pass over these rows.
 struct GeneralLedgerBook {
     std::vector<GeneralLedgerRow> rows;
-    std::vector<QString> accountIds;   // one per row
-    std::vector<QString> groups;       // glAccountTypeOf of each row's code
-    QSet<QString> creditNatureCodes;   // codes whose running balance adds credit minus debit
+    std::vector<QString> accountIds; // one per row
+    std::vector<QString> groups;     // glAccountTypeOf of each row's code
+    QSet<QString> creditNatureCodes; // codes whose running balance adds credit minus debit
 };
 GeneralLedgerBook buildGeneralLedgerBook(const std::vector<CoaAccount>& accounts, const std::vector<JournalEntry>& entries,
                                          const std::vector<JournalLine>& lines, const StatementPeriod& period,

@@ -4,7 +4,8 @@
 
 QString FiscalYearRangeLatch::signatureOf(const FiscalYear& year)
 {
-    return QStringList{year.id, QString::number(year.startDate.toMSecsSinceEpoch()), QString::number(year.endDate.toMSecsSinceEpoch()),
+    return QStringList{year.id, QString::number(year.startDate.toMSecsSinceEpoch()),
+                       QString::number(year.endDate.toMSecsSinceEpoch()),
                        year.isClosed ? QStringLiteral("true") : QStringLiteral("false")}
         .join(QLatin1Char('|'));
 }

@@ -63,8 +63,8 @@ QString reportCsvText(const ReportModel& model, const QSet<QString>& hidden, con
     return reportCsv(model, hidden, view, order).text();
 }
 
-bool writeReportCsv(const QString& path, const ReportModel& model, const QSet<QString>& hidden,
-                    const ReportCurrencyView& view, const std::optional<QList<int>>& order)
+bool writeReportCsv(const QString& path, const ReportModel& model, const QSet<QString>& hidden, const ReportCurrencyView& view,
+                    const std::optional<QList<int>>& order)
 {
     return reportCsv(model, hidden, view, order).save(path);
 }

@@ -17,5 +17,5 @@ QString reportCsvText(const ReportModel& model, const QSet<QString>& hidden, con
 
 // Writes it through a temporary file and a rename: false, and nothing at path, when it could
 // not be written.
-bool writeReportCsv(const QString& path, const ReportModel& model, const QSet<QString>& hidden,
-                    const ReportCurrencyView& view, const std::optional<QList<int>>& order = std::nullopt);
+bool writeReportCsv(const QString& path, const ReportModel& model, const QSet<QString>& hidden, const ReportCurrencyView& view,
+                    const std::optional<QList<int>>& order = std::nullopt);

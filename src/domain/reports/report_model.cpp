@@ -231,8 +231,8 @@ QList<int> ReportModel::displayOrder(const std::optional<QString>& sortLabel, bo
     std::iota(order.begin(), order.end(), 0);
     if (!sortLabel)
         return order;
-    const auto found = std::find_if(columns.cbegin(), columns.cend(),
-                                    [&](const ReportColumn& column) { return column.label == *sortLabel; });
+    const auto found
+        = std::find_if(columns.cbegin(), columns.cend(), [&](const ReportColumn& column) { return column.label == *sortLabel; });
     if (found == columns.cend())
         return order;
     const qsizetype column = found - columns.cbegin();

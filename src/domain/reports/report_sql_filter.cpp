@@ -54,8 +54,7 @@ void ReportSqlFilter::eqCustomer(const QString& column, const std::optional<QStr
     eq(column, value);
 }
 
-void ReportSqlFilter::dateRange(const QString& column, const std::optional<QDateTime>& from,
-                                const std::optional<QDateTime>& to)
+void ReportSqlFilter::dateRange(const QString& column, const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
 {
     if (from)
         add(column + QStringLiteral(" >= ?"), {SqlValue(from->toSecsSinceEpoch())});
@@ -91,8 +90,9 @@ void applyUnitConvFilter(ReportSqlFilter& filter, const std::optional<QString>& 
 {
     if (!unitId)
         return;
-    filter.add(QStringLiteral("(p.unit_id = ? OR (p.unit2_id = ? AND p.unit2_factor > 0) OR (p.unit3_id = ? AND p.unit3_factor > 0))"),
-               {SqlValue(*unitId), SqlValue(*unitId), SqlValue(*unitId)});
+    filter.add(
+        QStringLiteral("(p.unit_id = ? OR (p.unit2_id = ? AND p.unit2_factor > 0) OR (p.unit3_id = ? AND p.unit3_factor > 0))"),
+        {SqlValue(*unitId), SqlValue(*unitId), SqlValue(*unitId)});
 }
 
 double reportUnitFactor(const ReportSqlRow& row, const std::optional<QString>& unitId)

@@ -49,7 +49,8 @@ StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const 
 {
     StatementBook book;
     book.period = period;
-    book.accounts = db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    book.accounts = db.coaAccounts().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
     const std::optional<QDateTime> end = period.endBound();
     book.upToEnd = totalsOf(db, tenantId, LedgerPeriod{std::nullopt, end});
     book.inPeriod = period.from ? totalsOf(db, tenantId, LedgerPeriod{period.from, end}) : book.upToEnd;
@@ -116,12 +117,12 @@ std::vector<JournalLine> periodLinesOn(AppDatabase& db, const QString& tenantId,
     const QString bounds = boundsSql(QStringLiteral("entry_date"), period, args);
     for (const QString& id : accountIds)
         args.push_back(id);
-    return db.journalLines().mapRows(db.customSelect(
-        QStringLiteral("SELECT * FROM journal_lines NOT INDEXED WHERE +journal_entry_id IN "
-                       "(SELECT id FROM journal_entries WHERE tenant_id = ?")
-            + bounds + QStringLiteral(") AND +coa_account_id IN (") + placeholders(accountIds.size())
-            + QStringLiteral(") ORDER BY rowid"),
-        args));
+    return db.journalLines().mapRows(
+        db.customSelect(QStringLiteral("SELECT * FROM journal_lines NOT INDEXED WHERE +journal_entry_id IN "
+                                       "(SELECT id FROM journal_entries WHERE tenant_id = ?")
+                            + bounds + QStringLiteral(") AND +coa_account_id IN (") + placeholders(accountIds.size())
+                            + QStringLiteral(") ORDER BY rowid"),
+                        args));
 }
 
 std::vector<Expense> periodExpenses(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
@@ -138,7 +139,8 @@ std::vector<Expense> periodExpenses(AppDatabase& db, const QString& tenantId, co
 
 std::vector<ExpenseType> tenantExpenseTypes(AppDatabase& db, const QString& tenantId)
 {
-    return db.expenseTypes().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    return db.expenseTypes().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
 }
 
 QHash<QString, QString> partyNamesOf(AppDatabase& db, const QString& tenantId)
@@ -190,8 +192,8 @@ LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const 
 std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                                     const GeneralLedgerFilter& filter, const TranslateFunction& tr)
 {
-    const std::vector<CoaAccount> accounts =
-        db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    const std::vector<CoaAccount> accounts = db.coaAccounts().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
     QStringList partyIds;
     for (const CoaAccount& account : accounts)
         if (glAccountTypeOf(account.accountCode) && (!filter.accountId || *filter.accountId == account.id))

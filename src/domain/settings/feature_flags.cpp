@@ -5,13 +5,20 @@
 const QStringList& featureFlagKeys()
 {
     static const QStringList keys{
-        QStringLiteral("use_batch"),          QStringLiteral("use_expiry"),
-        QStringLiteral("show_brand"),         QStringLiteral("show_category"),
-        QStringLiteral("show_manufacturer"),  QStringLiteral("show_generic_name"),
-        QStringLiteral("invoice_unit_columns"), QStringLiteral("misc_custom_fields_count"),
-        QStringLiteral("custom_field1_label"), QStringLiteral("custom_field2_label"),
-        QStringLiteral("custom_field3_label"), QStringLiteral("use_imei"),
-        QStringLiteral("b2b_mode"),           QStringLiteral("invoice_show_tax"),
+        QStringLiteral("use_batch"),
+        QStringLiteral("use_expiry"),
+        QStringLiteral("show_brand"),
+        QStringLiteral("show_category"),
+        QStringLiteral("show_manufacturer"),
+        QStringLiteral("show_generic_name"),
+        QStringLiteral("invoice_unit_columns"),
+        QStringLiteral("misc_custom_fields_count"),
+        QStringLiteral("custom_field1_label"),
+        QStringLiteral("custom_field2_label"),
+        QStringLiteral("custom_field3_label"),
+        QStringLiteral("use_imei"),
+        QStringLiteral("b2b_mode"),
+        QStringLiteral("invoice_show_tax"),
     };
     return keys;
 }
@@ -25,9 +32,9 @@ FeatureFlagMap loadFeatureFlagRows(AppDatabase& db)
         args.push_back(key);
     }
     FeatureFlagMap map;
-    const auto rows = db.posSettings().select(
-        Query{.where = QStringLiteral("\"setting_key\" IN (") + marks + QStringLiteral(")"), .args = args,
-              .orderBy = QStringLiteral("\"setting_key\" ASC")});
+    const auto rows = db.posSettings().select(Query{.where = QStringLiteral("\"setting_key\" IN (") + marks + QStringLiteral(")"),
+                                                    .args = args,
+                                                    .orderBy = QStringLiteral("\"setting_key\" ASC")});
     for (const PosSetting& row : rows)
         map.insert(row.settingKey, row.settingValue.value_or(QString()));
     return map;
@@ -52,7 +59,7 @@ std::optional<double> defaultTaxRateFor(const QString& currentTax, bool taxOn, d
 
 bool loadSettingIsOn(AppDatabase& db, const QString& key)
 {
-    const auto row = db.posSettings().selectOne(
-        Query{.where = QStringLiteral("\"setting_key\" = ?"), .args = {key}, .orderBy = QStringLiteral("\"id\" ASC"), .limit = 1});
+    const auto row = db.posSettings().selectOne(Query{
+        .where = QStringLiteral("\"setting_key\" = ?"), .args = {key}, .orderBy = QStringLiteral("\"id\" ASC"), .limit = 1});
     return row && row->settingValue.value_or(QString()) == QLatin1String("true");
 }

@@ -1,7 +1,7 @@
 #include "domain/settings/lan_settings.h"
 
-#include "domain/users/password_hashing.h"
 #include "database/app_database.h"
+#include "domain/users/password_hashing.h"
 
 #include <QCryptographicHash>
 

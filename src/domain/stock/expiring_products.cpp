@@ -6,8 +6,8 @@
 
 std::vector<Product> loadProductsWithExpiry(AppDatabase& db, const QString& tenantId)
 {
-    return db.products().select(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"expiry_date\" IS NOT NULL"), .args = {tenantId}});
+    return db.products().select(Query{
+        .where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"expiry_date\" IS NOT NULL"), .args = {tenantId}});
 }
 
 QDate expiryAlertStart(const QDate& expiryDay, int alertMonths)

@@ -1,11 +1,11 @@
 #include "domain/stock/imei_service.h"
 
-#include "base/localization/translate.h"
 #include "base/domain_exceptions.h"
-#include "domain/accounting/journal_posting.h"
-#include "database/sync_queue.h"
+#include "base/localization/translate.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/journal_posting.h"
 #include "domain/stock/bound_lists.h"
 #include "domain/stock/inventory_rules.h"
 
@@ -94,11 +94,10 @@ std::shared_ptr<LiveQuery> ImeiService::watchByStatus(const QStringList& statuse
         [tenantId, statuses](AppDatabase& db) {
             if (statuses.isEmpty())
                 return std::vector<ProductImei>{};
-            return db.productImeis().select(
-                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"status\" IN (") + placeholders(statuses.size()) +
-                               QLatin1Char(')'),
-                      .args = joined({tenantId}, argsOf(statuses)),
-                      .orderBy = QStringLiteral("\"updated_at\" DESC, rowid DESC")});
+            return db.productImeis().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"status\" IN (")
+                                                      + placeholders(statuses.size()) + QLatin1Char(')'),
+                                                  .args = joined({tenantId}, argsOf(statuses)),
+                                                  .orderBy = QStringLiteral("\"updated_at\" DESC, rowid DESC")});
         },
         std::move(onRows));
 }
@@ -121,8 +120,8 @@ AddImeisResult ImeiService::addImeis(const QStringList& texts, const QString& pr
 
     QStringList registered;
     const SqlResult found = m_db.customSelect(QStringLiteral("SELECT \"imei\" FROM \"product_imeis\" WHERE \"tenant_id\" = ? "
-                                                             "AND \"imei\" IN (") +
-                                                  placeholders(unique.size()) + QLatin1Char(')'),
+                                                             "AND \"imei\" IN (")
+                                                  + placeholders(unique.size()) + QLatin1Char(')'),
                                               joined({m_tenantId}, argsOf(unique)));
     for (const auto& row : found.rows)
         registered.push_back(row.front().toText());
@@ -159,16 +158,16 @@ void ImeiService::markSold(const QStringList& imeiIds, const QString& referenceI
     // transaction; the count below tells whether another document took one in between.
     m_db.customStatement(QStringLiteral("UPDATE \"product_imeis\" SET \"status\" = ?, \"reference_type\" = ?, "
                                         "\"reference_id\" = ?, \"reference_no\" = ?, \"updated_at\" = ? WHERE "
-                                        "\"tenant_id\" = ? AND \"status\" = ? AND ") +
-                             inList,
-                         joined({QString(ImeiStatus::sold), referenceType, referenceId, referenceNo,
-                                 moment.toSecsSinceEpoch(), m_tenantId, QString(ImeiStatus::available)},
+                                        "\"tenant_id\" = ? AND \"status\" = ? AND ")
+                             + inList,
+                         joined({QString(ImeiStatus::sold), referenceType, referenceId, referenceNo, moment.toSecsSinceEpoch(),
+                                 m_tenantId, QString(ImeiStatus::available)},
                                 argsOf(imeiIds)),
                          {imeisTable});
-    const auto claimed = m_db.productImeis().select(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"reference_id\" = ? AND ") + inList,
-              .args = joined({m_tenantId, referenceId}, argsOf(imeiIds)),
-              .orderBy = QStringLiteral("rowid")});
+    const auto claimed
+        = m_db.productImeis().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"reference_id\" = ? AND ") + inList,
+                                           .args = joined({m_tenantId, referenceId}, argsOf(imeiIds)),
+                                           .orderBy = QStringLiteral("rowid")});
     for (const ProductImei& row : claimed)
         queue(QStringLiteral("update"), fullPayload(row), row.id);
     if (static_cast<qsizetype>(claimed.size()) != imeiIds.size())
@@ -235,13 +234,13 @@ void ImeiService::returnToStock(const QStringList& imeiIds, const QString& retur
 {
     if (imeiIds.isEmpty())
         return;
-    const auto rows = m_db.productImeis().select(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"status\" = ? AND \"id\" IN (") +
-                       placeholders(imeiIds.size()) + QLatin1Char(')'),
-              .args = joined({m_tenantId, QString(ImeiStatus::sold)}, argsOf(imeiIds)),
-              .orderBy = QStringLiteral("rowid")});
-    moveRows(m_db, rows, QString(ImeiStatus::available), QString(ImeiReferenceType::salesReturn), returnId, returnNo,
-             now(), [this](const OrderedJson& payload, const QString& id) { queue(QStringLiteral("update"), payload, id); });
+    const auto rows
+        = m_db.productImeis().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"status\" = ? AND \"id\" IN (")
+                                               + placeholders(imeiIds.size()) + QLatin1Char(')'),
+                                           .args = joined({m_tenantId, QString(ImeiStatus::sold)}, argsOf(imeiIds)),
+                                           .orderBy = QStringLiteral("rowid")});
+    moveRows(m_db, rows, QString(ImeiStatus::available), QString(ImeiReferenceType::salesReturn), returnId, returnNo, now(),
+             [this](const OrderedJson& payload, const QString& id) { queue(QStringLiteral("update"), payload, id); });
 }
 
 void ImeiService::restoreSoldForReturn(const QString& invoiceId, const QString& invoiceNo, const QString& returnId)

@@ -137,20 +137,20 @@ StockLevel stockLevelOf(double quantity, double lowQuantityThreshold)
 
 QStringList productImageExtensions()
 {
-    return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-            QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
+    return {QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+            QStringLiteral("webp"), QStringLiteral("gif"),  QStringLiteral("bmp")};
 }
 
 std::optional<QString> fallbackWarehouseId(const QList<WarehouseChoice>& warehouses)
 {
     if (warehouses.isEmpty())
         return std::nullopt;
-    const auto first = std::min_element(warehouses.cbegin(), warehouses.cend(),
-                                        [](const WarehouseChoice& a, const WarehouseChoice& b) {
-                                            if (a.isDefault != b.isDefault)
-                                                return a.isDefault;
-                                            return a.id < b.id;
-                                        });
+    const auto first
+        = std::min_element(warehouses.cbegin(), warehouses.cend(), [](const WarehouseChoice& a, const WarehouseChoice& b) {
+              if (a.isDefault != b.isDefault)
+                  return a.isDefault;
+              return a.id < b.id;
+          });
     return first->id;
 }
 

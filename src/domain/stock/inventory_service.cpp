@@ -1,11 +1,11 @@
 #include "domain/stock/inventory_service.h"
 
-#include "base/localization/translate.h"
 #include "base/domain_exceptions.h"
-#include "domain/accounting/journal_posting.h"
-#include "database/sync_queue.h"
+#include "base/localization/translate.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/journal_posting.h"
 #include "domain/stock/inventory_rules.h"
 
 #include <algorithm>
@@ -27,8 +27,7 @@ double keptQuantity(double quantity)
     return quantity < stockQuantityTolerance ? 0.0 : quantity;
 }
 
-void queueUpdate(AppDatabase& db, const OrderedJson& payload, const QString& id, const QString& table,
-                 const QString& tenantId)
+void queueUpdate(AppDatabase& db, const OrderedJson& payload, const QString& id, const QString& table, const QString& tenantId)
 {
     queueSyncRecord(db, QStringLiteral("update"), payload, id, table, tenantId);
 }
@@ -110,9 +109,8 @@ struct InventoryService::CandidateLot {
     LotOrderKey order;
 };
 
-std::vector<InventoryService::CandidateLot> InventoryService::orderedLots(const QString& productId,
-                                                                          const std::optional<QString>& warehouseId,
-                                                                          bool lastInFirstOut)
+std::vector<InventoryService::CandidateLot>
+InventoryService::orderedLots(const QString& productId, const std::optional<QString>& warehouseId, bool lastInFirstOut)
 {
     QString sql = QStringLiteral("SELECT \"id\", \"warehouse_id\", \"qty_remaining\", \"unit_cost\", \"batch_number\", "
                                  "\"received_at\", \"created_at\", rowid FROM \"inventory_lots\" WHERE \"product_id\" = ? "
@@ -156,13 +154,13 @@ void InventoryService::writeLotQuantity(const QString& lotId, double quantity)
 }
 
 void InventoryService::insertMovement(const std::optional<QString>& batchNumber, const QDateTime& movementDate,
-                                      const QString& movementType, const QString& productId, double qtyDelta,
-                                      double unitCost, const std::optional<QString>& referenceId,
-                                      const QString& referenceType, const QString& warehouseId)
+                                      const QString& movementType, const QString& productId, double qtyDelta, double unitCost,
+                                      const std::optional<QString>& referenceId, const QString& referenceType,
+                                      const QString& warehouseId)
 {
     const QString id = AppDatabase::newId();
-    auto row = StockMovementsCompanion::insert(id, m_tenantId, productId, warehouseId, qtyDelta, unitCost, movementType,
-                                               movementDate);
+    auto row
+        = StockMovementsCompanion::insert(id, m_tenantId, productId, warehouseId, qtyDelta, unitCost, movementType, movementDate);
     row.referenceType = std::optional<QString>(referenceType);
     row.referenceId = referenceId;
     row.batchNumber = batchNumber;
@@ -185,11 +183,11 @@ void InventoryService::insertMovement(const std::optional<QString>& batchNumber,
 void InventoryService::bumpWarehouseStock(const QString& productId, const QString& warehouseId, double delta)
 {
     // Upgraded files hold rows with other ids: the row is found by product and warehouse.
-    const auto rows = m_db.productWarehouseStock().select(
-        Query{.where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ?"),
-              .args = {productId, warehouseId},
-              .orderBy = QStringLiteral("\"id\""),
-              .limit = 1});
+    const auto rows
+        = m_db.productWarehouseStock().select(Query{.where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ?"),
+                                                    .args = {productId, warehouseId},
+                                                    .orderBy = QStringLiteral("\"id\""),
+                                                    .limit = 1});
     QString id;
     double quantity = delta;
     if (rows.empty()) {
@@ -323,8 +321,7 @@ ConsumeResult InventoryService::consumeStock(const QString& productId, const QSt
                 m_db.customStatement(
                     QStringLiteral("UPDATE \"inventory_lots\" SET \"unit_cost\" = ? WHERE \"product_id\" = ? AND "
                                    "\"qty_remaining\" > ? AND ABS(\"unit_cost\" - ?) > ?"),
-                    {averageUnitCost, productId, stockQuantityTolerance, averageUnitCost, stockQuantityTolerance},
-                    {lotsTable});
+                    {averageUnitCost, productId, stockQuantityTolerance, averageUnitCost, stockQuantityTolerance}, {lotsTable});
                 for (const auto& row : stale.rows) {
                     OrderedJson payload = OrderedJson::object();
                     payload.set(QStringLiteral("id"), row[0].toText());
@@ -349,8 +346,8 @@ ConsumeResult InventoryService::consumeStock(const QString& productId, const QSt
                 place->second += slice.qty;
         }
         for (const BatchGroup& group : groups)
-            insertMovement(group.batchNumber, movementDate, options.movementType, productId, -group.quantity,
-                           group.unitCost(), options.referenceId, referenceType, group.warehouseId);
+            insertMovement(group.batchNumber, movementDate, options.movementType, productId, -group.quantity, group.unitCost(),
+                           options.referenceId, referenceType, group.warehouseId);
         for (const auto& [warehouse, taken] : perWarehouse)
             bumpWarehouseStock(productId, warehouse, -taken);
         bumpAggregate(productId, -quantity);
@@ -358,9 +355,8 @@ ConsumeResult InventoryService::consumeStock(const QString& productId, const QSt
     });
 }
 
-QString InventoryService::receiveStock(const QString& productId, const QString& referenceType,
-                                       const QString& warehouseId, double quantity, double unitCost,
-                                       const ReceiveOptions& options)
+QString InventoryService::receiveStock(const QString& productId, const QString& referenceType, const QString& warehouseId,
+                                       double quantity, double unitCost, const ReceiveOptions& options)
 {
     if (isNothing(quantity))
         return {};
@@ -378,8 +374,8 @@ QString InventoryService::receiveStock(const QString& productId, const QString& 
     lot.expiryDate = options.expiryDate;
 
     m_db.transaction([&] {
-        auto row = InventoryLotsCompanion::insert(lot.id, m_tenantId, productId, warehouseId, quantity, unitCost,
-                                                  lot.receivedAt, referenceType);
+        auto row = InventoryLotsCompanion::insert(lot.id, m_tenantId, productId, warehouseId, quantity, unitCost, lot.receivedAt,
+                                                  referenceType);
         row.referenceId = lot.referenceId;
         row.batchNumber = lot.batchNumber;
         row.expiryDate = lot.expiryDate;
@@ -399,9 +395,8 @@ QString InventoryService::receiveStock(const QString& productId, const QString& 
     return lot.id;
 }
 
-double InventoryService::transferStock(const QString& fromWarehouseId, const QString& productId,
-                                       const QString& productName, const QString& transferId,
-                                       const QString& toWarehouseId, double quantity)
+double InventoryService::transferStock(const QString& fromWarehouseId, const QString& productId, const QString& productName,
+                                       const QString& transferId, const QString& toWarehouseId, double quantity)
 {
     if (isNothing(quantity) || fromWarehouseId == toWarehouseId)
         return 0.0;
@@ -463,9 +458,9 @@ double InventoryService::transferStock(const QString& fromWarehouseId, const QSt
     });
 }
 
-ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDateTime& movementDate,
-                                               const QString& movementType, const std::optional<QString>& referenceId,
-                                               const QString& referenceType, double quantity)
+ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
+                                               const std::optional<QString>& referenceId, const QString& referenceType,
+                                               double quantity)
 {
     if (isNothing(quantity))
         return {};
@@ -498,23 +493,23 @@ void InventoryService::restoreToLot(const QString& lotId, const QDateTime& movem
         if (!lot)
             return;
         writeLotQuantity(lot->id, lot->qtyRemaining + quantity);
-        insertMovement(lot->batchNumber, movementDate, QStringLiteral("production_reverse_consume"), lot->productId,
-                       quantity, lot->unitCost, referenceId, QStringLiteral("production"), lot->warehouseId);
+        insertMovement(lot->batchNumber, movementDate, QStringLiteral("production_reverse_consume"), lot->productId, quantity,
+                       lot->unitCost, referenceId, QStringLiteral("production"), lot->warehouseId);
         bumpWarehouseStock(lot->productId, lot->warehouseId, quantity);
         bumpAggregate(lot->productId, quantity);
     });
 }
 
 QString InventoryService::giveBackStock(const QString& productId, const TakenStock& taken, const QString& referenceType,
-                                       const std::optional<QString>& referenceId, const QString& movementType,
-                                       const QDateTime& movementDate)
+                                        const std::optional<QString>& referenceId, const QString& movementType,
+                                        const QDateTime& movementDate)
 {
     if (isNothing(taken.qty))
         return {};
     const QString method = costingMethod();
     const bool average = method == QStringLiteral("average");
-    const ConsumptionOrder order =
-        method == QStringLiteral("lifo") ? ConsumptionOrder::LastInFirstOut : ConsumptionOrder::FirstInFirstOut;
+    const ConsumptionOrder order
+        = method == QStringLiteral("lifo") ? ConsumptionOrder::LastInFirstOut : ConsumptionOrder::FirstInFirstOut;
     const SqlValue batch = taken.batchNumber ? SqlValue(*taken.batchNumber) : SqlValue();
 
     struct Held {
@@ -533,10 +528,10 @@ QString InventoryService::giveBackStock(const QString& productId, const TakenSto
             args);
         std::vector<Held> lots;
         for (const auto& row : result.rows)
-            lots.push_back(Held{row[0].toText(), row[1].toReal(), row[2].toReal(),
-                                QDateTime::fromSecsSinceEpoch(row[3].toInt()),
-                                row[4].isNull() ? std::nullopt : std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(row[4].toInt())),
-                                LotOrderKey{row[3].toInt(), row[5].toInt(), row[6].toInt()}});
+            lots.push_back(
+                Held{row[0].toText(), row[1].toReal(), row[2].toReal(), QDateTime::fromSecsSinceEpoch(row[3].toInt()),
+                     row[4].isNull() ? std::nullopt : std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(row[4].toInt())),
+                     LotOrderKey{row[3].toInt(), row[5].toInt(), row[6].toInt()}});
         std::sort(lots.begin(), lots.end(),
                   [order](const Held& a, const Held& b) { return lotConsumedBefore(a.order, b.order, order); });
         return lots;
@@ -594,24 +589,20 @@ QString InventoryService::giveBackStock(const QString& productId, const TakenSto
 }
 
 ProducedLineResult InventoryService::receiveProducedLine(const QDateTime& movementDate, const QString& productId,
-                                                         const QDateTime& receiptDate,
-                                                         const std::optional<QString>& referenceId,
-                                                         const QString& referenceType, double quantity,
-                                                         double damagedQuantity, double unitCost,
-                                                         const QString& warehouseId,
+                                                         const QDateTime& receiptDate, const std::optional<QString>& referenceId,
+                                                         const QString& referenceType, double quantity, double damagedQuantity,
+                                                         double unitCost, const QString& warehouseId,
                                                          const std::optional<QString>& batchNumber)
 {
     return m_db.transaction([&] {
         ProducedLineResult result;
-        result.lotId = receiveStock(productId, referenceType, warehouseId, quantity, unitCost,
-                                    ReceiveOptions{.batchNumber = batchNumber,
-                                                   .movementDate = movementDate,
-                                                   .receivedAt = receiptDate,
-                                                   .referenceId = referenceId});
+        result.lotId = receiveStock(
+            productId, referenceType, warehouseId, quantity, unitCost,
+            ReceiveOptions{
+                .batchNumber = batchNumber, .movementDate = movementDate, .receivedAt = receiptDate, .referenceId = referenceId});
         const double damage = std::clamp(damagedQuantity, 0.0, std::max(quantity, 0.0));
         if (!isNothing(damage) && !result.lotId.isEmpty()) {
-            consumeFromLot(result.lotId, movementDate, QStringLiteral("production_damage"), referenceId, referenceType,
-                           damage);
+            consumeFromLot(result.lotId, movementDate, QStringLiteral("production_damage"), referenceId, referenceType, damage);
             result.damageCost = damage * unitCost;
         }
         repriceProductFromStock(productId, unitCost);
@@ -624,8 +615,7 @@ void InventoryService::repriceProductFromStock(const QString& productId, double 
     const auto product = m_db.products().findByKey(productId);
     if (!product)
         return;
-    const double newCost =
-        costingMethod() == QStringLiteral("average") ? previewUnitCost(productId, unitCost, 0.0) : unitCost;
+    const double newCost = costingMethod() == QStringLiteral("average") ? previewUnitCost(productId, unitCost, 0.0) : unitCost;
     if (newCost <= stockQuantityTolerance || std::abs(newCost - product->purchasePrice) <= stockQuantityTolerance)
         return;
     ProductsCompanion change;

@@ -73,8 +73,8 @@ public:
                                const QString& referenceType, const std::optional<QString>& warehouseId,
                                const ConsumeOptions& options = {});
     // Receives quantity as one new lot; answers its id, or an empty text for nothing received.
-    QString receiveStock(const QString& productId, const QString& referenceType, const QString& warehouseId,
-                         double quantity, double unitCost, const ReceiveOptions& options = {});
+    QString receiveStock(const QString& productId, const QString& referenceType, const QString& warehouseId, double quantity,
+                         double unitCost, const ReceiveOptions& options = {});
     // Moves stock lot by lot, oldest first, keeping each lot's cost and batch; answers the
     // quantity actually moved (less than asked only with negative stock allowed).
     double transferStock(const QString& fromWarehouseId, const QString& productId, const QString& productName,
@@ -90,12 +90,10 @@ public:
     // comes back), else into a new lot of that batch, cost and expiry that takes the old
     // lots' place in the costing order. Answers the lot that received it.
     QString giveBackStock(const QString& productId, const TakenStock& taken, const QString& referenceType,
-                          const std::optional<QString>& referenceId, const QString& movementType,
-                          const QDateTime& movementDate);
-    ProducedLineResult receiveProducedLine(const QDateTime& movementDate, const QString& productId,
-                                           const QDateTime& receiptDate, const std::optional<QString>& referenceId,
-                                           const QString& referenceType, double quantity, double damagedQuantity,
-                                           double unitCost, const QString& warehouseId,
+                          const std::optional<QString>& referenceId, const QString& movementType, const QDateTime& movementDate);
+    ProducedLineResult receiveProducedLine(const QDateTime& movementDate, const QString& productId, const QDateTime& receiptDate,
+                                           const std::optional<QString>& referenceId, const QString& referenceType,
+                                           double quantity, double damagedQuantity, double unitCost, const QString& warehouseId,
                                            const std::optional<QString>& batchNumber = {});
     // Gives the product a new purchase price (the stock average under average costing) and
     // keeps its margin; queues the whole product when the price changed.
@@ -118,10 +116,9 @@ private:
                                           bool lastInFirstOut);
     double averageCost(const QString& productId, double fallbackUnitCost);
     void writeLotQuantity(const QString& lotId, double quantity);
-    void insertMovement(const std::optional<QString>& batchNumber, const QDateTime& movementDate,
-                        const QString& movementType, const QString& productId, double qtyDelta, double unitCost,
-                        const std::optional<QString>& referenceId, const QString& referenceType,
-                        const QString& warehouseId);
+    void insertMovement(const std::optional<QString>& batchNumber, const QDateTime& movementDate, const QString& movementType,
+                        const QString& productId, double qtyDelta, double unitCost, const std::optional<QString>& referenceId,
+                        const QString& referenceType, const QString& warehouseId);
     void bumpWarehouseStock(const QString& productId, const QString& warehouseId, double delta);
     void bumpAggregate(const QString& productId, double delta);
     void pushLotCreate(const InventoryLot& lot);

@@ -8,8 +8,8 @@
 #include "domain/stock/inventory_service.h"
 #include "domain/stock/unit_hierarchy.h"
 
-#include <algorithm>
 #include <QDir>
+#include <algorithm>
 
 #include <cmath>
 #include <cstring>
@@ -29,8 +29,8 @@ QHash<QString, QString> nameMap(AppDatabase& db, const QString& table, const QSt
 {
     // The table name comes from the fixed list below, never from the file.
     QHash<QString, QString> map;
-    const SqlResult rows = db.customSelect(QStringLiteral("SELECT id, name_en FROM ") + table + QStringLiteral(" WHERE tenant_id = ?"),
-                                           {tenant});
+    const SqlResult rows
+        = db.customSelect(QStringLiteral("SELECT id, name_en FROM ") + table + QStringLiteral(" WHERE tenant_id = ?"), {tenant});
     for (const auto& row : rows.rows) {
         const QString k = key(row[1].toText());
         if (!map.contains(k))
@@ -147,8 +147,8 @@ bool ProductImportRun::prepare(AppDatabase& db)
     m_maps->brands = nameMap(db, QStringLiteral("brands"), m_tenant);
     m_maps->manufacturers = nameMap(db, QStringLiteral("manufacturers"), m_tenant);
     m_maps->units = nameMap(db, QStringLiteral("units"), m_tenant);
-    const SqlResult products =
-        db.customSelect(QStringLiteral("SELECT id, barcode, sku FROM products WHERE tenant_id = ? AND is_deleted = 0"), {m_tenant});
+    const SqlResult products = db.customSelect(
+        QStringLiteral("SELECT id, barcode, sku FROM products WHERE tenant_id = ? AND is_deleted = 0"), {m_tenant});
     for (const auto& row : products.rows) {
         const QString barcode = key(row[1].toText());
         const QString sku = key(row[2].toText());
@@ -270,15 +270,16 @@ void ProductImportRun::processRow(AppDatabase& db, const ImportLine& line, const
     const double threshold = number(ImportField::lowstock, 5.0);
     const QString nameAr = field(ImportField::nameAr);
     const QString type = field(ImportField::type).toLower().contains(QStringLiteral("raw")) ? QStringLiteral("raw_material")
-                                                                                           : QStringLiteral("finished_goods");
+                                                                                            : QStringLiteral("finished_goods");
 
     try {
         db.transaction([&] {
-            const std::optional<QString> categoryId =
-                ensureName(db, QStringLiteral("categories"), m_maps->categories, field(ImportField::category));
-            const std::optional<QString> brandId = ensureName(db, QStringLiteral("brands"), m_maps->brands, field(ImportField::brand));
-            const std::optional<QString> manufacturerId =
-                ensureName(db, QStringLiteral("manufacturers"), m_maps->manufacturers, field(ImportField::manufacturer));
+            const std::optional<QString> categoryId
+                = ensureName(db, QStringLiteral("categories"), m_maps->categories, field(ImportField::category));
+            const std::optional<QString> brandId
+                = ensureName(db, QStringLiteral("brands"), m_maps->brands, field(ImportField::brand));
+            const std::optional<QString> manufacturerId
+                = ensureName(db, QStringLiteral("manufacturers"), m_maps->manufacturers, field(ImportField::manufacturer));
             const std::optional<QString> unit1 = ensureUnit(db, field(ImportField::unit1));
             const std::optional<QString> unit2 = ensureUnit(db, field(ImportField::unit2));
             const std::optional<QString> unit3 = ensureUnit(db, field(ImportField::unit3));
@@ -300,16 +301,34 @@ void ProductImportRun::processRow(AppDatabase& db, const ImportLine& line, const
                                "manufacturer_id, unit_id, unit2_id, unit2_factor, unit3_id, unit3_factor, purchase_price, "
                                "selling_price, low_quantity_threshold, product_type, created_at, updated_at) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {id, m_tenant, name, text(nameAr), text(barcode), text(sku), opt(categoryId), opt(brandId), opt(manufacturerId),
-                 opt(storage.unitId), opt(storage.unit2Id), storage.unit2Factor, opt(storage.unit3Id), storage.unit3Factor, buy,
-                 sell, threshold, type, stamp, stamp},
+                {id,
+                 m_tenant,
+                 name,
+                 text(nameAr),
+                 text(barcode),
+                 text(sku),
+                 opt(categoryId),
+                 opt(brandId),
+                 opt(manufacturerId),
+                 opt(storage.unitId),
+                 opt(storage.unit2Id),
+                 storage.unit2Factor,
+                 opt(storage.unit3Id),
+                 storage.unit3Factor,
+                 buy,
+                 sell,
+                 threshold,
+                 type,
+                 stamp,
+                 stamp},
                 {QStringLiteral("products")});
             if (qty > 0.0) {
                 if (!m_warehouseId) {
                     db.customStatement(QStringLiteral("UPDATE products SET quantity = ? WHERE id = ?"), {baseQty, id},
                                        {QStringLiteral("products")});
                 } else {
-                    InventoryService(db, m_tenant, m_clock).receiveStock(id, QStringLiteral("opening"), *m_warehouseId, baseQty, buy);
+                    InventoryService(db, m_tenant, m_clock)
+                        .receiveStock(id, QStringLiteral("opening"), *m_warehouseId, baseQty, buy);
                     const double value = baseQty * buy;
                     if (std::abs(value) > 1e-9) {
                         CompoundJournalEntry entry;
@@ -348,7 +367,8 @@ std::optional<QString> ProductImportRun::ensureName(AppDatabase& db, const QStri
     if (const std::optional<QString> found = m_maps->find(map, key(name)))
         return found;
     const QString id = AppDatabase::newId();
-    db.customStatement(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (id, tenant_id, name_en, created_at) VALUES (?, ?, ?, ?)"),
+    db.customStatement(QStringLiteral("INSERT INTO ") + table
+                           + QStringLiteral(" (id, tenant_id, name_en, created_at) VALUES (?, ?, ?, ?)"),
                        {id, m_tenant, name, now().toSecsSinceEpoch()}, {table});
     // Other devices must know the row the product points at.
     OrderedJson payload;
@@ -371,7 +391,8 @@ void ProductImportRun::logError(int rowNumber, const QString& name, const QStrin
     if (m_tally.errorLinesWritten >= kMaxErrorLines)
         return;
     if (!m_errorFile) {
-        m_errorPath = QDir(m_errorFolder).filePath(QStringLiteral("product_import_errors_%1.csv").arg(QDateTime::currentMSecsSinceEpoch()));
+        m_errorPath = QDir(m_errorFolder)
+                          .filePath(QStringLiteral("product_import_errors_%1.csv").arg(QDateTime::currentMSecsSinceEpoch()));
         auto file = std::make_unique<QFile>(m_errorPath);
         // A new file only: never one that is there already, nor a link put in its place.
         if (!file->open(QIODevice::ReadWrite | QIODevice::NewOnly))

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 QString importFieldKey(ImportField field)
 {
-    static const char* const keys[kImportFieldCount] = {"name",  "nameAr",      "barcode", "sku",   "category", "brand",
-                                                        "manufacturer", "unit1", "unit2",   "unit2factor", "unit3",
-                                                        "unit3factor",  "buy",   "sell",    "qty",   "lowstock", "type"};
+    static const char* const keys[kImportFieldCount]
+        = {"name",        "nameAr", "barcode",     "sku", "category", "brand", "manufacturer", "unit1", "unit2",
+           "unit2factor", "unit3",  "unit3factor", "buy", "sell",     "qty",   "lowstock",     "type"};
     return QString::fromLatin1(keys[int(field)]);
 }
 
@@ -30,7 +30,7 @@ QString norm(const QString& header)
 bool isLocalName(const QString& h)
 {
     return h.startsWith(QLatin1String("nameps")) || h.contains(QLatin1String("namear")) || h.contains(QLatin1String("pashto"))
-           || h.contains(QLatin1String("namelocal")) || h.contains(QLatin1String("generic"));
+        || h.contains(QLatin1String("namelocal")) || h.contains(QLatin1String("generic"));
 }
 
 namespace {

@@ -88,7 +88,10 @@ private:
 
 class Utf16Decoder {
 public:
-    explicit Utf16Decoder(bool bigEndian) : m_bigEndian(bigEndian) {}
+    explicit Utf16Decoder(bool bigEndian)
+        : m_bigEndian(bigEndian)
+    {
+    }
     Utf16Sink startChunkedConversion(std::function<void(const QString&)> receiver) const
     {
         return Utf16Sink(m_bigEndian, std::move(receiver));

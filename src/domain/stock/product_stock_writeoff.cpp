@@ -1,8 +1,8 @@
 #include "domain/stock/product_stock_writeoff.h"
 
-#include "domain/accounting/journal_posting.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "domain/accounting/journal_posting.h"
 #include "domain/stock/inventory_service.h"
 
 #include <QDateTime>
@@ -17,8 +17,8 @@ void writeOffStockIfProductDeleted(AppDatabase& db, const QString& productId, co
         writeOffProductStock(db, product->id, product->nameEn, tenantId);
 }
 
-std::vector<WrittenOffStock> writeOffProductStock(AppDatabase& db, const QString& productId,
-                                                  const QString& productName, const QString& tenantId)
+std::vector<WrittenOffStock> writeOffProductStock(AppDatabase& db, const QString& productId, const QString& productName,
+                                                  const QString& tenantId)
 {
     const auto lots = db.inventoryLots().select(Query{.where = QStringLiteral("\"product_id\" = ? AND \"qty_remaining\" > ?"),
                                                       .args = {productId, documentQuantityTolerance},
@@ -43,32 +43,30 @@ std::vector<WrittenOffStock> writeOffProductStock(AppDatabase& db, const QString
         for (const auto& [warehouseId, quantity] : perWarehouse) {
             if (quantity <= documentQuantityTolerance)
                 continue;
-            const ConsumeResult taken = engine.consumeStock(productId, productName, quantity, QStringLiteral("product_stock"),
-                                                            warehouseId,
-                                                            ConsumeOptions{.referenceId = productId,
-                                                                           .movementDate = now,
-                                                                           .movementType = QStringLiteral("adjustment")});
+            const ConsumeResult taken = engine.consumeStock(
+                productId, productName, quantity, QStringLiteral("product_stock"), warehouseId,
+                ConsumeOptions{.referenceId = productId, .movementDate = now, .movementType = QStringLiteral("adjustment")});
             result.push_back(WrittenOffStock{quantity, taken.totalCost / quantity, warehouseId});
             total += taken.totalCost;
         }
         if (std::abs(total) > documentQuantityTolerance) {
             postCompoundJournalEntry(
-                db, CompoundJournalEntry{
-                        .description = QString::fromUtf8("Deleted product \u2014 stock write-off: ") + productName,
-                        .entryDate = now,
-                        .lines = {JournalLineRecord{.code = QStringLiteral("3900"),
-                                                    .debit = total,
-                                                    .name = QStringLiteral("Opening Balance Equity"),
-                                                    .nature = QStringLiteral("credit"),
-                                                    .type = QStringLiteral("equity")},
-                                  JournalLineRecord{.code = QStringLiteral("1300"),
-                                                    .credit = total,
-                                                    .name = QStringLiteral("Inventory"),
-                                                    .nature = QStringLiteral("debit"),
-                                                    .type = QStringLiteral("asset")}},
-                        .referenceId = productId,
-                        .referenceType = QStringLiteral("product_stock"),
-                        .tenantId = tenantId});
+                db,
+                CompoundJournalEntry{.description = QString::fromUtf8("Deleted product \u2014 stock write-off: ") + productName,
+                                     .entryDate = now,
+                                     .lines = {JournalLineRecord{.code = QStringLiteral("3900"),
+                                                                 .debit = total,
+                                                                 .name = QStringLiteral("Opening Balance Equity"),
+                                                                 .nature = QStringLiteral("credit"),
+                                                                 .type = QStringLiteral("equity")},
+                                               JournalLineRecord{.code = QStringLiteral("1300"),
+                                                                 .credit = total,
+                                                                 .name = QStringLiteral("Inventory"),
+                                                                 .nature = QStringLiteral("debit"),
+                                                                 .type = QStringLiteral("asset")}},
+                                     .referenceId = productId,
+                                     .referenceType = QStringLiteral("product_stock"),
+                                     .tenantId = tenantId});
         }
         return result;
     });

@@ -21,5 +21,5 @@ void writeOffStockIfProductDeleted(AppDatabase& db, const QString& productId, co
 
 // Takes every lot of the product out (warehouse by warehouse, in the order the lots are read)
 // and moves their cost from Inventory to Opening Balance Equity.
-std::vector<WrittenOffStock> writeOffProductStock(AppDatabase& db, const QString& productId,
-                                                  const QString& productName, const QString& tenantId);
+std::vector<WrittenOffStock> writeOffProductStock(AppDatabase& db, const QString& productId, const QString& productName,
+                                                  const QString& tenantId);

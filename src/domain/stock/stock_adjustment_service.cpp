@@ -1,12 +1,12 @@
 #include "domain/stock/stock_adjustment_service.h"
 
 #include "base/domain_exceptions.h"
-#include "domain/accounting/journal_posting.h"
-#include "domain/accounting/period_lock.h"
-#include "database/sync_queue.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 #include "domain/accounting/document_numbers.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/period_lock.h"
 #include "domain/stock/inventory_rules.h"
 #include "domain/stock/inventory_service.h"
 
@@ -43,8 +43,7 @@ JournalLineRecord lineOn(const PostingAccount& account, double debit, double cre
 }
 
 // One pair of lines moving an amount from the credited account to the debited one.
-void addPair(std::vector<JournalLineRecord>& lines, const PostingAccount& debited, const PostingAccount& credited,
-             double amount)
+void addPair(std::vector<JournalLineRecord>& lines, const PostingAccount& debited, const PostingAccount& credited, double amount)
 {
     if (amount <= 0)
         return;
@@ -91,8 +90,7 @@ QString productionDamageAdjustmentId(const QString& source, const QString& entry
     return QStringLiteral("adj_prod_") + source + QLatin1Char('_') + entryId;
 }
 
-StockAdjustmentService::StockAdjustmentService(AppDatabase& db, QString tenantId, std::optional<QString> userId,
-                                               Clock clock)
+StockAdjustmentService::StockAdjustmentService(AppDatabase& db, QString tenantId, std::optional<QString> userId, Clock clock)
     : m_db(db)
     , m_tenantId(std::move(tenantId))
     , m_userId(std::move(userId))
@@ -115,12 +113,10 @@ QString StockAdjustmentService::nextAdjustmentNumber()
     return nextDocumentNumber(QStringLiteral("ADJ-"), numbers, 5);
 }
 
-StockAdjustmentResult StockAdjustmentService::createAdjustment(const QDateTime& adjustmentDate,
-                                                               const QString& adjustmentType,
+StockAdjustmentResult StockAdjustmentService::createAdjustment(const QDateTime& adjustmentDate, const QString& adjustmentType,
                                                                const std::vector<AdjustmentLineInput>& lines,
                                                                const std::optional<QString>& notes,
-                                                               const std::optional<QString>& reason,
-                                                               const QString& warehouseId)
+                                                               const std::optional<QString>& reason, const QString& warehouseId)
 {
     assertPeriodOpen(m_db, m_tenantId, adjustmentDate);
     std::vector<AdjustmentLineInput> kept;
@@ -207,20 +203,19 @@ StockAdjustmentResult StockAdjustmentService::createAdjustment(const QDateTime& 
         totalChange.totalValueImpact = total;
         m_db.stockAdjustments().update(totalChange, QStringLiteral("\"id\" = ?"), {id});
 
-        CompoundJournalEntry entry{.description = (damage ? QStringLiteral("Damage write-off ")
-                                                          : QStringLiteral("Stock adjustment ")) +
-                                                  number,
-                                   .entryDate = adjustmentDate,
-                                   .lines = {},
-                                   .referenceId = id,
-                                   .referenceType = adjustmentReference,
-                                   .tenantId = m_tenantId};
+        CompoundJournalEntry entry{
+            .description = (damage ? QStringLiteral("Damage write-off ") : QStringLiteral("Stock adjustment ")) + number,
+            .entryDate = adjustmentDate,
+            .lines = {},
+            .referenceId = id,
+            .referenceType = adjustmentReference,
+            .tenantId = m_tenantId};
         addPair(entry.lines, inventoryAccount, incomeAccount, increases);
         addPair(entry.lines, shrinkageAccount, inventoryAccount, decreases);
         postCompoundJournalEntry(m_db, entry);
 
-        queueAdjustmentCreate(m_db, m_tenantId, id, warehouseId, number, adjustmentDate, adjustmentType, reason, notes,
-                              total, m_userId, std::move(items));
+        queueAdjustmentCreate(m_db, m_tenantId, id, warehouseId, number, adjustmentDate, adjustmentType, reason, notes, total,
+                              m_userId, std::move(items));
         return StockAdjustmentResult{number, total};
     });
 }
@@ -236,9 +231,8 @@ void StockAdjustmentService::cancelAdjustment(const QString& adjustmentId)
     if (header->status == QStringLiteral("cancelled"))
         return;
     assertPeriodOpen(m_db, m_tenantId, header->adjustmentDate);
-    const auto items = m_db.stockAdjustmentItems().select(Query{.where = QStringLiteral("\"adjustment_id\" = ?"),
-                                                                .args = {adjustmentId},
-                                                                .orderBy = QStringLiteral("rowid")});
+    const auto items = m_db.stockAdjustmentItems().select(
+        Query{.where = QStringLiteral("\"adjustment_id\" = ?"), .args = {adjustmentId}, .orderBy = QStringLiteral("rowid")});
     const QDateTime moment = now();
 
     m_db.transaction([&] {
@@ -251,29 +245,27 @@ void StockAdjustmentService::cancelAdjustment(const QString& adjustmentId)
                 // and from the warehouse's other lots only for what they no longer hold; the
                 // reversal posts what actually left Inventory.
                 double rest = item.qtyChange;
-                const auto ownLots = m_db.inventoryLots().select(
-                    Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"product_id\" = ? "
-                                                  "AND \"warehouse_id\" = ? AND \"qty_remaining\" > ?"),
-                          .args = {adjustmentReference, adjustmentId, item.productId, header->warehouseId,
-                                   stockQuantityTolerance},
-                          .orderBy = QStringLiteral("rowid")});
+                const auto ownLots = m_db.inventoryLots().select(Query{
+                    .where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"product_id\" = ? "
+                                            "AND \"warehouse_id\" = ? AND \"qty_remaining\" > ?"),
+                    .args = {adjustmentReference, adjustmentId, item.productId, header->warehouseId, stockQuantityTolerance},
+                    .orderBy = QStringLiteral("rowid")});
                 for (const InventoryLot& lot : ownLots) {
                     if (rest <= stockQuantityTolerance)
                         break;
-                    const ConsumeResult taken = engine.consumeFromLot(lot.id, moment, QStringLiteral("adjustment"),
-                                                                      adjustmentId, cancelReference,
-                                                                      std::min(rest, lot.qtyRemaining));
+                    const ConsumeResult taken = engine.consumeFromLot(lot.id, moment, QStringLiteral("adjustment"), adjustmentId,
+                                                                      cancelReference, std::min(rest, lot.qtyRemaining));
                     for (const StockAllocation& slice : taken.allocations)
                         rest -= slice.qty;
                     increasesTakenBack += taken.totalCost;
                 }
                 if (rest > stockQuantityTolerance) {
-                    const ConsumeResult taken =
-                        engine.consumeStock(item.productId, item.productName, rest, cancelReference, header->warehouseId,
-                                            ConsumeOptions{.referenceId = adjustmentId,
-                                                           .fallbackUnitCost = item.unitCost,
-                                                           .movementDate = moment,
-                                                           .movementType = QStringLiteral("adjustment")});
+                    const ConsumeResult taken
+                        = engine.consumeStock(item.productId, item.productName, rest, cancelReference, header->warehouseId,
+                                              ConsumeOptions{.referenceId = adjustmentId,
+                                                             .fallbackUnitCost = item.unitCost,
+                                                             .movementDate = moment,
+                                                             .movementType = QStringLiteral("adjustment")});
                     increasesTakenBack += taken.totalCost;
                 }
             } else if (item.qtyChange < 0) {
@@ -290,10 +282,9 @@ void StockAdjustmentService::cancelAdjustment(const QString& adjustmentId)
         }
 
         const bool damage = header->adjustmentType == QStringLiteral("damage");
-        CompoundJournalEntry entry{.description = QStringLiteral("Reverse ") +
-                                                  (damage ? QStringLiteral("damage write-off")
-                                                          : QStringLiteral("stock adjustment")) +
-                                                  QLatin1Char(' ') + header->adjustmentNo,
+        CompoundJournalEntry entry{.description = QStringLiteral("Reverse ")
+                                       + (damage ? QStringLiteral("damage write-off") : QStringLiteral("stock adjustment"))
+                                       + QLatin1Char(' ') + header->adjustmentNo,
                                    .entryDate = moment,
                                    .lines = {},
                                    .referenceId = adjustmentId,
@@ -350,8 +341,8 @@ void StockAdjustmentService::recordProductionDamage(const QDateTime& productionD
             m_db.stockAdjustmentItems().insert(item);
             items.append(itemPayload(item));
         }
-        queueAdjustmentCreate(m_db, m_tenantId, id, warehouseId, number, productionDate, QStringLiteral("damage"),
-                              description, description, -total, m_userId, std::move(items));
+        queueAdjustmentCreate(m_db, m_tenantId, id, warehouseId, number, productionDate, QStringLiteral("damage"), description,
+                              description, -total, m_userId, std::move(items));
     });
 }
 

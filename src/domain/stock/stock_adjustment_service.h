@@ -40,17 +40,15 @@ public:
     StockAdjustmentService(AppDatabase& db, QString tenantId, std::optional<QString> userId, Clock clock = {});
 
     StockAdjustmentResult createAdjustment(const QDateTime& adjustmentDate, const QString& adjustmentType,
-                                           const std::vector<AdjustmentLineInput>& lines,
-                                           const std::optional<QString>& notes, const std::optional<QString>& reason,
-                                           const QString& warehouseId);
+                                           const std::vector<AdjustmentLineInput>& lines, const std::optional<QString>& notes,
+                                           const std::optional<QString>& reason, const QString& warehouseId);
     // Puts the stock back and posts the reversal, once; a second cancel does nothing.
     void cancelAdjustment(const QString& adjustmentId);
 
     // The damage document of a production entry: written anew (same id, new number) each time,
     // without movements or journals of its own, inside the production's transaction.
     void recordProductionDamage(const QDateTime& productionDate, const QString& description, const QString& entryId,
-                                const std::vector<DamageLineInput>& lines, const QString& source,
-                                const QString& warehouseId);
+                                const std::vector<DamageLineInput>& lines, const QString& source, const QString& warehouseId);
     void removeProductionDamage(const QString& entryId, const QString& source);
 
 private:

@@ -28,7 +28,8 @@ QList<StockLedgerLine> runningStockBalance(const QList<StockMovementStep>& ascen
 QList<StockMovementStep> loadStockMovementSteps(AppDatabase& db, const QString& productId,
                                                 const std::optional<QString>& warehouseId)
 {
-    QString sql = QStringLiteral("SELECT movement_date, movement_type, qty_delta, reference_type, reference_id FROM stock_movements WHERE product_id = ?");
+    QString sql = QStringLiteral(
+        "SELECT movement_date, movement_type, qty_delta, reference_type, reference_id FROM stock_movements WHERE product_id = ?");
     SqlArgs args{productId};
     if (warehouseId) {
         sql += QStringLiteral(" AND warehouse_id = ?");
@@ -39,7 +40,8 @@ QList<StockMovementStep> loadStockMovementSteps(AppDatabase& db, const QString& 
     const SqlResult result = db.customSelect(sql, args);
     QList<StockMovementStep> steps;
     steps.reserve(qsizetype(result.rows.size()));
-    const auto optionalText = [](const SqlValue& value) { return value.isNull() ? std::nullopt : std::optional<QString>(value.toText()); };
+    const auto optionalText
+        = [](const SqlValue& value) { return value.isNull() ? std::nullopt : std::optional<QString>(value.toText()); };
     for (const auto& row : result.rows)
         steps.append({QDateTime::fromSecsSinceEpoch(row[0].toInt()), row[1].toText(), row[2].toReal(), optionalText(row[3]),
                       optionalText(row[4])});

@@ -12,14 +12,11 @@ UnitHierarchy::UnitHierarchy(QList<UnitLevel> levels)
         m_levels << UnitLevel{std::nullopt, 1.0};
 }
 
-UnitHierarchy UnitHierarchy::fromStorage(const std::optional<QString>& baseUnitId,
-                                         const std::optional<QString>& unit2Id, double unit2Factor,
-                                         const std::optional<QString>& unit3Id, double unit3Factor)
+UnitHierarchy UnitHierarchy::fromStorage(const std::optional<QString>& baseUnitId, const std::optional<QString>& unit2Id,
+                                         double unit2Factor, const std::optional<QString>& unit3Id, double unit3Factor)
 {
     // An empty id is no unit; NaN fails the comparison and drops the unit too.
-    const auto counts = [](const std::optional<QString>& id, double factor) {
-        return id && !id->isEmpty() && factor > 0.0;
-    };
+    const auto counts = [](const std::optional<QString>& id, double factor) { return id && !id->isEmpty() && factor > 0.0; };
     QList<UnitLevel> levels{UnitLevel{baseUnitId, 1.0}};
     const auto insertByFactor = [&](const std::optional<QString>& id, double factor) {
         // Largest first; a tie goes behind what is there, so equal factors keep base, 2, 3.
@@ -45,8 +42,7 @@ UnitHierarchy UnitHierarchy::fromProduct(const Product& product)
     return fromStorage(unitStorageOf(product));
 }
 
-UnitHierarchy UnitHierarchy::topDown(const QList<std::optional<QString>>& unitIds,
-                                     const QList<std::optional<double>>& factors)
+UnitHierarchy UnitHierarchy::topDown(const QList<std::optional<QString>>& unitIds, const QList<std::optional<double>>& factors)
 {
     QList<QString> chain;
     for (const std::optional<QString>& id : unitIds) {

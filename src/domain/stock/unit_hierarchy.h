@@ -25,8 +25,7 @@ public:
     // A chain typed from unit one downwards: the first missing or empty id ends it; factors[k]
     // says how many units of chain position k + 1 make one unit one (missing, NaN or not above 0
     // count as 1). Levels keep the chain's order.
-    static UnitHierarchy topDown(const QList<std::optional<QString>>& unitIds,
-                                 const QList<std::optional<double>>& factors);
+    static UnitHierarchy topDown(const QList<std::optional<QString>>& unitIds, const QList<std::optional<double>>& factors);
 
     const QList<UnitLevel>& levels() const { return m_levels; }
     int levelCount() const { return static_cast<int>(m_levels.size()); }

@@ -52,8 +52,7 @@ QString unitQtyHint(const UnitOption& option, const QString& baseUnitName, doubl
         return {};
     const double base = quantity * option.factor;
     const bool whole = std::abs(base - std::round(base)) < 1e-9;
-    return QStringLiteral(" (") + QString::number(base, 'f', whole ? 0 : 2) + QLatin1Char(' ') + baseUnitName
-        + QLatin1Char(')');
+    return QStringLiteral(" (") + QString::number(base, 'f', whole ? 0 : 2) + QLatin1Char(' ') + baseUnitName + QLatin1Char(')');
 }
 
 double priceForUnitOne(const Product& product, double amountPerBaseUnit)

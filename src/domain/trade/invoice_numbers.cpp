@@ -14,11 +14,11 @@ namespace {
 // The counter of a stored number: the digits right after its first "-D-" when a "-" follows
 // them, else NULL. Written once here, used both by the index and by the query, which SQLite
 // only matches to the index when the two expressions are the same.
-const QString counterExpression = QStringLiteral(
-    "(CASE WHEN instr(\"invoice_number\", '-D-') > 0 "
-    "AND substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3, 1) GLOB '[0-9]' "
-    "AND ltrim(substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3), '0123456789') GLOB '-*' "
-    "THEN CAST(substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3) AS INTEGER) END)");
+const QString counterExpression
+    = QStringLiteral("(CASE WHEN instr(\"invoice_number\", '-D-') > 0 "
+                     "AND substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3, 1) GLOB '[0-9]' "
+                     "AND ltrim(substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3), '0123456789') GLOB '-*' "
+                     "THEN CAST(substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3) AS INTEGER) END)");
 
 std::optional<QString> firstSetting(AppDatabase& db, const QString& tenantId, const QString& key)
 {

@@ -1,11 +1,11 @@
 #include "domain/trade/purchase_posting.h"
 
-#include "domain/accounting/currency_conversion.h"
 #include "base/domain_exceptions.h"
-#include "domain/accounting/journal_posting.h"
 #include "base/money.h"
 #include "domain/accounting/accounting_rules.h"
+#include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/document_numbers.h"
+#include "domain/accounting/journal_posting.h"
 #include "domain/trade/trade_rules.h"
 
 #include <algorithm>
@@ -104,8 +104,8 @@ CoaAccount moneyChartAccount(AppDatabase& db, const QString& tenantId, const QSt
     const std::optional<Account> party = db.accounts().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"type\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"),
               .args = {partyId, partyType, tenantId}});
-    const auto chart = db.coaAccounts().select(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"id\" <> ''"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    const auto chart = db.coaAccounts().select(Query{
+        .where = QStringLiteral("\"tenant_id\" = ? AND \"id\" <> ''"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
     if (party && party->coaAccountId)
         for (const CoaAccount& account : chart)
             if (account.id == *party->coaAccountId)

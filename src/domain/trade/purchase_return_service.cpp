@@ -1,19 +1,19 @@
 #include "domain/trade/purchase_return_service.h"
 
+#include "base/money.h"
 #include "database/app_database.h"
-#include "domain/accounting/currency_conversion.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"
+#include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/period_lock.h"
 #include "domain/accounting/system_cash_account.h"
-#include "database/sync_queue.h"
-#include "base/money.h"
-#include "domain/accounting/accounting_rules.h"
-#include "domain/trade/trade_rules.h"
 #include "domain/stock/inventory_service.h"
 #include "domain/stock/product_stock_writeoff.h"
 #include "domain/trade/purchase_return_exception.h"
+#include "domain/trade/trade_rules.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -76,9 +76,9 @@ void moveMoney(AppDatabase& db, const QString& tenantId, const MoneyMove& move)
     const QString direction = move.incoming ? QString(LedgerDirection::debit) : QString(LedgerDirection::credit);
     updateAccountAggregateBalance(db, tenantId, move.partyType, move.partyId, move.incoming, move.baseAmount);
     if (move.partyType == PartyType::bank
-        && db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"type\" = 'bank' AND \"is_deleted\" = 0"),
-                                     .args = {move.partyId}})
-               > 0) {
+        && db.accounts().count(
+               Query{.where = QStringLiteral("\"id\" = ? AND \"type\" = 'bank' AND \"is_deleted\" = 0"), .args = {move.partyId}})
+            > 0) {
         auto row = BankAccountLedgerCompanion::insert(AppDatabase::newId(), move.partyId, tenantId, move.amount,
                                                       move.incoming ? CashFlowDirection::in : CashFlowDirection::out);
         row.referenceId = std::optional<QString>(move.referenceId);
@@ -90,16 +90,17 @@ void moveMoney(AppDatabase& db, const QString& tenantId, const MoneyMove& move)
         row.entryDate = move.date;
         insertBankLedgerSynced(db, tenantId, row);
     }
-    postCurrencyLedgerEntry(db, CurrencyLedgerPosting{.amount = move.amount,
-                                                      .currencyId = move.currencyId,
-                                                      .description = move.description,
-                                                      .direction = direction,
-                                                      .entityId = move.partyId,
-                                                      .entityType = move.partyType,
-                                                      .referenceType = move.referenceType,
-                                                      .tenantId = tenantId,
-                                                      .referenceId = move.referenceId,
-                                                      .entryDate = move.date});
+    postCurrencyLedgerEntry(db,
+                            CurrencyLedgerPosting{.amount = move.amount,
+                                                  .currencyId = move.currencyId,
+                                                  .description = move.description,
+                                                  .direction = direction,
+                                                  .entityId = move.partyId,
+                                                  .entityType = move.partyType,
+                                                  .referenceType = move.referenceType,
+                                                  .tenantId = tenantId,
+                                                  .referenceId = move.referenceId,
+                                                  .entryDate = move.date});
 }
 
 // The supplier's payable moved by baseChange, and its ledger row.
@@ -108,17 +109,18 @@ void adjustVendor(AppDatabase& db, const QString& tenantId, const QString& suppl
                   double amount, const QDateTime& date)
 {
     updateAccountAggregateBalance(db, tenantId, PartyType::vendor, supplierId, baseChange > 0.0, std::abs(baseChange));
-    postCurrencyLedgerEntry(db, CurrencyLedgerPosting{.amount = std::abs(amount),
-                                                      .currencyId = currencyId,
-                                                      .description = description,
-                                                      .direction = baseChange > 0.0 ? QString(LedgerDirection::credit)
-                                                                                    : QString(LedgerDirection::debit),
-                                                      .entityId = supplierId,
-                                                      .entityType = QString(PartyType::vendor),
-                                                      .referenceType = referenceType,
-                                                      .tenantId = tenantId,
-                                                      .referenceId = referenceId,
-                                                      .entryDate = date});
+    postCurrencyLedgerEntry(
+        db,
+        CurrencyLedgerPosting{.amount = std::abs(amount),
+                              .currencyId = currencyId,
+                              .description = description,
+                              .direction = baseChange > 0.0 ? QString(LedgerDirection::credit) : QString(LedgerDirection::debit),
+                              .entityId = supplierId,
+                              .entityType = QString(PartyType::vendor),
+                              .referenceType = referenceType,
+                              .tenantId = tenantId,
+                              .referenceId = referenceId,
+                              .entryDate = date});
 }
 
 } // namespace
@@ -160,8 +162,8 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
 
     const QDateTime now = tradeNow(m_clock);
     assertPeriodOpen(m_db, m_tenantId, now);
-    const Currency currency =
-        resolveCurrency(m_db, m_tenantId, request.currencyId ? request.currencyId : (invoice ? invoice->currencyId : std::nullopt));
+    const Currency currency = resolveCurrency(
+        m_db, m_tenantId, request.currencyId ? request.currencyId : (invoice ? invoice->currencyId : std::nullopt));
     double rate = postingRate(currency);
     if (currency.isBase)
         rate = 1.0;
@@ -188,9 +190,9 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
         unitPrices.push_back(unitPrice);
         returnedSubtotal += line.quantity * unitPrice;
     }
-    const double returnedTax =
-        invoice ? purchaseReturnedTax(invoice->taxAmount, std::max(0.0, invoice->total - invoice->taxAmount), returnedSubtotal)
-                : 0.0;
+    const double returnedTax = invoice
+        ? purchaseReturnedTax(invoice->taxAmount, std::max(0.0, invoice->total - invoice->taxAmount), returnedSubtotal)
+        : 0.0;
     const double returnedTotal = returnedSubtotal + returnedTax;
     const double baseTotal = returnedTotal * rate;
 
@@ -209,28 +211,27 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
             const double factor = line.unitFactor > 0.0 ? line.unitFactor : 1.0;
             const double baseQty = line.quantity * factor;
             const QString warehouse = blank(line.warehouseId) ? *invoice->warehouseId : *line.warehouseId;
-            const ConsumeResult taken = stock.consumeStock(
-                *line.productId, line.productName, baseQty, returnReference, warehouse,
-                ConsumeOptions{.referenceId = returnId,
-                               .fallbackUnitCost = unitPrices[i] / factor * rate,
-                               .movementDate = now,
-                               .movementType = returnReference});
+            const ConsumeResult taken = stock.consumeStock(*line.productId, line.productName, baseQty, returnReference, warehouse,
+                                                           ConsumeOptions{.referenceId = returnId,
+                                                                          .fallbackUnitCost = unitPrices[i] / factor * rate,
+                                                                          .movementDate = now,
+                                                                          .movementType = returnReference});
             lotCost += taken.totalCost;
         }
 
         std::vector<TradeJournalLine> lines;
         if (method == PurchaseReturnPaymentMethod::credit) {
-            lines.push_back({accountIdOf(m_db, m_tenantId, "2000", "Accounts Payable", LedgerDirection::credit,
-                                         ChartAccountType::liability),
-                             baseTotal, 0.0, QStringLiteral("Accounts Payable")});
+            lines.push_back(
+                {accountIdOf(m_db, m_tenantId, "2000", "Accounts Payable", LedgerDirection::credit, ChartAccountType::liability),
+                 baseTotal, 0.0, QStringLiteral("Accounts Payable")});
             adjustVendor(m_db, m_tenantId, *request.supplierId, currency.id, returnReference, returnId,
                          QString::fromUtf8("Purchase return — ") + returnNo, -baseTotal, returnedTotal, now);
         } else {
             const bool bank = method == PurchaseReturnPaymentMethod::bank;
             const QString partyType = bank ? QString(PartyType::bank) : QString(PartyType::cash);
-            const QString partyId = bank ? *request.bankAccountId
-                                         : (blank(request.cashAccountId) ? resolveDefaultCashAccountId(m_db, m_tenantId)
-                                                                         : *request.cashAccountId);
+            const QString partyId = bank
+                ? *request.bankAccountId
+                : (blank(request.cashAccountId) ? resolveDefaultCashAccountId(m_db, m_tenantId) : *request.cashAccountId);
             const CoaAccount settlement = moneyChartAccount(m_db, m_tenantId, partyType, partyId);
             lines.push_back({settlement.id, baseTotal, 0.0, settlement.nameEn});
             moveMoney(m_db, m_tenantId,
@@ -242,8 +243,9 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
                              0.0, lotCost, QStringLiteral("Inventory")});
         const double baseTax = returnedTax * rate;
         if (baseTax > documentQuantityTolerance)
-            lines.push_back({accountIdOf(m_db, m_tenantId, "1400", "Tax Receivable", LedgerDirection::debit, ChartAccountType::asset),
-                             0.0, baseTax, QStringLiteral("Tax Receivable")});
+            lines.push_back(
+                {accountIdOf(m_db, m_tenantId, "1400", "Tax Receivable", LedgerDirection::debit, ChartAccountType::asset), 0.0,
+                 baseTax, QStringLiteral("Tax Receivable")});
         const double gain = returnedSubtotal * rate - lotCost;
         if (gain > documentQuantityTolerance)
             lines.push_back({accountIdOf(m_db, m_tenantId, "4400", "Inventory Adjustment Income", LedgerDirection::credit,
@@ -345,11 +347,11 @@ void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
               .args = {returnReference, returnId},
               .orderBy = QStringLiteral("rowid"),
               .limit = 1});
-    const std::optional<BankAccountLedgerData> bankRow = m_db.bankAccountLedger().selectOne(
-        Query{.where = QStringLiteral("\"reference_id\" = ? AND \"reference_type\" = ?"),
-              .args = {returnId, returnReference},
-              .orderBy = QStringLiteral("\"created_at\", \"id\""),
-              .limit = 1});
+    const std::optional<BankAccountLedgerData> bankRow
+        = m_db.bankAccountLedger().selectOne(Query{.where = QStringLiteral("\"reference_id\" = ? AND \"reference_type\" = ?"),
+                                                   .args = {returnId, returnReference},
+                                                   .orderBy = QStringLiteral("\"created_at\", \"id\""),
+                                                   .limit = 1});
 
     m_db.transaction([&] {
         InventoryService stock(m_db, m_tenantId, m_clock);
@@ -357,8 +359,8 @@ void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
         QStringList products;
         for (const StockMovement& movement : m_db.stockMovements().select(
                  Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"qty_delta\" < 0"),
-                       .args = {returnReference, returnId},
-                       .orderBy = QStringLiteral("rowid")})) {
+       .args = {returnReference, returnId},
+       .orderBy = QStringLiteral("rowid")})) {
             stock.receiveStock(movement.productId, cancelReference, movement.warehouseId, -movement.qtyDelta, movement.unitCost,
                                ReceiveOptions{.receivedAt = now, .referenceId = returnId});
             goodsValue += -movement.qtyDelta * movement.unitCost;
@@ -372,8 +374,8 @@ void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
         const QString description = QString::fromUtf8("Cancel return — ") + ret.returnNo;
         std::vector<TradeJournalLine> lines;
         if (method == PurchaseReturnPaymentMethod::credit) {
-            const QString payable = settlementAccountId.value_or(accountIdOf(m_db, m_tenantId, "2000", "Accounts Payable",
-                                                                             LedgerDirection::credit, ChartAccountType::liability));
+            const QString payable = settlementAccountId.value_or(
+                accountIdOf(m_db, m_tenantId, "2000", "Accounts Payable", LedgerDirection::credit, ChartAccountType::liability));
             lines.push_back({payable, 0.0, baseTotal, QStringLiteral("Accounts Payable")});
             if (!blank(ret.supplierId))
                 adjustVendor(m_db, m_tenantId, *ret.supplierId, currency.id, cancelReference, returnId, description, baseTotal,
@@ -404,8 +406,9 @@ void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
                              goodsValue, 0.0, QStringLiteral("Inventory")});
         const double baseTax = (total - subtotal) * rate;
         if (baseTax > documentQuantityTolerance)
-            lines.push_back({accountIdOf(m_db, m_tenantId, "1400", "Tax Receivable", LedgerDirection::debit, ChartAccountType::asset),
-                             baseTax, 0.0, QStringLiteral("Tax Receivable")});
+            lines.push_back(
+                {accountIdOf(m_db, m_tenantId, "1400", "Tax Receivable", LedgerDirection::debit, ChartAccountType::asset),
+                 baseTax, 0.0, QStringLiteral("Tax Receivable")});
         const double gain = subtotal * rate - goodsValue;
         if (gain > documentQuantityTolerance)
             lines.push_back({accountIdOf(m_db, m_tenantId, "4400", "Inventory Adjustment Income", LedgerDirection::credit,

@@ -13,8 +13,9 @@ ReasonText textOf(PurchaseReversalException::Reason reason)
 {
     switch (reason) {
     case PurchaseReversalException::Reason::StockNoLongerHeld:
-        return {"purchaseReversalStockGone",
-                "Some goods of this purchase have already been sold, moved or returned, so it can no longer be changed or deleted."};
+        return {
+            "purchaseReversalStockGone",
+            "Some goods of this purchase have already been sold, moved or returned, so it can no longer be changed or deleted."};
     case PurchaseReversalException::Reason::ReturnExists:
         return {"purchaseReversalReturnExists", "This purchase has a purchase return. Cancel the return first."};
     case PurchaseReversalException::Reason::TransitReceiptExists:

@@ -1,19 +1,19 @@
 #include "domain/trade/purchase_service.h"
 
-#include "domain/accounting/currency_conversion.h"
+#include "base/money.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"
+#include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/payment_service.h"
 #include "domain/accounting/period_lock.h"
 #include "domain/accounting/system_cash_account.h"
-#include "database/sync_queue.h"
-#include "base/money.h"
-#include "domain/accounting/accounting_rules.h"
 #include "domain/stock/inventory_rules.h"
-#include "domain/trade/trade_rules.h"
 #include "domain/stock/inventory_service.h"
 #include "domain/trade/purchase_reversal_exception.h"
+#include "domain/trade/trade_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,12 +55,13 @@ void validatePurchaseInvoiceInput(const PurchaseInvoiceInput& input)
         require(!line.warehouseId.isEmpty(), "Every purchase line needs a warehouse");
         require(line.qty > 0.0, "Purchase quantities must be above zero");
         require(line.unitFactor > 0.0, "A unit factor must be above zero");
-        require(sameQuantity(line.baseQty, line.qty * line.unitFactor), "The base quantity must be the quantity times the unit factor");
+        require(sameQuantity(line.baseQty, line.qty * line.unitFactor),
+                "The base quantity must be the quantity times the unit factor");
         require(line.unitCost >= 0.0, "A unit cost cannot be negative");
-        require(line.discountPercent >= 0.0 && line.discountPercent <= 100.0, "A line discount must lie between 0 and 100 percent");
+        require(line.discountPercent >= 0.0 && line.discountPercent <= 100.0,
+                "A line discount must lie between 0 and 100 percent");
         require(line.taxPercent >= 0.0, "A tax rate cannot be negative");
-        const InvoiceLineAmounts amounts =
-            invoiceLineAmounts(line.qty, line.unitCost, line.discountPercent, line.taxPercent);
+        const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitCost, line.discountPercent, line.taxPercent);
         require(withinCent(line.taxAmount, amounts.taxAmount), "A line's tax is not its rate applied to its net");
         require(withinCent(line.lineTotal, amounts.total), "A line's total is not its net plus tax");
         nets += amounts.net;
@@ -74,10 +75,12 @@ void validatePurchaseInvoiceInput(const PurchaseInvoiceInput& input)
     require(withinCent(input.taxAmount, taxes), "The tax is not the sum of the lines' tax");
     require(withinCent(input.total, invoiceTotal(input.subtotal, input.discountAmount, input.taxAmount)),
             "The total is not subtotal less discount plus tax");
-    require(input.amountPaid >= 0.0 && input.amountPaid <= input.total + 0.005, "The amount paid must lie between 0 and the total");
+    require(input.amountPaid >= 0.0 && input.amountPaid <= input.total + 0.005,
+            "The amount paid must lie between 0 and the total");
 
     const QString& method = input.paymentMethod;
-    require(method == InvoicePaymentMethod::cash || method == InvoicePaymentMethod::bank || method == InvoicePaymentMethod::credit,
+    require(method == InvoicePaymentMethod::cash || method == InvoicePaymentMethod::bank
+                || method == InvoicePaymentMethod::credit,
             "The payment method must be cash, bank or credit");
     const bool paid = input.amountPaid > 0.0;
     require(!(paid && method == InvoicePaymentMethod::bank && (!input.bankAccountId || input.bankAccountId->isEmpty())),
@@ -193,8 +196,7 @@ void repriceFromPurchase(AppDatabase& db, const QString& tenantId, const Purchas
 
 std::vector<PurchaseInvoiceItem> postPurchaseInvoiceEffects(AppDatabase& db, const QString& tenantId,
                                                             const PurchaseInvoice& invoice,
-                                                            const std::vector<PurchaseLineInput>& lines,
-                                                            const TradeClock& clock)
+                                                            const std::vector<PurchaseLineInput>& lines, const TradeClock& clock)
 {
     const bool receiveNow = invoice.transitStatus == TransitStatus::received;
     const double rate = purchaseInvoiceRate(db, tenantId, invoice);
@@ -334,15 +336,15 @@ double heldByOwnLots(AppDatabase& db, const QString& invoiceId, const QString& p
 
 } // namespace
 
-void reversePurchaseEffects(AppDatabase& db, const PurchaseInvoice& invoice, const QString& label,
-                            const QString& referenceType, const QString& tenantId, const TradeClock& clock)
+void reversePurchaseEffects(AppDatabase& db, const PurchaseInvoice& invoice, const QString& label, const QString& referenceType,
+                            const QString& tenantId, const TradeClock& clock)
 {
     const std::vector<PurchaseInvoiceItem> items = db.purchaseInvoiceItems().select(
         Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice.id}, .orderBy = QStringLiteral("rowid")});
 
     // Refusals first, reading only.
-    if (db.purchaseReturns().count(Query{.where = QStringLiteral("\"original_invoice_id\" = ? AND \"status\" <> 'cancelled'"),
-                                         .args = {invoice.id}})
+    if (db.purchaseReturns().count(
+            Query{.where = QStringLiteral("\"original_invoice_id\" = ? AND \"status\" <> 'cancelled'"), .args = {invoice.id}})
         > 0)
         throw PurchaseReversalException(PurchaseReversalException::Reason::ReturnExists);
     if (db.transitItems().count(Query{.where = QStringLiteral("\"purchase_invoice_id\" = ?"), .args = {invoice.id}}) > 0)
@@ -393,13 +395,14 @@ void reversePurchaseEffects(AppDatabase& db, const PurchaseInvoice& invoice, con
             const bool bank = invoice.paymentMethod == InvoicePaymentMethod::bank && invoice.bankAccountId
                 && !invoice.bankAccountId->isEmpty();
             const QString partyType = bank ? QString(PartyType::bank) : QString(PartyType::cash);
-            const QString partyId = bank ? *invoice.bankAccountId
-                                         : (invoice.cashAccountId && !invoice.cashAccountId->isEmpty()
-                                                ? *invoice.cashAccountId
-                                                : resolveDefaultCashAccountId(db, tenantId));
+            const QString partyId = bank
+                ? *invoice.bankAccountId
+                : (invoice.cashAccountId && !invoice.cashAccountId->isEmpty() ? *invoice.cashAccountId
+                                                                              : resolveDefaultCashAccountId(db, tenantId));
             updateAccountAggregateBalance(db, tenantId, partyType, partyId, true, basePaid);
             if (bank && db.accounts().findByKey(partyId)) {
-                auto row = BankAccountLedgerCompanion::insert(AppDatabase::newId(), partyId, tenantId, paid, CashFlowDirection::in);
+                auto row
+                    = BankAccountLedgerCompanion::insert(AppDatabase::newId(), partyId, tenantId, paid, CashFlowDirection::in);
                 row.referenceId = std::optional<QString>(invoice.id);
                 row.referenceType = std::optional<QString>(referenceType);
                 row.currencyId = invoice.currencyId;
@@ -409,33 +412,35 @@ void reversePurchaseEffects(AppDatabase& db, const PurchaseInvoice& invoice, con
                 row.entryDate = now;
                 insertBankLedgerSynced(db, tenantId, row);
             }
-            postCurrencyLedgerEntry(db, CurrencyLedgerPosting{.amount = paid,
-                                                              .currencyId = invoice.currencyId,
-                                                              .description = documentText,
-                                                              .direction = QString(LedgerDirection::debit),
-                                                              .entityId = partyId,
-                                                              .entityType = partyType,
-                                                              .referenceType = referenceType,
-                                                              .tenantId = tenantId,
-                                                              .referenceId = invoice.id,
-                                                              .entryDate = now});
-            lines.push_back({moneyChartAccount(db, tenantId, partyType, partyId).id, basePaid, 0.0,
-                             (bank ? QStringLiteral("Bank refund (") : QStringLiteral("Cash refund (")) + label
-                                 + QLatin1Char(')')});
+            postCurrencyLedgerEntry(db,
+                                    CurrencyLedgerPosting{.amount = paid,
+                                                          .currencyId = invoice.currencyId,
+                                                          .description = documentText,
+                                                          .direction = QString(LedgerDirection::debit),
+                                                          .entityId = partyId,
+                                                          .entityType = partyType,
+                                                          .referenceType = referenceType,
+                                                          .tenantId = tenantId,
+                                                          .referenceId = invoice.id,
+                                                          .entryDate = now});
+            lines.push_back(
+                {moneyChartAccount(db, tenantId, partyType, partyId).id, basePaid, 0.0,
+                 (bank ? QStringLiteral("Bank refund (") : QStringLiteral("Cash refund (")) + label + QLatin1Char(')')});
         }
 
         if (baseOwed > 0.0 && invoice.supplierId && !invoice.supplierId->isEmpty()) {
             updateAccountAggregateBalance(db, tenantId, PartyType::vendor, *invoice.supplierId, false, baseOwed);
-            postCurrencyLedgerEntry(db, CurrencyLedgerPosting{.amount = owed,
-                                                              .currencyId = invoice.currencyId,
-                                                              .description = documentText,
-                                                              .direction = QString(LedgerDirection::debit),
-                                                              .entityId = *invoice.supplierId,
-                                                              .entityType = QString(PartyType::vendor),
-                                                              .referenceType = referenceType,
-                                                              .tenantId = tenantId,
-                                                              .referenceId = invoice.id,
-                                                              .entryDate = now});
+            postCurrencyLedgerEntry(db,
+                                    CurrencyLedgerPosting{.amount = owed,
+                                                          .currencyId = invoice.currencyId,
+                                                          .description = documentText,
+                                                          .direction = QString(LedgerDirection::debit),
+                                                          .entityId = *invoice.supplierId,
+                                                          .entityType = QString(PartyType::vendor),
+                                                          .referenceType = referenceType,
+                                                          .tenantId = tenantId,
+                                                          .referenceId = invoice.id,
+                                                          .entryDate = now});
             lines.push_back({getOrCreateCoaAccount(db, QStringLiteral("2000"), QStringLiteral("Accounts Payable"),
                                                    LedgerDirection::credit, tenantId, ChartAccountType::liability)
                                  .id,
@@ -443,11 +448,11 @@ void reversePurchaseEffects(AppDatabase& db, const PurchaseInvoice& invoice, con
         }
 
         const bool inTransit = invoice.transitStatus == TransitStatus::none;
-        const CoaAccount goodsAccount =
-            inTransit ? getOrCreateCoaAccount(db, QStringLiteral("1350"), QStringLiteral("Goods in Transit"), LedgerDirection::debit,
-                                              tenantId, ChartAccountType::asset)
-                      : getOrCreateCoaAccount(db, QStringLiteral("1300"), QStringLiteral("Inventory"), LedgerDirection::debit,
-                                              tenantId, ChartAccountType::asset);
+        const CoaAccount goodsAccount = inTransit
+            ? getOrCreateCoaAccount(db, QStringLiteral("1350"), QStringLiteral("Goods in Transit"), LedgerDirection::debit,
+                                    tenantId, ChartAccountType::asset)
+            : getOrCreateCoaAccount(db, QStringLiteral("1300"), QStringLiteral("Inventory"), LedgerDirection::debit, tenantId,
+                                    ChartAccountType::asset);
         const double baseTax = invoice.taxAmount * rate;
         const double taxBack = baseTax > 0.0 ? baseTax : 0.0;
         double moneyBack = 0.0;
@@ -457,8 +462,8 @@ void reversePurchaseEffects(AppDatabase& db, const PurchaseInvoice& invoice, con
         // goods leave 1300 at the cost taken out of the lots (the tax the second entry moves back
         // rides on this line, as it rode on the purchase's).
         const double goodsCredit = inTransit ? moneyBack : costRemoved + taxBack;
-        lines.push_back({goodsAccount.id, 0.0, goodsCredit,
-                         goodsAccount.nameEn + QStringLiteral(" reversal (") + label + QLatin1Char(')')});
+        lines.push_back(
+            {goodsAccount.id, 0.0, goodsCredit, goodsAccount.nameEn + QStringLiteral(" reversal (") + label + QLatin1Char(')')});
         const double difference = moneyBack - goodsCredit;
         if (std::abs(difference) > documentQuantityTolerance) {
             // Only amounts stored by other devices can differ from the lots' value.

@@ -15,8 +15,8 @@ struct PurchaseLineInput {
     QString productId;
     QString nameEn;
     std::optional<QString> nameAr;
-    double qty = 0.0;     // in the chosen unit
-    double baseQty = 0.0; // qty × unitFactor
+    double qty = 0.0;      // in the chosen unit
+    double baseQty = 0.0;  // qty × unitFactor
     double unitCost = 0.0; // one chosen unit, invoice currency, before discount and tax
     std::optional<QString> unitId;
     double unitFactor = 1.0;
@@ -95,5 +95,5 @@ OrderedJson purchaseItemsPayload(const std::vector<PurchaseInvoiceItem>& items);
 // hold what it received, when a purchase return of it is not cancelled, or when a transit
 // receipt names it. label / referenceType: "Delete reversal" / "purchase_delete" or
 // "Edit reversal" / "purchase_edit".
-void reversePurchaseEffects(AppDatabase& db, const PurchaseInvoice& invoice, const QString& label,
-                            const QString& referenceType, const QString& tenantId, const TradeClock& clock = {});
+void reversePurchaseEffects(AppDatabase& db, const PurchaseInvoice& invoice, const QString& label, const QString& referenceType,
+                            const QString& tenantId, const TradeClock& clock = {});

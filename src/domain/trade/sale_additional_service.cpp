@@ -1,11 +1,11 @@
 #include "domain/trade/sale_additional_service.h"
 
-#include "domain/accounting/currency_ledger.h"
-#include "domain/accounting/journal_posting.h"
-#include "database/sync_queue.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
+#include "domain/accounting/currency_ledger.h"
+#include "domain/accounting/journal_posting.h"
 #include "domain/trade/trade_rules.h"
 
 #include <algorithm>
@@ -91,8 +91,8 @@ void SaleAdditionalServiceService::post(const QDateTime& invoiceDate, const QStr
         std::optional<QString> unitName;
         if (entry.unitName && !entry.unitName->trimmed().isEmpty())
             unitName = entry.unitName->trimmed();
-        auto row = SaleAdditionalServicesCompanion::insert(id, m_tenantId, saleInvoiceId, entry.vendorId, description,
-                                                           entry.qty, entry.salePrice, entry.cost);
+        auto row = SaleAdditionalServicesCompanion::insert(id, m_tenantId, saleInvoiceId, entry.vendorId, description, entry.qty,
+                                                           entry.salePrice, entry.cost);
         row.unitName = unitName;
         row.currencyId = entry.currencyId;
         row.entryCost = std::optional<double>(entry.entryCost);
@@ -136,9 +136,9 @@ void SaleAdditionalServiceService::post(const QDateTime& invoiceDate, const QStr
         if (cost.amount <= twoLinePostingMinimum)
             continue;
         const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(
-            m_db, {cost.amount, cost.currencyId, description, QString(LedgerDirection::credit), cost.vendorId,
-                   QString(PartyType::vendor), QString(additionalServiceReferenceType), m_tenantId, saleInvoiceId,
-                   invoiceDate});
+            m_db,
+            {cost.amount, cost.currencyId, description, QString(LedgerDirection::credit), cost.vendorId,
+             QString(PartyType::vendor), QString(additionalServiceReferenceType), m_tenantId, saleInvoiceId, invoiceDate});
         if (const auto vendor = m_db.accounts().selectOne(
                 Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {cost.vendorId, m_tenantId}})) {
             AccountsCompanion change;
@@ -152,15 +152,16 @@ void SaleAdditionalServiceService::post(const QDateTime& invoiceDate, const QStr
     }
     if (baseTotal > twoLinePostingMinimum)
         postCompoundJournalEntry(
-            m_db, CompoundJournalEntry{description,
-                                       invoiceDate,
-                                       {{QStringLiteral("5000"), 0.0, baseTotal, QStringLiteral("Cost of Goods Sold"),
-                                         QString(LedgerDirection::debit), QString(ChartAccountType::expense)},
-                                        {QStringLiteral("2000"), baseTotal, 0.0, QStringLiteral("Accounts Payable"),
-                                         QString(LedgerDirection::credit), QString(ChartAccountType::liability)}},
-                                       saleInvoiceId,
-                                       QString(additionalServiceReferenceType),
-                                       m_tenantId});
+            m_db,
+            CompoundJournalEntry{description,
+                                 invoiceDate,
+                                 {{QStringLiteral("5000"), 0.0, baseTotal, QStringLiteral("Cost of Goods Sold"),
+                                   QString(LedgerDirection::debit), QString(ChartAccountType::expense)},
+                                  {QStringLiteral("2000"), baseTotal, 0.0, QStringLiteral("Accounts Payable"),
+                                   QString(LedgerDirection::credit), QString(ChartAccountType::liability)}},
+                                 saleInvoiceId,
+                                 QString(additionalServiceReferenceType),
+                                 m_tenantId});
 }
 
 void SaleAdditionalServiceService::reverse(const QString& saleInvoiceId)
@@ -209,8 +210,8 @@ void SaleAdditionalServiceService::reverse(const QString& saleInvoiceId)
 
     for (const JournalEntry& entry : m_db.journalEntries().select(
              Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"tenant_id\" = ?"),
-                   .args = {QString(additionalServiceReferenceType), saleInvoiceId, m_tenantId},
-                   .orderBy = QStringLiteral("rowid")})) {
+   .args = {QString(additionalServiceReferenceType), saleInvoiceId, m_tenantId},
+   .orderBy = QStringLiteral("rowid")})) {
         m_db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entry.id});
         m_db.journalEntries().deleteWhere(QStringLiteral("\"id\" = ?"), {entry.id});
         queueSyncRecord(m_db, QStringLiteral("delete"), idPayload(entry.id), entry.id, QStringLiteral("journal_entries"),

@@ -1,25 +1,25 @@
 #include "domain/trade/sale_return_service.h"
 
-#include "domain/accounting/currency_conversion.h"
-#include "base/localization/translate.h"
-#include "domain/accounting/bank_ledger.h"
-#include "domain/accounting/currency_ledger.h"
 #include "base/domain_exceptions.h"
-#include "domain/accounting/journal_posting.h"
-#include "domain/accounting/period_lock.h"
-#include "domain/accounting/system_cash_account.h"
-#include "database/sync_queue.h"
+#include "base/localization/translate.h"
 #include "base/money.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
-#include "domain/stock/inventory_rules.h"
-#include "domain/trade/trade_rules.h"
+#include "domain/accounting/bank_ledger.h"
+#include "domain/accounting/currency_conversion.h"
+#include "domain/accounting/currency_ledger.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/period_lock.h"
+#include "domain/accounting/system_cash_account.h"
 #include "domain/stock/imei_service.h"
+#include "domain/stock/inventory_rules.h"
 #include "domain/stock/inventory_service.h"
 #include "domain/stock/product_stock_writeoff.h"
 #include "domain/trade/sale_additional_service.h"
 #include "domain/trade/sale_flow_exception.h"
+#include "domain/trade/trade_rules.h"
 
 #include <QSet>
 
@@ -43,14 +43,12 @@ QString dashed(const char* head, const QString& tail)
     return QString::fromUtf8(head) + QString::fromUtf8(" \u2014 ") + tail;
 }
 
-JournalLineRecord debitLine(const QString& code, const QString& name, const QString& type, const QString& nature,
-                            double amount)
+JournalLineRecord debitLine(const QString& code, const QString& name, const QString& type, const QString& nature, double amount)
 {
     return JournalLineRecord{.code = code, .credit = 0.0, .debit = amount, .name = name, .nature = nature, .type = type};
 }
 
-JournalLineRecord creditLine(const QString& code, const QString& name, const QString& type, const QString& nature,
-                             double amount)
+JournalLineRecord creditLine(const QString& code, const QString& name, const QString& type, const QString& nature, double amount)
 {
     return JournalLineRecord{.code = code, .credit = amount, .debit = 0.0, .name = name, .nature = nature, .type = type};
 }
@@ -105,12 +103,11 @@ std::vector<SaleSlice> liveSaleSlices(AppDatabase& db, const QString& invoiceId)
         {salesInvoiceReference, invoiceId, saleEditReference, invoiceId});
     std::vector<SaleSlice> slices;
     for (const auto& row : result.rows)
-        slices.push_back(SaleSlice{row[0].toText(),
-                                   TakenStock{row[1].toText(),
-                                              row[4].isNull() ? std::nullopt : std::optional<QString>(row[4].toText()),
-                                              -row[2].toReal(), row[3].toReal(),
-                                              QDateTime::fromSecsSinceEpoch(row[5].toInt()),
-                                              QDateTime::fromSecsSinceEpoch(row[6].toInt())}});
+        slices.push_back(
+            SaleSlice{row[0].toText(),
+                      TakenStock{row[1].toText(), row[4].isNull() ? std::nullopt : std::optional<QString>(row[4].toText()),
+                                 -row[2].toReal(), row[3].toReal(), QDateTime::fromSecsSinceEpoch(row[5].toInt()),
+                                 QDateTime::fromSecsSinceEpoch(row[6].toInt())}});
     return slices;
 }
 
@@ -143,8 +140,8 @@ QStringList SaleReturnService::liveReturnNumbers(const QString& invoiceId)
     QStringList numbers;
     for (const SalesReturn& row : m_db.salesReturns().select(
              Query{.where = QStringLiteral("\"original_invoice_id\" = ? AND \"tenant_id\" = ? AND \"status\" <> ?"),
-                   .args = {invoiceId, m_tenantId, QString(ReturnStatus::cancelled)},
-                   .orderBy = QStringLiteral("rowid")}))
+   .args = {invoiceId, m_tenantId, QString(ReturnStatus::cancelled)},
+   .orderBy = QStringLiteral("rowid")}))
         numbers << row.returnNo;
     return numbers;
 }
@@ -165,13 +162,12 @@ double SaleReturnService::documentRate(const std::optional<QString>& currencyId,
 bool SaleReturnService::warehouseExists(const QString& warehouseId)
 {
     return !warehouseId.isEmpty()
-        && m_db.warehouses().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"),
-                                         .args = {warehouseId, m_tenantId}})
+        && m_db.warehouses().count(
+               Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {warehouseId, m_tenantId}})
         > 0;
 }
 
-QString SaleReturnService::resolveWarehouse(const std::optional<QString>& warehouseId,
-                                            const std::optional<QString>& fallback)
+QString SaleReturnService::resolveWarehouse(const std::optional<QString>& warehouseId, const std::optional<QString>& fallback)
 {
     if (warehouseId && warehouseExists(*warehouseId))
         return *warehouseId;
@@ -229,7 +225,8 @@ std::optional<SaleReturnService::ChartRef> SaleReturnService::saleLineAccount(co
         QStringLiteral("SELECT a.\"account_code\", a.\"name_en\" FROM \"journal_lines\" l JOIN \"journal_entries\" e ON "
                        "e.\"id\" = l.\"journal_entry_id\" JOIN \"coa_accounts\" a ON a.\"id\" = l.\"coa_account_id\" WHERE "
                        "e.\"reference_type\" = ? AND e.\"reference_id\" = ? AND e.\"tenant_id\" = ? AND l.\"description\" IN (")
-            + marks.join(QStringLiteral(", ")) + QStringLiteral(") AND l.") + (debit ? QStringLiteral("\"debit\"") : QStringLiteral("\"credit\""))
+            + marks.join(QStringLiteral(", ")) + QStringLiteral(") AND l.")
+            + (debit ? QStringLiteral("\"debit\"") : QStringLiteral("\"credit\""))
             + QStringLiteral(" > 0 ORDER BY l.rowid DESC LIMIT 1"),
         args);
     if (result.empty())
@@ -251,7 +248,7 @@ QString SaleReturnService::moveMoney(const MoneyMove& move, bool& throughBank)
     QString partyId;
     if (!throughBank) {
         partyId = move.cashAccountId && !move.cashAccountId->isEmpty() ? *move.cashAccountId
-                                                                        : resolveDefaultCashAccountId(m_db, m_tenantId);
+                                                                       : resolveDefaultCashAccountId(m_db, m_tenantId);
         updateAccountAggregateBalance(m_db, m_tenantId, QString(PartyType::cash), partyId, move.moneyIn, move.baseAmount);
     } else {
         partyId = *move.bankAccountId;
@@ -273,10 +270,10 @@ QString SaleReturnService::moveMoney(const MoneyMove& move, bool& throughBank)
             insertBankLedgerSynced(m_db, m_tenantId, row);
         }
     }
-    postCurrencyLedgerEntry(m_db, CurrencyLedgerPosting{move.amount, move.currencyId, move.description, direction, partyId,
-                                                        throughBank ? QString(PartyType::bank) : QString(PartyType::cash),
-                                                        move.referenceType, m_tenantId, move.referenceId, move.date,
-                                                        move.rate});
+    postCurrencyLedgerEntry(m_db,
+                            CurrencyLedgerPosting{move.amount, move.currencyId, move.description, direction, partyId,
+                                                  throughBank ? QString(PartyType::bank) : QString(PartyType::cash),
+                                                  move.referenceType, m_tenantId, move.referenceId, move.date, move.rate});
     return partyId;
 }
 
@@ -285,11 +282,11 @@ void SaleReturnService::adjustCustomer(const QString& customerId, const QString&
                                        double signedAmount, double rate, const QDateTime& date)
 {
     updateAccountAggregateBalance(m_db, m_tenantId, QString(PartyType::customer), customerId, true, signedBase);
-    postCurrencyLedgerEntry(m_db, CurrencyLedgerPosting{std::abs(signedAmount), currencyId, description,
-                                                        signedBase >= 0.0 ? QString(LedgerDirection::debit)
-                                                                          : QString(LedgerDirection::credit),
-                                                        customerId, QString(PartyType::customer), referenceType,
-                                                        m_tenantId, referenceId, date, rate});
+    postCurrencyLedgerEntry(
+        m_db,
+        CurrencyLedgerPosting{std::abs(signedAmount), currencyId, description,
+                              signedBase >= 0.0 ? QString(LedgerDirection::debit) : QString(LedgerDirection::credit), customerId,
+                              QString(PartyType::customer), referenceType, m_tenantId, referenceId, date, rate});
 }
 
 void SaleReturnService::reverseSaleEffects(const SalesInvoice& invoice, const QString& label, const QString& referenceType)
@@ -323,8 +320,8 @@ void SaleReturnService::reverseSaleEffects(const SalesInvoice& invoice, const QS
         postCompound(dashed("COGS reversal", label), moment,
                      {debitLine(QStringLiteral("1300"), QStringLiteral("Inventory"), QString(ChartAccountType::asset),
                                 QString(LedgerDirection::debit), cost),
-                      creditLine(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"),
-                                 QString(ChartAccountType::expense), QString(LedgerDirection::debit), cost)},
+                      creditLine(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"), QString(ChartAccountType::expense),
+                                 QString(LedgerDirection::debit), cost)},
                      invoice.id, referenceType);
 
     // What the payment legs posted: money only for cash, or bank with its account; a credit
@@ -339,14 +336,12 @@ void SaleReturnService::reverseSaleEffects(const SalesInvoice& invoice, const QS
     const double paidBack = moneyPosted ? paid : 0.0;
     const double openBack = invoice.customerId ? open : 0.0;
 
-    const ChartRef revenue = saleLineAccount(invoice.id,
-                                             {QStringLiteral("Sales revenue"), QString::fromUtf8("Credit sale \u2014 revenue")},
-                                             false)
-                                 .value_or(ChartRef{QStringLiteral("4000"), QStringLiteral("Sales Revenue")});
+    const ChartRef revenue
+        = saleLineAccount(invoice.id, {QStringLiteral("Sales revenue"), QString::fromUtf8("Credit sale \u2014 revenue")}, false)
+              .value_or(ChartRef{QStringLiteral("4000"), QStringLiteral("Sales Revenue")});
     const double revenueBack = (paidBack + openBack) * r - tax * r;
     std::vector<JournalLineRecord> lines;
-    addDebit(lines, revenue.code, revenue.name, QString(ChartAccountType::income), QString(LedgerDirection::credit),
-             revenueBack);
+    addDebit(lines, revenue.code, revenue.name, QString(ChartAccountType::income), QString(LedgerDirection::credit), revenueBack);
     addCredit(lines, revenue.code, revenue.name, QString(ChartAccountType::income), QString(LedgerDirection::credit),
               -revenueBack);
     addDebit(lines, QStringLiteral("2300"), QStringLiteral("Tax Payable"), QString(ChartAccountType::liability),
@@ -367,11 +362,10 @@ void SaleReturnService::reverseSaleEffects(const SalesInvoice& invoice, const QS
                                                   .referenceId = invoice.id,
                                                   .referenceType = referenceType},
                                         throughBank);
-        const ChartRef money =
-            saleLineAccount(invoice.id, {throughBank ? QStringLiteral("Bank deposit") : QStringLiteral("Cash received")}, true)
-                .value_or(chartOfParty(party, throughBank));
-        addCredit(lines, money.code, money.name, QString(ChartAccountType::asset), QString(LedgerDirection::debit),
-                  paidBack * r);
+        const ChartRef money
+            = saleLineAccount(invoice.id, {throughBank ? QStringLiteral("Bank deposit") : QStringLiteral("Cash received")}, true)
+                  .value_or(chartOfParty(party, throughBank));
+        addCredit(lines, money.code, money.name, QString(ChartAccountType::asset), QString(LedgerDirection::debit), paidBack * r);
     }
     if (openBack * r > 0.0) {
         addCredit(lines, QStringLiteral("1200"), QStringLiteral("Accounts Receivable"), QString(ChartAccountType::asset),
@@ -435,8 +429,7 @@ void SaleReturnService::cancelSale(const QString& invoiceId)
 SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, const QDateTime& returnDate,
                                                      const std::vector<SaleReturnLine>& returnedLines,
                                                      const std::vector<SaleReturnLine>& exchangeLines,
-                                                     const QString& paymentMethod,
-                                                     const std::optional<QString>& bankAccountId)
+                                                     const QString& paymentMethod, const std::optional<QString>& bankAccountId)
 {
     assertPeriodOpen(m_db, m_tenantId, returnDate);
     const SalesInvoice invoice = invoiceOrThrow(invoiceId, "Original invoice not found");
@@ -491,8 +484,7 @@ SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, c
     // of the invoice discount taken off).
     const auto items = m_db.salesInvoiceItems().select(
         Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice.id}, .orderBy = QStringLiteral("rowid")});
-    const double discountShare =
-        invoice.subtotal > 0.0 ? std::clamp(invoice.discountAmount / invoice.subtotal, 0.0, 1.0) : 0.0;
+    const double discountShare = invoice.subtotal > 0.0 ? std::clamp(invoice.discountAmount / invoice.subtotal, 0.0, 1.0) : 0.0;
     std::map<QString, double> sold;
     std::map<QString, double> paidPerBaseUnit;
     for (const SalesInvoiceItem& item : items) {
@@ -656,21 +648,20 @@ SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, c
         postCompound(dashed("COGS reversal", QStringLiteral("return ") + returnNo), returnDate,
                      {debitLine(QStringLiteral("1300"), QStringLiteral("Inventory"), QString(ChartAccountType::asset),
                                 QString(LedgerDirection::debit), returnedCost),
-                      creditLine(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"),
-                                 QString(ChartAccountType::expense), QString(LedgerDirection::debit), returnedCost)},
+                      creditLine(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"), QString(ChartAccountType::expense),
+                                 QString(LedgerDirection::debit), returnedCost)},
                      returnId, salesReturnReference);
         postCompound(dashed("COGS", QStringLiteral("exchange ") + returnNo), returnDate,
-                     {debitLine(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"),
-                                QString(ChartAccountType::expense), QString(LedgerDirection::debit), exchangeCost),
+                     {debitLine(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"), QString(ChartAccountType::expense),
+                                QString(LedgerDirection::debit), exchangeCost),
                       creditLine(QStringLiteral("1300"), QStringLiteral("Inventory"), QString(ChartAccountType::asset),
                                  QString(LedgerDirection::debit), exchangeCost)},
                      returnId, salesReturnReference);
 
-        const ChartRef revenue = saleLineAccount(invoice.id,
-                                                 {QStringLiteral("Sales revenue"),
-                                                  QString::fromUtf8("Credit sale \u2014 revenue")},
-                                                 false)
-                                     .value_or(ChartRef{QStringLiteral("4000"), QStringLiteral("Sales Revenue")});
+        const ChartRef revenue
+            = saleLineAccount(invoice.id, {QStringLiteral("Sales revenue"), QString::fromUtf8("Credit sale \u2014 revenue")},
+                              false)
+                  .value_or(ChartRef{QStringLiteral("4000"), QStringLiteral("Sales Revenue")});
         std::vector<JournalLineRecord> lines;
         addDebit(lines, QStringLiteral("4900"), QStringLiteral("Sales Returns"), QString(ChartAccountType::income),
                  QString(LedgerDirection::debit), totals.returnedSubtotal * r);
@@ -684,19 +675,18 @@ SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, c
         const double g = totals.netAmount * r;
         const auto money = [&](bool moneyIn, const QString& description) {
             bool throughBank = false;
-            const QString party = moveMoney(MoneyMove{.bankAccountId = paymentMethod == SalesReturnPaymentMethod::bank
-                                                          ? bankAccountId
-                                                          : std::nullopt,
-                                                      .currencyId = currencyId,
-                                                      .description = description,
-                                                      .date = returnDate,
-                                                      .moneyIn = moneyIn,
-                                                      .amount = std::abs(totals.netAmount),
-                                                      .baseAmount = std::abs(g),
-                                                      .rate = r,
-                                                      .referenceId = returnId,
-                                                      .referenceType = salesReturnReference},
-                                            throughBank);
+            const QString party = moveMoney(
+                MoneyMove{.bankAccountId = paymentMethod == SalesReturnPaymentMethod::bank ? bankAccountId : std::nullopt,
+                          .currencyId = currencyId,
+                          .description = description,
+                          .date = returnDate,
+                          .moneyIn = moneyIn,
+                          .amount = std::abs(totals.netAmount),
+                          .baseAmount = std::abs(g),
+                          .rate = r,
+                          .referenceId = returnId,
+                          .referenceType = salesReturnReference},
+                throughBank);
             return chartOfParty(party, throughBank);
         };
         const QString asset = QString(ChartAccountType::asset);
@@ -713,8 +703,8 @@ SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, c
         } else if (g < 0.0) {
             if (note.creditNoteNo && invoice.customerId) {
                 addCredit(lines, QStringLiteral("1200"), QStringLiteral("Accounts Receivable"), asset, debitSide, -g);
-                adjustCustomer(*invoice.customerId, currencyId, creditReturnReference, returnId,
-                               dashed("Credit note", returnNo), g, totals.netAmount, r, returnDate);
+                adjustCustomer(*invoice.customerId, currencyId, creditReturnReference, returnId, dashed("Credit note", returnNo),
+                               g, totals.netAmount, r, returnDate);
             } else {
                 const ChartRef account = money(false, dashed("Return refund", returnNo));
                 addCredit(lines, account.code, account.name, asset, debitSide, -g);
@@ -772,11 +762,11 @@ void SaleReturnService::cancelReturn(const QString& returnId)
     const double r = documentRate(ret.currencyId, ret.exchangeRateAtReturn, currencyId);
     const QDateTime moment = now();
     std::optional<QString> bankAccountId;
-    if (const auto ledger = m_db.bankAccountLedger().selectOne(
-            Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ?"),
-                  .args = {salesReturnReference, ret.id},
-                  .orderBy = QStringLiteral("\"created_at\", \"id\""),
-                  .limit = 1}))
+    if (const auto ledger
+        = m_db.bankAccountLedger().selectOne(Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ?"),
+                                                   .args = {salesReturnReference, ret.id},
+                                                   .orderBy = QStringLiteral("\"created_at\", \"id\""),
+                                                   .limit = 1}))
         bankAccountId = ledger->bankAccountId;
     const QString returnNo = ret.returnNo;
 
@@ -806,8 +796,8 @@ void SaleReturnService::cancelReturn(const QString& returnId)
                 for (const InventoryLot& lot : m_db.inventoryLots().select(
                          Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"product_id\" = ? "
                                                        "AND \"warehouse_id\" = ? AND \"qty_remaining\" > ?"),
-                               .args = {salesReturnReference, ret.id, product, warehouse, stockQuantityTolerance},
-                               .orderBy = QStringLiteral("rowid")})) {
+ .args = {salesReturnReference, ret.id, product, warehouse, stockQuantityTolerance},
+ .orderBy = QStringLiteral("rowid")})) {
                     if (remaining <= stockQuantityTolerance)
                         break;
                     const ConsumeResult taken = stock.consumeFromLot(lot.id, moment, QStringLiteral("return_cancel"), ret.id,
@@ -844,16 +834,16 @@ void SaleReturnService::cancelReturn(const QString& returnId)
             }
         }
         postCompound(dashed("COGS", QStringLiteral("cancel return ") + returnNo), moment,
-                     {debitLine(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"),
-                                QString(ChartAccountType::expense), QString(LedgerDirection::debit), costOut),
+                     {debitLine(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"), QString(ChartAccountType::expense),
+                                QString(LedgerDirection::debit), costOut),
                       creditLine(QStringLiteral("1300"), QStringLiteral("Inventory"), QString(ChartAccountType::asset),
                                  QString(LedgerDirection::debit), costOut)},
                      ret.id, salesReturnCancelReference);
         postCompound(dashed("COGS reversal", QStringLiteral("cancel return ") + returnNo), moment,
                      {debitLine(QStringLiteral("1300"), QStringLiteral("Inventory"), QString(ChartAccountType::asset),
                                 QString(LedgerDirection::debit), costBack),
-                      creditLine(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"),
-                                 QString(ChartAccountType::expense), QString(LedgerDirection::debit), costBack)},
+                      creditLine(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"), QString(ChartAccountType::expense),
+                                 QString(LedgerDirection::debit), costBack)},
                      ret.id, salesReturnCancelReference);
 
         const ChartRef revenue = ret.originalInvoiceId
@@ -876,19 +866,18 @@ void SaleReturnService::cancelReturn(const QString& returnId)
         const QString description = dashed("Cancel return", returnNo);
         const auto money = [&](bool moneyIn) {
             bool throughBank = false;
-            const QString party = moveMoney(MoneyMove{.bankAccountId = method == SalesReturnPaymentMethod::bank
-                                                          ? bankAccountId
-                                                          : std::nullopt,
-                                                      .currencyId = currencyId,
-                                                      .description = description,
-                                                      .date = moment,
-                                                      .moneyIn = moneyIn,
-                                                      .amount = std::abs(ret.netAmount),
-                                                      .baseAmount = std::abs(g),
-                                                      .rate = r,
-                                                      .referenceId = ret.id,
-                                                      .referenceType = salesReturnCancelReference},
-                                            throughBank);
+            const QString party
+                = moveMoney(MoneyMove{.bankAccountId = method == SalesReturnPaymentMethod::bank ? bankAccountId : std::nullopt,
+                                      .currencyId = currencyId,
+                                      .description = description,
+                                      .date = moment,
+                                      .moneyIn = moneyIn,
+                                      .amount = std::abs(ret.netAmount),
+                                      .baseAmount = std::abs(g),
+                                      .rate = r,
+                                      .referenceId = ret.id,
+                                      .referenceType = salesReturnCancelReference},
+                            throughBank);
             return chartOfParty(party, throughBank);
         };
         const QString asset = QString(ChartAccountType::asset);
@@ -897,8 +886,8 @@ void SaleReturnService::cancelReturn(const QString& returnId)
         if (g > 0.0) {
             if (method == SalesReturnPaymentMethod::creditNote && ret.customerId) {
                 addCredit(lines, QStringLiteral("1200"), QStringLiteral("Accounts Receivable"), asset, debitSide, g);
-                adjustCustomer(*ret.customerId, currencyId, salesReturnCancelReference, ret.id, description, -g,
-                               -ret.netAmount, r, moment);
+                adjustCustomer(*ret.customerId, currencyId, salesReturnCancelReference, ret.id, description, -g, -ret.netAmount,
+                               r, moment);
             } else {
                 const ChartRef account = money(false);
                 addCredit(lines, account.code, account.name, asset, debitSide, g);

@@ -1,22 +1,22 @@
 #include "domain/trade/sale_service.h"
 
-#include "domain/accounting/currency_conversion.h"
-#include "base/localization/translate.h"
-#include "domain/parties/credit_limit.h"
 #include "base/domain_exceptions.h"
+#include "base/localization/translate.h"
+#include "base/money.h"
+#include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
+#include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/payment_service.h"
 #include "domain/accounting/period_lock.h"
-#include "database/sync_queue.h"
-#include "base/money.h"
-#include "database/app_database.h"
-#include "domain/accounting/accounting_rules.h"
-#include "domain/trade/trade_rules.h"
+#include "domain/parties/credit_limit.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/inventory_service.h"
 #include "domain/trade/invoice_numbers.h"
 #include "domain/trade/sale_flow_exception.h"
 #include "domain/trade/sale_return_service.h"
+#include "domain/trade/trade_rules.h"
 
 #include <QSet>
 
@@ -73,8 +73,7 @@ void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesI
         throw std::invalid_argument("A sale needs its date");
 
     const QString& method = request.paymentMethod;
-    if (method != InvoicePaymentMethod::cash && method != InvoicePaymentMethod::bank
-        && method != InvoicePaymentMethod::credit)
+    if (method != InvoicePaymentMethod::cash && method != InvoicePaymentMethod::bank && method != InvoicePaymentMethod::credit)
         throw std::invalid_argument("The payment method must be cash, bank or credit");
     if (method == InvoicePaymentMethod::bank) {
         const bool named = request.bankAccountId && !request.bankAccountId->isEmpty()
@@ -90,9 +89,9 @@ void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesI
         throw std::invalid_argument("A credit sale takes no payment: record the part paid as cash or bank");
     // In business-to-business mode the editor sells to vendors too: both are trade parties.
     if (request.customerId
-        && db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" IN (?, ?)"),
-                                     .args = {*request.customerId, tenantId, QString(PartyType::customer),
-                                              QString(PartyType::vendor)}})
+        && db.accounts().count(
+               Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" IN (?, ?)"),
+                     .args = {*request.customerId, tenantId, QString(PartyType::customer), QString(PartyType::vendor)}})
             == 0)
         throw std::invalid_argument("The customer of the sale was not found");
 
@@ -264,8 +263,8 @@ SaleResult updateSalesInvoice(AppDatabase& db, const QString& tenantId, const QS
     invoice.bankAccountId = request.bankAccountId;
     // The money went into that cash box at that rate; only another currency restates them.
     const bool storedRateUsable = stored->exchangeRateAtInvoice && *stored->exchangeRateAtInvoice > 0.0;
-    invoice.exchangeRateAtInvoice = sameCurrency && storedRateUsable ? *stored->exchangeRateAtInvoice
-                                                                     : (isBase ? 1.0 : currency.exchangeRate);
+    invoice.exchangeRateAtInvoice
+        = sameCurrency && storedRateUsable ? *stored->exchangeRateAtInvoice : (isBase ? 1.0 : currency.exchangeRate);
     if (!sameCurrency || request.paymentMethod != InvoicePaymentMethod::cash)
         invoice.cashAccountId.reset();
     invoice.paymentStatus = paymentStatusFor(settled, request.total);
@@ -306,8 +305,8 @@ SaleResult updateSalesInvoice(AppDatabase& db, const QString& tenantId, const QS
 }
 
 void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
-                           const std::vector<SaleLineInput>& lines,
-                           const std::vector<AdditionalServiceEntry>& additionalServices, bool isEdit)
+                           const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
+                           bool isEdit)
 {
     db.transaction([&] {
         InventoryService stock(db, tenantId);
@@ -328,8 +327,8 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
                 if (slice.batchNumber)
                     batches << *slice.batchNumber;
             const std::optional<QString> batchNumber = joinedBatchNumbers(batches);
-            const std::optional<QString> imeiNumbers =
-                line.imeiNumbers.isEmpty() ? std::nullopt : std::optional<QString>(joinedImeiNumbers(line.imeiNumbers));
+            const std::optional<QString> imeiNumbers
+                = line.imeiNumbers.isEmpty() ? std::nullopt : std::optional<QString>(joinedImeiNumbers(line.imeiNumbers));
 
             auto item = SalesInvoiceItemsCompanion::insert(AppDatabase::newId(), invoice.id, line.productId, line.nameEn,
                                                            line.qty, line.unitPrice, line.lineTotal);

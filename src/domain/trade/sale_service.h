@@ -26,7 +26,7 @@ struct SaleLineInput {
     double discountRate = 0.0; // percent
     double taxPercent = 0.0;
     double taxAmount = 0.0;
-    double lineTotal = 0.0; // tax included
+    double lineTotal = 0.0;             // tax included
     std::optional<QString> warehouseId; // none: the engine draws from every warehouse
     double cost = 0.0;                  // per base unit where no lot cost applies
     std::optional<QString> lotId;       // the lot the user picked
@@ -86,5 +86,5 @@ SaleResult updateSalesInvoice(AppDatabase& db, const QString& tenantId, const QS
 // IMEIs, cost of goods, payment legs at the invoice's cash account, services, and the
 // invoice's outbox record ("create", or "update" with is_edited and edited_by_user_id).
 void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
-                           const std::vector<SaleLineInput>& lines,
-                           const std::vector<AdditionalServiceEntry>& additionalServices, bool isEdit);
+                           const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
+                           bool isEdit);

@@ -134,7 +134,7 @@ QString transitNumber(qint64 msSinceEpoch)
 QString initialTransitStatus(const QString& purchaseDefaultToTransitSetting)
 {
     return purchaseDefaultToTransitSetting == QLatin1String("true") ? QString(TransitStatus::none)
-                                                                     : QString(TransitStatus::received);
+                                                                    : QString(TransitStatus::received);
 }
 
 std::optional<QString> transitStatusFor(const QList<ReceivableLine>& lines)
@@ -146,9 +146,8 @@ std::optional<QString> transitStatusFor(const QList<ReceivableLine>& lines)
     });
     if (allReceived)
         return QString(TransitStatus::done);
-    const bool someReceived = std::any_of(lines.cbegin(), lines.cend(), [](const ReceivableLine& line) {
-        return line.receivedQty > receivedQuantityTolerance;
-    });
+    const bool someReceived = std::any_of(
+        lines.cbegin(), lines.cend(), [](const ReceivableLine& line) { return line.receivedQty > receivedQuantityTolerance; });
     return someReceived ? QString(TransitStatus::partial) : QString(TransitStatus::none);
 }
 

@@ -1,19 +1,19 @@
 #include "domain/trade/transit_service.h"
 
+#include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/payment_service.h"
 #include "domain/accounting/period_lock.h"
 #include "domain/accounting/system_cash_account.h"
-#include "database/sync_queue.h"
-#include "base/money.h"
-#include "domain/accounting/accounting_rules.h"
 #include "domain/stock/inventory_rules.h"
-#include "domain/trade/trade_rules.h"
 #include "domain/stock/inventory_service.h"
 #include "domain/trade/purchase_service.h"
+#include "domain/trade/trade_rules.h"
 #include "domain/trade/transit_exception.h"
 
 #include <cmath>
@@ -96,8 +96,8 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
             require(invoice && invoice->tenantId == m_tenantId, "The purchase invoice of a received line was not found");
             require(invoice->transitStatus != TransitStatus::received, "This purchase was received with its invoice");
             InvoicePricing invoicePricing;
-            invoicePricing.items = m_db.purchaseInvoiceItems().select(Query{
-                .where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice->id}, .orderBy = QStringLiteral("rowid")});
+            invoicePricing.items = m_db.purchaseInvoiceItems().select(
+                Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice->id}, .orderBy = QStringLiteral("rowid")});
             invoicePricing.goodsValues = purchaseItemGoodsValues(*invoice, invoicePricing.items);
             invoicePricing.rate = purchaseInvoiceRate(m_db, m_tenantId, *invoice);
             found = pricing.emplace(line.purchaseInvoiceId, std::move(invoicePricing)).first;
@@ -118,8 +118,8 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
         taken += line.receivedQtyTx;
         require(taken <= pendingQuantity({item->quantity, item->receivedQty}) + receivedQuantityTolerance,
                 "More was received than is still outstanding on the purchase line");
-        unitCosts.push_back(netUnitCostBase(invoicePricing.goodsValues[index], invoicePricing.rate,
-                                            item->quantity * factorOf(*item)));
+        unitCosts.push_back(
+            netUnitCostBase(invoicePricing.goodsValues[index], invoicePricing.rate, item->quantity * factorOf(*item)));
     }
     for (const TransitExpenseInput& expense : expenses) {
         require(std::isfinite(expense.amount) && std::isfinite(expense.convertedAmount) && std::isfinite(expense.rate),
@@ -180,17 +180,17 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
             const std::optional<double> priorPurchase = product ? std::optional<double>(product->purchasePrice) : std::nullopt;
             const std::optional<double> priorSelling = product ? std::optional<double>(product->sellingPrice) : std::nullopt;
 
-            auto item = TransitItemsCompanion::insert(AppDatabase::newId(), transitId, line.purchaseInvoiceId, line.purchaseItemId,
-                                                      line.productId, line.nameEn, unitCost, line.receivedQtyBase, landedCost);
+            auto item
+                = TransitItemsCompanion::insert(AppDatabase::newId(), transitId, line.purchaseInvoiceId, line.purchaseItemId,
+                                                line.productId, line.nameEn, unitCost, line.receivedQtyBase, landedCost);
             item.warehouseId = std::optional<QString>(line.warehouseId);
             item.priorPurchasePrice = priorPurchase;
             item.priorSellingPrice = priorSelling;
             m_db.transitItems().insert(item);
 
-            stock.receiveStock(line.productId, transitReference, line.warehouseId, line.receivedQtyBase, landedCost,
-                               ReceiveOptions{.movementType = QStringLiteral("purchase"),
-                                              .receivedAt = transitDate,
-                                              .referenceId = transitId});
+            stock.receiveStock(
+                line.productId, transitReference, line.warehouseId, line.receivedQtyBase, landedCost,
+                ReceiveOptions{.movementType = QStringLiteral("purchase"), .receivedAt = transitDate, .referenceId = transitId});
             m_db.customStatement(QStringLiteral("UPDATE purchase_invoice_items SET received_qty = received_qty + ? WHERE id = ?"),
                                  {line.receivedQtyTx, line.purchaseItemId}, {QStringLiteral("purchase_invoice_items")});
             if (product) {
@@ -305,10 +305,10 @@ void TransitService::voidTransit(const QString& transitId)
         Query{.where = QStringLiteral("\"transit_id\" = ?"), .args = {transitId}, .orderBy = QStringLiteral("rowid")});
     const std::vector<TransitExpense> expenses = m_db.transitExpenses().select(
         Query{.where = QStringLiteral("\"transit_id\" = ?"), .args = {transitId}, .orderBy = QStringLiteral("rowid")});
-    const std::vector<InventoryLot> lots = m_db.inventoryLots().select(
-        Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ?"),
-              .args = {transitReference, transitId},
-              .orderBy = QStringLiteral("rowid")});
+    const std::vector<InventoryLot> lots
+        = m_db.inventoryLots().select(Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ?"),
+                                            .args = {transitReference, transitId},
+                                            .orderBy = QStringLiteral("rowid")});
 
     std::map<QString, double> held;
     std::map<QString, double> received;
@@ -327,9 +327,10 @@ void TransitService::voidTransit(const QString& transitId)
         InventoryService stock(m_db, m_tenantId, m_clock);
         double stockValueRemoved = 0.0;
         for (const InventoryLot& lot : lots) {
-            stockValueRemoved +=
-                stock.consumeFromLot(lot.id, now, QStringLiteral("transit_reversal"), transitId, voidReference, lot.qtyRemaining)
-                    .totalCost;
+            stockValueRemoved += stock
+                                     .consumeFromLot(lot.id, now, QStringLiteral("transit_reversal"), transitId, voidReference,
+                                                     lot.qtyRemaining)
+                                     .totalCost;
             m_db.inventoryLots().deleteByKey(lot.id);
             OrderedJson payload = OrderedJson::object();
             payload.set(QStringLiteral("id"), lot.id);
@@ -378,20 +379,20 @@ void TransitService::voidTransit(const QString& transitId)
         }
 
         PaymentService payments(m_db, m_tenantId);
-        payments.postDoubleEntry(DoubleEntryRequest{.creditCode = QStringLiteral("1300"),
-                                                    .creditName = QStringLiteral("Inventory"),
-                                                    .date = now,
-                                                    .debitCode = QStringLiteral("1350"),
-                                                    .debitName = QStringLiteral("Goods in Transit"),
-                                                    .amount = goodsValue,
-                                                    .description = QString::fromUtf8("Transit voided — goods returned to transit"),
-                                                    .referenceId = transitId,
-                                                    .referenceType = voidReference});
+        payments.postDoubleEntry(
+            DoubleEntryRequest{.creditCode = QStringLiteral("1300"),
+                               .creditName = QStringLiteral("Inventory"),
+                               .date = now,
+                               .debitCode = QStringLiteral("1350"),
+                               .debitName = QStringLiteral("Goods in Transit"),
+                               .amount = goodsValue,
+                               .description = QString::fromUtf8("Transit voided — goods returned to transit"),
+                               .referenceId = transitId,
+                               .referenceType = voidReference});
 
-        const QString inventory =
-            getOrCreateCoaAccount(m_db, QStringLiteral("1300"), QStringLiteral("Inventory"), LedgerDirection::debit, m_tenantId,
-                                  ChartAccountType::asset)
-                .id;
+        const QString inventory = getOrCreateCoaAccount(m_db, QStringLiteral("1300"), QStringLiteral("Inventory"),
+                                                        LedgerDirection::debit, m_tenantId, ChartAccountType::asset)
+                                      .id;
         double inventoryCredited = goodsValue;
         for (const TransitExpense& expense : expenses) {
             const double amount = expense.convertedAmount;
@@ -425,22 +426,24 @@ void TransitService::voidTransit(const QString& transitId)
             }
             const bool vendor = partyType == PartyType::vendor;
             updateAccountAggregateBalance(m_db, m_tenantId, partyType, partyId, !vendor, amount);
-            const CurrencyLedgerPostResult posted =
-                postCurrencyLedgerEntry(m_db, CurrencyLedgerPosting{.amount = amount,
-                                                                    .currencyId = std::nullopt,
-                                                                    .description = QStringLiteral("Transit void"),
-                                                                    .direction = QString(LedgerDirection::debit),
-                                                                    .entityId = partyId,
-                                                                    .entityType = partyType,
-                                                                    .referenceType = voidReference,
-                                                                    .tenantId = m_tenantId,
-                                                                    .referenceId = transitId,
-                                                                    .entryDate = now});
+            const CurrencyLedgerPostResult posted
+                = postCurrencyLedgerEntry(m_db,
+                                          CurrencyLedgerPosting{.amount = amount,
+                                                                .currencyId = std::nullopt,
+                                                                .description = QStringLiteral("Transit void"),
+                                                                .direction = QString(LedgerDirection::debit),
+                                                                .entityId = partyId,
+                                                                .entityType = partyType,
+                                                                .referenceType = voidReference,
+                                                                .tenantId = m_tenantId,
+                                                                .referenceId = transitId,
+                                                                .entryDate = now});
             if (partyType == PartyType::bank
                 && m_db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"type\" = 'bank' AND \"is_deleted\" = 0"),
                                                .args = {partyId}})
-                       > 0) {
-                auto row = BankAccountLedgerCompanion::insert(AppDatabase::newId(), partyId, m_tenantId, amount, CashFlowDirection::in);
+                    > 0) {
+                auto row = BankAccountLedgerCompanion::insert(AppDatabase::newId(), partyId, m_tenantId, amount,
+                                                              CashFlowDirection::in);
                 row.referenceId = std::optional<QString>(transitId);
                 row.referenceType = std::optional<QString>(voidReference);
                 row.currencyId = std::optional<QString>(posted.currencyId);
@@ -460,14 +463,13 @@ void TransitService::voidTransit(const QString& transitId)
         const double difference = stockValueRemoved - inventoryCredited;
         if (std::abs(difference) > documentQuantityTolerance) {
             const QString text = QString::fromUtf8("Transit voided — stock value difference");
-            const QString other =
-                difference > 0.0
-                    ? getOrCreateCoaAccount(m_db, QStringLiteral("5700"), QStringLiteral("Inventory Shrinkage/Damage"),
-                                            LedgerDirection::debit, m_tenantId, ChartAccountType::expense)
-                          .id
-                    : getOrCreateCoaAccount(m_db, QStringLiteral("4400"), QStringLiteral("Inventory Adjustment Income"),
-                                            LedgerDirection::credit, m_tenantId, ChartAccountType::income)
-                          .id;
+            const QString other = difference > 0.0
+                ? getOrCreateCoaAccount(m_db, QStringLiteral("5700"), QStringLiteral("Inventory Shrinkage/Damage"),
+                                        LedgerDirection::debit, m_tenantId, ChartAccountType::expense)
+                      .id
+                : getOrCreateCoaAccount(m_db, QStringLiteral("4400"), QStringLiteral("Inventory Adjustment Income"),
+                                        LedgerDirection::credit, m_tenantId, ChartAccountType::income)
+                      .id;
             if (difference > 0.0)
                 writeTradeJournal(m_db, m_tenantId, transitId, voidReference, text, now,
                                   {{other, difference, 0.0, text}, {inventory, 0.0, difference, text}});

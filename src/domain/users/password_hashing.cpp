@@ -65,8 +65,8 @@ std::optional<QByteArray> fromHex(const QString& hex)
 // The two cost digits after the prefix ("$2b$12$..."); -1 when they are not there.
 int bcryptCost(const QString& stored)
 {
-    if (stored.size() < 7 || stored[6] != u'$' || !stored[4].isDigit() || !stored[5].isDigit()
-        || stored[4].unicode() > 127 || stored[5].unicode() > 127)
+    if (stored.size() < 7 || stored[6] != u'$' || !stored[4].isDigit() || !stored[5].isDigit() || stored[4].unicode() > 127
+        || stored[5].unicode() > 127)
         return -1;
     return (stored[4].unicode() - u'0') * 10 + (stored[5].unicode() - u'0');
 }
@@ -79,7 +79,7 @@ PasswordCheck checkBcrypt(const QString& plainText, const QString& stored)
     const QByteArray phrase = plainText.toUtf8();
     const QByteArray setting = stored.toUtf8();
     if (phrase.contains('\0') || setting.contains('\0'))
-        return {}; // crypt would stop at the zero and check a shorter password
+        return {};                              // crypt would stop at the zero and check a shorter password
     auto data = std::make_unique<crypt_data>(); // large; zeroed as crypt_rn expects
     const char* result = crypt_rn(phrase.constData(), setting.constData(), data.get(), sizeof(crypt_data));
     // A setting it cannot read gives no result or a text starting with "*".
@@ -114,10 +114,10 @@ QByteArray pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, 
 {
     QByteArray key(keyLength, Qt::Uninitialized);
     // An empty QByteArray still points at a valid empty string, so the empty password works.
-    const int ok = PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
-                                     reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
-                                     std::max(iterations, 1), EVP_sha256(), keyLength,
-                                     reinterpret_cast<unsigned char*>(key.data()));
+    const int ok
+        = PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+                            reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
+                            std::max(iterations, 1), EVP_sha256(), keyLength, reinterpret_cast<unsigned char*>(key.data()));
     if (ok != 1)
         throw std::runtime_error("PBKDF2 derivation failed");
     return key;

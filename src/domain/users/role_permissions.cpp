@@ -8,8 +8,7 @@ PermissionMap permissionsForRole(const QString& roleId, const std::optional<Role
         return allPermissions();
     if (row && !row->isDeleted)
         return decodePermissions(row->permissions);
-    if (roleId == QLatin1StringView("admin") || roleId == QLatin1StringView("manager")
-        || roleId == QLatin1StringView("cashier"))
+    if (roleId == QLatin1StringView("admin") || roleId == QLatin1StringView("manager") || roleId == QLatin1StringView("cashier"))
         return builtinDefaultPermissions(roleId);
     return dashboardOnlyPermissions();
 }

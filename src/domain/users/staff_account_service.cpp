@@ -1,10 +1,10 @@
 #include "domain/users/staff_account_service.h"
 
-#include "domain/users/password_hashing.h"
 #include "base/permission_catalogue.h"
-#include "domain/users/role_permissions.h"
-#include "database/sync_queue.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/users/password_hashing.h"
+#include "domain/users/role_permissions.h"
 
 #include <QHash>
 
@@ -22,7 +22,8 @@ QString StaffException::english(const QString& code)
         {QStringLiteral("staffEmailTaken"), QStringLiteral("A user with this email already exists")},
         {QStringLiteral("staffNotFound"), QStringLiteral("This user no longer exists")},
         {QStringLiteral("staffFullAccessOnly"), QStringLiteral("Only a full-access user can change a full-access user")},
-        {QStringLiteral("staffRoleBeyondOwnRights"), QStringLiteral("You can't give a role with rights your own role doesn't have")},
+        {QStringLiteral("staffRoleBeyondOwnRights"),
+         QStringLiteral("You can't give a role with rights your own role doesn't have")},
         {QStringLiteral("staffLastFullAccess"), QStringLiteral("The last full-access user can't be deleted or demoted")},
     };
     return texts.value(code, code);
@@ -81,8 +82,9 @@ QString StaffAccountService::createUser(const StaffUserInput& input)
     assertMayAssign(input.role);
     const QString id = AppDatabase::newId();
     // Hashed before the transaction: the derivation is slow and holds no lock.
-    const std::optional<QString> passwordHash =
-        input.passwordHash ? input.passwordHash : input.password ? std::optional(hashPassword(*input.password)) : std::nullopt;
+    const std::optional<QString> passwordHash = input.passwordHash ? input.passwordHash
+        : input.password                                           ? std::optional(hashPassword(*input.password))
+                                                                   : std::nullopt;
     const std::optional<QString> pinHash = input.pin ? std::optional(hashPassword(*input.pin)) : std::nullopt;
     m_db.transaction([&] {
         if (input.email && m_db.users().count(Query{.where = QStringLiteral("\"email\" = ?"), .args = {*input.email}}) > 0)
@@ -114,8 +116,9 @@ void StaffAccountService::updateUser(const QString& userId, const StaffUserInput
             if (!isFullAccessRole(input.role))
                 assertNotLastFullAccess(target);
         }
-        if (input.email && m_db.users().count(Query{.where = QStringLiteral("\"email\" = ? AND \"id\" <> ?"),
-                                                    .args = {*input.email, userId}}) > 0)
+        if (input.email
+            && m_db.users().count(Query{.where = QStringLiteral("\"email\" = ? AND \"id\" <> ?"), .args = {*input.email, userId}})
+                > 0)
             throw StaffException(QStringLiteral("staffEmailTaken"));
         UsersCompanion change;
         change.name = name;

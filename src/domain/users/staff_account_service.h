@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/users/staff_actor.h"
 #include "database/schema_tables.h"
+#include "domain/users/staff_actor.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "domain/users/staff_actor.h"
 
 #include "base/permission_catalogue.h"
-#include "domain/users/role_permissions.h"
 #include "database/app_database.h"
+#include "domain/users/role_permissions.h"
 
 StaffActor staffActorFor(AppDatabase& db, const QString& userId)
 {

@@ -61,11 +61,13 @@ AccountCard::AccountCard(const AccountMeta& meta, int width, const QString& last
     auto add = [this, menu](const QString& text, CardAction action) {
         menu->addAction(text, this, [this, action] { m_onAction(action); });
     };
-    add(meta.pinned ? kv::t(QStringLiteral("unpin"), QStringLiteral("Unpin")) : kv::t(QStringLiteral("pinToTop"), QStringLiteral("Pin to Top")),
+    add(meta.pinned ? kv::t(QStringLiteral("unpin"), QStringLiteral("Unpin"))
+                    : kv::t(QStringLiteral("pinToTop"), QStringLiteral("Pin to Top")),
         CardAction::pin);
     if (hasFile) {
         add(kv::t(QStringLiteral("openDatabaseFolder"), QStringLiteral("Open Database Folder")), CardAction::openFolder);
-        add(kv::t(QStringLiteral("changeDatabaseLocation"), QStringLiteral("Change Database Location")), CardAction::changeLocation);
+        add(kv::t(QStringLiteral("changeDatabaseLocation"), QStringLiteral("Change Database Location")),
+            CardAction::changeLocation);
     }
     add(kv::t(QStringLiteral("deleteThisStore"), QStringLiteral("Delete This Store")), CardAction::deleteStore);
     m_menuButton->setMenu(menu);

@@ -1,24 +1,24 @@
 #include "features/business_list/account_list_screen.h"
 #include "features/business_list/connect_database_screen.h"
 
+#include "base/exception_text.h"
+#include "base/localization/translate.h"
+#include "features/business_list/create_account_screen.h"
+#include "features/business_list/host_password_dialog.h"
+#include "features/business_list/unlock_dialog.h"
 #include "platform/business_files/account_manager.h"
+#include "platform/business_files/active_account.h"
 #include "platform/business_files/credential_store.h"
 #include "platform/lan/live_connect_exception.h"
-#include "base/localization/translate.h"
-#include "platform/business_files/active_account.h"
 #include "session/app_state.h"
 #include "session/translation_cache.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/theme/theme_mode.h"
 #include "ui/theme/theme_prefs.h"
-#include "base/exception_text.h"
+#include "ui/updates/app_version_footer.h"
 #include "ui/widgets/app_logo_full.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/list_pager.h"
-#include "features/business_list/create_account_screen.h"
-#include "features/business_list/host_password_dialog.h"
-#include "features/business_list/unlock_dialog.h"
-#include "ui/updates/app_version_footer.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -30,9 +30,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -72,8 +72,8 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     m_askHostPassword = [this](bool refusedBefore) { return HostPasswordDialog::ask(refusedBefore, this); };
     m_pickImportFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            kv::t(QStringLiteral("database"), QStringLiteral("Database")) +
-                                                QStringLiteral(" (*.db *.sqlite *.sqlite3)"));
+                                            kv::t(QStringLiteral("database"), QStringLiteral("Database"))
+                                                + QStringLiteral(" (*.db *.sqlite *.sqlite3)"));
     };
     m_askImportDetails = [this](const QString& proposed) { return ImportDatabaseDialog::ask(proposed, this); };
 
@@ -109,7 +109,8 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     headingRow->addWidget(theme);
     headingRow->addWidget(buildLanguageButton());
     content->addLayout(headingRow);
-    content->addWidget(new QLabel(kv::t(QStringLiteral("selectAccountToContinue"), QStringLiteral("Select an account to continue")), this));
+    content->addWidget(
+        new QLabel(kv::t(QStringLiteral("selectAccountToContinue"), QStringLiteral("Select an account to continue")), this));
 
     m_toolRow = new QWidget(this);
     auto* tools = new QHBoxLayout(m_toolRow);
@@ -121,7 +122,8 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     m_sortButton->setObjectName(QStringLiteral("sort"));
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     auto* sortMenu = new QMenu(m_sortButton);
-    sortMenu->addAction(kv::t(QStringLiteral("recent"), QStringLiteral("Recent")), this, [this] { setSort(AccountListState::SortBy::recent); });
+    sortMenu->addAction(kv::t(QStringLiteral("recent"), QStringLiteral("Recent")), this,
+                        [this] { setSort(AccountListState::SortBy::recent); });
     sortMenu->addAction(QStringLiteral("A–Z"), this, [this] { setSort(AccountListState::SortBy::name); });
     m_sortButton->setMenu(sortMenu);
     tools->addWidget(m_search, 1);
@@ -175,8 +177,9 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     QTimer::singleShot(0, this, [] {
         if (const auto reason = ActiveAccount::disconnectReason()) {
             ActiveAccount::setDisconnectReason(std::nullopt);
-            AppNotify::error(kv::t(*reason, QStringLiteral("Connection to the host database was lost. You have been logged out.")),
-                             std::nullopt, AppNotify::kErrorDurationMs);
+            AppNotify::error(
+                kv::t(*reason, QStringLiteral("Connection to the host database was lost. You have been logged out.")),
+                std::nullopt, AppNotify::kErrorDurationMs);
         }
     });
 }
@@ -209,8 +212,9 @@ QWidget* AccountListScreen::buildSideBar()
         button->setAutoExclusive(true);
         button->setChecked(QByteArray(entry.id) == "accounts");
         // Entries of a list, not buttons of a form: only the chosen one carries the accent.
-        button->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: transparent; color: palette(text); }"
-                                                         "QPushButton:checked { background: rgba(16,185,129,40); color: @accent; }")));
+        button->setStyleSheet(
+            themedSheet(QStringLiteral("QPushButton { background: transparent; color: palette(text); }"
+                                       "QPushButton:checked { background: rgba(16,185,129,40); color: @accent; }")));
         if (entry.signal)
             connect(button, &QPushButton::clicked, this, entry.signal);
         layout->addWidget(button);
@@ -226,11 +230,14 @@ QWidget* AccountListScreen::buildEmptyView()
     view->setObjectName(QStringLiteral("emptyView"));
     auto* layout = new QVBoxLayout(view);
     layout->addStretch();
-    layout->addWidget(new QLabel(kv::t(QStringLiteral("noAccountsYet"), QStringLiteral("No accounts yet")), view), 0, Qt::AlignHCenter);
+    layout->addWidget(new QLabel(kv::t(QStringLiteral("noAccountsYet"), QStringLiteral("No accounts yet")), view), 0,
+                      Qt::AlignHCenter);
     layout->addWidget(new QLabel(kv::t(QStringLiteral("createAccountToStart"),
-                                       QStringLiteral("Create a new account to get started with your POS system")), view),
+                                       QStringLiteral("Create a new account to get started with your POS system")),
+                                 view),
                       0, Qt::AlignHCenter);
-    auto* create = new QPushButton(kv::t(QStringLiteral("createFirstAccount"), QStringLiteral("Create Your First Account")), view);
+    auto* create
+        = new QPushButton(kv::t(QStringLiteral("createFirstAccount"), QStringLiteral("Create Your First Account")), view);
     create->setObjectName(QStringLiteral("createFirst"));
     connect(create, &QPushButton::clicked, this, &AccountListScreen::createRequested);
     layout->addWidget(create, 0, Qt::AlignHCenter);
@@ -244,8 +251,11 @@ QWidget* AccountListScreen::buildNoResultsView()
     view->setObjectName(QStringLiteral("noResultsView"));
     auto* layout = new QVBoxLayout(view);
     layout->addStretch();
-    layout->addWidget(new QLabel(kv::t(QStringLiteral("noMatchingAccounts"), QStringLiteral("No matching accounts")), view), 0, Qt::AlignHCenter);
-    layout->addWidget(new QLabel(kv::t(QStringLiteral("tryDifferentSearch"), QStringLiteral("Try a different search term")), view), 0, Qt::AlignHCenter);
+    layout->addWidget(new QLabel(kv::t(QStringLiteral("noMatchingAccounts"), QStringLiteral("No matching accounts")), view), 0,
+                      Qt::AlignHCenter);
+    layout->addWidget(
+        new QLabel(kv::t(QStringLiteral("tryDifferentSearch"), QStringLiteral("Try a different search term")), view), 0,
+        Qt::AlignHCenter);
     layout->addStretch();
     return view;
 }
@@ -298,7 +308,8 @@ void AccountListScreen::resizeEvent(QResizeEvent* event)
 // screen's own resize: the grid follows the area itself.
 bool AccountListScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_views && event->type() == QEvent::Resize && AccountListState::columnsFor(std::max(200, m_views->width() - 24)) != m_lastColumns)
+    if (watched == m_views && event->type() == QEvent::Resize
+        && AccountListState::columnsFor(std::max(200, m_views->width() - 24)) != m_lastColumns)
         QTimer::singleShot(0, this, [this] { render(); });
     return QWidget::eventFilter(watched, event);
 }
@@ -310,8 +321,9 @@ void AccountListScreen::render()
     m_notice->setVisible(m_recoveryNotice.has_value());
     m_notice->setText(m_recoveryNotice.value_or(QString()));
     m_toolRow->setVisible(!m_state.accounts().isEmpty());
-    m_sortButton->setText(m_state.sort() == AccountListState::SortBy::recent ? kv::t(QStringLiteral("recent"), QStringLiteral("Recent"))
-                                                                              : QStringLiteral("A–Z"));
+    m_sortButton->setText(m_state.sort() == AccountListState::SortBy::recent
+                              ? kv::t(QStringLiteral("recent"), QStringLiteral("Recent"))
+                              : QStringLiteral("A–Z"));
     while (QLayoutItem* item = m_grid->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -345,7 +357,8 @@ void AccountListScreen::render()
     }
     // The cards keep their width and start at the leading edge; the rest of a row stays empty.
     m_grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, m_lastColumns);
-    if (ListPager* pager = ListPager::forSlice(page, [this](int p) { setPage(p); }, m_cardsPage))
+    if (ListPager* pager = ListPager::forSlice(
+            page, [this](int p) { setPage(p); }, m_cardsPage))
         m_pagerSlot->addWidget(pager);
 }
 
@@ -364,26 +377,27 @@ void AccountListScreen::openAccount(const AccountMeta& meta)
         return;
     }
     QPointer<AccountListScreen> self(this);
-    m_manager.openAccountAsync(meta, *password, this, [self, meta](std::shared_ptr<BusinessDatabase> db, std::exception_ptr error) {
-        if (!self)
-            return;
-        if (error) {
-            forgetCachedPassword(meta.id);
-            try {
-                std::rethrow_exception(error);
-            } catch (const InvalidAccountPasswordException&) {
-                AppNotify::error(kv::t(QStringLiteral("incorrectPassword"), QStringLiteral("Incorrect password.")), std::nullopt,
-                                 AppNotify::kErrorDurationMs);
-            } catch (...) {
-                AppNotify::error(failureText(error), std::nullopt, AppNotify::kErrorDurationMs);
+    m_manager.openAccountAsync(
+        meta, *password, this, [self, meta](std::shared_ptr<BusinessDatabase> db, std::exception_ptr error) {
+            if (!self)
+                return;
+            if (error) {
+                forgetCachedPassword(meta.id);
+                try {
+                    std::rethrow_exception(error);
+                } catch (const InvalidAccountPasswordException&) {
+                    AppNotify::error(kv::t(QStringLiteral("incorrectPassword"), QStringLiteral("Incorrect password.")),
+                                     std::nullopt, AppNotify::kErrorDurationMs);
+                } catch (...) {
+                    AppNotify::error(failureText(error), std::nullopt, AppNotify::kErrorDurationMs);
+                }
+                emit self->openFinished(false);
+                return;
             }
-            emit self->openFinished(false);
-            return;
-        }
-        if (self->m_onOpened)
-            self->m_onOpened(db, meta);
-        emit self->openFinished(true);
-    });
+            if (self->m_onOpened)
+                self->m_onOpened(db, meta);
+            emit self->openFinished(true);
+        });
 }
 
 void AccountListScreen::runCardAction(const AccountMeta& meta, AccountCard::CardAction action)
@@ -414,7 +428,8 @@ void AccountListScreen::runCardAction(const AccountMeta& meta, AccountCard::Card
         }
         case AccountCard::CardAction::deleteStore: {
             const QString text = kv::t(QStringLiteral("deleteAccountConfirm"),
-                                       QStringLiteral("Delete \"{name}\"?\n\nAll data will be permanently lost."), {{QStringLiteral("name"), meta.name}});
+                                       QStringLiteral("Delete \"{name}\"?\n\nAll data will be permanently lost."),
+                                       {{QStringLiteral("name"), meta.name}});
             if (!m_confirm(kv::t(QStringLiteral("deleteAccount"), QStringLiteral("Delete Account")), text))
                 return;
             m_manager.deleteAccount(meta);
@@ -423,42 +438,44 @@ void AccountListScreen::runCardAction(const AccountMeta& meta, AccountCard::Card
         }
         }
     } catch (const std::exception& error) {
-        AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())), std::nullopt, AppNotify::kErrorDurationMs);
+        AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())), std::nullopt,
+                         AppNotify::kErrorDurationMs);
     }
 }
 
 void AccountListScreen::openRemote(const AccountMeta& meta, const QString& password, bool refusedBefore)
 {
     QPointer<AccountListScreen> self(this);
-    m_manager.openRemoteAccount(meta, password, this, [self, meta, refusedBefore](std::shared_ptr<AppDatabase> db, std::exception_ptr error) {
-        if (!self)
-            return;
-        if (!error) {
-            if (self->m_onRemoteOpened)
-                self->m_onRemoteOpened(db, meta);
-            emit self->openFinished(true);
-            return;
-        }
-        try {
-            std::rethrow_exception(error);
-        } catch (const LiveConnectException& failure) {
-            if (failure.isAuthError()) {
-                const std::optional<QString> typed = self->m_askHostPassword(refusedBefore);
-                if (!self)
-                    return;
-                if (!typed) {
-                    emit self->openFinished(false);
-                    return;
-                }
-                self->openRemote(meta, *typed, true);
-                return;
-            }
-            AppNotify::error(failure.message(), std::nullopt, AppNotify::kErrorDurationMs);
-        } catch (...) {
-            AppNotify::error(failureText(error), std::nullopt, AppNotify::kErrorDurationMs);
-        }
-        emit self->openFinished(false);
-    });
+    m_manager.openRemoteAccount(meta, password, this,
+                                [self, meta, refusedBefore](std::shared_ptr<AppDatabase> db, std::exception_ptr error) {
+                                    if (!self)
+                                        return;
+                                    if (!error) {
+                                        if (self->m_onRemoteOpened)
+                                            self->m_onRemoteOpened(db, meta);
+                                        emit self->openFinished(true);
+                                        return;
+                                    }
+                                    try {
+                                        std::rethrow_exception(error);
+                                    } catch (const LiveConnectException& failure) {
+                                        if (failure.isAuthError()) {
+                                            const std::optional<QString> typed = self->m_askHostPassword(refusedBefore);
+                                            if (!self)
+                                                return;
+                                            if (!typed) {
+                                                emit self->openFinished(false);
+                                                return;
+                                            }
+                                            self->openRemote(meta, *typed, true);
+                                            return;
+                                        }
+                                        AppNotify::error(failure.message(), std::nullopt, AppNotify::kErrorDurationMs);
+                                    } catch (...) {
+                                        AppNotify::error(failureText(error), std::nullopt, AppNotify::kErrorDurationMs);
+                                    }
+                                    emit self->openFinished(false);
+                                });
 }
 
 void AccountListScreen::runImport()
@@ -467,10 +484,12 @@ void AccountListScreen::runImport()
     if (source.isEmpty())
         return;
     if (!QFileInfo::exists(source)) {
-        AppNotify::error(kv::t(QStringLiteral("fileNotFound"), QStringLiteral("File not found")), std::nullopt, AppNotify::kErrorDurationMs);
+        AppNotify::error(kv::t(QStringLiteral("fileNotFound"), QStringLiteral("File not found")), std::nullopt,
+                         AppNotify::kErrorDurationMs);
         return;
     }
-    const std::optional<ImportDetails> details = m_askImportDetails(AccountListState::proposedImportName(QFileInfo(source).fileName()));
+    const std::optional<ImportDetails> details
+        = m_askImportDetails(AccountListState::proposedImportName(QFileInfo(source).fileName()));
     if (!details)
         return;
     QString name = details->name.trimmed();
@@ -488,8 +507,8 @@ void AccountListScreen::runImport()
                                              {{QStringLiteral("path"), QDir::toNativeSeparators(imported.dbPath)}}),
                             .durationMs = AppNotify::kErrorDurationMs});
     } catch (const std::exception& error) {
-        AppNotify::error(kv::t(QStringLiteral("importFailed"), QStringLiteral("Import failed")) + QStringLiteral(": ") +
-                             AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())),
+        AppNotify::error(kv::t(QStringLiteral("importFailed"), QStringLiteral("Import failed")) + QStringLiteral(": ")
+                             + AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())),
                          std::nullopt, AppNotify::kErrorDurationMs);
     }
 }

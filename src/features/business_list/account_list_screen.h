@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/business_files/account_meta.h"
 #include "features/business_list/account_card.h"
 #include "features/business_list/account_list_state.h"
-#include "features/business_list/import_database_dialog.h"
 #include "features/business_list/cloud_login_screen.h"
+#include "features/business_list/import_database_dialog.h"
+#include "platform/business_files/account_meta.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/business_files/account_meta.h"
 #include "base/page_slice.h"
+#include "platform/business_files/account_meta.h"
 
 #include <QDateTime>
 #include <QList>
@@ -41,7 +41,7 @@ public:
 
     struct LanguageItem {
         QString code;
-        QString label;  // the language's own name; a code the program does not know shows as itself
+        QString label; // the language's own name; a code the program does not know shows as itself
         bool current = false;
     };
     // The built-in languages first (English, Pashto, Dari), then every other code that has

@@ -2,12 +2,12 @@
 
 #include "platform/sync/sync_state.h"
 
-#include "ui/theme/theme_colors.h"
-#include "platform/business_files/credential_store.h"
+#include "base/localization/translate.h"
 #include "platform/api/application_api_client.h"
 #include "platform/api/manager_account_book.h"
-#include "base/localization/translate.h"
 #include "platform/business_files/active_account.h"
+#include "platform/business_files/credential_store.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 
 #include <QHBoxLayout>
@@ -117,9 +117,10 @@ QWidget* CloudLoginScreen::buildForm()
     layout->addWidget(centred(QStringLiteral("☁"), themedSheet(QStringLiteral("font-size:48px;color:@accent;")), form));
     layout->addWidget(centred(kv::t(QStringLiteral("restoreOnThisDevice"), QStringLiteral("Restore on this device")),
                               QStringLiteral("font-size:20px;font-weight:bold;"), form));
-    layout->addWidget(centred(kv::t(QStringLiteral("restoreOnThisDeviceHint"),
-                                    QStringLiteral("Sign in with your cloud account to download your business onto this computer.")),
-                              QStringLiteral("color:#94A3B8;"), form));
+    layout->addWidget(
+        centred(kv::t(QStringLiteral("restoreOnThisDeviceHint"),
+                      QStringLiteral("Sign in with your cloud account to download your business onto this computer.")),
+                QStringLiteral("color:#94A3B8;"), form));
     layout->addWidget(new QLabel(kv::t(QStringLiteral("email"), QStringLiteral("Email")), form));
     m_email = new QLineEdit(form);
     m_email->setObjectName(QStringLiteral("email"));
@@ -135,7 +136,8 @@ QWidget* CloudLoginScreen::buildForm()
     m_eye->setObjectName(QStringLiteral("showPassword"));
     m_eye->setCheckable(true);
     m_eye->setText(QStringLiteral("👁"));
-    connect(m_eye, &QToolButton::toggled, this, [this](bool shown) { m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
+    connect(m_eye, &QToolButton::toggled, this,
+            [this](bool shown) { m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     passwordRow->addWidget(m_eye);
     layout->addLayout(passwordRow);
     m_login = new QPushButton(kv::t(QStringLiteral("login"), QStringLiteral("Login")), form);
@@ -164,8 +166,9 @@ QWidget* CloudLoginScreen::buildRestoringView()
     m_count = centred(QString(), themedSheet(QStringLiteral("color:@accent;")), view);
     m_count->setObjectName(QStringLiteral("restoredCount"));
     layout->addWidget(m_count);
-    layout->addWidget(centred(kv::t(QStringLiteral("restoringHint"), QStringLiteral("Keep the app open until your data has arrived.")),
-                              QStringLiteral("color:#94A3B8;"), view));
+    layout->addWidget(
+        centred(kv::t(QStringLiteral("restoringHint"), QStringLiteral("Keep the app open until your data has arrived.")),
+                QStringLiteral("color:#94A3B8;"), view));
     return view;
 }
 

@@ -46,8 +46,9 @@ void _dec(QLineEdit* field, const QString& hint, QStyle::StandardPixmap icon)
 {
     field->setPlaceholderText(hint);
     field->addAction(field->style()->standardIcon(icon), QLineEdit::LeadingPosition);
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #9ca3af; padding: 6px 2px; background: transparent; }"
-                                        "QLineEdit:focus { border-bottom: 2px solid #2563eb; }"));
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #9ca3af; padding: 6px 2px; background: transparent; }"
+                       "QLineEdit:focus { border-bottom: 2px solid #2563eb; }"));
 }
 
 // A small padlock: the host asks for its LAN password.
@@ -91,7 +92,8 @@ void setContent(QPushButton* button, const QIcon& icon, const QString& text)
     textLabel->setText(text);
     // The labels take the colour the theme gives the button's own text.
     button->ensurePolished();
-    const QColor color = button->palette().color(button->isEnabled() ? QPalette::Active : QPalette::Disabled, button->foregroundRole());
+    const QColor color
+        = button->palette().color(button->isEnabled() ? QPalette::Active : QPalette::Disabled, button->foregroundRole());
     textLabel->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(color.name()));
     button->setAccessibleName(text);
 }
@@ -104,8 +106,9 @@ _ServerTile::_ServerTile(const DiscoveredServer& server, bool selected, QWidget*
 {
     setObjectName(QStringLiteral("serverTile"));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(selected ? QStringLiteral("QFrame#serverTile { border: 2px solid #2563eb; border-radius: 10px; background: #eff6ff; }")
-                           : QStringLiteral("QFrame#serverTile { border: 1px solid #d1d5db; border-radius: 10px; background: #ffffff; }"));
+    setStyleSheet(
+        selected ? QStringLiteral("QFrame#serverTile { border: 2px solid #2563eb; border-radius: 10px; background: #eff6ff; }")
+                 : QStringLiteral("QFrame#serverTile { border: 1px solid #d1d5db; border-radius: 10px; background: #ffffff; }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     auto* icon = new QLabel(this);
@@ -122,8 +125,8 @@ _ServerTile::_ServerTile(const DiscoveredServer& server, bool selected, QWidget*
     auto* parts = new QHBoxLayout;
     parts->setSpacing(6);
     const QStringList pieces = {isolate.arg(server.displayUrl()), QStringLiteral("•"),
-                                kv::t(QStringLiteral("up")) + QLatin1Char(' ') + isolate.arg(server.uptimeFormatted()), QStringLiteral("•"),
-                                isolate.arg(server.clients) + QLatin1Char(' ') + clients};
+                                kv::t(QStringLiteral("up")) + QLatin1Char(' ') + isolate.arg(server.uptimeFormatted()),
+                                QStringLiteral("•"), isolate.arg(server.clients) + QLatin1Char(' ') + clients};
     for (const QString& text : pieces) {
         auto* part = new QLabel(text, this);
         part->setStyleSheet(QStringLiteral("font-size: 12px; color: #6b7280;"));
@@ -140,7 +143,8 @@ _ServerTile::_ServerTile(const DiscoveredServer& server, bool selected, QWidget*
     }
     auto* mark = new QLabel(selected ? QStringLiteral("●") : QStringLiteral("○"), this);
     mark->setObjectName(QStringLiteral("tileMark"));
-    mark->setStyleSheet(selected ? QStringLiteral("color: #2563eb; font-size: 18px;") : QStringLiteral("color: #9ca3af; font-size: 18px;"));
+    mark->setStyleSheet(selected ? QStringLiteral("color: #2563eb; font-size: 18px;")
+                                 : QStringLiteral("color: #9ca3af; font-size: 18px;"));
     row->addWidget(mark);
 }
 
@@ -199,7 +203,8 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
     cloud->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(36, 36));
     heading->addWidget(cloud);
     auto* headingTexts = new QVBoxLayout;
-    headingTexts->addWidget(label(kv::t(QStringLiteral("connectToRemoteDatabase")), QStringLiteral("font-size: 18px; font-weight: bold;"), body));
+    headingTexts->addWidget(
+        label(kv::t(QStringLiteral("connectToRemoteDatabase")), QStringLiteral("font-size: 18px; font-weight: bold;"), body));
     headingTexts->addWidget(label(kv::t(QStringLiteral("discoverServersHint")), QStringLiteral("color: #6b7280;"), body));
     heading->addLayout(headingTexts, 1);
     column->addLayout(heading);
@@ -241,7 +246,8 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
     column->addLayout(m_tiles);
 
     column->addSpacing(8);
-    column->addWidget(label(kv::t(QStringLiteral("manualConnection")), QStringLiteral("font-size: 15px; font-weight: bold;"), body));
+    column->addWidget(
+        label(kv::t(QStringLiteral("manualConnection")), QStringLiteral("font-size: 15px; font-weight: bold;"), body));
     column->addWidget(label(kv::t(QStringLiteral("manualConnectionHint")), QStringLiteral("color: #6b7280;"), body));
     QVBoxLayout* manual = nullptr;
     QFrame* manualCard = _Card(body, manual);
@@ -266,7 +272,8 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
 
     auto* info = new QFrame(body);
     info->setObjectName(QStringLiteral("howItWorks"));
-    info->setStyleSheet(QStringLiteral("QFrame#howItWorks { border: 1px solid #bfdbfe; border-radius: 10px; background: #eff6ff; }"));
+    info->setStyleSheet(
+        QStringLiteral("QFrame#howItWorks { border: 1px solid #bfdbfe; border-radius: 10px; background: #eff6ff; }"));
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->addWidget(label(kv::t(QStringLiteral("howItWorks")), QStringLiteral("font-weight: bold;"), info));
     auto* steps = label(kv::t(QStringLiteral("howItWorksSteps")), QStringLiteral("color: #374151;"), info);

@@ -1,9 +1,9 @@
 #include "features/business_list/connect_database_state.h"
 
-#include "platform/business_files/account_manager.h"
-#include "ui/widgets/app_notify.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
+#include "platform/business_files/account_manager.h"
+#include "ui/widgets/app_notify.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -38,8 +38,8 @@ bool ConnectDatabaseState::isSelected(const DiscoveredServer& server) const
 QString ConnectDatabaseState::serverLine(const DiscoveredServer& server)
 {
     const QString clients = server.clients == 1 ? kv::t(QStringLiteral("client")) : kv::t(QStringLiteral("clients"));
-    return server.displayUrl() + QStringLiteral("  •  ") + kv::t(QStringLiteral("up")) + QLatin1Char(' ') + server.uptimeFormatted()
-           + QStringLiteral("  •  ") + QString::number(server.clients) + QLatin1Char(' ') + clients;
+    return server.displayUrl() + QStringLiteral("  •  ") + kv::t(QStringLiteral("up")) + QLatin1Char(' ')
+        + server.uptimeFormatted() + QStringLiteral("  •  ") + QString::number(server.clients) + QLatin1Char(' ') + clients;
 }
 
 QJsonObject ConnectDatabaseState::_tryDecode(const QByteArray& body)
@@ -74,8 +74,8 @@ void ConnectDatabaseState::_scan()
         self->m_servers = std::move(found);
         self->m_scanning = false;
         self->m_status = self->m_servers.isEmpty()
-                             ? kv::t(QStringLiteral("noServersFound"))
-                             : kv::t(QStringLiteral("foundServers"), {{QStringLiteral("count"), QString::number(self->m_servers.size())}});
+            ? kv::t(QStringLiteral("noServersFound"))
+            : kv::t(QStringLiteral("foundServers"), {{QStringLiteral("count"), QString::number(self->m_servers.size())}});
         emit self->changed();
     });
 }
@@ -139,7 +139,7 @@ void ConnectDatabaseState::_connect()
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
             fail(reply->error() == QNetworkReply::OperationCanceledError ? QStringLiteral("No answer within 5 seconds")
-                                                                        : reply->errorString());
+                                                                         : reply->errorString());
             return;
         }
         if (status.toInt() != 200) {
@@ -155,8 +155,8 @@ void ConnectDatabaseState::_connect()
         }
         const QString name = nameValue.toString().trimmed();
         _setProgress(0.9);
-        const AccountMeta entry =
-            AccountManager::makeRemoteAccount(address, name.isEmpty() ? kv::t(QStringLiteral("remoteDb")) : name, port);
+        const AccountMeta entry
+            = AccountManager::makeRemoteAccount(address, name.isEmpty() ? kv::t(QStringLiteral("remoteDb")) : name, port);
         _setProgress(1);
         _setStatus(kv::t(QStringLiteral("connectedSuccessfully")));
         m_connecting = false;

@@ -1,22 +1,22 @@
 #include "features/business_list/create_account_screen.h"
 
-#include "platform/business_files/account_manager.h"
 #include "base/localization/translate.h"
+#include "features/business_list/currency_dialog.h"
+#include "platform/business_files/account_manager.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/country_code_picker.h"
-#include "features/business_list/currency_dialog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QPixmap>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -90,7 +90,8 @@ CreateAccountScreen::CreateAccountScreen(AccountManager& manager, QWidget* paren
     refresh();
 }
 
-QLineEdit* CreateAccountScreen::addField(QWidget* page, const QString& name, const QString& label, bool required, QWidget* leading)
+QLineEdit* CreateAccountScreen::addField(QWidget* page, const QString& name, const QString& label, bool required,
+                                         QWidget* leading)
 {
     auto* form = static_cast<QFormLayout*>(page->layout());
     auto* field = new QLineEdit(page);
@@ -119,8 +120,10 @@ QWidget* CreateAccountScreen::buildCompanyStep()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    form->addRow(kv::t(QStringLiteral("businessLogoOptional"), QStringLiteral("Business Logo (Optional)")), buildLogoPicker(page));
-    QLineEdit* company = addField(page, QStringLiteral("companyName"), kv::t(QStringLiteral("companyName"), QStringLiteral("Company Name")), true);
+    form->addRow(kv::t(QStringLiteral("businessLogoOptional"), QStringLiteral("Business Logo (Optional)")),
+                 buildLogoPicker(page));
+    QLineEdit* company = addField(page, QStringLiteral("companyName"),
+                                  kv::t(QStringLiteral("companyName"), QStringLiteral("Company Name")), true);
     company->setPlaceholderText(kv::t(QStringLiteral("hintMyStore"), QStringLiteral("e.g., My Store")));
     connect(company, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state.setCompanyName(text);
@@ -130,13 +133,16 @@ QWidget* CreateAccountScreen::buildCompanyStep()
         ->setPlaceholderText(kv::t(QStringLiteral("businessAddressHint"), QStringLiteral("Business address")));
     addField(page, QStringLiteral("email"), kv::t(QStringLiteral("email"), QStringLiteral("Email")), true);
     const CountryPickerColors colors{QColor(0xF1F5F9), QColor(0x94A3B8), QColor(0x1F2A3C), QColor(0x161E2E), QColor(0x10B981)};
-    m_phone1Picker = new CountryCodePicker(m_state.phone1Country, [this](const PhoneCountry& c) { setPhoneCountry(1, c); }, colors, page);
+    m_phone1Picker = new CountryCodePicker(
+        m_state.phone1Country, [this](const PhoneCountry& c) { setPhoneCountry(1, c); }, colors, page);
     m_phone1Picker->setObjectName(QStringLiteral("phone1Country"));
-    m_phone2Picker = new CountryCodePicker(m_state.phone2Country, [this](const PhoneCountry& c) { setPhoneCountry(2, c); }, colors, page);
+    m_phone2Picker = new CountryCodePicker(
+        m_state.phone2Country, [this](const PhoneCountry& c) { setPhoneCountry(2, c); }, colors, page);
     m_phone2Picker->setObjectName(QStringLiteral("phone2Country"));
     addField(page, QStringLiteral("phone1"), kv::t(QStringLiteral("phone1"), QStringLiteral("Phone 1")), true, m_phone1Picker)
         ->setPlaceholderText(m_state.phone1Country.example);
-    addField(page, QStringLiteral("phone2"), kv::t(QStringLiteral("phone2Optional"), QStringLiteral("Phone 2 (Optional)")), false, m_phone2Picker)
+    addField(page, QStringLiteral("phone2"), kv::t(QStringLiteral("phone2Optional"), QStringLiteral("Phone 2 (Optional)")), false,
+             m_phone2Picker)
         ->setPlaceholderText(m_state.phone2Country.example);
     return page;
 }
@@ -178,12 +184,13 @@ QWidget* CreateAccountScreen::buildLogoPicker(QWidget* page)
     buttons->addWidget(m_removeLogo);
     buttons->addStretch();
     side->addLayout(buttons);
-    side->addWidget(new QLabel(kv::t(QStringLiteral("logoHintIfAdded"), QStringLiteral("PNG, JPG · shown on invoices if added")), block));
+    side->addWidget(
+        new QLabel(kv::t(QStringLiteral("logoHintIfAdded"), QStringLiteral("PNG, JPG · shown on invoices if added")), block));
     row->addLayout(side, 1);
     m_pickLogoFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            kv::t(QStringLiteral("images"), QStringLiteral("Images")) +
-                                                QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.gif)"));
+                                            kv::t(QStringLiteral("images"), QStringLiteral("Images"))
+                                                + QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.gif)"));
     };
     refreshLogo();
     return block;
@@ -263,8 +270,8 @@ QWidget* CreateAccountScreen::buildCurrencyStep()
         column->addWidget(box);
         pickers->addLayout(column);
     };
-    addPicker(QStringLiteral("firstCurrency"), kv::t(QStringLiteral("firstCurrency"), QStringLiteral("First Currency")), m_firstReference,
-              &CreateAccountState::firstReference);
+    addPicker(QStringLiteral("firstCurrency"), kv::t(QStringLiteral("firstCurrency"), QStringLiteral("First Currency")),
+              m_firstReference, &CreateAccountState::firstReference);
     addPicker(QStringLiteral("secondCurrency"), kv::t(QStringLiteral("secondCurrency"), QStringLiteral("Second Currency")),
               m_secondReference, &CreateAccountState::secondReference);
     layout->addLayout(pickers);
@@ -320,7 +327,8 @@ void CreateAccountScreen::refreshCurrencies()
         m_currencyTable->setCellWidget(row, 0, cell);
         for (int column = 1; column <= 2; ++column) {
             const int reference = references[column - 1];
-            const QString text = formatRate(crossRate(currency, rows[reference])) + QStringLiteral("  ") + rows[reference].code.trimmed();
+            const QString text
+                = formatRate(crossRate(currency, rows[reference])) + QStringLiteral("  ") + rows[reference].code.trimmed();
             auto* item = new QTableWidgetItem(text);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (reference != row)
@@ -328,7 +336,8 @@ void CreateAccountScreen::refreshCurrencies()
             m_currencyTable->setItem(row, column, item);
         }
     }
-    for (auto [box, reference] : {std::pair{m_firstReference, m_state.firstReference}, std::pair{m_secondReference, m_state.secondReference}}) {
+    for (auto [box, reference] :
+         {std::pair{m_firstReference, m_state.firstReference}, std::pair{m_secondReference, m_state.secondReference}}) {
         if (!box)
             continue;
         const QSignalBlocker block(box);
@@ -345,10 +354,12 @@ QWidget* CreateAccountScreen::buildFiscalYearStep()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    addField(page, QStringLiteral("fiscalYearName"), kv::t(QStringLiteral("fiscalYearName"), QStringLiteral("Fiscal Year Name")), true)
+    addField(page, QStringLiteral("fiscalYearName"), kv::t(QStringLiteral("fiscalYearName"), QStringLiteral("Fiscal Year Name")),
+             true)
         ->setText(m_state.form.fiscalYearName);
     addField(page, QStringLiteral("fiscalYearCode"), kv::t(QStringLiteral("code"), QStringLiteral("Code")), false);
-    addField(page, QStringLiteral("fiscalYearDescription"), kv::t(QStringLiteral("description"), QStringLiteral("Description")), false);
+    addField(page, QStringLiteral("fiscalYearDescription"), kv::t(QStringLiteral("description"), QStringLiteral("Description")),
+             false);
     m_start = new QDateEdit(m_state.form.fiscalYearStart, page);
     m_start->setObjectName(QStringLiteral("startDate"));
     m_start->setCalendarPopup(true);
@@ -366,7 +377,8 @@ QWidget* CreateAccountScreen::buildDatabaseStep()
     auto* form = static_cast<QFormLayout*>(new QFormLayout(page));
     addField(page, QStringLiteral("folder"), kv::t(QStringLiteral("storageLocation"), QStringLiteral("Storage Location")), false)
         ->setText(m_state.folder);
-    QLineEdit* fileName = addField(page, QStringLiteral("fileName"), kv::t(QStringLiteral("fileName"), QStringLiteral("File Name")), false);
+    QLineEdit* fileName
+        = addField(page, QStringLiteral("fileName"), kv::t(QStringLiteral("fileName"), QStringLiteral("File Name")), false);
     fileName->setPlaceholderText(kv::t(QStringLiteral("database"), QStringLiteral("Database")));
     connect(fileName, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state.setFileName(text);
@@ -379,9 +391,11 @@ QWidget* CreateAccountScreen::buildDatabaseStep()
     form->addRow(QString(), m_fileNameError);
     addField(page, QStringLiteral("adminName"), kv::t(QStringLiteral("adminName"), QStringLiteral("Admin Name")), false)
         ->setText(m_state.form.adminName);
-    QLineEdit* password = addField(page, QStringLiteral("password"), kv::t(QStringLiteral("databasePassword"), QStringLiteral("Database Password")), true);
+    QLineEdit* password = addField(page, QStringLiteral("password"),
+                                   kv::t(QStringLiteral("databasePassword"), QStringLiteral("Database Password")), true);
     password->setEchoMode(QLineEdit::Password);
-    QLineEdit* confirmation = addField(page, QStringLiteral("confirmation"), kv::t(QStringLiteral("confirmPassword"), QStringLiteral("Confirm password")), true);
+    QLineEdit* confirmation = addField(page, QStringLiteral("confirmation"),
+                                       kv::t(QStringLiteral("confirmPassword"), QStringLiteral("Confirm password")), true);
     confirmation->setEchoMode(QLineEdit::Password);
     connect(confirmation, &QLineEdit::returnPressed, this, &CreateAccountScreen::create);
     return page;
@@ -471,8 +485,8 @@ void CreateAccountScreen::refresh()
 {
     const int step = m_state.step();
     m_steps->setCurrentIndex(step);
-    m_stepTitle->setText(QStringLiteral("%1. ").arg(step + 1) +
-                         kv::t(QString::fromUtf8(kStepTitles[step].titleKey), QString::fromUtf8(kStepTitles[step].title)));
+    m_stepTitle->setText(QStringLiteral("%1. ").arg(step + 1)
+                         + kv::t(QString::fromUtf8(kStepTitles[step].titleKey), QString::fromUtf8(kStepTitles[step].title)));
     for (auto it = m_errors.begin(); it != m_errors.end(); ++it) {
         const QString message = m_state.fieldErrors().value(it.key());
         it.value()->setText(message);

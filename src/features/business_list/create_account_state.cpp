@@ -1,7 +1,7 @@
 #include "features/business_list/create_account_state.h"
 
-#include "platform/business_files/safe_file_name.h"
 #include "base/localization/translate.h"
+#include "platform/business_files/safe_file_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +90,8 @@ bool CreateAccountState::next()
             return false;
         }
         if (!(form.fiscalYearEnd > form.fiscalYearStart)) {
-            m_notification = kv::t(QStringLiteral("fiscalYearDatesInvalid"), QStringLiteral("End date must be after the start date."));
+            m_notification
+                = kv::t(QStringLiteral("fiscalYearDatesInvalid"), QStringLiteral("End date must be after the start date."));
             return false;
         }
     }
@@ -108,7 +109,8 @@ void CreateAccountState::back()
 bool CreateAccountState::setLogoBytes(const QByteArray& bytes)
 {
     if (bytes.size() > maxLogoBytes) {
-        m_notification = kv::t(QStringLiteral("imageTooLarge"), QStringLiteral("Image too large (max 2 MB). Please pick a smaller image."));
+        m_notification
+            = kv::t(QStringLiteral("imageTooLarge"), QStringLiteral("Image too large (max 2 MB). Please pick a smaller image."));
         return false;
     }
     form.logoBase64 = QString::fromLatin1(bytes.toBase64());
@@ -136,7 +138,8 @@ void CreateAccountState::deleteCurrency(int row)
         return;
     const bool wasBase = form.currencies[row].isBase;
     form.currencies.removeAt(row);
-    const bool anyBase = std::any_of(form.currencies.begin(), form.currencies.end(), [](const NewCurrencyRow& r) { return r.isBase; });
+    const bool anyBase
+        = std::any_of(form.currencies.begin(), form.currencies.end(), [](const NewCurrencyRow& r) { return r.isBase; });
     if (wasBase && !anyBase)
         form.currencies[0].isBase = true;
 }
@@ -165,14 +168,14 @@ std::optional<QString> CreateAccountState::prepareCreate()
         name = QStringLiteral("database");
     const QString target = folder.trimmed().isEmpty() ? m_defaultFolder : folder.trimmed();
     if (target.isEmpty() || !QDir().mkpath(target)) {
-        m_notification = kv::t(QStringLiteral("cannotCreateDirectory"), QStringLiteral("Cannot create directory")) +
-                         QStringLiteral(": ") + target;
+        m_notification = kv::t(QStringLiteral("cannotCreateDirectory"), QStringLiteral("Cannot create directory"))
+            + QStringLiteral(": ") + target;
         return std::nullopt;
     }
     const QString path = pathInsideFolder(target, name + QStringLiteral(".db"));
     if (QFile::exists(path)) {
-        m_fileNameError = kv::t(QStringLiteral("databaseAlreadyExists"), QStringLiteral("A database named \"{name}\" already exists."),
-                                {{QStringLiteral("name"), name}});
+        m_fileNameError = kv::t(QStringLiteral("databaseAlreadyExists"),
+                                QStringLiteral("A database named \"{name}\" already exists."), {{QStringLiteral("name"), name}});
         return std::nullopt;
     }
     return path;

@@ -20,9 +20,10 @@ QString currencyRowColour(int index)
 QLabel* makeCodeChip(const QString& code, const QString& colour, QWidget* parent, int fontSize)
 {
     auto* chip = new QLabel(code.trimmed().isEmpty() ? QStringLiteral("—") : code.trimmed(), parent);
-    chip->setStyleSheet(QStringLiteral("background:%1;color:white;font-weight:bold;font-size:%2px;padding:1px 6px;border-radius:3px;")
-                            .arg(colour)
-                            .arg(fontSize));
+    chip->setStyleSheet(
+        QStringLiteral("background:%1;color:white;font-weight:bold;font-size:%2px;padding:1px 6px;border-radius:3px;")
+            .arg(colour)
+            .arg(fontSize));
     return chip;
 }
 
@@ -77,8 +78,8 @@ CurrencyDialog::CurrencyDialog(const QList<NewCurrencyRow>& rows, std::optional<
     layout->addLayout(names);
 
     const auto reference = [&](int index) { return index >= 0 && index < rows.size() ? &rows[index] : nullptr; };
-    layout->addWidget(rateRow(kv::t(QStringLiteral("firstRate"), QStringLiteral("First Rate")), m_firstRate, reference(firstReference),
-                              firstReference));
+    layout->addWidget(rateRow(kv::t(QStringLiteral("firstRate"), QStringLiteral("First Rate")), m_firstRate,
+                              reference(firstReference), firstReference));
     layout->addWidget(rateRow(kv::t(QStringLiteral("secondRate"), QStringLiteral("Second Rate")), m_secondRate,
                               reference(secondReference), secondReference));
     m_firstRate->setText(m_start.firstRate);
@@ -86,7 +87,8 @@ CurrencyDialog::CurrencyDialog(const QList<NewCurrencyRow>& rows, std::optional<
     m_secondRate->setText(m_start.secondRate);
     m_secondRate->setObjectName(QStringLiteral("secondRate"));
 
-    m_save = new QPushButton(editing ? kv::t(QStringLiteral("update"), QStringLiteral("Update")) : kv::t(QStringLiteral("save"), QStringLiteral("Save")),
+    m_save = new QPushButton(editing ? kv::t(QStringLiteral("update"), QStringLiteral("Update"))
+                                     : kv::t(QStringLiteral("save"), QStringLiteral("Save")),
                              this);
     m_save->setObjectName(QStringLiteral("saveCurrency"));
     connect(m_save, &QPushButton::clicked, this, [this] {
@@ -120,15 +122,18 @@ QWidget* CurrencyDialog::rateRow(const QString& label, QLineEdit*& field, const 
     sentence->addWidget(makeCodeChip(reference ? reference->code : QString(), currencyRowColour(referenceIndex), box));
     column->addLayout(sentence);
 
-    auto* calculator = new QPushButton(calculatorIcon(QColor(accentColor)), kv::t(QStringLiteral("calculator"), QStringLiteral("Calculator")), box);
+    auto* calculator = new QPushButton(calculatorIcon(QColor(accentColor)),
+                                       kv::t(QStringLiteral("calculator"), QStringLiteral("Calculator")), box);
     calculator->setObjectName(QStringLiteral("calculator"));
     calculator->setFlat(true);
     calculator->setCursor(Qt::PointingHandCursor);
     column->addWidget(calculator, 0, Qt::AlignLeading);
     m_calculators.append(calculator);
-    const QString referenceCode = reference && !reference->code.trimmed().isEmpty() ? reference->code.trimmed() : QStringLiteral("—");
+    const QString referenceCode
+        = reference && !reference->code.trimmed().isEmpty() ? reference->code.trimmed() : QStringLiteral("—");
     connect(calculator, &QPushButton::clicked, this, [this, referenceCode, rate = field] {
-        showCurrencyRateCalculator(this, referenceCode, [rate](const QString& text) { rate->setText(text); }, ownCode());
+        showCurrencyRateCalculator(
+            this, referenceCode, [rate](const QString& text) { rate->setText(text); }, ownCode());
     });
     return box;
 }

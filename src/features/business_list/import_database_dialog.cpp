@@ -20,7 +20,8 @@ ImportDatabaseDialog::ImportDatabaseDialog(const QString& proposedName, QWidget*
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("databasePassword"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setPlaceholderText(kv::t(QStringLiteral("leaveEmptyIfNoEncryption"), QStringLiteral("Leave empty if no encryption")));
+    m_password->setPlaceholderText(
+        kv::t(QStringLiteral("leaveEmptyIfNoEncryption"), QStringLiteral("Leave empty if no encryption")));
     form->addRow(kv::t(QStringLiteral("databasePassword"), QStringLiteral("Database Password")), m_password);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;

@@ -1,9 +1,9 @@
 #include "features/business_list/unlock_dialog.h"
 
-#include "ui/theme/theme_colors.h"
 #include "base/localization/translate.h"
-#include "ui/widgets/elided_label.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +24,8 @@ UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent)
     initial->setObjectName(QStringLiteral("initial"));
     initial->setFixedSize(32, 32);
     initial->setAlignment(Qt::AlignCenter);
-    initial->setStyleSheet(QStringLiteral("background:palette(highlight);color:palette(highlighted-text);font-weight:800;border-radius:4px;"));
+    initial->setStyleSheet(
+        QStringLiteral("background:palette(highlight);color:palette(highlighted-text);font-weight:800;border-radius:4px;"));
     auto* name = new ElidedLabel(meta.name, this);
     name->setObjectName(QStringLiteral("name"));
     name->setStyleSheet(QStringLiteral("font-weight:bold;font-size:18px;"));

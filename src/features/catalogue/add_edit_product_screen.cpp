@@ -13,6 +13,7 @@
 #include "ui/widgets/create_warehouse_dialog.h"
 #include "ui/widgets/line_icons.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,10 +64,7 @@ public:
     void addItem(QLayoutItem* item) override { m_items.append(item); }
     int count() const override { return int(m_items.size()); }
     QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
+    QLayoutItem* takeAt(int index) override { return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr; }
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
@@ -187,8 +184,8 @@ AddEditProductScreen::AddEditProductScreen(CatalogueEnvironment env, AddEditProd
             m_leading->setToolTip(kv::t(QStringLiteral("cancel")));
             connect(m_leading, &QToolButton::clicked, this, &AddEditProductScreen::closeRequested);
         } else {
-            m_leading->setIcon(style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight
-                                                                                           : QStyle::SP_ArrowLeft));
+            m_leading->setIcon(
+                style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
             m_leading->setToolTip(kv::t(QStringLiteral("back")));
             connect(m_leading, &QToolButton::clicked, this, [this] { m_state->environment().go(QStringLiteral("/products")); });
         }
@@ -205,8 +202,8 @@ AddEditProductScreen::AddEditProductScreen(CatalogueEnvironment env, AddEditProd
     barLayout->addWidget(m_spinner);
     m_saveButton = new QPushButton(kv::t(QStringLiteral("save")), bar);
     m_saveButton->setObjectName(QStringLiteral("saveProductButton"));
-    m_saveButton->setStyleSheet(themedSheet(QStringLiteral(
-        "QPushButton { background: @accent; color: white; border: none; border-radius: 6px; padding: 6px 18px; font-weight: 600; }")));
+    m_saveButton->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; "
+                                                           "border-radius: 6px; padding: 6px 18px; font-weight: 600; }")));
     connect(m_saveButton, &QPushButton::clicked, this, &AddEditProductScreen::save);
     barLayout->addWidget(m_saveButton);
     root->addWidget(bar);
@@ -419,7 +416,8 @@ QWidget* AddEditProductScreen::buildBasicInfo(QWidget* parent)
         flow->addWidget(box);
         return box;
     };
-    QWidget* nameBox = addField(&f.nameEn, ProductFocus::name, QStringLiteral("nameEnglish"), QStringLiteral("productNameHintExample"));
+    QWidget* nameBox
+        = addField(&f.nameEn, ProductFocus::name, QStringLiteral("nameEnglish"), QStringLiteral("productNameHintExample"));
     m_nameError = new QLabel(kv::t(QStringLiteral("required")), nameBox);
     m_nameError->setObjectName(QStringLiteral("nameError"));
     m_nameError->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 11px;"));
@@ -455,54 +453,54 @@ QWidget* AddEditProductScreen::buildClassification(QWidget* parent)
     ProductFormFields& f = m_state->fields();
 
     // A picker of one value; a pick sets it and passes the focus on after the event.
-    const auto picker = [&](const QString& focusName, const QString& label, const QList<std::pair<std::optional<QString>, QString>>& choices,
-                            const std::optional<QString>& chosen, const QString& hint,
-                            std::function<void(const std::optional<QString>&)> onPick, const QString& quickModule = {},
-                            std::optional<MasterTable> quickTable = {}) {
-        auto* row = new QWidget;
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        auto* combo = new QComboBox(row);
-        combo->setObjectName(focusName);
-        combo->setPlaceholderText(hint);
-        int index = -1;
-        for (const auto& [value, text] : choices) {
-            combo->addItem(text, value ? QVariant(*value) : QVariant());
-            if (value == chosen || (!chosen && !value && index < 0))
-                index = combo->count() - 1;
-        }
-        // A stored id without its row shows "none" (when offered) and stays in the state.
-        if (index < 0 && chosen && !choices.isEmpty() && !choices.front().first)
-            index = 0;
-        combo->setCurrentIndex(index);
-        connect(combo, &QComboBox::activated, this, [this, combo, onPick, focusName](int i) {
-            const QVariant data = combo->itemData(i);
-            onPick(data.isNull() ? std::nullopt : std::optional<QString>(data.toString()));
-            QPointer<AddEditProductScreen> alive(this);
-            QTimer::singleShot(0, this, [this, alive, focusName] {
-                if (alive)
-                    moveFocusFrom(focusName);
-            });
-        });
-        rowLayout->addWidget(combo, 1);
-        if (quickTable && canAdd(quickModule)) {
-            auto* add = new QToolButton(row);
-            add->setObjectName(focusName + QStringLiteral("QuickAdd"));
-            add->setText(QStringLiteral("+"));
-            add->setToolTip(kv::t(QStringLiteral("add")));
-            const MasterTable table = *quickTable;
-            connect(add, &QToolButton::clicked, this, [this, table, onPick, focusName] {
-                quickAddMaster(table, [this, onPick, focusName](const QString& id) {
-                    onPick(id);
-                    scheduleRebuild(nextProductFocus(focusName, m_switches, false));
+    const auto picker =
+        [&](const QString& focusName, const QString& label, const QList<std::pair<std::optional<QString>, QString>>& choices,
+            const std::optional<QString>& chosen, const QString& hint, std::function<void(const std::optional<QString>&)> onPick,
+            const QString& quickModule = {}, std::optional<MasterTable> quickTable = {}) {
+            auto* row = new QWidget;
+            auto* rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(0, 0, 0, 0);
+            auto* combo = new QComboBox(row);
+            combo->setObjectName(focusName);
+            combo->setPlaceholderText(hint);
+            int index = -1;
+            for (const auto& [value, text] : choices) {
+                combo->addItem(text, value ? QVariant(*value) : QVariant());
+                if (value == chosen || (!chosen && !value && index < 0))
+                    index = combo->count() - 1;
+            }
+            // A stored id without its row shows "none" (when offered) and stays in the state.
+            if (index < 0 && chosen && !choices.isEmpty() && !choices.front().first)
+                index = 0;
+            combo->setCurrentIndex(index);
+            connect(combo, &QComboBox::activated, this, [this, combo, onPick, focusName](int i) {
+                const QVariant data = combo->itemData(i);
+                onPick(data.isNull() ? std::nullopt : std::optional<QString>(data.toString()));
+                QPointer<AddEditProductScreen> alive(this);
+                QTimer::singleShot(0, this, [this, alive, focusName] {
+                    if (alive)
+                        moveFocusFrom(focusName);
                 });
             });
-            rowLayout->addWidget(add);
-        }
-        QWidget* box = labelled(body, label, row, 230);
-        flow->addWidget(box);
-        return combo;
-    };
+            rowLayout->addWidget(combo, 1);
+            if (quickTable && canAdd(quickModule)) {
+                auto* add = new QToolButton(row);
+                add->setObjectName(focusName + QStringLiteral("QuickAdd"));
+                add->setText(QStringLiteral("+"));
+                add->setToolTip(kv::t(QStringLiteral("add")));
+                const MasterTable table = *quickTable;
+                connect(add, &QToolButton::clicked, this, [this, table, onPick, focusName] {
+                    quickAddMaster(table, [this, onPick, focusName](const QString& id) {
+                        onPick(id);
+                        scheduleRebuild(nextProductFocus(focusName, m_switches, false));
+                    });
+                });
+                rowLayout->addWidget(add);
+            }
+            QWidget* box = labelled(body, label, row, 230);
+            flow->addWidget(box);
+            return combo;
+        };
     const auto masterChoices = [](const auto& rows) {
         QList<std::pair<std::optional<QString>, QString>> choices{{std::nullopt, kv::t(QStringLiteral("none"))}};
         for (const auto& row : rows)
@@ -518,18 +516,21 @@ QWidget* AddEditProductScreen::buildClassification(QWidget* parent)
                    m_state->fields().productType = *v;
            });
     if (m_switches.showCategory)
-        picker(ProductFocus::category, kv::t(QStringLiteral("category")), masterChoices(m_lists.categories), f.categoryId,
-               kv::t(QStringLiteral("none")), [this](const std::optional<QString>& v) { m_state->fields().categoryId = v; },
-               QStringLiteral("products.categories"), MasterTable::categories);
+        picker(
+            ProductFocus::category, kv::t(QStringLiteral("category")), masterChoices(m_lists.categories), f.categoryId,
+            kv::t(QStringLiteral("none")), [this](const std::optional<QString>& v) { m_state->fields().categoryId = v; },
+            QStringLiteral("products.categories"), MasterTable::categories);
     if (m_switches.showBrand)
-        picker(ProductFocus::brand, kv::t(QStringLiteral("brand")), masterChoices(m_lists.brands), f.brandId,
-               kv::t(QStringLiteral("none")), [this](const std::optional<QString>& v) { m_state->fields().brandId = v; },
-               QStringLiteral("products.brands"), MasterTable::brands);
+        picker(
+            ProductFocus::brand, kv::t(QStringLiteral("brand")), masterChoices(m_lists.brands), f.brandId,
+            kv::t(QStringLiteral("none")), [this](const std::optional<QString>& v) { m_state->fields().brandId = v; },
+            QStringLiteral("products.brands"), MasterTable::brands);
     if (m_switches.showManufacturer)
-        picker(ProductFocus::manufacturer, kv::t(QStringLiteral("manufacturer")), masterChoices(m_lists.manufacturers),
-               f.manufacturerId, kv::t(QStringLiteral("none")),
-               [this](const std::optional<QString>& v) { m_state->fields().manufacturerId = v; },
-               QStringLiteral("products.manufacturers"), MasterTable::manufacturers);
+        picker(
+            ProductFocus::manufacturer, kv::t(QStringLiteral("manufacturer")), masterChoices(m_lists.manufacturers),
+            f.manufacturerId, kv::t(QStringLiteral("none")),
+            [this](const std::optional<QString>& v) { m_state->fields().manufacturerId = v; },
+            QStringLiteral("products.manufacturers"), MasterTable::manufacturers);
     QList<std::pair<std::optional<QString>, QString>> currencies;
     for (const CurrencyChoice& c : currencyChoices(m_lists.currencies))
         currencies.append({c.id, c.label});
@@ -633,27 +634,27 @@ QWidget* AddEditProductScreen::buildPricing(QWidget* parent)
     auto* prices = new QWidget(body);
     auto* flow = new FlowLayout(prices, 14, 12);
     m_pricePrefixes.clear();
-    const auto numberField = [&](QString* holder, const QString& focusName, const QString& labelKey, const QString& hint,
-                                 bool prefixed) {
-        auto* row = new QWidget;
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(2);
-        if (prefixed) {
-            auto* prefix = new QLabel(row);
-            prefix->setObjectName(focusName + QStringLiteral("Prefix"));
-            m_pricePrefixes.append(prefix);
-            rowLayout->addWidget(prefix);
-        }
-        auto* edit = new QLineEdit(*holder, row);
-        edit->setObjectName(focusName);
-        edit->setPlaceholderText(hint);
-        edit->setStyleSheet(lineStyle());
-        connect(edit, &QLineEdit::textEdited, this, [holder](const QString& text) { *holder = text; });
-        connect(edit, &QLineEdit::returnPressed, this, [this, focusName] { moveFocusFrom(focusName); });
-        rowLayout->addWidget(edit, 1);
-        flow->addWidget(labelled(prices, kv::t(labelKey), row, 200));
-    };
+    const auto numberField
+        = [&](QString* holder, const QString& focusName, const QString& labelKey, const QString& hint, bool prefixed) {
+              auto* row = new QWidget;
+              auto* rowLayout = new QHBoxLayout(row);
+              rowLayout->setContentsMargins(0, 0, 0, 0);
+              rowLayout->setSpacing(2);
+              if (prefixed) {
+                  auto* prefix = new QLabel(row);
+                  prefix->setObjectName(focusName + QStringLiteral("Prefix"));
+                  m_pricePrefixes.append(prefix);
+                  rowLayout->addWidget(prefix);
+              }
+              auto* edit = new QLineEdit(*holder, row);
+              edit->setObjectName(focusName);
+              edit->setPlaceholderText(hint);
+              edit->setStyleSheet(lineStyle());
+              connect(edit, &QLineEdit::textEdited, this, [holder](const QString& text) { *holder = text; });
+              connect(edit, &QLineEdit::returnPressed, this, [this, focusName] { moveFocusFrom(focusName); });
+              rowLayout->addWidget(edit, 1);
+              flow->addWidget(labelled(prices, kv::t(labelKey), row, 200));
+          };
     numberField(&f.purchasePrice, ProductFocus::purchasePrice, QStringLiteral("purchasePrice"), QStringLiteral("0.00"), true);
     numberField(&f.sellingPrice, ProductFocus::sellingPrice, QStringLiteral("sellingPrice"), QStringLiteral("0.00"), true);
     numberField(&f.lowStock, ProductFocus::lowStock, QStringLiteral("lowStockThreshold"), QStringLiteral("5"), false);
@@ -745,9 +746,11 @@ QWidget* AddEditProductScreen::buildUnits(QWidget* parent)
         flow->addWidget(labelled(pickers, kv::t(labelKey), edit, 150));
     };
     unitPicker(&f.unit1Id, ProductFocus::unit1, kv::t(QStringLiteral("unit1Largest")));
-    unitPicker(&f.unit2Id, ProductFocus::unit2, kv::t(QStringLiteral("unitLevelN"), {{QStringLiteral("n"), QStringLiteral("2")}}));
+    unitPicker(&f.unit2Id, ProductFocus::unit2,
+               kv::t(QStringLiteral("unitLevelN"), {{QStringLiteral("n"), QStringLiteral("2")}}));
     factorField(&f.unit2Factor, ProductFocus::unit2Factor, QStringLiteral("unit2PerUnit1"));
-    unitPicker(&f.unit3Id, ProductFocus::unit3, kv::t(QStringLiteral("unitLevelN"), {{QStringLiteral("n"), QStringLiteral("3")}}));
+    unitPicker(&f.unit3Id, ProductFocus::unit3,
+               kv::t(QStringLiteral("unitLevelN"), {{QStringLiteral("n"), QStringLiteral("3")}}));
     factorField(&f.unit3Factor, ProductFocus::unit3Factor, QStringLiteral("unit3PerUnit1"));
     column->addWidget(pickers);
     m_chainHint = new QLabel(body);
@@ -807,7 +810,8 @@ QWidget* AddEditProductScreen::buildExpiry(QWidget* parent)
             auto* months = new QComboBox;
             months->setObjectName(ProductFocus::alertMonths);
             for (int n = 1; n <= 6; ++n)
-                months->addItem(QString::number(n) + u' ' + kv::t(n == 1 ? QStringLiteral("month") : QStringLiteral("months")), n);
+                months->addItem(QString::number(n) + u' ' + kv::t(n == 1 ? QStringLiteral("month") : QStringLiteral("months")),
+                                n);
             // Text that is no whole number counts as one month; a value beyond six shows no choice.
             bool whole = false;
             int current = f.alertMonths.trimmed().toInt(&whole);
@@ -1004,11 +1008,13 @@ void AddEditProductScreen::save()
     case Kind::notFinite: {
         AppNotify::error(kv::t(QStringLiteral("error")),
                          kv::t(QStringLiteral("numberNotFinite"), {{QStringLiteral("field"), kv::t(outcome.detail)}}));
-        static const QHash<QString, QString> fieldOfLabel{
-            {QStringLiteral("purchasePrice"), ProductFocus::purchasePrice}, {QStringLiteral("sellingPrice"), ProductFocus::sellingPrice},
-            {QStringLiteral("lowStockThreshold"), ProductFocus::lowStock},  {QStringLiteral("unit2PerUnit1"), ProductFocus::unit2Factor},
-            {QStringLiteral("unit3PerUnit1"), ProductFocus::unit3Factor},   {QStringLiteral("alertMonths"), ProductFocus::alertMonths},
-            {QStringLiteral("quantity"), ProductFocus::stockQty}};
+        static const QHash<QString, QString> fieldOfLabel{{QStringLiteral("purchasePrice"), ProductFocus::purchasePrice},
+                                                          {QStringLiteral("sellingPrice"), ProductFocus::sellingPrice},
+                                                          {QStringLiteral("lowStockThreshold"), ProductFocus::lowStock},
+                                                          {QStringLiteral("unit2PerUnit1"), ProductFocus::unit2Factor},
+                                                          {QStringLiteral("unit3PerUnit1"), ProductFocus::unit3Factor},
+                                                          {QStringLiteral("alertMonths"), ProductFocus::alertMonths},
+                                                          {QStringLiteral("quantity"), ProductFocus::stockQty}};
         if (QWidget* field = control(fieldOfLabel.value(outcome.detail)))
             field->setFocus(Qt::OtherFocusReason);
         return;
@@ -1166,9 +1172,9 @@ QDialog* AddEditProductScreen::createDialog(QWidget* context, CatalogueEnvironme
     dialog->setObjectName(QStringLiteral("productFormDialog"));
     dialog->setModal(true);
     dialog->setWindowTitle(kv::t(QStringLiteral("addProduct")));
-    const QSize area = window ? window->size()
-                              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize()
-                                                                  : QSize(1280, 800));
+    const QSize area = window
+        ? window->size()
+        : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1280, 800));
     const int maxWidth = std::clamp(int(area.width() * 0.94), 320, 1180);
     const int maxHeight = std::max(320, int(area.height() * 0.94));
     auto* outer = new QVBoxLayout(dialog);

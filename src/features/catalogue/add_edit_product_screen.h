@@ -33,8 +33,7 @@ public:
     static std::optional<Product> show(QWidget* context, CatalogueEnvironment env, const QString& initialName = {},
                                        bool focusPurchasePrice = false);
     // The dialog show() runs, not yet opened; its form is the child named "addEditProductScreen".
-    static QDialog* createDialog(QWidget* context, CatalogueEnvironment env, const QString& initialName,
-                                 bool focusPurchasePrice);
+    static QDialog* createDialog(QWidget* context, CatalogueEnvironment env, const QString& initialName, bool focusPurchasePrice);
 
     AddEditProductState& state() { return *m_state; }
     const ProductFormSwitches& switches() const { return m_switches; }

@@ -1,10 +1,10 @@
 #include "features/catalogue/add_edit_product_state.h"
 
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/parties/quick_create.h"
 #include "domain/stock/inventory_rules.h"
 #include "features/catalogue/master_data_queries.h"
-#include "base/localization/translate.h"
 #include "session/feature_flags_provider.h"
 #include "session/permission_checks.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "domain/settings/feature_flags.h"
 #include "features/catalogue/catalogue_environment.h"
 #include "features/catalogue/catalogue_queries.h"
 #include "features/catalogue/product_form_queries.h"
-#include "domain/settings/feature_flags.h"
 
 #include <QList>
 #include <QString>
@@ -43,10 +43,10 @@ ProductFormSwitches productFormSwitchesOf(const FeatureFlagMap& flags);
 namespace ProductFocus {
 inline constexpr QLatin1String name{"name"}, genericName{"genericName"}, barcode{"barcode"}, sku{"sku"}, batch{"batch"},
     productType{"productType"}, category{"category"}, brand{"brand"}, manufacturer{"manufacturer"},
-    pricingCurrency{"pricingCurrency"}, purchasePrice{"purchasePrice"}, sellingPrice{"sellingPrice"},
-    lowStock{"lowStock"}, stockWarehouse{"stockWarehouse"}, stockQty{"stockQty"}, unit1{"unit1"}, unit2{"unit2"},
-    unit2Factor{"unit2Factor"}, unit3{"unit3"}, unit3Factor{"unit3Factor"}, alertMonths{"alertMonths"},
-    details{"details"}, custom1{"custom1"}, custom2{"custom2"}, custom3{"custom3"},
+    pricingCurrency{"pricingCurrency"}, purchasePrice{"purchasePrice"}, sellingPrice{"sellingPrice"}, lowStock{"lowStock"},
+    stockWarehouse{"stockWarehouse"}, stockQty{"stockQty"}, unit1{"unit1"}, unit2{"unit2"}, unit2Factor{"unit2Factor"},
+    unit3{"unit3"}, unit3Factor{"unit3Factor"}, alertMonths{"alertMonths"}, details{"details"}, custom1{"custom1"},
+    custom2{"custom2"}, custom3{"custom3"},
     // Not a control: Enter here saves.
     save{"save"};
 } // namespace ProductFocus

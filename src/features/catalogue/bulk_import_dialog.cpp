@@ -49,7 +49,8 @@ QString filled(const QString& colour)
 
 QString outlined(const QString& colour)
 {
-    return QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; padding: 0 14px; background: transparent; }")
+    return QStringLiteral(
+               "QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; padding: 0 14px; background: transparent; }")
         .arg(colour);
 }
 
@@ -236,8 +237,8 @@ QWidget* BulkImportDialog::buildIdle()
     noteColumn->addWidget(second);
     column->addWidget(note);
     auto* buttons = new QHBoxLayout;
-    QPushButton* download = button(QStringLiteral("⤓ ") + kv::t(QStringLiteral("downloadTemplate")), QStringLiteral("downloadTemplate"),
-                                   outlined(kGreen), body);
+    QPushButton* download = button(QStringLiteral("⤓ ") + kv::t(QStringLiteral("downloadTemplate")),
+                                   QStringLiteral("downloadTemplate"), outlined(kGreen), body);
     connect(download, &QPushButton::clicked, this, &BulkImportDialog::downloadTemplate);
     QPushButton* choose = button(QStringLiteral("⤒ ") + kv::t(QStringLiteral("chooseFileAndImport")),
                                  QStringLiteral("chooseFileAndImport"), filled(kGreen), body);
@@ -294,20 +295,22 @@ QWidget* BulkImportDialog::buildRunning()
     auto* figures = new QHBoxLayout;
     auto* percent = new QLabel(QString::number(p.fraction() * 100, 'f', 1) + u'%', body);
     percent->setObjectName(QStringLiteral("importPercent"));
-    auto* rate = new QLabel(kv::t(QStringLiteral("importRowsPerSec"), {{QStringLiteral("rate"), QString::number(p.rowsPerSec(), 'f', 0)}}), body);
+    auto* rate = new QLabel(
+        kv::t(QStringLiteral("importRowsPerSec"), {{QStringLiteral("rate"), QString::number(p.rowsPerSec(), 'f', 0)}}), body);
     rate->setObjectName(QStringLiteral("importRate"));
     figures->addWidget(percent);
     figures->addStretch();
     figures->addWidget(rate);
     column->addLayout(figures);
     auto* counts = new QHBoxLayout;
-    counts->addWidget(statChip(QStringLiteral("statImported"), kGreen, kv::t(QStringLiteral("importImported")), grouped(p.successCount), body));
+    counts->addWidget(
+        statChip(QStringLiteral("statImported"), kGreen, kv::t(QStringLiteral("importImported")), grouped(p.successCount), body));
     counts->addWidget(statChip(QStringLiteral("statFailed"), p.failCount > 0 ? kRed : QStringLiteral("palette(mid)"),
                                kv::t(QStringLiteral("importFailedLabel")), grouped(p.failCount), body));
     column->addLayout(counts);
     auto* times = new QHBoxLayout;
-    times->addWidget(statChip(QStringLiteral("statElapsed"), QStringLiteral("palette(text)"), kv::t(QStringLiteral("importElapsed")),
-                              BulkImportState::fmtDuration(p.elapsedMs / 1000), body));
+    times->addWidget(statChip(QStringLiteral("statElapsed"), QStringLiteral("palette(text)"),
+                              kv::t(QStringLiteral("importElapsed")), BulkImportState::fmtDuration(p.elapsedMs / 1000), body));
     const qint64 eta = p.etaSeconds();
     times->addWidget(statChip(QStringLiteral("statEta"), QStringLiteral("palette(text)"), kv::t(QStringLiteral("importEta")),
                               eta > 0 ? BulkImportState::fmtDuration(eta) : QStringLiteral("—"), body));
@@ -350,22 +353,25 @@ QWidget* BulkImportDialog::buildSummary()
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     head->addWidget(heading, 1);
     column->addLayout(head);
-    column->addWidget(wrapped(kv::t(QStringLiteral("importSummary"),
-                                    {{QStringLiteral("ok"), grouped(p.successCount)}, {QStringLiteral("skip"), grouped(p.failCount)}}),
-                              QStringLiteral("importSummary"), body));
+    column->addWidget(
+        wrapped(kv::t(QStringLiteral("importSummary"),
+                      {{QStringLiteral("ok"), grouped(p.successCount)}, {QStringLiteral("skip"), grouped(p.failCount)}}),
+                QStringLiteral("importSummary"), body));
     if (p.firstRowNotRead > 0)
         column->addWidget(wrapped(kv::t(QStringLiteral("importStoppedAt"), {{QStringLiteral("row"), grouped(p.firstRowNotRead)}}),
                                   QStringLiteral("importStoppedAt"), body));
     auto* chips = new QHBoxLayout;
-    chips->addWidget(statChip(QStringLiteral("statImported"), kGreen, kv::t(QStringLiteral("importImported")), grouped(p.successCount), body));
+    chips->addWidget(
+        statChip(QStringLiteral("statImported"), kGreen, kv::t(QStringLiteral("importImported")), grouped(p.successCount), body));
     chips->addWidget(statChip(QStringLiteral("statFailed"), p.failCount > 0 ? kRed : QStringLiteral("palette(mid)"),
                               kv::t(QStringLiteral("importFailedLabel")), grouped(p.failCount), body));
-    chips->addWidget(statChip(QStringLiteral("statElapsed"), QStringLiteral("palette(text)"), kv::t(QStringLiteral("importElapsed")),
-                              BulkImportState::fmtDuration(p.elapsedMs / 1000), body));
+    chips->addWidget(statChip(QStringLiteral("statElapsed"), QStringLiteral("palette(text)"),
+                              kv::t(QStringLiteral("importElapsed")), BulkImportState::fmtDuration(p.elapsedMs / 1000), body));
     column->addLayout(chips);
     if (p.failCount > 0 && m_state->errorLinesWritten() >= ProductImportRun::kMaxErrorLines) {
-        QLabel* capped = wrapped(kv::t(QStringLiteral("importErrorsCapped"), {{QStringLiteral("count"), grouped(ProductImportRun::kMaxErrorLines)}}),
-                                 QStringLiteral("importErrorsCapped"), body);
+        QLabel* capped = wrapped(
+            kv::t(QStringLiteral("importErrorsCapped"), {{QStringLiteral("count"), grouped(ProductImportRun::kMaxErrorLines)}}),
+            QStringLiteral("importErrorsCapped"), body);
         capped->setStyleSheet(QStringLiteral("font-style: italic; font-size: 11px;"));
         column->addWidget(capped);
     }
@@ -376,7 +382,8 @@ QWidget* BulkImportDialog::buildSummary()
         column->addWidget(report);
     }
     auto* buttons = new QHBoxLayout;
-    QPushButton* another = button(kv::t(QStringLiteral("importImportAnother")), QStringLiteral("importImportAnother"), outlined(kGreen), body);
+    QPushButton* another
+        = button(kv::t(QStringLiteral("importImportAnother")), QStringLiteral("importImportAnother"), outlined(kGreen), body);
     connect(another, &QPushButton::clicked, this, &BulkImportDialog::resetForAnotherFile);
     QPushButton* done = button(kv::t(QStringLiteral("importDone")), QStringLiteral("importDone"), filled(kGreen), body);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
@@ -401,9 +408,10 @@ QWidget* BulkImportDialog::buildError()
     line->addWidget(message, 1);
     column->addLayout(line);
     // What stays of a stopped run, so that nobody takes a half import for a whole one.
-    column->addWidget(wrapped(kv::t(QStringLiteral("importSummary"),
-                                    {{QStringLiteral("ok"), grouped(p.successCount)}, {QStringLiteral("skip"), grouped(p.failCount)}}),
-                              QStringLiteral("importSummary"), body));
+    column->addWidget(
+        wrapped(kv::t(QStringLiteral("importSummary"),
+                      {{QStringLiteral("ok"), grouped(p.successCount)}, {QStringLiteral("skip"), grouped(p.failCount)}}),
+                QStringLiteral("importSummary"), body));
     if (p.firstRowNotRead > 0)
         column->addWidget(wrapped(kv::t(QStringLiteral("importStoppedAt"), {{QStringLiteral("row"), grouped(p.firstRowNotRead)}}),
                                   QStringLiteral("importStoppedAt"), body));
@@ -413,7 +421,8 @@ QWidget* BulkImportDialog::buildError()
         connect(report, &QPushButton::clicked, this, &BulkImportDialog::exportErrorReport);
         column->addWidget(report);
     }
-    QPushButton* another = button(kv::t(QStringLiteral("importImportAnother")), QStringLiteral("importImportAnother"), filled(kGreen), body);
+    QPushButton* another
+        = button(kv::t(QStringLiteral("importImportAnother")), QStringLiteral("importImportAnother"), filled(kGreen), body);
     connect(another, &QPushButton::clicked, this, &BulkImportDialog::resetForAnotherFile);
     column->addWidget(another);
     column->addStretch();
@@ -446,7 +455,8 @@ void BulkImportDialog::exportErrorReport()
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        AppNotify::error(kv::t(QStringLiteral("exportFailed"), QStringLiteral("The file could not be written.")), file.errorString());
+        AppNotify::error(kv::t(QStringLiteral("exportFailed"), QStringLiteral("The file could not be written.")),
+                         file.errorString());
         return;
     }
     saveCsvWithDialog(this, m_env, QString::fromUtf8(file.readAll()), QStringLiteral("Product_Import_Errors.csv"));

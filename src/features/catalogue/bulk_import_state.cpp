@@ -50,14 +50,16 @@ QString BulkImportState::templateText()
 {
     CsvWriter writer;
     writer.addRow({QStringLiteral("Name"), QStringLiteral("Generic Name"), QStringLiteral("Barcode"), QStringLiteral("SKU"),
-                   QStringLiteral("Category"), QStringLiteral("Brand"), QStringLiteral("Manufacturer"), QStringLiteral("Unit 1 (largest)"),
-                   QStringLiteral("Unit 2"), QStringLiteral("Unit 2 per Unit 1"), QStringLiteral("Unit 3"), QStringLiteral("Unit 3 per Unit 1"),
-                   QStringLiteral("Buy Price (per Unit 1)"), QStringLiteral("Sell Price (per Unit 1)"),
-                   QStringLiteral("Opening Quantity (per Unit 1)"), QStringLiteral("Low Stock Threshold"), QStringLiteral("Product Type")});
-    writer.addRow({QStringLiteral("Sample Product"), QStringLiteral("د بېلګې محصول"), QStringLiteral("1234567890123"), QStringLiteral("SKU-001"),
-                   QStringLiteral("General"), QStringLiteral("Nike"), QStringLiteral("Vietnam Factory"), QStringLiteral("Carton"),
-                   QStringLiteral("Dozen"), QStringLiteral("12"), QStringLiteral("Piece"), QStringLiteral("144"), QStringLiteral("10.00"),
-                   QStringLiteral("15.00"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("Finished Goods")});
+                   QStringLiteral("Category"), QStringLiteral("Brand"), QStringLiteral("Manufacturer"),
+                   QStringLiteral("Unit 1 (largest)"), QStringLiteral("Unit 2"), QStringLiteral("Unit 2 per Unit 1"),
+                   QStringLiteral("Unit 3"), QStringLiteral("Unit 3 per Unit 1"), QStringLiteral("Buy Price (per Unit 1)"),
+                   QStringLiteral("Sell Price (per Unit 1)"), QStringLiteral("Opening Quantity (per Unit 1)"),
+                   QStringLiteral("Low Stock Threshold"), QStringLiteral("Product Type")});
+    writer.addRow({QStringLiteral("Sample Product"), QStringLiteral("د بېلګې محصول"), QStringLiteral("1234567890123"),
+                   QStringLiteral("SKU-001"), QStringLiteral("General"), QStringLiteral("Nike"),
+                   QStringLiteral("Vietnam Factory"), QStringLiteral("Carton"), QStringLiteral("Dozen"), QStringLiteral("12"),
+                   QStringLiteral("Piece"), QStringLiteral("144"), QStringLiteral("10.00"), QStringLiteral("15.00"),
+                   QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("Finished Goods")});
     return writer.text();
 }
 
@@ -204,7 +206,8 @@ void BulkImportState::finish(ImportPhase phase, std::optional<QString> fatalErro
     setProgress(last);
     // Released in a later turn: this very call may be the last thing holding the object.
     if (m_keepAlive)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [keep = std::exchange(m_keepAlive, nullptr)] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [keep = std::exchange(m_keepAlive, nullptr)] {}, Qt::QueuedConnection);
 }
 
 void BulkImportState::resetForAnotherFile()

@@ -48,8 +48,7 @@ struct CatalogueEnvironment {
     // Runs work(AppDatabase&) on the business's database worker and then done(error or null)
     // on the interface thread, unless receiver is gone. Without it the work runs in a later
     // turn of the interface's event loop on database().
-    std::function<void(QObject* receiver, std::function<void(AppDatabase&)> work,
-                       std::function<void(std::exception_ptr)> done)>
+    std::function<void(QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done)>
         runOnWorker;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }

@@ -1,8 +1,8 @@
 #include "features/catalogue/catalogue_queries.h"
 
-#include "database/sync_queue.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 
 namespace {
 
@@ -19,9 +19,8 @@ const QString kExpiredSql = QStringLiteral("(p.expiry_date IS NOT NULL AND p.exp
 // The bound is a cheap test that spares most rows the date arithmetic: m months are at most
 // 31·m days, so a product whose expiry lies further ahead (two days' slack for clocks that
 // change) cannot be near yet. Binds today's midnight twice.
-const QString kNearBoundSql = QStringLiteral(
-    "p.expiry_date IS NOT NULL AND p.expiry_date >= ? "
-    "AND p.expiry_date <= ? + (coalesce(p.expiry_alert_months, 1) * 31 + 2) * 86400");
+const QString kNearBoundSql = QStringLiteral("p.expiry_date IS NOT NULL AND p.expiry_date >= ? "
+                                             "AND p.expiry_date <= ? + (coalesce(p.expiry_alert_months, 1) * 31 + 2) * 86400");
 // Binds today as YYYY-MM-DD.
 const QString kNearDateSql = QStringLiteral(
     "? >= min("
@@ -36,8 +35,8 @@ const QString kNearSql = u'(' + kNearBoundSql + QStringLiteral(" AND ") + kNearD
 const QString kNearCountSql = QStringLiteral("CASE WHEN ") + kNearBoundSql
     + QStringLiteral(" THEN CASE WHEN p.expiry_date <= ? + (coalesce(p.expiry_alert_months, 1) * 28 - 2) * 86400 THEN 1 ELSE ")
     + kNearDateSql + QStringLiteral(" END ELSE 0 END");
-const QString kRegisteredCurrencySql = QStringLiteral(
-    "(SELECT pp.currency_id FROM product_prices pp WHERE pp.product_id = p.id ORDER BY pp.rowid DESC LIMIT 1)");
+const QString kRegisteredCurrencySql
+    = QStringLiteral("(SELECT pp.currency_id FROM product_prices pp WHERE pp.product_id = p.id ORDER BY pp.rowid DESC LIMIT 1)");
 
 struct Today {
     qint64 midnight = 0;
@@ -111,8 +110,8 @@ Where whereOf(const ProductListFilter& filter, const QDateTime& now)
         w.sql += QStringLiteral(" AND ") + kExpiredSql;
         w.args.push_back(today.midnight);
     }
-    const std::pair<const char*, const std::optional<QString>*> ids[] = {
-        {"p.category_id", &filter.categoryId}, {"p.brand_id", &filter.brandId}, {"p.manufacturer_id", &filter.manufacturerId}};
+    const std::pair<const char*, const std::optional<QString>*> ids[]
+        = {{"p.category_id", &filter.categoryId}, {"p.brand_id", &filter.brandId}, {"p.manufacturer_id", &filter.manufacturerId}};
     for (const auto& [column, value] : ids) {
         if (*value) {
             w.sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(column));
@@ -193,8 +192,8 @@ ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantI
                                                  + QStringLiteral(" AND p.expiry_date >= ?), (SELECT count(*)") + products
                                                  + QStringLiteral(" AND ") + kExpiredSql + QStringLiteral("), (SELECT count(*)")
                                                  + products + QStringLiteral(" AND p.is_active = 0)"),
-                                             {tenantId, tenantId, today.midnight, today.midnight, today.midnight, today.day, tenantId,
-                                              today.midnight, tenantId, today.midnight, tenantId});
+                                             {tenantId, tenantId, today.midnight, today.midnight, today.midnight, today.day,
+                                              tenantId, today.midnight, tenantId, today.midnight, tenantId});
     ProductStatusCounts counts;
     if (result.empty())
         return counts;
@@ -247,8 +246,8 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
         slice.rows.append(products[i]);
         const auto& row = rows.rows[i];
         if (!row[size_t(currency)].isNull())
-            result.prices.insert(products[i].id, {row[size_t(currency)].toText(), row[size_t(purchase)].toReal(),
-                                                  row[size_t(selling)].toReal()});
+            result.prices.insert(products[i].id,
+                                 {row[size_t(currency)].toText(), row[size_t(purchase)].toReal(), row[size_t(selling)].toReal()});
     }
     return result;
 }
@@ -272,8 +271,8 @@ ProductListAll loadAllVisibleProducts(AppDatabase& db, const ProductListFilter& 
     for (size_t i = 0; i < result.products.size(); ++i) {
         const auto& row = rows.rows[i];
         if (!row[size_t(currency)].isNull())
-            result.prices.insert(result.products[i].id, {row[size_t(currency)].toText(), row[size_t(purchase)].toReal(),
-                                                         row[size_t(selling)].toReal()});
+            result.prices.insert(result.products[i].id,
+                                 {row[size_t(currency)].toText(), row[size_t(purchase)].toReal(), row[size_t(selling)].toReal()});
     }
     return result;
 }
@@ -291,8 +290,12 @@ QStringList visibleProductIds(AppDatabase& db, const ProductListFilter& filter, 
 
 QSet<QString> productListTables()
 {
-    return {kProducts, QStringLiteral("product_prices"), QStringLiteral("categories"), QStringLiteral("brands"),
-            QStringLiteral("manufacturers"), QStringLiteral("units")};
+    return {kProducts,
+            QStringLiteral("product_prices"),
+            QStringLiteral("categories"),
+            QStringLiteral("brands"),
+            QStringLiteral("manufacturers"),
+            QStringLiteral("units")};
 }
 
 QString masterTableName(MasterTable table)
@@ -332,8 +335,8 @@ QHash<QString, QString> loadUnitNames(AppDatabase& db, const QStringList& unitId
         marks << QStringLiteral("?");
         args.push_back(id);
     }
-    const SqlResult rows =
-        db.customSelect(QStringLiteral("SELECT id, name_en FROM units WHERE id IN (") + marks.join(u',') + u')', args);
+    const SqlResult rows
+        = db.customSelect(QStringLiteral("SELECT id, name_en FROM units WHERE id IN (") + marks.join(u',') + u')', args);
     for (const auto& row : rows.rows)
         names.insert(row[0].toText(), row[1].toText());
     return names;

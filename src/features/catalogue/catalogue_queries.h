@@ -66,7 +66,7 @@ struct RegisteredPrice {
 };
 
 struct ProductListPage {
-    PageSlice<Product> slice; // total = the visible count over all pages
+    PageSlice<Product> slice;               // total = the visible count over all pages
     QHash<QString, RegisteredPrice> prices; // of the page's products
     ProductStatusCounts counts;
 };

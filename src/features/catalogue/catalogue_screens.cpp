@@ -1,17 +1,17 @@
 #include "features/catalogue/catalogue_screens.h"
 
-#include "session/permission_state.h"
-#include "platform/router/router.h"
-#include "session/router_provider.h"
-#include "session/currency_state.h"
-#include "session/app_state.h"
-#include "session/signed_in_session.h"
 #include "database/business_database.h"
 #include "database/sync_queue.h"
-#include "platform/business_files/active_account.h"
 #include "features/catalogue/add_edit_product_screen.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_screen.h"
+#include "platform/business_files/active_account.h"
+#include "platform/router/router.h"
+#include "session/app_state.h"
+#include "session/currency_state.h"
+#include "session/permission_state.h"
+#include "session/router_provider.h"
+#include "session/signed_in_session.h"
 #include "ui/shell/signed_in_screen.h"
 #include "ui/widgets/product_form_opener.h"
 
@@ -37,30 +37,32 @@ CatalogueEnvironment openBusinessEnvironment(const SignedIn& who)
     env.currenciesNode = &currencyListProvider();
     env.baseSymbolNode = &baseCurrencyProvider();
     env.addProduct = [who](QWidget* parent) { AddEditProductScreen::show(parent, openBusinessEnvironment(who)); };
-    env.runOnWorker = [](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
-        const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
-        if (!business) {
-            // A business reached over the network has no worker here: a later turn of the loop.
-            QMetaObject::invokeMethod(
-                receiver,
-                [work = std::move(work), done = std::move(done)] {
-                    std::exception_ptr error;
-                    try {
-                        const std::shared_ptr<AppDatabase> db = dbProvider().get();
-                        if (!db)
-                            throw std::runtime_error("No active database. Please select an account.");
-                        work(*db);
-                    } catch (...) {
-                        error = std::current_exception();
-                    }
-                    done(error);
-                },
-                Qt::QueuedConnection);
-            return;
-        }
-        business->run(receiver, [work = std::move(work)](AppDatabase& db) { work(db); },
-                      [done = std::move(done)](JobResult<std::monostate> result) { done(result.error()); });
-    };
+    env.runOnWorker
+        = [](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+              const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
+              if (!business) {
+                  // A business reached over the network has no worker here: a later turn of the loop.
+                  QMetaObject::invokeMethod(
+                      receiver,
+                      [work = std::move(work), done = std::move(done)] {
+                          std::exception_ptr error;
+                          try {
+                              const std::shared_ptr<AppDatabase> db = dbProvider().get();
+                              if (!db)
+                                  throw std::runtime_error("No active database. Please select an account.");
+                              work(*db);
+                          } catch (...) {
+                              error = std::current_exception();
+                          }
+                          done(error);
+                      },
+                      Qt::QueuedConnection);
+                  return;
+              }
+              business->run(
+                  receiver, [work = std::move(work)](AppDatabase& db) { work(db); },
+                  [done = std::move(done)](JobResult<std::monostate> result) { done(result.error()); });
+          };
     return env;
 }
 
@@ -68,7 +70,8 @@ CatalogueEnvironment openBusinessEnvironment(const SignedIn& who)
 template <typename Screen>
 ScreenBuilder catalogueScreen()
 {
-    return signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(openBusinessEnvironment(who)); });
+    return signedInScreen(
+        [](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(openBusinessEnvironment(who)); });
 }
 
 } // namespace
@@ -82,18 +85,21 @@ void registerCatalogueScreens()
         return AddEditProductScreen::show(context, openBusinessEnvironment(*who), initialName, focusPurchasePrice);
     });
     // "/products/add" and "/products/:id/edit": the form as a page of the workspace.
-    registerScreen(QStringLiteral("AddEditProductScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
-        AddEditProductOptions options;
-        const QVariant id = match.arguments.value(QStringLiteral("productId"));
-        if (!id.isNull() && !id.toString().isEmpty())
-            options.productId = id.toString();
-        options.asDialog = match.arguments.value(QStringLiteral("asDialog")).toBool();
-        options.embedded = match.arguments.value(QStringLiteral("embedded")).toBool();
-        return new AddEditProductScreen(openBusinessEnvironment(who), options);
-    }));
-    registerScreen(QStringLiteral("ProductsHubScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
-        return new ProductsHubScreen(openBusinessEnvironment(who), match.arguments.value(QStringLiteral("lowStockOnly")).toBool());
-    }));
+    registerScreen(QStringLiteral("AddEditProductScreen"),
+                   signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+                       AddEditProductOptions options;
+                       const QVariant id = match.arguments.value(QStringLiteral("productId"));
+                       if (!id.isNull() && !id.toString().isEmpty())
+                           options.productId = id.toString();
+                       options.asDialog = match.arguments.value(QStringLiteral("asDialog")).toBool();
+                       options.embedded = match.arguments.value(QStringLiteral("embedded")).toBool();
+                       return new AddEditProductScreen(openBusinessEnvironment(who), options);
+                   }));
+    registerScreen(QStringLiteral("ProductsHubScreen"),
+                   signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+                       return new ProductsHubScreen(openBusinessEnvironment(who),
+                                                    match.arguments.value(QStringLiteral("lowStockOnly")).toBool());
+                   }));
     registerScreen(QStringLiteral("CategoriesScreen"), catalogueScreen<CategoriesScreen>());
     registerScreen(QStringLiteral("BrandsScreen"), catalogueScreen<BrandsScreen>());
     registerScreen(QStringLiteral("ManufacturersScreen"), catalogueScreen<ManufacturersScreen>());

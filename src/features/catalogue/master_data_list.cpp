@@ -120,8 +120,9 @@ void MasterDataList::render()
             auto* card = new QFrame(m_body);
             card->setObjectName(QStringLiteral("masterDataCard"));
             card->setProperty("rowId", row.id);
-            card->setStyleSheet(QStringLiteral("#masterDataCard { background: palette(base); border: 1px solid palette(midlight); "
-                                               "border-radius: 4px; }"));
+            card->setStyleSheet(
+                QStringLiteral("#masterDataCard { background: palette(base); border: 1px solid palette(midlight); "
+                               "border-radius: 4px; }"));
             auto* cardLayout = new QHBoxLayout(card);
             cardLayout->setContentsMargins(12, 8, 8, 8);
             auto* texts = new QVBoxLayout;
@@ -158,7 +159,8 @@ void MasterDataList::render()
         }
         layout->addStretch();
     }
-    if (auto* pager = ListPager::forSlice(slice, [this](int page) { setPage(page); }, m_body))
+    if (auto* pager = ListPager::forSlice(
+            slice, [this](int page) { setPage(page); }, m_body))
         layout->addWidget(pager);
     m_root->addWidget(m_body, 1);
 }

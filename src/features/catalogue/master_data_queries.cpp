@@ -1,9 +1,9 @@
 #include "features/catalogue/master_data_queries.h"
 
-#include "database/sync_queue.h"
 #include "base/ordered_json.h"
-#include "domain/parties/quick_create.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/parties/quick_create.h"
 
 #include <stdexcept>
 
@@ -56,11 +56,11 @@ MasterDataRow addMasterDataRow(AppDatabase& db, MasterTable table, const QString
     const QString name = masterTableName(table);
     return db.transaction([&] {
         const QString id = AppDatabase::newId();
-        db.customStatement(QStringLiteral("INSERT INTO ") + name +
-                               QStringLiteral(" (id, tenant_id, name_en, name_ar, description, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
-                           {id, tenantId, names.nameEn, valueOrNull(names.nameAr), valueOrNull(names.description),
-                            now.toSecsSinceEpoch()},
-                           {name});
+        db.customStatement(
+            QStringLiteral("INSERT INTO ") + name
+                + QStringLiteral(" (id, tenant_id, name_en, name_ar, description, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
+            {id, tenantId, names.nameEn, valueOrNull(names.nameAr), valueOrNull(names.description), now.toSecsSinceEpoch()},
+            {name});
         OrderedJson payload;
         payload.set(QStringLiteral("id"), id);
         payload.set(QStringLiteral("name_en"), names.nameEn);

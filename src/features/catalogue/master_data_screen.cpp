@@ -1,13 +1,13 @@
 #include "features/catalogue/master_data_screen.h"
 
-#include "base/localization/translate.h"
-#include "session/permission_state.h"
 #include "base/exception_text.h"
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "features/catalogue/master_data_list.h"
+#include "session/permission_state.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/create_master_data_dialog.h"
-#include "database/app_database.h"
-#include "features/catalogue/master_data_list.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -50,7 +50,8 @@ MasterDataScreen::MasterDataScreen(Kind kind, CatalogueEnvironment env, QWidget*
     const QString tenant = m_env.tenant();
     QPointer<MasterDataList> alive(m_list);
     m_query = m_db->watch(
-        {masterTableName(m_kind.table)}, [table = m_kind.table, tenant](AppDatabase& db) { return loadMasterDataRows(db, table, tenant); },
+        {masterTableName(m_kind.table)},
+        [table = m_kind.table, tenant](AppDatabase& db) { return loadMasterDataRows(db, table, tenant); },
         [alive](QList<MasterDataRow> rows) {
             if (alive)
                 alive->setItems(std::move(rows));
@@ -109,8 +110,8 @@ CategoriesScreen::CategoriesScreen(CatalogueEnvironment env, QWidget* parent)
 }
 
 BrandsScreen::BrandsScreen(CatalogueEnvironment env, QWidget* parent)
-    : MasterDataScreen({MasterTable::brands, kModule, MasterDataType::brand, QStringLiteral("noBrandsYet"), QStringLiteral("🏷"),
-                        QStringLiteral("brandsScreen")},
+    : MasterDataScreen({MasterTable::brands, kModule, MasterDataType::brand, QStringLiteral("noBrandsYet"),
+                        QStringLiteral("🏷"), QStringLiteral("brandsScreen")},
                        std::move(env), parent)
 {
 }

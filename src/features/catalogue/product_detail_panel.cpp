@@ -27,8 +27,7 @@ void clearLayout(QLayout* layout)
         if (QWidget* widget = item->widget()) {
             widget->hide();
             widget->deleteLater();
-        }
-        else if (QLayout* inner = item->layout())
+        } else if (QLayout* inner = item->layout())
             clearLayout(inner);
         delete item;
     }
@@ -179,8 +178,8 @@ void ProductLedgerPane::render()
         head->setBackgroundRole(QPalette::AlternateBase);
         auto* line = new QHBoxLayout(head);
         line->setContentsMargins(6, 4, 6, 4);
-        const std::tuple<const char*, int, bool> heads[] = {
-            {"date", 9, false}, {"type", 10, false}, {"in", 7, true}, {"out", 7, true}, {"balance", 8, true}};
+        const std::tuple<const char*, int, bool> heads[]
+            = {{"date", 9, false}, {"type", 10, false}, {"in", 7, true}, {"out", 7, true}, {"balance", 8, true}};
         for (const auto& [key, flex, right] : heads) {
             auto* label = new QLabel(kv::t(QString::fromLatin1(key)), head);
             label->setStyleSheet(QStringLiteral("font-weight: bold; color: palette(mid); font-size: 11px;"));
@@ -224,17 +223,20 @@ void ProductLedgerPane::render()
             card->addLayout(first);
             auto* second = new QHBoxLayout;
             if (entry.qtyIn) {
-                QLabel* in = boldNumber(kv::t(QStringLiteral("inPrefix"), {{QStringLiteral("qty"), ledgerFmtQty(entry.qtyIn)}}), kGreen, row);
+                QLabel* in = boldNumber(kv::t(QStringLiteral("inPrefix"), {{QStringLiteral("qty"), ledgerFmtQty(entry.qtyIn)}}),
+                                        kGreen, row);
                 in->setObjectName(QStringLiteral("in"));
                 second->addWidget(in);
             } else {
-                QLabel* out = boldNumber(kv::t(QStringLiteral("outPrefix"), {{QStringLiteral("qty"), ledgerFmtQty(entry.qtyOut)}}), kRed, row);
+                QLabel* out = boldNumber(
+                    kv::t(QStringLiteral("outPrefix"), {{QStringLiteral("qty"), ledgerFmtQty(entry.qtyOut)}}), kRed, row);
                 out->setObjectName(QStringLiteral("out"));
                 second->addWidget(out);
             }
             second->addStretch();
-            QLabel* balance = boldNumber(kv::t(QStringLiteral("balPrefix"), {{QStringLiteral("qty"), ledgerFmtQty(entry.balance)}}),
-                                         QStringLiteral("palette(text)"), row);
+            QLabel* balance
+                = boldNumber(kv::t(QStringLiteral("balPrefix"), {{QStringLiteral("qty"), ledgerFmtQty(entry.balance)}}),
+                             QStringLiteral("palette(text)"), row);
             balance->setObjectName(QStringLiteral("balance"));
             second->addWidget(balance);
             card->addLayout(second);
@@ -351,7 +353,8 @@ void ProductDetailPanel::render()
 
 QWidget* ProductDetailPanel::unitLevelSections()
 {
-    const ProductUnits units{m_product.unitId, m_product.unit2Id, m_product.unit2Factor, m_product.unit3Id, m_product.unit3Factor};
+    const ProductUnits units{m_product.unitId, m_product.unit2Id, m_product.unit2Factor, m_product.unit3Id,
+                             m_product.unit3Factor};
     const QList<UnitLevel> levels = unitHierarchy(units);
     QStringList ids;
     for (const UnitLevel& level : levels)
@@ -390,16 +393,18 @@ QWidget* ProductDetailPanel::unitLevelSections()
         lines->addWidget(name);
         const QString muted = QStringLiteral("font-size: 11px; color: palette(mid);");
         if (i > 0 && level.unitId) {
-            auto* per = new QLabel(kv::t(QStringLiteral("unitPerPrevious"), {{QStringLiteral("unit"), nameOf(levels[0])},
-                                                                              {QStringLiteral("n"), formatUnitQty(levels[0].factor / level.factor)},
-                                                                              {QStringLiteral("next"), nameOf(level)}}),
+            auto* per = new QLabel(kv::t(QStringLiteral("unitPerPrevious"),
+                                         {{QStringLiteral("unit"), nameOf(levels[0])},
+                                          {QStringLiteral("n"), formatUnitQty(levels[0].factor / level.factor)},
+                                          {QStringLiteral("next"), nameOf(level)}}),
                                    section);
             per->setObjectName(QStringLiteral("unitPer"));
             per->setStyleSheet(muted);
             lines->addWidget(per);
         }
         if (i == levels.size() - 1 && level.unitId) {
-            auto* base = new QLabel(kv::t(QStringLiteral("unitHierarchyBase"), {{QStringLiteral("unit"), nameOf(level)}}), section);
+            auto* base
+                = new QLabel(kv::t(QStringLiteral("unitHierarchyBase"), {{QStringLiteral("unit"), nameOf(level)}}), section);
             base->setObjectName(QStringLiteral("unitBase"));
             base->setStyleSheet(muted);
             lines->addWidget(base);

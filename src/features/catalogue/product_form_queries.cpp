@@ -44,16 +44,16 @@ JournalLineRecord inventoryLine(double debit, double credit)
 
 JournalLineRecord equityLine(double debit, double credit)
 {
-    return JournalLineRecord{QStringLiteral("3900"), credit, debit, QStringLiteral("Opening Balance Equity"),
-                             QStringLiteral("credit"), QStringLiteral("equity")};
+    return JournalLineRecord{
+        QStringLiteral("3900"),  credit, debit, QStringLiteral("Opening Balance Equity"), QStringLiteral("credit"),
+        QStringLiteral("equity")};
 }
 
 void writePriceRow(AppDatabase& db, const ProductSaveRequest& request, const QString& productId)
 {
     const QString currencyId = *request.pricingCurrencyId;
     const QString priceId = productPriceId(productId, currencyId);
-    const auto existing =
-        db.productPrices().select(Query{.where = QStringLiteral("\"product_id\" = ?"), .args = {productId}});
+    const auto existing = db.productPrices().select(Query{.where = QStringLiteral("\"product_id\" = ?"), .args = {productId}});
     db.productPrices().deleteWhere(QStringLiteral("\"product_id\" = ?"), {productId});
     for (const ProductPrice& row : existing) {
         if (row.id == priceId)
@@ -113,9 +113,8 @@ ProductFormLists loadProductFormLists(AppDatabase& db)
 
 QSet<QString> productFormListTables()
 {
-    return {QStringLiteral("categories"), QStringLiteral("brands"),     QStringLiteral("manufacturers"),
-            QStringLiteral("units"),      QStringLiteral("warehouses"), QStringLiteral("currencies"),
-            QStringLiteral("pos_settings")};
+    return {QStringLiteral("categories"), QStringLiteral("brands"),     QStringLiteral("manufacturers"), QStringLiteral("units"),
+            QStringLiteral("warehouses"), QStringLiteral("currencies"), QStringLiteral("pos_settings")};
 }
 
 std::optional<Product> findProduct(AppDatabase& db, const QString& productId)
@@ -131,8 +130,8 @@ ProductFormLoad loadProductForm(AppDatabase& db, const QString& tenantId, const 
     const std::optional<Product> product = productId ? db.products().findByKey(*productId) : std::nullopt;
     if (product) {
         load.productFound = true;
-        const auto price = db.productPrices().select(
-            Query{.where = QStringLiteral("\"product_id\" = ?"), .args = {*productId}, .limit = 1});
+        const auto price
+            = db.productPrices().select(Query{.where = QStringLiteral("\"product_id\" = ?"), .args = {*productId}, .limit = 1});
         const UnitHierarchy units = UnitHierarchy::fromProduct(*product);
         unitOne = units.priceUnitFactor();
         quantity = product->quantity;
@@ -166,9 +165,8 @@ ProductFormLoad loadProductForm(AppDatabase& db, const QString& tenantId, const 
         f.custom3 = textOf(product->customField3);
         f.imageBase64 = product->image;
 
-        const auto stock = db.productWarehouseStock().select(Query{.where = QStringLiteral("\"product_id\" = ?"),
-                                                                    .args = {*productId},
-                                                                    .orderBy = QStringLiteral("\"quantity\" DESC")});
+        const auto stock = db.productWarehouseStock().select(Query{
+            .where = QStringLiteral("\"product_id\" = ?"), .args = {*productId}, .orderBy = QStringLiteral("\"quantity\" DESC")});
         for (const ProductWarehouseStockData& row : stock) {
             addQuantity(load.loadedStock, row.warehouseId, row.quantity);
             load.stockRows.append(ProductStockRow{row.warehouseId, formatUnitQty(row.quantity / unitOne)});
@@ -220,8 +218,7 @@ QString saveProductForm(AppDatabase& db, const ProductSaveRequest& request)
         row.productType = request.productType;
         row.trackImei = request.trackImei;
         row.expiryDate = request.expiryDate;
-        row.expiryAlertMonths =
-            request.expiryDate ? std::optional<qint64>(request.alertMonths) : std::optional<qint64>();
+        row.expiryAlertMonths = request.expiryDate ? std::optional<qint64>(request.alertMonths) : std::optional<qint64>();
         row.details = blankAsNone(request.details);
         row.customField1 = blankAsNone(request.custom1);
         row.customField2 = blankAsNone(request.custom2);
@@ -257,9 +254,9 @@ QString saveProductForm(AppDatabase& db, const ProductSaveRequest& request)
                 ConsumeOptions options;
                 options.fallbackUnitCost = basePurchase;
                 options.movementType = QStringLiteral("adjustment");
-                valueOut += engine.consumeStock(id, request.nameEn.trimmed(), -diff, QStringLiteral("adjustment"),
-                                                warehouse, options)
-                                .totalCost;
+                valueOut
+                    += engine.consumeStock(id, request.nameEn.trimmed(), -diff, QStringLiteral("adjustment"), warehouse, options)
+                           .totalCost;
             }
         }
 

@@ -22,7 +22,8 @@ QLabel* makeCell(const QString& text, QWidget* parent, int flex, QHBoxLayout* la
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("QLabel { border-right: 1px solid palette(midlight); padding: 0 6px; color: %1; }").arg(colour));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { border-right: 1px solid palette(midlight); padding: 0 6px; color: %1; }").arg(colour));
     label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -101,8 +102,8 @@ ProductHeaderRow::ProductHeaderRow(const ProductColumns& columns, QWidget* paren
     // In select mode the rows start with a check cell: an empty cell keeps the columns aligned.
     if (columns.selectMode)
         makeCell(QString(), this, 0, layout, kMuted, {}, 40);
-    makeCell(QStringLiteral("#"), this, 0, layout, kMuted, QStringLiteral("header_#"), 40, true)->setStyleSheet(
-        QStringLiteral("QLabel { border-right: 1px solid palette(midlight); font-weight: bold; }"));
+    makeCell(QStringLiteral("#"), this, 0, layout, kMuted, QStringLiteral("header_#"), 40, true)
+        ->setStyleSheet(QStringLiteral("QLabel { border-right: 1px solid palette(midlight); font-weight: bold; }"));
     for (const Column& column : columnsOf(columns)) {
         QLabel* cell = makeCell(column.header, this, column.flex, layout, kText, QStringLiteral("header_") + column.key);
         cell->setStyleSheet(cell->styleSheet() + QStringLiteral("QLabel { font-weight: bold; }"));
@@ -154,8 +155,9 @@ ProductDataRow::ProductDataRow(ProductRowData data, const ProductColumns& column
             auto* label = new QLabel(p.nameEn, box);
             label->setObjectName(QStringLiteral("nameText"));
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            label->setStyleSheet(QStringLiteral("color: %1; %2").arg(p.isActive ? kText : kMuted,
-                                                                      m_data.selected ? QStringLiteral("font-weight: 600;") : QString()));
+            label->setStyleSheet(
+                QStringLiteral("color: %1; %2")
+                    .arg(p.isActive ? kText : kMuted, m_data.selected ? QStringLiteral("font-weight: 600;") : QString()));
             line->addWidget(label, 1);
             if (!p.isActive) {
                 auto* badge = new QLabel(kv::t(QStringLiteral("inactive")), box);
@@ -305,7 +307,8 @@ ProductMobileCard::ProductMobileCard(ProductRowData data, bool selectMode, const
         sku->setStyleSheet(QStringLiteral("color: palette(mid);"));
         second->addWidget(sku);
     }
-    auto* stock = new QLabel(QStringLiteral("▣ ") + kv::t(QStringLiteral("stockWithCount"), {{QStringLiteral("count"), m_data.stockText}}), this);
+    auto* stock = new QLabel(
+        QStringLiteral("▣ ") + kv::t(QStringLiteral("stockWithCount"), {{QStringLiteral("count"), m_data.stockText}}), this);
     stock->setObjectName(QStringLiteral("cardStock"));
     stock->setStyleSheet(QStringLiteral("color: %1;").arg(m_data.lowStock ? kRed : kMuted));
     second->addWidget(stock);

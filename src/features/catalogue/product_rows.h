@@ -47,9 +47,9 @@ struct ProductRowData {
     QString stockText;
     bool lowStock = false;
     std::function<void()> onTap;
-    std::function<void()> onEdit;            // absent without the edit right
+    std::function<void()> onEdit; // absent without the edit right
     std::function<void()> onToggleCheck;
-    std::function<void(bool)> onSetActive;   // absent without the edit right
+    std::function<void(bool)> onSetActive; // absent without the edit right
 };
 
 // One product of the table; the row is shaded while the pointer is over it unless it is the open one.

@@ -1,17 +1,17 @@
 #include "features/catalogue/products_hub_screen.h"
 
 #include "base/localization/translate.h"
-#include "session/permission_checks.h"
-#include "session/permission_state.h"
-#include "ui/widgets/tab_hub_shell.h"
 #include "database/app_database.h"
 #include "features/catalogue/add_edit_product_screen.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_state.h"
 #include "features/catalogue/products_screen.h"
-#include "ui/widgets/permission_guard.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
 #include "ui/shell/placeholder_page.h"
 #include "ui/shell/screen_registry.h"
+#include "ui/widgets/permission_guard.h"
+#include "ui/widgets/tab_hub_shell.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -119,9 +119,8 @@ void ProductsHubScreen::rebuild()
 
     PermissionState* rights = m_env.permissions;
     // Without permission data nothing is offered, as the screens' own checks do.
-    auto test = [rights](const QString& module, char action) {
-        return rights && can(*rights, permActionOfLetter(action), module);
-    };
+    auto test
+        = [rights](const QString& module, char action) { return rights && can(*rights, permActionOfLetter(action), module); };
     if (m_hub) {
         m_layout->removeWidget(m_hub);
         m_hub->deleteLater();

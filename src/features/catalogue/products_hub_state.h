@@ -7,12 +7,12 @@ struct CatalogueSwitches;
 
 // One tab of the products hub as the switches decide it; the rights decide later whether it shows.
 struct ProductsHubTab {
-    QString key;      // translation key of the label, also the tab's name
-    QString module;   // the permission module the tab's screen runs in
+    QString key;       // translation key of the label, also the tab's name
+    QString module;    // the permission module the tab's screen runs in
     char action = 'v'; // needed besides viewing the module
-    QString screen;   // the registered screen that builds the body
-    QString location; // the route of that screen, for its placeholder title
-    QString icon;     // theme icon name
+    QString screen;    // the registered screen that builds the body
+    QString location;  // the route of that screen, for its placeholder title
+    QString icon;      // theme icon name
 
     bool operator==(const ProductsHubTab&) const = default;
 };

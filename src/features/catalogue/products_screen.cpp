@@ -1,17 +1,17 @@
 #include "features/catalogue/products_screen.h"
 
-#include "base/localization/translate.h"
-#include "session/permission_state.h"
-#include "base/state_node.h"
 #include "base/exception_text.h"
-#include "ui/widgets/app_notify.h"
-#include "ui/widgets/column_filter_bar.h"
-#include "ui/widgets/list_pager.h"
-#include "ui/widgets/sort_order_button.h"
+#include "base/localization/translate.h"
+#include "base/state_node.h"
 #include "database/app_database.h"
 #include "features/catalogue/bulk_import_dialog.h"
 #include "features/catalogue/csv_save.h"
 #include "features/catalogue/product_detail_panel.h"
+#include "session/permission_state.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/column_filter_bar.h"
+#include "ui/widgets/list_pager.h"
+#include "ui/widgets/sort_order_button.h"
 
 #include "session/data_refresh.h"
 #include "ui/widgets/pull_to_refresh.h"
@@ -159,14 +159,16 @@ void ProductsScreen::watch()
         {QStringLiteral("categories"), QStringLiteral("brands"), QStringLiteral("manufacturers"), QStringLiteral("units")},
         [tenant](AppDatabase& db) {
             QList<QHash<QString, QString>> maps;
-            for (MasterTable table : {MasterTable::categories, MasterTable::brands, MasterTable::manufacturers, MasterTable::units})
+            for (MasterTable table :
+                 {MasterTable::categories, MasterTable::brands, MasterTable::manufacturers, MasterTable::units})
                 maps.append(loadMasterNames(db, table, tenant));
             return maps;
         },
         [this, alive](const QList<QHash<QString, QString>>& maps) {
             if (!alive)
                 return;
-            const MasterTable tables[] = {MasterTable::categories, MasterTable::brands, MasterTable::manufacturers, MasterTable::units};
+            const MasterTable tables[]
+                = {MasterTable::categories, MasterTable::brands, MasterTable::manufacturers, MasterTable::units};
             for (int i = 0; i < 4; ++i)
                 m_state->setNames(tables[i], maps[i]);
             if (m_productsQuery)
@@ -393,26 +395,34 @@ QList<QWidget*> ProductsScreen::statusChips(bool compact, QWidget* parent)
     QList<QWidget*> chips;
     if (counts.lowStock > 0) {
         // The low-stock chip is on in dark red with alert-red text.
-        QWidget* chip = alertBadge(s->lowStockOnly(), kRed, QStringLiteral("⚠"),
-                                   kv::t(compact ? QStringLiteral("lowStockShort") : QStringLiteral("lowStockWithCount"), {{QStringLiteral("count"), QString::number(counts.lowStock)}}),
-                                   QStringLiteral("lowStockChip"), [s] { s->toggleLowStock(); }, height, parent);
+        QWidget* chip = alertBadge(
+            s->lowStockOnly(), kRed, QStringLiteral("⚠"),
+            kv::t(compact ? QStringLiteral("lowStockShort") : QStringLiteral("lowStockWithCount"),
+                  {{QStringLiteral("count"), QString::number(counts.lowStock)}}),
+            QStringLiteral("lowStockChip"), [s] { s->toggleLowStock(); }, height, parent);
         if (s->lowStockOnly())
             chip->setStyleSheet(QStringLiteral("QToolButton { background: #3B0A0A; border: 1px solid #EF4444; color: #EF4444; "
                                                "border-radius: 4px; padding: 0 8px; }"));
         chips << chip;
     }
     if (counts.nearExpiry > 0)
-        chips << alertBadge(s->nearExpiryOnly(), kAmber, QStringLiteral("⌛"),
-                            kv::t(compact ? QStringLiteral("expSoonShort") : QStringLiteral("nearExpiryWithCount"), {{QStringLiteral("count"), QString::number(counts.nearExpiry)}}),
-                            QStringLiteral("nearExpiryChip"), [s] { s->toggleNearExpiry(); }, height, parent);
+        chips << alertBadge(
+            s->nearExpiryOnly(), kAmber, QStringLiteral("⌛"),
+            kv::t(compact ? QStringLiteral("expSoonShort") : QStringLiteral("nearExpiryWithCount"),
+                  {{QStringLiteral("count"), QString::number(counts.nearExpiry)}}),
+            QStringLiteral("nearExpiryChip"), [s] { s->toggleNearExpiry(); }, height, parent);
     if (counts.expired > 0)
-        chips << alertBadge(s->expiredOnly(), kRed, QStringLiteral("⛔"),
-                            kv::t(compact ? QStringLiteral("expiredShort") : QStringLiteral("expiredWithCount"), {{QStringLiteral("count"), QString::number(counts.expired)}}),
-                            QStringLiteral("expiredChip"), [s] { s->toggleExpired(); }, height, parent);
+        chips << alertBadge(
+            s->expiredOnly(), kRed, QStringLiteral("⛔"),
+            kv::t(compact ? QStringLiteral("expiredShort") : QStringLiteral("expiredWithCount"),
+                  {{QStringLiteral("count"), QString::number(counts.expired)}}),
+            QStringLiteral("expiredChip"), [s] { s->toggleExpired(); }, height, parent);
     if (counts.inactive > 0)
-        chips << alertBadge(s->status() == u"inactive", kSlate, QStringLiteral("◌"),
-                            kv::t(compact ? QStringLiteral("inactiveShort") : QStringLiteral("inactiveWithCount"), {{QStringLiteral("count"), QString::number(counts.inactive)}}),
-                            QStringLiteral("inactiveChip"), [s] { s->toggleInactiveFilter(); }, height, parent);
+        chips << alertBadge(
+            s->status() == u"inactive", kSlate, QStringLiteral("◌"),
+            kv::t(compact ? QStringLiteral("inactiveShort") : QStringLiteral("inactiveWithCount"),
+                  {{QStringLiteral("count"), QString::number(counts.inactive)}}),
+            QStringLiteral("inactiveChip"), [s] { s->toggleInactiveFilter(); }, height, parent);
     return chips;
 }
 
@@ -437,8 +447,8 @@ QWidget* ProductsScreen::buildWideToolbar()
     m_search->setFixedWidth(220);
     m_search->setMaximumWidth(220);
     line->addWidget(m_search);
-    line->addWidget(new SortOrderButton(m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, QStringLiteral("A-Z"),
-                                        QStringLiteral("Z-A"), bar));
+    line->addWidget(new SortOrderButton(
+        m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, QStringLiteral("A-Z"), QStringLiteral("Z-A"), bar));
     QToolButton* select = compactIconButton(m_state->selectMode() ? QStringLiteral("☑") : QStringLiteral("☐"),
                                             QStringLiteral("selectModeButton"), bar);
     select->setToolTip(kv::t(QStringLiteral("selectMultiple")));
@@ -452,10 +462,13 @@ QWidget* ProductsScreen::buildWideToolbar()
         });
         line->addWidget(add);
     }
-    auto* columns = new ColumnFilterBar(m_state->columnKeys(), m_state->hiddenCols(), [this](const QString& key) {
-        // The bar's own menu is still open: rebuild after it has handled the press.
-        QTimer::singleShot(0, this, [this, key] { toggleColumn(key); });
-    }, {}, bar);
+    auto* columns = new ColumnFilterBar(
+        m_state->columnKeys(), m_state->hiddenCols(),
+        [this](const QString& key) {
+            // The bar's own menu is still open: rebuild after it has handled the press.
+            QTimer::singleShot(0, this, [this, key] { toggleColumn(key); });
+        },
+        {}, bar);
     columns->setObjectName(QStringLiteral("columnFilter"));
     line->addWidget(columns);
     line->addWidget(importExportMenu(false, bar));
@@ -464,8 +477,8 @@ QWidget* ProductsScreen::buildWideToolbar()
 
 QWidget* ProductsScreen::importExportMenu(bool boxed, QWidget* parent)
 {
-    QToolButton* button = boxed ? compactIconButton(QStringLiteral("⇅"), QStringLiteral("importExportMenu"), parent)
-                                : new QToolButton(parent);
+    QToolButton* button
+        = boxed ? compactIconButton(QStringLiteral("⇅"), QStringLiteral("importExportMenu"), parent) : new QToolButton(parent);
     if (!boxed) {
         button->setObjectName(QStringLiteral("importExportMenu"));
         button->setText(QStringLiteral("⇅"));
@@ -480,17 +493,15 @@ QWidget* ProductsScreen::importExportMenu(bool boxed, QWidget* parent)
     if (m_rights.can(PermAction::add)) {
         QAction* importEntry = menu->addAction(QStringLiteral("⤒  ") + kv::t(QStringLiteral("bulkImportProducts")));
         importEntry->setData(QStringLiteral("import"));
-        connect(importEntry, &QAction::triggered, this, [this] {
-            QTimer::singleShot(0, this, [this] { showBulkImportDialog(); });
-        });
+        connect(importEntry, &QAction::triggered, this,
+                [this] { QTimer::singleShot(0, this, [this] { showBulkImportDialog(); }); });
     }
-    QAction* exportEntry = menu->addAction(QStringLiteral("⤓  ") + kv::t(QStringLiteral("exportProductsCsv"), QStringLiteral("Export products (CSV)")));
+    QAction* exportEntry = menu->addAction(QStringLiteral("⤓  ")
+                                           + kv::t(QStringLiteral("exportProductsCsv"), QStringLiteral("Export products (CSV)")));
     exportEntry->setData(QStringLiteral("export"));
     exportEntry->setEnabled(m_state->result().slice.total > 0);
     // Queued: the menu closes before the save dialog opens.
-    connect(exportEntry, &QAction::triggered, this, [this] {
-        QTimer::singleShot(0, this, [this] { exportCsv(); });
-    });
+    connect(exportEntry, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { exportCsv(); }); });
     button->setMenu(menu);
     return button;
 }
@@ -574,7 +585,8 @@ QWidget* ProductsScreen::buildNarrowToolbar()
     auto* chips = new QHBoxLayout(chipRow);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(6);
-    auto* count = new QLabel(kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QString::number(m_state->counts().total)}}), chipRow);
+    auto* count = new QLabel(
+        kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QString::number(m_state->counts().total)}}), chipRow);
     count->setObjectName(QStringLiteral("itemsCount"));
     count->setStyleSheet(QStringLiteral("color: palette(mid);"));
     chips->addWidget(count);
@@ -589,8 +601,8 @@ QWidget* ProductsScreen::buildNarrowToolbar()
     m_search->setMinimumWidth(0);
     m_search->setMaximumWidth(QWIDGETSIZE_MAX);
     third->addWidget(m_search, 1);
-    third->addWidget(new SortOrderButton(m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, QStringLiteral("A-Z"),
-                                         QStringLiteral("Z-A"), bar));
+    third->addWidget(new SortOrderButton(
+        m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, QStringLiteral("A-Z"), QStringLiteral("Z-A"), bar));
     QToolButton* columns = compactIconButton(QStringLiteral("☰"), QStringLiteral("columnsSheetButton"), bar);
     columns->setToolTip(kv::t(QStringLiteral("toggleColumns")));
     connect(columns, &QToolButton::clicked, this, &ProductsScreen::openColumnsSheet);
@@ -616,7 +628,9 @@ QWidget* ProductsScreen::buildSelectionBanner(int width)
     auto* icon = new QLabel(QStringLiteral("✔"), banner);
     icon->setStyleSheet(QStringLiteral("color: #10B981;"));
     info->addWidget(icon);
-    auto* count = new QLabel(kv::t(QStringLiteral("selectedCount"), {{QStringLiteral("count"), QString::number(m_state->selectedIds().size())}}), banner);
+    auto* count = new QLabel(
+        kv::t(QStringLiteral("selectedCount"), {{QStringLiteral("count"), QString::number(m_state->selectedIds().size())}}),
+        banner);
     count->setObjectName(QStringLiteral("selectedCount"));
     count->setStyleSheet(QStringLiteral("font-weight: bold;"));
     info->addWidget(count);
@@ -636,25 +650,26 @@ QWidget* ProductsScreen::buildSelectionBanner(int width)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const bool any = !m_state->selectedIds().isEmpty();
-    const auto bannerButton = [&](const QString& icon, const QString& key, const QString& colour, bool reacts, const QString& name,
-                                  std::function<void()> action) {
+    const auto bannerButton = [&](const QString& icon, const QString& key, const QString& colour, bool reacts,
+                                  const QString& name, std::function<void()> action) {
         auto* button = new QPushButton(icon + u' ' + kv::t(key), banner);
         button->setObjectName(name);
         button->setFixedHeight(34);
         button->setEnabled(reacts);
-        button->setStyleSheet(reacts ? QStringLiteral("QPushButton { border: 1px solid %1; color: %2; border-radius: 4px; padding: 0 10px; "
-                                                      "background: transparent; }")
-                                           .arg(rgba(colour, 153), colour)
-                                     : QStringLiteral("QPushButton { border: 1px solid palette(midlight); color: palette(mid); "
-                                                      "border-radius: 4px; padding: 0 10px; background: transparent; }"));
+        button->setStyleSheet(
+            reacts ? QStringLiteral("QPushButton { border: 1px solid %1; color: %2; border-radius: 4px; padding: 0 10px; "
+                                    "background: transparent; }")
+                         .arg(rgba(colour, 153), colour)
+                   : QStringLiteral("QPushButton { border: 1px solid palette(midlight); color: palette(mid); "
+                                    "border-radius: 4px; padding: 0 10px; background: transparent; }"));
         connect(button, &QPushButton::clicked, this, action);
         buttons->addWidget(button);
     };
     if (m_rights.can(PermAction::edit)) {
         bannerButton(QStringLiteral("✔"), QStringLiteral("activate"), kGreen, any, QStringLiteral("bulkActivate"),
                      [this] { activateSelected(); });
-        bannerButton(QStringLiteral("⊘"), QStringLiteral("deactivate"), QStringLiteral("#94A3B8"), any, QStringLiteral("bulkDeactivate"),
-                     [this] { deactivateSelected(); });
+        bannerButton(QStringLiteral("⊘"), QStringLiteral("deactivate"), QStringLiteral("#94A3B8"), any,
+                     QStringLiteral("bulkDeactivate"), [this] { deactivateSelected(); });
     }
     bannerButton(QStringLiteral("✕"), QStringLiteral("cancel"), QStringLiteral("#94A3B8"), true, QStringLiteral("bulkCancel"),
                  [this] { toggleSelectMode(); });
@@ -680,9 +695,8 @@ QList<std::pair<QString, QString>> ProductsScreen::sortedNameOptions(MasterTable
     const QHash<QString, QString>& names = m_state->names(table);
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         options.append({it.key(), it.value()});
-    std::sort(options.begin(), options.end(), [](const auto& a, const auto& b) {
-        return a.second.toLower() < b.second.toLower();
-    });
+    std::sort(options.begin(), options.end(),
+              [](const auto& a, const auto& b) { return a.second.toLower() < b.second.toLower(); });
     return options;
 }
 
@@ -692,13 +706,15 @@ QList<std::pair<QString, QString>> ProductsScreen::currencyOptions(bool sorted) 
     for (const Currency& currency : m_state->filterCurrencies())
         options.append({currency.id, currency.symbol + u' ' + currency.code});
     if (sorted)
-        std::sort(options.begin(), options.end(), [](const auto& a, const auto& b) { return a.second.toLower() < b.second.toLower(); });
+        std::sort(options.begin(), options.end(),
+                  [](const auto& a, const auto& b) { return a.second.toLower() < b.second.toLower(); });
     return options;
 }
 
-QComboBox* ProductsScreen::filterCombo(const QString& name, const QString& firstEntry, const QList<std::pair<QString, QString>>& options,
-                                       const std::optional<QString>& value, bool highlighted, int width,
-                                       std::function<void(std::optional<QString>)> onChange, QWidget* parent)
+QComboBox* ProductsScreen::filterCombo(const QString& name, const QString& firstEntry,
+                                       const QList<std::pair<QString, QString>>& options, const std::optional<QString>& value,
+                                       bool highlighted, int width, std::function<void(std::optional<QString>)> onChange,
+                                       QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
@@ -714,8 +730,9 @@ QComboBox* ProductsScreen::filterCombo(const QString& name, const QString& first
     combo->setFixedHeight(32);
     combo->setProperty("highlighted", highlighted);
     if (highlighted)
-        combo->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid #10B981; border-radius: 4px; padding: 0 6px; }")
-                                 .arg(rgba(kGreen, 26)));
+        combo->setStyleSheet(
+            QStringLiteral("QComboBox { background: %1; border: 1px solid #10B981; border-radius: 4px; padding: 0 6px; }")
+                .arg(rgba(kGreen, 26)));
     connect(combo, &QComboBox::activated, this, [this, combo, onChange](int picked) {
         const QVariant data = combo->itemData(picked);
         onChange(data.isValid() ? std::optional(data.toString()) : std::nullopt);
@@ -735,29 +752,36 @@ QWidget* ProductsScreen::inlineFilters(QWidget* parent)
     line->addStretch();
     ProductsScreenState* s = m_state.get();
     if (!s->filterCurrencies().empty()) {
-        line->addWidget(filterCombo(QStringLiteral("currencyChip"), kv::t(QStringLiteral("ownCurrency"), QStringLiteral("Own Currency")),
-                                    currencyOptions(false), s->displayCurrencyId(), bool(s->displayCurrencyId()), 138,
-                                    [s](std::optional<QString> id) { s->setDisplayCurrencyId(std::move(id)); }, row));
-        line->addWidget(filterCombo(QStringLiteral("regCurrencyChip"), kv::t(QStringLiteral("registeredCurrency"), QStringLiteral("Reg. Currency")),
-                                    currencyOptions(false), s->regCurrencyId(), bool(s->regCurrencyId()), 150,
-                                    [s](std::optional<QString> id) { s->setRegCurrencyId(std::move(id)); }, row));
+        line->addWidget(filterCombo(
+            QStringLiteral("currencyChip"), kv::t(QStringLiteral("ownCurrency"), QStringLiteral("Own Currency")),
+            currencyOptions(false), s->displayCurrencyId(), bool(s->displayCurrencyId()), 138,
+            [s](std::optional<QString> id) { s->setDisplayCurrencyId(std::move(id)); }, row));
+        line->addWidget(filterCombo(
+            QStringLiteral("regCurrencyChip"), kv::t(QStringLiteral("registeredCurrency"), QStringLiteral("Reg. Currency")),
+            currencyOptions(false), s->regCurrencyId(), bool(s->regCurrencyId()), 150,
+            [s](std::optional<QString> id) { s->setRegCurrencyId(std::move(id)); }, row));
     }
     const CatalogueSwitches& sw = s->switches();
     if (sw.showCategory)
-        line->addWidget(filterCombo(QStringLiteral("categoryChip"), kv::t(QStringLiteral("category")), sortedNameOptions(MasterTable::categories),
-                                    s->categoryId(), bool(s->categoryId()), 138, [s](std::optional<QString> id) { s->setCategoryId(std::move(id)); }, row));
+        line->addWidget(filterCombo(
+            QStringLiteral("categoryChip"), kv::t(QStringLiteral("category")), sortedNameOptions(MasterTable::categories),
+            s->categoryId(), bool(s->categoryId()), 138, [s](std::optional<QString> id) { s->setCategoryId(std::move(id)); },
+            row));
     if (sw.showBrand)
-        line->addWidget(filterCombo(QStringLiteral("brandChip"), kv::t(QStringLiteral("brand")), sortedNameOptions(MasterTable::brands),
-                                    s->brandId(), bool(s->brandId()), 138, [s](std::optional<QString> id) { s->setBrandId(std::move(id)); }, row));
+        line->addWidget(filterCombo(
+            QStringLiteral("brandChip"), kv::t(QStringLiteral("brand")), sortedNameOptions(MasterTable::brands), s->brandId(),
+            bool(s->brandId()), 138, [s](std::optional<QString> id) { s->setBrandId(std::move(id)); }, row));
     if (sw.showManufacturer)
-        line->addWidget(filterCombo(QStringLiteral("manufacturerChip"), kv::t(QStringLiteral("manufacturer")),
-                                    sortedNameOptions(MasterTable::manufacturers), s->manufacturerId(), bool(s->manufacturerId()), 138,
-                                    [s](std::optional<QString> id) { s->setManufacturerId(std::move(id)); }, row));
+        line->addWidget(filterCombo(
+            QStringLiteral("manufacturerChip"), kv::t(QStringLiteral("manufacturer")),
+            sortedNameOptions(MasterTable::manufacturers), s->manufacturerId(), bool(s->manufacturerId()), 138,
+            [s](std::optional<QString> id) { s->setManufacturerId(std::move(id)); }, row));
     QList<std::pair<QString, QString>> statuses;
     for (const auto& [label, value] : ProductsScreenState::statusOptions())
         statuses.append({value, label});
-    line->addWidget(filterCombo(QStringLiteral("statusChip"), QString(), statuses, s->status(), s->status() != u"all", 118,
-                                [s](std::optional<QString> value) { s->setStatus(value); }, row));
+    line->addWidget(filterCombo(
+        QStringLiteral("statusChip"), QString(), statuses, s->status(), s->status() != u"all", 118,
+        [s](std::optional<QString> value) { s->setStatus(value); }, row));
     if (s->activeFilterCount() > 0) {
         auto* clear = new QToolButton(row);
         clear->setObjectName(QStringLiteral("clearFilters"));
@@ -777,13 +801,14 @@ QWidget* ProductsScreen::filtersButton(QWidget* parent)
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("filtersButton"));
     const int active = m_state->activeFilterCount();
-    button->setText(QStringLiteral("⛃ ") + kv::t(QStringLiteral("filters"), QStringLiteral("Filters")) +
-                    (active > 0 ? QStringLiteral("  ●%1").arg(active) : QString()));
+    button->setText(QStringLiteral("⛃ ") + kv::t(QStringLiteral("filters"), QStringLiteral("Filters"))
+                    + (active > 0 ? QStringLiteral("  ●%1").arg(active) : QString()));
     button->setFixedHeight(32);
-    button->setStyleSheet(active > 0 ? QStringLiteral("QToolButton { border: 1px solid #10B981; color: #10B981; background: %1; "
-                                                      "border-radius: 4px; padding: 0 8px; }")
-                                           .arg(rgba(kGreen, 26))
-                                     : QStringLiteral("QToolButton { border: 1px solid palette(midlight); border-radius: 4px; padding: 0 8px; }"));
+    button->setStyleSheet(
+        active > 0 ? QStringLiteral("QToolButton { border: 1px solid #10B981; color: #10B981; background: %1; "
+                                    "border-radius: 4px; padding: 0 8px; }")
+                         .arg(rgba(kGreen, 26))
+                   : QStringLiteral("QToolButton { border: 1px solid palette(midlight); border-radius: 4px; padding: 0 8px; }"));
     connect(button, &QToolButton::clicked, this, &ProductsScreen::openFilterSheet);
     return button;
 }
@@ -805,7 +830,8 @@ void ProductsScreen::openFilterSheet()
     layout->addWidget(content);
     auto* done = new QPushButton(kv::t(QStringLiteral("done"), QStringLiteral("Done")), sheet);
     done->setObjectName(QStringLiteral("sheetDone"));
-    done->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 4px; min-height: 36px; }"));
+    done->setStyleSheet(
+        QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 4px; min-height: 36px; }"));
     connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
     layout->addWidget(done);
     QPointer<QWidget> contentGuard(content);
@@ -844,23 +870,24 @@ void ProductsScreen::openFilterSheet()
             rows->addWidget(control);
             rows->addSpacing(14);
         };
-        const auto sheetDropdown = [&](const QString& name, const std::optional<QString>& value, const QList<std::pair<QString, QString>>& options,
-                                       const QString& hint, std::function<void(std::optional<QString>)> onChange) {
-            auto* combo = new QComboBox(content);
-            combo->setObjectName(name);
-            combo->setFixedHeight(44);
-            if (!hint.isNull())
-                combo->addItem(hint, QVariant());
-            for (const auto& [id, label] : options)
-                combo->addItem(label, id);
-            combo->setCurrentIndex(std::max(0, value ? combo->findData(*value) : 0));
-            connect(combo, &QComboBox::activated, this, [combo, update, onChange](int picked) {
-                const QVariant data = combo->itemData(picked);
-                const std::optional<QString> id = data.isValid() ? std::optional(data.toString()) : std::nullopt;
-                update([onChange, id] { onChange(id); });
-            });
-            return combo;
-        };
+        const auto sheetDropdown
+            = [&](const QString& name, const std::optional<QString>& value, const QList<std::pair<QString, QString>>& options,
+                  const QString& hint, std::function<void(std::optional<QString>)> onChange) {
+                  auto* combo = new QComboBox(content);
+                  combo->setObjectName(name);
+                  combo->setFixedHeight(44);
+                  if (!hint.isNull())
+                      combo->addItem(hint, QVariant());
+                  for (const auto& [id, label] : options)
+                      combo->addItem(label, id);
+                  combo->setCurrentIndex(std::max(0, value ? combo->findData(*value) : 0));
+                  connect(combo, &QComboBox::activated, this, [combo, update, onChange](int picked) {
+                      const QVariant data = combo->itemData(picked);
+                      const std::optional<QString> id = data.isValid() ? std::optional(data.toString()) : std::nullopt;
+                      update([onChange, id] { onChange(id); });
+                  });
+                  return combo;
+              };
         const QString all = kv::t(QStringLiteral("all"), QStringLiteral("All"));
         if (!s->filterCurrencies().empty()) {
             sheetRow(kv::t(QStringLiteral("currency")),
@@ -873,15 +900,16 @@ void ProductsScreen::openFilterSheet()
         }
         if (sw.showCategory)
             sheetRow(kv::t(QStringLiteral("category")),
-                     sheetDropdown(QStringLiteral("sheetCategory"), s->categoryId(), sortedNameOptions(MasterTable::categories), all,
-                                   [s](std::optional<QString> id) { s->setCategoryId(std::move(id)); }));
+                     sheetDropdown(QStringLiteral("sheetCategory"), s->categoryId(), sortedNameOptions(MasterTable::categories),
+                                   all, [s](std::optional<QString> id) { s->setCategoryId(std::move(id)); }));
         if (sw.showBrand)
             sheetRow(kv::t(QStringLiteral("brand")),
                      sheetDropdown(QStringLiteral("sheetBrand"), s->brandId(), sortedNameOptions(MasterTable::brands), all,
                                    [s](std::optional<QString> id) { s->setBrandId(std::move(id)); }));
         if (sw.showManufacturer)
             sheetRow(kv::t(QStringLiteral("manufacturer")),
-                     sheetDropdown(QStringLiteral("sheetManufacturer"), s->manufacturerId(), sortedNameOptions(MasterTable::manufacturers), all,
+                     sheetDropdown(QStringLiteral("sheetManufacturer"), s->manufacturerId(),
+                                   sortedNameOptions(MasterTable::manufacturers), all,
                                    [s](std::optional<QString> id) { s->setManufacturerId(std::move(id)); }));
         QList<std::pair<QString, QString>> statuses;
         for (const auto& [label, value] : ProductsScreenState::statusOptions())
@@ -924,7 +952,8 @@ QWidget* ProductsScreen::buildTableCard(int width)
 {
     auto* card = new QFrame(m_content);
     card->setObjectName(QStringLiteral("tableCard"));
-    card->setStyleSheet(QStringLiteral("#tableCard { background: palette(base); border: 1px solid palette(midlight); border-radius: 4px; }"));
+    card->setStyleSheet(
+        QStringLiteral("#tableCard { background: palette(base); border: 1px solid palette(midlight); border-radius: 4px; }"));
     auto* column = new QVBoxLayout(card);
     // The card's 1-wide border is its only inset: the body is the content width less 2.
     column->setContentsMargins(0, 0, 0, 0);
@@ -939,7 +968,8 @@ QWidget* ProductsScreen::buildTableCard(int width)
     topLine->addWidget(title);
     auto* badge = new QLabel(QString::number(m_state->result().slice.total), top);
     badge->setObjectName(QStringLiteral("visibleCount"));
-    badge->setStyleSheet(QStringLiteral("background: palette(alternate-base); border-radius: 8px; padding: 1px 7px; font-size: 11px;"));
+    badge->setStyleSheet(
+        QStringLiteral("background: palette(alternate-base); border-radius: 8px; padding: 1px 7px; font-size: 11px;"));
     topLine->addWidget(badge);
     if (width - 2 >= kInlineFiltersFrom) {
         auto* scroll = new QScrollArea(top);
@@ -966,7 +996,8 @@ QWidget* ProductsScreen::buildTableCard(int width)
     const std::optional<Product>& open = m_state->selected();
     if (open) {
         if (!m_panel)
-            m_panel = new ProductDetailPanel(*open, m_db, [this] { closePanel(); }, [this](const QString& to) { m_env.go(to); }, this);
+            m_panel = new ProductDetailPanel(
+                *open, m_db, [this] { closePanel(); }, [this](const QString& to) { m_env.go(to); }, this);
         else
             m_panel->setProduct(*open);
     } else if (m_panel) {
@@ -1004,7 +1035,9 @@ QWidget* ProductsScreen::buildTableCard(int width)
     }
     column->addWidget(body, 1);
     if (m_wide) {
-        auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount"), {{QStringLiteral("count"), QString::number(m_state->result().slice.total)}}), card);
+        auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount"),
+                                        {{QStringLiteral("count"), QString::number(m_state->result().slice.total)}}),
+                                  card);
         footer->setObjectName(QStringLiteral("totalRecords"));
         footer->setFixedHeight(24);
         footer->setAutoFillBackground(true);
@@ -1023,7 +1056,9 @@ ProductRowData ProductsScreen::rowData(const Product& product, int index) const
     ProductRowData d;
     d.product = product;
     d.rowNumber = position + 1;
-    d.background = open ? QColor(16, 185, 129, 38) : position % 2 == 0 ? palette().color(QPalette::Base) : palette().color(QPalette::AlternateBase);
+    d.background = open     ? QColor(16, 185, 129, 38)
+        : position % 2 == 0 ? palette().color(QPalette::Base)
+                            : palette().color(QPalette::AlternateBase);
     d.selected = open;
     d.ticked = m_state->isTicked(product.id);
     d.categoryNames = &m_state->names(MasterTable::categories);
@@ -1084,10 +1119,13 @@ QWidget* ProductsScreen::buildEmptyState(QWidget* parent)
 
 QWidget* ProductsScreen::buildPager(QWidget* parent)
 {
-    return ListPager::forSlice(m_state->result().slice, [this](int page) {
-        m_state->setPage(page);
-        QTimer::singleShot(0, this, [this] { applyChange(); });
-    }, parent);
+    return ListPager::forSlice(
+        m_state->result().slice,
+        [this](int page) {
+            m_state->setPage(page);
+            QTimer::singleShot(0, this, [this] { applyChange(); });
+        },
+        parent);
 }
 
 QWidget* ProductsScreen::buildGrid(QWidget* parent)
@@ -1098,8 +1136,8 @@ QWidget* ProductsScreen::buildGrid(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const CatalogueSwitches& sw = m_state->switches();
-    const ProductColumns columns{m_state->hiddenCols(), sw.showGenericName, sw.showCategory, sw.showBrand, sw.showManufacturer,
-                                 sw.customFieldCount,   sw.customFieldLabels, m_state->selectMode()};
+    const ProductColumns columns{m_state->hiddenCols(), sw.showGenericName,  sw.showCategory,      sw.showBrand,
+                                 sw.showManufacturer,   sw.customFieldCount, sw.customFieldLabels, m_state->selectMode()};
     column->addWidget(new ProductHeaderRow(columns, grid));
     const QList<Product>& rows = m_state->result().slice.rows;
     if (rows.isEmpty()) {

@@ -73,13 +73,17 @@ QStringList ProductsScreenState::columnKeys() const
 
 QString ProductsScreenState::columnLabel(const QString& key)
 {
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("Name (PS)"), QStringLiteral("genericName")}, {QStringLiteral("Name"), QStringLiteral("name")},
-        {QStringLiteral("Barcode"), QStringLiteral("barcode")},       {QStringLiteral("SKU"), QStringLiteral("sku")},
-        {QStringLiteral("Category"), QStringLiteral("category")},     {QStringLiteral("Brand"), QStringLiteral("brand")},
-        {QStringLiteral("Manufacturer"), QStringLiteral("manufacturer")}, {QStringLiteral("Unit"), QStringLiteral("unit")},
-        {QStringLiteral("Buy Price"), QStringLiteral("buyPrice")},    {QStringLiteral("Sell Price"), QStringLiteral("sellPrice")},
-        {QStringLiteral("Stock"), QStringLiteral("stock")}};
+    static const QHash<QString, QString> labels{{QStringLiteral("Name (PS)"), QStringLiteral("genericName")},
+                                                {QStringLiteral("Name"), QStringLiteral("name")},
+                                                {QStringLiteral("Barcode"), QStringLiteral("barcode")},
+                                                {QStringLiteral("SKU"), QStringLiteral("sku")},
+                                                {QStringLiteral("Category"), QStringLiteral("category")},
+                                                {QStringLiteral("Brand"), QStringLiteral("brand")},
+                                                {QStringLiteral("Manufacturer"), QStringLiteral("manufacturer")},
+                                                {QStringLiteral("Unit"), QStringLiteral("unit")},
+                                                {QStringLiteral("Buy Price"), QStringLiteral("buyPrice")},
+                                                {QStringLiteral("Sell Price"), QStringLiteral("sellPrice")},
+                                                {QStringLiteral("Stock"), QStringLiteral("stock")}};
     const auto it = labels.constFind(key);
     return it == labels.cend() ? key : kv::t(*it);
 }
@@ -114,13 +118,19 @@ void ProductsScreenState::clearAttributeFilters()
 int ProductsScreenState::activeFilterCount() const
 {
     return int(bool(m_categoryId)) + int(bool(m_brandId)) + int(bool(m_manufacturerId)) + int(bool(m_displayCurrencyId))
-           + int(bool(m_regCurrencyId)) + int(m_status != u"all");
+        + int(bool(m_regCurrencyId)) + int(m_status != u"all");
 }
 
 QString ProductsScreenState::filterKey() const
 {
-    return QStringList{m_search,         flagText(m_lowStockOnly), flagText(m_nearExpiryOnly), flagText(m_expiredOnly),
-                       idText(m_categoryId), idText(m_brandId),   idText(m_manufacturerId),    m_status,
+    return QStringList{m_search,
+                       flagText(m_lowStockOnly),
+                       flagText(m_nearExpiryOnly),
+                       flagText(m_expiredOnly),
+                       idText(m_categoryId),
+                       idText(m_brandId),
+                       idText(m_manufacturerId),
+                       m_status,
                        idText(m_regCurrencyId)}
         .join(u'|');
 }
@@ -251,7 +261,7 @@ QString ProductsScreenState::unitLabel(const Product& product) const
     if (levels.size() < 2)
         return name;
     return name + QStringLiteral(" (") + formatUnitQty(levels[0].factor / levels[1].factor) + u' ' + nameOf(levels[1].unitId)
-           + u')';
+        + u')';
 }
 
 QString ProductsScreenState::stockText(const Product& product) const
@@ -331,7 +341,8 @@ QStringList ProductsScreenState::takeSelection()
     return ids;
 }
 
-CsvWriter ProductsScreenState::exportCsv(const std::vector<Product>& products, const QHash<QString, RegisteredPrice>& prices) const
+CsvWriter ProductsScreenState::exportCsv(const std::vector<Product>& products,
+                                         const QHash<QString, RegisteredPrice>& prices) const
 {
     const auto shown = [this](const QString& key) { return !isHidden(key); };
     const auto nameIn = [](const QHash<QString, QString>& names, const std::optional<QString>& id) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/csv_writer.h"
-#include "ui/state/hidden_columns.h"
 #include "features/catalogue/catalogue_queries.h"
+#include "ui/state/hidden_columns.h"
 
 #include <QDate>
 

@@ -7,10 +7,10 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -23,8 +23,9 @@ struct PanelColors {
 
 PanelColors panelColors(bool dark)
 {
-    return dark ? PanelColors{QColor(0x16, 0x1E, 0x2E), QColor(0x1F, 0x2A, 0x3C), QColor(0xF1, 0xF5, 0xF9), QColor(0x64, 0x74, 0x8B)}
-                : PanelColors{QColor(Qt::white), QColor(0xE5, 0xE7, 0xEB), QColor(0x1F, 0x29, 0x37), QColor(0x6B, 0x72, 0x80)};
+    return dark
+        ? PanelColors{QColor(0x16, 0x1E, 0x2E), QColor(0x1F, 0x2A, 0x3C), QColor(0xF1, 0xF5, 0xF9), QColor(0x64, 0x74, 0x8B)}
+        : PanelColors{QColor(Qt::white), QColor(0xE5, 0xE7, 0xEB), QColor(0x1F, 0x29, 0x37), QColor(0x6B, 0x72, 0x80)};
 }
 
 QString rgba(const QColor& color, double alpha)
@@ -57,7 +58,8 @@ private:
 
 } // namespace
 
-AccountPickerField::AccountPickerField(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId, Options options, QWidget* parent)
+AccountPickerField::AccountPickerField(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId,
+                                       Options options, QWidget* parent)
     : QLineEdit(parent)
     , m_state(std::move(accounts), std::move(selectedId))
     , m_options(std::move(options))
@@ -68,9 +70,10 @@ AccountPickerField::AccountPickerField(std::vector<JournalPickableAccount> accou
     bold.setBold(true);
     setFont(bold);
     const QColor neutral = m_options.dark ? QColor(0x1F, 0x2A, 0x3C) : QColor(0xE5, 0xE7, 0xEB);
-    setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid %1; padding: 6px 2px; background: transparent; }"
-                                 "QLineEdit:focus { border-bottom: 2px solid %2; }")
-                      .arg(neutral.name(), m_options.accent.name()));
+    setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid %1; padding: 6px 2px; background: transparent; }"
+                       "QLineEdit:focus { border-bottom: 2px solid %2; }")
+            .arg(neutral.name(), m_options.accent.name()));
     addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition);
     if (m_options.onCreate) {
         // A "+" in the accent colour: the platform's themes rarely carry an add icon.
@@ -114,8 +117,9 @@ void AccountPickerField::ensurePanel()
     m_panel = new FloatingPanel(this, 42);
     m_panel->setObjectName(QStringLiteral("accountPickerPanel"));
     const PanelColors colors = panelColors(m_options.dark);
-    m_panel->setStyleSheet(QStringLiteral("QFrame#accountPickerPanel { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                               .arg(colors.panel.name(), colors.border.name()));
+    m_panel->setStyleSheet(
+        QStringLiteral("QFrame#accountPickerPanel { background: %1; border: 1px solid %2; border-radius: 6px; }")
+            .arg(colors.panel.name(), colors.border.name()));
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(1, 1, 1, 1);
     m_scroll = new QScrollArea(m_panel);
@@ -180,15 +184,17 @@ void AccountPickerField::showList()
         row->setObjectName(QStringLiteral("accountPickerRow"));
         row->setFixedHeight(AccountPickerState::kRowHeight);
         row->setStyleSheet(r == m_state.activeIndex() ? QStringLiteral("background: %1;").arg(rgba(m_options.accent, 0.12))
-                                                        : QStringLiteral("background: transparent;"));
+                                                      : QStringLiteral("background: transparent;"));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(10, 0, 10, 0);
         h->setSpacing(8);
         const QColor group = QColor::fromRgba(accountGroupColor(account));
         auto* badge = new QLabel(account.groupLabel(), row);
-        badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 4px; padding: 1px 5px; font-weight: 700;"
-                                            " font-size: 10px;")
-                                 .arg(group.name(), rgba(group, 0.15), rgba(group, 0.4)));
+        badge->setStyleSheet(
+            QStringLiteral(
+                "color: %1; background: %2; border: 1px solid %3; border-radius: 4px; padding: 1px 5px; font-weight: 700;"
+                " font-size: 10px;")
+                .arg(group.name(), rgba(group, 0.15), rgba(group, 0.4)));
         h->addWidget(badge);
         auto* label = new QLabel(row);
         label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.text.name()));
@@ -199,7 +205,8 @@ void AccountPickerField::showList()
         m_listLayout->addWidget(row);
         m_rows << row;
     }
-    const int height = std::min(AccountPickerState::kMaxListHeight, AccountPickerState::kRowHeight * std::max<int>(1, int(rows.size()))) + 2;
+    const int height
+        = std::min(AccountPickerState::kMaxListHeight, AccountPickerState::kRowHeight * std::max<int>(1, int(rows.size()))) + 2;
     m_panel->setFixedHeight(height);
     m_panel->setPanelWidth(std::max(240, width()));
     if (!m_panel->isOpen())

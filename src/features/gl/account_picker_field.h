@@ -22,12 +22,13 @@ public:
     struct Options {
         QColor accent;
         std::function<void(const QString& coaAccountId)> onChanged;
-        std::function<void()> onPicked;   // after a pick: the form moves the focus on
-        std::function<void()> onCreate;   // shows an add button when given
+        std::function<void()> onPicked; // after a pick: the form moves the focus on
+        std::function<void()> onCreate; // shows an add button when given
         bool dark = false;
     };
 
-    AccountPickerField(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId, Options options, QWidget* parent = nullptr);
+    AccountPickerField(std::vector<JournalPickableAccount> accounts, std::optional<QString> selectedId, Options options,
+                       QWidget* parent = nullptr);
     ~AccountPickerField() override;
 
     // The owner's new list or choice; while the field has the focus the typed text stays.

@@ -5,8 +5,9 @@
 QRgb accountGroupColor(const JournalPickableAccount& account)
 {
     static const QHash<QString, QRgb> parties = {
-        {QStringLiteral("customer"), 0xFF22C55E}, {QStringLiteral("vendor"), 0xFFF59E0B}, {QStringLiteral("bank"), 0xFF8B5CF6},
-        {QStringLiteral("cash"), 0xFF10B981},     {QStringLiteral("loan"), 0xFFEF4444},   {QStringLiteral("shareholder"), 0xFFEC4899},
+        {QStringLiteral("customer"), 0xFF22C55E},     {QStringLiteral("vendor"), 0xFFF59E0B},
+        {QStringLiteral("bank"), 0xFF8B5CF6},         {QStringLiteral("cash"), 0xFF10B981},
+        {QStringLiteral("loan"), 0xFFEF4444},         {QStringLiteral("shareholder"), 0xFFEC4899},
         {QStringLiteral("other_income"), 0xFF06B6D4},
     };
     static const QHash<QString, QRgb> charts = {

@@ -32,12 +32,12 @@ std::vector<CoaEntryLine> loadCoaAccountEntries(AppDatabase& db, const QString& 
     SqlArgs totalArgs = idArgs;
     totalArgs.insert(totalArgs.end(), idArgs.begin(), idArgs.end());
     totalArgs.emplace_back(tenantId);
-    const SqlResult totals = db.customSelect(
-        QStringLiteral("SELECT TOTAL(CASE WHEN coa_account_id IN (%1) THEN debit - credit END), "
-                       "TOTAL(CASE WHEN coa_account_id IN (%1) THEN line_count END), TOTAL(line_count) "
-                       "FROM ledger_day_totals WHERE tenant_id = ?")
-            .arg(in),
-        totalArgs);
+    const SqlResult totals
+        = db.customSelect(QStringLiteral("SELECT TOTAL(CASE WHEN coa_account_id IN (%1) THEN debit - credit END), "
+                                         "TOTAL(CASE WHEN coa_account_id IN (%1) THEN line_count END), TOTAL(line_count) "
+                                         "FROM ledger_day_totals WHERE tenant_id = ?")
+                              .arg(in),
+                          totalArgs);
     const double total = totals.rows.front().at(0).toReal();
     const double accountLines = totals.rows.front().at(1).toReal();
     const double allLines = totals.rows.front().at(2).toReal();
@@ -52,8 +52,9 @@ std::vector<CoaEntryLine> loadCoaAccountEntries(AppDatabase& db, const QString& 
     const bool walkEntries = double(kCoaEntriesShown) * allLines < kSortedLineCost * accountLines * accountLines;
     // The walk finds each entry's lines by the entry: the "+" keeps the account's own index,
     // which would read every line of the account once per entry, out of that step.
-    const QString from = walkEntries ? QStringLiteral("journal_entries je CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id")
-                                     : QStringLiteral("journal_lines jl CROSS JOIN journal_entries je ON je.id = jl.journal_entry_id");
+    const QString from = walkEntries
+        ? QStringLiteral("journal_entries je CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id")
+        : QStringLiteral("journal_lines jl CROSS JOIN journal_entries je ON je.id = jl.journal_entry_id");
     const QString account = walkEntries ? QStringLiteral("+jl.coa_account_id") : QStringLiteral("jl.coa_account_id");
     const QString newestFirst = QStringLiteral("entry_date DESC, created_at DESC, entry_id DESC, line_rowid DESC");
     // Placeholders in the order of the text: the total, the tenant, the ids, the cut.

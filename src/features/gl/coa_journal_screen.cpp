@@ -29,7 +29,8 @@ const int kShares[] = {4, 3, 5, 2, 2, 1};
 QLabel* textLabel(const QString& text, const QColor& colour, QWidget* parent, bool bold = false, int pointDelta = 0)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: %1;%2").arg(colour.name(), bold ? QStringLiteral(" font-weight: 600;") : QString()));
+    label->setStyleSheet(
+        QStringLiteral("color: %1;%2").arg(colour.name(), bold ? QStringLiteral(" font-weight: 600;") : QString()));
     if (pointDelta) {
         QFont font = label->font();
         font.setPointSizeF(font.pointSizeF() + pointDelta);
@@ -67,7 +68,8 @@ CoaJournalScreen::CoaJournalScreen(GlEnvironment env, QWidget* parent)
     , m_state(std::move(env))
 {
     setObjectName(QStringLiteral("coaJournalScreen"));
-    pickDate = [](QWidget* parent, const QDate& initial) { return pickGlDate(parent, initial, QDate(2015, 1, 1), QDate(2035, 1, 1)); };
+    pickDate
+        = [](QWidget* parent, const QDate& initial) { return pickGlDate(parent, initial, QDate(2015, 1, 1), QDate(2035, 1, 1)); };
     m_db = m_state.environment().openDatabase();
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(16, 16, 16, 16);
@@ -238,12 +240,14 @@ QWidget* CoaJournalScreen::buildToolbar(int width)
     auto* filterRow = new QHBoxLayout(filters);
     filterRow->setContentsMargins(0, 0, 0, 0);
     filterRow->setSpacing(8);
-    auto* fromButton = new DateBtn(m_state.from() ? dualDateText(QDateTime(*m_state.from(), QTime(0, 0))) : kv::t(QStringLiteral("from")),
-                                   m_state.from().has_value(), [this] { pickFrom(); }, colors, filters);
+    auto* fromButton = new DateBtn(
+        m_state.from() ? dualDateText(QDateTime(*m_state.from(), QTime(0, 0))) : kv::t(QStringLiteral("from")),
+        m_state.from().has_value(), [this] { pickFrom(); }, colors, filters);
     fromButton->setObjectName(QStringLiteral("fromButton"));
     filterRow->addWidget(fromButton);
-    auto* toButton = new DateBtn(m_state.to() ? dualDateText(QDateTime(*m_state.to(), QTime(0, 0))) : kv::t(QStringLiteral("to")),
-                                 m_state.to().has_value(), [this] { pickTo(); }, colors, filters);
+    auto* toButton = new DateBtn(
+        m_state.to() ? dualDateText(QDateTime(*m_state.to(), QTime(0, 0))) : kv::t(QStringLiteral("to")),
+        m_state.to().has_value(), [this] { pickTo(); }, colors, filters);
     toButton->setObjectName(QStringLiteral("toButton"));
     filterRow->addWidget(toButton);
     if (m_state.from() || m_state.to()) {
@@ -254,7 +258,8 @@ QWidget* CoaJournalScreen::buildToolbar(int width)
         connect(clear, &QToolButton::clicked, this, &CoaJournalScreen::clearDates);
         filterRow->addWidget(clear);
     }
-    filterRow->addWidget(new SortBtn(m_state.sortAsc(), [this] { toggleSort(); }, filters));
+    filterRow->addWidget(new SortBtn(
+        m_state.sortAsc(), [this] { toggleSort(); }, filters));
 
     if (oneRow) {
         auto* row = new QHBoxLayout(bar);
@@ -285,8 +290,8 @@ QWidget* CoaJournalScreen::buildTable(int width)
     auto* head = new QWidget(card);
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(12, 8, 12, 8);
-    const QString heads[] = {QStringLiteral("date"), QStringLiteral("reference"), QStringLiteral("description"),
-                             QStringLiteral("debit"), QStringLiteral("credit"), QStringLiteral("lines")};
+    const QString heads[] = {QStringLiteral("date"),  QStringLiteral("reference"), QStringLiteral("description"),
+                             QStringLiteral("debit"), QStringLiteral("credit"),    QStringLiteral("lines")};
     for (int i = 0; i < 6; ++i) {
         QLabel* label = new QLabel(kv::t(heads[i]), head);
         QFont font = label->font();
@@ -311,7 +316,8 @@ QWidget* CoaJournalScreen::buildTable(int width)
         auto* date = new ElidedLabel(dualDateText(entry.entryDate), line);
         date->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
         cells->addWidget(date, kShares[0]);
-        QLabel* reference = textLabel(entry.referenceId ? CoaJournalState::shortId(*entry.referenceId) : QStringLiteral("-"), colors.muted, line);
+        QLabel* reference = textLabel(entry.referenceId ? CoaJournalState::shortId(*entry.referenceId) : QStringLiteral("-"),
+                                      colors.muted, line);
         reference->setObjectName(QStringLiteral("journalReference"));
         cells->addWidget(reference, kShares[1]);
         QLabel* description = textLabel(entry.description ? *entry.description : QStringLiteral("-"), colors.text, line);
@@ -362,8 +368,9 @@ QWidget* CoaJournalScreen::buildPager()
     previous->setEnabled(m_state.canGoBack());
     connect(previous, &QToolButton::clicked, this, &CoaJournalScreen::previousPage);
     row->addWidget(previous);
-    QLabel* text = textLabel(kv::t(QStringLiteral("pageOf"), {{QStringLiteral("page"), QString::number(m_state.page())},
-                                                               {QStringLiteral("total"), QString::number(m_state.pageCount())}}),
+    QLabel* text = textLabel(kv::t(QStringLiteral("pageOf"),
+                                   {{QStringLiteral("page"), QString::number(m_state.page())},
+                                    {QStringLiteral("total"), QString::number(m_state.pageCount())}}),
                              colors.text, pager);
     text->setObjectName(QStringLiteral("pageOf"));
     row->addWidget(text);
@@ -424,13 +431,16 @@ void CoaJournalScreen::fillDetails(QDialog* dialog, const JournalEntry& entry, c
     QLabel* title = textLabel(dialog->windowTitle(), colors.text, content, true, 3);
     title->setObjectName(QStringLiteral("detailsTitle"));
     layout->addWidget(title);
-    layout->addWidget(textLabel(kv::t(QStringLiteral("date")) + QStringLiteral(": ") + dualDateText(entry.entryDate), colors.text, content));
-    QLabel* reference = textLabel(kv::t(QStringLiteral("reference")) + QStringLiteral(": ") + journalRefTypeLabel(entry.referenceType),
-                                  colors.text, content);
+    layout->addWidget(
+        textLabel(kv::t(QStringLiteral("date")) + QStringLiteral(": ") + dualDateText(entry.entryDate), colors.text, content));
+    QLabel* reference
+        = textLabel(kv::t(QStringLiteral("reference")) + QStringLiteral(": ") + journalRefTypeLabel(entry.referenceType),
+                    colors.text, content);
     reference->setObjectName(QStringLiteral("detailsReference"));
     layout->addWidget(reference);
-    QLabel* description = textLabel(kv::t(QStringLiteral("description")) + QStringLiteral(": ") + entry.description.value_or(QStringLiteral("-")),
-                                    colors.text, content);
+    QLabel* description
+        = textLabel(kv::t(QStringLiteral("description")) + QStringLiteral(": ") + entry.description.value_or(QStringLiteral("-")),
+                    colors.text, content);
     description->setWordWrap(true);
     layout->addWidget(description);
     layout->addWidget(textLabel(kv::t(QStringLiteral("journalLinesLabel")), colors.text, content, true));
@@ -480,9 +490,10 @@ void CoaJournalScreen::fillDetails(QDialog* dialog, const JournalEntry& entry, c
     totals->addWidget(credit, 2);
     layout->addLayout(totals);
     const bool balanced = details.balanced();
-    QLabel* status = textLabel(balanced ? kv::t(QStringLiteral("balancedMark"))
-                                        : kv::t(QStringLiteral("unbalancedDiff"), {{QStringLiteral("diff"), m_state.money(details.diff())}}),
-                               QColor::fromRgba(balanced ? kBalancedColor : LineTotal::kCreditColor), content, true);
+    QLabel* status
+        = textLabel(balanced ? kv::t(QStringLiteral("balancedMark"))
+                             : kv::t(QStringLiteral("unbalancedDiff"), {{QStringLiteral("diff"), m_state.money(details.diff())}}),
+                    QColor::fromRgba(balanced ? kBalancedColor : LineTotal::kCreditColor), content, true);
     status->setObjectName(QStringLiteral("detailsStatus"));
     layout->addWidget(status);
     auto* actions = new QHBoxLayout;

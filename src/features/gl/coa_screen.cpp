@@ -140,9 +140,8 @@ int CoaScreen::layoutWidth() const
 void CoaScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const auto band = [](int w) {
-        return (w >= kHeaderOneRowFrom ? 4 : 0) + (w >= kTableWidth ? 2 : 0) + (w >= kFourCardsFrom ? 1 : 0);
-    };
+    const auto band
+        = [](int w) { return (w >= kHeaderOneRowFrom ? 4 : 0) + (w >= kTableWidth ? 2 : 0) + (w >= kFourCardsFrom ? 1 : 0); };
     if (band(event->size().width()) != band(m_renderedWidth))
         render();
 }
@@ -188,9 +187,10 @@ QWidget* CoaScreen::headerButton(const QString& label, const QString& name, bool
     button->setProperty("busy", busy);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(34);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #0B1120; border: none; border-radius: 6px; padding: 0 14px; "
-                                         "font-weight: 600; } QPushButton:disabled { background: %2; }")
-                              .arg(QColor::fromRgba(color).name(), glRgba(color, 110)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: #0B1120; border: none; border-radius: 6px; padding: 0 14px; "
+                       "font-weight: 600; } QPushButton:disabled { background: %2; }")
+            .arg(QColor::fromRgba(color).name(), glRgba(color, 110)));
     connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     return button;
 }
@@ -217,10 +217,12 @@ QWidget* CoaScreen::buildHeader(int width)
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(8);
     // The chart has no print of its own yet: no Print button stands where it would do nothing.
-    buttonRow->addWidget(headerButton(kv::t(QStringLiteral("fixBalances")), QStringLiteral("fixBalancesButton"), m_state.fixing(), kAmber,
-                                      QStringLiteral("Fix"), [this] { fixBalances(); }, buttons));
-    buttonRow->addWidget(headerButton(kv::t(QStringLiteral("refresh")), QStringLiteral("refreshButton"), m_state.loading(), kCyan,
-                                      QStringLiteral("Refresh"), [this] { loadAll(); }, buttons));
+    buttonRow->addWidget(headerButton(
+        kv::t(QStringLiteral("fixBalances")), QStringLiteral("fixBalancesButton"), m_state.fixing(), kAmber,
+        QStringLiteral("Fix"), [this] { fixBalances(); }, buttons));
+    buttonRow->addWidget(headerButton(
+        kv::t(QStringLiteral("refresh")), QStringLiteral("refreshButton"), m_state.loading(), kCyan, QStringLiteral("Refresh"),
+        [this] { loadAll(); }, buttons));
     if (width < kHeaderOneRowFrom)
         buttonRow->addStretch();
 
@@ -248,7 +250,8 @@ QWidget* CoaScreen::buildSummaryCards(int width)
     const std::pair<QString, QString> cards[] = {
         {QStringLiteral("totalAccounts"), QString::number(m_state.totalAccounts())},
         {QStringLiteral("systemAccounts"), QString::number(m_state.systemAccounts())},
-        {QStringLiteral("fixedAssetsNetBook"), money(assets.netBook) + QStringLiteral("  (") + QString::number(assets.assetCount) + u')'},
+        {QStringLiteral("fixedAssetsNetBook"),
+         money(assets.netBook) + QStringLiteral("  (") + QString::number(assets.assetCount) + u')'},
         {QStringLiteral("maintenanceRepairs"), money(assets.maintenance)},
     };
     QHBoxLayout* row = nullptr;
@@ -312,9 +315,10 @@ QWidget* CoaScreen::buildTableBody()
     titleRow->addWidget(textLabel(kv::t(QStringLiteral("coaAccounts")), colors.text, titleBar, 1, true));
     const int visible = m_state.groupedVisibleCount();
     const int total = m_state.groupedTotalCount();
-    QLabel* count = textLabel(kv::t(QStringLiteral("countShown"), {{QStringLiteral("visible"), QString::number(visible)},
-                                                                    {QStringLiteral("total"), QString::number(total)}}),
-                              colors.muted, titleBar);
+    QLabel* count = textLabel(
+        kv::t(QStringLiteral("countShown"),
+              {{QStringLiteral("visible"), QString::number(visible)}, {QStringLiteral("total"), QString::number(total)}}),
+        colors.muted, titleBar);
     count->setObjectName(QStringLiteral("countShown"));
     titleRow->addWidget(count);
     titleRow->addStretch();
@@ -322,17 +326,19 @@ QWidget* CoaScreen::buildTableBody()
         auto* button = new QPushButton(text, titleBar);
         button->setObjectName(name);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 3px 10px; "
-                                             "background: transparent; }")
-                                  .arg(QColor::fromRgba(colour).name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 3px 10px; "
+                           "background: transparent; }")
+                .arg(QColor::fromRgba(colour).name()));
         connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
         titleRow->addWidget(button);
     };
     if (!m_state.showAll() && visible < total)
-        outlined(QStringLiteral("⤢ ") + kv::t(QStringLiteral("expand")), QStringLiteral("expandAllButton"), kCyan, [this] { expandAll(); });
+        outlined(QStringLiteral("⤢ ") + kv::t(QStringLiteral("expand")), QStringLiteral("expandAllButton"), kCyan,
+                 [this] { expandAll(); });
     if (m_state.showAll())
-        outlined(QStringLiteral("⤡ ") + kv::t(QStringLiteral("collapse")), QStringLiteral("collapseAllButton"), colors.muted.rgba(),
-                 [this] { collapseAll(); });
+        outlined(QStringLiteral("⤡ ") + kv::t(QStringLiteral("collapse")), QStringLiteral("collapseAllButton"),
+                 colors.muted.rgba(), [this] { collapseAll(); });
     layout->addWidget(titleBar);
 
     auto* columns = new QWidget(card);
@@ -343,8 +349,8 @@ QWidget* CoaScreen::buildTableBody()
     columns->setStyleSheet(QStringLiteral("QWidget#coaColumns { background: %1; }").arg(glRgba(alt.rgba(), alt.alpha())));
     auto* columnRow = new QHBoxLayout(columns);
     columnRow->setContentsMargins(14, 8, 14, 8);
-    const QString heads[] = {QStringLiteral("code"), QStringLiteral("accountName"), QStringLiteral("normalSide"), QStringLiteral("system"),
-                             QStringLiteral("balance")};
+    const QString heads[] = {QStringLiteral("code"), QStringLiteral("accountName"), QStringLiteral("normalSide"),
+                             QStringLiteral("system"), QStringLiteral("balance")};
     for (int i = 0; i < 5; ++i) {
         QLabel* head = textLabel(kv::t(heads[i]), colors.muted, columns, -1, true);
         if (i == 4)
@@ -411,7 +417,8 @@ QWidget* CoaScreen::buildRow(const CoaNode& node, int depth, QWidget* parent)
         QColor alt = colors.surfaceAlt;
         background = glRgba(alt.rgba(), int(255 * 0.35));
     }
-    row->setStyleSheet(QStringLiteral("QWidget#coaRow { background: %1; border-top: 1px solid %2; }").arg(background, colors.border.name()));
+    row->setStyleSheet(
+        QStringLiteral("QWidget#coaRow { background: %1; border-top: 1px solid %2; }").arg(background, colors.border.name()));
     auto* cells = new QHBoxLayout(row);
     cells->setContentsMargins(14, 6, 14, 6);
 
@@ -432,14 +439,17 @@ QWidget* CoaScreen::buildRow(const CoaNode& node, int depth, QWidget* parent)
     slotLayout->setContentsMargins(0, 0, 0, 0);
     if (!node.children.empty()) {
         const QString id = account.id;
-        slotLayout->addWidget(new ExpandButton(m_state.isExpanded(id), kCyan, [this, id] { toggleExpanded(id); }, slot));
+        slotLayout->addWidget(new ExpandButton(
+            m_state.isExpanded(id), kCyan, [this, id] { toggleExpanded(id); }, slot));
     }
     nameRow->addWidget(slot);
     auto* title = new ElidedLabel(account.nameEn, name);
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: %2;").arg(colors.text.name(), depth == 0 ? QStringLiteral("600") : QStringLiteral("400")));
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: %2;")
+                             .arg(colors.text.name(), depth == 0 ? QStringLiteral("600") : QStringLiteral("400")));
     nameRow->addWidget(title, 1);
     if (!node.children.empty())
-        nameRow->addWidget(glChip(QString::number(node.descendantCount()) + u' ' + kv::t(QStringLiteral("subAccounts")), kCyan, name));
+        nameRow->addWidget(
+            glChip(QString::number(node.descendantCount()) + u' ' + kv::t(QStringLiteral("subAccounts")), kCyan, name));
     if (account.isSystem)
         nameRow->addWidget(glChip(kv::t(QStringLiteral("systemBadge")), kIndigo, name));
     cells->addWidget(name, kColumnShares[1]);
@@ -623,7 +633,8 @@ void CoaScreen::openFixDialog(const std::vector<BalanceAdjustment>& adjustments)
 
     const int shares[] = {4, 3, 3, 3};
     auto* head = new QHBoxLayout;
-    const QString heads[] = {QStringLiteral("account"), QStringLiteral("inTheBooks"), QStringLiteral("actuallyHeld"), QStringLiteral("correction")};
+    const QString heads[]
+        = {QStringLiteral("account"), QStringLiteral("inTheBooks"), QStringLiteral("actuallyHeld"), QStringLiteral("correction")};
     for (int i = 0; i < 4; ++i) {
         QLabel* label = textLabel(kv::t(heads[i]), colors.muted, dialog, -1, true);
         if (i >= 1)
@@ -657,7 +668,8 @@ void CoaScreen::openFixDialog(const std::vector<BalanceAdjustment>& adjustments)
         amount(adjustment.currentBalance, colors.muted, QStringLiteral("fixBooks"), false, shares[1]);
         amount(adjustment.targetBalance, colors.text, QStringLiteral("fixActual"), false, shares[2]);
         const double correction = adjustment.difference();
-        amount(correction, QColor::fromRgba(correction >= 0.0 ? kGreen : kRose), QStringLiteral("fixCorrection"), true, shares[3]);
+        amount(correction, QColor::fromRgba(correction >= 0.0 ? kGreen : kRose), QStringLiteral("fixCorrection"), true,
+               shares[3]);
         rows->addWidget(row);
     }
     rows->addStretch();
@@ -673,8 +685,9 @@ void CoaScreen::openFixDialog(const std::vector<BalanceAdjustment>& adjustments)
     actions->addWidget(cancel);
     auto* confirm = new QPushButton(kv::t(QStringLiteral("fixBalances")), dialog);
     confirm->setObjectName(QStringLiteral("fixConfirm"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: #FBBF24; color: black; border: none; border-radius: 6px; padding: 6px 16px; "
-                                          "font-weight: 600; }"));
+    confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background: #FBBF24; color: black; border: none; border-radius: 6px; padding: 6px 16px; "
+                       "font-weight: 600; }"));
     connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     actions->addWidget(confirm);
     layout->addLayout(actions);

@@ -187,7 +187,8 @@ QSet<QString> CoaScreenState::entryAccountIds(const CoaNode& node) const
 std::vector<CoaEntryLine> CoaScreenState::loadEntries(const CoaNode& node) const
 {
     const auto db = m_env.database();
-    return loadCoaAccountEntries(*db, m_env.tenant(), entryAccountIds(node), node.account.accountNature == QLatin1String("credit"));
+    return loadCoaAccountEntries(*db, m_env.tenant(), entryAccountIds(node),
+                                 node.account.accountNature == QLatin1String("credit"));
 }
 
 CoaScreenState::FixPreview CoaScreenState::previewFix()
@@ -215,7 +216,8 @@ CoaScreenState::FixOutcome CoaScreenState::postFix(const std::vector<BalanceAdju
     try {
         const auto db = m_env.database();
         const QString user = m_env.user();
-        postBalanceCorrections(*db, adjustments, m_env.tenant(), user.isEmpty() ? std::nullopt : std::optional<QString>(user), m_env.now());
+        postBalanceCorrections(*db, adjustments, m_env.tenant(), user.isEmpty() ? std::nullopt : std::optional<QString>(user),
+                               m_env.now());
         m_env.push();
         outcome.posted = true;
     } catch (...) {

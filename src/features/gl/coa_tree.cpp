@@ -35,7 +35,8 @@ QHash<QString, const CoaAccount*> canonicalByCode(const std::vector<CoaAccount>&
 
 void sortByCode(std::vector<const CoaAccount*>& rows)
 {
-    std::sort(rows.begin(), rows.end(), [](const CoaAccount* a, const CoaAccount* b) { return coaCodeLess(a->accountCode, b->accountCode); });
+    std::sort(rows.begin(), rows.end(),
+              [](const CoaAccount* a, const CoaAccount* b) { return coaCodeLess(a->accountCode, b->accountCode); });
 }
 
 struct ForestBuilder {
@@ -137,8 +138,9 @@ std::vector<CoaNode> buildCoaForest(const std::vector<CoaAccount>& accounts, con
 
 std::vector<std::pair<QString, std::vector<CoaNode>>> groupCoaByType(const std::vector<CoaNode>& roots)
 {
-    static const std::array<QLatin1String, 5> types = {QLatin1String("asset"), QLatin1String("liability"), QLatin1String("equity"),
-                                                        QLatin1String("income"), QLatin1String("expense")};
+    static const std::array<QLatin1String, 5> types
+        = {QLatin1String("asset"), QLatin1String("liability"), QLatin1String("equity"), QLatin1String("income"),
+           QLatin1String("expense")};
     std::vector<std::pair<QString, std::vector<CoaNode>>> groups;
     for (const QLatin1String type : types) {
         std::vector<CoaNode> nodes;

@@ -11,7 +11,7 @@
 // One account code of the chart with everything below it. The balance is the debit-minus-credit
 // total of the whole subtree, shown on the account's own normal side.
 struct CoaNode {
-    CoaAccount account; // the canonical row of its code
+    CoaAccount account;            // the canonical row of its code
     std::vector<CoaNode> children; // by code
     double balance = 0.0;
 

@@ -84,7 +84,8 @@ bool showRescaleQuestion(QWidget* parent, double factor)
 {
     QMessageBox box(parent);
     box.setWindowTitle(kv::t(QStringLiteral("rescaleTitle")));
-    box.setText(kv::t(QStringLiteral("rescaleMessage"), {{QStringLiteral("factor"), QString::number(factor, 'f', factor == std::floor(factor) ? 1 : 6)}}));
+    box.setText(kv::t(QStringLiteral("rescaleMessage"),
+                      {{QStringLiteral("factor"), QString::number(factor, 'f', factor == std::floor(factor) ? 1 : 6)}}));
     box.addButton(kv::t(QStringLiteral("cancel")), QMessageBox::RejectRole);
     QPushButton* yes = box.addButton(kv::t(QStringLiteral("rescale")), QMessageBox::AcceptRole);
     box.exec();
@@ -98,7 +99,9 @@ CurrenciesScreen::CurrenciesScreen(GlEnvironment env, QWidget* parent)
     , m_state(std::move(env))
 {
     setObjectName(QStringLiteral("currenciesScreen"));
-    editDialog = [](QWidget* parent, const Currency* currency, const QString& baseCode) { return showCurrencyEditDialog(parent, currency, baseCode); };
+    editDialog = [](QWidget* parent, const Currency* currency, const QString& baseCode) {
+        return showCurrencyEditDialog(parent, currency, baseCode);
+    };
     askRescale = showRescaleQuestion;
     askBaseSwitch = confirmBaseCurrencySwitch;
     m_db = m_state.environment().openDatabase();
@@ -129,8 +132,9 @@ QWidget* CurrenciesScreen::codeChip(const QString& code, int index, QWidget* par
 {
     auto* chip = new QLabel(code.isEmpty() ? QStringLiteral("—") : code, parent);
     chip->setObjectName(QStringLiteral("codeChip"));
-    chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; font-weight: 700; border-radius: 4px; padding: 1px 6px; }")
-                            .arg(currencyChipColour(index).name(), QColor::fromRgba(kYellow).name()));
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; font-weight: 700; border-radius: 4px; padding: 1px 6px; }")
+            .arg(currencyChipColour(index).name(), QColor::fromRgba(kYellow).name()));
     return chip;
 }
 
@@ -182,7 +186,8 @@ void CurrenciesScreen::render()
     if (m_state.can(PermAction::add)) {
         auto* add = new QPushButton(QStringLiteral("+ ") + kv::t(QStringLiteral("newCurrency")), card);
         add->setObjectName(QStringLiteral("newCurrency"));
-        add->setStyleSheet(themedSheet(QStringLiteral("QPushButton { color: @accent; border: 1px solid @accent; border-radius: 6px; padding: 4px 10px; }")));
+        add->setStyleSheet(themedSheet(
+            QStringLiteral("QPushButton { color: @accent; border: 1px solid @accent; border-radius: 6px; padding: 4px 10px; }")));
         connect(add, &QPushButton::clicked, this, [this] { openCurrencyDialog(); });
         titleRow->addWidget(add);
     }
@@ -201,7 +206,8 @@ void CurrenciesScreen::render()
                                    .arg(colors.surfaceAlt.name(), colors.muted.name()));
         column->addWidget(caption);
         auto* head = new QHBoxLayout;
-        const QString heads[] = {kv::t(QStringLiteral("currency")), kv::t(QStringLiteral("firstRate")), kv::t(QStringLiteral("secondRate"))};
+        const QString heads[]
+            = {kv::t(QStringLiteral("currency")), kv::t(QStringLiteral("firstRate")), kv::t(QStringLiteral("secondRate"))};
         for (int i = 0; i < 3; ++i) {
             auto* label = new QLabel(heads[i], card);
             label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colors.muted.name()));
@@ -213,7 +219,8 @@ void CurrenciesScreen::render()
         const bool opens = m_state.can(PermAction::edit) || m_state.can(PermAction::delete_);
         for (int i = 0; i < int(list.size()); ++i) {
             const Currency& currency = list[size_t(i)];
-            auto* row = new TappableRow(opens ? std::function<void()>([this, i] { openCurrencyDialog(i); }) : std::function<void()>(), card);
+            auto* row = new TappableRow(
+                opens ? std::function<void()>([this, i] { openCurrencyDialog(i); }) : std::function<void()>(), card);
             row->setObjectName(QStringLiteral("currencyRow"));
             row->setProperty("code", currency.code);
             auto* cells = new QHBoxLayout(row);
@@ -237,7 +244,8 @@ void CurrenciesScreen::render()
                 auto* cell = new QHBoxLayout;
                 cell->addStretch();
                 auto* number = new QLabel(CurrenciesState::rateText(m_state.rate(i, chosen)), row);
-                number->setObjectName(chosen == m_state.first() ? QStringLiteral("firstRateCell") : QStringLiteral("secondRateCell"));
+                number->setObjectName(chosen == m_state.first() ? QStringLiteral("firstRateCell")
+                                                                : QStringLiteral("secondRateCell"));
                 const QColor colour = i == chosen ? colors.text : currencyChipColour(chosen);
                 number->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colour.name()));
                 cell->addWidget(number);
@@ -247,7 +255,8 @@ void CurrenciesScreen::render()
             column->addWidget(row);
         }
         m_drawnSideBySide = sideBySide();
-        QBoxLayout* pickers = m_drawnSideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);
+        QBoxLayout* pickers
+            = m_drawnSideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);
         for (const bool first : {true, false}) {
             auto* box = new QVBoxLayout;
             auto* label = new QLabel(kv::t(first ? QStringLiteral("firstCurrency") : QStringLiteral("secondCurrency")), card);
@@ -264,9 +273,10 @@ void CurrenciesScreen::render()
             picker->setToolButtonStyle(Qt::ToolButtonTextOnly);
             picker->setPopupMode(QToolButton::InstantPopup);
             picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            picker->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; font-weight: 700; border: none; border-radius: 4px; "
-                                                 "padding: 5px 10px; text-align: left; } QToolButton::menu-indicator { image: none; width: 0; }")
-                                      .arg(currencyChipColour(mine).name(), QColor::fromRgba(kYellow).name()));
+            picker->setStyleSheet(
+                QStringLiteral("QToolButton { background: %1; color: %2; font-weight: 700; border: none; border-radius: 4px; "
+                               "padding: 5px 10px; text-align: left; } QToolButton::menu-indicator { image: none; width: 0; }")
+                    .arg(currencyChipColour(mine).name(), QColor::fromRgba(kYellow).name()));
             auto* menu = new QMenu(picker);
             menu->setObjectName(QStringLiteral("currencyPickerMenu"));
             for (int i = 0; i < int(list.size()); ++i) {
@@ -276,7 +286,8 @@ void CurrenciesScreen::render()
                 auto* entry = new QWidgetAction(menu);
                 entry->setText(offered.nameEn.isEmpty() ? offered.code : offered.nameEn);
                 entry->setData(i);
-                entry->setDefaultWidget(new PickerEntry(entry, codeChip(offered.code, i, nullptr), entry->text(), colors.surfaceAlt));
+                entry->setDefaultWidget(
+                    new PickerEntry(entry, codeChip(offered.code, i, nullptr), entry->text(), colors.surfaceAlt));
                 menu->addAction(entry);
                 connect(entry, &QAction::triggered, menu, &QMenu::close);
                 connect(entry, &QAction::triggered, this, [this, first, i] { choose(first, i); });
@@ -311,7 +322,8 @@ void CurrenciesScreen::openCurrencyDialog(std::optional<int> editIndex)
         edited = m_state.list()[size_t(*editIndex)];
     const QString baseCode = m_state.baseCode();
     QPointer<CurrenciesScreen> alive(this);
-    const std::optional<CurrencyDialogResult> answer = editDialog ? editDialog(this, edited ? &*edited : nullptr, baseCode) : std::nullopt;
+    const std::optional<CurrencyDialogResult> answer
+        = editDialog ? editDialog(this, edited ? &*edited : nullptr, baseCode) : std::nullopt;
     if (!answer || !alive)
         return;
     if (answer->action == QLatin1String("delete")) {

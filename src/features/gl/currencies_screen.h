@@ -30,7 +30,8 @@ public:
     void choose(bool first, int index);
 
     // The dialogs the flows ask; tests answer in their place.
-    std::function<std::optional<CurrencyDialogResult>(QWidget* parent, const Currency* currency, const QString& baseCode)> editDialog;
+    std::function<std::optional<CurrencyDialogResult>(QWidget* parent, const Currency* currency, const QString& baseCode)>
+        editDialog;
     std::function<bool(QWidget* parent, double factor)> askRescale;
     std::function<bool(QWidget* parent, const QString& newCode, const QString& oldCode, double rate)> askBaseSwitch;
 

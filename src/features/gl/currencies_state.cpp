@@ -9,7 +9,8 @@
 
 std::vector<Currency> loadCurrencyRows(AppDatabase& db, const QString& tenantId)
 {
-    return db.currencies().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    return db.currencies().select(
+        Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
 }
 
 CurrenciesState::CurrenciesState(GlEnvironment environment)
@@ -75,7 +76,8 @@ bool CurrenciesState::guard(PermAction action) const
     return m_env.permissions && guardPermission(*m_env.permissions, action, kModule);
 }
 
-CurrenciesState::SavePlan CurrenciesState::planSave(const std::optional<Currency>& edited, const CurrencyDialogResult& answer) const
+CurrenciesState::SavePlan CurrenciesState::planSave(const std::optional<Currency>& edited,
+                                                    const CurrencyDialogResult& answer) const
 {
     SavePlan plan;
     plan.wasBase = edited && edited->isBase;
@@ -85,7 +87,8 @@ CurrenciesState::SavePlan CurrenciesState::planSave(const std::optional<Currency
     return plan;
 }
 
-CurrenciesState::Outcome CurrenciesState::save(const std::optional<Currency>& edited, const CurrencyDialogResult& answer, bool baseMoves)
+CurrenciesState::Outcome CurrenciesState::save(const std::optional<Currency>& edited, const CurrencyDialogResult& answer,
+                                               bool baseMoves)
 {
     Outcome outcome;
     CurrencySaveRequest request;
@@ -102,7 +105,8 @@ CurrenciesState::Outcome CurrenciesState::save(const std::optional<Currency>& ed
         saveCurrency(*db, m_env.tenant(), request);
         m_env.push();
     } catch (...) {
-        outcome.title = kv::t(QStringLiteral("errorSavingCurrency")) + QStringLiteral(": ") + exceptionText(std::current_exception());
+        outcome.title
+            = kv::t(QStringLiteral("errorSavingCurrency")) + QStringLiteral(": ") + exceptionText(std::current_exception());
         return outcome;
     }
     outcome.done = true;
@@ -122,11 +126,13 @@ CurrenciesState::Outcome CurrenciesState::remove(const Currency& currency)
         outcome.title = kv::t(QStringLiteral("cannotDeleteBaseCurrency"));
         return outcome;
     } catch (...) {
-        outcome.title = kv::t(QStringLiteral("errorDeletingCurrency")) + QStringLiteral(": ") + exceptionText(std::current_exception());
+        outcome.title
+            = kv::t(QStringLiteral("errorDeletingCurrency")) + QStringLiteral(": ") + exceptionText(std::current_exception());
         return outcome;
     }
     outcome.done = true;
-    outcome.title = kv::t(QStringLiteral("currencyDeleted"), {{QStringLiteral("name"), currency.nameEn}, {QStringLiteral("code"), currency.code}});
+    outcome.title = kv::t(QStringLiteral("currencyDeleted"),
+                          {{QStringLiteral("name"), currency.nameEn}, {QStringLiteral("code"), currency.code}});
     return outcome;
 }
 
@@ -138,7 +144,8 @@ CurrenciesState::Outcome CurrenciesState::restore(const Currency& currency)
         restoreCurrency(*db, m_env.tenant(), currency);
         m_env.push();
     } catch (...) {
-        outcome.title = kv::t(QStringLiteral("errorSavingCurrency")) + QStringLiteral(": ") + exceptionText(std::current_exception());
+        outcome.title
+            = kv::t(QStringLiteral("errorSavingCurrency")) + QStringLiteral(": ") + exceptionText(std::current_exception());
         return outcome;
     }
     outcome.done = true;

@@ -119,7 +119,8 @@ std::optional<QDateTime> showCloseAtDialog(QWidget* parent, FiscalYearScreenStat
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     buttons->addWidget(cancel);
     auto* close = new QPushButton(kv::t(QStringLiteral("close")), &dialog);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: #F59E0B; color: black; border: none; border-radius: 6px; padding: 6px 16px; }"));
+    close->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #F59E0B; color: black; border: none; border-radius: 6px; padding: 6px 16px; }"));
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -140,7 +141,8 @@ FiscalYearFormDialog::FiscalYearFormDialog(GlEnvironment env, std::optional<Fisc
     setMaximumWidth(440);
     setMinimumWidth(420);
     setModal(true);
-    pickDate = [](QWidget* parent, const QDate& initial) { return pickGlDate(parent, initial, QDate(2000, 1, 1), QDate(2100, 1, 1)); };
+    pickDate
+        = [](QWidget* parent, const QDate& initial) { return pickGlDate(parent, initial, QDate(2000, 1, 1), QDate(2100, 1, 1)); };
     pickTime = [](QWidget* parent, const QTime& initial) { return pickTimeOfDay(parent, initial); };
     m_layout = new QVBoxLayout(this);
     render();
@@ -187,7 +189,8 @@ QWidget* FiscalYearFormDialog::dateField(const QString& labelKey, bool endField,
         if (const auto picked = pickTime ? pickTime(this, value.time()) : std::nullopt)
             store(FiscalYearFormState::withTime(value, picked->hour(), picked->minute(), endField));
     });
-    column->addWidget(new HijriDateLine(value, [store, value](const QDateTime& day) { store(FiscalYearFormState::withDay(value, day.date())); }, box));
+    column->addWidget(new HijriDateLine(
+        value, [store, value](const QDateTime& day) { store(FiscalYearFormState::withDay(value, day.date())); }, box));
     return box;
 }
 
@@ -233,7 +236,8 @@ void FiscalYearFormDialog::render()
     auto* description = new QPlainTextEdit(m_state.description, m_body);
     description->setObjectName(QStringLiteral("descriptionField"));
     description->setFixedHeight(description->fontMetrics().lineSpacing() * 2 + 16);
-    connect(description, &QPlainTextEdit::textChanged, this, [this, description] { m_state.description = description->toPlainText(); });
+    connect(description, &QPlainTextEdit::textChanged, this,
+            [this, description] { m_state.description = description->toPlainText(); });
     column->addWidget(description);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -247,8 +251,9 @@ void FiscalYearFormDialog::render()
     auto* save = new QPushButton(m_state.saving() ? QStringLiteral("…") : kv::t(QStringLiteral("save")), m_body);
     save->setObjectName(QStringLiteral("formSave"));
     save->setEnabled(!m_state.saving());
-    save->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: #0B1120; border: none; border-radius: 6px; "
-                                                   "padding: 6px 18px; font-weight: 600; }")));
+    save->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { background: @accent; color: #0B1120; border: none; border-radius: 6px; "
+                                   "padding: 6px 18px; font-weight: 600; }")));
     connect(save, &QPushButton::clicked, this, &FiscalYearFormDialog::save);
     buttons->addWidget(save);
     column->addLayout(buttons);
@@ -334,14 +339,16 @@ void FiscalYearScreen::render()
     if (m_state.canAdd()) {
         auto* add = new QPushButton(QStringLiteral("+  ") + kv::t(QStringLiteral("addFiscalYear")), m_body);
         add->setObjectName(QStringLiteral("addFiscalYear"));
-        add->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: #0B1120; border: none; border-radius: 6px; "
-                                                      "padding: 6px 14px; font-weight: 600; }")));
+        add->setStyleSheet(
+            themedSheet(QStringLiteral("QPushButton { background: @accent; color: #0B1120; border: none; border-radius: 6px; "
+                                       "padding: 6px 14px; font-weight: 600; }")));
         connect(add, &QPushButton::clicked, this, [this] { openForm(); });
         header->addWidget(add);
     }
     column->addLayout(header);
     if (m_state.rows().empty()) {
-        auto* empty = new QLabel(m_loaded ? QStringLiteral("📅\n") + kv::t(QStringLiteral("noFiscalYears")) : QStringLiteral("…"), m_body);
+        auto* empty
+            = new QLabel(m_loaded ? QStringLiteral("📅\n") + kv::t(QStringLiteral("noFiscalYears")) : QStringLiteral("…"), m_body);
         empty->setObjectName(QStringLiteral("noFiscalYears"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
@@ -367,9 +374,15 @@ QWidget* FiscalYearScreen::buildTable()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const int widths[] = {40, 90, 160, 90, 90, 80, 160, 110, 90, 128};
-    const QString heads[] = {QStringLiteral("#"), kv::t(QStringLiteral("date")), kv::t(QStringLiteral("fiscalYearName")),
-                             kv::t(QStringLiteral("startDate")), kv::t(QStringLiteral("endDate")), kv::t(QStringLiteral("code")),
-                             kv::t(QStringLiteral("description")), kv::t(QStringLiteral("status")), kv::t(QStringLiteral("close")),
+    const QString heads[] = {QStringLiteral("#"),
+                             kv::t(QStringLiteral("date")),
+                             kv::t(QStringLiteral("fiscalYearName")),
+                             kv::t(QStringLiteral("startDate")),
+                             kv::t(QStringLiteral("endDate")),
+                             kv::t(QStringLiteral("code")),
+                             kv::t(QStringLiteral("description")),
+                             kv::t(QStringLiteral("status")),
+                             kv::t(QStringLiteral("close")),
                              kv::t(QStringLiteral("action"))};
     const auto cellRow = [&](QWidget* row) {
         auto* cells = new QHBoxLayout(row);
@@ -405,11 +418,13 @@ QWidget* FiscalYearScreen::buildTable()
         row->setProperty("yearId", year.id);
         row->setAttribute(Qt::WA_StyledBackground);
         const QColor shade = position % 2 ? colors.surfaceAlt : colors.surface;
-        row->setStyleSheet(QStringLiteral("QWidget#fiscalYearRow { background: %1; border-top: 1px solid %2; }").arg(shade.name(), colors.border.name()));
+        row->setStyleSheet(QStringLiteral("QWidget#fiscalYearRow { background: %1; border-top: 1px solid %2; }")
+                               .arg(shade.name(), colors.border.name()));
         QHBoxLayout* cells = cellRow(row);
         const auto text = [&](const QString& value, int index, bool bold = false) {
             auto* label = new ElidedLabel(value, row);
-            label->setStyleSheet(QStringLiteral("color: %1;%2").arg(colors.text.name(), bold ? QStringLiteral(" font-weight: 600;") : QString()));
+            label->setStyleSheet(
+                QStringLiteral("color: %1;%2").arg(colors.text.name(), bold ? QStringLiteral(" font-weight: 600;") : QString()));
             cells->addWidget(fixed(label, index));
         };
         text(QString::number(++position), 0);
@@ -420,7 +435,9 @@ QWidget* FiscalYearScreen::buildTable()
         text(year.code.value_or(QStringLiteral("—")), 5);
         text(year.description.value_or(QStringLiteral("—")), 6);
         const FiscalYearStatus status = m_state.statusOf(year);
-        const QRgb statusColor = status == FiscalYearStatus::Running ? kGreen : status == FiscalYearStatus::OverRunning ? kAmber : kGrey;
+        const QRgb statusColor = status == FiscalYearStatus::Running ? kGreen
+            : status == FiscalYearStatus::OverRunning                ? kAmber
+                                                                     : kGrey;
         QLabel* chip = glChip(kv::t(FiscalYearScreenState::statusKey(status)), statusColor, row);
         chip->setObjectName(QStringLiteral("statusChip"));
         auto* chipCell = new QWidget(row);
@@ -441,7 +458,8 @@ QWidget* FiscalYearScreen::buildTable()
         } else if (m_state.canClose(year)) {
             auto* close = new QPushButton(QStringLiteral("🔒 ") + kv::t(QStringLiteral("close")), closeCell);
             close->setObjectName(QStringLiteral("closeYear"));
-            close->setStyleSheet(QStringLiteral("QPushButton { background: #F59E0B; color: black; border: none; border-radius: 4px; padding: 2px 8px; }"));
+            close->setStyleSheet(QStringLiteral(
+                "QPushButton { background: #F59E0B; color: black; border: none; border-radius: 4px; padding: 2px 8px; }"));
             connect(close, &QPushButton::clicked, this, [this, year] { confirmClose(year); });
             closeLayout->addWidget(close);
         }
@@ -468,11 +486,11 @@ QWidget* FiscalYearScreen::buildTable()
             iconButton(QStringLiteral("🔓"), kv::t(QStringLiteral("deleteClosing")), QStringLiteral("reopenYear"), kAmber, true,
                        [this, year] { confirmDeleteClosing(year); });
         if (m_state.showsEdit())
-            iconButton(QStringLiteral("✎"), kv::t(QStringLiteral("edit")), QStringLiteral("editYear"), colors.text.rgba(), !year.isClosed,
-                       [this, year] { openForm(year); });
+            iconButton(QStringLiteral("✎"), kv::t(QStringLiteral("edit")), QStringLiteral("editYear"), colors.text.rgba(),
+                       !year.isClosed, [this, year] { openForm(year); });
         if (m_state.showsDelete())
-            iconButton(QStringLiteral("🗑"), kv::t(QStringLiteral("deleteFiscalYear")), QStringLiteral("deleteYear"), kRed, !year.isClosed,
-                       [this, year] { confirmDeleteRecord(year); });
+            iconButton(QStringLiteral("🗑"), kv::t(QStringLiteral("deleteFiscalYear")), QStringLiteral("deleteYear"), kRed,
+                       !year.isClosed, [this, year] { confirmDeleteRecord(year); });
         actionLayout->addStretch();
         cells->addWidget(fixed(actions, 9));
         cells->addStretch();
@@ -529,7 +547,8 @@ void FiscalYearScreen::confirmDeleteClosing(const FiscalYear& year)
     if (!m_state.guard(PermAction::edit))
         return;
     const QString title = kv::t(QStringLiteral("deleteClosing"));
-    if (!confirm || !confirm(this, kv::t(QStringLiteral("deleteClosingConfirm"), {{QStringLiteral("name"), year.name}}), title, title))
+    if (!confirm
+        || !confirm(this, kv::t(QStringLiteral("deleteClosingConfirm"), {{QStringLiteral("name"), year.name}}), title, title))
         return;
     const FiscalYearScreenState::Outcome outcome = m_state.reopen(year);
     if (outcome.done)
@@ -543,7 +562,9 @@ void FiscalYearScreen::confirmDeleteRecord(const FiscalYear& year)
     if (year.isClosed)
         return;
     const QString title = kv::t(QStringLiteral("deleteFiscalYear"));
-    if (!confirm || !confirm(this, kv::t(QStringLiteral("deleteFiscalYearConfirm"), {{QStringLiteral("name"), year.name}}), title, kv::t(QStringLiteral("delete"))))
+    if (!confirm
+        || !confirm(this, kv::t(QStringLiteral("deleteFiscalYearConfirm"), {{QStringLiteral("name"), year.name}}), title,
+                    kv::t(QStringLiteral("delete"))))
         return;
     const FiscalYearScreenState::Outcome outcome = m_state.deleteRecord(year);
     if (!outcome.done)

@@ -77,4 +77,3 @@ private:
     bool m_loaded = false;
     int m_renderedWide = -1;
 };
-

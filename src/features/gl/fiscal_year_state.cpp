@@ -10,7 +10,8 @@
 
 std::vector<FiscalYear> loadFiscalYears(AppDatabase& db, const QString& tenantId)
 {
-    return db.fiscalYears().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId},
+    return db.fiscalYears().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"),
+                                         .args = {tenantId},
                                          .orderBy = QStringLiteral("\"start_date\" DESC, \"id\" ASC")});
 }
 
@@ -117,7 +118,9 @@ QStringList FiscalYearScreenState::closeDetails(const FiscalYearCloseResult& res
         const kv::Placeholders values = {{QStringLiteral("amount"), QString::number(std::abs(result.amount), 'f', 2)},
                                          {QStringLiteral("count"), QString::number(result.count)},
                                          {QStringLiteral("number"), *result.number}};
-        lines << kv::t(result.amount > 0 ? QStringLiteral("fiscalYearProfitDistributed") : QStringLiteral("fiscalYearLossDistributed"), values);
+        lines << kv::t(result.amount > 0 ? QStringLiteral("fiscalYearProfitDistributed")
+                                         : QStringLiteral("fiscalYearLossDistributed"),
+                       values);
     }
     if (result.openedPeriodName)
         lines << kv::t(QStringLiteral("fiscalYearNextOpened"), {{QStringLiteral("name"), *result.openedPeriodName}});

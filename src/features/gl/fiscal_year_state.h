@@ -69,8 +69,8 @@ public:
 
     struct Outcome {
         bool done = false;
-        QString title;        // the success or error title
-        QString message;      // the error's text, or the success's detail lines
+        QString title;   // the success or error title
+        QString message; // the error's text, or the success's detail lines
         // After a close: the next year to create, when the close opened none and no open
         // year covers the moment the close began.
         std::optional<FiscalPeriodProposal> nextYear;
@@ -90,8 +90,8 @@ private:
 // checks and the save. Next-year mode cannot be left without a save.
 class FiscalYearFormState {
 public:
-    FiscalYearFormState(GlEnvironment environment, std::optional<FiscalYear> editing, std::optional<FiscalPeriodProposal> suggested,
-                        bool nextYearMode);
+    FiscalYearFormState(GlEnvironment environment, std::optional<FiscalYear> editing,
+                        std::optional<FiscalPeriodProposal> suggested, bool nextYearMode);
 
     bool isEdit() const { return m_editing.has_value(); }
     bool nextYearMode() const { return m_nextYearMode; }

@@ -21,7 +21,8 @@ QSet<QString> journalListTables()
 std::vector<CoaAccount> loadCoaAccounts(AppDatabase& db, const QString& tenantId)
 {
     auto rows = db.coaAccounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}});
-    std::stable_sort(rows.begin(), rows.end(), [](const CoaAccount& a, const CoaAccount& b) { return coaCodeLess(a.accountCode, b.accountCode); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CoaAccount& a, const CoaAccount& b) { return coaCodeLess(a.accountCode, b.accountCode); });
     return rows;
 }
 
@@ -36,10 +37,10 @@ CoaBalances loadCoaBalances(AppDatabase& db, const QString& tenantId)
 FixedAssetTotals loadFixedAssetTotals(AppDatabase& db, const QString& tenantId)
 {
     FixedAssetTotals totals;
-    const SqlResult assets = db.customSelect(
-        QStringLiteral("SELECT count(*), TOTAL(original_cost - accumulated_depreciation) FROM fixed_assets "
-                       "WHERE tenant_id = ? AND is_deleted = 0 AND status IS NOT 'disposed'"),
-        {tenantId});
+    const SqlResult assets
+        = db.customSelect(QStringLiteral("SELECT count(*), TOTAL(original_cost - accumulated_depreciation) FROM fixed_assets "
+                                         "WHERE tenant_id = ? AND is_deleted = 0 AND status IS NOT 'disposed'"),
+                          {tenantId});
     totals.assetCount = int(assets.rows.front().at(0).toInt());
     totals.netBook = assets.rows.front().at(1).toReal();
     totals.maintenance = db.customSelect(QStringLiteral("SELECT TOTAL(cost) FROM asset_maintenances "
@@ -74,7 +75,8 @@ QString whereOf(const JournalListFilter& filter, SqlArgs& args)
 
 QString orderOf(bool ascending)
 {
-    return ascending ? QStringLiteral("entry_date ASC, created_at ASC, id ASC") : QStringLiteral("entry_date DESC, created_at DESC, id DESC");
+    return ascending ? QStringLiteral("entry_date ASC, created_at ASC, id ASC")
+                     : QStringLiteral("entry_date DESC, created_at DESC, id DESC");
 }
 
 // The page's entries in the order given, then their totals in one read over their lines.
@@ -94,10 +96,11 @@ std::vector<JournalListRow> pageOf(AppDatabase& db, const QString& where, const 
     }
     if (rows.empty())
         return rows;
-    const SqlResult totals = db.customSelect(QStringLiteral("SELECT journal_entry_id, TOTAL(debit), TOTAL(credit), count(*) FROM journal_lines "
-                                                            "WHERE journal_entry_id IN (%1) GROUP BY journal_entry_id")
-                                                 .arg(marks.join(QStringLiteral(", "))),
-                                             ids);
+    const SqlResult totals
+        = db.customSelect(QStringLiteral("SELECT journal_entry_id, TOTAL(debit), TOTAL(credit), count(*) FROM journal_lines "
+                                         "WHERE journal_entry_id IN (%1) GROUP BY journal_entry_id")
+                              .arg(marks.join(QStringLiteral(", "))),
+                          ids);
     QHash<QString, size_t> at;
     for (size_t i = 0; i < rows.size(); ++i)
         at.insert(rows[i].entry.id, i);
@@ -116,7 +119,8 @@ std::vector<JournalListRow> pageBeside(AppDatabase& db, const JournalListFilter&
     QString where = whereOf(filter, args);
     // After in ascending order and before in descending order both look at larger keys.
     const bool larger = after == filter.ascending;
-    where += larger ? QStringLiteral(" AND (entry_date, created_at, id) > (?, ?, ?)") : QStringLiteral(" AND (entry_date, created_at, id) < (?, ?, ?)");
+    where += larger ? QStringLiteral(" AND (entry_date, created_at, id) > (?, ?, ?)")
+                    : QStringLiteral(" AND (entry_date, created_at, id) < (?, ?, ?)");
     args.emplace_back(key.entryDate);
     args.emplace_back(key.createdAt);
     args.emplace_back(key.id);
@@ -158,28 +162,34 @@ std::vector<JournalListRow> loadJournalPageBefore(AppDatabase& db, const Journal
 
 std::vector<JournalDetailLine> loadJournalEntryLines(AppDatabase& db, const QString& tenantId, const QString& entryId)
 {
-    const SqlResult result = db.customSelect(QStringLiteral("SELECT ca.name_en, jl.debit, jl.credit FROM journal_lines jl "
-                                                            "LEFT JOIN coa_accounts ca ON ca.id = jl.coa_account_id AND ca.tenant_id = ? "
-                                                            "WHERE jl.journal_entry_id = ? ORDER BY jl.rowid"),
-                                             {tenantId, entryId});
+    const SqlResult result
+        = db.customSelect(QStringLiteral("SELECT ca.name_en, jl.debit, jl.credit FROM journal_lines jl "
+                                         "LEFT JOIN coa_accounts ca ON ca.id = jl.coa_account_id AND ca.tenant_id = ? "
+                                         "WHERE jl.journal_entry_id = ? ORDER BY jl.rowid"),
+                          {tenantId, entryId});
     std::vector<JournalDetailLine> lines;
     for (const auto& row : result.rows)
-        lines.push_back({row.at(0).isNull() ? std::nullopt : std::optional<QString>(row.at(0).toText()), row.at(1).toReal(), row.at(2).toReal()});
+        lines.push_back({row.at(0).isNull() ? std::nullopt : std::optional<QString>(row.at(0).toText()), row.at(1).toReal(),
+                         row.at(2).toReal()});
     return lines;
 }
 
 size_t qHash(const JournalBookFilter& filter, size_t seed)
 {
-    const auto secs = [](const std::optional<QDateTime>& at) { return at ? at->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(); };
-    return qHashMulti(seed, secs(filter.from), secs(filter.to), filter.accountCode.has_value(), filter.accountCode.value_or(QString()),
-                      filter.referenceType.has_value(), filter.referenceType.value_or(QString()), filter.ascending);
+    const auto secs
+        = [](const std::optional<QDateTime>& at) { return at ? at->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(); };
+    return qHashMulti(seed, secs(filter.from), secs(filter.to), filter.accountCode.has_value(),
+                      filter.accountCode.value_or(QString()), filter.referenceType.has_value(),
+                      filter.referenceType.value_or(QString()), filter.ascending);
 }
 
 std::optional<JournalBookCursor> JournalBookPage::cursor(int page) const
 {
     if (rows.empty())
         return std::nullopt;
-    const auto keyOf = [](const JournalEntry& e) { return JournalListKey{e.entryDate.toSecsSinceEpoch(), e.createdAt.toSecsSinceEpoch(), e.id}; };
+    const auto keyOf = [](const JournalEntry& e) {
+        return JournalListKey{e.entryDate.toSecsSinceEpoch(), e.createdAt.toSecsSinceEpoch(), e.id};
+    };
     return JournalBookCursor{page, keyOf(rows.front().entry), keyOf(rows.back().entry)};
 }
 
@@ -212,8 +222,10 @@ QString marks(size_t count)
 // The account and its children, by code.
 QStringList bookAccountIds(AppDatabase& db, const QString& tenantId, const QString& code)
 {
-    const SqlResult result = db.customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND (account_code = ? OR account_code LIKE ? ESCAPE '\\')"),
-                                             {tenantId, code, escapeLike(code) + QStringLiteral("-%")});
+    const SqlResult result = db.customSelect(
+        QStringLiteral(
+            "SELECT id FROM coa_accounts WHERE tenant_id = ? AND (account_code = ? OR account_code LIKE ? ESCAPE '\\')"),
+        {tenantId, code, escapeLike(code) + QStringLiteral("-%")});
     QStringList ids;
     for (const auto& row : result.rows)
         ids << row.at(0).toText();
@@ -250,7 +262,8 @@ BookWhere bookWhere(const QString& tenantId, const JournalBookFilter& filter, co
         }
     }
     if (accountIds) {
-        clauses << QStringLiteral("EXISTS (SELECT 1 FROM journal_lines jl WHERE jl.journal_entry_id = e.id AND jl.coa_account_id IN (%1) LIMIT 1)")
+        clauses << QStringLiteral("EXISTS (SELECT 1 FROM journal_lines jl WHERE jl.journal_entry_id = e.id AND jl.coa_account_id "
+                                  "IN (%1) LIMIT 1)")
                        .arg(marks(size_t(accountIds->size())));
         for (const QString& id : *accountIds)
             args.emplace_back(id);
@@ -317,7 +330,10 @@ JournalBookPage loadJournalBookPage(AppDatabase& db, const QString& tenantId, co
             return result;
     }
     const BookWhere where = bookWhere(tenantId, filter, accountIds ? &*accountIds : nullptr);
-    result.total = db.customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM ") + kBookEntries + QLatin1Char(' ') + where.text, where.args).scalar().toInt();
+    result.total
+        = db.customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM ") + kBookEntries + QLatin1Char(' ') + where.text, where.args)
+              .scalar()
+              .toInt();
     if (result.total == 0)
         return result;
     if (accountIds) {
@@ -327,11 +343,12 @@ JournalBookPage loadJournalBookPage(AppDatabase& db, const QString& tenantId, co
         SqlArgs args = entries.args;
         for (const QString& id : *accountIds)
             args.emplace_back(id);
-        const SqlResult sums = db.customSelect(QStringLiteral("SELECT COALESCE(SUM(jl.debit), 0) AS d, COALESCE(SUM(jl.credit), 0) AS c "
-                                                              "FROM ")
-                                                   + kBookEntries + QStringLiteral(" CROSS JOIN journal_lines jl ON jl.journal_entry_id = e.id ")
-                                                   + entries.text + QStringLiteral(" AND jl.coa_account_id IN (%1)").arg(marks(size_t(accountIds->size()))),
-                                               args);
+        const SqlResult sums = db.customSelect(
+            QStringLiteral("SELECT COALESCE(SUM(jl.debit), 0) AS d, COALESCE(SUM(jl.credit), 0) AS c "
+                           "FROM ")
+                + kBookEntries + QStringLiteral(" CROSS JOIN journal_lines jl ON jl.journal_entry_id = e.id ") + entries.text
+                + QStringLiteral(" AND jl.coa_account_id IN (%1)").arg(marks(size_t(accountIds->size()))),
+            args);
         result.debit = sums.rows.front().at(0).toReal();
         result.credit = sums.rows.front().at(1).toReal();
     }
@@ -341,11 +358,13 @@ JournalBookPage loadJournalBookPage(AppDatabase& db, const QString& tenantId, co
 
     const SqlArgs idArgs = argsOf(ids);
     QHash<QString, JournalEntry> entries;
-    for (JournalEntry& entry : db.journalEntries().select(Query{.where = QStringLiteral("id IN (%1)").arg(marks(size_t(ids.size()))), .args = idArgs}))
+    for (JournalEntry& entry :
+         db.journalEntries().select(Query{.where = QStringLiteral("id IN (%1)").arg(marks(size_t(ids.size()))), .args = idArgs}))
         entries.insert(entry.id, std::move(entry));
     QHash<QString, std::vector<JournalLine>> linesOf;
     QSet<QString> coaIds;
-    for (JournalLine& line : db.journalLines().select(Query{.where = QStringLiteral("journal_entry_id IN (%1)").arg(marks(size_t(ids.size()))), .args = idArgs})) {
+    for (JournalLine& line : db.journalLines().select(
+             Query{.where = QStringLiteral("journal_entry_id IN (%1)").arg(marks(size_t(ids.size()))), .args = idArgs})) {
         coaIds.insert(line.coaAccountId);
         linesOf[line.journalEntryId].push_back(std::move(line));
     }
@@ -357,12 +376,14 @@ JournalBookPage loadJournalBookPage(AppDatabase& db, const QString& tenantId, co
         for (const QString& id : coaList)
             args.emplace_back(id);
         const QString in = marks(size_t(coaList.size()));
-        for (CoaAccount& chart : db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ? AND id IN (%1)").arg(in), .args = args}))
+        for (CoaAccount& chart :
+             db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ? AND id IN (%1)").arg(in), .args = args}))
             charts.insert(chart.id, std::move(chart));
         // When two party accounts share a chart account, the newer one names it.
-        for (const Account& party : db.accounts().select(Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0 AND coa_account_id IN (%1)").arg(in),
-                                                               .args = args,
-                                                               .orderBy = QStringLiteral("created_at, id")}))
+        for (const Account& party : db.accounts().select(
+                 Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0 AND coa_account_id IN (%1)").arg(in),
+       .args = args,
+       .orderBy = QStringLiteral("created_at, id")}))
             partyTypes.insert(*party.coaAccountId, party.type);
     }
     const QSet<QString> highlighted = accountIds ? QSet<QString>(accountIds->begin(), accountIds->end()) : QSet<QString>();
@@ -395,26 +416,30 @@ JournalBookPage loadJournalBookPage(AppDatabase& db, const QString& tenantId, co
     return result;
 }
 
-std::shared_ptr<LiveQuery> watchJournalReferenceTypes(AppDatabase& db, const QString& tenantId, std::function<void(const QStringList&)> onTypes)
+std::shared_ptr<LiveQuery> watchJournalReferenceTypes(AppDatabase& db, const QString& tenantId,
+                                                      std::function<void(const QStringList&)> onTypes)
 {
     return db.watch(
         QSet<QString>{QStringLiteral("journal_entries")},
         [tenantId](AppDatabase& database) {
             QStringList types;
-            for (const auto& row : database.customSelect(QStringLiteral("SELECT DISTINCT IFNULL(e.reference_type, '') AS t FROM ") + kBookEntries
-                                                             + QStringLiteral(" WHERE e.tenant_id = ? AND ")
-                                                             + kBookKinds + QStringLiteral(" ORDER BY t"),
-                                                         {tenantId})
-                                      .rows)
+            for (const auto& row : database
+                                       .customSelect(QStringLiteral("SELECT DISTINCT IFNULL(e.reference_type, '') AS t FROM ")
+                                                         + kBookEntries + QStringLiteral(" WHERE e.tenant_id = ? AND ")
+                                                         + kBookKinds + QStringLiteral(" ORDER BY t"),
+                                                     {tenantId})
+                                       .rows)
                 types << row.at(0).toText();
             return types;
         },
         std::move(onTypes));
 }
 
-std::vector<JournalVoucher> loadJournalVouchers(AppDatabase& db, const QString& tenantId, const QDateTime& start, const std::optional<QDateTime>& end)
+std::vector<JournalVoucher> loadJournalVouchers(AppDatabase& db, const QString& tenantId, const QDateTime& start,
+                                                const std::optional<QDateTime>& end)
 {
-    QString where = QStringLiteral("e.tenant_id = ? AND e.reference_type = 'exchange_journal' AND ") + kBookKinds + QStringLiteral(" AND e.entry_date >= ?");
+    QString where = QStringLiteral("e.tenant_id = ? AND e.reference_type = 'exchange_journal' AND ") + kBookKinds
+        + QStringLiteral(" AND e.entry_date >= ?");
     SqlArgs args{tenantId, start.toSecsSinceEpoch()};
     if (end) {
         where += QStringLiteral(" AND e.entry_date <= ?");
@@ -423,9 +448,10 @@ std::vector<JournalVoucher> loadJournalVouchers(AppDatabase& db, const QString& 
     std::vector<JournalVoucher> vouchers;
     QHash<QString, size_t> at;
     const QString entryColumns = QStringLiteral("e.") + db.journalEntries().info().columnNames().join(QStringLiteral(", e."));
-    const SqlResult entries = db.customSelect(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY e.entry_date DESC, e.created_at DESC, e.id DESC")
-                                                  .arg(entryColumns, kBookEntries, where),
-                                              args);
+    const SqlResult entries
+        = db.customSelect(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY e.entry_date DESC, e.created_at DESC, e.id DESC")
+                              .arg(entryColumns, kBookEntries, where),
+                          args);
     for (JournalEntry& entry : db.journalEntries().mapRows(entries)) {
         at.insert(entry.id, vouchers.size());
         vouchers.push_back({std::move(entry), {}});
@@ -433,10 +459,11 @@ std::vector<JournalVoucher> loadJournalVouchers(AppDatabase& db, const QString& 
     if (vouchers.empty())
         return vouchers;
     const QString lineColumns = QStringLiteral("jl.") + db.journalLines().info().columnNames().join(QStringLiteral(", jl."));
-    const SqlResult lines = db.customSelect(QStringLiteral("SELECT %1 FROM %2 CROSS JOIN journal_lines jl ON jl.journal_entry_id = e.id "
-                                                           "WHERE %3 ORDER BY jl.rowid")
-                                                .arg(lineColumns, kBookEntries, where),
-                                            args);
+    const SqlResult lines
+        = db.customSelect(QStringLiteral("SELECT %1 FROM %2 CROSS JOIN journal_lines jl ON jl.journal_entry_id = e.id "
+                                         "WHERE %3 ORDER BY jl.rowid")
+                              .arg(lineColumns, kBookEntries, where),
+                          args);
     for (JournalLine& line : db.journalLines().mapRows(lines))
         vouchers[at.value(line.journalEntryId)].lines.push_back(std::move(line));
     return vouchers;
@@ -444,5 +471,7 @@ std::vector<JournalVoucher> loadJournalVouchers(AppDatabase& db, const QString& 
 
 std::vector<Account> loadLivePartyAccounts(AppDatabase& db, const QString& tenantId)
 {
-    return db.accounts().select(Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0"), .args = {tenantId}, .orderBy = QStringLiteral("created_at, id")});
+    return db.accounts().select(Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0"),
+                                      .args = {tenantId},
+                                      .orderBy = QStringLiteral("created_at, id")});
 }

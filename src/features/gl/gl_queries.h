@@ -29,9 +29,9 @@ std::vector<CoaAccount> loadCoaAccounts(AppDatabase& db, const QString& tenantId
 CoaBalances loadCoaBalances(AppDatabase& db, const QString& tenantId);
 
 struct FixedAssetTotals {
-    int assetCount = 0;        // live assets not disposed
-    double netBook = 0.0;      // their cost less depreciation
-    double maintenance = 0.0;  // cost of posted maintenance
+    int assetCount = 0;       // live assets not disposed
+    double netBook = 0.0;     // their cost less depreciation
+    double maintenance = 0.0; // cost of posted maintenance
     bool operator==(const FixedAssetTotals&) const = default;
 };
 FixedAssetTotals loadFixedAssetTotals(AppDatabase& db, const QString& tenantId);
@@ -54,7 +54,7 @@ struct JournalListKey {
 
 struct JournalListRow {
     JournalEntry entry;
-    double debit = 0.0;  // base currency, over its lines
+    double debit = 0.0; // base currency, over its lines
     double credit = 0.0;
     int lineCount = 0;
     JournalListKey key() const;
@@ -81,9 +81,9 @@ std::vector<JournalDetailLine> loadJournalEntryLines(AppDatabase& db, const QStr
 // The journal book: manual entries and journal vouchers only, whatever a filter asks; a document's
 // entries are its own and never listed here. Every read is the tenant's.
 struct JournalBookFilter {
-    std::optional<QDateTime> from; // only its calendar day counts
-    std::optional<QDateTime> to;   // the whole day, to 23:59:59
-    std::optional<QString> accountCode; // the account and its children ("code-...")
+    std::optional<QDateTime> from;        // only its calendar day counts
+    std::optional<QDateTime> to;          // the whole day, to 23:59:59
+    std::optional<QString> accountCode;   // the account and its children ("code-...")
     std::optional<QString> referenceType; // none: both kinds; "": manual entries only
     bool ascending = false;
     bool operator==(const JournalBookFilter&) const = default;

@@ -37,7 +37,8 @@ GlEnvironment openBusinessEnvironment(const SignedIn& who)
     };
     env.currenciesNode = &currencyListProvider();
     env.fiscalYearView = [](const std::optional<FiscalYear>& selected) { return watchFiscalYearView(selected); };
-    env.onFiscalYearsChanged = [](QObject* receiver, std::function<void()> onChange) { onFiscalYearViewChanged(receiver, std::move(onChange)); };
+    env.onFiscalYearsChanged
+        = [](QObject* receiver, std::function<void()> onChange) { onFiscalYearViewChanged(receiver, std::move(onChange)); };
     env.resetFiscalYearSelection = [] { selectedFiscalYearIdProvider().set(std::nullopt); };
     return env;
 }
@@ -46,7 +47,8 @@ GlEnvironment openBusinessEnvironment(const SignedIn& who)
 template <typename Screen>
 ScreenBuilder glScreen()
 {
-    return signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(openBusinessEnvironment(who)); });
+    return signedInScreen(
+        [](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(openBusinessEnvironment(who)); });
 }
 
 } // namespace

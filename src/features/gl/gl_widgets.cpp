@@ -32,9 +32,10 @@ QFrame* glCard(const ThemeColors& colors, QWidget* parent)
 QLabel* glChip(const QString& text, QRgb color, QWidget* parent)
 {
     auto* chip = new QLabel(text, parent);
-    chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 1px 6px; font-size: 10px; "
-                                       "font-weight: 600; }")
-                            .arg(glRgba(color, 38), QColor::fromRgba(color).name()));
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 1px 6px; font-size: 10px; "
+                       "font-weight: 600; }")
+            .arg(glRgba(color, 38), QColor::fromRgba(color).name()));
     return chip;
 }
 
@@ -61,8 +62,9 @@ ExpandButton::ExpandButton(bool expanded, QRgb color, std::function<void()> onTa
     setFixedSize(20, 20);
     const bool rtl = parent ? parent->isRightToLeft() : false;
     setText(expanded ? QStringLiteral("▾") : (rtl ? QStringLiteral("◂") : QStringLiteral("▸")));
-    setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 4px; color: %3; padding: 0; }")
-                      .arg(glRgba(color, 26), glRgba(color, 77), QColor::fromRgba(color).name()));
+    setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 4px; color: %3; padding: 0; }")
+            .arg(glRgba(color, 26), glRgba(color, 77), QColor::fromRgba(color).name()));
     connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap)
             onTap();
@@ -88,8 +90,9 @@ SortBtn::SortBtn(bool ascending, std::function<void()> onTap, QWidget* parent)
     setObjectName(QStringLiteral("sortButton"));
     setCursor(Qt::PointingHandCursor);
     setText(textFor(ascending));
-    setStyleSheet(QStringLiteral("QToolButton { color: #10B981; border: 1px solid #10B981; border-radius: 6px; padding: 4px 10px; "
-                                 "font-weight: 600; }"));
+    setStyleSheet(
+        QStringLiteral("QToolButton { color: #10B981; border: 1px solid #10B981; border-radius: 6px; padding: 4px 10px; "
+                       "font-weight: 600; }"));
     connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap)
             onTap();
@@ -131,9 +134,11 @@ QLineEdit* glAmountField(const QString& hint, QRgb tint, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setPlaceholderText(hint);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(mid); padding: 6px 2px; background: transparent; }"
-                                       "QLineEdit:focus { border-bottom: 2px solid %1; }")
-                            .arg(QColor::fromRgba(tint).name()));
+    edit->setStyleSheet(
+        QStringLiteral(
+            "QLineEdit { border: none; border-bottom: 1px solid palette(mid); padding: 6px 2px; background: transparent; }"
+            "QLineEdit:focus { border-bottom: 2px solid %1; }")
+            .arg(QColor::fromRgba(tint).name()));
     return edit;
 }
 
@@ -143,7 +148,8 @@ QString glHijriLine(const QDate& date)
     return QStringLiteral("🕓 ") + toPersianDigits(QStringLiteral("%1 / %2 / %3").arg(day.day).arg(day.month).arg(day.year));
 }
 
-QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColor, QRgb mutedColor, bool required, QWidget* parent)
+QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColor, QRgb mutedColor, bool required,
+                        QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -152,7 +158,8 @@ QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColo
     auto* label = new QLabel(box);
     label->setTextFormat(Qt::RichText);
     label->setText(QStringLiteral("<span style=\"color:%1\">●</span> <span style=\"color:%2; font-weight:600\">%3</span>%4")
-                       .arg(QColor::fromRgba(iconColor).name(), QColor::fromRgba(mutedColor).name(), kv::t(labelKey).toHtmlEscaped(),
+                       .arg(QColor::fromRgba(iconColor).name(), QColor::fromRgba(mutedColor).name(),
+                            kv::t(labelKey).toHtmlEscaped(),
                             required ? QStringLiteral("<span style=\"color:#EF4444\"> *</span>") : QString()));
     column->addWidget(label);
     column->addWidget(control);
@@ -163,7 +170,8 @@ QCheckBox* glCheckBox(const QString& text, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
     box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 6px; }"
-                                      "QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid #94A3B8; border-radius: 3px; background: transparent; }"
+                                      "QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid #94A3B8; "
+                                      "border-radius: 3px; background: transparent; }"
                                       "QCheckBox::indicator:checked { background: #38BDF8; border-color: #38BDF8; }"));
     return box;
 }

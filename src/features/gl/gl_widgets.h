@@ -75,7 +75,8 @@ QLineEdit* glAmountField(const QString& hint, QRgb tint, QWidget* parent);
 QString glHijriLine(const QDate& date);
 // A small label row above a control: a dot in the icon colour, the translated label in the
 // muted colour and a red " *" for a required field.
-QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColor, QRgb mutedColor, bool required, QWidget* parent);
+QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColor, QRgb mutedColor, bool required,
+                        QWidget* parent);
 
 // A check box whose square shows on light and dark cards alike.
 QCheckBox* glCheckBox(const QString& text, QWidget* parent);

@@ -34,14 +34,18 @@ void styleText(QWidget* label, QRgb color, double pointSize, int weight)
 
 JournalColors JournalColors::ofPalette(const JournalPalette& palette)
 {
-    return {palette.value(QStringLiteral("bdr")),        palette.value(QStringLiteral("txt")),
-            palette.value(QStringLiteral("mut")),        palette.value(QStringLiteral("cyan500")),
+    return {palette.value(QStringLiteral("bdr")),       palette.value(QStringLiteral("txt")),
+            palette.value(QStringLiteral("mut")),       palette.value(QStringLiteral("cyan500")),
             palette.value(QStringLiteral("debitTint")), palette.value(QStringLiteral("creditTint"))};
 }
 
 JournalColors JournalColors::headingOf(const JournalPalette& palette)
 {
-    return {palette.value(QStringLiteral("bdr")), palette.value(QStringLiteral("txt")), palette.value(QStringLiteral("mut")), 0xFF06B6D4, 0xFFF87171,
+    return {palette.value(QStringLiteral("bdr")),
+            palette.value(QStringLiteral("txt")),
+            palette.value(QStringLiteral("mut")),
+            0xFF06B6D4,
+            0xFFF87171,
             0xFF34D399};
 }
 
@@ -49,7 +53,8 @@ JournalCurrencyChip::JournalCurrencyChip(const QString& code, QRgb color, QWidge
     : QLabel(code, parent)
 {
     setObjectName(QStringLiteral("journalCurrencyChip"));
-    setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 4px; padding: 1px 5px; font-weight: 700;").arg(colorName(color)));
+    setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 4px; padding: 1px 5px; font-weight: 700;")
+                      .arg(colorName(color)));
     QFont small = font();
     small.setPointSizeF(7.5);
     setFont(small);
@@ -75,8 +80,8 @@ JournalCardHeading::JournalCardHeading(const JournalColors& colors, QWidget* par
     }
 }
 
-JournalEntryCard::JournalEntryCard(const JournalEntryCardData& data, bool compact, const JournalColors& colors, std::function<void()> onTap,
-                                   QWidget* parent)
+JournalEntryCard::JournalEntryCard(const JournalEntryCardData& data, bool compact, const JournalColors& colors,
+                                   std::function<void()> onTap, QWidget* parent)
     : QFrame(parent)
     , m_data(data)
     , m_compact(compact)
@@ -86,11 +91,12 @@ JournalEntryCard::JournalEntryCard(const JournalEntryCardData& data, bool compac
     setObjectName(QStringLiteral("journalEntryCard"));
     setCursor(Qt::PointingHandCursor);
     const QColor fill = QColor::fromRgba(colors.bdr);
-    setStyleSheet(QStringLiteral("QFrame#journalEntryCard { border: 1px solid %1; border-radius: 4px; background: rgba(%2, %3, %4, 77); }")
-                      .arg(fill.name())
-                      .arg(fill.red())
-                      .arg(fill.green())
-                      .arg(fill.blue()));
+    setStyleSheet(
+        QStringLiteral("QFrame#journalEntryCard { border: 1px solid %1; border-radius: 4px; background: rgba(%2, %3, %4, 77); }")
+            .arg(fill.name())
+            .arg(fill.red())
+            .arg(fill.green())
+            .arg(fill.blue()));
     if (compact) {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 10, 12, 10);
@@ -100,8 +106,9 @@ JournalEntryCard::JournalEntryCard(const JournalEntryCardData& data, bool compac
         top->addWidget(dateBlock(colors.mut, 11), 1);
         top->addWidget(amount(data.debitText, data.debitCurrency, colors.debitTint, true, false));
         // The arrow points from the debit to the credit in the reading direction.
-        auto* arrow = new QLabel(layoutDirection() == Qt::RightToLeft || QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("←")
-                                                                                                                                  : QStringLiteral("→"),
+        auto* arrow = new QLabel(layoutDirection() == Qt::RightToLeft || QGuiApplication::layoutDirection() == Qt::RightToLeft
+                                     ? QStringLiteral("←")
+                                     : QStringLiteral("→"),
                                  this);
         arrow->setObjectName(QStringLiteral("journalCardArrow"));
         styleText(arrow, colors.mut, 13, QFont::Normal);
@@ -253,7 +260,8 @@ void ClampedLabel::paintEvent(QPaintEvent*)
     int y = 0;
     const Qt::Alignment align = Qt::AlignLeading | Qt::AlignTop;
     for (const QString& line : linesFor(width())) {
-        painter.drawText(QRect(0, y, width(), fontMetrics().lineSpacing()), QStyle::visualAlignment(layoutDirection(), align).toInt(), line);
+        painter.drawText(QRect(0, y, width(), fontMetrics().lineSpacing()),
+                         QStyle::visualAlignment(layoutDirection(), align).toInt(), line);
         y += fontMetrics().lineSpacing();
     }
 }

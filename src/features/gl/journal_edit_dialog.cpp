@@ -53,8 +53,8 @@ QFrame* divider(QRgb color, QWidget* parent)
 
 } // namespace
 
-JournalEditDialog::JournalEditDialog(JournalScreenState& screen, std::unique_ptr<JournalEditState> state, const JournalPalette& palette, Hooks hooks,
-                                     QWidget* parent)
+JournalEditDialog::JournalEditDialog(JournalScreenState& screen, std::unique_ptr<JournalEditState> state,
+                                     const JournalPalette& palette, Hooks hooks, QWidget* parent)
     : QDialog(parent)
     , m_screen(screen)
     , m_state(std::move(state))
@@ -65,8 +65,11 @@ JournalEditDialog::JournalEditDialog(JournalScreenState& screen, std::unique_ptr
     setWindowTitle(kv::t(QStringLiteral("updateJournalEntry")));
     setModal(true);
     if (!m_hooks.pickDate)
-        m_hooks.pickDate = [](QWidget* owner, const QDate& initial) { return pickGlDate(owner, initial, QDate(2000, 1, 1), QDate(2100, 1, 1)); };
-    setStyleSheet(QStringLiteral("QDialog#journalEditDialog { background: %1; }").arg(css(m_palette.value(QStringLiteral("cardBg")))));
+        m_hooks.pickDate = [](QWidget* owner, const QDate& initial) {
+            return pickGlDate(owner, initial, QDate(2000, 1, 1), QDate(2100, 1, 1));
+        };
+    setStyleSheet(
+        QStringLiteral("QDialog#journalEditDialog { background: %1; }").arg(css(m_palette.value(QStringLiteral("cardBg")))));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -81,7 +84,9 @@ JournalEditDialog::JournalEditDialog(JournalScreenState& screen, std::unique_ptr
     outer->addWidget(scroll);
     // At most 90 % of the window either way.
     const QWidget* window = parent ? parent->window() : nullptr;
-    const QSize room = window ? window->size() : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1200, 800));
+    const QSize room = window
+        ? window->size()
+        : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1200, 800));
     setMaximumSize(int(room.width() * 0.9), int(room.height() * 0.9));
     resize(std::min(int(room.width() * 0.9), 980), std::min(int(room.height() * 0.9), 560));
     build();
@@ -130,7 +135,8 @@ QWidget* JournalEditDialog::buildHeader(bool narrow)
     auto* header = new QWidget(m_body);
     auto* title = new QLabel(QStringLiteral("📖  ") + kv::t(QStringLiteral("updateJournalEntry")), header);
     title->setObjectName(QStringLiteral("journalEditTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(css(m_palette.value(QStringLiteral("txt")))));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(css(m_palette.value(QStringLiteral("txt")))));
     m_verified = new QToolButton(header);
     m_verified->setObjectName(QStringLiteral("journalEditVerified"));
     m_verified->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -189,12 +195,14 @@ QWidget* JournalEditDialog::buildFields(bool narrow)
     dateColumn->setSpacing(2);
     m_date = new QPushButton(area);
     m_date->setObjectName(QStringLiteral("journalEditDate"));
-    m_date->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; padding: 6px 10px; font-weight: 600; }")
-                              .arg(css(m_palette.value(QStringLiteral("bdr")))));
+    m_date->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; padding: 6px 10px; font-weight: 600; }")
+            .arg(css(m_palette.value(QStringLiteral("bdr")))));
     m_hijri = new QPushButton(area);
     m_hijri->setObjectName(QStringLiteral("journalEditHijri"));
     m_hijri->setFlat(true);
-    m_hijri->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; text-align: left; }").arg(css(m_palette.value(QStringLiteral("accent")))));
+    m_hijri->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; text-align: left; }")
+                               .arg(css(m_palette.value(QStringLiteral("accent")))));
     dateColumn->addWidget(m_date);
     dateColumn->addWidget(m_hijri);
     connect(m_date, &QPushButton::clicked, this, [this] {
@@ -207,26 +215,32 @@ QWidget* JournalEditDialog::buildFields(bool narrow)
     });
 
     const std::vector<JournalPickableAccount> pickables = m_screen.pickables();
-    m_debitAccount = new AccountPickerField(pickables, s.fields.debitAccountId,
-                                            {QColor::fromRgba(kDebitTint), [this](const QString& id) { m_state->fields.debitAccountId = id; }, {}, {}, dark},
-                                            area);
-    m_creditAccount = new AccountPickerField(pickables, s.fields.creditAccountId,
-                                             {QColor::fromRgba(kCreditTint), [this](const QString& id) { m_state->fields.creditAccountId = id; }, {}, {}, dark},
-                                             area);
+    m_debitAccount = new AccountPickerField(
+        pickables, s.fields.debitAccountId,
+        {QColor::fromRgba(kDebitTint), [this](const QString& id) { m_state->fields.debitAccountId = id; }, {}, {}, dark}, area);
+    m_creditAccount = new AccountPickerField(
+        pickables, s.fields.creditAccountId,
+        {QColor::fromRgba(kCreditTint), [this](const QString& id) { m_state->fields.creditAccountId = id; }, {}, {}, dark}, area);
     m_debitAccount->setObjectName(QStringLiteral("journalEditDebitAccount"));
     m_creditAccount->setObjectName(QStringLiteral("journalEditCreditAccount"));
     const auto database = m_screen.environment().database;
-    m_debitCurrency = new CurrencyChipPicker(database, s.fields.debitCurrencyId, [this](std::optional<QString> id) {
-        m_state->pickDebitCurrency(id);
-        m_creditCurrency->setCurrencyId(m_state->fields.creditCurrencyId);
-        m_rate->setText(m_state->fields.rateText);
-        refresh();
-    }, area);
-    m_creditCurrency = new CurrencyChipPicker(database, s.fields.creditCurrencyId, [this](std::optional<QString> id) {
-        m_state->pickCreditCurrency(id);
-        m_rate->setText(m_state->fields.rateText);
-        refresh();
-    }, area);
+    m_debitCurrency = new CurrencyChipPicker(
+        database, s.fields.debitCurrencyId,
+        [this](std::optional<QString> id) {
+            m_state->pickDebitCurrency(id);
+            m_creditCurrency->setCurrencyId(m_state->fields.creditCurrencyId);
+            m_rate->setText(m_state->fields.rateText);
+            refresh();
+        },
+        area);
+    m_creditCurrency = new CurrencyChipPicker(
+        database, s.fields.creditCurrencyId,
+        [this](std::optional<QString> id) {
+            m_state->pickCreditCurrency(id);
+            m_rate->setText(m_state->fields.rateText);
+            refresh();
+        },
+        area);
     m_debitCurrency->setObjectName(QStringLiteral("journalEditDebitCurrency"));
     m_creditCurrency->setObjectName(QStringLiteral("journalEditCreditCurrency"));
     m_debitAmount = glAmountField(QStringLiteral("0.00"), kDebitTint, area);
@@ -280,7 +294,8 @@ QWidget* JournalEditDialog::buildFields(bool narrow)
     connect(m_narration, &QLineEdit::textEdited, this, [this](const QString& text) { m_state->fields.narration = text; });
 
     const auto withCurrency = [&](CurrencyChipPicker* currency) {
-        currency->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 2px 4px; min-width: 70px; }"));
+        currency->setStyleSheet(
+            QStringLiteral("QComboBox { border: none; background: transparent; padding: 2px 4px; min-width: 70px; }"));
         return currency;
     };
     m_rateField = labeled(rateBox, "exchangeRate", kCyan, false);
@@ -340,13 +355,17 @@ QWidget* JournalEditDialog::buildActions()
     auto* reminder = new QPushButton(QStringLiteral("✋"), actions);
     reminder->setObjectName(QStringLiteral("journalEditReminder"));
     reminder->setFixedSize(36, 36);
-    reminder->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; font-size: 16px; }").arg(css(kViolet)));
+    reminder->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; font-size: 16px; }")
+            .arg(css(kViolet)));
     connect(reminder, &QPushButton::clicked, this, [this] { remind(); });
     row->addWidget(reminder);
     auto* pdf = new QPushButton(QStringLiteral("PDF"), actions);
     pdf->setObjectName(QStringLiteral("journalEditPdf"));
     pdf->setFixedHeight(36);
-    pdf->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; font-weight: 700; padding: 0 10px; }").arg(css(kPdfRed)));
+    pdf->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; font-weight: 700; padding: 0 10px; }")
+            .arg(css(kPdfRed)));
     connect(pdf, &QPushButton::clicked, this, [this] { doPreviewPdf(); });
     row->addWidget(pdf);
     m_print = glCheckBox(kv::t(QStringLiteral("print")), actions);
@@ -360,15 +379,18 @@ QWidget* JournalEditDialog::buildActions()
         m_update = new QPushButton(actions);
         m_update->setObjectName(QStringLiteral("journalEditUpdate"));
         m_update->setMinimumHeight(38);
-        m_update->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #0B1120; border-radius: 4px; padding: 6px 22px; font-weight: 700; }")
-                                    .arg(css(m_palette.value(QStringLiteral("saveBlue")))));
+        m_update->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { background: %1; color: #0B1120; border-radius: 4px; padding: 6px 22px; font-weight: 700; }")
+                .arg(css(m_palette.value(QStringLiteral("saveBlue")))));
         connect(m_update, &QPushButton::clicked, this, [this] { doUpdate(); });
         row->addWidget(m_update);
     }
     return actions;
 }
 
-QWidget* JournalEditDialog::auditChip(const QDateTime& moment, const QString& labelKey, QRgb color, const std::optional<QString>& userId)
+QWidget* JournalEditDialog::auditChip(const QDateTime& moment, const QString& labelKey, QRgb color,
+                                      const std::optional<QString>& userId)
 {
     const QString name = m_state->shownName(userId).value_or(kv::t(QStringLiteral("unknown")));
     auto* chip = new QWidget(m_body);
@@ -385,9 +407,11 @@ QWidget* JournalEditDialog::auditChip(const QDateTime& moment, const QString& la
     auto* texts = new QLabel(chip);
     texts->setObjectName(QStringLiteral("journalAuditText"));
     texts->setTextFormat(Qt::RichText);
-    texts->setText(QStringLiteral("<b>%1</b>&nbsp;&nbsp;<span style=\"color:%2\">%3</span><br><span style=\"color:%4\">%5&nbsp;&nbsp;%6</span>")
-                       .arg(name.toHtmlEscaped(), css(color), kv::t(labelKey).toHtmlEscaped(), css(m_palette.value(QStringLiteral("mut"))),
-                            dualDateText(moment).toHtmlEscaped(), fmtClock(moment)));
+    texts->setText(
+        QStringLiteral(
+            "<b>%1</b>&nbsp;&nbsp;<span style=\"color:%2\">%3</span><br><span style=\"color:%4\">%5&nbsp;&nbsp;%6</span>")
+            .arg(name.toHtmlEscaped(), css(color), kv::t(labelKey).toHtmlEscaped(), css(m_palette.value(QStringLiteral("mut"))),
+                 dualDateText(moment).toHtmlEscaped(), fmtClock(moment)));
     row->addWidget(texts);
     return chip;
 }
@@ -399,7 +423,8 @@ QWidget* JournalEditDialog::buildAudit()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(28);
     const JournalEntry& entry = m_state->entry();
-    row->addWidget(auditChip(entry.createdAt, QStringLiteral("createdAt"), m_palette.value(QStringLiteral("mut")), entry.createdBy));
+    row->addWidget(
+        auditChip(entry.createdAt, QStringLiteral("createdAt"), m_palette.value(QStringLiteral("mut")), entry.createdBy));
     if (entry.updatedAt)
         row->addWidget(auditChip(*entry.updatedAt, QStringLiteral("updatedAt"), kDebitTint, entry.updatedBy));
     if (m_state->isVerified && m_state->verifiedAt)
@@ -418,8 +443,10 @@ void JournalEditDialog::refresh()
     m_rateField->setVisible(s.cross());
     m_differenceField->setVisible(s.cross());
     const auto fill = [](QToolButton* button, bool current) {
-        button->setStyleSheet(current ? QStringLiteral("QToolButton { background: %1; color: white; border-radius: 4px; font-weight: 700; }").arg(css(kDebitTint))
-                                      : QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 4px; color: palette(mid); }"));
+        button->setStyleSheet(
+            current ? QStringLiteral("QToolButton { background: %1; color: white; border-radius: 4px; font-weight: 700; }")
+                          .arg(css(kDebitTint))
+                    : QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 4px; color: palette(mid); }"));
     };
     fill(m_multiply, s.fields.rateMultiplies);
     fill(m_divide, !s.fields.rateMultiplies);
@@ -433,17 +460,22 @@ void JournalEditDialog::refresh()
     m_difference->setText((difference < 0.0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(difference), 'f', 2));
     m_difference->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 15px;").arg(css(tint)));
     if (m_differenceLabel)
-        m_differenceLabel->setText(QStringLiteral("<span style=\"color:%1\">●</span> <span style=\"color:%2; font-weight:600\">%3</span>")
-                                       .arg(css(tint), css(m_palette.value(QStringLiteral("mut"))),
-                                            kv::t(difference < 0.0 ? QStringLiteral("exchangeLoss") : QStringLiteral("exchangeBenefit")).toHtmlEscaped()));
+        m_differenceLabel->setText(
+            QStringLiteral("<span style=\"color:%1\">●</span> <span style=\"color:%2; font-weight:600\">%3</span>")
+                .arg(css(tint), css(m_palette.value(QStringLiteral("mut"))),
+                     kv::t(difference < 0.0 ? QStringLiteral("exchangeLoss") : QStringLiteral("exchangeBenefit"))
+                         .toHtmlEscaped()));
     if (s.isVerified) {
         m_verified->setText(QStringLiteral("✔ ") + kv::t(QStringLiteral("verified")));
-        m_verified->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %1; border-radius: 12px; padding: 3px 10px; }")
-                                      .arg(css(kCyan), glRgba(kCyan, 30)));
+        m_verified->setStyleSheet(
+            QStringLiteral(
+                "QToolButton { color: %1; background: %2; border: 1px solid %1; border-radius: 12px; padding: 3px 10px; }")
+                .arg(css(kCyan), glRgba(kCyan, 30)));
     } else {
         m_verified->setText(QStringLiteral("○ ") + kv::t(QStringLiteral("notVerified")));
-        m_verified->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 1px solid palette(mid); border-radius: 12px; padding: 3px 10px; }")
-                                      .arg(css(m_palette.value(QStringLiteral("mut")))));
+        m_verified->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; border: 1px solid palette(mid); border-radius: 12px; padding: 3px 10px; }")
+                .arg(css(m_palette.value(QStringLiteral("mut")))));
     }
     m_verified->setEnabled(s.canEdit);
     if (m_update) {

@@ -35,8 +35,8 @@ public:
         std::function<std::optional<QDate>(QWidget* parent, const QDate& initial)> pickHijriDate;
     };
 
-    JournalEditDialog(JournalScreenState& screen, std::unique_ptr<JournalEditState> state, const JournalPalette& palette, Hooks hooks,
-                      QWidget* parent = nullptr);
+    JournalEditDialog(JournalScreenState& screen, std::unique_ptr<JournalEditState> state, const JournalPalette& palette,
+                      Hooks hooks, QWidget* parent = nullptr);
     ~JournalEditDialog() override;
 
     JournalEditState& state() { return *m_state; }

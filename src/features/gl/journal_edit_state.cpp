@@ -48,8 +48,8 @@ QString ownAmount(const JournalLine& line, double baseAmount)
 
 } // namespace
 
-JournalEditState::JournalEditState(const JournalWithLines& entry, const JournalVoucherLegs& legs, std::vector<Currency> currencies, bool canEdit,
-                                   bool canDelete)
+JournalEditState::JournalEditState(const JournalWithLines& entry, const JournalVoucherLegs& legs,
+                                   std::vector<Currency> currencies, bool canEdit, bool canDelete)
     : canEdit(canEdit)
     , canDelete(canDelete)
     , fields(entry.entry.entryDate)

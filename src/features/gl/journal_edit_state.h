@@ -30,8 +30,8 @@ QString fmtClock(const QDateTime& moment);
 // date with its time of day, the verification and the users behind the audit chips.
 class JournalEditState {
 public:
-    JournalEditState(const JournalWithLines& entry, const JournalVoucherLegs& legs, std::vector<Currency> currencies, bool canEdit,
-                     bool canDelete);
+    JournalEditState(const JournalWithLines& entry, const JournalVoucherLegs& legs, std::vector<Currency> currencies,
+                     bool canEdit, bool canDelete);
 
     const JournalEntry& entry() const { return m_entry; }
     const std::vector<Currency>& currencies() const { return m_currencies; }

@@ -8,17 +8,17 @@
 #include "features/gl/journal_edit_dialog.h"
 #include "features/gl/journal_voucher_card.h"
 #include "features/gl/journal_voucher_print.h"
-#include "ui/widgets/app_notify.h"
-#include "ui/widgets/confirm_delete.h"
-#include "ui/widgets/dialog_barrier.h"
-#include "ui/widgets/jalali_date_picker_dialog.h"
-#include "ui/widgets/reminder_dialog.h"
 #include "session/fiscal_year_view.h"
 #include "session/permission_checks.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/depot_form.h"
+#include "ui/widgets/dialog_barrier.h"
 #include "ui/widgets/fiscal_year_filter_bar.h"
+#include "ui/widgets/jalali_date_picker_dialog.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/permission_guard.h"
+#include "ui/widgets/reminder_dialog.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/sort_order_button.h"
@@ -77,8 +77,8 @@ void makeSelectable(QWidget* root)
 
 } // namespace
 
-JournalReadOnlyDialog::JournalReadOnlyDialog(const JournalWithLines& entry, const JournalPalette& palette, const std::vector<Currency>& currencies,
-                                             QWidget* parent)
+JournalReadOnlyDialog::JournalReadOnlyDialog(const JournalWithLines& entry, const JournalPalette& palette,
+                                             const std::vector<Currency>& currencies, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("journalReadOnlyDialog"));
@@ -88,7 +88,8 @@ JournalReadOnlyDialog::JournalReadOnlyDialog(const JournalWithLines& entry, cons
     const QRgb txt = palette.value(QStringLiteral("txt"));
     const QRgb mut = palette.value(QStringLiteral("mut"));
     const QRgb bdr = palette.value(QStringLiteral("bdr"));
-    setStyleSheet(QStringLiteral("QDialog#journalReadOnlyDialog { background: %1; }").arg(css(palette.value(QStringLiteral("cardBg")))));
+    setStyleSheet(
+        QStringLiteral("QDialog#journalReadOnlyDialog { background: %1; }").arg(css(palette.value(QStringLiteral("cardBg")))));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(10);
@@ -104,7 +105,9 @@ JournalReadOnlyDialog::JournalReadOnlyDialog(const JournalWithLines& entry, cons
     top->addWidget(close);
     column->addLayout(top);
 
-    QLabel* when = text(dualDateText(entry.entry.entryDate) + QStringLiteral("  ·  ") + journalRefTypeLabel(entry.entry.referenceType), mut, this, 12);
+    QLabel* when
+        = text(dualDateText(entry.entry.entryDate) + QStringLiteral("  ·  ") + journalRefTypeLabel(entry.entry.referenceType),
+               mut, this, 12);
     when->setObjectName(QStringLiteral("readOnlyWhen"));
     column->addWidget(when);
 
@@ -151,7 +154,8 @@ JournalReadOnlyDialog::JournalReadOnlyDialog(const JournalWithLines& entry, cons
         auto* row = new QFrame(list);
         row->setObjectName(line.highlighted ? QStringLiteral("readOnlyLineHighlighted") : QStringLiteral("readOnlyLine"));
         if (line.highlighted)
-            row->setStyleSheet(QStringLiteral("QFrame#readOnlyLineHighlighted { background: %1; border-radius: 4px; }").arg(glRgba(accent, 31)));
+            row->setStyleSheet(
+                QStringLiteral("QFrame#readOnlyLineHighlighted { background: %1; border-radius: 4px; }").arg(glRgba(accent, 31)));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(6, 4, 6, 4);
         auto* account = new QWidget(row);
@@ -195,13 +199,19 @@ JournalScreen::JournalScreen(GlEnvironment env, bool bookMode, QWidget* parent)
     setObjectName(bookMode ? QStringLiteral("journalBookScreen") : QStringLiteral("journalVoucherScreen"));
     confirmDelete = [this](QWidget* parent) {
         PermissionGuard rights(m_state.environment().permissions, JournalScreenState::kModule);
-        return confirmDeleteAction(parent, kv::t(QStringLiteral("deleteEntryMessage")), kv::t(QStringLiteral("deleteEntry")), rights.deleteGuard());
+        return confirmDeleteAction(parent, kv::t(QStringLiteral("deleteEntryMessage")), kv::t(QStringLiteral("deleteEntry")),
+                                   rights.deleteGuard());
     };
-    previewVoucher = [this](QWidget* parent, const JournalVoucherValues& values) { showJournalVoucherPreview(parent, m_state, values); };
+    previewVoucher
+        = [this](QWidget* parent, const JournalVoucherValues& values) { showJournalVoucherPreview(parent, m_state, values); };
     openReminder = [this](QWidget* parent, const QString& note) {
         const GlEnvironment& env = m_state.environment();
-        ReminderDialogEnvironment reminders{[env] { return env.openDatabase(); }, [env] { return env.tenant(); }, [env] { env.push(); },
-                                            [env] { return env.now(); }, env.permissions, JournalScreenState::kModule};
+        ReminderDialogEnvironment reminders{[env] { return env.openDatabase(); },
+                                            [env] { return env.tenant(); },
+                                            [env] { env.push(); },
+                                            [env] { return env.now(); },
+                                            env.permissions,
+                                            JournalScreenState::kModule};
         showReminderDialog(parent, reminders, QStringLiteral("exchange_journal"), note);
     };
     m_root = new QVBoxLayout(this);
@@ -257,7 +267,8 @@ void JournalScreen::render()
 {
     if (m_started)
         refreshFiscalYears();
-    const std::vector<Currency> currencies = m_state.environment().currencies ? m_state.environment().currencies() : std::vector<Currency>{};
+    const std::vector<Currency> currencies
+        = m_state.environment().currencies ? m_state.environment().currencies() : std::vector<Currency>{};
     const JournalPalette palette = journalPalette(dark());
     const int width = this->width();
     m_renderedNarrow = (width < JournalScreenState::kNarrowBelow ? 1 : 0) + (width < 480 ? 1 : 0);
@@ -294,10 +305,12 @@ void JournalScreen::render()
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(12);
 
-    auto* bar = new FiscalYearFilterBar([this](const std::optional<FiscalYear>& year) {
-        m_state.selectYear(year);
-        QTimer::singleShot(0, this, [this] { render(); });
-    }, page);
+    auto* bar = new FiscalYearFilterBar(
+        [this](const std::optional<FiscalYear>& year) {
+            m_state.selectYear(year);
+            QTimer::singleShot(0, this, [this] { render(); });
+        },
+        page);
     bar->setObjectName(QStringLiteral("journalFiscalYearBar"));
     bar->setClosedYears(m_state.fiscalYearView().closedYears);
     bar->setSelected(m_state.selectedYear());
@@ -308,10 +321,13 @@ void JournalScreen::render()
     // The voucher form stands above the list while no closed year is chosen.
     m_form = nullptr;
     if (m_state.showsForm()) {
-        m_form = new JournalVoucherCard(m_state, width - 2 * margin < 600, [this] {
-            m_focusFormAfterRender = true;
-            QTimer::singleShot(0, this, [this] { render(); });
-        }, page);
+        m_form = new JournalVoucherCard(
+            m_state, width - 2 * margin < 600,
+            [this] {
+                m_focusFormAfterRender = true;
+                QTimer::singleShot(0, this, [this] { render(); });
+            },
+            page);
         // Over the screen: the card is drawn anew while the preview is open.
         m_form->preview = [this](QWidget*, const JournalVoucherValues& values) {
             if (previewVoucher)
@@ -341,16 +357,21 @@ QWidget* JournalScreen::buildHeader(bool narrow, QWidget* parent)
     title->setObjectName(QStringLiteral("journalListTitle"));
     const QString asc = bookMode() ? t("oldestFirst") : QStringLiteral("A-Z");
     const QString desc = bookMode() ? t("newestFirst") : QStringLiteral("Z-A");
-    auto* sort = new SortOrderButton(m_state.ascending(), [this] {
-        m_state.toggleSort();
-        QTimer::singleShot(0, this, [this] { render(); });
-    }, QColor::fromRgba(accentColor), 38, asc, desc, header);
+    auto* sort = new SortOrderButton(
+        m_state.ascending(),
+        [this] {
+            m_state.toggleSort();
+            QTimer::singleShot(0, this, [this] { render(); });
+        },
+        QColor::fromRgba(accentColor), 38, asc, desc, header);
     auto* refresh = new QPushButton(t("refresh"), header);
     refresh->setObjectName(QStringLiteral("journalRefresh"));
     refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     refresh->setMinimumHeight(38);
-    refresh->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; padding: 4px 12px; color: %2; background: transparent; }")
-                               .arg(colors.border.name(), colors.text.name()));
+    refresh->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { border: 1px solid %1; border-radius: 4px; padding: 4px 12px; color: %2; background: transparent; }")
+            .arg(colors.border.name(), colors.text.name()));
     connect(refresh, &QPushButton::clicked, this, [this] {
         m_state.loadPeriodEntries();
         QTimer::singleShot(0, this, [this] { render(); });
@@ -384,10 +405,13 @@ QWidget* JournalScreen::buildBookFilters(bool narrow, QWidget* parent)
     auto* controls = narrow ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
     controls->setSpacing(8);
 
-    auto* dates = new ReportDateFilter(m_state.bookFrom(), m_state.bookTo(), [this](std::optional<QDateTime> from, std::optional<QDateTime> to) {
-        m_state.setBookRange(from, to);
-        QTimer::singleShot(0, this, [this] { render(); });
-    }, box);
+    auto* dates = new ReportDateFilter(
+        m_state.bookFrom(), m_state.bookTo(),
+        [this](std::optional<QDateTime> from, std::optional<QDateTime> to) {
+            m_state.setBookRange(from, to);
+            QTimer::singleShot(0, this, [this] { render(); });
+        },
+        box);
     dates->setObjectName(QStringLiteral("journalBookDates"));
     controls->addWidget(dates);
 
@@ -395,7 +419,8 @@ QWidget* JournalScreen::buildBookFilters(bool narrow, QWidget* parent)
     SearchablePickerOptions options;
     options.labelOf = [this](int i) {
         const auto& list = m_state.accounts();
-        return i >= 0 && i < int(list.size()) ? list[size_t(i)].accountCode + QStringLiteral(" · ") + list[size_t(i)].nameEn : QString();
+        return i >= 0 && i < int(list.size()) ? list[size_t(i)].accountCode + QStringLiteral(" · ") + list[size_t(i)].nameEn
+                                              : QString();
     };
     options.titleOf = options.labelOf;
     options.matches = [this](int i, const QString& query) {
@@ -453,13 +478,17 @@ QWidget* JournalScreen::buildBookFilters(bool narrow, QWidget* parent)
         const qsizetype at = m_state.refTypes().indexOf(*m_state.bookRefType());
         shown = at < 0 ? 0 : int(at) + 1;
     }
-    auto* kind = new DepotDropdown(shown, t("type"), items, [this](int index) {
-        const std::optional<QString> type = index <= 0 ? std::nullopt : std::optional<QString>(m_state.refTypes().value(index - 1));
-        QTimer::singleShot(0, this, [this, type] {
-            m_state.setBookRefType(type);
-            render();
-        });
-    }, box);
+    auto* kind = new DepotDropdown(
+        shown, t("type"), items,
+        [this](int index) {
+            const std::optional<QString> type
+                = index <= 0 ? std::nullopt : std::optional<QString>(m_state.refTypes().value(index - 1));
+            QTimer::singleShot(0, this, [this, type] {
+                m_state.setBookRefType(type);
+                render();
+            });
+        },
+        box);
     kind->setObjectName(QStringLiteral("journalBookKind"));
     if (!narrow)
         kind->setFixedWidth(210);
@@ -471,16 +500,19 @@ QWidget* JournalScreen::buildBookFilters(bool narrow, QWidget* parent)
     const JournalPalette palette = journalPalette(dark());
     auto* totals = new QHBoxLayout;
     totals->setSpacing(8);
-    QLabel* count = text(t("totalRecordsLabel") + QStringLiteral(": ") + QString::number(m_state.bookTotal()), palette.value(QStringLiteral("mut")), box, 12);
+    QLabel* count = text(t("totalRecordsLabel") + QStringLiteral(": ") + QString::number(m_state.bookTotal()),
+                         palette.value(QStringLiteral("mut")), box, 12);
     count->setObjectName(QStringLiteral("journalBookTotal"));
     totals->addWidget(count);
     if (m_state.bookDebit()) {
-        QLabel* debit = glChip(t("debit") + QStringLiteral("  ") + QString::number(*m_state.bookDebit(), 'f', 2), palette.value(QStringLiteral("debitTint")), box);
+        QLabel* debit = glChip(t("debit") + QStringLiteral("  ") + QString::number(*m_state.bookDebit(), 'f', 2),
+                               palette.value(QStringLiteral("debitTint")), box);
         debit->setObjectName(QStringLiteral("journalBookDebit"));
         totals->addWidget(debit);
     }
     if (m_state.bookCredit()) {
-        QLabel* credit = glChip(t("credit") + QStringLiteral("  ") + QString::number(*m_state.bookCredit(), 'f', 2), palette.value(QStringLiteral("creditTint")), box);
+        QLabel* credit = glChip(t("credit") + QStringLiteral("  ") + QString::number(*m_state.bookCredit(), 'f', 2),
+                                palette.value(QStringLiteral("creditTint")), box);
         credit->setObjectName(QStringLiteral("journalBookCredit"));
         totals->addWidget(credit);
     }
@@ -515,7 +547,9 @@ QWidget* JournalScreen::buildList(int width, const std::vector<Currency>& curren
         QLabel* icon = text(QStringLiteral("+"), palette.value(QStringLiteral("mut")), empty, 26, true);
         icon->setFixedSize(56, 56);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(icon->styleSheet() + QStringLiteral(" border: 2px solid %1; border-radius: 28px;").arg(css(palette.value(QStringLiteral("bdr")))));
+        icon->setStyleSheet(
+            icon->styleSheet()
+            + QStringLiteral(" border: 2px solid %1; border-radius: 28px;").arg(css(palette.value(QStringLiteral("bdr")))));
         centre->addWidget(icon, 0, Qt::AlignCenter);
         QLabel* none = text(t("noData"), palette.value(QStringLiteral("mut")), empty, 13);
         none->setObjectName(QStringLiteral("journalNoData"));
@@ -534,18 +568,22 @@ QWidget* JournalScreen::buildList(int width, const std::vector<Currency>& curren
     const JournalColors cardColors = JournalColors::ofPalette(palette);
     for (const JournalWithLines* entry : view.shown) {
         const JournalWithLines copy = *entry;
-        auto* entryCard = new JournalEntryCard(m_state.cardData(*entry, currencies), narrow, cardColors, [this, copy] { openEntry(copy); }, card);
+        auto* entryCard = new JournalEntryCard(
+            m_state.cardData(*entry, currencies), narrow, cardColors, [this, copy] { openEntry(copy); }, card);
         if (bookMode())
             entryCard->setSelectableText();
         column->addWidget(entryCard);
     }
     if (view.pager()) {
-        auto* pager = new ListPager(view.page, view.pageCount, view.count, [this](int page) {
-            QTimer::singleShot(0, this, [this, page] {
-                m_state.setPage(page);
-                render();
-            });
-        }, card);
+        auto* pager = new ListPager(
+            view.page, view.pageCount, view.count,
+            [this](int page) {
+                QTimer::singleShot(0, this, [this, page] {
+                    m_state.setPage(page);
+                    render();
+                });
+            },
+            card);
         pager->setObjectName(QStringLiteral("journalPager"));
         column->addWidget(pager);
     }
@@ -560,7 +598,8 @@ void JournalScreen::openEntry(const JournalWithLines& entry)
         showEditEntryDialog(entry);
         return;
     }
-    const std::vector<Currency> currencies = m_state.environment().currencies ? m_state.environment().currencies() : std::vector<Currency>{};
+    const std::vector<Currency> currencies
+        = m_state.environment().currencies ? m_state.environment().currencies() : std::vector<Currency>{};
     auto* dialog = new JournalReadOnlyDialog(entry, journalPalette(dark()), currencies, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_readOnly = dialog;
@@ -614,7 +653,8 @@ void JournalScreen::resizeEvent(QResizeEvent* event)
 void JournalScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange
+        || event->type() == QEvent::PaletteChange)
         if (m_body)
             QTimer::singleShot(0, this, [this] { render(); });
 }
@@ -629,9 +669,12 @@ JournalHubScreen::JournalHubScreen(GlEnvironment env, QWidget* parent)
     QList<TabHubItem> items;
     // Both tabs are the route's own module: whoever may open "/journal" sees both.
     items.append(TabHubItem{style()->standardIcon(QStyle::SP_FileDialogDetailedView), t("navJournal"),
-                            [env] { return static_cast<QWidget*>(new JournalScreen(env, false)); }, JournalScreenState::kModule, 'v'});
+                            [env] { return static_cast<QWidget*>(new JournalScreen(env, false)); }, JournalScreenState::kModule,
+                            'v'});
     items.append(TabHubItem{style()->standardIcon(QStyle::SP_FileDialogContentsView), t("allJournalEntries"),
-                            [env] { return static_cast<QWidget*>(new JournalScreen(env, true)); }, JournalScreenState::kModule, 'v'});
-    auto test = [rights](const QString& module, char action) { return !rights || can(*rights, permActionOfLetter(action), module); };
+                            [env] { return static_cast<QWidget*>(new JournalScreen(env, true)); }, JournalScreenState::kModule,
+                            'v'});
+    auto test
+        = [rights](const QString& module, char action) { return !rights || can(*rights, permActionOfLetter(action), module); };
     layout->addWidget(new TabHubShell(items, 0, test, this));
 }

@@ -2,17 +2,17 @@
 
 #include "features/gl/journal_edit_state.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
-#include "base/exception_text.h"
 #include "base/text_sort.h"
 #include "database/app_database.h"
-#include "domain/accounting/currency_suggestion.h"
-#include "domain/accounting/fiscal_year_service.h"
-#include "session/permission_checks.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
+#include "domain/accounting/currency_suggestion.h"
+#include "domain/accounting/fiscal_year_service.h"
 #include "domain/reports/report_format.h"
+#include "session/permission_checks.h"
 
 #include <QTime>
 
@@ -39,14 +39,17 @@ QString JournalLineWithAccount::labeled() const
 QString JournalPickableAccount::groupLabel() const
 {
     static const QHash<QString, QString> parties = {
-        {QStringLiteral("cash"), QStringLiteral("Cash")},         {QStringLiteral("bank"), QStringLiteral("Bank")},
-        {QStringLiteral("customer"), QStringLiteral("Customer")}, {QStringLiteral("vendor"), QStringLiteral("Vendor")},
-        {QStringLiteral("loan"), QStringLiteral("Loan")},         {QStringLiteral("shareholder"), QStringLiteral("Shareholder")},
+        {QStringLiteral("cash"), QStringLiteral("Cash")},
+        {QStringLiteral("bank"), QStringLiteral("Bank")},
+        {QStringLiteral("customer"), QStringLiteral("Customer")},
+        {QStringLiteral("vendor"), QStringLiteral("Vendor")},
+        {QStringLiteral("loan"), QStringLiteral("Loan")},
+        {QStringLiteral("shareholder"), QStringLiteral("Shareholder")},
         {QStringLiteral("other_income"), QStringLiteral("Other Income")},
     };
     static const QHash<QString, QString> charts = {
-        {QStringLiteral("asset"), QStringLiteral("Asset")},   {QStringLiteral("liability"), QStringLiteral("Liability")},
-        {QStringLiteral("equity"), QStringLiteral("Equity")}, {QStringLiteral("income"), QStringLiteral("Income")},
+        {QStringLiteral("asset"), QStringLiteral("Asset")},     {QStringLiteral("liability"), QStringLiteral("Liability")},
+        {QStringLiteral("equity"), QStringLiteral("Equity")},   {QStringLiteral("income"), QStringLiteral("Income")},
         {QStringLiteral("expense"), QStringLiteral("Expense")},
     };
     if (party)
@@ -58,14 +61,17 @@ std::optional<QString> journalAccountTypeLabel(const TranslateFunction& translat
                                                const std::optional<QString>& partyType)
 {
     static const QHash<QString, QString> parties = {
-        {QStringLiteral("cash"), QStringLiteral("cash")},         {QStringLiteral("bank"), QStringLiteral("bank")},
-        {QStringLiteral("customer"), QStringLiteral("customer")}, {QStringLiteral("vendor"), QStringLiteral("vendor")},
-        {QStringLiteral("loan"), QStringLiteral("loan")},         {QStringLiteral("shareholder"), QStringLiteral("shareholder")},
+        {QStringLiteral("cash"), QStringLiteral("cash")},
+        {QStringLiteral("bank"), QStringLiteral("bank")},
+        {QStringLiteral("customer"), QStringLiteral("customer")},
+        {QStringLiteral("vendor"), QStringLiteral("vendor")},
+        {QStringLiteral("loan"), QStringLiteral("loan")},
+        {QStringLiteral("shareholder"), QStringLiteral("shareholder")},
         {QStringLiteral("other_income"), QStringLiteral("otherIncome")},
     };
     static const QHash<QString, QString> charts = {
-        {QStringLiteral("asset"), QStringLiteral("asset")},   {QStringLiteral("liability"), QStringLiteral("liability")},
-        {QStringLiteral("equity"), QStringLiteral("equity")}, {QStringLiteral("income"), QStringLiteral("incomeRevenue")},
+        {QStringLiteral("asset"), QStringLiteral("asset")},     {QStringLiteral("liability"), QStringLiteral("liability")},
+        {QStringLiteral("equity"), QStringLiteral("equity")},   {QStringLiteral("income"), QStringLiteral("incomeRevenue")},
         {QStringLiteral("expense"), QStringLiteral("expense")},
     };
     if (partyType) {
@@ -97,7 +103,8 @@ JournalEntryCardData journalCardData(const QString& baseCode, const QString& dat
     data.dateText = dateText;
     data.refLabel = refLabel;
     data.editedLabel = editedLabel;
-    data.title = (debits.empty() ? kDash : debits.front()->label) + QStringLiteral(" → ") + (credits.empty() ? kDash : credits.front()->label);
+    data.title = (debits.empty() ? kDash : debits.front()->label) + QStringLiteral(" → ")
+        + (credits.empty() ? kDash : credits.front()->label);
     if (extra > 0)
         data.title += QStringLiteral(" +") + QString::number(extra);
     if (description && !description->isEmpty())
@@ -134,8 +141,8 @@ JournalPalette journalPalette(bool dark)
 {
     // The accent, cyan and the two tints are the same in both brightnesses.
     JournalPalette palette = {
-        {QStringLiteral("accent"), 0xFF10B981},     {QStringLiteral("cyan500"), 0xFF06B6D4},
-        {QStringLiteral("debitTint"), 0xFFF87171},  {QStringLiteral("creditTint"), 0xFF34D399},
+        {QStringLiteral("accent"), 0xFF10B981},    {QStringLiteral("cyan500"), 0xFF06B6D4},
+        {QStringLiteral("debitTint"), 0xFFF87171}, {QStringLiteral("creditTint"), 0xFF34D399},
         {QStringLiteral("saveBlue"), 0xFF38BDF8},
     };
     if (dark) {
@@ -178,7 +185,8 @@ QString JournalScreenState::translate(const QString& key) const
 void JournalScreenState::loadAll()
 {
     m_loading = true;
-    for (void (JournalScreenState::*load)() : {&JournalScreenState::loadAccounts, &JournalScreenState::loadPeriodEntries, &JournalScreenState::loadUserNames}) {
+    for (void (JournalScreenState::*load)() :
+         {&JournalScreenState::loadAccounts, &JournalScreenState::loadPeriodEntries, &JournalScreenState::loadUserNames}) {
         try {
             (this->*load)();
         } catch (const std::exception&) {
@@ -216,7 +224,8 @@ void JournalScreenState::loadUserNames()
 JournalLineWithAccount JournalScreenState::lineOf(const JournalLine& line) const
 {
     JournalLineWithAccount out{line, kDash, kDash, std::nullopt, false};
-    const auto chart = std::find_if(m_accounts.begin(), m_accounts.end(), [&](const CoaAccount& a) { return a.id == line.coaAccountId; });
+    const auto chart
+        = std::find_if(m_accounts.begin(), m_accounts.end(), [&](const CoaAccount& a) { return a.id == line.coaAccountId; });
     const auto party = m_partyByCoa.find(line.coaAccountId);
     std::optional<QString> partyType;
     if (party != m_partyByCoa.end())
@@ -226,7 +235,8 @@ JournalLineWithAccount JournalScreenState::lineOf(const JournalLine& line) const
         out.name = chart->nameEn;
     }
     out.typeLabel = journalAccountTypeLabel([this](const QString& key) { return translate(key); },
-                                            chart == m_accounts.end() ? std::nullopt : std::optional<QString>(chart->accountType), partyType);
+                                            chart == m_accounts.end() ? std::nullopt : std::optional<QString>(chart->accountType),
+                                            partyType);
     return out;
 }
 
@@ -293,7 +303,8 @@ void JournalScreenState::loadBookPage()
     for (const JournalBookRow& row : page.rows) {
         JournalWithLines entry{row.entry, {}};
         for (const JournalBookLine& line : row.lines)
-            entry.lines.push_back({line.line, line.code, line.name, journalAccountTypeLabel(tr, line.accountType, line.partyType), line.highlighted});
+            entry.lines.push_back({line.line, line.code, line.name, journalAccountTypeLabel(tr, line.accountType, line.partyType),
+                                   line.highlighted});
         entries.push_back(std::move(entry));
     }
     m_entries = std::move(entries);
@@ -315,18 +326,20 @@ void JournalScreenState::watchReferenceTypes(std::function<void()> onChange)
         return;
     if (m_refTypesSub)
         m_refTypesSub->cancel();
-    m_refTypesSub = watchJournalReferenceTypes(*db, m_env.tenant(), [this, onChange = std::move(onChange)](const QStringList& types) {
-        m_refTypes = types;
-        if (onChange)
-            onChange();
-    });
+    m_refTypesSub
+        = watchJournalReferenceTypes(*db, m_env.tenant(), [this, onChange = std::move(onChange)](const QStringList& types) {
+              m_refTypes = types;
+              if (onChange)
+                  onChange();
+          });
 }
 
 bool JournalScreenState::applyFiscalYearView(const FiscalYearView& view)
 {
     m_fyView = view;
     if (m_selectedYear) {
-        const bool stillClosed = std::any_of(view.closedYears.begin(), view.closedYears.end(), [&](const FiscalYear& y) { return y.id == m_selectedYear->id; });
+        const bool stillClosed = std::any_of(view.closedYears.begin(), view.closedYears.end(),
+                                             [&](const FiscalYear& y) { return y.id == m_selectedYear->id; });
         if (!stillClosed)
             m_selectedYear.reset();
     }
@@ -466,12 +479,13 @@ QString JournalScreenState::currencyCodeFor(const std::optional<QString>& curren
     return JournalVoucherForm::codeFor(currencies, currencyId);
 }
 
-std::vector<JournalCardLine> JournalScreenState::cardLines(const JournalWithLines& entry, const std::vector<Currency>& currencies) const
+std::vector<JournalCardLine> JournalScreenState::cardLines(const JournalWithLines& entry,
+                                                           const std::vector<Currency>& currencies) const
 {
     std::vector<JournalCardLine> lines;
     for (const JournalLineWithAccount& line : entry.lines)
-        lines.push_back({line.labeled(), line.line.debit, line.line.credit, line.line.originalAmount, currencyCodeFor(line.line.currencyId, currencies),
-                         line.code == kFxCode});
+        lines.push_back({line.labeled(), line.line.debit, line.line.credit, line.line.originalAmount,
+                         currencyCodeFor(line.line.currencyId, currencies), line.code == kFxCode});
     return lines;
 }
 
@@ -491,14 +505,15 @@ JournalEntryCardData JournalScreenState::cardData(const JournalWithLines& entry,
     std::optional<QString> refLabel;
     if (m_bookMode)
         refLabel = journalRefTypeLabelFor([this](const QString& key) { return translate(key); }, entry.entry.referenceType);
-    return journalCardData(currencyCodeFor(std::nullopt, currencies), dualDateText(entry.entry.entryDate), entry.entry.description,
-                           editedLabel(entry.entry), cardLines(entry, currencies), refLabel);
+    return journalCardData(currencyCodeFor(std::nullopt, currencies), dualDateText(entry.entry.entryDate),
+                           entry.entry.description, editedLabel(entry.entry), cardLines(entry, currencies), refLabel);
 }
 
 QString JournalScreenState::readOnlyHintKey(const JournalEntry& entry)
 {
     const QString type = entry.referenceType.value_or(QString());
-    return !type.isEmpty() && type != QStringLiteral("exchange_journal") ? QStringLiteral("entryFromDocumentHint") : QStringLiteral("entryMultiLegHint");
+    return !type.isEmpty() && type != QStringLiteral("exchange_journal") ? QStringLiteral("entryFromDocumentHint")
+                                                                         : QStringLiteral("entryMultiLegHint");
 }
 
 bool JournalScreenState::canAdd() const
@@ -521,8 +536,9 @@ void JournalScreenState::debitAccountChanged(const QString& coaAccountId)
     m_form.debitAccountChanged(coaAccountId, suggestion);
 }
 
-ExchangeVoucher JournalScreenState::voucherOf(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date,
-                                              const QString& entryId, const QString& narration, bool isNew) const
+ExchangeVoucher JournalScreenState::voucherOf(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit,
+                                              const QDateTime& date, const QString& entryId, const QString& narration,
+                                              bool isNew) const
 {
     ExchangeVoucher voucher;
     voucher.credit = credit;
@@ -553,8 +569,8 @@ std::optional<QString> userOf(const GlEnvironment& env)
 
 } // namespace
 
-double JournalScreenState::postJournalEntry(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date,
-                                            const QString& entryId, const QString& narration, bool isNew)
+double JournalScreenState::postJournalEntry(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit,
+                                            const QDateTime& date, const QString& entryId, const QString& narration, bool isNew)
 {
     const auto db = requireDatabase(m_env);
     ExchangeJournalService service(*db, m_env.tenant(), userOf(m_env));
@@ -565,8 +581,8 @@ double JournalScreenState::postJournalEntry(const ExchangeVoucherSide& credit, c
     return posted.difference;
 }
 
-double JournalScreenState::updateJournalEntry(const QString& entryId, const ExchangeVoucherSide& debit, const ExchangeVoucherSide& credit,
-                                              const QDateTime& date, const QString& narration)
+double JournalScreenState::updateJournalEntry(const QString& entryId, const ExchangeVoucherSide& debit,
+                                              const ExchangeVoucherSide& credit, const QDateTime& date, const QString& narration)
 {
     const auto db = requireDatabase(m_env);
     ExchangeJournalService service(*db, m_env.tenant(), userOf(m_env));
@@ -610,8 +626,9 @@ JournalScreenState::EditOpening JournalScreenState::openEdit(const JournalWithLi
 {
     EditOpening opening;
     if (const std::optional<FiscalYear> year = m_fyView.lockingYear(entry.entry.entryDate)) {
-        opening.error = translate(QStringLiteral("fiscalYearReadOnlyHint")) + QStringLiteral(" — ") + year->name + QStringLiteral(" (")
-            + fmtDate(year->startDate) + QStringLiteral(" – ") + fmtDate(FiscalYearX{*year}.lastInstant()) + QStringLiteral(")");
+        opening.error = translate(QStringLiteral("fiscalYearReadOnlyHint")) + QStringLiteral(" — ") + year->name
+            + QStringLiteral(" (") + fmtDate(year->startDate) + QStringLiteral(" – ") + fmtDate(FiscalYearX{*year}.lastInstant())
+            + QStringLiteral(")");
         return opening;
     }
     const JournalVoucherLegs legs = journalVoucherLegs(entry);
@@ -654,7 +671,8 @@ std::optional<QString> JournalScreenState::previewRefusal(const JournalEditState
 {
     if (edit.fields.debitAccountId.isEmpty() || edit.fields.creditAccountId.isEmpty())
         return QStringLiteral("selectBothDebitCreditAccount");
-    if (!(JournalVoucherForm::amountOf(edit.fields.debitText) > 0.0) || !(JournalVoucherForm::amountOf(edit.fields.creditText) > 0.0))
+    if (!(JournalVoucherForm::amountOf(edit.fields.debitText) > 0.0)
+        || !(JournalVoucherForm::amountOf(edit.fields.creditText) > 0.0))
         return QStringLiteral("enterDebitCreditAmount");
     return std::nullopt;
 }
@@ -664,8 +682,8 @@ JournalVoucherValues JournalScreenState::voucherValues(const JournalEditState& e
     return voucherValues(edit.fields, edit.entryDate, edit.entry().id, difference);
 }
 
-JournalVoucherValues JournalScreenState::voucherValues(const JournalVoucherForm& fields, const QDateTime& date, const QString& entryId,
-                                                       double difference) const
+JournalVoucherValues JournalScreenState::voucherValues(const JournalVoucherForm& fields, const QDateTime& date,
+                                                       const QString& entryId, double difference) const
 {
     const auto db = requireDatabase(m_env);
     const QString tenant = m_env.tenant();
@@ -704,9 +722,10 @@ JournalScreenState::EditOutcome JournalScreenState::doUpdate(JournalEditState& e
     edit.busy = true;
     try {
         outcome.print = voucherValues(edit, 0.0);
-        outcome.difference = updateJournalEntry(edit.entry().id, {edit.fields.debitAccountId, edit.fields.debitCurrencyId, outcome.print.debitAmount},
-                                                {edit.fields.creditAccountId, edit.fields.creditCurrencyId, outcome.print.creditAmount},
-                                                edit.entryDate, outcome.print.narration);
+        outcome.difference = updateJournalEntry(
+            edit.entry().id, {edit.fields.debitAccountId, edit.fields.debitCurrencyId, outcome.print.debitAmount},
+            {edit.fields.creditAccountId, edit.fields.creditCurrencyId, outcome.print.creditAmount}, edit.entryDate,
+            outcome.print.narration);
         outcome.print.difference = outcome.difference;
     } catch (...) {
         outcome.messageKey = QStringLiteral("failedToUpdate");
@@ -774,10 +793,11 @@ JournalVoucherSide JournalScreenState::acctInfo(const QString& coaAccountId, con
     const auto db = requireDatabase(m_env);
     const QString tenant = m_env.tenant();
     const std::optional<CoaAccount> chart = db->coaAccounts().findByKey(coaAccountId);
-    const std::optional<Account> party = db->accounts().selectOne(Query{.where = QStringLiteral("\"coa_account_id\" = ?"),
-                                                                        .args = {coaAccountId},
-                                                                        .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC"),
-                                                                        .limit = 1});
+    const std::optional<Account> party
+        = db->accounts().selectOne(Query{.where = QStringLiteral("\"coa_account_id\" = ?"),
+                                         .args = {coaAccountId},
+                                         .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC"),
+                                         .limit = 1});
     if (!party)
         return {chart ? chart->accountCode : QString(), 0.0};
     const Currency currency = resolveCurrency(*db, tenant, currencyId);
@@ -800,9 +820,10 @@ JournalScreenState::SaveOutcome JournalScreenState::saveEntry(const std::vector<
         const QString narration = m_form.narration.trimmed();
         const QDateTime date = JournalVoucherForm::parseEntryDateTime(m_form.entryDate, m_form.entryTime, m_env.now());
         outcome.entryId = AppDatabase::newId();
-        outcome.difference = postJournalEntry({m_form.creditAccountId, m_form.creditCurrencyId, JournalVoucherForm::amountOf(m_form.creditText)},
-                                              {m_form.debitAccountId, m_form.debitCurrencyId, JournalVoucherForm::amountOf(m_form.debitText)}, date,
-                                              outcome.entryId, narration);
+        outcome.difference
+            = postJournalEntry({m_form.creditAccountId, m_form.creditCurrencyId, JournalVoucherForm::amountOf(m_form.creditText)},
+                               {m_form.debitAccountId, m_form.debitCurrencyId, JournalVoucherForm::amountOf(m_form.debitText)},
+                               date, outcome.entryId, narration);
     } catch (...) {
         // Nothing was posted: the form keeps what the user typed.
         outcome.messageKey = QStringLiteral("failedToPostJournal");
@@ -814,8 +835,9 @@ JournalScreenState::SaveOutcome JournalScreenState::saveEntry(const std::vector<
     outcome.messageKey = QStringLiteral("journalEntryPosted");
     if (m_form.printAfterSave) {
         try {
-            outcome.print = voucherValues(m_form, JournalVoucherForm::parseEntryDateTime(m_form.entryDate, m_form.entryTime, m_env.now()),
-                                          outcome.entryId, outcome.difference);
+            outcome.print
+                = voucherValues(m_form, JournalVoucherForm::parseEntryDateTime(m_form.entryDate, m_form.entryTime, m_env.now()),
+                                outcome.entryId, outcome.difference);
         } catch (const std::exception& error) {
             // Posted all the same; the print tells its own failure.
             outcome.error = QString::fromUtf8(error.what());

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "base/reference_labels.h"
-#include "session/report_fiscal_year_range.h"
+#include "domain/accounting/exchange_journal_service.h"
 #include "features/gl/gl_environment.h"
 #include "features/gl/gl_queries.h"
 #include "features/gl/journal_voucher_form_state.h"
-#include "domain/accounting/exchange_journal_service.h"
-#include "session/fiscal_year_view.h"
 #include "print/journal_voucher_pdf.h"
+#include "session/fiscal_year_view.h"
+#include "session/report_fiscal_year_range.h"
 
 #include <QHash>
 #include <QRgb>
@@ -193,8 +193,8 @@ public:
     };
     SaveOutcome saveEntry(const std::vector<Currency>& currencies);
     // The screen's one road to the posting service; a 4300 it creates joins the accounts.
-    double postJournalEntry(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date, const QString& entryId,
-                            const QString& narration, bool isNew = true);
+    double postJournalEntry(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date,
+                            const QString& entryId, const QString& narration, bool isNew = true);
 
     // The edit dialog's state for an entry, or the error to show instead: a closed year holds its
     // date ("fiscalYearReadOnlyHint" with the year), or a leg is missing ("entryMissingLeg").
@@ -226,10 +226,11 @@ public:
     // The dialog's unsaved fields as a print shows them, or the message key that refuses it.
     std::optional<QString> previewRefusal(const JournalEditState& edit) const;
     JournalVoucherValues voucherValues(const JournalEditState& edit, double difference) const;
-    JournalVoucherValues voucherValues(const JournalVoucherForm& fields, const QDateTime& date, const QString& entryId, double difference) const;
+    JournalVoucherValues voucherValues(const JournalVoucherForm& fields, const QDateTime& date, const QString& entryId,
+                                       double difference) const;
     // Both writes or neither; answers the posted difference.
-    double updateJournalEntry(const QString& entryId, const ExchangeVoucherSide& debit, const ExchangeVoucherSide& credit, const QDateTime& date,
-                              const QString& narration);
+    double updateJournalEntry(const QString& entryId, const ExchangeVoucherSide& debit, const ExchangeVoucherSide& credit,
+                              const QDateTime& date, const QString& narration);
     // The code and the party's balance in the currency that a printed side shows.
     JournalVoucherSide acctInfo(const QString& coaAccountId, const std::optional<QString>& currencyId) const;
 
@@ -240,8 +241,8 @@ private:
     QString translate(const QString& key) const;
     JournalLineWithAccount lineOf(const JournalLine& line) const;
     void bookFiltersChanged(const std::function<void()>& change);
-    ExchangeVoucher voucherOf(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date, const QString& entryId,
-                              const QString& narration, bool isNew) const;
+    ExchangeVoucher voucherOf(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit, const QDateTime& date,
+                              const QString& entryId, const QString& narration, bool isNew) const;
     void reloadQuietly();
 
     GlEnvironment m_env;

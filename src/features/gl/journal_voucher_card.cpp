@@ -58,7 +58,8 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
     m_palette = journalPalette(colors == ThemeColors::dark());
     setStyleSheet(QStringLiteral("QFrame#journalVoucherCard { background: %1; border: 1px solid %2; border-radius: 4px; }")
                       .arg(css(m_palette.value(QStringLiteral("cardBg"))), css(m_palette.value(QStringLiteral("bdr")))));
-    pickDate = [](QWidget* owner, const QDate& initial) { return pickGlDate(owner, initial, QDate(2000, 1, 1), QDate(2100, 1, 1)); };
+    pickDate
+        = [](QWidget* owner, const QDate& initial) { return pickGlDate(owner, initial, QDate(2000, 1, 1), QDate(2100, 1, 1)); };
     pickHijriDate = [](QWidget* owner, const QDate& initial) -> std::optional<QDate> {
         const std::optional<JalaliDate> picked = JalaliDatePickerDialog::pick(owner, jalaliFromGregorian(initial));
         return picked ? std::optional<QDate>(gregorianFromJalali(*picked)) : std::nullopt;
@@ -74,12 +75,14 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
     dateColumn->setSpacing(2);
     m_date = new QPushButton(form.entryDate, dateBox);
     m_date->setObjectName(QStringLiteral("voucherDate"));
-    m_date->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; padding: 6px 10px; font-weight: 600; }")
-                              .arg(css(m_palette.value(QStringLiteral("bdr")))));
+    m_date->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; padding: 6px 10px; font-weight: 600; }")
+            .arg(css(m_palette.value(QStringLiteral("bdr")))));
     m_hijri = new QPushButton(glHijriLine(form.currentDate(m_state.environment().now())), dateBox);
     m_hijri->setObjectName(QStringLiteral("voucherHijriDate"));
     m_hijri->setFlat(true);
-    m_hijri->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; text-align: left; }").arg(css(m_palette.value(QStringLiteral("accent")))));
+    m_hijri->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; text-align: left; }")
+                               .arg(css(m_palette.value(QStringLiteral("accent")))));
     dateColumn->addWidget(m_date);
     dateColumn->addWidget(m_hijri);
     connect(m_date, &QPushButton::clicked, this, [this] {
@@ -87,43 +90,47 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
             setDate(*day);
     });
     connect(m_hijri, &QPushButton::clicked, this, [this] {
-        if (const auto day = pickHijriDate ? pickHijriDate(this, m_state.form().currentDate(m_state.environment().now())) : std::nullopt)
+        if (const auto day
+            = pickHijriDate ? pickHijriDate(this, m_state.form().currentDate(m_state.environment().now())) : std::nullopt)
             setDate(*day);
     });
 
     const auto selected = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
-    m_debitAccount = new AccountPickerField(m_state.pickables(), selected(form.debitAccountId),
-                                            {QColor::fromRgba(kDebitTint),
-                                             [this](const QString& id) {
-                                                 m_state.debitAccountChanged(id);
-                                                 if (m_debitCurrency)
-                                                     m_debitCurrency->setCurrencyId(m_state.form().debitCurrencyId);
-                                                 if (m_creditCurrency)
-                                                     m_creditCurrency->setCurrencyId(m_state.form().creditCurrencyId);
-                                                 refreshDerived();
-                                             },
-                                             [this] { QTimer::singleShot(0, m_debitCurrency, [this] { m_debitCurrency->setFocus(); }); },
-                                             [this] { createAccount(true); },
-                                             dark},
-                                            this);
-    m_creditAccount = new AccountPickerField(m_state.pickables(), selected(form.creditAccountId),
-                                             {QColor::fromRgba(kCreditTint),
-                                              [this](const QString& id) {
-                                                  m_state.form().creditAccountChanged(id);
-                                                  refreshDerived();
-                                              },
-                                              [this] { QTimer::singleShot(0, m_creditCurrency, [this] { m_creditCurrency->setFocus(); }); },
-                                              [this] { createAccount(false); },
-                                              dark},
-                                             this);
+    m_debitAccount
+        = new AccountPickerField(m_state.pickables(), selected(form.debitAccountId),
+                                 {QColor::fromRgba(kDebitTint),
+                                  [this](const QString& id) {
+                                      m_state.debitAccountChanged(id);
+                                      if (m_debitCurrency)
+                                          m_debitCurrency->setCurrencyId(m_state.form().debitCurrencyId);
+                                      if (m_creditCurrency)
+                                          m_creditCurrency->setCurrencyId(m_state.form().creditCurrencyId);
+                                      refreshDerived();
+                                  },
+                                  [this] { QTimer::singleShot(0, m_debitCurrency, [this] { m_debitCurrency->setFocus(); }); },
+                                  [this] { createAccount(true); }, dark},
+                                 this);
+    m_creditAccount
+        = new AccountPickerField(m_state.pickables(), selected(form.creditAccountId),
+                                 {QColor::fromRgba(kCreditTint),
+                                  [this](const QString& id) {
+                                      m_state.form().creditAccountChanged(id);
+                                      refreshDerived();
+                                  },
+                                  [this] { QTimer::singleShot(0, m_creditCurrency, [this] { m_creditCurrency->setFocus(); }); },
+                                  [this] { createAccount(false); }, dark},
+                                 this);
     m_debitAccount->setObjectName(QStringLiteral("voucherDebitAccount"));
     m_creditAccount->setObjectName(QStringLiteral("voucherCreditAccount"));
 
-    m_debitCurrency = new CurrencyChipPicker(database, form.debitCurrencyId, [this](std::optional<QString> id) { onDebitCurrency(id); }, this);
-    m_creditCurrency = new CurrencyChipPicker(database, form.creditCurrencyId, [this](std::optional<QString> id) { onCreditCurrency(id); }, this);
+    m_debitCurrency = new CurrencyChipPicker(
+        database, form.debitCurrencyId, [this](std::optional<QString> id) { onDebitCurrency(id); }, this);
+    m_creditCurrency = new CurrencyChipPicker(
+        database, form.creditCurrencyId, [this](std::optional<QString> id) { onCreditCurrency(id); }, this);
     m_debitCurrency->setObjectName(QStringLiteral("voucherDebitCurrency"));
     for (CurrencyChipPicker* picker : {m_debitCurrency, m_creditCurrency})
-        picker->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 2px 4px; min-width: 70px; }"));
+        picker->setStyleSheet(
+            QStringLiteral("QComboBox { border: none; background: transparent; padding: 2px 4px; min-width: 70px; }"));
     m_creditCurrency->setObjectName(QStringLiteral("voucherCreditCurrency"));
     m_debitAmount = glAmountField(QStringLiteral("0.00"), kDebitTint, this);
     m_creditAmount = glAmountField(QStringLiteral("0.00"), kCreditTint, this);
@@ -210,9 +217,10 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
     m_save = new QPushButton(kv::t(form.saving ? QStringLiteral("saving") : QStringLiteral("save")), this);
     m_save->setObjectName(QStringLiteral("voucherSave"));
     m_save->setMinimumHeight(38);
-    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #0B1120; border-radius: 4px; padding: 6px 18px; font-weight: 700; }"
-                                         "QPushButton:disabled { background: palette(mid); }")
-                              .arg(css(m_palette.value(QStringLiteral("saveBlue")))));
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: #0B1120; border-radius: 4px; padding: 6px 18px; font-weight: 700; }"
+                       "QPushButton:disabled { background: palette(mid); }")
+            .arg(css(m_palette.value(QStringLiteral("saveBlue")))));
     m_save->setEnabled(!form.saving && m_state.canAdd());
     connect(m_save, &QPushButton::clicked, this, &JournalVoucherCard::save);
 
@@ -289,8 +297,10 @@ void JournalVoucherCard::refreshDerived()
     m_rateBox->setVisible(form.showRate());
     m_differenceBox->setVisible(form.showRate());
     const auto fill = [](QToolButton* button, bool current) {
-        button->setStyleSheet(current ? QStringLiteral("QToolButton { background: %1; color: white; border-radius: 4px; font-weight: 700; }").arg(css(kDebitTint))
-                                      : QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 4px; color: palette(mid); }"));
+        button->setStyleSheet(
+            current ? QStringLiteral("QToolButton { background: %1; color: white; border-radius: 4px; font-weight: 700; }")
+                          .arg(css(kDebitTint))
+                    : QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 4px; color: palette(mid); }"));
     };
     fill(m_multiply, form.rateMultiplies);
     fill(m_divide, !form.rateMultiplies);

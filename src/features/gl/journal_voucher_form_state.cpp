@@ -36,7 +36,8 @@ double JournalVoucherForm::rateFor(const std::vector<Currency>& currencies, cons
     return 1.0;
 }
 
-double JournalVoucherForm::crossRate(const std::vector<Currency>& currencies, const std::optional<QString>& from, const std::optional<QString>& to)
+double JournalVoucherForm::crossRate(const std::vector<Currency>& currencies, const std::optional<QString>& from,
+                                     const std::optional<QString>& to)
 {
     const double divisor = rateFor(currencies, to);
     return divisor == 0.0 ? 1.0 : rateFor(currencies, from) / divisor;
@@ -52,7 +53,8 @@ QString JournalVoucherForm::codeFor(const std::vector<Currency>& currencies, con
 
 double JournalVoucherForm::difference(const std::vector<Currency>& currencies) const
 {
-    return amountOf(debitText) * rateFor(currencies, debitCurrencyId) - amountOf(creditText) * rateFor(currencies, creditCurrencyId);
+    return amountOf(debitText) * rateFor(currencies, debitCurrencyId)
+        - amountOf(creditText) * rateFor(currencies, creditCurrencyId);
 }
 
 void JournalVoucherForm::onDrivingInputChanged()
@@ -101,7 +103,8 @@ void JournalVoucherForm::pressRateOp(bool multiply)
     onDrivingInputChanged();
 }
 
-void JournalVoucherForm::debitAccountChanged(const QString& coaAccountId, const std::optional<std::optional<QString>>& suggestedCurrency)
+void JournalVoucherForm::debitAccountChanged(const QString& coaAccountId,
+                                             const std::optional<std::optional<QString>>& suggestedCurrency)
 {
     debitAccountId = coaAccountId;
     if (!suggestedCurrency)
@@ -155,7 +158,10 @@ QDate JournalVoucherForm::currentDate(const QDateTime& now) const
 
 void JournalVoucherForm::setDate(const QDate& date)
 {
-    entryDate = QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.day(), 2, 10, QLatin1Char('0'));
+    entryDate = QStringLiteral("%1-%2-%3")
+                    .arg(date.year())
+                    .arg(date.month(), 2, 10, QLatin1Char('0'))
+                    .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
 QDateTime JournalVoucherForm::parseEntryDateTime(const QString& date, const QString& time, const QDateTime& now)

@@ -39,7 +39,8 @@ public:
 
     static double rateFor(const std::vector<Currency>& currencies, const std::optional<QString>& currencyId);
     // rate(from) / rate(to); 1 when rate(to) is 0.
-    static double crossRate(const std::vector<Currency>& currencies, const std::optional<QString>& from, const std::optional<QString>& to);
+    static double crossRate(const std::vector<Currency>& currencies, const std::optional<QString>& from,
+                            const std::optional<QString>& to);
     // The code of the currency, the base's for none; "" when not listed.
     static QString codeFor(const std::vector<Currency>& currencies, const std::optional<QString>& currencyId);
 

@@ -17,7 +17,8 @@ QByteArray buildVoucherPdf(const JournalScreenState& state, const JournalVoucher
 {
     TranslationCache& cache = translationCache();
     const TranslationSet& all = cache.state().get();
-    const QHash<QString, QString> texts = all.contains(languageCode) ? all.value(languageCode) : cache.currentTranslations().get();
+    const QHash<QString, QString> texts
+        = all.contains(languageCode) ? all.value(languageCode) : cache.currentTranslations().get();
     const auto db = state.environment().openDatabase();
     if (!db)
         throw std::runtime_error("No active database. Please select an account.");
@@ -33,9 +34,11 @@ void showJournalVoucherPreview(QWidget* parent, const JournalScreenState& state,
     const auto db = state.environment().openDatabase();
     PrintPreviewOptions options;
     options.pageFormats = journalVoucherPageFormats(kv::t(QStringLiteral("thermal80mm")));
-    const QString share = values.narration.trimmed().isEmpty() ? kv::t(QStringLiteral("journalVoucher")) : values.narration.trimmed();
+    const QString share
+        = values.narration.trimmed().isEmpty() ? kv::t(QStringLiteral("journalVoucher")) : values.narration.trimmed();
     const QIcon icon = parent ? parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView) : QIcon();
-    showPrintPreviewDialog([&state, values](const PageFormat& format, const QString& language) { return buildVoucherPdf(state, values, language, format); },
+    showPrintPreviewDialog([&state, values](const PageFormat& format,
+                                            const QString& language) { return buildVoucherPdf(state, values, language, format); },
                            parent, icon, QStringLiteral("Journal_Voucher.pdf"),
                            PrintPreviewEnvironment{db.get(), localePod().get(), state.environment().tenant()}, share,
                            kv::t(QStringLiteral("printPreview")), options);

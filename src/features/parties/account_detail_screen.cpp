@@ -1,6 +1,7 @@
 #include "features/parties/account_detail_screen.h"
 
 #include "base/localization/translate.h"
+#include "domain/parties/account_attachment_service.h"
 #include "features/parties/account_attachments_dialog.h"
 #include "features/parties/account_edit_dialog.h"
 #include "features/parties/account_message_dialog.h"
@@ -8,7 +9,6 @@
 #include "features/parties/balance_statement_dialog.h"
 #include "features/parties/bank_transfer_dialog.h"
 #include "features/parties/currency_amount_dialog.h"
-#include "domain/parties/account_attachment_service.h"
 #include "features/parties/party_form_parts.h"
 #include "features/parties/party_money_links.h"
 #include "session/fiscal_year_view.h"
@@ -50,9 +50,10 @@ QPushButton* optionButton(const QString& objectName, const QString& label, const
     button->setObjectName(objectName);
     button->setCheckable(true);
     button->setChecked(active);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 12px; }")
-                              .arg(active ? tint(colour, 38) : QStringLiteral("palette(base)"), colour.name(),
-                                   active ? colour.name() : tint(colour, 128)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 12px; }")
+            .arg(active ? tint(colour, 38) : QStringLiteral("palette(base)"), colour.name(),
+                 active ? colour.name() : tint(colour, 128)));
     return button;
 }
 
@@ -61,7 +62,8 @@ QPushButton* pillButton(const QString& objectName, const QString& glyph, const Q
 {
     auto* button = new QPushButton(glyph + QStringLiteral("  ") + label, parent);
     button->setObjectName(objectName);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #4FA6B8; border: 1px solid #4FA6B8; border-radius: 14px; padding: 4px 12px; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: #4FA6B8; border: 1px solid #4FA6B8; border-radius: 14px; padding: 4px 12px; }"));
     return button;
 }
 
@@ -90,7 +92,8 @@ AccountDetailScreen::AccountDetailScreen(PartiesEnvironment env, QString entityT
         };
     if (!m_hooks.confirmDelete)
         m_hooks.confirmDelete = [this](QWidget* parent, const QString& message, const QString& title) {
-            return confirmDeleteAction(parent, message, title, PermissionGuard(m_state->env().permissions, m_state->module()).deleteGuard());
+            return confirmDeleteAction(parent, message, title,
+                                       PermissionGuard(m_state->env().permissions, m_state->module()).deleteGuard());
         };
     if (!m_hooks.edit)
         m_hooks.edit = [this](QWidget* parent) {
@@ -106,12 +109,12 @@ AccountDetailScreen::AccountDetailScreen(PartiesEnvironment env, QString entityT
             for (const QString& extension : acceptedAttachmentExtensions())
                 patterns << QStringLiteral("*.") + extension;
             return QFileDialog::getOpenFileName(parent, t(QStringLiteral("addAttachment")), QString(),
-                                                t(QStringLiteral("files")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+                                                t(QStringLiteral("files")) + QStringLiteral(" (")
+                                                    + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
         };
     if (!m_hooks.saveAttachmentAs)
-        m_hooks.saveAttachmentAs = [](QWidget* parent, const QString& name) {
-            return QFileDialog::getSaveFileName(parent, name, name);
-        };
+        m_hooks.saveAttachmentAs
+            = [](QWidget* parent, const QString& name) { return QFileDialog::getSaveFileName(parent, name, name); };
     if (!m_hooks.openFile)
         m_hooks.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     if (!m_hooks.printRef)
@@ -195,8 +198,10 @@ void AccountDetailScreen::rebuild()
     avatar->setObjectName(QStringLiteral("avatar"));
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(56, 56);
-    avatar->setStyleSheet(QStringLiteral("background: %1; border: 1.5px solid %2; border-radius: 28px; color: %2; font-size: 22px; font-weight: bold;")
-                              .arg(tint(typeColour, 46), typeColour.name()));
+    avatar->setStyleSheet(
+        QStringLiteral(
+            "background: %1; border: 1.5px solid %2; border-radius: 28px; color: %2; font-size: 22px; font-weight: bold;")
+            .arg(tint(typeColour, 46), typeColour.name()));
     identity->addWidget(avatar);
     auto* names = new QVBoxLayout;
     auto* nameRow = new QHBoxLayout;
@@ -207,7 +212,8 @@ void AccountDetailScreen::rebuild()
     if (!s.typeLabel().isEmpty()) {
         auto* chip = new QLabel(s.typeLabel(), content);
         chip->setObjectName(QStringLiteral("typeChip"));
-        chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;").arg(tint(typeColour, 38), typeColour.name()));
+        chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
+                                .arg(tint(typeColour, 38), typeColour.name()));
         nameRow->addWidget(chip);
     }
     nameRow->addStretch();
@@ -249,14 +255,18 @@ void AccountDetailScreen::rebuild()
         std::vector<Option> shown{{"messageButton", "message", QColor(0x4F, 0xA6, 0xB8), false, [this] { messageDialog(); }},
                                   {"balanceButton", "balance", colours.muted, false, [this] { balanceDialog(); }}};
         if (edit) {
-            shown.push_back({"pinButton", "pin", QColor(0x4F, 0xA6, 0xB8), info.isPinned, [this] { toggle(QStringLiteral("is_pinned")); }});
-            shown.push_back({"blockButton", "block", QColor(0xEF, 0x44, 0x44), info.isBlocked, [this] { toggle(QStringLiteral("is_blocked")); }});
+            shown.push_back(
+                {"pinButton", "pin", QColor(0x4F, 0xA6, 0xB8), info.isPinned, [this] { toggle(QStringLiteral("is_pinned")); }});
+            shown.push_back({"blockButton", "block", QColor(0xEF, 0x44, 0x44), info.isBlocked,
+                             [this] { toggle(QStringLiteral("is_blocked")); }});
         }
         shown.push_back({"attachmentsButton", "attachments", QColor(0xF5, 0x9E, 0x0B), false, [this] { attachmentsDialog(); }});
         if (edit)
-            shown.push_back({"lockButton", "lock", QColor(0x8B, 0x5C, 0xF6), info.isLocked, [this] { toggle(QStringLiteral("is_locked")); }});
+            shown.push_back(
+                {"lockButton", "lock", QColor(0x8B, 0x5C, 0xF6), info.isLocked, [this] { toggle(QStringLiteral("is_locked")); }});
         for (const Option& option : shown) {
-            auto* b = optionButton(QString::fromLatin1(option.name), t(QString::fromLatin1(option.key)), option.colour, option.active, content);
+            auto* b = optionButton(QString::fromLatin1(option.name), t(QString::fromLatin1(option.key)), option.colour,
+                                   option.active, content);
             connect(b, &QPushButton::clicked, this, [press = option.press] { press(); });
             options->addWidget(b);
         }
@@ -265,7 +275,8 @@ void AccountDetailScreen::rebuild()
     }
     if (s.showsTransfer()) {
         auto* row = new QHBoxLayout;
-        auto* transfer = pillButton(QStringLiteral("transferButton"), QStringLiteral("⇄"), t(QStringLiteral("transfer")), content);
+        auto* transfer
+            = pillButton(QStringLiteral("transferButton"), QStringLiteral("⇄"), t(QStringLiteral("transfer")), content);
         connect(transfer, &QPushButton::clicked, this, &AccountDetailScreen::transferDialog);
         row->addWidget(transfer);
         row->addStretch();
@@ -275,7 +286,8 @@ void AccountDetailScreen::rebuild()
     if (s.showsCreditLimits()) {
         QHBoxLayout* heading = headingRow(t(QStringLiteral("creditLimit")), content);
         if (s.canEdit()) {
-            auto* setLimit = pillButton(QStringLiteral("setLimitButton"), QStringLiteral("⚙"), t(QStringLiteral("setLimit")), content);
+            auto* setLimit
+                = pillButton(QStringLiteral("setLimitButton"), QStringLiteral("⚙"), t(QStringLiteral("setLimit")), content);
             connect(setLimit, &QPushButton::clicked, this, &AccountDetailScreen::creditLimitDialog);
             heading->addWidget(setLimit);
         }
@@ -288,9 +300,11 @@ void AccountDetailScreen::rebuild()
         } else {
             auto* tiles = new QHBoxLayout;
             for (const AccountDetailState::LimitTile& tile : s.limits()) {
-                auto* box = new QLabel(QStringLiteral("<b>%1</b><br>%2").arg(tile.code.toHtmlEscaped(), tile.amount.toHtmlEscaped()), content);
+                auto* box = new QLabel(
+                    QStringLiteral("<b>%1</b><br>%2").arg(tile.code.toHtmlEscaped(), tile.amount.toHtmlEscaped()), content);
                 box->setObjectName(QStringLiteral("limitTile"));
-                box->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 8px;").arg(colours.border.name()));
+                box->setStyleSheet(
+                    QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 8px;").arg(colours.border.name()));
                 tiles->addWidget(box);
             }
             tiles->addStretch();
@@ -299,15 +313,18 @@ void AccountDetailScreen::rebuild()
     }
     QHBoxLayout* overall = headingRow(t(QStringLiteral("overallBalance")), content);
     if (s.canEdit()) {
-        auto* addCurrency = pillButton(QStringLiteral("addCurrencyButton"), QStringLiteral("+"), t(QStringLiteral("addCurrency")), content);
+        auto* addCurrency
+            = pillButton(QStringLiteral("addCurrencyButton"), QStringLiteral("+"), t(QStringLiteral("addCurrency")), content);
         connect(addCurrency, &QPushButton::clicked, this, &AccountDetailScreen::addCurrencyDialog);
         overall->addWidget(addCurrency);
     }
     layout->addLayout(overall);
-    auto* years = new FiscalYearFilterBar([this](const std::optional<FiscalYear>& year) {
-        m_year = year;
-        QMetaObject::invokeMethod(this, &AccountDetailScreen::rebuild, Qt::QueuedConnection);
-    }, content);
+    auto* years = new FiscalYearFilterBar(
+        [this](const std::optional<FiscalYear>& year) {
+            m_year = year;
+            QMetaObject::invokeMethod(this, &AccountDetailScreen::rebuild, Qt::QueuedConnection);
+        },
+        content);
     years->setSelected(m_year);
     layout->addWidget(years);
     // The statement in the chosen year, read from the screen's own file and tenant.
@@ -452,7 +469,8 @@ void AccountDetailScreen::balanceDialog()
 {
     AccountDetailState& s = *m_state;
     const AccountDetailState::Info& info = s.info();
-    BalanceStatementParty party{s.entityType(), s.accountId(), info.name, s.typeLabel(), info.phone, info.email, info.addressLine};
+    BalanceStatementParty party{s.entityType(), s.accountId(), info.name,       s.typeLabel(),
+                                info.phone,     info.email,    info.addressLine};
     std::unique_ptr<PrintPreviewDialog> dialog;
     try {
         dialog = makeBalanceStatementDialog(this, s.env(), party, m_hooks.printRef);

@@ -43,9 +43,7 @@ void AccountDetailState::load()
         m_info.name = typeLabel();
         return;
     }
-    const auto present = [](const std::optional<QString>& text) {
-        return text && !text->isEmpty() ? text : std::nullopt;
-    };
+    const auto present = [](const std::optional<QString>& text) { return text && !text->isEmpty() ? text : std::nullopt; };
     m_info.found = true;
     m_info.name = row->name;
     m_info.phone = present(row->phone);
@@ -58,7 +56,8 @@ void AccountDetailState::load()
     if (!showsCreditLimits())
         return;
     QHash<QString, Currency> currencies;
-    for (const Currency& currency : db->currencies().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {m_env.tenant()}}))
+    for (const Currency& currency :
+         db->currencies().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {m_env.tenant()}}))
         currencies.insert(currency.id, currency);
     for (const CurrencyBalance& limit : storedCreditLimits(*db, m_env.tenant(), m_type, m_id)) {
         if (limit.amount == 0.0)

@@ -136,7 +136,8 @@ QWidget* AccountEditDialog::rowsSection(bool opening)
                                section);
     heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
     layout->addWidget(heading);
-    QLabel* hint = muted(opening ? openingBalanceHint(s.account().type) : t(QStringLiteral("creditLimitPerCurrencyHint")), section);
+    QLabel* hint
+        = muted(opening ? openingBalanceHint(s.account().type) : t(QStringLiteral("creditLimitPerCurrencyHint")), section);
     hint->setObjectName(opening ? QStringLiteral("openingHint") : QStringLiteral("limitHint"));
     layout->addWidget(hint);
     if (!s.hasCurrencies()) {

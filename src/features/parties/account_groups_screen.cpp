@@ -59,11 +59,12 @@ GroupCard::GroupCard(const AccountGroupsState::Card& card, std::function<void()>
     titleRow->addWidget(m_title);
     auto* pill = new QLabel(card.typeLabel, this);
     pill->setObjectName(QStringLiteral("groupTypePill"));
-    pill->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,38); color: %4; border-radius: 8px; padding: 1px 8px; font-size: 11px;")
-                            .arg(colour.red())
-                            .arg(colour.green())
-                            .arg(colour.blue())
-                            .arg(colour.name()));
+    pill->setStyleSheet(
+        QStringLiteral("background: rgba(%1,%2,%3,38); color: %4; border-radius: 8px; padding: 1px 8px; font-size: 11px;")
+            .arg(colour.red())
+            .arg(colour.green())
+            .arg(colour.blue())
+            .arg(colour.name()));
     titleRow->addWidget(pill);
     titleRow->addStretch();
     texts->addLayout(titleRow);

@@ -68,16 +68,16 @@ AccountMessageDialog::AccountMessageDialog(AccountMessageState& state, QWidget* 
     const int line = m_editor->fontMetrics().lineSpacing();
     m_editor->setMinimumHeight(line * 5 + 16);
     m_editor->setMaximumHeight(line * 8 + 16);
-    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 6px; }")
-                                .arg(colours.border.name()));
+    m_editor->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 6px; }").arg(colours.border.name()));
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_state.setText(m_editor->toPlainText()); });
     outer->addWidget(m_editor);
 
     auto* buttons = new QHBoxLayout;
     m_whatsApp = new QPushButton(QStringLiteral("🗨  ") + kv::t(QStringLiteral("whatsApp")), this);
     m_whatsApp->setObjectName(QStringLiteral("whatsAppButton"));
-    m_whatsApp->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px; padding: 8px; }")
-                                  .arg(whatsAppGreen));
+    m_whatsApp->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px; padding: 8px; }").arg(whatsAppGreen));
     connect(m_whatsApp, &QPushButton::clicked, this, [this] {
         m_choice = Choice::withoutNumber;
         accept();
@@ -88,10 +88,11 @@ AccountMessageDialog::AccountMessageDialog(AccountMessageState& state, QWidget* 
     m_sendTo->setText(m_sendTo->fontMetrics().elidedText(label, Qt::ElideRight, 260));
     m_sendTo->setToolTip(label);
     m_sendTo->setEnabled(state.hasPhone());
-    m_sendTo->setStyleSheet(state.hasPhone()
-                                ? QStringLiteral("QPushButton { color: white; background: %1; border-radius: 8px; padding: 8px; }").arg(whatsAppGreen)
-                                : QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 8px; padding: 8px; }")
-                                      .arg(colours.muted.name(), colours.border.name()));
+    m_sendTo->setStyleSheet(
+        state.hasPhone()
+            ? QStringLiteral("QPushButton { color: white; background: %1; border-radius: 8px; padding: 8px; }").arg(whatsAppGreen)
+            : QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 8px; padding: 8px; }")
+                  .arg(colours.muted.name(), colours.border.name()));
     connect(m_sendTo, &QPushButton::clicked, this, [this] {
         m_choice = Choice::toPhone;
         accept();
@@ -116,9 +117,11 @@ void AccountMessageDialog::paintChips()
     const ThemeColors colours = ThemeColors::of(this);
     for (QPushButton* chip : std::as_const(m_chips)) {
         const bool chosen = chip->property("templateKey").toString() == m_state.templateKey();
-        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: rgba(79,166,184,38); color: %1; border: 1px solid %1; border-radius: 8px; }")
-                                         .arg(accent.name())
-                                   : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; }")
-                                         .arg(colours.background.name(), colours.muted.name(), colours.border.name()));
+        chip->setStyleSheet(
+            chosen ? QStringLiteral(
+                         "QPushButton { background: rgba(79,166,184,38); color: %1; border: 1px solid %1; border-radius: 8px; }")
+                         .arg(accent.name())
+                   : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; }")
+                         .arg(colours.background.name(), colours.muted.name(), colours.border.name()));
     }
 }

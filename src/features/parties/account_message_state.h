@@ -40,8 +40,8 @@ public:
     QString sendToLabel() const;
 
     // One line per running balance: code, ": ", symbol, two decimals, " (", status, ")".
-    static QString balanceSummaryText(AppDatabase& db, const QString& tenantId, const QString& entityType, const QString& accountId,
-                                      const std::function<QString(const QString&)>& tr);
+    static QString balanceSummaryText(AppDatabase& db, const QString& tenantId, const QString& entityType,
+                                      const QString& accountId, const std::function<QString(const QString&)>& tr);
     // The click-to-chat address, then the phone's ASCII digits as the path when it has any, then
     // "?text=" and the text encoded as a URI component.
     static QString whatsAppLink(const QString& address, const std::optional<QString>& phone, const QString& text);

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AccountPasswordPrompt::AccountPasswordPrompt(AccountPasswordPromptState::Kind kind, const QString& accountName, AccountPasswordCheck check,
-                                             QWidget* parent)
+AccountPasswordPrompt::AccountPasswordPrompt(AccountPasswordPromptState::Kind kind, const QString& accountName,
+                                             AccountPasswordCheck check, QWidget* parent)
     : QDialog(parent)
     , m_state(kind, accountName, std::move(check))
 {
@@ -74,7 +74,8 @@ AccountPasswordPrompt::AccountPasswordPrompt(AccountPasswordPromptState::Kind ki
     m_confirm = new QPushButton(kv::t(m_state.confirmKey()), this);
     m_confirm->setObjectName(QStringLiteral("confirmButton"));
     m_confirm->setAutoDefault(false);
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 8px; }").arg(colour.name()));
+    m_confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 8px; }").arg(colour.name()));
     connect(m_confirm, &QPushButton::clicked, this, &AccountPasswordPrompt::attempt);
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_confirm, 1);
@@ -87,8 +88,9 @@ void AccountPasswordPrompt::redraw()
 {
     const ThemeColors colours = ThemeColors::of(this);
     m_field->setEchoMode(m_state.obscured ? QLineEdit::Password : QLineEdit::Normal);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; padding: 6px; } QLineEdit:focus { border-color: %2; }")
-                               .arg(m_state.failed ? colours.danger.name() : colours.border.name(), m_state.colour()));
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; padding: 6px; } QLineEdit:focus { border-color: %2; }")
+            .arg(m_state.failed ? colours.danger.name() : colours.border.name(), m_state.colour()));
     m_field->setProperty("failed", m_state.failed);
     m_confirm->setEnabled(!m_state.busy);
     m_cancel->setEnabled(!m_state.busy);
@@ -120,7 +122,8 @@ void AccountPasswordPrompt::done(int result)
     QDialog::done(result);
 }
 
-bool askAccountPassword(QWidget* parent, AccountPasswordPromptState::Kind kind, const QString& accountName, AccountPasswordCheck check)
+bool askAccountPassword(QWidget* parent, AccountPasswordPromptState::Kind kind, const QString& accountName,
+                        AccountPasswordCheck check)
 {
     AccountPasswordPrompt prompt(kind, accountName, std::move(check), parent);
     return prompt.exec() == QDialog::Accepted;

@@ -35,4 +35,5 @@ private:
 };
 
 // Asks and waits; true only after a right password.
-bool askAccountPassword(QWidget* parent, AccountPasswordPromptState::Kind kind, const QString& accountName, AccountPasswordCheck check);
+bool askAccountPassword(QWidget* parent, AccountPasswordPromptState::Kind kind, const QString& accountName,
+                        AccountPasswordCheck check);

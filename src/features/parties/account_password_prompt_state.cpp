@@ -38,7 +38,8 @@ QString AccountPasswordPromptState::titleKey() const
 
 QString AccountPasswordPromptState::message() const
 {
-    const QString key = m_kind == Kind::locked ? QStringLiteral("accountLockedMessage") : QStringLiteral("enterYourPasswordToUnblock");
+    const QString key
+        = m_kind == Kind::locked ? QStringLiteral("accountLockedMessage") : QStringLiteral("enterYourPasswordToUnblock");
     return kv::t(key, {{QStringLiteral("name"), m_accountName}});
 }
 

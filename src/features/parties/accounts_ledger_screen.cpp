@@ -3,8 +3,8 @@
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/parties/account_detail_screen.h"
-#include "features/parties/accounts_list_print.h"
 #include "features/parties/account_password_prompt.h"
+#include "features/parties/accounts_list_print.h"
 #include "features/parties/new_account_dialog.h"
 #include "platform/router/route_match.h"
 #include "session/fiscal_year_view.h"
@@ -89,7 +89,8 @@ BalanceStack::BalanceStack(const QList<ListedBalance>& balances, const AccountsL
         line->addWidget(figure);
         const QString code = state.currencyCode(balance.currencyId);
         auto* chip = new QLabel(code, this);
-        chip->setStyleSheet(QStringLiteral("background: #7C3AED; color: white; border-radius: 6px; padding: 0 6px; font-size: 10px;"));
+        chip->setStyleSheet(
+            QStringLiteral("background: #7C3AED; color: white; border-radius: 6px; padding: 0 6px; font-size: 10px;"));
         line->addWidget(chip);
         layout->addLayout(line);
         m_lines << (balance.balance < 0.0 ? QStringLiteral("-") : QString()) + amount + QLatin1Char(' ') + code;
@@ -178,10 +179,12 @@ AccountsLedgerScreen::AccountsLedgerScreen(PartiesEnvironment env, QString typeF
     layout->addWidget(m_header);
     placeHeader();
 
-    auto* years = new FiscalYearFilterBar([this](const std::optional<FiscalYear>& year) {
-        m_state->chooseYear(year);
-        reload();
-    }, m_listPage);
+    auto* years = new FiscalYearFilterBar(
+        [this](const std::optional<FiscalYear>& year) {
+            m_state->chooseYear(year);
+            reload();
+        },
+        m_listPage);
     m_yearBar = years;
     layout->addWidget(years);
     onFiscalYearViewChanged(this, [this] {
@@ -205,9 +208,10 @@ AccountsLedgerScreen::AccountsLedgerScreen(PartiesEnvironment env, QString typeF
     // The page follows every committed change of the accounts and their ledgers.
     m_db = env.openDatabase();
     if (m_db)
-        m_live = m_db->watch({QStringLiteral("accounts"), QStringLiteral("currency_running_balances"),
-                              QStringLiteral("currency_ledger_entries"), QStringLiteral("currencies")},
-                             [](AppDatabase&) { return 0; }, [this](int) { reload(); });
+        m_live = m_db->watch(
+            {QStringLiteral("accounts"), QStringLiteral("currency_running_balances"), QStringLiteral("currency_ledger_entries"),
+             QStringLiteral("currencies")},
+            [](AppDatabase&) { return 0; }, [this](int) { reload(); });
     else
         reload();
 }
@@ -300,9 +304,11 @@ QWidget* AccountsLedgerScreen::rowWidget(const Account& account, int position)
     auto* row = new AccountRow([this, account] { openAccount(account); }, m_listHolder);
     row->setObjectName(QStringLiteral("accountRow"));
     const QColor ground = m_table && position % 2 == 1 ? colours.surfaceAlt : colours.surface;
-    row->setStyleSheet(m_table ? QStringLiteral("QFrame#accountRow { background: %1; border-bottom: 1px solid %2; }").arg(ground.name(), colours.border.name())
-                               : QStringLiteral("QFrame#accountRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                                     .arg(colours.surface.name(), colours.border.name()));
+    row->setStyleSheet(m_table
+                           ? QStringLiteral("QFrame#accountRow { background: %1; border-bottom: 1px solid %2; }")
+                                 .arg(ground.name(), colours.border.name())
+                           : QStringLiteral("QFrame#accountRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                                 .arg(colours.surface.name(), colours.border.name()));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 8, 12, 8);
     if (m_table) {
@@ -314,7 +320,8 @@ QWidget* AccountsLedgerScreen::rowWidget(const Account& account, int position)
     auto* avatar = new QLabel(AccountsLedgerState::avatarLetter(account.name), row);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(34, 34);
-    avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 17px; font-weight: bold;").arg(tint(colour, 46), colour.name()));
+    avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 17px; font-weight: bold;")
+                              .arg(tint(colour, 46), colour.name()));
     layout->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     auto* first = new QHBoxLayout;
@@ -335,7 +342,8 @@ QWidget* AccountsLedgerScreen::rowWidget(const Account& account, int position)
     const QString chipKey = AccountsLedgerState::typeChipKey(account.type);
     if (!chipKey.isEmpty()) {
         auto* chip = new QLabel(t(chipKey), row);
-        chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 0 6px; font-size: 11px;").arg(tint(colour, 38), colour.name()));
+        chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 0 6px; font-size: 11px;")
+                                .arg(tint(colour, 38), colour.name()));
         first->addWidget(chip);
     }
     first->addStretch();
@@ -417,10 +425,13 @@ void AccountsLedgerScreen::redrawList()
     }
     m_listLayout->addStretch();
     if (m_state->showsPager()) {
-        auto* pager = new ListPager(page.page, page.pageCount, page.total, [this](int index) {
-            m_state->setPage(index);
-            reload();
-        }, m_listHolder);
+        auto* pager = new ListPager(
+            page.page, page.pageCount, page.total,
+            [this](int index) {
+                m_state->setPage(index);
+                reload();
+            },
+            m_listHolder);
         m_listLayout->addWidget(pager);
         m_pager = pager;
     }
@@ -434,7 +445,10 @@ void AccountsLedgerScreen::openAccount(const Account& account)
     if (!alive || !m_hooks.accountPage)
         return;
     closeAccountPage();
-    m_accountPage = m_hooks.accountPage(account, [this] { QMetaObject::invokeMethod(this, [this] { closeAccountPage(); }, Qt::QueuedConnection); });
+    m_accountPage = m_hooks.accountPage(account, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { closeAccountPage(); }, Qt::QueuedConnection);
+    });
     if (!m_accountPage)
         return;
     m_stack->addWidget(m_accountPage);
@@ -478,6 +492,7 @@ AccountsHubScreen::AccountsHubScreen(PartiesEnvironment env, QWidget* parent)
                                 return buildScreen(match);
                             },
                             QStringLiteral("accounts.fiscalYear"), 'v'});
-    auto test = [rights](const QString& module, char action) { return rights && can(*rights, permActionOfLetter(action), module); };
+    auto test
+        = [rights](const QString& module, char action) { return rights && can(*rights, permActionOfLetter(action), module); };
     layout->addWidget(new TabHubShell(items, 0, test, this));
 }

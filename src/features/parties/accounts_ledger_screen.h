@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/parties/accounts_ledger_state.h"
 #include "features/parties/account_password_prompt_state.h"
+#include "features/parties/accounts_ledger_state.h"
 
 #include <QWidget>
 

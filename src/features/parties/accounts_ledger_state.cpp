@@ -12,15 +12,15 @@ AccountsLedgerState::AccountsLedgerState(PartiesEnvironment env, QString typeFil
 
 QStringList AccountsLedgerState::typeFilters()
 {
-    return {QStringLiteral("all"),  QStringLiteral("cash"),        QStringLiteral("bank"),   QStringLiteral("customer"),
+    return {QStringLiteral("all"),    QStringLiteral("cash"), QStringLiteral("bank"),        QStringLiteral("customer"),
             QStringLiteral("vendor"), QStringLiteral("loan"), QStringLiteral("shareholder"), QStringLiteral("blocked")};
 }
 
 QString AccountsLedgerState::typeFilterLabelKey(const QString& filter)
 {
-    static const QHash<QString, QString> keys = {
-        {"all", "filterAllAccounts"}, {"cash", "cash"},       {"bank", "banksLabel"},          {"customer", "customers"},
-        {"vendor", "vendors"},        {"loan", "loans"},      {"shareholder", "shareholders"}, {"blocked", "blockedAccounts"}};
+    static const QHash<QString, QString> keys
+        = {{"all", "filterAllAccounts"}, {"cash", "cash"},  {"bank", "banksLabel"},          {"customer", "customers"},
+           {"vendor", "vendors"},        {"loan", "loans"}, {"shareholder", "shareholders"}, {"blocked", "blockedAccounts"}};
     return keys.value(filter, QStringLiteral("filterAllAccounts"));
 }
 
@@ -90,7 +90,8 @@ AccountsLedgerState::Data AccountsLedgerState::read(AppDatabase& db, const QStri
     Data data;
     data.page = accountsPage(db, tenantId, query);
     data.balances = listedBalances(db, tenantId, data.page.rows, closingAt);
-    for (const Currency& currency : db.currencies().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}}))
+    for (const Currency& currency :
+         db.currencies().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}}))
         data.currencyCodes.insert(currency.id, currency.code);
     return data;
 }
@@ -126,9 +127,9 @@ QString AccountsLedgerState::avatarLetter(const QString& name)
 
 QString AccountsLedgerState::typeColour(const QString& type)
 {
-    static const QHash<QString, QString> colours = {{"cash", "#10B981"},        {"bank", "#8B5CF6"},   {"customer", "#22C55E"},
-                                                    {"vendor", "#F59E0B"},      {"loan", "#EF4444"},   {"shareholder", "#EC4899"},
-                                                    {"other_income", "#06B6D4"}};
+    static const QHash<QString, QString> colours
+        = {{"cash", "#10B981"}, {"bank", "#8B5CF6"},        {"customer", "#22C55E"},    {"vendor", "#F59E0B"},
+           {"loan", "#EF4444"}, {"shareholder", "#EC4899"}, {"other_income", "#06B6D4"}};
     return colours.value(type);
 }
 

@@ -63,7 +63,7 @@ public:
     // What a row shows.
     static QString shortId(const QString& id);
     static QString avatarLetter(const QString& name);
-    static QString typeColour(const QString& type); // empty: the theme's muted colour
+    static QString typeColour(const QString& type);  // empty: the theme's muted colour
     static QString typeChipKey(const QString& type); // empty: no chip
     // The balance's size: whole numbers without decimals, others with two.
     static QString balanceText(double balance);

@@ -19,13 +19,13 @@ QString listTitle()
 
 } // namespace
 
-AccountsListPrint accountsListPrint(const PartiesEnvironment& env, const AccountsListQuery& list, std::function<InvoicePrintRef()> ref,
-                                    std::function<QDateTime()> clock)
+AccountsListPrint accountsListPrint(const PartiesEnvironment& env, const AccountsListQuery& list,
+                                    std::function<InvoicePrintRef()> ref, std::function<QDateTime()> clock)
 {
     AccountsListPrint print;
     print.choices = std::make_shared<AccountsPrintChoices>(AccountsPrintChoices{list.typeFilter, list.sort});
-    print.build = [env, search = list.search, choices = print.choices, ref = std::move(ref), clock = std::move(clock)](
-                      const PageFormat& format, const QString& language) {
+    print.build = [env, search = list.search, choices = print.choices, ref = std::move(ref),
+                   clock = std::move(clock)](const PageFormat& format, const QString& language) {
         const InvoicePrintRef current = ref ? ref() : InvoicePrintRef{};
         AccountsPdfInput input = accountsPdfInput(current.database(), env.tenant(), search, *choices);
         input.clock = clock;
@@ -51,9 +51,9 @@ AccountsListPrint accountsListPrint(const PartiesEnvironment& env, const Account
         for (const auto& [key, sort] : {std::pair(QStringLiteral("sortAZ"), QStringLiteral("name_asc")),
                                         std::pair(QStringLiteral("sortZA"), QStringLiteral("name_desc"))}) {
             // Neither chip is on while the list's type order holds.
-            auto* chip = new PrintOptionChip(kv::t(key), choices->sort == sort, [choices, rebuild, sort] {
-                rebuild([choices, sort] { choices->sort = sort; });
-            }, row);
+            auto* chip = new PrintOptionChip(
+                kv::t(key), choices->sort == sort,
+                [choices, rebuild, sort] { rebuild([choices, sort] { choices->sort = sort; }); }, row);
             chip->setObjectName(key);
             chip->setShowsCheckBox(false);
             layout->addWidget(chip);
@@ -68,7 +68,7 @@ void openAccountsListPrint(QWidget* context, const PartiesEnvironment& env, cons
 {
     const InvoicePrintRef current = InvoicePrintRef::fromApplication();
     const AccountsListPrint print = accountsListPrint(env, list, [] { return InvoicePrintRef::fromApplication(); });
-    showPrintPreviewDialog(print.build, context, context->style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("accounts_list.pdf"),
-                           PrintPreviewEnvironment{current.db.get(), localePod().get(), env.tenant()}, listTitle(), listTitle(),
-                           print.preview);
+    showPrintPreviewDialog(
+        print.build, context, context->style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("accounts_list.pdf"),
+        PrintPreviewEnvironment{current.db.get(), localePod().get(), env.tenant()}, listTitle(), listTitle(), print.preview);
 }

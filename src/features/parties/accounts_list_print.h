@@ -16,8 +16,8 @@ struct AccountsListPrint {
     BuildPdf build;
     PrintPreviewOptions preview;
 };
-AccountsListPrint accountsListPrint(const PartiesEnvironment& env, const AccountsListQuery& list, std::function<InvoicePrintRef()> ref,
-                                    std::function<QDateTime()> clock = {});
+AccountsListPrint accountsListPrint(const PartiesEnvironment& env, const AccountsListQuery& list,
+                                    std::function<InvoicePrintRef()> ref, std::function<QDateTime()> clock = {});
 
 // "accounts_list.pdf" in the print preview over context; returns when it closes.
 void openAccountsListPrint(QWidget* context, const PartiesEnvironment& env, const AccountsListQuery& list);

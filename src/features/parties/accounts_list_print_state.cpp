@@ -3,7 +3,8 @@
 #include "database/app_database.h"
 #include "features/parties/accounts_ledger_state.h"
 
-AccountsPdfInput accountsPdfInput(AppDatabase& db, const QString& tenantId, const QString& search, const AccountsPrintChoices& choices)
+AccountsPdfInput accountsPdfInput(AppDatabase& db, const QString& tenantId, const QString& search,
+                                  const AccountsPrintChoices& choices)
 {
     AccountsListQuery query;
     query.typeFilter = choices.typeFilter;
@@ -12,7 +13,8 @@ AccountsPdfInput accountsPdfInput(AppDatabase& db, const QString& tenantId, cons
     const QList<Account> accounts = allListedAccounts(db, tenantId, query);
 
     QHash<QString, QString> codes;
-    for (const Currency& currency : db.currencies().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}}))
+    for (const Currency& currency :
+         db.currencies().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}}))
         codes.insert(currency.id, currency.code);
 
     AccountsPdfInput input;
@@ -26,8 +28,8 @@ AccountsPdfInput accountsPdfInput(AppDatabase& db, const QString& tenantId, cons
         for (const Account& account : part) {
             AccountsPdfRow row{account.name, account.type, account.phone.value_or(QString()), {}};
             for (const ListedBalance& balance : balances.value(account.id))
-                row.balances.append({AccountsLedgerState::balanceText(balance.balance) + QLatin1Char(' ') +
-                                         codes.value(balance.currencyId, QStringLiteral("?")),
+                row.balances.append({AccountsLedgerState::balanceText(balance.balance) + QLatin1Char(' ')
+                                         + codes.value(balance.currencyId, QStringLiteral("?")),
                                      balance.balance < 0});
             input.rows.append(std::move(row));
         }

@@ -18,4 +18,5 @@ struct AccountsPrintChoices {
 
 // Every account the choices and the list's search keep, in the printed order, with its current
 // balances (a chosen year never applies), ready for the print.
-AccountsPdfInput accountsPdfInput(AppDatabase& db, const QString& tenantId, const QString& search, const AccountsPrintChoices& choices);
+AccountsPdfInput accountsPdfInput(AppDatabase& db, const QString& tenantId, const QString& search,
+                                  const AccountsPrintChoices& choices);

@@ -31,9 +31,9 @@ std::unique_ptr<PrintPreviewDialog> makeBalanceStatementDialog(QWidget* context,
     PrintPreviewState state = PrintPreviewState::load(db, print.preview.pageFormats, env.language());
     const QString title = kv::t(QStringLiteral("balanceStatement"));
     const QIcon icon = context->style()->standardIcon(QStyle::SP_FileDialogContentsView);
-    auto dialog = std::make_unique<PrintPreviewDialog>(print.build, icon, print.fileName, print.shareText, title, std::move(state),
-                                                       PrintPreviewEnvironment{&db, env.language(), env.tenant()},
-                                                       std::move(print.preview), context);
+    auto dialog = std::make_unique<PrintPreviewDialog>(
+        print.build, icon, print.fileName, print.shareText, title, std::move(state),
+        PrintPreviewEnvironment{&db, env.language(), env.tenant()}, std::move(print.preview), context);
     dialog->setObjectName(QStringLiteral("balanceStatementDialog"));
     const QSize window = context->window()->size();
     dialog->resize(window.width() * 9 / 10, window.height() * 9 / 10);

@@ -8,7 +8,8 @@
 #include "domain/parties/party_account_service.h"
 #include "features/parties/parties_queries.h"
 
-CurrencyAmountDialogState::CurrencyAmountDialogState(PartiesEnvironment env, Purpose purpose, QString accountType, QString accountId)
+CurrencyAmountDialogState::CurrencyAmountDialogState(PartiesEnvironment env, Purpose purpose, QString accountType,
+                                                     QString accountId)
     : m_env(std::move(env))
     , m_purpose(purpose)
     , m_type(std::move(accountType))
@@ -59,7 +60,8 @@ QString CurrencyAmountDialogState::hintKey() const
 {
     if (m_purpose == Purpose::creditLimit)
         return QStringLiteral("clearLimitHint");
-    return isCreditNormalLedgerEntity(m_type) ? QStringLiteral("positiveMeansOweMore") : QStringLiteral("positiveMeansBalanceIncreases");
+    return isCreditNormalLedgerEntity(m_type) ? QStringLiteral("positiveMeansOweMore")
+                                              : QStringLiteral("positiveMeansBalanceIncreases");
 }
 
 QString CurrencyAmountDialogState::confirmKey() const
@@ -80,11 +82,13 @@ CurrencyAmountDialogState::Result CurrencyAmountDialogState::save()
             setCreditLimit(*db, m_env.tenant(), m_type, m_id, selectedCurrencyId(), v);
         } else {
             // The text of the language in use at the moment of saving.
-            addBalanceAdjustment(*db, m_env.tenant(),
-                                 {m_id, m_type, selectedCurrencyId(), v, kv::t(QStringLiteral("balanceAdjustment")), m_env.now()});
+            addBalanceAdjustment(
+                *db, m_env.tenant(),
+                {m_id, m_type, selectedCurrencyId(), v, kv::t(QStringLiteral("balanceAdjustment")), m_env.now()});
         }
     } catch (const std::exception& error) {
-        const QString key = m_purpose == Purpose::creditLimit ? QStringLiteral("errorSavingCreditLimit") : QStringLiteral("errorAddingBalance");
+        const QString key
+            = m_purpose == Purpose::creditLimit ? QStringLiteral("errorSavingCreditLimit") : QStringLiteral("errorAddingBalance");
         return {Outcome::failed, kv::t(key, {{QStringLiteral("error"), partiesErrorText(error)}})};
     }
     m_env.push();

@@ -98,9 +98,13 @@ QString groupNameFieldLabel(const Language& language)
 
 QString groupTypeLabel(const QString& type)
 {
-    static const QList<QPair<QString, QString>> labels = {
-        {"cash", "Cash"},       {"bank", "Bank"}, {"customer", "Customer"},        {"vendor", "Vendor"},
-        {"loan", "Loan"}, {"shareholder", "Shareholder"}, {"other_income", "Other Income"}};
+    static const QList<QPair<QString, QString>> labels = {{"cash", "Cash"},
+                                                          {"bank", "Bank"},
+                                                          {"customer", "Customer"},
+                                                          {"vendor", "Vendor"},
+                                                          {"loan", "Loan"},
+                                                          {"shareholder", "Shareholder"},
+                                                          {"other_income", "Other Income"}};
     for (const auto& [key, label] : labels)
         if (key == type)
             return label;

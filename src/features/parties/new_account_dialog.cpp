@@ -134,8 +134,8 @@ void NewAccountDialog::rebuild()
     m_nameCaption = new QLabel(nameBox);
     m_nameCaption->setObjectName(QStringLiteral("nameCaption"));
     m_nameCaption->setTextFormat(Qt::RichText);
-    m_nameCaption->setText(t(s.nameLabelKey()).toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\"> *</span>")
-                                                                    .arg(ThemeColors::of(this).danger.name()));
+    m_nameCaption->setText(t(s.nameLabelKey()).toHtmlEscaped()
+                           + QStringLiteral("<span style=\"color:%1\"> *</span>").arg(ThemeColors::of(this).danger.name()));
     nameLayout->addWidget(m_nameCaption);
     m_name = lineEdit(QStringLiteral("nameField"), s.name, s.nameHintKey(), nameBox);
     underlineField(m_name);
@@ -158,7 +158,8 @@ void NewAccountDialog::rebuild()
     layout->addWidget(nameBox);
 
     if (s.showsAccountNumber()) {
-        m_accountNumber = lineEdit(QStringLiteral("accountNumberField"), s.accountNumber, QStringLiteral("egAccountNumber"), m_body);
+        m_accountNumber
+            = lineEdit(QStringLiteral("accountNumberField"), s.accountNumber, QStringLiteral("egAccountNumber"), m_body);
         connect(m_accountNumber, &QLineEdit::textEdited, this, [this](const QString& text) { m_state->accountNumber = text; });
         layout->addWidget(field(t(QStringLiteral("accountNumber")), m_accountNumber, m_body));
     }
@@ -222,8 +223,8 @@ QWidget* NewAccountDialog::rowsSection(NewAccountDialogState::RowList list)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* head = new QHBoxLayout;
     head->addWidget(heading(t(opening ? QStringLiteral("openingBalance") : QStringLiteral("creditLimit")), section), 1);
-    auto* add = textButton(t(QStringLiteral("add")), opening ? QStringLiteral("addOpeningButton") : QStringLiteral("addCreditButton"),
-                           section);
+    auto* add = textButton(t(QStringLiteral("add")),
+                           opening ? QStringLiteral("addOpeningButton") : QStringLiteral("addCreditButton"), section);
     connect(add, &QPushButton::clicked, this, [this, list] {
         m_state->addRow(list);
         QTimer::singleShot(0, this, &NewAccountDialog::rebuild);
@@ -287,12 +288,15 @@ void NewAccountDialog::submit()
 }
 
 std::optional<CreatedPartyAccount> showNewAccountDialog(QWidget* context, const PartiesEnvironment& env,
-                                                        const std::optional<QString>& type, const std::optional<Account>& existing)
+                                                        const std::optional<QString>& type,
+                                                        const std::optional<Account>& existing)
 {
     std::optional<CreatedPartyAccount> saved;
     NewAccountDialog dialog(
         NewAccountDialogState::Options{env, type, existing},
-        [&saved](const QString& accountId, const QString& coaAccountId) { saved = CreatedPartyAccount{accountId, coaAccountId}; },
+        [&saved](const QString& accountId, const QString& coaAccountId) {
+            saved = CreatedPartyAccount{accountId, coaAccountId};
+        },
         [env](QWidget* parent, const QString& groupType) { return showGroupFormDialog(parent, env, std::nullopt, groupType); },
         context);
     dialog.exec();

@@ -7,8 +7,7 @@
 
 namespace {
 
-QList<CurrencyBalance> balanceRows(AppDatabase& db, const QString& tenantId, const QString& entityType,
-                                   const QString& accountId)
+QList<CurrencyBalance> balanceRows(AppDatabase& db, const QString& tenantId, const QString& entityType, const QString& accountId)
 {
     const auto rows = db.currencyBalances().select(
         Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ?"),
@@ -45,8 +44,7 @@ QList<CurrencyBalance> storedOpeningBalances(AppDatabase& db, const QString& ten
     return balanceRows(db, tenantId, type, accountId);
 }
 
-QList<CurrencyBalance> storedCreditLimits(AppDatabase& db, const QString& tenantId, const QString& type,
-                                          const QString& accountId)
+QList<CurrencyBalance> storedCreditLimits(AppDatabase& db, const QString& tenantId, const QString& type, const QString& accountId)
 {
     return balanceRows(db, tenantId, creditLimitEntityType(type), accountId);
 }

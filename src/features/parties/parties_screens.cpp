@@ -51,7 +51,8 @@ namespace {
 template <typename Screen>
 ScreenBuilder partiesScreen()
 {
-    return signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(applicationPartiesEnvironment(who)); });
+    return signedInScreen(
+        [](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(applicationPartiesEnvironment(who)); });
 }
 
 // A payment or refund screen of the account the route names.
@@ -69,11 +70,13 @@ void registerPartiesScreens()
 {
     registerScreen(QStringLiteral("AccountsHubScreen"), partiesScreen<AccountsHubScreen>());
     // Opened by name with the account's type and id as arguments (the shareholders list).
-    registerScreen(QStringLiteral("AccountDetailScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
-        const QString module = match.arguments.value(QStringLiteral("module"), QStringLiteral("accounts.ledger")).toString();
-        return new AccountDetailScreen(applicationPartiesEnvironment(who), match.arguments.value(QStringLiteral("entityType")).toString(),
-                                       match.arguments.value(QStringLiteral("id")).toString(), module);
-    }));
+    registerScreen(
+        QStringLiteral("AccountDetailScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+            const QString module = match.arguments.value(QStringLiteral("module"), QStringLiteral("accounts.ledger")).toString();
+            return new AccountDetailScreen(applicationPartiesEnvironment(who),
+                                           match.arguments.value(QStringLiteral("entityType")).toString(),
+                                           match.arguments.value(QStringLiteral("id")).toString(), module);
+        }));
     registerScreen(QStringLiteral("AccountGroupsScreen"), partiesScreen<AccountGroupsScreen>());
     registerScreen(QStringLiteral("CustomerPaymentScreen"), accountMoneyScreen<CustomerPaymentScreen>());
     registerScreen(QStringLiteral("VendorPaymentScreen"), accountMoneyScreen<VendorPaymentScreen>());

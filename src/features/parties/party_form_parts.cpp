@@ -38,10 +38,11 @@ QPushButton* drCrSeg(const QString& label, bool selected, std::function<void()> 
     button->setFixedWidth(34);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(themedSheet(
-        selected ? QStringLiteral("QPushButton { background: @accent; color: white; font-weight: bold; font-size: 11px; border: none; "
-                                  "border-radius: 4px; padding: 4px 0; }")
-                 : QStringLiteral("QPushButton { background: transparent; color: palette(mid); font-weight: bold; font-size: 11px; "
-                                  "border: 1px solid palette(mid); border-radius: 4px; padding: 4px 0; }")));
+        selected
+            ? QStringLiteral("QPushButton { background: @accent; color: white; font-weight: bold; font-size: 11px; border: none; "
+                             "border-radius: 4px; padding: 4px 0; }")
+            : QStringLiteral("QPushButton { background: transparent; color: palette(mid); font-weight: bold; font-size: 11px; "
+                             "border: 1px solid palette(mid); border-radius: 4px; padding: 4px 0; }")));
     QObject::connect(button, &QPushButton::clicked, button, [onTap = std::move(onTap)] {
         if (onTap)
             onTap();
@@ -120,9 +121,21 @@ ObRow::ObRow(Options options, QWidget* parent)
 
     if (options.isDebit) {
         const auto onSide = options.onSide;
-        m_debit = drCrSeg(kv::t(QStringLiteral("dr")), *options.isDebit, [onSide] { if (onSide) onSide(true); }, this);
+        m_debit = drCrSeg(
+            kv::t(QStringLiteral("dr")), *options.isDebit,
+            [onSide] {
+                if (onSide)
+                    onSide(true);
+            },
+            this);
         m_debit->setObjectName(QStringLiteral("rowDebit"));
-        m_credit = drCrSeg(kv::t(QStringLiteral("cr")), !*options.isDebit, [onSide] { if (onSide) onSide(false); }, this);
+        m_credit = drCrSeg(
+            kv::t(QStringLiteral("cr")), !*options.isDebit,
+            [onSide] {
+                if (onSide)
+                    onSide(false);
+            },
+            this);
         m_credit->setObjectName(QStringLiteral("rowCredit"));
         layout->addWidget(m_debit);
         layout->addWidget(m_credit);

@@ -16,12 +16,12 @@ class LiveQuery;
 // What a press of a payment or refund form's button came to; the screen shows the notice.
 struct PartyMoneyOutcome {
     enum class Kind {
-        ignored,  // a submit was already running
-        refused,  // no right; the guard has told the user
-        invalid,  // stopped before anything was handed over: notice is the error
-        silent,   // the currency or the balance could not be read: nothing to say
-        failed,   // the service refused or failed: notice is "Error: " and its text
-        posted,   // written and pushed: notice is the success text
+        ignored, // a submit was already running
+        refused, // no right; the guard has told the user
+        invalid, // stopped before anything was handed over: notice is the error
+        silent,  // the currency or the balance could not be read: nothing to say
+        failed,  // the service refused or failed: notice is "Error: " and its text
+        posted,  // written and pushed: notice is the success text
     };
     Kind kind = Kind::ignored;
     QString notice;

@@ -27,8 +27,9 @@ QWidget* partyMoneyLinkPills(const PartiesEnvironment& env, const QString& accou
         auto* pill = new QPushButton(kv::t(link.titleKey), box);
         pill->setObjectName(link.titleKey + QStringLiteral("Pill"));
         pill->setCursor(Qt::PointingHandCursor);
-        pill->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px solid @accent; color: @accent; border-radius: 10px; "
-                                                       "padding: 5px 14px; font-weight: 600; }")));
+        pill->setStyleSheet(
+            themedSheet(QStringLiteral("QPushButton { border: 1px solid @accent; color: @accent; border-radius: 10px; "
+                                       "padding: 5px 14px; font-weight: 600; }")));
         QObject::connect(pill, &QPushButton::clicked, pill, [navigate, location = link.location] { navigate(location); });
         layout->addWidget(pill);
     }

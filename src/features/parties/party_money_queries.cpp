@@ -27,6 +27,9 @@ std::shared_ptr<LiveQuery> watchMoneyBankAccounts(AppDatabase& db, const QString
                                                   std::function<void(QList<Account>)> onResult)
 {
     return db.watch(
-        {QStringLiteral("accounts")}, [query = bankAccountsQuery(tenantId)](AppDatabase& d) { return d.accounts().select(query); },
-        [onResult = std::move(onResult)](const std::vector<Account>& rows) { onResult(QList<Account>(rows.begin(), rows.end())); });
+        {QStringLiteral("accounts")},
+        [query = bankAccountsQuery(tenantId)](AppDatabase& d) { return d.accounts().select(query); },
+        [onResult = std::move(onResult)](const std::vector<Account>& rows) {
+            onResult(QList<Account>(rows.begin(), rows.end()));
+        });
 }

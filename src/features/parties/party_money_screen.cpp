@@ -62,8 +62,9 @@ void PartyMoneyScreen::navigateTo(const QString& location)
 void PartyMoneyScreen::open(const QString& titleKey)
 {
     auto* top = new QHBoxLayout;
-    auto* back = new QPushButton(style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowForward : QStyle::SP_ArrowBack),
-                                 QString(), this);
+    auto* back = new QPushButton(
+        style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowForward : QStyle::SP_ArrowBack), QString(),
+        this);
     back->setObjectName(QStringLiteral("backButton"));
     back->setProperty("variant", QStringLiteral("text"));
     connect(back, &QPushButton::clicked, this, [this] { navigateTo(QStringLiteral("/accounts")); });
@@ -136,7 +137,8 @@ QWidget* PartyMoneyScreen::partyCard(const QString& balanceLabelKey, bool withCo
     const Account& party = *m_state->party();
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("partyCard"));
-    card->setStyleSheet(QStringLiteral("#partyCard { border: 1px solid %1; border-radius: 10px; }").arg(ThemeColors::of(this).border.name()));
+    card->setStyleSheet(
+        QStringLiteral("#partyCard { border: 1px solid %1; border-radius: 10px; }").arg(ThemeColors::of(this).border.name()));
     auto* layout = new QVBoxLayout(card);
     auto* name = new QLabel(party.name, card);
     name->setObjectName(QStringLiteral("partyName"));
@@ -162,7 +164,8 @@ QWidget* PartyMoneyScreen::partyCard(const QString& balanceLabelKey, bool withCo
     label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name()));
     layout->addWidget(label);
     layout->addWidget(new CurrencyLedgerCard(*m_hooks.ledgerCard, m_state->accountType(), m_state->accountId(),
-                                             CurrencyLedgerCardMode::compactChips, false, false, false, false, std::nullopt, card));
+                                             CurrencyLedgerCardMode::compactChips, false, false, false, false, std::nullopt,
+                                             card));
     return card;
 }
 
@@ -242,7 +245,8 @@ void PartyMoneyScreen::fillBankAccounts(const QList<Account>& banks)
     m_banks->setCurrentIndex(chosen);
 }
 
-void PartyMoneyScreen::notesInput(const QString& labelKey, const std::optional<QString>& hintKey, bool multiLine, QVBoxLayout* form)
+void PartyMoneyScreen::notesInput(const QString& labelKey, const std::optional<QString>& hintKey, bool multiLine,
+                                  QVBoxLayout* form)
 {
     form->addWidget(moneyFieldLabel(labelKey, this));
     if (multiLine) {

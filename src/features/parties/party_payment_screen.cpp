@@ -19,7 +19,8 @@ QString t(const char* key)
 
 PartyPaymentScreen::PartyPaymentScreen(PartiesEnvironment env, const PartyPaymentKind& kind, QString accountId,
                                        PartyMoneyScreenHooks hooks, QWidget* parent)
-    : PartyPaymentScreen(std::make_shared<PartyPaymentState>(std::move(env), kind, std::move(accountId)), std::move(hooks), parent)
+    : PartyPaymentScreen(std::make_shared<PartyPaymentState>(std::move(env), kind, std::move(accountId)), std::move(hooks),
+                         parent)
 {
 }
 
@@ -43,7 +44,8 @@ void PartyPaymentScreen::buildForm(QVBoxLayout* form)
 
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("paymentCard"));
-    card->setStyleSheet(QStringLiteral("#paymentCard { border: 1px solid %1; border-radius: 10px; }").arg(ThemeColors::of(this).border.name()));
+    card->setStyleSheet(
+        QStringLiteral("#paymentCard { border: 1px solid %1; border-radius: 10px; }").arg(ThemeColors::of(this).border.name()));
     auto* layout = new QVBoxLayout(card);
     layout->setSpacing(10);
     auto* heading = new QLabel(t("paymentDetails"), card);
@@ -107,15 +109,17 @@ void PartyPaymentScreen::refresh()
         const bool current = tile->objectName() == m_payment->method() + QStringLiteral("Tile");
         tile->setChecked(current);
         // The current method is drawn inverted.
-        tile->setStyleSheet(current ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; font-weight: bold; }")
-                                          .arg(colours.text.name(), colours.background.name())
-                                    : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
-                                                     "border-radius: 8px; }")
-                                          .arg(colours.text.name(), colours.border.name()));
+        tile->setStyleSheet(
+            current ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; font-weight: bold; }")
+                          .arg(colours.text.name(), colours.background.name())
+                    : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
+                                     "border-radius: 8px; }")
+                          .arg(colours.text.name(), colours.border.name()));
     }
 }
 
-CustomerPaymentScreen::CustomerPaymentScreen(PartiesEnvironment env, QString accountId, PartyMoneyScreenHooks hooks, QWidget* parent)
+CustomerPaymentScreen::CustomerPaymentScreen(PartiesEnvironment env, QString accountId, PartyMoneyScreenHooks hooks,
+                                             QWidget* parent)
     : PartyPaymentScreen(std::move(env), PartyPaymentKind::customer(), std::move(accountId), std::move(hooks), parent)
 {
     setObjectName(QStringLiteral("customerPaymentScreen"));

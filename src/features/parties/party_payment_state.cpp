@@ -7,17 +7,18 @@
 
 const PartyPaymentKind& PartyPaymentKind::customer()
 {
-    static const PartyPaymentKind kind{"customer",          "receiveCustomerPayment", "customerNotFound", "outstandingBalance",
-                                       "paymentRefHint",    "recordPayment",          "paymentFrom",      "paymentReceivedFrom",
-                                       &PaymentReceiptService::receiveCustomerPayment};
+    static const PartyPaymentKind kind{
+        "customer",           "receiveCustomerPayment", "customerNotFound",
+        "outstandingBalance", "paymentRefHint",         "recordPayment",
+        "paymentFrom",        "paymentReceivedFrom",    &PaymentReceiptService::receiveCustomerPayment};
     return kind;
 }
 
 const PartyPaymentKind& PartyPaymentKind::vendor()
 {
-    static const PartyPaymentKind kind{"vendor",        "payVendor",     "vendorNotFound", "amountDue",
-                                       "chequeRefHint", "sendPayment",   "paymentTo",      "paymentSentTo",
-                                       &PaymentReceiptService::payVendor};
+    static const PartyPaymentKind kind{"vendor",    "payVendor",     "vendorNotFound",
+                                       "amountDue", "chequeRefHint", "sendPayment",
+                                       "paymentTo", "paymentSentTo", &PaymentReceiptService::payVendor};
     return kind;
 }
 

@@ -102,13 +102,15 @@ void PartyRefundScreen::refresh()
             continue;
         const bool current = segment->objectName() == m_refund->mode() + QStringLiteral("ModeButton");
         segment->setChecked(current);
-        segment->setStyleSheet(current ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold; border: 1px solid %1; }")
-                                             .arg(accent.name(), QColor::fromRgba(onAccentColor).name())
-                                       : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; }").arg(border));
+        segment->setStyleSheet(
+            current ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold; border: 1px solid %1; }")
+                          .arg(accent.name(), QColor::fromRgba(onAccentColor).name())
+                    : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; }").arg(border));
     }
 }
 
-CustomerRefundScreen::CustomerRefundScreen(PartiesEnvironment env, QString accountId, PartyMoneyScreenHooks hooks, QWidget* parent)
+CustomerRefundScreen::CustomerRefundScreen(PartiesEnvironment env, QString accountId, PartyMoneyScreenHooks hooks,
+                                           QWidget* parent)
     : PartyRefundScreen(std::move(env), PartyRefundState::Party::customer, std::move(accountId), std::move(hooks), parent)
 {
     setObjectName(QStringLiteral("customerRefundScreen"));

@@ -88,8 +88,9 @@ PartyMoneyOutcome PartyRefundState::submitCustomerRefund(double amount)
         return PartyMoneyOutcome{PartyMoneyOutcome::Kind::silent, {}};
     if (exceedsBalance(amount, refundable->amount))
         return PartyMoneyOutcome{PartyMoneyOutcome::Kind::invalid,
-                                 kv::t(key("refundExceedsBalance"), {{QStringLiteral("code"), refundable->code},
-                                                                      {QStringLiteral("balance"), partyMoneyBalanceText(refundable->amount)}})};
+                                 kv::t(key("refundExceedsBalance"),
+                                       {{QStringLiteral("code"), refundable->code},
+                                        {QStringLiteral("balance"), partyMoneyBalanceText(refundable->amount)}})};
     m_submitting = true;
     if (lacksBankAccount())
         return PartyMoneyOutcome{PartyMoneyOutcome::Kind::invalid, kv::t(key("selectBankAccount"))};
@@ -115,9 +116,7 @@ PartyMoneyOutcome PartyRefundState::submitVendorTransaction(double amount)
     if (lacksBankAccount())
         return PartyMoneyOutcome{PartyMoneyOutcome::Kind::invalid, kv::t(key("selectBankAccount"))};
     const PartyMoneyRequest payment = request(amount, descriptionOr(key("refundPaymentTo")), true);
-    return post(
-        [&](AppDatabase& db, const QString& tenantId, const std::optional<QString>& userId) {
-            VendorRefundService(db, tenantId, userId).payVendorRefund(payment);
-        },
-        kv::t(key("refundPaymentIssued")));
+    return post([&](AppDatabase& db, const QString& tenantId,
+                    const std::optional<QString>& userId) { VendorRefundService(db, tenantId, userId).payVendorRefund(payment); },
+                kv::t(key("refundPaymentIssued")));
 }

@@ -9,9 +9,16 @@ namespace {
 
 // Run widths of each digit, in modules, as the left-hand odd (L) set draws them: space, bar,
 // space, bar. The even (G) set is the right-hand (R) set read backwards; R has L's widths.
-constexpr std::array<std::array<int, 4>, 10> kLRuns{{{3, 2, 1, 1}, {2, 2, 2, 1}, {2, 1, 2, 2}, {1, 4, 1, 1},
-                                                      {1, 1, 3, 2}, {1, 2, 3, 1}, {1, 1, 1, 4}, {1, 3, 1, 2},
-                                                      {1, 2, 1, 3}, {3, 1, 1, 2}}};
+constexpr std::array<std::array<int, 4>, 10> kLRuns{{{3, 2, 1, 1},
+                                                     {2, 2, 2, 1},
+                                                     {2, 1, 2, 2},
+                                                     {1, 4, 1, 1},
+                                                     {1, 1, 3, 2},
+                                                     {1, 2, 3, 1},
+                                                     {1, 1, 1, 4},
+                                                     {1, 3, 1, 2},
+                                                     {1, 2, 1, 3},
+                                                     {3, 1, 1, 2}}};
 // Which of the left six digits of an EAN-13 are even, per first digit; bit 5 is the first.
 constexpr std::array<int, 10> kFirstDigitParity{0b000000, 0b001011, 0b001101, 0b001110, 0b010011,
                                                 0b011001, 0b011100, 0b010101, 0b010110, 0b011010};
@@ -159,8 +166,8 @@ void readRow(std::vector<Run> runs, QList<ScannedCode>& found)
             code = readEan8(runs, i);
         if (!code)
             continue;
-        const bool known = std::any_of(found.cbegin(), found.cend(),
-                                       [&](const ScannedCode& other) { return other.text == code->text; });
+        const bool known
+            = std::any_of(found.cbegin(), found.cend(), [&](const ScannedCode& other) { return other.text == code->text; });
         if (!known)
             found.append(*code);
         return;
@@ -188,7 +195,10 @@ QList<ScannedCode> decodeBarcodes(const QImage& picture)
     return found;
 }
 
-TillCodeScanner::TillCodeScanner(QObject* parent) : QObject(parent) {}
+TillCodeScanner::TillCodeScanner(QObject* parent)
+    : QObject(parent)
+{
+}
 
 TillCodeScanner::~TillCodeScanner()
 {

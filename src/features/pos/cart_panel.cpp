@@ -95,7 +95,8 @@ QDoubleValidator* unsignedNumbers(QObject* parent)
 class DragHandle : public QLabel {
 public:
     DragHandle(std::function<void(const QPoint&)> onDropped, QWidget* parent)
-        : QLabel(parent), m_onDropped(std::move(onDropped))
+        : QLabel(parent)
+        , m_onDropped(std::move(onDropped))
     {
         setObjectName(QStringLiteral("dragHandle"));
         setCursor(Qt::OpenHandCursor);
@@ -334,9 +335,10 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     setAttribute(Qt::WA_StyledBackground);
     const ThemeColors colors = ThemeColors::of(this);
     // The rule stands on the side that faces the products.
-    setStyleSheet(QStringLiteral("#cartSide { background: %1; border-%3: 1px solid %2; }")
-                      .arg(colors.surface.name(), colors.border.name(),
-                           QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left")));
+    setStyleSheet(
+        QStringLiteral("#cartSide { background: %1; border-%3: 1px solid %2; }")
+            .arg(colors.surface.name(), colors.border.name(),
+                 QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(8);
@@ -530,8 +532,8 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
                               {"credit", PosGlyph::card, kCreditAmber, "credit"}};
     for (const Method& method : methods) {
         const QString value = QString::fromLatin1(method.value);
-        auto* button = new PayBtn(kv::t(QString::fromLatin1(method.key)), posGlyph(method.icon, method.colour), false, method.colour,
-                                  [this, value] {
+        auto* button = new PayBtn(kv::t(QString::fromLatin1(method.key)), posGlyph(method.icon, method.colour), false,
+                                  method.colour, [this, value] {
                                       CartTab& cart = m_state.activeCart();
                                       cart.paymentMethod = value;
                                       cart.receivedText.clear();
@@ -607,11 +609,11 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     m_complete->setObjectName(QStringLiteral("completeSale"));
     m_complete->setFocusPolicy(Qt::NoFocus);
     m_complete->setMinimumHeight(46);
-    m_complete->setStyleSheet(themedSheet(QStringLiteral(
-        "QPushButton { background: @accent; color: white; border: none; border-radius: 10px; font-weight: bold; "
-        "letter-spacing: 1px; }"
-        "QPushButton:disabled { background: %1; color: %2; }")
-                                              .arg(colors.surfaceAlt.name(), colors.muted.name())));
+    m_complete->setStyleSheet(themedSheet(
+        QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 10px; font-weight: bold; "
+                       "letter-spacing: 1px; }"
+                       "QPushButton:disabled { background: %1; color: %2; }")
+            .arg(colors.surfaceAlt.name(), colors.muted.name())));
     connect(m_complete, &QPushButton::clicked, this, [this] {
         if (m_state.canComplete() && m_hooks.onComplete)
             m_hooks.onComplete();
@@ -715,8 +717,9 @@ void CartPanel::buildStrip()
         name->setObjectName(QStringLiteral("cartTabName"));
         name->setFlat(true);
         name->setFocusPolicy(Qt::NoFocus);
-        name->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 4px 8px; color: %1; font-weight: %2; }")
-                                .arg((active ? colors.text : colors.muted).name(), active ? QStringLiteral("600") : QStringLiteral("normal")));
+        name->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; padding: 4px 8px; color: %1; font-weight: %2; }")
+                .arg((active ? colors.text : colors.muted).name(), active ? QStringLiteral("600") : QStringLiteral("normal")));
         connect(name, &QPushButton::clicked, this, [this, i] {
             m_state.switchTab(i);
             changed();
@@ -832,7 +835,7 @@ void CartPanel::redraw()
     buildStrip();
 
     m_title->setText(hasLines ? kv::t(QStringLiteral("cart")) + QStringLiteral(" (") + QString::number(cart.itemCount())
-                                    + QLatin1Char(')')
+                             + QLatin1Char(')')
                               : kv::t(QStringLiteral("cart")));
     m_clear->setVisible(hasLines);
 

@@ -36,9 +36,10 @@ bool PosScreenState::refusedBeforeSale(const CartTab& cart)
             const QString count = QString::number(line.imeis.size());
             AppNotify::warning(line.imeis.isEmpty()
                                    ? kv::t(QStringLiteral("selectImeiFirst"), {{QStringLiteral("name"), line.product.nameEn}})
-                                   : kv::t(QStringLiteral("imeiCountMismatch"), {{QStringLiteral("name"), line.product.nameEn},
-                                                                                 {QStringLiteral("qty"), qty},
-                                                                                 {QStringLiteral("count"), count}}));
+                                   : kv::t(QStringLiteral("imeiCountMismatch"),
+                                           {{QStringLiteral("name"), line.product.nameEn},
+                                            {QStringLiteral("qty"), qty},
+                                            {QStringLiteral("count"), count}}));
             pickImeis(line.id);
             return true;
         }
@@ -115,8 +116,9 @@ PosScreenState::Checkout PosScreenState::completeSale()
         return Checkout::completed;
     AppNotifyOptions options;
     options.message = kv::t(QStringLiteral("saleCompleted")) + QStringLiteral(" — ") + printableInvoiceNumber(number);
-    options.actions = {{kv::t(QStringLiteral("share")), [env = m_env, sale, number, date] { shareViaWhatsApp(env, sale, number, date); }},
-                       {kv::t(QStringLiteral("email")), [env = m_env, sale, number, date] { shareViaEmail(env, sale, number, date); }}};
+    options.actions
+        = {{kv::t(QStringLiteral("share")), [env = m_env, sale, number, date] { shareViaWhatsApp(env, sale, number, date); }},
+           {kv::t(QStringLiteral("email")), [env = m_env, sale, number, date] { shareViaEmail(env, sale, number, date); }}};
     AppNotify::success(kv::t(QStringLiteral("saleCompleted")), options);
     return Checkout::completed;
 }

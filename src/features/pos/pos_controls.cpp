@@ -58,7 +58,8 @@ QIcon posTerminalIcon(const QColor& colour, int size)
     return QIcon(pixmap);
 }
 
-PosHeader::PosHeader(int itemCount, std::function<void()> onBack, QWidget* parent) : QWidget(parent)
+PosHeader::PosHeader(int itemCount, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("posHeader"));
     setAttribute(Qt::WA_StyledBackground);
@@ -119,7 +120,8 @@ QtyBtn::QtyBtn(const QIcon& icon, const QColor& color, std::function<void()> onT
     });
 }
 
-TotalLine::TotalLine(const QString& label, const QString& value, QWidget* parent) : QWidget(parent)
+TotalLine::TotalLine(const QString& label, const QString& value, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("totalLine"));
     auto* row = new QHBoxLayout(this);

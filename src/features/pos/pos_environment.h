@@ -55,8 +55,7 @@ struct PosEnvironment {
     // The refused credit sale explained.
     std::function<void(QWidget* context, const CreditLimitViolation& violation)> showCreditLimit;
     // The choice among products that share a scanned code; none when dismissed.
-    std::function<std::optional<Product>(QWidget* context, const QString& code, const QList<Product>& candidates)>
-        chooseProduct;
+    std::function<std::optional<Product>(QWidget* context, const QString& code, const QList<Product>& candidates)> chooseProduct;
 
     // The party-account form fixed to a type ("customer" or "bank"); the new account's id,
     // none when closed without a save.

@@ -60,8 +60,9 @@ QHash<QString, QString> tillUnitNames(AppDatabase& db)
 
 QList<Account> tillAccounts(AppDatabase& db, const QString& tenantId, const QString& type, bool withBlocked)
 {
-    const QString where = withBlocked ? QStringLiteral("\"tenant_id\" = ? AND \"type\" = ? AND \"is_deleted\" = 0")
-                                      : QStringLiteral("\"tenant_id\" = ? AND \"type\" = ? AND \"is_deleted\" = 0 AND \"is_blocked\" = 0");
+    const QString where = withBlocked
+        ? QStringLiteral("\"tenant_id\" = ? AND \"type\" = ? AND \"is_deleted\" = 0")
+        : QStringLiteral("\"tenant_id\" = ? AND \"type\" = ? AND \"is_deleted\" = 0 AND \"is_blocked\" = 0");
     const auto rows = db.accounts().select(Query{.where = where, .args = {tenantId, type}});
     return QList<Account>(rows.begin(), rows.end());
 }
@@ -77,8 +78,8 @@ bool tillPrintsA4(AppDatabase& db)
 
 QString tillFirstSetting(AppDatabase& db, const QString& key)
 {
-    const auto rows = db.posSettings().select(
-        Query{.where = QStringLiteral("\"setting_key\" = ?"), .args = {key}, .orderBy = QStringLiteral("\"id\" ASC"), .limit = 1});
+    const auto rows = db.posSettings().select(Query{
+        .where = QStringLiteral("\"setting_key\" = ?"), .args = {key}, .orderBy = QStringLiteral("\"id\" ASC"), .limit = 1});
     return rows.empty() ? QString() : rows.front().settingValue.value_or(QString());
 }
 

@@ -71,9 +71,10 @@ void PosScreenState::printReceipt(const TillSale& sale, const QString& invoiceId
     const QString job = printableInvoiceNumber(invoiceNumber);
     try {
         const auto db = database();
-        const std::optional<double> manualScale = thermalManualScale(tillFirstSetting(*db, QStringLiteral("receipt_scale_percent")));
-        const std::optional<SalesInvoice> invoice = tillPrintsA4(*db) && m_env.salesInvoicePdf ? tillInvoice(*db, invoiceId)
-                                                                                               : std::nullopt;
+        const std::optional<double> manualScale
+            = thermalManualScale(tillFirstSetting(*db, QStringLiteral("receipt_scale_percent")));
+        const std::optional<SalesInvoice> invoice
+            = tillPrintsA4(*db) && m_env.salesInvoicePdf ? tillInvoice(*db, invoiceId) : std::nullopt;
         if (invoice) {
             const std::optional<QString> name = sale.customerId ? tillAccountName(*db, *sale.customerId) : std::nullopt;
             const QString customer = name ? *name : kv::t(QStringLiteral("walkInCustomer"), QStringLiteral("Walk-in Customer"));
@@ -94,7 +95,8 @@ void PosScreenState::printReceipt(const TillSale& sale, const QString& invoiceId
         const QString text = QString::fromUtf8(error.what());
         logDebug("Pos", QStringLiteral("POS print error: ") + text);
         if (isShown())
-            AppNotify::error(kv::t(QStringLiteral("printError")) + QStringLiteral(": ") + AppNotify::withoutExceptionPrefix(text));
+            AppNotify::error(kv::t(QStringLiteral("printError")) + QStringLiteral(": ")
+                             + AppNotify::withoutExceptionPrefix(text));
     }
 }
 
@@ -104,15 +106,16 @@ QString PosScreenState::receiptSharePath(const QString& printableNumber)
 }
 
 QString PosScreenState::shareViaEmail(const PosEnvironment& env, const TillSale& sale, const QString& invoiceNumber,
-                                     const QDateTime& date)
+                                      const QDateTime& date)
 {
     const QString number = printableInvoiceNumber(invoiceNumber);
-    return shareReceipt(env, sale, invoiceNumber, date, QStringLiteral("Please find attached invoice ") + number + QLatin1Char('.'),
+    return shareReceipt(env, sale, invoiceNumber, date,
+                        QStringLiteral("Please find attached invoice ") + number + QLatin1Char('.'),
                         QStringLiteral("Invoice ") + number, "Email share error: ");
 }
 
 QString PosScreenState::shareViaWhatsApp(const PosEnvironment& env, const TillSale& sale, const QString& invoiceNumber,
-                                        const QDateTime& date)
+                                         const QDateTime& date)
 {
     return shareReceipt(env, sale, invoiceNumber, date, QStringLiteral("Receipt ") + printableInvoiceNumber(invoiceNumber),
                         QString(), "Share error: ");

@@ -23,7 +23,9 @@ namespace {
 // The dimmed layer behind the cart on a narrow till; a press on it closes the cart.
 class Backdrop : public QWidget {
 public:
-    Backdrop(std::function<void()> onPress, QWidget* parent) : QWidget(parent), m_onPress(std::move(onPress))
+    Backdrop(std::function<void()> onPress, QWidget* parent)
+        : QWidget(parent)
+        , m_onPress(std::move(onPress))
     {
         setObjectName(QStringLiteral("posBackdrop"));
         setAttribute(Qt::WA_StyledBackground);
@@ -126,9 +128,9 @@ PosScreen::PosScreen(PosEnvironment environment, QWidget* parent)
     m_floating = new QPushButton(posCartIcon(Qt::white), QString(), m_body);
     m_floating->setObjectName(QStringLiteral("floatingCart"));
     m_floating->setFocusPolicy(Qt::NoFocus);
-    m_floating->setStyleSheet(themedSheet(QStringLiteral(
-        "QPushButton { background: @accent; color: white; border: none; border-radius: 24px; padding: 12px 18px; "
-        "font-weight: bold; }")));
+    m_floating->setStyleSheet(themedSheet(
+        QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 24px; padding: 12px 18px; "
+                       "font-weight: bold; }")));
     connect(m_floating, &QPushButton::clicked, this, [this] {
         m_state.cartOpen = true;
         redraw();
@@ -181,15 +183,16 @@ void PosScreen::redraw()
         m_saveBound = canComplete;
         QPointer<PosScreen> self(this);
         // The sale runs after the key has been dealt with: it redraws, and so rebinds, the key.
-        m_shortcuts->setHandler(QStringLiteral("savePos"), canComplete ? std::function<void()>([self] {
-            QTimer::singleShot(0, self, [self] {
-                if (self && self->m_state.canComplete()) {
-                    self->m_state.completeSale();
-                    self->redraw();
-                }
-            });
-        })
-                                                                        : std::function<void()>());
+        m_shortcuts->setHandler(QStringLiteral("savePos"),
+                                canComplete ? std::function<void()>([self] {
+                                    QTimer::singleShot(0, self, [self] {
+                                        if (self && self->m_state.canComplete()) {
+                                            self->m_state.completeSale();
+                                            self->redraw();
+                                        }
+                                    });
+                                })
+                                            : std::function<void()>());
     }
     m_header->setItemCount(m_state.itemCount());
     m_panel->setFilter(m_state.query, m_state.categoryId);
@@ -232,8 +235,8 @@ void PosScreen::place()
     m_cart->hide();
     const QSize size = m_floating->sizeHint();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    m_floating->setGeometry(rtl ? 16 : area.width() - size.width() - 16, area.height() - size.height() - 20,
-                            size.width(), size.height());
+    m_floating->setGeometry(rtl ? 16 : area.width() - size.width() - 16, area.height() - size.height() - 20, size.width(),
+                            size.height());
     m_floating->show();
     m_floating->raise();
 }

@@ -60,7 +60,8 @@ int CartTab::indexOfProduct(const QString& productId) const
     return -1;
 }
 
-PosScreenState::PosScreenState(PosEnvironment environment) : m_env(std::move(environment))
+PosScreenState::PosScreenState(PosEnvironment environment)
+    : m_env(std::move(environment))
 {
     tabs.push_back(newCart(QStringLiteral("Cart 1")));
 }
@@ -86,7 +87,7 @@ QString PosScreenState::floatingCartText() const
     if (cart.lines.empty())
         return {};
     return QString::number(cart.itemCount()) + QStringLiteral(" · ") + cart.currency + QLatin1Char(' ')
-           + QString::number(cart.total(), 'f', 2);
+        + QString::number(cart.total(), 'f', 2);
 }
 
 void PosScreenState::addTab()

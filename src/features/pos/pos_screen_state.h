@@ -127,8 +127,7 @@ public:
 
     // Prints the sold copy: the A4 invoice when a "receipt_paper_size" row holds "A4", else the
     // roll. Never throws: a failure is logged and shown as "printError"; the sale stays.
-    void printReceipt(const struct TillSale& sale, const QString& invoiceId, const QString& invoiceNumber,
-                      const QDateTime& date);
+    void printReceipt(const struct TillSale& sale, const QString& invoiceId, const QString& invoiceNumber, const QDateTime& date);
     // The roll receipt's PDF of the sold copy; with a printer format at that printer's scale.
     QByteArray generateReceiptPdf(const struct TillSale& sale, const QString& invoiceNumber, const QDateTime& date,
                                   const std::optional<PageFormat>& printerFormat = std::nullopt) const;

@@ -63,8 +63,7 @@ void drawTwoLines(QPainter& painter, const QRectF& rect, const QString& text)
     qreal y = rect.top();
     for (int i = 0; i < lines.size(); ++i) {
         const QString shown = metrics.elidedText(lines[i].trimmed(), Qt::ElideRight, rect.width());
-        painter.drawText(QRectF(rect.left(), y, rect.width(), metrics.height()), Qt::AlignLeading | Qt::AlignVCenter,
-                         shown);
+        painter.drawText(QRectF(rect.left(), y, rect.width(), metrics.height()), Qt::AlignLeading | Qt::AlignVCenter, shown);
         y += metrics.height();
     }
 }
@@ -81,8 +80,8 @@ QImage ProductThumb::defaultImage()
     static QString loadedFrom;
     static QImage image;
     const QString folder = assetFolderSetting().isEmpty()
-                               ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"))
-                               : assetFolderSetting();
+        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"))
+        : assetFolderSetting();
     if (image.isNull() || loadedFrom != folder) {
         loadedFrom = folder;
         image = QImage(QDir(folder).filePath(QString::fromLatin1(kDefaultPath)));
@@ -125,14 +124,13 @@ void ProductThumb::paint(QPainter& painter, const QRectF& block, const QString& 
         // Full width; what the block's height cannot hold is cut evenly.
         const double scale = block.width() / picture.width();
         const QSizeF size(block.width(), picture.height() * scale);
-        painter.drawImage(QRectF(block.left(), block.center().y() - size.height() / 2, size.width(), size.height()),
-                          picture);
+        painter.drawImage(QRectF(block.left(), block.center().y() - size.height() / 2, size.width(), size.height()), picture);
     } else {
         const QImage fallback = defaultImage();
         const QSizeF size = QSizeF(fallback.size()).scaled(block.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(block.center().x() - size.width() / 2, block.center().y() - size.height() / 2,
-                                 size.width(), size.height()),
-                          fallback);
+        painter.drawImage(
+            QRectF(block.center().x() - size.width() / 2, block.center().y() - size.height() / 2, size.width(), size.height()),
+            fallback);
     }
     painter.restore();
 }
@@ -232,7 +230,8 @@ void ProductGridModel::cartChanged()
 
 // --- View --------------------------------------------------------------------------------------
 
-ProductGridView::ProductGridView(QWidget* parent) : QAbstractScrollArea(parent)
+ProductGridView::ProductGridView(QWidget* parent)
+    : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("productGrid"));
     setFrameShape(QFrame::NoFrame);
@@ -293,7 +292,8 @@ int ProductGridView::rowAt(const QPoint& viewportPos) const
         return -1;
     const int count = m_model->rowCount();
     const double h = tileHeight() + ProductPanelState::kTileGap;
-    const int line = static_cast<int>(std::floor((viewportPos.y() + verticalScrollBar()->value() - ProductPanelState::kTileGap) / h));
+    const int line
+        = static_cast<int>(std::floor((viewportPos.y() + verticalScrollBar()->value() - ProductPanelState::kTileGap) / h));
     if (line < 0)
         return -1;
     const int n = columns();
@@ -396,15 +396,14 @@ void ProductGridView::paintCard(QPainter& painter, int row, const QRectF& tile)
 
     font.setBold(false);
     painter.setFont(font);
-    const QRectF priceRow(tile.left() + pad, tile.bottom() - metrics.height() - pad, tile.width() - 2 * pad,
-                          metrics.height());
+    const QRectF priceRow(tile.left() + pad, tile.bottom() - metrics.height() - pad, tile.width() - 2 * pad, metrics.height());
     painter.setPen(accent);
     const QString price = m_model->priceText(row);
     painter.drawText(priceRow, Qt::AlignLeading | Qt::AlignVCenter, price);
     const double priceWidth = QFontMetricsF(font).horizontalAdvance(price) + 6;
     painter.setPen(out ? colors.danger : colors.muted);
-    const QString stock = QFontMetricsF(font).elidedText(m_model->stockText(row), Qt::ElideRight,
-                                                         std::max(0.0, priceRow.width() - priceWidth));
+    const QString stock
+        = QFontMetricsF(font).elidedText(m_model->stockText(row), Qt::ElideRight, std::max(0.0, priceRow.width() - priceWidth));
     painter.drawText(priceRow, Qt::AlignTrailing | Qt::AlignVCenter, stock);
 
     if (inCart >= 1) {

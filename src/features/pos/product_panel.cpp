@@ -10,10 +10,8 @@
 #include "ui/widgets/shimmer_loading.h"
 
 #include <QAction>
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QThreadPool>
 #include <QApplication>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,11 +19,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -292,9 +292,9 @@ void ProductPanel::setCategories(const QList<Category>& categories)
     m_strip->setVisible(!categories.isEmpty());
     if (categories.isEmpty())
         return;
-    const QString sheet = themedSheet(QStringLiteral(
-        "QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: 4px 14px; }"
-        "QPushButton:checked { background: @accent; border-color: @accent; color: white; }"));
+    const QString sheet
+        = themedSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: 4px 14px; }"
+                                     "QPushButton:checked { background: @accent; border-color: @accent; color: white; }"));
     const auto addPill = [&](const QString& label, const std::optional<QString>& id) {
         auto* pill = new QPushButton(label);
         pill->setObjectName(QStringLiteral("categoryPill"));

@@ -28,9 +28,7 @@ void index(QHash<QString, QList<int>>& map, const QString& key, int position)
 // the characters after U+E000 before those outside the basic plane.
 int textOrder(QStringView a, QStringView b)
 {
-    const auto rank = [](char16_t unit) {
-        return unit >= 0xE000 ? unit - 0x800 : (unit >= 0xD800 ? unit + 0x2000 : int(unit));
-    };
+    const auto rank = [](char16_t unit) { return unit >= 0xE000 ? unit - 0x800 : (unit >= 0xD800 ? unit + 0x2000 : int(unit)); };
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
         if (a[i] != b[i])
@@ -83,8 +81,7 @@ std::optional<QList<int>> ProductPanelState::patchProducts(const QStringList& ch
     return inPlace;
 }
 
-QList<Product> ProductPanelState::mergedList(QList<Product> current, const QStringList& changedIds,
-                                             const QList<Product>& rows)
+QList<Product> ProductPanelState::mergedList(QList<Product> current, const QStringList& changedIds, const QList<Product>& rows)
 {
     const QSet<QString> changed(changedIds.begin(), changedIds.end());
     QList<Product> kept;
@@ -97,9 +94,8 @@ QList<Product> ProductPanelState::mergedList(QList<Product> current, const QStri
     std::sort(added.begin(), added.end(), listedBefore);
     QList<Product> merged;
     merged.reserve(kept.size() + added.size());
-    std::merge(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
-               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
-               listedBefore);
+    std::merge(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()), std::make_move_iterator(added.begin()),
+               std::make_move_iterator(added.end()), std::back_inserter(merged), listedBefore);
     return merged;
 }
 

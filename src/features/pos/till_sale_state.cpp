@@ -114,8 +114,8 @@ void recordTillSale(AppDatabase& db, const QString& tenantId, const TillSale& sa
                 ids << imei.id;
                 numbers << imei.imei;
             }
-            auto item = SalesInvoiceItemsCompanion::insert(AppDatabase::newId(), invoiceId, line.product.id,
-                                                           line.product.nameEn, line.qty, line.unitPrice, amount);
+            auto item = SalesInvoiceItemsCompanion::insert(AppDatabase::newId(), invoiceId, line.product.id, line.product.nameEn,
+                                                           line.qty, line.unitPrice, amount);
             item.nameAr = line.product.nameAr;
             item.unitId = line.unit.unitId;
             item.unitFactor = factor;

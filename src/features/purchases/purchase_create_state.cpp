@@ -234,15 +234,15 @@ void PurchaseCreateViewState::load()
     const QString open = QStringLiteral(" AND \"is_deleted\" = 0 AND \"is_blocked\" = 0");
     const QString partyTypes = b2b ? QStringLiteral("\"type\" IN ('customer', 'vendor')") : QStringLiteral("\"type\" = 'vendor'");
     // Every list is the signed-in tenant's: another business's vendors or stores are no choice here.
-    const auto vendorRows =
-        db->accounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND ") + partyTypes + open, .args = {tenant}});
-    const auto bankRows =
-        db->accounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'bank'") + open, .args = {tenant}});
+    const auto vendorRows
+        = db->accounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND ") + partyTypes + open, .args = {tenant}});
+    const auto bankRows = db->accounts().select(
+        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'bank'") + open, .args = {tenant}});
     const auto warehouseRows = db->warehouses().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenant}});
-    const auto productRows =
-        db->products().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"is_active\" = 1"),
-                                    .args = {tenant},
-                                    .orderBy = QStringLiteral("\"name_en\" ASC")});
+    const auto productRows
+        = db->products().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"is_active\" = 1"),
+                                      .args = {tenant},
+                                      .orderBy = QStringLiteral("\"name_en\" ASC")});
     const double taxRate = typedEntryNumber(tenantSetting(*db, tenant, QStringLiteral("default_tax_rate")).value_or(QString()));
     const bool toTransit = tenantSetting(*db, tenant, QStringLiteral("purchase_default_to_transit")) == QStringLiteral("true");
     QString symbol = QStringLiteral("AFN");
@@ -290,8 +290,8 @@ void PurchaseCreateViewState::preloadForEdit()
     bool hadTax = false;
     for (const PurchaseInvoiceItem& item : items) {
         Line line = newLine();
-        const auto known =
-            std::find_if(products.begin(), products.end(), [&item](const Product& p) { return p.id == item.productId; });
+        const auto known
+            = std::find_if(products.begin(), products.end(), [&item](const Product& p) { return p.id == item.productId; });
         if (known != products.end()) {
             line.product = *known;
         } else {
@@ -353,7 +353,7 @@ void PurchaseCreateViewState::preloadForEdit()
     paidText = twoDecimals(invoice.amountPaid);
     discountIsPercent = invoice.discountType == DiscountType::percent;
     const double discount = discountIsPercent && invoice.subtotal > 0.0 ? invoice.discountAmount / invoice.subtotal * 100.0
-                                                                          : invoice.discountAmount;
+                                                                        : invoice.discountAmount;
     discountText = twoDecimals(discount);
     notes = invoice.notes.value_or(QString());
     invoiceHasTax = hadTax;
@@ -367,8 +367,8 @@ void PurchaseCreateViewState::preloadForEdit()
 
 void PurchaseCreateViewState::reloadWarehouses()
 {
-    const auto rows =
-        database()->warehouses().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {m_env.tenant()}});
+    const auto rows
+        = database()->warehouses().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {m_env.tenant()}});
     if (!*m_alive)
         return;
     warehouses = QList<Warehouse>(rows.begin(), rows.end());
@@ -503,7 +503,8 @@ void PurchaseCreateViewState::showSuccess(const QString& number, const Currency&
     if (status == PaymentStatus::paid)
         details << kv::t(QStringLiteral("paidInFull"));
     else if (status == PaymentStatus::partial)
-        details << kv::t(QStringLiteral("partialPaidOfTotal"), {{QStringLiteral("paid"), money(paid)}, {QStringLiteral("total"), money(sum)}});
+        details << kv::t(QStringLiteral("partialPaidOfTotal"),
+                         {{QStringLiteral("paid"), money(paid)}, {QStringLiteral("total"), money(sum)}});
     else
         details << kv::t(QStringLiteral("unpaid"));
     QSet<QString> used;
@@ -557,7 +558,7 @@ QString PurchaseCreateViewState::saveEdit(AppDatabase& db, const QString& tenant
     const Currency storedCurrency = resolveCurrency(db, tenant, stored.currencyId);
     const bool sameCurrency = storedCurrency.id == currency.id;
     invoice.exchangeRateAtInvoice = sameCurrency && stored.exchangeRateAtInvoice ? stored.exchangeRateAtInvoice
-                                                                                  : std::optional<double>(currency.exchangeRate);
+                                                                                 : std::optional<double>(currency.exchangeRate);
     invoice.invoiceDate = date;
     invoice.updatedAt = now;
     invoice.isEdited = true;
@@ -610,8 +611,8 @@ PurchaseCreateViewState::CheckoutResult PurchaseCreateViewState::checkout()
     saving = true;
     changedNow();
     const auto alive = m_alive;
-    const QString failureTitle =
-        kv::t(isEdit() ? QStringLiteral("couldNotUpdatePurchase") : QStringLiteral("couldNotRecordPurchase"));
+    const QString failureTitle
+        = kv::t(isEdit() ? QStringLiteral("couldNotUpdatePurchase") : QStringLiteral("couldNotRecordPurchase"));
     QString invoiceId;
     QString invoiceNumber;
     Currency currency;

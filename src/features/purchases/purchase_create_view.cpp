@@ -266,11 +266,11 @@ QWidget* PurchaseCreateView::buildHeader()
     dateLayout->addWidget(m_date);
     dateLayout->addWidget(m_hijri);
 
-    m_currency = new CurrencyChipPicker(m_state->environment().database, m_state->currencyId,
-                                        [this](const std::optional<QString>& id) {
-                                            m_state->applyCurrency(id, std::nullopt);
-                                            refresh();
-                                        });
+    m_currency
+        = new CurrencyChipPicker(m_state->environment().database, m_state->currencyId, [this](const std::optional<QString>& id) {
+              m_state->applyCurrency(id, std::nullopt);
+              refresh();
+          });
 
     SearchableAccountDropdownOptions options;
     options.hintText = QStringLiteral("— ") + t("selectVendor") + QStringLiteral(" —");
@@ -373,7 +373,8 @@ QWidget* PurchaseCreateView::buildTotalsCard()
     m_total->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: %1;").arg(successCss));
     totalLine->addWidget(m_total);
     layout->addLayout(totalLine);
-    m_conversion = new CurrencyConversionPreview(m_state->environment().database, [this] { return m_state->environment().tenant(); });
+    m_conversion
+        = new CurrencyConversionPreview(m_state->environment().database, [this] { return m_state->environment().tenant(); });
     layout->addWidget(m_conversion, 0, Qt::AlignTrailing);
     return card;
 }
@@ -513,13 +514,15 @@ void PurchaseCreateView::refresh()
 
     m_transitNotice->setVisible(!s.isEdit() && !s.receiveNow);
     // A blocked action lets its key pass: no second save while one runs.
-    m_shortcuts->setHandler(QStringLiteral("savePurchase"), s.saving ? std::function<void()>() : [this] { save(); });
+    m_shortcuts->setHandler(
+        QStringLiteral("savePurchase"), s.saving ? std::function<void()>() : [this] { save(); });
     m_create->setEnabled(!s.saving);
     const QString label = s.isEdit() ? t("updateInvoice") : (s.receiveNow ? t("createInvoice") : t("saveAsInTransit"));
     m_create->setText(s.saving ? QStringLiteral("…") : label);
     m_create->setIcon(s.saving ? QIcon() : style()->standardIcon(QStyle::SP_DialogSaveButton));
-    m_create->setStyleSheet(s.saving ? QStringLiteral("background: #6EE7B7; color: white; text-align: center;")
-                                     : QStringLiteral("background: #10B981; color: #0B1120; font-weight: bold; text-align: center;"));
+    m_create->setStyleSheet(s.saving
+                                ? QStringLiteral("background: #6EE7B7; color: white; text-align: center;")
+                                : QStringLiteral("background: #10B981; color: #0B1120; font-weight: bold; text-align: center;"));
 }
 
 void PurchaseCreateView::save()

@@ -121,8 +121,9 @@ PurchaseDetailPanel::PurchaseDetailPanel(Data data, QWidget* parent)
     auto* print = new QPushButton(QStringLiteral("⎙  ") + kv::t(QStringLiteral("print")), body);
     print->setObjectName(QStringLiteral("panelPrint"));
     print->setMinimumHeight(34);
-    print->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; font-weight: 600; }")
-                             .arg(kPurchaseSuccess.name()));
+    print->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; font-weight: 600; }")
+            .arg(kPurchaseSuccess.name()));
     connect(print, &QPushButton::clicked, this, [this] {
         if (m_data.print)
             m_data.print();
@@ -149,7 +150,8 @@ PurchaseDetailPanel::PurchaseDetailPanel(Data data, QWidget* parent)
     QWidget* itemsHeader = strip(26, colors, QStringLiteral("itemsHeader"), table);
     const QString bold = QStringLiteral("font-weight: 600;");
     cells(itemsHeader,
-          {kv::t(QStringLiteral("product")), kv::t(QStringLiteral("qty")), kv::t(QStringLiteral("price")), kv::t(QStringLiteral("total"))},
+          {kv::t(QStringLiteral("product")), kv::t(QStringLiteral("qty")), kv::t(QStringLiteral("price")),
+           kv::t(QStringLiteral("total"))},
           {bold, bold, bold, bold});
     rows->addWidget(itemsHeader);
     const QString text = QStringLiteral("color: %1;").arg(colors.text.name());

@@ -314,7 +314,8 @@ PurchaseLineGrid::Row* PurchaseLineGrid::makeRow(int lineId)
     row->scan->setAutoRaise(true);
     connect(row->scan, &QToolButton::clicked, this, [this, lineId] {
         // The sheet opens after the click: the grid may be rebuilt by its answer.
-        QMetaObject::invokeMethod(this, [this, lineId] { m_state.scanInto(lineId); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, lineId] { m_state.scanInto(lineId); }, Qt::QueuedConnection);
     });
     productLayout->addWidget(row->product, 1);
     productLayout->addWidget(row->scan);
@@ -356,7 +357,8 @@ PurchaseLineGrid::Row* PurchaseLineGrid::makeRow(int lineId)
     row->expiry->setObjectName(QStringLiteral("expiryCell"));
     row->expiry->onKey = [this, lineId](ExpiryKey key) { return m_state.onExpiryKey(lineId, key); };
     row->expiry->onTap = [this, lineId] {
-        QMetaObject::invokeMethod(this, [this, lineId] { m_state.pickLineExpiry(lineId); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, lineId] { m_state.pickLineExpiry(lineId); }, Qt::QueuedConnection);
     };
     connect(row->expiry->clear, &QToolButton::clicked, this, [this, lineId] { m_state.clearExpiry(lineId); });
     layout->addWidget(row->expiry);
@@ -404,7 +406,8 @@ PurchaseLineGrid::Row* PurchaseLineGrid::makeRow(int lineId)
     row->remove->setAutoRaise(true);
     row->remove->setStyleSheet(QStringLiteral("QToolButton { color: #EF4444; font-weight: bold; }"));
     connect(row->remove, &QToolButton::clicked, this, [this, lineId] {
-        QMetaObject::invokeMethod(this, [this, lineId] { m_state.removeLineById(lineId); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, lineId] { m_state.removeLineById(lineId); }, Qt::QueuedConnection);
     });
     removeLayout->addWidget(row->remove);
     layout->addWidget(row->removeBox);

@@ -6,8 +6,8 @@
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
-#include "ui/state/entry_grid_keys.h"
 #include "domain/settings/feature_flags.h"
+#include "ui/state/entry_grid_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -523,8 +523,8 @@ void PurchaseCreateViewState::onBarcodeScanned(int id, const QString& code)
     if (!isShown() || !lineById(id))
         return;
     // The code as read, letter for letter: a code differing in case is another code.
-    const auto found = std::find_if(products.begin(), products.end(),
-                                    [&code](const Product& p) { return p.barcode && *p.barcode == code; });
+    const auto found
+        = std::find_if(products.begin(), products.end(), [&code](const Product& p) { return p.barcode && *p.barcode == code; });
     if (found != products.end()) {
         selectProduct(id, *found);
         return;

@@ -49,8 +49,8 @@ InvoiceDocInput purchaseInvoiceDocInput(const PurchaseInvoice& invoice, const QS
     // Items carry no batch of their own: each product prints the lot this purchase received,
     // the last one read when it received several.
     QHash<QString, InventoryLot> lots;
-    for (const InventoryLot& lot :
-         db.inventoryLots().select(Query{.where = QStringLiteral("reference_id = ?"), .args = {invoice.id}, .orderBy = QStringLiteral("rowid")}))
+    for (const InventoryLot& lot : db.inventoryLots().select(
+             Query{.where = QStringLiteral("reference_id = ?"), .args = {invoice.id}, .orderBy = QStringLiteral("rowid")}))
         lots.insert(lot.productId, lot);
 
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -113,7 +113,8 @@ void printPurchaseInvoice(QWidget* context, const PurchaseInvoice& invoice, std:
     const auto showDecimals = std::make_shared<bool>(decimals);
     const QString number = printableInvoiceNumber(invoice.invoiceNumber);
     const QString title = kv::t(QStringLiteral("purchaseInvoice"), QStringLiteral("Purchase Invoice"));
-    const auto build = [invoice, ref = std::move(ref), showDecimals, vendorName](const PageFormat& format, const QString& language) {
+    const auto build = [invoice, ref = std::move(ref), showDecimals, vendorName](const PageFormat& format,
+                                                                                 const QString& language) {
         return buildPurchaseInvoicePdf(invoice, language, format, ref ? ref() : InvoicePrintRef{}, *showDecimals, vendorName);
     };
     const QIcon icon = context->style()->standardIcon(QStyle::SP_FileDialogContentsView);

@@ -89,7 +89,8 @@ struct PurchasesEnvironment {
     std::function<std::optional<DateRangeResult>(QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to)>
         chooseDateRange;
     // The question before a deletion; guard is the delete right, checked first. True when confirmed.
-    std::function<bool(QWidget* context, const QString& title, const QString& message, const PermissionTest& guard)> confirmDelete;
+    std::function<bool(QWidget* context, const QString& title, const QString& message, const PermissionTest& guard)>
+        confirmDelete;
     // The print preview of a saved purchase, with the vendor name the list shows.
     std::function<void(QWidget* context, const PurchaseInvoice& invoice, const QString& vendorName)> printInvoice;
 

@@ -72,9 +72,8 @@ PurchasesHubScreen::PurchasesHubScreen(PurchasesEnvironment environment, QWidget
     }
     PermissionState* rights = m_env.permissions;
     // Without permission data nothing is offered, as the screens' own checks do.
-    auto test = [rights](const QString& module, char action) {
-        return rights && can(*rights, permActionOfLetter(action), module);
-    };
+    auto test
+        = [rights](const QString& module, char action) { return rights && can(*rights, permActionOfLetter(action), module); };
     m_hub = new TabHubShell(items, 0, test, this);
     layout->addWidget(m_hub);
     if (rights)

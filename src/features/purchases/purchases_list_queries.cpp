@@ -100,7 +100,8 @@ PurchasesListPage loadPurchasesListPage(AppDatabase& db, const PurchasesListFilt
     // Two counts: a pass of its own is cheaper than weighing every read row against the narrower
     // filters (measured on a million purchases).
     const auto countOf = [&db](const Where& w) {
-        return int(db.customSelect(QStringLiteral("SELECT count(*) FROM purchase_invoices WHERE ") + w.sql(), w.args).scalar().toInt());
+        return int(
+            db.customSelect(QStringLiteral("SELECT count(*) FROM purchase_invoices WHERE ") + w.sql(), w.args).scalar().toInt());
     };
     result.readCount = countOf(read);
     slice.total = narrow.tests.isEmpty() ? result.readCount : countOf(all);
@@ -117,14 +118,14 @@ PurchasesListPage loadPurchasesListPage(AppDatabase& db, const PurchasesListFilt
     if (!filter.dateFrom && !filter.dateTo)
         where.replace(QStringLiteral("invoice_date BETWEEN"), QStringLiteral("+invoice_date BETWEEN"));
     // Equal numbers keep the read's order, newest date first.
-    const QString order = QStringLiteral("lower(invoice_number) ") + (filter.sortAsc ? QStringLiteral("ASC") : QStringLiteral("DESC"))
-        + QStringLiteral(", invoice_date DESC, rowid DESC");
+    const QString order = QStringLiteral("lower(invoice_number) ")
+        + (filter.sortAsc ? QStringLiteral("ASC") : QStringLiteral("DESC")) + QStringLiteral(", invoice_date DESC, rowid DESC");
     SqlArgs args = all.args;
     args.push_back(slice.pageSize);
     args.push_back(slice.start);
     const std::vector<PurchaseInvoice> rows = db.purchaseInvoices().select(
-        Query{.where = QStringLiteral("rowid IN (SELECT rowid FROM purchase_invoices WHERE ") + where + QStringLiteral(" ORDER BY ")
-              + order + QStringLiteral(" LIMIT ? OFFSET ?)"),
+        Query{.where = QStringLiteral("rowid IN (SELECT rowid FROM purchase_invoices WHERE ") + where
+                  + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?)"),
               .args = args,
               .orderBy = order});
     slice.rows = QList<PurchaseInvoice>(rows.begin(), rows.end());
@@ -152,7 +153,8 @@ std::vector<PurchaseInvoiceItem> loadPurchaseItems(AppDatabase& db, const QStrin
 void deletePurchaseInvoice(AppDatabase& db, const PurchaseInvoice& invoice, const QString& tenantId, const TradeClock& clock)
 {
     db.transaction([&] {
-        reversePurchaseEffects(db, invoice, QStringLiteral("Delete reversal"), QStringLiteral("purchase_delete"), tenantId, clock);
+        reversePurchaseEffects(db, invoice, QStringLiteral("Delete reversal"), QStringLiteral("purchase_delete"), tenantId,
+                               clock);
         db.customStatement(QStringLiteral("DELETE FROM purchase_invoice_items WHERE invoice_id = ?"), {invoice.id},
                            {QStringLiteral("purchase_invoice_items")});
         db.customStatement(QStringLiteral("DELETE FROM purchase_invoices WHERE id = ?"), {invoice.id},

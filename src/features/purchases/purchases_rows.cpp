@@ -131,8 +131,9 @@ QLabel* purchaseEditedMarker(const PurchaseInvoice& invoice, const std::optional
 {
     auto* marker = new QLabel(QStringLiteral("✎"), parent);
     marker->setObjectName(QStringLiteral("editedMarker"));
-    marker->setToolTip(kv::t(QStringLiteral("editedBy"), {{QStringLiteral("name"), editorName.value_or(kv::t(QStringLiteral("someone")))},
-                                                          {QStringLiteral("date"), dualDateText(invoice.updatedAt)}}));
+    marker->setToolTip(kv::t(QStringLiteral("editedBy"),
+                             {{QStringLiteral("name"), editorName.value_or(kv::t(QStringLiteral("someone")))},
+                              {QStringLiteral("date"), dualDateText(invoice.updatedAt)}}));
     marker->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(kPurchaseWarning.name()).arg(size));
     return marker;
 }
@@ -231,13 +232,13 @@ PurchaseDataRow::PurchaseDataRow(PurchaseRowData data, const QSet<QString>& hidd
     auto* buttons = new QHBoxLayout(actions);
     buttons->setContentsMargins(4, 0, 4, 0);
     buttons->setSpacing(0);
-    const auto add = [&](const char* name, const char* glyph, const char* tip, const QColor& colour,
-                         const std::function<void()>& action) {
-        QToolButton* button = iconButton(QString::fromLatin1(name), QString::fromUtf8(glyph), kv::t(QString::fromLatin1(tip)),
-                                         colour, actions);
-        connect(button, &QToolButton::clicked, this, [action] { run(action); });
-        buttons->addWidget(button);
-    };
+    const auto add
+        = [&](const char* name, const char* glyph, const char* tip, const QColor& colour, const std::function<void()>& action) {
+              QToolButton* button = iconButton(QString::fromLatin1(name), QString::fromUtf8(glyph),
+                                               kv::t(QString::fromLatin1(tip)), colour, actions);
+              connect(button, &QToolButton::clicked, this, [action] { run(action); });
+              buttons->addWidget(button);
+          };
     add("viewButton", "👁", "view", colors.muted, m_data.onView);
     add("printButton", "⎙", "print", colors.muted, m_data.onPrint);
     if (m_data.onEdit)

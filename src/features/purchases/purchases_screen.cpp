@@ -302,7 +302,8 @@ void PurchasesScreen::printInvoice(const PurchaseInvoice& invoice)
     try {
         m_env.printInvoice(this, invoice, m_state->vendorName(invoice.supplierId));
     } catch (const std::exception& error) {
-        AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview")), AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
+        AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview")),
+                         AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
     }
 }
 
@@ -363,7 +364,8 @@ void PurchasesScreen::showForm()
     back->setToolTip(kv::t(QStringLiteral("back")));
     connect(back, &QToolButton::clicked, this, &PurchasesScreen::closeForm);
     bar->addWidget(back);
-    auto* title = new QLabel(kv::t(m_state->editing() ? QStringLiteral("editPurchase") : QStringLiteral("newPurchase")), m_formPage);
+    auto* title
+        = new QLabel(kv::t(m_state->editing() ? QStringLiteral("editPurchase") : QStringLiteral("newPurchase")), m_formPage);
     title->setObjectName(QStringLiteral("formTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     bar->addWidget(title);
@@ -474,7 +476,8 @@ QWidget* PurchasesScreen::buildStrip(QWidget* parent)
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* date = new PurchaseDateButton(m_state->rangeLabel(), m_state->hasRange(), [this] { chooseDateRange(); }, strip);
+    auto* date = new PurchaseDateButton(
+        m_state->rangeLabel(), m_state->hasRange(), [this] { chooseDateRange(); }, strip);
     date->setObjectName(QStringLiteral("dateButton"));
     row->addWidget(date);
     if (m_state->hasRange()) {
@@ -486,12 +489,12 @@ QWidget* PurchasesScreen::buildStrip(QWidget* parent)
         row->addWidget(clear);
     }
     const std::pair<const char*, std::optional<QString>> chips[] = {{"all", std::nullopt},
-                                                                     {"paid", QStringLiteral("paid")},
-                                                                     {"unpaid", QStringLiteral("unpaid")},
-                                                                     {"partial", QStringLiteral("partial")}};
+                                                                    {"paid", QStringLiteral("paid")},
+                                                                    {"unpaid", QStringLiteral("unpaid")},
+                                                                    {"partial", QStringLiteral("partial")}};
     for (const auto& [key, value] : chips) {
-        auto* chip = new PurchaseFilterChip(kv::t(QString::fromLatin1(key)), m_state->status() == value,
-                                            [this, value] { setStatus(value); }, strip);
+        auto* chip = new PurchaseFilterChip(
+            kv::t(QString::fromLatin1(key)), m_state->status() == value, [this, value] { setStatus(value); }, strip);
         chip->setObjectName(QStringLiteral("statusChip_") + QString::fromLatin1(key));
         row->addWidget(chip);
     }
@@ -534,8 +537,8 @@ QWidget* PurchasesScreen::buildToolbar(QWidget* parent)
     count->setObjectName(QStringLiteral("titleCount"));
     count->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name()));
     const bool offerNew = m_state->offersNew(m_rights.can(PermAction::add));
-    auto* columns = new ColumnFilterBar(PurchasesScreenState::columns(), m_state->hiddenCols(),
-                                        [this](const QString& column) { toggleColumn(column); }, {}, bar);
+    auto* columns = new ColumnFilterBar(
+        PurchasesScreenState::columns(), m_state->hiddenCols(), [this](const QString& column) { toggleColumn(column); }, {}, bar);
     columns->setObjectName(QStringLiteral("columnFilter"));
     m_search->setParent(bar);
     if (m_wide) {
@@ -596,8 +599,8 @@ QWidget* PurchasesScreen::buildListCard(QWidget* parent)
     headerLine->addWidget(label);
     headerLine->addWidget(countChip(m_state->result().readCount, header, QStringLiteral("headerCount")));
     headerLine->addStretch();
-    auto* sort = new SortOrderButton(m_state->sortAsc(), [this] { toggleSort(); }, kPurchaseSuccess, 30, QStringLiteral("A-Z"),
-                                     QStringLiteral("Z-A"), header);
+    auto* sort = new SortOrderButton(
+        m_state->sortAsc(), [this] { toggleSort(); }, kPurchaseSuccess, 30, QStringLiteral("A-Z"), QStringLiteral("Z-A"), header);
     sort->setObjectName(QStringLiteral("sortOrder"));
     headerLine->addWidget(sort);
     layout->addWidget(header);
@@ -685,11 +688,12 @@ QWidget* PurchasesScreen::buildGrid(QWidget* parent)
         rowLayout->addStretch();
         scroll->setWidget(rows);
         layout->addWidget(scroll, 1);
-        if (ListPager* pager = ListPager::forSlice(slice, [this](int page) { goToPage(page); }, grid))
+        if (ListPager* pager = ListPager::forSlice(
+                slice, [this](int page) { goToPage(page); }, grid))
             layout->addWidget(pager);
     }
-    auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount"), {{QStringLiteral("count"), QString::number(slice.total)}}),
-                              grid);
+    auto* footer
+        = new QLabel(kv::t(QStringLiteral("totalRecordsCount"), {{QStringLiteral("count"), QString::number(slice.total)}}), grid);
     footer->setObjectName(QStringLiteral("totalRecords"));
     footer->setContentsMargins(10, 6, 10, 6);
     footer->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
@@ -721,7 +725,8 @@ QWidget* PurchasesScreen::buildMobileList(QWidget* parent)
     cardLayout->addStretch();
     scroll->setWidget(cards);
     layout->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(slice, [this](int page) { goToPage(page); }, box))
+    if (ListPager* pager = ListPager::forSlice(
+            slice, [this](int page) { goToPage(page); }, box))
         layout->addWidget(pager);
     return box;
 }

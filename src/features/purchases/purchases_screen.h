@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/purchases/purchases_environment.h"
 #include "features/purchases/purchase_create_view.h"
+#include "features/purchases/purchases_environment.h"
 #include "features/purchases/purchases_rows.h"
 #include "features/purchases/purchases_screen_state.h"
 #include "ui/widgets/permission_guard.h"

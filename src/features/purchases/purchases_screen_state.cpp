@@ -225,7 +225,8 @@ QString PurchasesScreenState::vendorName(const std::optional<QString>& supplierI
     return m_vendorNames.value(*supplierId, *supplierId);
 }
 
-std::optional<QString> PurchasesScreenState::editedByName(const PurchaseInvoice& invoice, const QHash<QString, QString>& userNames)
+std::optional<QString> PurchasesScreenState::editedByName(const PurchaseInvoice& invoice,
+                                                          const QHash<QString, QString>& userNames)
 {
     if (!invoice.editedByUserId)
         return std::nullopt;

@@ -7,18 +7,18 @@
 #include "features/purchases/purchase_print.h"
 #include "features/purchases/purchases_hub_screen.h"
 #include "features/purchases/purchases_screen.h"
-#include "session/fiscal_year_view.h"
-#include "session/sales_register_state.h"
-#include "ui/widgets/confirm_delete.h"
-#include "ui/widgets/date_range_dialog.h"
 #include "print/invoice_pdf.h"
 #include "session/app_state.h"
 #include "session/feature_flags_provider.h"
+#include "session/fiscal_year_view.h"
+#include "session/sales_register_state.h"
 #include "session/signed_in_session.h"
 #include "ui/shell/signed_in_screen.h"
 #include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/barcode_scan_sheet.h"
+#include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/date_range_dialog.h"
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/product_form_opener.h"
 
@@ -72,8 +72,8 @@ PurchasesEnvironment applicationPurchasesEnvironment(const SignedIn& who)
             options.pageFormats = request.pageFormats;
         const QIcon icon = context ? context->style()->standardIcon(QStyle::SP_FileDialogDetailedView) : QIcon();
         showPrintPreviewDialog(request.build, context, icon, request.fileName,
-                               PrintPreviewEnvironment{db.get(), localePod().get(), tenant},
-                               request.shareText, request.title, options);
+                               PrintPreviewEnvironment{db.get(), localePod().get(), tenant}, request.shareText, request.title,
+                               options);
     };
     // The party-account form the composition root installs, with the type the editor asks for.
     env.newAccount = [](QWidget* context, const QString& type) -> std::optional<QString> {
@@ -91,9 +91,8 @@ PurchasesEnvironment applicationPurchasesEnvironment(const SignedIn& who)
     env.scanBarcode = [](QWidget* context) { return BarcodeScanSheet::scan(context); };
 
     env.fiscalYearView = [](const std::optional<FiscalYear>& chosen) { return watchFiscalYearView(chosen); };
-    env.onFiscalYearsChanged = [](QObject* context, std::function<void()> onChange) {
-        onFiscalYearViewChanged(context, std::move(onChange));
-    };
+    env.onFiscalYearsChanged
+        = [](QObject* context, std::function<void()> onChange) { onFiscalYearViewChanged(context, std::move(onChange)); };
     env.userNames = [] { return userNameByIdProvider().get(); };
     env.userNamesChanged = &userNameByIdProvider();
     env.chooseDateRange = [](QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to) {
@@ -103,7 +102,8 @@ PurchasesEnvironment applicationPurchasesEnvironment(const SignedIn& who)
         return confirmDeleteAction(context, message, title, guard);
     };
     env.printInvoice = [](QWidget* context, const PurchaseInvoice& invoice, const QString& vendorName) {
-        printPurchaseInvoice(context, invoice, [] { return InvoicePrintRef::fromApplication(); }, vendorName);
+        printPurchaseInvoice(
+            context, invoice, [] { return InvoicePrintRef::fromApplication(); }, vendorName);
     };
     return env;
 }
@@ -111,14 +111,15 @@ PurchasesEnvironment applicationPurchasesEnvironment(const SignedIn& who)
 void registerPurchasesScreens()
 {
     registerScreen(QStringLiteral("PurchasesHubScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
-        return new PurchasesHubScreen(applicationPurchasesEnvironment(who));
-    }));
+                       return new PurchasesHubScreen(applicationPurchasesEnvironment(who));
+                   }));
     // "/purchases/new": the list in form mode; "/purchases/" and an id: the list with that
     // purchase's panel open after the first read.
-    registerScreen(QStringLiteral("PurchasesScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
-        const bool form = match.arguments.value(QStringLiteral("newPurchase")).toBool();
-        const QString id = match.arguments.value(QStringLiteral("purchaseId")).toString();
-        return new PurchasesScreen(applicationPurchasesEnvironment(who), form,
-                                   id.isEmpty() ? std::nullopt : std::optional<QString>(id));
-    }));
+    registerScreen(QStringLiteral("PurchasesScreen"),
+                   signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+                       const bool form = match.arguments.value(QStringLiteral("newPurchase")).toBool();
+                       const QString id = match.arguments.value(QStringLiteral("purchaseId")).toString();
+                       return new PurchasesScreen(applicationPurchasesEnvironment(who), form,
+                                                  id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+                   }));
 }

@@ -10,9 +10,9 @@
 #include "session/signed_in_session.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_column_filter.h"
-#include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_page.h"
 #include "ui/widgets/report_print_preview.h"
@@ -98,14 +98,15 @@ ArApReportsScreen::ArApReportsScreen(bool vendorMode, ArApReportsEnvironment env
         m_lookupJob = new ReportJob(this);
         m_env.loadLookups = [this](ArApReportsEnvironment::LookupsDone done, ArApReportsEnvironment::Failed failed) {
             const QString tenant = signedInTenantId();
-            m_lookupJob->start([tenant](AppDatabase& db) { return loadArApLookups(db, tenant); }, std::move(done), std::move(failed));
+            m_lookupJob->start([tenant](AppDatabase& db) { return loadArApLookups(db, tenant); }, std::move(done),
+                               std::move(failed));
         };
     }
     if (!m_env.loadBalances) {
         for (ReportJob*& job : m_balanceJobs)
             job = new ReportJob(this);
-        m_env.loadBalances = [this](int tab, ArApTabRequest request, QString unknownLabel, ArApReportsEnvironment::BalancesDone done,
-                                    ArApReportsEnvironment::Failed failed) {
+        m_env.loadBalances = [this](int tab, ArApTabRequest request, QString unknownLabel,
+                                    ArApReportsEnvironment::BalancesDone done, ArApReportsEnvironment::Failed failed) {
             const QString tenant = signedInTenantId();
             m_balanceJobs[tab]->start(
                 [tenant, request = std::move(request), unknownLabel, clock = m_env.clock](AppDatabase& db) {
@@ -141,8 +142,8 @@ ArApReportsScreen::ArApReportsScreen(bool vendorMode, ArApReportsEnvironment env
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_shell = new ReportScreenShell(tr(vendorMode ? QStringLiteral("vendorBalances") : QStringLiteral("customerBalances")),
-                                    arApIcon(QStringLiteral("wallet"), ThemeColors::of(this).text, 13), tabs, views, m_env.navigate,
-                                    this);
+                                    arApIcon(QStringLiteral("wallet"), ThemeColors::of(this).text, 13), tabs, views,
+                                    m_env.navigate, this);
     column->addWidget(m_shell);
 
     connect(&reportCurrencyProvider(), &StateNode::changed, this, [this] {
@@ -221,7 +222,8 @@ QWidget* ArApReportsScreen::buildTab(int tab)
     w.print = new ReportPrintButton({}, w.report);
     w.exporter = new ReportExportButton({}, w.report);
     w.columns = new ReportColumnFilter(
-        m_state._partyType() + (tab == _ArApReportsScreenState::kPayable ? QStringLiteral("_payable") : QStringLiteral("_receivable"))
+        m_state._partyType()
+            + (tab == _ArApReportsScreenState::kPayable ? QStringLiteral("_payable") : QStringLiteral("_receivable"))
             + QStringLiteral("_cols"),
         m_state.headers(tab, [this](const QString& key) { return tr(key); }),
         [this, tab](const QSet<QString>& hidden) { setHidden(tab, hidden); }, {}, m_env.database, w.report);

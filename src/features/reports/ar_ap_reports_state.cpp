@@ -106,7 +106,7 @@ std::optional<QString> _ArApReportsScreenState::groupLabel(int tab, const QStrin
 QString _ArApReportsScreenState::waitKey(int tab) const
 {
     return QStringLiteral("bal") + flag(tab == kPayable) + QLatin1Char('|') + group[tab].value_or(QStringLiteral("null"))
-           + QLatin1Char('|') + flag(showAll(tab));
+        + QLatin1Char('|') + flag(showAll(tab));
 }
 
 ArApTabRequest _ArApReportsScreenState::request(int tab) const
@@ -184,13 +184,13 @@ QStringList _ArApReportsScreenState::headers(int tab, const ArApTranslate& tr) c
 QString _ArApReportsScreenState::printTitle(int tab, const ArApTranslate& tr) const
 {
     return tr(m_vendorMode ? QStringLiteral("vendorBalances") : QStringLiteral("customerBalances")) + QStringLiteral(" — ")
-           + tr(tab == kPayable ? QStringLiteral("payable") : QStringLiteral("receivable"));
+        + tr(tab == kPayable ? QStringLiteral("payable") : QStringLiteral("receivable"));
 }
 
 QString _ArApReportsScreenState::printFileName(int tab) const
 {
     return (m_vendorMode ? QStringLiteral("Vendor") : QStringLiteral("Customer")) + QLatin1Char('_')
-           + (tab == kPayable ? QStringLiteral("Payable") : QStringLiteral("Receivable")) + QStringLiteral(".pdf");
+        + (tab == kPayable ? QStringLiteral("Payable") : QStringLiteral("Receivable")) + QStringLiteral(".pdf");
 }
 
 ArApTabContent _ArApReportsScreenState::content(int tab, const ArApTranslate& tr) const
@@ -230,9 +230,11 @@ ArApTabContent _ArApReportsScreenState::content(int tab, const ArApTranslate& tr
     content.model = std::move(model);
 
     if (payable) {
-        content.tiles << ArApTile{tr(QStringLiteral("totalPayable")), shownTotal, QStringLiteral("#EF4444"), QStringLiteral("quote")};
+        content.tiles << ArApTile{tr(QStringLiteral("totalPayable")), shownTotal, QStringLiteral("#EF4444"),
+                                  QStringLiteral("quote")};
     } else {
-        content.tiles << ArApTile{tr(QStringLiteral("totalReceivable")), shownTotal, QStringLiteral("#10B981"), QStringLiteral("wallet")}
+        content.tiles << ArApTile{tr(QStringLiteral("totalReceivable")), shownTotal, QStringLiteral("#10B981"),
+                                  QStringLiteral("wallet")}
                       << ArApTile{tr(QStringLiteral("overdue90")), b90, QStringLiteral("#EF4444"), QStringLiteral("warning")};
     }
     return content;

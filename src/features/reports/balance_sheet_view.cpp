@@ -10,8 +10,9 @@ BalanceSheetLayout sheetOf(const std::vector<CoaAccount>& accounts, const Totals
                            const _BalanceSheetStatement::Number& amountText, const QString& currencyCode,
                            const std::optional<QDateTime>& asOf, const PdfPartnerData& partnerData, const QDateTime& now)
 {
-    return balanceSheetLayout(accounts, totals, equity, amountText, currencyCode, asOf, partnerData,
-                              [](const QString& key) { return kv::t(key); }, statementLongDate, now.date());
+    return balanceSheetLayout(
+        accounts, totals, equity, amountText, currencyCode, asOf, partnerData, [](const QString& key) { return kv::t(key); },
+        statementLongDate, now.date());
 }
 
 } // namespace

@@ -57,9 +57,10 @@ QWidget* ledgerWaitBody(const std::optional<QString>& error, QWidget* parent, st
     auto* column = new QVBoxLayout(page);
     column->addStretch();
     if (error) {
-        auto* text = new QLabel(kv::t(QStringLiteral("couldNotLoadStatements"), QStringLiteral("Could not load the statements: {error}"),
-                                      {{QStringLiteral("error"), *error}}),
-                                page);
+        auto* text
+            = new QLabel(kv::t(QStringLiteral("couldNotLoadStatements"), QStringLiteral("Could not load the statements: {error}"),
+                               {{QStringLiteral("error"), *error}}),
+                         page);
         text->setObjectName(QStringLiteral("ledgerError"));
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
@@ -155,9 +156,9 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
     reportColumn->setContentsMargins(16, 8, 16, 0);
     reportColumn->setSpacing(8);
     auto* filters = new QHBoxLayout;
-    m_dates = new ReportDateFilter(m_state.from(), m_state.to(),
-                                   [this](std::optional<QDateTime> from, std::optional<QDateTime> to) { changePeriod(from, to); },
-                                   m_report);
+    m_dates = new ReportDateFilter(
+        m_state.from(), m_state.to(),
+        [this](std::optional<QDateTime> from, std::optional<QDateTime> to) { changePeriod(from, to); }, m_report);
     filters->addWidget(m_dates);
     filters->addWidget(new ReportCurrencyPicker(m_report));
     filters->addStretch();
@@ -384,8 +385,9 @@ void FinancialReportsScreen::renderTabBody()
         body = new _ProfitLossView(book.profitLoss(tr), number, shown.code, m_state.biz(), m_state.from(), m_state.to(), now(),
                                    m_report);
     } else if (m_state.tab() == u"trial_balance") {
-        body = new _TrialBalanceView(m_state.loaded()->book.trialBalance(tr), [shown](double amount) { return shown.number(amount); },
-                                     shown.code, m_state.biz(), m_state.to(), now(), m_report);
+        body = new _TrialBalanceView(
+            m_state.loaded()->book.trialBalance(tr), [shown](double amount) { return shown.number(amount); }, shown.code,
+            m_state.biz(), m_state.to(), now(), m_report);
     } else if (m_state.ledgerData()) {
         body = ledgerTabBody(shown);
     } else {
@@ -394,15 +396,16 @@ void FinancialReportsScreen::renderTabBody()
             renderTabBody();
         });
         if (m_state.needsLedgerData() && !m_state.ledgerError())
-            QMetaObject::invokeMethod(this, [this] { loadLedgerTabs(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { loadLedgerTabs(); }, Qt::QueuedConnection);
     }
     body->setObjectName(QStringLiteral("tabBody_") + m_state.tab());
     m_tabHolder->addWidget(body);
     m_tabBody = body;
     auto* ledger = qobject_cast<LedgerViewFrame*>(body);
     m_export->setAction(ledger ? reportCsvExportAction(
-                                     this, ledger->model(), [ledger] { return ledger->hiddenColumns(); },
-                                     [ledger] { return std::optional<QList<int>>(ledger->displayOrder()); })
+                            this, ledger->model(), [ledger] { return ledger->hiddenColumns(); },
+                            [ledger] { return std::optional<QList<int>>(ledger->displayOrder()); })
                                : std::function<void()>{});
     m_export->setVisible(ledger != nullptr);
 }

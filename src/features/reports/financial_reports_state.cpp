@@ -2,10 +2,10 @@
 
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
-#include "print/pdf_fonts.h"
 #include "print/balance_sheet_pdf.h"
-#include "print/profit_loss_pdf.h"
 #include "print/ledger_report_pdf.h"
+#include "print/pdf_fonts.h"
+#include "print/profit_loss_pdf.h"
 #include "print/trial_balance_pdf.h"
 
 #include <stdexcept>
@@ -16,7 +16,8 @@ const QString kAfn = QStringLiteral("AFN");
 
 QString periodKey(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
 {
-    const auto end = [](const std::optional<QDateTime>& date) { return date ? QString::number(date->toMSecsSinceEpoch()) : QString(); };
+    const auto end
+        = [](const std::optional<QDateTime>& date) { return date ? QString::number(date->toMSecsSinceEpoch()) : QString(); };
     return end(from) + QLatin1Char('|') + end(to);
 }
 
@@ -55,8 +56,7 @@ StatementCurrency statementCurrencyFor(const std::vector<Currency>& currencies, 
 }
 
 QList<ReportMetaLine> statementFilterLines(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to,
-                                           const StatementCurrency& currency,
-                                           const std::function<QString(const QString&)>& tr)
+                                           const StatementCurrency& currency, const std::function<QString(const QString&)>& tr)
 {
     QList<ReportMetaLine> lines;
     if (from || to) {
@@ -153,7 +153,7 @@ void _FinancialReportsScreenState::failLoad(const QString& error)
 }
 
 std::optional<PdfPartnerData> _FinancialReportsScreenState::_partnersFor(const std::optional<QDateTime>& from,
-                                                                          const std::optional<QDateTime>& to) const
+                                                                         const std::optional<QDateTime>& to) const
 {
     const auto found = m_partners.constFind(periodKey(from, to));
     if (found == m_partners.constEnd())
@@ -180,8 +180,7 @@ std::vector<GeneralLedgerRow> generalLedgerRowsOf(const std::vector<CoaAccount>&
     return buildGeneralLedgerRows(accounts, data.sources.entries, data.sources.ledgerLines, data.period, filter, tr);
 }
 
-std::vector<ExpenseReportRow> expenseRowsOf(const LedgerTabsData& data, const LedgerChoices& choices,
-                                            const TranslateFunction& tr)
+std::vector<ExpenseReportRow> expenseRowsOf(const LedgerTabsData& data, const LedgerChoices& choices, const TranslateFunction& tr)
 {
     return buildExpenseRows(data.sources.expenses, data.sources.expenseTypes, data.sources.partyNames, data.period,
                             choices.expenseTypeId, tr);
@@ -264,21 +263,22 @@ QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QSt
             throw std::invalid_argument("The report is still being read");
         const QList<ReportMetaLine> meta = statementFilterLines(inputs.from, inputs.to, currency, translate);
         if (inputs.tab == u"general_ledger")
-            buildGeneralLedgerPdf(document, theme, generalLedgerRowsOf(inputs.book.accounts, *inputs.ledger, inputs.choices, translate),
-                                  money, meta, grid, format, tr, inputs.biz.letterhead, rtl, now);
-        else if (inputs.tab == u"expense_report")
-            buildExpenseReportPdf(document, theme, expenseRowsOf(*inputs.ledger, inputs.choices, translate), money,
+            buildGeneralLedgerPdf(document, theme,
+                                  generalLedgerRowsOf(inputs.book.accounts, *inputs.ledger, inputs.choices, translate), money,
                                   meta, grid, format, tr, inputs.biz.letterhead, rtl, now);
+        else if (inputs.tab == u"expense_report")
+            buildExpenseReportPdf(document, theme, expenseRowsOf(*inputs.ledger, inputs.choices, translate), money, meta, grid,
+                                  format, tr, inputs.biz.letterhead, rtl, now);
         else
             // Its own table: the exchange rows, not the trial balance.
-            buildFxGainLossPdf(document, theme, inputs.ledger->fx, money, meta, grid, format, tr,
-                               inputs.biz.letterhead, rtl, now);
+            buildFxGainLossPdf(document, theme, inputs.ledger->fx, money, meta, grid, format, tr, inputs.biz.letterhead, rtl,
+                               now);
     } else if (inputs.tab == u"balance_sheet")
         _buildBalanceSheetPdf(document, theme, inputs.book.accounts, inputs.book.positionTotals(), number, biz, inputs.partners,
                               inputs.to, currency.code, format, tr, inputs.book.equity(), rtl, now);
     else if (inputs.tab == u"profit_loss")
-        _buildProfitLossPdf(document, theme, inputs.book.profitLoss(tr), number, biz, inputs.from, inputs.to, currency.code, format,
-                            tr, rtl, now);
+        _buildProfitLossPdf(document, theme, inputs.book.profitLoss(tr), number, biz, inputs.from, inputs.to, currency.code,
+                            format, tr, rtl, now);
     else
         _buildTrialBalancePdf(document, theme, inputs.book.trialBalance(tr), number, biz, inputs.to, currency.code, format, tr,
                               rtl, now);

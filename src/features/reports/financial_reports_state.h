@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/page_format.h"
 #include "domain/accounting/fx_gain_loss.h"
 #include "domain/reports/fiscal_year_range_latch.h"
 #include "domain/reports/report_model.h"
-#include "base/page_format.h"
 #include "features/reports/ledger_tabs_state.h"
 #include "features/reports/statements_state.h"
 
@@ -47,8 +47,7 @@ StatementCurrency statementCurrencyFor(const std::vector<Currency>& currencies, 
 // The filter lines of the ledger-style prints: the period when either end is set ("..." for
 // the open one), and the currency. Labels are the looked-up keys.
 QList<ReportMetaLine> statementFilterLines(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to,
-                                           const StatementCurrency& currency,
-                                           const std::function<QString(const QString&)>& tr);
+                                           const StatementCurrency& currency, const std::function<QString(const QString&)>& tr);
 
 // The choices of the ledger-style tabs, as the screen holds them; none means all.
 struct LedgerChoices {

@@ -216,7 +216,8 @@ _GroupCard::_GroupCard(const _Group& group, bool compact, std::function<void(con
     rows->setSpacing(0);
     for (const _Report& report : group.reports) {
         const QString route = report.route;
-        auto* row = new ReportRow(report, group.color, [open, route] { open(route); }, list);
+        auto* row = new ReportRow(
+            report, group.color, [open, route] { open(route); }, list);
         m_rows.append(row);
         rows->addWidget(row);
     }
@@ -294,7 +295,8 @@ QWidget* ReportsHubScreen::_header()
     auto* tile = new QLabel(header);
     tile->setFixedSize(34, 34);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px;").arg(reportTint(QColor::fromRgba(reportGreen), 0.14).name(QColor::HexArgb)));
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px;")
+                            .arg(reportTint(QColor::fromRgba(reportGreen), 0.14).name(QColor::HexArgb)));
     tile->setPixmap(reportGlyphIcon(ReportGlyph::Chart, QColor::fromRgba(reportGreen), 18).pixmap(18, 18));
     row->addWidget(tile);
     auto* texts = new QVBoxLayout;
@@ -304,7 +306,8 @@ QWidget* ReportsHubScreen::_header()
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
-    auto* subtitle = new ElidedLabel(kv::t(QStringLiteral("reportCenterSubtitle"), QStringLiteral("Every report of the business in one place")), header);
+    auto* subtitle = new ElidedLabel(
+        kv::t(QStringLiteral("reportCenterSubtitle"), QStringLiteral("Every report of the business in one place")), header);
     subtitle->setFont(reportFont(this, 11.5));
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
     texts->addWidget(title);
@@ -332,7 +335,8 @@ QWidget* ReportsHubScreen::_searchField()
     m_search->setFrame(false);
     m_search->setFont(reportFont(this, 12.5));
     m_search->setPlaceholderText(kv::t(QStringLiteral("searchReports"), QStringLiteral("Search reports…")));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }").arg(colors.text.name()));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }").arg(colors.text.name()));
     row->addWidget(m_search, 1);
     m_clear = new QToolButton(box);
     m_clear->setAutoRaise(true);

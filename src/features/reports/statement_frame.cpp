@@ -28,7 +28,8 @@ const StatementFaces& faces()
     static const StatementFaces loaded = [] {
         StatementFaces found;
         const QDir folder(PdfFonts::assetFolder());
-        for (const char* file : {"fonts/Inter/Inter-Regular.otf", "fonts/Inter/Inter-Bold.otf", "fonts/Inter/Inter-ExtraBold.otf"}) {
+        for (const char* file :
+             {"fonts/Inter/Inter-Regular.otf", "fonts/Inter/Inter-Bold.otf", "fonts/Inter/Inter-ExtraBold.otf"}) {
             const int id = QFontDatabase::addApplicationFont(folder.filePath(QLatin1String(file)));
             if (id >= 0 && found.inter.isEmpty())
                 found.inter = QFontDatabase::applicationFontFamilies(id).value(0);
@@ -82,16 +83,44 @@ QFont statementFont(double pixels, int weight)
 
 _StatementPalette _StatementPalette::light()
 {
-    return {QColor(0x1E7E45), QColor(0x1F3864), QColor(0xC0392B), QColor(Qt::white), QColor(0x15803D), QColor(0x1F3864),
-            QColor(0xEAF5EE), QColor(0xEDF1F8), QColor(0xFDECEA), QColor(0xC0392B), QColor(0xFDECEA), QColor(0xD9DEE5),
-            QColor(0x111827), QColor(0x6B7280), QColor(0xF7F9FB), QColor(Qt::white), false};
+    return {QColor(0x1E7E45),
+            QColor(0x1F3864),
+            QColor(0xC0392B),
+            QColor(Qt::white),
+            QColor(0x15803D),
+            QColor(0x1F3864),
+            QColor(0xEAF5EE),
+            QColor(0xEDF1F8),
+            QColor(0xFDECEA),
+            QColor(0xC0392B),
+            QColor(0xFDECEA),
+            QColor(0xD9DEE5),
+            QColor(0x111827),
+            QColor(0x6B7280),
+            QColor(0xF7F9FB),
+            QColor(Qt::white),
+            false};
 }
 
 _StatementPalette _StatementPalette::darkPalette()
 {
-    return {QColor(0x1F7A48), QColor(0x2A4468), QColor(0x8A3129), QColor(Qt::white), QColor(0x4ADE80), QColor(0x8FB4E3),
-            QColor(0x122A1D), QColor(0x16202E), QColor(0x3A1E1B), QColor(0xEF6D5D), QColor(0x3A1E1B), QColor(0x32404F),
-            QColor(0xE6E9ED), QColor(0x97A2AF), QColor(0x1B232C), QColor(0x10151B), true};
+    return {QColor(0x1F7A48),
+            QColor(0x2A4468),
+            QColor(0x8A3129),
+            QColor(Qt::white),
+            QColor(0x4ADE80),
+            QColor(0x8FB4E3),
+            QColor(0x122A1D),
+            QColor(0x16202E),
+            QColor(0x3A1E1B),
+            QColor(0xEF6D5D),
+            QColor(0x3A1E1B),
+            QColor(0x32404F),
+            QColor(0xE6E9ED),
+            QColor(0x97A2AF),
+            QColor(0x1B232C),
+            QColor(0x10151B),
+            true};
 }
 
 _StatementPalette _StatementPalette::of(const QWidget* widget)
@@ -150,7 +179,8 @@ QWidget* _stSubtotalW(const QString& label, const QString& value, const QColor& 
     return outer;
 }
 
-_StatementPaper::_StatementPaper(QWidget* child, QWidget* parent) : QFrame(parent)
+_StatementPaper::_StatementPaper(QWidget* child, QWidget* parent)
+    : QFrame(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 28, 28, 28);
@@ -209,10 +239,12 @@ _StatementHeader::_StatementHeader(const std::optional<StatementBiz>& biz, const
     m_name = statementLabel(name, 14, 700, palette.ink);
     details->addWidget(m_name);
     if (biz) {
-        const QStringList lines = {
-            biz->address,
-            biz->phone.isEmpty() ? QString() : kv::t(QStringLiteral("phone")) + QStringLiteral(": ") + QChar(0x2066) + biz->phone + QChar(0x2069),
-            biz->email.isEmpty() ? QString() : kv::t(QStringLiteral("email")) + QStringLiteral(": ") + biz->email};
+        const QStringList lines
+            = {biz->address,
+               biz->phone.isEmpty()
+                   ? QString()
+                   : kv::t(QStringLiteral("phone")) + QStringLiteral(": ") + QChar(0x2066) + biz->phone + QChar(0x2069),
+               biz->email.isEmpty() ? QString() : kv::t(QStringLiteral("email")) + QStringLiteral(": ") + biz->email};
         for (const QString& line : lines) {
             if (line.isEmpty())
                 continue;
@@ -315,9 +347,9 @@ _StatementFooter::_StatementFooter(const std::optional<StatementBiz>& biz, const
     const QString amounts = kv::t(QStringLiteral("allAmountsIn"), {{QStringLiteral("code"), currencyCode}});
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    m_cells = {statementLabel(prepared, 8, 400, palette.inkMuted),
-               statementLabel(date, 8, 400, palette.inkMuted, Qt::AlignCenter),
-               statementLabel(amounts, 8, 400, palette.inkMuted, Qt::AlignTrailing | Qt::AlignVCenter)};
+    m_cells
+        = {statementLabel(prepared, 8, 400, palette.inkMuted), statementLabel(date, 8, 400, palette.inkMuted, Qt::AlignCenter),
+           statementLabel(amounts, 8, 400, palette.inkMuted, Qt::AlignTrailing | Qt::AlignVCenter)};
     for (QLabel* cell : m_cells)
         row->addWidget(cell, 1);
     column->addLayout(row);
@@ -331,7 +363,8 @@ QStringList _StatementFooter::texts() const
     return texts;
 }
 
-_SectionTitle::_SectionTitle(const QString& text, QWidget* parent) : QWidget(parent)
+_SectionTitle::_SectionTitle(const QString& text, QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

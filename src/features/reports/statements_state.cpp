@@ -48,8 +48,7 @@ StatementBiz fetchStatementBiz(AppDatabase& db, const QString& tenantId, const Q
     }
     if (!userId.isEmpty()) {
         try {
-            const SqlValue name =
-                db.customSelect(QStringLiteral("SELECT name FROM users WHERE id = ?"), {userId}).scalar();
+            const SqlValue name = db.customSelect(QStringLiteral("SELECT name FROM users WHERE id = ?"), {userId}).scalar();
             biz.preparedBy = name.isNull() ? QString() : name.toText();
         } catch (const std::exception&) {
             biz.preparedBy.clear();
@@ -69,9 +68,9 @@ PdfPartnerData fetchPartnerData(AppDatabase& db, const QString& tenantId, const 
         QHash<QString, double> stored;
         const QString prefix = QStringLiteral("shareholder_percent_");
         // Shares are read from every tenant's settings, keyed by the shareholder's account id.
-        const SqlResult shares = db.customSelect(
-            QStringLiteral("SELECT setting_key, setting_value FROM pos_settings WHERE setting_key LIKE 'shareholder\\_percent\\_%' "
-                           "ESCAPE '\\'"));
+        const SqlResult shares = db.customSelect(QStringLiteral(
+            "SELECT setting_key, setting_value FROM pos_settings WHERE setting_key LIKE 'shareholder\\_percent\\_%' "
+            "ESCAPE '\\'"));
         for (const auto& row : shares.rows) {
             bool ok = false;
             const double value = row[1].isNull() ? 0.0 : row[1].toText().trimmed().toDouble(&ok);

@@ -15,7 +15,10 @@ namespace {
 class GlyphBadge : public QWidget {
 public:
     GlyphBadge(_PdfGlyph glyph, int circle, int glyphSize, QColor circleColour, QColor glyphColour)
-        : m_glyph(glyph), m_glyphSize(glyphSize), m_circleColour(circleColour), m_glyphColour(glyphColour)
+        : m_glyph(glyph)
+        , m_glyphSize(glyphSize)
+        , m_circleColour(circleColour)
+        , m_glyphColour(glyphColour)
     {
         setFixedSize(circle, circle);
     }
@@ -70,9 +73,8 @@ QLabel* codeCell(const QString& text, double size, int weight, const QColor& col
 
 } // namespace
 
-_TrialBalanceView::_TrialBalanceView(TrialBalanceData data, Number number, QString currencyCode,
-                                     std::optional<StatementBiz> biz, std::optional<QDateTime> asOf, const QDateTime& now,
-                                     QWidget* parent)
+_TrialBalanceView::_TrialBalanceView(TrialBalanceData data, Number number, QString currencyCode, std::optional<StatementBiz> biz,
+                                     std::optional<QDateTime> asOf, const QDateTime& now, QWidget* parent)
     : QWidget(parent)
     , m_data(std::move(data))
     , m_number(std::move(number))
@@ -84,8 +86,9 @@ _TrialBalanceView::_TrialBalanceView(TrialBalanceData data, Number number, QStri
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const QDate day = (asOf ? *asOf : now).date();
-    m_header = new _StatementHeader(biz, kv::t(QStringLiteral("trialBalance")),
-                                    kv::t(QStringLiteral("asOfDate"), {{QStringLiteral("date"), statementLongDate(day)}}), parent);
+    m_header
+        = new _StatementHeader(biz, kv::t(QStringLiteral("trialBalance")),
+                               kv::t(QStringLiteral("asOfDate"), {{QStringLiteral("date"), statementLongDate(day)}}), parent);
     column->addWidget(m_header);
     column->addSpacing(14);
 
@@ -107,21 +110,22 @@ _TrialBalanceView::_TrialBalanceView(TrialBalanceData data, Number number, QStri
     QLabel* infoTitle = statementLabel(kv::t(balanced ? QStringLiteral("trialInBalance") : QStringLiteral("trialOutOfBalance")),
                                        8.5, 700, state);
     infoTitle->setObjectName(QStringLiteral("infoTitle"));
-    QLabel* infoText = statementLabel(
-        balanced ? kv::t(QStringLiteral("trialInBalanceInfo"))
-                 : kv::t(QStringLiteral("trialOutOfBalanceInfo"), {{QStringLiteral("diff"), m_number(std::abs(m_data.difference()))}}),
-        7, 400, palette.inkMuted);
+    QLabel* infoText = statementLabel(balanced ? kv::t(QStringLiteral("trialInBalanceInfo"))
+                                               : kv::t(QStringLiteral("trialOutOfBalanceInfo"),
+                                                       {{QStringLiteral("diff"), m_number(std::abs(m_data.difference()))}}),
+                                      7, 400, palette.inkMuted);
     infoText->setObjectName(QStringLiteral("infoText"));
     infoText->setWordWrap(true);
     QLabel* checkCaption = statementLabel(kv::t(QStringLiteral("debitEqualsCredit")), 7, 400, palette.inkMuted);
     checkCaption->setContentsMargins(0, 0, 0, 4);
     m_boxes = new QBoxLayout(QBoxLayout::LeftToRight);
     m_boxes->setSpacing(8);
-    m_boxes->addWidget(summaryBox(balanced ? int(_PdfGlyph::check) : int(_PdfGlyph::cross), state,
-                                  {statementLabel(kv::t(QStringLiteral("trialBalanceCheck")).toUpper(), 7.5, 700, palette.inkMuted),
-                                   checkCaption, check},
-                                  palette),
-                       1);
+    m_boxes->addWidget(
+        summaryBox(balanced ? int(_PdfGlyph::check) : int(_PdfGlyph::cross), state,
+                   {statementLabel(kv::t(QStringLiteral("trialBalanceCheck")).toUpper(), 7.5, 700, palette.inkMuted),
+                    checkCaption, check},
+                   palette),
+        1);
     m_boxes->addWidget(summaryBox(int(_PdfGlyph::swap), palette.accentGreen,
                                   {statementLabel(kv::t(QStringLiteral("totalDebit")), 8, 700, palette.accentGreen),
                                    statementLabel(debit, 13, 700, palette.ink)},
@@ -160,7 +164,8 @@ QWidget* _TrialBalanceView::side(bool debit, const _StatementPalette& palette)
     QHBoxLayout* row = nullptr;
     column->addWidget(statementBand(name + QStringLiteral("Header"), palette.bandGreen, 10, 7, row));
     row->addWidget(new GlyphBadge(debit ? _PdfGlyph::arrowDown : _PdfGlyph::arrowUp, 18, 12, Qt::white, palette.bandGreen));
-    row->addWidget(statementLabel(kv::t(debit ? QStringLiteral("debit") : QStringLiteral("credit")).toUpper(), 12, 700, Qt::white), 1);
+    row->addWidget(
+        statementLabel(kv::t(debit ? QStringLiteral("debit") : QStringLiteral("credit")).toUpper(), 12, 700, Qt::white), 1);
 
     auto* heads = new QWidget;
     auto* headRow = new QHBoxLayout(heads);
@@ -177,8 +182,8 @@ QWidget* _TrialBalanceView::side(bool debit, const _StatementPalette& palette)
         row->addWidget(statementLabel(QString::number(++number) + QStringLiteral(".  ") + kv::t(section.titleKey), 9.5, 700,
                                       palette.accentGreen),
                        1);
-        row->addWidget(statementLabel(m_number(section.total()), 9.5, 700, palette.accentGreen,
-                                      Qt::AlignTrailing | Qt::AlignVCenter));
+        row->addWidget(
+            statementLabel(m_number(section.total()), 9.5, 700, palette.accentGreen, Qt::AlignTrailing | Qt::AlignVCenter));
         for (const TbLine& line : section.lines) {
             auto* cells = new QWidget;
             auto* lineRow = new QHBoxLayout(cells);
@@ -194,8 +199,8 @@ QWidget* _TrialBalanceView::side(bool debit, const _StatementPalette& palette)
     }
     column->addStretch(1);
     column->addWidget(statementBand(name + QStringLiteral("Total"), palette.bandGreen, 10, 8, row));
-    row->addWidget(statementLabel(kv::t(debit ? QStringLiteral("totalDebit") : QStringLiteral("totalCredit")).toUpper(), 10.5, 700,
-                                  Qt::white),
+    row->addWidget(statementLabel(kv::t(debit ? QStringLiteral("totalDebit") : QStringLiteral("totalCredit")).toUpper(), 10.5,
+                                  700, Qt::white),
                    1);
     QLabel* total = statementLabel(m_number(debit ? m_data.totalDebit() : m_data.totalCredit()), 11.5, 700, Qt::white,
                                    Qt::AlignTrailing | Qt::AlignVCenter);

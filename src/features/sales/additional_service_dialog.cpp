@@ -112,11 +112,12 @@ AdditionalServiceDialog::AdditionalServiceDialog(AdditionalServiceDialogState::O
 
     const auto redrawOnly = [this](const QString&) { refresh(); };
     m_description = new DepotTextField({.hint = t("additionalServiceDescriptionHint"),
-                                        .onChanged = [this](const QString& text) {
-                                            m_state->description = text;
-                                            m_state->clearError();
-                                            refresh();
-                                        },
+                                        .onChanged =
+                                            [this](const QString& text) {
+                                                m_state->description = text;
+                                                m_state->clearError();
+                                                refresh();
+                                            },
                                         .onSubmitted = [this] { m_unit->setFocus(); }});
     m_description->setObjectName(QStringLiteral("serviceDescription"));
     m_description->setText(s.description);
@@ -129,29 +130,32 @@ AdditionalServiceDialog::AdditionalServiceDialog(AdditionalServiceDialogState::O
     m_unit->setText(s.unit);
     m_qty = new DepotTextField({.hint = QStringLiteral("1"),
                                 .numeric = true,
-                                .onChanged = [this](const QString& text) {
-                                    m_state->qty = text;
-                                    m_state->clearError();
-                                    refresh();
-                                },
+                                .onChanged =
+                                    [this](const QString& text) {
+                                        m_state->qty = text;
+                                        m_state->clearError();
+                                        refresh();
+                                    },
                                 .onSubmitted = [this] { m_cost->setFocus(); }});
     m_qty->setObjectName(QStringLiteral("serviceQty"));
     m_qty->setText(s.qty);
     m_cost = new DepotTextField({.hint = QStringLiteral("0"),
                                  .numeric = true,
-                                 .onChanged = [this, redrawOnly](const QString& text) {
-                                     m_state->cost = text;
-                                     redrawOnly(text);
-                                 },
+                                 .onChanged =
+                                     [this, redrawOnly](const QString& text) {
+                                         m_state->cost = text;
+                                         redrawOnly(text);
+                                     },
                                  .onSubmitted = [this] { m_price->setFocus(); }});
     m_cost->setObjectName(QStringLiteral("serviceCost"));
     m_cost->setText(s.cost);
     m_price = new DepotTextField({.hint = QStringLiteral("0"),
                                   .numeric = true,
-                                  .onChanged = [this, redrawOnly](const QString& text) {
-                                      m_state->price = text;
-                                      redrawOnly(text);
-                                  },
+                                  .onChanged =
+                                      [this, redrawOnly](const QString& text) {
+                                          m_state->price = text;
+                                          redrawOnly(text);
+                                      },
                                   .onSubmitted = [this] { submit(); }});
     m_price->setObjectName(QStringLiteral("servicePrice"));
     m_price->setText(s.price);
@@ -261,7 +265,8 @@ void AdditionalServiceDialog::rebuildVendorField()
             return;
         m_state->pickVendor(m_state->vendors[i]);
         // The field is built anew for the new choice once this pick has finished.
-        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(); }, Qt::QueuedConnection);
     });
     m_vendorBox->addWidget(m_vendorPicker);
 }
@@ -298,9 +303,10 @@ void AdditionalServiceDialog::refresh()
     m_onInvoice->setVisible(!summary.invoiceRow.isEmpty());
     m_invoiceRow->setVisible(!summary.invoiceRow.isEmpty());
     showFigures(m_invoiceFigures, summary.invoiceRow);
-    m_summary->setStyleSheet(QStringLiteral("#serviceSummary { border-radius: 8px; background: ")
-                             + (summary.loss ? QStringLiteral("rgba(239, 68, 68, 0.10)") : QStringLiteral("rgba(16, 185, 129, 0.10)"))
-                             + QStringLiteral("; }"));
+    m_summary->setStyleSheet(
+        QStringLiteral("#serviceSummary { border-radius: 8px; background: ")
+        + (summary.loss ? QStringLiteral("rgba(239, 68, 68, 0.10)") : QStringLiteral("rgba(16, 185, 129, 0.10)"))
+        + QStringLiteral("; }"));
     m_error->setVisible(s.error.has_value());
     m_error->setText(s.error.value_or(QString()));
 }
@@ -315,10 +321,10 @@ void AdditionalServiceDialog::submit()
     refresh();
 }
 
-std::optional<AdditionalServiceDialogState::Result> showAdditionalServiceDialog(
-    QWidget* context, const std::optional<AdditionalServiceEntry>& existing, const std::optional<QString>& invoiceCurrencyId,
-    const QString& invoiceSymbol, double invoiceRate, std::function<std::shared_ptr<AppDatabase>()> database,
-    const QString& tenantId)
+std::optional<AdditionalServiceDialogState::Result>
+showAdditionalServiceDialog(QWidget* context, const std::optional<AdditionalServiceEntry>& existing,
+                            const std::optional<QString>& invoiceCurrencyId, const QString& invoiceSymbol, double invoiceRate,
+                            std::function<std::shared_ptr<AppDatabase>()> database, const QString& tenantId)
 {
     AdditionalServiceDialogState::Options options;
     options.database = std::move(database);

@@ -65,7 +65,7 @@ private:
 
 // Opens the dialog; the entry in the invoice's currency and the vendor's name, or none when it
 // was cancelled.
-std::optional<AdditionalServiceDialogState::Result> showAdditionalServiceDialog(
-    QWidget* context, const std::optional<AdditionalServiceEntry>& existing, const std::optional<QString>& invoiceCurrencyId,
-    const QString& invoiceSymbol, double invoiceRate, std::function<std::shared_ptr<AppDatabase>()> database,
-    const QString& tenantId);
+std::optional<AdditionalServiceDialogState::Result>
+showAdditionalServiceDialog(QWidget* context, const std::optional<AdditionalServiceEntry>& existing,
+                            const std::optional<QString>& invoiceCurrencyId, const QString& invoiceSymbol, double invoiceRate,
+                            std::function<std::shared_ptr<AppDatabase>()> database, const QString& tenantId);

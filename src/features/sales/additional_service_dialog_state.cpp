@@ -28,10 +28,10 @@ void AdditionalServiceDialogState::loadVendors()
 {
     const auto db = m_options.database();
     // Only this business's vendors: another tenant's accounts are not this sale's to credit.
-    const auto rows = db->accounts().select(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'vendor' AND \"is_deleted\" = 0"),
-              .args = {m_options.tenantId},
-              .orderBy = QStringLiteral("\"name\" ASC")});
+    const auto rows
+        = db->accounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'vendor' AND \"is_deleted\" = 0"),
+                                      .args = {m_options.tenantId},
+                                      .orderBy = QStringLiteral("\"name\" ASC")});
     vendors = QList<Account>(rows.begin(), rows.end());
     vendor.reset();
     if (m_options.existing) {

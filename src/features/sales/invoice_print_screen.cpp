@@ -125,7 +125,8 @@ void InvoicePrintScreen::doPrint()
         if (!dialog)
             throw std::runtime_error("No printer dialog is available.");
         if (m_state.paper == u"thermal") {
-            printThermalReceipt(*dialog, [this](const PageFormat& format) { return generatePdf(format); }, m_state.manualScale, name);
+            printThermalReceipt(
+                *dialog, [this](const PageFormat& format) { return generatePdf(format); }, m_state.manualScale, name);
         } else {
             // A4 is laid out once: whatever paper is picked, the same document prints.
             const QByteArray bytes = generatePdf();
@@ -219,9 +220,11 @@ void InvoicePrintScreen::render()
     paper->setToolTip(label("paperFormat", "Paper format"));
     paper->setPopupMode(QToolButton::InstantPopup);
     const bool thermal = m_state.paper == u"thermal";
-    paper->setText(thermal ? QStringLiteral("🧾 ") + label("thermal80mm", "80mm Thermal") : QStringLiteral("📄 ") + label("a4Paper", "A4 Paper"));
+    paper->setText(thermal ? QStringLiteral("🧾 ") + label("thermal80mm", "80mm Thermal")
+                           : QStringLiteral("📄 ") + label("a4Paper", "A4 Paper"));
     auto* paperMenu = new QMenu(paper);
-    paperMenu->addAction(QStringLiteral("🧾 ") + label("thermal80mm", "80mm Thermal"), this, [this] { setPaper(QStringLiteral("thermal")); });
+    paperMenu->addAction(QStringLiteral("🧾 ") + label("thermal80mm", "80mm Thermal"), this,
+                         [this] { setPaper(QStringLiteral("thermal")); });
     paperMenu->addAction(QStringLiteral("📄 ") + label("a4Paper", "A4 Paper"), this, [this] { setPaper(QStringLiteral("a4")); });
     paper->setMenu(paperMenu);
     bar->addWidget(paper);

@@ -3,8 +3,8 @@
 #include "features/sales/sale_line_grid.h"
 
 #include "base/localization/translate.h"
-#include "ui/shell/form_shortcuts.h"
 #include "base/state_node.h"
+#include "ui/shell/form_shortcuts.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/currency_chip_picker.h"
@@ -101,8 +101,8 @@ QWidget* sumStat(const QString& label, QLabel*& value)
 
 } // namespace
 
-SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<SalesInvoice> invoice,
-                               std::function<void()> onClose, std::function<void(const QString&)> onSaved, QWidget* parent)
+SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<SalesInvoice> invoice, std::function<void()> onClose,
+                               std::function<void(const QString&)> onSaved, QWidget* parent)
     : QWidget(parent)
     , m_state(std::make_unique<SaleCreateViewState>(std::move(environment), std::move(invoice)))
     , m_onClose(std::move(onClose))
@@ -114,9 +114,7 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
         if (m_onSaved)
             m_onSaved(id);
     };
-    m_state->onChanged = [this] {
-        refresh();
-    };
+    m_state->onChanged = [this] { refresh(); };
     m_state->requestFocus = [this](SaleCreateViewState::FocusTarget target) { focusTarget(target); };
 
     auto* page = new QWidget;
@@ -326,7 +324,8 @@ QWidget* SaleCreateView::buildTopSection()
     });
 
     m_customerStack = new QStackedWidget;
-    m_walkInName = textField(QString(), t("walkInNameOptional"), false, [this](const QString& text) { m_state->walkInName = text; });
+    m_walkInName
+        = textField(QString(), t("walkInNameOptional"), false, [this](const QString& text) { m_state->walkInName = text; });
     m_walkInName->setObjectName(QStringLiteral("walkInName"));
     SearchableAccountDropdownOptions options;
     options.hintText = t("selectCustomerDash");
@@ -409,7 +408,8 @@ QWidget* SaleCreateView::buildTotalsCard()
     m_discountAmount = new QLabel;
     m_discountAmount->setObjectName(QStringLiteral("discountValue"));
     layout->addWidget(m_discountAmount, 1, 1);
-    m_discount = textField(m_state->discountText, QStringLiteral("0"), true, [this](const QString& text) { m_state->discountText = text; });
+    m_discount = textField(m_state->discountText, QStringLiteral("0"), true,
+                           [this](const QString& text) { m_state->discountText = text; });
     m_discount->setObjectName(QStringLiteral("invoiceDiscountField"));
     m_discount->setMaximumWidth(80);
     layout->addWidget(m_discount, 1, 2);
@@ -434,8 +434,8 @@ QWidget* SaleCreateView::buildTotalsCard()
     m_total->setObjectName(QStringLiteral("totalValue"));
     m_total->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #10B981;"));
     layout->addWidget(m_total, 4, 1, 1, 2, Qt::AlignRight | Qt::AlignAbsolute);
-    m_conversion = new CurrencyConversionPreview(m_state->environment().database,
-                                                 [this] { return m_state->environment().tenant(); });
+    m_conversion
+        = new CurrencyConversionPreview(m_state->environment().database, [this] { return m_state->environment().tenant(); });
     layout->addWidget(m_conversion, 5, 0, 1, 3, Qt::AlignRight | Qt::AlignAbsolute);
     return card;
 }
@@ -683,16 +683,18 @@ void SaleCreateView::refresh()
 
     // A disabled action lets its key pass: no save while saving, no new customer for a walk-in.
     if (m_shortcuts) {
-        m_shortcuts->setHandler(QStringLiteral("saveSale"), s.saving ? std::function<void()>() : [this] { save(); });
-        m_shortcuts->setHandler(QStringLiteral("newCustomer"),
-                                s.walkIn ? std::function<void()>() : [this] { m_state->openQuickAddCustomer(); });
+        m_shortcuts->setHandler(
+            QStringLiteral("saveSale"), s.saving ? std::function<void()>() : [this] { save(); });
+        m_shortcuts->setHandler(
+            QStringLiteral("newCustomer"), s.walkIn ? std::function<void()>() : [this] { m_state->openQuickAddCustomer(); });
     }
     m_create->setEnabled(!s.saving);
     m_create->setText(s.saving ? QStringLiteral("…") : t("createInvoice"));
     m_create->setIcon(s.saving ? QIcon() : style()->standardIcon(QStyle::SP_DialogSaveButton));
     // Centred as one: without it a right-to-left label is set apart from its icon.
-    m_create->setStyleSheet(s.saving ? QStringLiteral("background: #6EE7B7; color: #0B1120; text-align: center;")
-                                     : QStringLiteral("background: #10B981; color: #0B1120; font-weight: bold; text-align: center;"));
+    m_create->setStyleSheet(s.saving
+                                ? QStringLiteral("background: #6EE7B7; color: #0B1120; text-align: center;")
+                                : QStringLiteral("background: #10B981; color: #0B1120; font-weight: bold; text-align: center;"));
 }
 
 void SaleCreateView::save()

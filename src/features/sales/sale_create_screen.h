@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/state/account_dropdown_state.h"
 #include "features/sales/sale_create_state.h"
+#include "ui/state/account_dropdown_state.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -70,7 +70,8 @@ private:
     QWidget* buildTopSection();
     QWidget* buildTotalsCard();
     QWidget* buildPaymentSection();
-    QLineEdit* textField(const QString& text, const QString& hint, bool numeric, const std::function<void(const QString&)>& onEdited);
+    QLineEdit* textField(const QString& text, const QString& hint, bool numeric,
+                         const std::function<void(const QString&)>& onEdited);
     void arrangeTopSection();
     void arrangePayment();
     void applyLayouts();

@@ -1,20 +1,20 @@
 #include "features/sales/sale_create_state.h"
 
-#include "domain/accounting/currency_conversion.h"
-#include "domain/accounting/currency_suggestion.h"
-#include "base/localization/translate.h"
-#include "session/permission_checks.h"
-#include "session/permission_state.h"
 #include "base/domain_exceptions.h"
 #include "base/exception_text.h"
+#include "base/localization/translate.h"
 #include "base/log.h"
-#include "ui/widgets/app_notify.h"
 #include "database/app_database.h"
-#include "domain/trade/trade_rules.h"
+#include "domain/accounting/currency_conversion.h"
+#include "domain/accounting/currency_suggestion.h"
 #include "domain/settings/feature_flags.h"
 #include "domain/stock/imei_service.h"
+#include "domain/trade/trade_rules.h"
 #include "print/invoice_loaders.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
 #include "ui/state/entry_line_figures.h"
+#include "ui/widgets/app_notify.h"
 
 #include <QSet>
 
@@ -342,21 +342,22 @@ void SaleCreateViewState::load()
     const bool b2b = loadSettingIsOn(*db, QStringLiteral("b2b_mode"));
 
     const QString open = QStringLiteral(" AND \"is_deleted\" = 0 AND \"is_blocked\" = 0");
-    const QString partyTypes = b2b ? QStringLiteral("\"type\" IN ('customer', 'vendor')") : QStringLiteral("\"type\" = 'customer'");
-    auto customerRows = db->accounts().select(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND ") + partyTypes + open, .args = {tenant}});
+    const QString partyTypes
+        = b2b ? QStringLiteral("\"type\" IN ('customer', 'vendor')") : QStringLiteral("\"type\" = 'customer'");
+    auto customerRows
+        = db->accounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND ") + partyTypes + open, .args = {tenant}});
     auto bankRows = db->accounts().select(
         Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'bank'") + open, .args = {tenant}});
     auto warehouseRows = db->warehouses().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenant}});
-    auto productRows = db->products().select(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"is_active\" = 1"),
-              .args = {tenant},
-              .orderBy = QStringLiteral("\"name_en\" ASC")});
-    const auto taxRow = db->posSettings().selectOne(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"setting_key\" = 'default_tax_rate'"),
-              .args = {tenant},
-              .orderBy = QStringLiteral("\"id\" ASC"),
-              .limit = 1});
+    auto productRows
+        = db->products().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"is_active\" = 1"),
+                                      .args = {tenant},
+                                      .orderBy = QStringLiteral("\"name_en\" ASC")});
+    const auto taxRow
+        = db->posSettings().selectOne(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"setting_key\" = 'default_tax_rate'"),
+                                            .args = {tenant},
+                                            .orderBy = QStringLiteral("\"id\" ASC"),
+                                            .limit = 1});
     QString symbol = QStringLiteral("AFN");
     try {
         if (const auto base = getBaseCurrency(*db, tenant))
@@ -413,8 +414,8 @@ void SaleCreateViewState::preloadForEdit()
     QSet<QString> imeisGiven;
     for (const SalesInvoiceItem& item : items) {
         Line line = newLine();
-        const auto known = std::find_if(products.begin(), products.end(),
-                                        [&item](const Product& p) { return p.id == item.productId; });
+        const auto known
+            = std::find_if(products.begin(), products.end(), [&item](const Product& p) { return p.id == item.productId; });
         if (known != products.end()) {
             line.product = *known;
         } else {
@@ -523,7 +524,7 @@ void SaleCreateViewState::preloadForEdit()
     receivedText = twoDecimals(invoice.amountPaid);
     discountIsPercent = invoice.discountType == QLatin1String("percent");
     const double discount = discountIsPercent && invoice.subtotal > 0.0 ? invoice.discountAmount / invoice.subtotal * 100.0
-                                                                          : invoice.discountAmount;
+                                                                        : invoice.discountAmount;
     discountText = twoDecimals(discount);
     const SaleEditorNoteParts noteParts = splitSaleEditorNotes(invoice.notes.value_or(QString()));
     notes = walkIn ? noteParts.remarks : invoice.notes.value_or(QString());
@@ -784,7 +785,8 @@ void SaleCreateViewState::showSuccess(const QString& number, const Currency& cur
     if (status == QLatin1String("paid"))
         details << kv::t(QStringLiteral("paidInFull"));
     else if (status == QLatin1String("partial"))
-        details << kv::t(QStringLiteral("partialPaidOfTotal"), {{QStringLiteral("paid"), money(paid)}, {QStringLiteral("total"), money(sum)}});
+        details << kv::t(QStringLiteral("partialPaidOfTotal"),
+                         {{QStringLiteral("paid"), money(paid)}, {QStringLiteral("total"), money(sum)}});
     else
         details << kv::t(QStringLiteral("unpaid"));
     details << kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QString::number(countedLines())}})

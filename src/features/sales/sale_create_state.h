@@ -64,7 +64,7 @@ public:
         double discAmt() const;
         double sub() const;
         double taxAmount() const;
-        double amount() const; // sub with its tax
+        double amount() const;     // sub with its tax
         double unitFactor() const; // 1 without a unit or with a factor not above 0
         double baseQty() const;
         // A product and a quantity above 0: only such lines are saved and printed.

@@ -26,7 +26,8 @@ QFrame* section(QWidget* parent, const ThemeColors& colors)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("detailSection"));
-    frame->setStyleSheet(QStringLiteral("#detailSection { border: 1px solid %1; border-radius: 10px; }").arg(colors.border.name()));
+    frame->setStyleSheet(
+        QStringLiteral("#detailSection { border: 1px solid %1; border-radius: 10px; }").arg(colors.border.name()));
     return frame;
 }
 
@@ -111,37 +112,42 @@ void SaleDetailScreen::watch()
         if (alive && m_queries.size() == 4)
             render();
     };
-    m_queries.push_back(m_db->watch({QStringLiteral("units")}, [](AppDatabase& db) { return db.units().select(); },
-                                    [this, alive, redraw](std::vector<Unit> rows) {
-                                        if (!alive)
-                                            return;
-                                        m_units = std::move(rows);
-                                        redraw();
-                                    }));
-    m_queries.push_back(m_db->watch({QStringLiteral("products")}, [](AppDatabase& db) { return db.products().select(); },
-                                    [this, alive, redraw](std::vector<Product> rows) {
-                                        if (!alive)
-                                            return;
-                                        m_products = std::move(rows);
-                                        redraw();
-                                    }));
+    m_queries.push_back(m_db->watch(
+        {QStringLiteral("units")}, [](AppDatabase& db) { return db.units().select(); },
+        [this, alive, redraw](std::vector<Unit> rows) {
+            if (!alive)
+                return;
+            m_units = std::move(rows);
+            redraw();
+        }));
+    m_queries.push_back(m_db->watch(
+        {QStringLiteral("products")}, [](AppDatabase& db) { return db.products().select(); },
+        [this, alive, redraw](std::vector<Product> rows) {
+            if (!alive)
+                return;
+            m_products = std::move(rows);
+            redraw();
+        }));
     m_queries.push_back(m_db->watch(
         {QStringLiteral("sales_invoice_items")},
-        [id](AppDatabase& db) { return db.salesInvoiceItems().select(Query{.where = QStringLiteral("invoice_id = ?"), .args = {id}}); },
+        [id](AppDatabase& db) {
+            return db.salesInvoiceItems().select(Query{.where = QStringLiteral("invoice_id = ?"), .args = {id}});
+        },
         [this, alive, redraw](std::vector<SalesInvoiceItem> rows) {
             if (!alive)
                 return;
             m_items = std::move(rows);
             redraw();
         }));
-    m_queries.push_back(m_db->watch({QStringLiteral("sales_invoices")}, [id](AppDatabase& db) { return db.salesInvoices().findByKey(id); },
-                                    [this, alive, redraw](std::optional<SalesInvoice> row) {
-                                        if (!alive)
-                                            return;
-                                        m_invoice = std::move(row);
-                                        m_invoiceRead = true;
-                                        redraw();
-                                    }));
+    m_queries.push_back(m_db->watch(
+        {QStringLiteral("sales_invoices")}, [id](AppDatabase& db) { return db.salesInvoices().findByKey(id); },
+        [this, alive, redraw](std::optional<SalesInvoice> row) {
+            if (!alive)
+                return;
+            m_invoice = std::move(row);
+            m_invoiceRead = true;
+            redraw();
+        }));
 }
 
 void SaleDetailScreen::render()
@@ -203,11 +209,13 @@ QWidget* SaleDetailScreen::buildContent(QWidget* parent)
     auto* badge = new QLabel(status.label, header);
     badge->setObjectName(QStringLiteral("statusBadge"));
     badge->setProperty("statusColour", status.colour);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2,%3,%4,26); font-weight: 600; border-radius: 4px; padding: 2px 8px; }")
-                             .arg(status.colour.name())
-                             .arg(status.colour.red())
-                             .arg(status.colour.green())
-                             .arg(status.colour.blue()));
+    badge->setStyleSheet(
+        QStringLiteral(
+            "QLabel { color: %1; background: rgba(%2,%3,%4,26); font-weight: 600; border-radius: 4px; padding: 2px 8px; }")
+            .arg(status.colour.name())
+            .arg(status.colour.red())
+            .arg(status.colour.green())
+            .arg(status.colour.blue()));
     top->addWidget(badge);
     headerLayout->addLayout(top);
     const auto info = [&](const QString& key, const QString& value, const QString& name) {
@@ -222,7 +230,8 @@ QWidget* SaleDetailScreen::buildContent(QWidget* parent)
         row->addWidget(text, 1);
         headerLayout->addLayout(row);
     };
-    info(QStringLiteral("date"), invoice.invoiceDate.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("infoDate"));
+    info(QStringLiteral("date"), invoice.invoiceDate.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")),
+         QStringLiteral("infoDate"));
     info(QStringLiteral("payment"), invoice.paymentMethod.toUpper(), QStringLiteral("infoPayment"));
     if (invoice.notes)
         info(QStringLiteral("notes"), *invoice.notes, QStringLiteral("infoNotes"));

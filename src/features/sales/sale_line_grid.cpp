@@ -14,9 +14,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -450,8 +450,8 @@ void SaleLineGrid::sync()
             widget->setPalette(palette);
             widget->onTap = [this, serviceIndex] {
                 // The dialog opens after the click: the grid may be rebuilt by its answer.
-                QMetaObject::invokeMethod(this, [this, serviceIndex] { m_state.addOrEditService(serviceIndex); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, serviceIndex] { m_state.addOrEditService(serviceIndex); }, Qt::QueuedConnection);
             };
             auto* layout = new QHBoxLayout(widget);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -520,8 +520,8 @@ void SaleLineGrid::sync()
             remove->setStyleSheet(QStringLiteral("color: #EF4444;"));
             remove->setToolTip(kv::t(QStringLiteral("remove")));
             connect(remove, &QToolButton::clicked, this, [this, serviceIndex] {
-                QMetaObject::invokeMethod(this, [this, serviceIndex] { m_state.removeService(serviceIndex); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, serviceIndex] { m_state.removeService(serviceIndex); }, Qt::QueuedConnection);
             });
             layout->addWidget(remove);
             m_rowsLayout->addWidget(widget);
@@ -612,7 +612,7 @@ void SaleLineGrid::drawOverlay()
             list.highlight = 0;
         }
     } else {
-        list.width = std::max(pickKind == PickKind::warehouse ? kWarehouseWidth
+        list.width = std::max(pickKind == PickKind::warehouse  ? kWarehouseWidth
                                   : pickKind == PickKind::unit ? kUnitWidth
                                                                : kBatchWidth,
                               160);

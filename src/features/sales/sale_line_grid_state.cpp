@@ -5,12 +5,12 @@
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
-#include "ui/state/entry_grid_keys.h"
 #include "domain/settings/feature_flags.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/inventory_rules.h"
 #include "domain/stock/inventory_service.h"
 #include "features/sales/sales_queries.h"
+#include "ui/state/entry_grid_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,10 +342,11 @@ SaleCreateViewState::ServiceRowText SaleCreateViewState::serviceRowText(size_t i
     text.detail = kv::t(QStringLiteral("vendor")) + QStringLiteral(": ") + (vendorName.isEmpty() ? dash : vendorName);
     const bool profitShown = canSeeProfit();
     if (profitShown)
-        text.detail += QStringLiteral(" · ") + kv::t(QStringLiteral("additionalServiceCost")) + QLatin1Char(' ')
-            + currencySymbol + QString::number(service.cost, 'f', 2);
+        text.detail += QStringLiteral(" · ") + kv::t(QStringLiteral("additionalServiceCost")) + QLatin1Char(' ') + currencySymbol
+            + QString::number(service.cost, 'f', 2);
     text.unit = service.unitName.value_or(QString()).isEmpty() ? dash : *service.unitName;
-    text.qty = service.qty == std::floor(service.qty) ? QString::number(service.qty, 'f', 0) : QString::number(service.qty, 'f', 2);
+    text.qty
+        = service.qty == std::floor(service.qty) ? QString::number(service.qty, 'f', 0) : QString::number(service.qty, 'f', 2);
     text.price = QString::number(service.salePrice, 'f', 2);
     text.amount = QString::number(service.qty * service.salePrice, 'f', 2);
     if (profitShown && service.salePrice > 0.0) {

@@ -31,8 +31,8 @@ InvoiceDocInput salesInvoiceDocInput(const QString& customerName, const SalesInv
     InvoiceDocInput input;
     input.ref = ref;
     if (invoice.customerId) {
-        if (const std::optional<Account> customer = db.accounts().selectOne(
-                Query{.where = QStringLiteral("id = ?"), .args = {*invoice.customerId}})) {
+        if (const std::optional<Account> customer
+            = db.accounts().selectOne(Query{.where = QStringLiteral("id = ?"), .args = {*invoice.customerId}})) {
             PreviousBalanceRequest request;
             request.cutOff = invoice.createdAt;
             request.currencyId = invoice.currencyId;
@@ -103,7 +103,7 @@ SalePrintPreview salesInvoicePrintPreview(const QString& customerName, const Sal
     preview.fileName = QStringLiteral("Sale_") + number + QStringLiteral(".pdf");
     preview.shareText = title + u' ' + number;
     preview.build = [customerName, invoice, ref = std::move(ref), flag = preview.showDecimals](const PageFormat& format,
-                                                                                             const QString& language) {
+                                                                                               const QString& language) {
         return buildSalesInvoicePdf(customerName, invoice, language, format, ref ? ref() : InvoicePrintRef{}, *flag);
     };
     return preview;

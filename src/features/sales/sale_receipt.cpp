@@ -37,7 +37,8 @@ double SaleReceiptData::scale() const
     return it == settings.constEnd() ? 1.0 : thermalManualScale(*it).value_or(1.0);
 }
 
-std::optional<SaleReceiptData> loadSaleReceipt(AppDatabase& db, const QString& invoiceId, const std::optional<QString>& baseSymbol)
+std::optional<SaleReceiptData> loadSaleReceipt(AppDatabase& db, const QString& invoiceId,
+                                               const std::optional<QString>& baseSymbol)
 {
     const std::optional<SalesInvoice> invoice = db.salesInvoices().findByKey(invoiceId);
     if (!invoice)
@@ -48,8 +49,8 @@ std::optional<SaleReceiptData> loadSaleReceipt(AppDatabase& db, const QString& i
         = db.salesInvoiceItems().select(Query{.where = QStringLiteral("invoice_id = ?"), .args = {invoiceId}});
     data.items = QList<SalesInvoiceItem>(items.begin(), items.end());
     data.units = SalesItemUnits::of(db.units().select(), db.products().select());
-    for (const PosSetting& setting :
-         db.posSettings().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {invoice->tenantId}, .orderBy = QStringLiteral("id")}))
+    for (const PosSetting& setting : db.posSettings().select(
+             Query{.where = QStringLiteral("tenant_id = ?"), .args = {invoice->tenantId}, .orderBy = QStringLiteral("id")}))
         data.settings.insert(setting.settingKey, setting.settingValue.value_or(QString()));
     data.customerName = kv::t(QStringLiteral("walkingCustomer"));
     if (invoice->customerId) {
@@ -102,17 +103,19 @@ QByteArray buildSaleReceiptPdf(const SaleReceiptData& data, const QString& langu
     lines.push_back(pair(kv::t(QStringLiteral("date")) + u':', PrintService::formatDate(invoice.invoiceDate)));
     lines.push_back(pair(kv::t(QStringLiteral("customer")) + u':', data.customerName));
     lines.push_back(divider(6));
-    const auto itemRow = [&](const QString& name, const QString& qty, const QString& price, const QString& disc, const QString& total) {
-        return row({expanded(text(name, plain(8))), Item(box(text(qty, plain(8, Align::End)), BoxOptions{.width = 50})),
-                    Item(box(text(price, plain(8, Align::End)), BoxOptions{.width = 40})),
-                    Item(box(text(disc, plain(8, Align::End)), BoxOptions{.width = 16})),
-                    Item(box(text(total, plain(8, Align::End)), BoxOptions{.width = 40}))});
-    };
+    const auto itemRow
+        = [&](const QString& name, const QString& qty, const QString& price, const QString& disc, const QString& total) {
+              return row({expanded(text(name, plain(8))), Item(box(text(qty, plain(8, Align::End)), BoxOptions{.width = 50})),
+                          Item(box(text(price, plain(8, Align::End)), BoxOptions{.width = 40})),
+                          Item(box(text(disc, plain(8, Align::End)), BoxOptions{.width = 16})),
+                          Item(box(text(total, plain(8, Align::End)), BoxOptions{.width = 40}))});
+          };
     lines.push_back(itemRow(kv::t(QStringLiteral("item")), kv::t(QStringLiteral("qty")), kv::t(QStringLiteral("price")),
                             kv::t(QStringLiteral("disc")), kv::t(QStringLiteral("total"))));
     lines.push_back(divider(4));
     for (const SalesInvoiceItem& item : data.items) {
-        lines.push_back(itemRow(item.nameEn, qtyWithUnit(data.units.unitFor(item), item.quantity), QString::number(item.unitPrice, 'f', 0),
+        lines.push_back(itemRow(item.nameEn, qtyWithUnit(data.units.unitFor(item), item.quantity),
+                                QString::number(item.unitPrice, 'f', 0),
                                 item.discountRate > 0 ? QString::number(item.discountRate, 'f', 0) : QStringLiteral("-"),
                                 QString::number(item.total, 'f', 0)));
         lines.push_back(space(3));
@@ -123,8 +126,9 @@ QByteArray buildSaleReceiptPdf(const SaleReceiptData& data, const QString& langu
         lines.push_back(pair(kv::t(QStringLiteral("discount")), u'-' + money(invoice.discountAmount)));
     lines.push_back(divider(4));
     lines.push_back(pair(kv::t(QStringLiteral("total")).toUpper(), money(invoice.total)));
-    lines.push_back(text(u'(' + PrintService::numberToWords(qint64(std::trunc(invoice.total))) + u' ' + kv::t(QStringLiteral("only")) + u')',
-                         plain(7)));
+    lines.push_back(
+        text(u'(' + PrintService::numberToWords(qint64(std::trunc(invoice.total))) + u' ' + kv::t(QStringLiteral("only")) + u')',
+             plain(7)));
     lines.push_back(divider(6));
     lines.push_back(pair(kv::t(QStringLiteral("paid")), money(invoice.amountPaid)));
     lines.push_back(space(8));

@@ -29,7 +29,8 @@ struct SaleReceiptData {
 
 // One-off reads for the receipt; none when no invoice has the id. baseSymbol is the base
 // currency's symbol of the moment (none while it loads).
-std::optional<SaleReceiptData> loadSaleReceipt(AppDatabase& db, const QString& invoiceId, const std::optional<QString>& baseSymbol);
+std::optional<SaleReceiptData> loadSaleReceipt(AppDatabase& db, const QString& invoiceId,
+                                               const std::optional<QString>& baseSymbol);
 
 // The page's height before the scale: 36 a line, the terms' allowance, 260 for the rest.
 double saleReceiptHeight(int lineCount, const QString& terms);

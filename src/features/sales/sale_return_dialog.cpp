@@ -56,9 +56,8 @@ SaleReturnDialog::SaleReturnDialog(SalesEnvironment env, SalesInvoice invoice, Q
     auto* icon = new QLabel(QStringLiteral("↩"), this);
     icon->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(kSalesWarning.name()));
     header->addWidget(icon);
-    auto* title = new ElidedLabel(kv::t(QStringLiteral("return")) + QStringLiteral(" · ")
-                                      + printableInvoiceNumber(m_state->invoice().invoiceNumber),
-                                  this);
+    auto* title = new ElidedLabel(
+        kv::t(QStringLiteral("return")) + QStringLiteral(" · ") + printableInvoiceNumber(m_state->invoice().invoiceNumber), this);
     title->setObjectName(QStringLiteral("returnTitle"));
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     header->addWidget(title, 1);
@@ -232,10 +231,13 @@ QWidget* SaleReturnDialog::buildSettlement(QWidget* parent)
     const std::pair<const char*, const char*> methods[] = {{"cash", "cash"}, {"bank", "bank"}, {"credit_note", "creditNote"}};
     for (const auto& [value, key] : methods) {
         const QString method = QString::fromLatin1(value);
-        auto* chip = new SalesChip(kv::t(QString::fromLatin1(key)), m_state->method == method, SalesChip::Look::tinted, [this, method] {
-            m_state->method = method;
-            QTimer::singleShot(0, this, &SaleReturnDialog::rebuild);
-        }, m_chips);
+        auto* chip = new SalesChip(
+            kv::t(QString::fromLatin1(key)), m_state->method == method, SalesChip::Look::tinted,
+            [this, method] {
+                m_state->method = method;
+                QTimer::singleShot(0, this, &SaleReturnDialog::rebuild);
+            },
+            m_chips);
         chip->setObjectName(QStringLiteral("method_") + method);
         chips->addWidget(chip, 1);
     }
@@ -279,8 +281,9 @@ QWidget* SaleReturnDialog::buildSettlement(QWidget* parent)
     m_submit = new QPushButton(box);
     m_submit->setObjectName(QStringLiteral("submitReturn"));
     m_submit->setMinimumHeight(36);
-    m_submit->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; font-weight: 600; }")
-                                .arg(kSalesSuccess.name()));
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; font-weight: 600; }")
+            .arg(kSalesSuccess.name()));
     connect(m_submit, &QPushButton::clicked, this, &SaleReturnDialog::submit);
     layout->addWidget(m_submit);
     return box;

@@ -48,8 +48,9 @@ bool SaleReturnState::load()
         // The tenant's banks only: another tenant's account cannot take this tenant's money.
         m_banks = db->accounts().select(
             Query{.where = QStringLiteral("type = 'bank' AND is_deleted = 0 AND tenant_id = ?"), .args = {tenant}});
-        m_products = db->products().select(
-            Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0"), .args = {tenant}, .orderBy = QStringLiteral("name_en ASC")});
+        m_products = db->products().select(Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0"),
+                                                 .args = {tenant},
+                                                 .orderBy = QStringLiteral("name_en ASC")});
         // The rate the service values the return at: 1 for the base, else the stored rate, else
         // the currency's own.
         const Currency currency = resolveCurrency(*db, tenant, m_invoice.currencyId);
@@ -264,7 +265,8 @@ SaleReturnState::Submit SaleReturnState::submit(QWidget* context)
         m_result = service.createSaleReturn(m_invoice.id, m_env.now(), returned, exchanged, method, bankId);
     } catch (const std::exception& error) {
         m_busy = false;
-        AppNotify::error(kv::t(QStringLiteral("returnFailed")), AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        AppNotify::error(kv::t(QStringLiteral("returnFailed")),
+                         AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
         return Submit::failed;
     }
     m_env.push();

@@ -78,7 +78,8 @@ public:
 
 private:
     bool collectImeis(QWidget* context);
-    bool ask(QWidget* context, const QString& name, double quantity, const QList<ProductImei>& options, QList<ProductImei>& chosen);
+    bool ask(QWidget* context, const QString& name, double quantity, const QList<ProductImei>& options,
+             QList<ProductImei>& chosen);
     const Product* productOf(const QString& id) const;
     std::vector<SaleReturnLine> returnInputs() const;
     std::vector<SaleReturnLine> exchangeInputs() const;

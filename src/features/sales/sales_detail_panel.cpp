@@ -29,8 +29,9 @@ QLabel* badge(const QString& text, const QColor& colour, const QString& tip, con
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setToolTip(tip);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; font-weight: 600; border-radius: 4px; padding: 1px 6px; }")
-                             .arg(colour.name(), rgba(colour, 26)));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; font-weight: 600; border-radius: 4px; padding: 1px 6px; }")
+            .arg(colour.name(), rgba(colour, 26)));
     return label;
 }
 
@@ -39,9 +40,10 @@ QPushButton* outlined(const QString& glyph, const QString& text, const QColor& c
     auto* button = new QPushButton(glyph + QStringLiteral("  ") + text, parent);
     button->setObjectName(name);
     button->setMinimumHeight(34);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px; background: transparent; "
-                                         "font-weight: 600; padding: 4px 8px; } QPushButton:disabled { color: %1; border-color: %1; }")
-                              .arg(colour.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px; background: transparent; "
+                       "font-weight: 600; padding: 4px 8px; } QPushButton:disabled { color: %1; border-color: %1; }")
+            .arg(colour.name()));
     return button;
 }
 
@@ -50,15 +52,16 @@ QPushButton* filled(const QString& text, const QString& name, QWidget* parent)
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setMinimumHeight(34);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; font-weight: 600; }")
-                              .arg(kSalesSuccess.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; font-weight: 600; }")
+            .arg(kSalesSuccess.name()));
     return button;
 }
 
 } // namespace
 
-SalesDetailPanel::SalesDetailPanel(SalesEnvironment env, SalesInvoice invoice, QString baseSymbol, Actions actions, Lookups lookups,
-                                   QWidget* parent)
+SalesDetailPanel::SalesDetailPanel(SalesEnvironment env, SalesInvoice invoice, QString baseSymbol, Actions actions,
+                                   Lookups lookups, QWidget* parent)
     : QFrame(parent)
     , m_env(std::move(env))
     , m_invoice(std::move(invoice))
@@ -97,25 +100,29 @@ void SalesDetailPanel::watch()
         return;
     QPointer<SalesDetailPanel> alive(this);
     const QString id = m_invoice.id;
-    m_unitsQuery = m_db->watch({QStringLiteral("units")}, [](AppDatabase& db) { return db.units().select(); },
-                               [this, alive](std::vector<Unit> units) {
-                                   if (!alive)
-                                       return;
-                                   m_units = std::move(units);
-                                   if (m_itemsQuery)
-                                       render();
-                               });
-    m_productsQuery = m_db->watch({QStringLiteral("products")}, [](AppDatabase& db) { return db.products().select(); },
-                                  [this, alive](std::vector<Product> products) {
-                                      if (!alive)
-                                          return;
-                                      m_products = std::move(products);
-                                      if (m_itemsQuery)
-                                          render();
-                                  });
+    m_unitsQuery = m_db->watch(
+        {QStringLiteral("units")}, [](AppDatabase& db) { return db.units().select(); },
+        [this, alive](std::vector<Unit> units) {
+            if (!alive)
+                return;
+            m_units = std::move(units);
+            if (m_itemsQuery)
+                render();
+        });
+    m_productsQuery = m_db->watch(
+        {QStringLiteral("products")}, [](AppDatabase& db) { return db.products().select(); },
+        [this, alive](std::vector<Product> products) {
+            if (!alive)
+                return;
+            m_products = std::move(products);
+            if (m_itemsQuery)
+                render();
+        });
     m_itemsQuery = m_db->watch(
         {QStringLiteral("sales_invoice_items")},
-        [id](AppDatabase& db) { return db.salesInvoiceItems().select(Query{.where = QStringLiteral("invoice_id = ?"), .args = {id}}); },
+        [id](AppDatabase& db) {
+            return db.salesInvoiceItems().select(Query{.where = QStringLiteral("invoice_id = ?"), .args = {id}});
+        },
         [this, alive](std::vector<SalesInvoiceItem> items) {
             if (!alive)
                 return;
@@ -252,7 +259,8 @@ void SalesDetailPanel::render()
 
     const SalesDetailActions shown = shownActions();
     if (shown.edit) {
-        QPushButton* edit = outlined(QStringLiteral("✎"), kv::t(QStringLiteral("edit")), kSalesSuccess, QStringLiteral("editButton"), body);
+        QPushButton* edit
+            = outlined(QStringLiteral("✎"), kv::t(QStringLiteral("edit")), kSalesSuccess, QStringLiteral("editButton"), body);
         connect(edit, &QPushButton::clicked, this, [this] {
             if (m_actions.edit)
                 m_actions.edit();
@@ -263,9 +271,10 @@ void SalesDetailPanel::render()
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         if (shown.returnButton) {
-            QPushButton* back = shown.returnEnabled
-                ? outlined(QStringLiteral("↩"), kv::t(QStringLiteral("return")), kSalesWarning, QStringLiteral("returnButton"), body)
-                : outlined(QStringLiteral("↩"), kv::t(QStringLiteral("returned")), colors.muted, QStringLiteral("returnButton"), body);
+            QPushButton* back = shown.returnEnabled ? outlined(QStringLiteral("↩"), kv::t(QStringLiteral("return")),
+                                                               kSalesWarning, QStringLiteral("returnButton"), body)
+                                                    : outlined(QStringLiteral("↩"), kv::t(QStringLiteral("returned")),
+                                                               colors.muted, QStringLiteral("returnButton"), body);
             back->setEnabled(shown.returnEnabled);
             if (!shown.returnEnabled)
                 back->setToolTip(kv::t(QStringLiteral("invoiceAlreadyReturned")));
@@ -273,7 +282,8 @@ void SalesDetailPanel::render()
             row->addWidget(back, 1);
         }
         if (shown.cancel) {
-            QPushButton* cancel = outlined(QStringLiteral("⊘"), kv::t(QStringLiteral("cancel")), kSalesDanger, QStringLiteral("cancelButton"), body);
+            QPushButton* cancel = outlined(QStringLiteral("⊘"), kv::t(QStringLiteral("cancel")), kSalesDanger,
+                                           QStringLiteral("cancelButton"), body);
             connect(cancel, &QPushButton::clicked, this, &SalesDetailPanel::confirmCancel);
             row->addWidget(cancel, 1);
         }
@@ -307,10 +317,9 @@ void SalesDetailPanel::confirmCancel()
     } catch (const std::exception&) {
         db.reset();
     }
-    const SaleCancelOutcome outcome = db ? runSaleCancellation(*db, m_env.tenant(), std::optional<QString>(m_env.user()), id,
-                                                               [this] { m_env.push(); })
-                                         : SaleCancelOutcome{SaleCancelOutcome::Kind::refused,
-                                                             QStringLiteral("No active database. Please select an account.")};
+    const SaleCancelOutcome outcome = db
+        ? runSaleCancellation(*db, m_env.tenant(), std::optional<QString>(m_env.user()), id, [this] { m_env.push(); })
+        : SaleCancelOutcome{SaleCancelOutcome::Kind::refused, QStringLiteral("No active database. Please select an account.")};
     if (!alive)
         return;
     if (outcome.kind == SaleCancelOutcome::Kind::refused) {

@@ -39,8 +39,9 @@ SalesDetailFigures salesDetailFigures(const SalesInvoice& invoice, const QString
         figures.lines.append({QStringLiteral("due"), money(figures.symbol, due), true});
     if (figures.symbol != baseSymbol && figures.rate != 1.0) {
         figures.lines.append({QStringLiteral("baseValue"), money(baseSymbol, invoice.total * figures.rate)});
-        figures.lines.append({QStringLiteral("rate"), QStringLiteral("1 ") + figures.symbol + QStringLiteral(" = ")
-                                                          + QString::number(figures.rate, 'f', 4) + u' ' + baseSymbol});
+        figures.lines.append({QStringLiteral("rate"),
+                              QStringLiteral("1 ") + figures.symbol + QStringLiteral(" = ")
+                                  + QString::number(figures.rate, 'f', 4) + u' ' + baseSymbol});
     }
     return figures;
 }

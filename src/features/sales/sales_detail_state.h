@@ -14,7 +14,6 @@
 
 class AppDatabase;
 
-
 // One label and value line of the invoice panel.
 struct SalesDetailLine {
     QString labelKey;

@@ -3,9 +3,9 @@
 #include "base/page_format.h"
 #include "database/schema_tables.h"
 #include "features/sales/additional_service_dialog_state.h"
+#include "print/thermal_print.h"
 #include "session/fiscal_year_view.h"
 #include "session/signed_in.h"
-#include "print/thermal_print.h"
 #include "ui/state/date_range_state.h"
 #include "ui/state/print_preview_state.h"
 

@@ -79,9 +79,8 @@ SalesHubScreen::SalesHubScreen(SalesEnvironment env, QWidget* parent)
     }
     PermissionState* rights = env.permissions;
     // Without permission data nothing is offered, as the screens' own checks do.
-    auto test = [rights](const QString& module, char action) {
-        return rights && can(*rights, permActionOfLetter(action), module);
-    };
+    auto test
+        = [rights](const QString& module, char action) { return rights && can(*rights, permActionOfLetter(action), module); };
     m_hub = new TabHubShell(items, 0, test, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -119,8 +119,8 @@ SalesListPage loadSalesListPage(AppDatabase& db, const SalesListFilter& filter, 
     QString where = w.sql;
     if (!(filter.rangeFrom && filter.rangeTo))
         where.replace(QStringLiteral("invoice_date BETWEEN"), QStringLiteral("+invoice_date BETWEEN"));
-    const std::vector<SalesInvoice> rows = db.salesInvoices().select(
-        Query{.where = where, .args = w.args, .orderBy = listOrder(filter.sortAsc), .limit = slice.pageSize, .offset = slice.start});
+    const std::vector<SalesInvoice> rows = db.salesInvoices().select(Query{
+        .where = where, .args = w.args, .orderBy = listOrder(filter.sortAsc), .limit = slice.pageSize, .offset = slice.start});
     slice.rows = QList<SalesInvoice>(rows.begin(), rows.end());
     return result;
 }
@@ -128,9 +128,10 @@ SalesListPage loadSalesListPage(AppDatabase& db, const SalesListFilter& filter, 
 SalesListCounts loadSalesListCounts(AppDatabase& db, const SalesListFilter& filter, double divisor, const QDate& today)
 {
     SalesListCounts counts;
-    counts.feedTotal = int(db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoices WHERE tenant_id = ?"), {filter.tenantId})
-                               .scalar()
-                               .toInt());
+    counts.feedTotal
+        = int(db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoices WHERE tenant_id = ?"), {filter.tenantId})
+                  .scalar()
+                  .toInt());
     Where badge;
     addStatus(badge, filter.status);
     const Where year = yearWhere(filter);
@@ -141,19 +142,19 @@ SalesListCounts loadSalesListCounts(AppDatabase& db, const SalesListFilter& filt
     const qint64 nextDay = QDateTime(today.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
     const QString live = QStringLiteral("payment_status <> 'cancelled'");
     const QString amount = QStringLiteral("total * coalesce(exchange_rate_at_invoice, 1) / ?");
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT total(CASE WHEN ") + live + QStringLiteral(" AND invoice_date >= ? AND invoice_date < ? THEN ") + amount
-            + QStringLiteral(" END), total(CASE WHEN ") + live + QStringLiteral(" THEN ") + amount
-            + QStringLiteral(" END), sum(") + live + QStringLiteral("), sum(1") + badge.sql
-            + QStringLiteral(") FROM sales_invoices WHERE ") + year.sql,
-        // The bound values in the text's order: the day and a divisor for today's amount, the
-        // total's divisor, then the badge's status values, then the year's.
-        [&] {
-            SqlArgs ordered{dayStart, nextDay, divisor, divisor};
-            ordered.insert(ordered.end(), badge.args.begin(), badge.args.end());
-            ordered.insert(ordered.end(), year.args.begin(), year.args.end());
-            return ordered;
-        }());
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT total(CASE WHEN ") + live
+                                                 + QStringLiteral(" AND invoice_date >= ? AND invoice_date < ? THEN ") + amount
+                                                 + QStringLiteral(" END), total(CASE WHEN ") + live + QStringLiteral(" THEN ")
+                                                 + amount + QStringLiteral(" END), sum(") + live + QStringLiteral("), sum(1")
+                                                 + badge.sql + QStringLiteral(") FROM sales_invoices WHERE ") + year.sql,
+                                             // The bound values in the text's order: the day and a divisor for today's amount,
+                                             // the total's divisor, then the badge's status values, then the year's.
+                                             [&] {
+                                                 SqlArgs ordered{dayStart, nextDay, divisor, divisor};
+                                                 ordered.insert(ordered.end(), badge.args.begin(), badge.args.end());
+                                                 ordered.insert(ordered.end(), year.args.begin(), year.args.end());
+                                                 return ordered;
+                                             }());
     if (!result.empty()) {
         const auto& row = result.rows.front();
         counts.stats.today = row[0].toReal();
@@ -169,7 +170,8 @@ std::vector<SalesInvoice> loadSalesExportRows(AppDatabase& db, const SalesListFi
     Where w = yearWhere(filter);
     addStatus(w, filter.status);
     addRangeAndSearch(w, filter);
-    return db.salesInvoices().select(Query{.where = w.sql, .args = w.args, .orderBy = QStringLiteral("invoice_date DESC, rowid DESC")});
+    return db.salesInvoices().select(
+        Query{.where = w.sql, .args = w.args, .orderBy = QStringLiteral("invoice_date DESC, rowid DESC")});
 }
 
 QHash<QString, QString> loadAccountNames(AppDatabase& db, const QString& tenantId)

@@ -36,8 +36,8 @@ inline const QString kWalkInFilter = QStringLiteral("__walkin__");
 struct SalesListFilter {
     QString tenantId;
     SalesYearWindow year;
-    QString status; // "" (all but cancelled), "paid", "unpaid", "partial", "cancelled"
-    QString search; // lower-cased; the invoice number must contain it
+    QString status;                  // "" (all but cancelled), "paid", "unpaid", "partial", "cancelled"
+    QString search;                  // lower-cased; the invoice number must contain it
     std::optional<QString> customer; // an account id, or kWalkInFilter for sales without customer
     std::optional<QDateTime> rangeFrom;
     std::optional<QDateTime> rangeTo;

@@ -90,8 +90,9 @@ QLabel* statusChip(const QString& status, const ThemeColors& colors, QWidget* pa
     auto* chip = new QLabel(style.label, parent);
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setProperty("statusColour", style.colour);
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; font-weight: 600; border-radius: 4px; padding: 1px 6px; }")
-                            .arg(style.colour.name(), rgba(style.colour, 26)));
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; font-weight: 600; border-radius: 4px; padding: 1px 6px; }")
+            .arg(style.colour.name(), rgba(style.colour, 26)));
     return chip;
 }
 
@@ -237,8 +238,9 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
                 ->setObjectName(QStringLiteral("customerName"));
         } else if (column.id == u"Amount" || column.id == u"Paid") {
             const bool amount = column.id == u"Amount";
-            const SalesMoney money = SalesScreenState::displayMoney(invoice, lookups.displayCurrencyId, lookups.currencies,
-                                                                    lookups.baseSymbol, amount ? invoice.total : invoice.amountPaid);
+            const SalesMoney money
+                = SalesScreenState::displayMoney(invoice, lookups.displayCurrencyId, lookups.currencies, lookups.baseSymbol,
+                                                 amount ? invoice.total : invoice.amountPaid);
             textIn(cell, directed(money.formatted()), text + (amount ? QStringLiteral(" font-weight: 600;") : QString()))
                 ->setObjectName(amount ? QStringLiteral("amountText") : QStringLiteral("paidText"));
         } else if (column.id == u"Status") {
@@ -259,13 +261,15 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
     auto* buttons = new QHBoxLayout(actions);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
-    QToolButton* open = iconButton(QStringLiteral("viewButton"), QStringLiteral("⧉"), kv::t(QStringLiteral("view")), colors, actions);
+    QToolButton* open
+        = iconButton(QStringLiteral("viewButton"), QStringLiteral("⧉"), kv::t(QStringLiteral("view")), colors, actions);
     connect(open, &QToolButton::clicked, this, [this] {
         if (m_data.onOpen)
             m_data.onOpen();
     });
     buttons->addWidget(open);
-    QToolButton* print = iconButton(QStringLiteral("printButton"), QStringLiteral("⎙"), kv::t(QStringLiteral("print")), colors, actions);
+    QToolButton* print
+        = iconButton(QStringLiteral("printButton"), QStringLiteral("⎙"), kv::t(QStringLiteral("print")), colors, actions);
     connect(print, &QToolButton::clicked, this, [this] {
         if (m_data.onPrint)
             m_data.onPrint();
@@ -466,8 +470,8 @@ SalesStatCard::SalesStatCard(const QString& label, const QString& value, const Q
         iconLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(accent.name()));
     } else {
         iconLabel->setFixedSize(34, 34);
-        iconLabel->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 18px; background: %2; border-radius: 8px;").arg(accent.name(), rgba(accent, 31)));
+        iconLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; background: %2; border-radius: 8px;")
+                                     .arg(accent.name(), rgba(accent, 31)));
         layout->addWidget(iconLabel);
     }
     auto* texts = new QVBoxLayout;
@@ -483,7 +487,8 @@ SalesStatCard::SalesStatCard(const QString& label, const QString& value, const Q
     texts->addLayout(top);
     auto* figure = new ElidedLabel(value, this);
     figure->setObjectName(QStringLiteral("statValue"));
-    figure->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: %2px;").arg(colors.text.name()).arg(compact ? 14 : 17));
+    figure->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold; font-size: %2px;").arg(colors.text.name()).arg(compact ? 14 : 17));
     texts->addWidget(figure);
     layout->addLayout(texts, 1);
 }

@@ -34,8 +34,9 @@ QLabel* countBadge(int count, const QColor& colour, QWidget* parent, const QStri
 {
     auto* badge = new QLabel(QString::number(count), parent);
     badge->setObjectName(name);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 9px; padding: 1px 8px; font-weight: 600; }")
-                             .arg(colour.name()));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: %1; border-radius: 9px; padding: 1px 8px; font-weight: 600; }")
+            .arg(colour.name()));
     return badge;
 }
 
@@ -127,8 +128,11 @@ void SalesScreen::refreshLookups()
 QString SalesScreen::countsKey() const
 {
     const SalesListFilter filter = m_state->filter(m_env.tenant());
-    return QStringList{QString::number(int(filter.year.kind)), QString::number(filter.year.fromSecs),
-                       QString::number(filter.year.toSecs), filter.status, QString::number(m_state->statsDivisor(), 'g', 17),
+    return QStringList{QString::number(int(filter.year.kind)),
+                       QString::number(filter.year.fromSecs),
+                       QString::number(filter.year.toSecs),
+                       filter.status,
+                       QString::number(m_state->statsDivisor(), 'g', 17),
                        m_env.now().date().toString(Qt::ISODate)}
         .join(u'|');
 }
@@ -336,7 +340,8 @@ void SalesScreen::printInvoice(const SalesInvoice& invoice)
     try {
         m_env.printInvoice(this, name, invoice);
     } catch (const std::exception& error) {
-        AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview")), AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview")),
+                         AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
     }
 }
 
@@ -467,9 +472,7 @@ void SalesScreen::render()
     layout->setSpacing(10);
     layout->addWidget(buildToolbar(content));
 
-    auto* bar = new FiscalYearFilterBar([this](const std::optional<FiscalYear>& year) {
-        chooseFiscalYear(year);
-    }, content);
+    auto* bar = new FiscalYearFilterBar([this](const std::optional<FiscalYear>& year) { chooseFiscalYear(year); }, content);
     bar->setObjectName(QStringLiteral("fiscalYearBar"));
     bar->setClosedYears(m_state->fiscalYearView().closedYears);
     bar->setSelected(m_state->fiscalYear());
@@ -531,7 +534,8 @@ QWidget* SalesScreen::buildToolbar(QWidget* parent)
     QLabel* badge = countBadge(m_state->counts().badge, kSalesSuccess, bar, QStringLiteral("titleBadge"));
     const bool offerNew = !m_state->readOnly() && canAdd();
     auto newSale = [this, bar] {
-        auto* button = new SalesToolButton(kv::t(QStringLiteral("newSale")), [this] { openNew(); }, bar);
+        auto* button = new SalesToolButton(
+            kv::t(QStringLiteral("newSale")), [this] { openNew(); }, bar);
         button->setObjectName(QStringLiteral("newSaleButton"));
         return button;
     };
@@ -609,8 +613,7 @@ QWidget* SalesScreen::dateRangeButton(QWidget* parent)
         clear->setObjectName(QStringLiteral("clearRange"));
         clear->setAutoRaise(true);
         clear->setText(QStringLiteral("×"));
-        connect(clear, &QToolButton::clicked, this,
-                [this] { setRange(std::nullopt, std::nullopt); });
+        connect(clear, &QToolButton::clicked, this, [this] { setRange(std::nullopt, std::nullopt); });
         row->addWidget(clear);
     }
     return box;
@@ -623,8 +626,8 @@ QList<QWidget*> SalesScreen::statusChips(QWidget* parent)
                            QStringLiteral("cancelled")};
     for (int i = 0; i < keys.size(); ++i) {
         const QString value = SalesScreenState::kStatuses[i];
-        auto* chip = new SalesChip(kv::t(keys[i]), m_state->status() == value, SalesChip::Look::tinted,
-                                         [this, value] { setStatus(value); }, parent);
+        auto* chip = new SalesChip(
+            kv::t(keys[i]), m_state->status() == value, SalesChip::Look::tinted, [this, value] { setStatus(value); }, parent);
         chip->setObjectName(QStringLiteral("statusChip_") + keys[i]);
         chips.append(chip);
     }
@@ -640,11 +643,10 @@ QWidget* SalesScreen::customerFilterField(QWidget* parent)
     auto* field = new SearchableAccountDropdown(options, parent);
     field->setObjectName(QStringLiteral("customerFilter"));
     field->setFixedSize(190, 34);
-    field->setAccounts(SalesScreenState::customerEntries(m_env.customerAccounts ? m_env.customerAccounts() : std::vector<Account>{}),
-                       m_state->customerFilter());
-    field->setOnChanged([this](std::optional<QString> id) {
-        setCustomerFilter(id);
-    });
+    field->setAccounts(
+        SalesScreenState::customerEntries(m_env.customerAccounts ? m_env.customerAccounts() : std::vector<Account>{}),
+        m_state->customerFilter());
+    field->setOnChanged([this](std::optional<QString> id) { setCustomerFilter(id); });
     return field;
 }
 
@@ -657,9 +659,8 @@ QList<QWidget*> SalesScreen::toolIconActions(QWidget* parent)
     select->setToolTip(kv::t(QStringLiteral("selectMultiple")));
     select->setStyleSheet(QStringLiteral("QToolButton { font-size: 16px; }"));
     connect(select, &QToolButton::clicked, this, [this] { toggleSelectMode(); });
-    auto* columns = new ColumnFilterBar(SalesScreenState::kColumns, m_state->hiddenCols(),
-                                        [this](const QString& key) { toggleColumn(key); },
-                                        {}, parent);
+    auto* columns = new ColumnFilterBar(
+        SalesScreenState::kColumns, m_state->hiddenCols(), [this](const QString& key) { toggleColumn(key); }, {}, parent);
     columns->setObjectName(QStringLiteral("columnFilter"));
     auto* exportButton = new QToolButton(parent);
     exportButton->setObjectName(QStringLiteral("exportCsv"));
@@ -684,8 +685,8 @@ QWidget* SalesScreen::buildStatCards(QWidget* parent)
     auto* today = new SalesStatCard(kv::t(QStringLiteral("todaySales")), m_state->statsText(stats.today), QStringLiteral("📅"),
                                     kSalesSuccess, compact, box);
     today->setObjectName(QStringLiteral("statToday"));
-    auto* count = new SalesStatCard(kv::t(QStringLiteral("invoices")), QString::number(stats.count), QStringLiteral("🧾"), amber,
-                                    compact, box);
+    auto* count = new SalesStatCard(kv::t(QStringLiteral("invoices")), QString::number(stats.count), QStringLiteral("🧾"),
+                                    amber, compact, box);
     count->setObjectName(QStringLiteral("statCount"));
     auto* total = new SalesStatCard(kv::t(QStringLiteral("totalAmount")), m_state->statsText(stats.total), QStringLiteral("💳"),
                                     kSalesSuccess, compact, box);
@@ -701,17 +702,17 @@ QWidget* SalesScreen::buildCurrencyRow(QWidget* parent)
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* original = new SalesChip(kv::t(QStringLiteral("original")), !m_state->displayCurrencyId(), SalesChip::Look::filled, [this] {
-        setDisplayCurrency(std::nullopt);
-    }, strip);
+    auto* original = new SalesChip(
+        kv::t(QStringLiteral("original")), !m_state->displayCurrencyId(), SalesChip::Look::filled,
+        [this] { setDisplayCurrency(std::nullopt); }, strip);
     original->setObjectName(QStringLiteral("currencyChip_original"));
     row->addWidget(original);
     for (const Currency& currency : m_state->currencies()) {
-        const QString label = currency.isBase ? currency.code + QStringLiteral(" (") + kv::t(QStringLiteral("base")) + u')' : currency.code;
+        const QString label
+            = currency.isBase ? currency.code + QStringLiteral(" (") + kv::t(QStringLiteral("base")) + u')' : currency.code;
         const QString id = currency.id;
-        auto* chip = new SalesChip(label, m_state->displayCurrencyId() == id, SalesChip::Look::filled, [this, id] {
-            setDisplayCurrency(id);
-        }, strip);
+        auto* chip = new SalesChip(
+            label, m_state->displayCurrencyId() == id, SalesChip::Look::filled, [this, id] { setDisplayCurrency(id); }, strip);
         chip->setObjectName(QStringLiteral("currencyChip_") + currency.code);
         row->addWidget(chip);
     }
@@ -734,8 +735,8 @@ QWidget* SalesScreen::buildHeader(QWidget* parent)
     row->addWidget(label);
     row->addWidget(countBadge(m_state->counts().badge, kSalesSuccess, box, QStringLiteral("headerBadge")));
     row->addStretch();
-    auto* sort = new SortOrderButton(m_state->sortAsc(), [this] { toggleSort(); },
-                                     kSalesSuccess, 30, QStringLiteral("A-Z"), QStringLiteral("Z-A"), box);
+    auto* sort = new SortOrderButton(
+        m_state->sortAsc(), [this] { toggleSort(); }, kSalesSuccess, 30, QStringLiteral("A-Z"), QStringLiteral("Z-A"), box);
     sort->setObjectName(QStringLiteral("sortOrder"));
     row->addWidget(sort);
     return box;
@@ -767,9 +768,9 @@ QWidget* SalesScreen::buildSelectBar(QWidget* parent)
     bar->setObjectName(QStringLiteral("selectBar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 4, 8, 4);
-    auto* count = new QLabel(kv::t(QStringLiteral("selectedCount")).replace(QStringLiteral("{count}"),
-                                                                             QString::number(m_state->tickedIds().size())),
-                             bar);
+    auto* count = new QLabel(
+        kv::t(QStringLiteral("selectedCount")).replace(QStringLiteral("{count}"), QString::number(m_state->tickedIds().size())),
+        bar);
     count->setObjectName(QStringLiteral("selectedCount"));
     row->addWidget(count);
     row->addStretch();
@@ -814,7 +815,8 @@ QWidget* SalesScreen::buildGrid(QWidget* parent)
         rowLayout->addWidget(emptyPage(rows), 1);
     } else {
         for (int i = 0; i < slice.rows.size(); ++i)
-            rowLayout->addWidget(new SalesDataRow(rowData(slice.rows[i], slice.start + i), m_state->hiddenCols(), m_lookups, rows));
+            rowLayout->addWidget(
+                new SalesDataRow(rowData(slice.rows[i], slice.start + i), m_state->hiddenCols(), m_lookups, rows));
         rowLayout->addStretch();
     }
     scroll->setWidget(rows);
@@ -825,13 +827,14 @@ QWidget* SalesScreen::buildGrid(QWidget* parent)
         render();
     });
     layout->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(slice, [this](int page) { goToPage(page); }, grid))
+    if (ListPager* pager = ListPager::forSlice(
+            slice, [this](int page) { goToPage(page); }, grid))
         layout->addWidget(pager);
     if (m_state->selectMode()) {
         layout->addWidget(buildSelectBar(grid));
     } else {
-        auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount")).replace(QStringLiteral("{count}"),
-                                                                                      QString::number(m_state->counts().feedTotal)),
+        auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount"))
+                                      .replace(QStringLiteral("{count}"), QString::number(m_state->counts().feedTotal)),
                                   grid);
         footer->setObjectName(QStringLiteral("totalRecords"));
         footer->setContentsMargins(10, 6, 10, 6);
@@ -866,7 +869,8 @@ QWidget* SalesScreen::buildMobileList(QWidget* parent)
     // The card list only redraws when pulled.
     PullToRefresh::attach(scroll, [this] { render(); });
     layout->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(slice, [this](int page) { goToPage(page); }, box))
+    if (ListPager* pager = ListPager::forSlice(
+            slice, [this](int page) { goToPage(page); }, box))
         layout->addWidget(pager);
     if (m_state->selectMode())
         layout->addWidget(buildSelectBar(box));

@@ -34,7 +34,7 @@ class SalesScreenState {
 public:
     static inline const QString kStateClass = QStringLiteral("_SalesScreenState");
     static inline const QStringList kColumns{QStringLiteral("Invoice#"), QStringLiteral("Date"), QStringLiteral("Customer"),
-                                             QStringLiteral("Amount"), QStringLiteral("Paid"), QStringLiteral("Status")};
+                                             QStringLiteral("Amount"),   QStringLiteral("Paid"), QStringLiteral("Status")};
     static QString colPrefKey() { return HiddenColumns::prefKey(kStateClass); }
     static QString sortPrefKey() { return QStringLiteral("sort_asc_") + kStateClass; }
     // The status chips' values in order: "" stands for every status but cancelled.

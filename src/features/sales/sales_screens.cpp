@@ -1,45 +1,45 @@
 #include "features/sales/sales_screens.h"
 
-#include "base/localization/translate.h"
-#include "platform/router/router.h"
-#include "session/router_provider.h"
-#include "base/domain_exceptions.h"
-#include "session/app_state.h"
-#include "session/feature_flags_provider.h"
-#include "session/signed_in_session.h"
-#include "database/sync_queue.h"
-#include "ui/widgets/app_notify.h"
-#include "ui/widgets/account_form_opener.h"
-#include "ui/widgets/credit_limit_dialog.h"
-#include "ui/widgets/imei_picker_dialog.h"
-#include "ui/widgets/print_preview_dialog.h"
-#include "ui/widgets/product_form_opener.h"
-#include "database/app_database.h"
-#include "features/sales/additional_service_dialog.h"
-#include "features/sales/sale_create_screen.h"
-#include "ui/shell/signed_in_screen.h"
-#include "print/invoice_pdf.h"
 #include "base/atomic_file.h"
+#include "base/domain_exceptions.h"
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "features/sales/additional_service_dialog.h"
 #include "features/sales/invoice_print_screen.h"
+#include "features/sales/sale_create_screen.h"
 #include "features/sales/sale_detail_screen.h"
 #include "features/sales/sale_print.h"
 #include "features/sales/sale_return_dialog.h"
+#include "platform/router/router.h"
+#include "print/invoice_pdf.h"
+#include "session/app_state.h"
+#include "session/feature_flags_provider.h"
+#include "session/router_provider.h"
+#include "session/signed_in_session.h"
+#include "ui/shell/signed_in_screen.h"
+#include "ui/widgets/account_form_opener.h"
+#include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/credit_limit_dialog.h"
+#include "ui/widgets/imei_picker_dialog.h"
 #include "ui/widgets/pdf_printing.h"
 #include "ui/widgets/permission_guard.h"
+#include "ui/widgets/print_preview_dialog.h"
+#include "ui/widgets/product_form_opener.h"
 
+#include "features/sales/sales_hub_screen.h"
+#include "features/sales/sales_screen.h"
+#include "session/active_languages.h"
+#include "session/currency_state.h"
+#include "session/data_refresh.h"
+#include "session/sales_register_state.h"
+#include "ui/widgets/date_range_dialog.h"
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
-#include "features/sales/sales_hub_screen.h"
-#include "features/sales/sales_screen.h"
-#include "session/currency_state.h"
-#include "session/active_languages.h"
-#include "session/data_refresh.h"
-#include "session/sales_register_state.h"
-#include "ui/widgets/date_range_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -56,17 +56,16 @@ SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
     env.showTax = [] { return showTaxProvider().get(); };
     env.showTaxChanged = &showTaxProvider();
     env.printRef = [] { return InvoicePrintRef::fromApplication(); };
-    env.showCreditLimit = [](QWidget* context, const CreditLimitViolation& violation) {
-        showCreditLimitExceededDialog(context, violation);
-    };
+    env.showCreditLimit
+        = [](QWidget* context, const CreditLimitViolation& violation) { showCreditLimitExceededDialog(context, violation); };
     env.openPreview = [tenant = who.tenantId()](QWidget* context, const SalePreviewRequest& request) {
         const auto db = dbProvider().get();
         PrintPreviewOptions options;
         options.pageFormats = request.pageFormats;
         const QIcon icon = context ? context->style()->standardIcon(QStyle::SP_FileDialogContentsView) : QIcon();
         showPrintPreviewDialog(request.build, context, icon, request.fileName,
-                               PrintPreviewEnvironment{db.get(), localePod().get(), tenant}, request.shareText,
-                               request.title, options);
+                               PrintPreviewEnvironment{db.get(), localePod().get(), tenant}, request.shareText, request.title,
+                               options);
     };
     // The party-account form the composition root installs; an empty type lets the user choose.
     env.newAccount = [](QWidget* context, const QString& type) -> std::optional<QString> {
@@ -84,8 +83,8 @@ SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
     };
     env.editService = [tenant = who.tenantId()](QWidget* context, const std::optional<AdditionalServiceEntry>& existing,
                                                 const std::optional<QString>& currencyId, const QString& symbol, double rate) {
-        return showAdditionalServiceDialog(context, existing, currencyId, symbol, rate, [] { return dbProvider().get(); },
-                                           tenant);
+        return showAdditionalServiceDialog(
+            context, existing, currencyId, symbol, rate, [] { return dbProvider().get(); }, tenant);
     };
     env.useBatch = [] { return useBatchProvider().get(); };
     env.useImei = [] { return useImeiProvider().get(); };
@@ -108,9 +107,8 @@ SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
     env.registerNodes = {&currencyListProvider(), &baseCurrencyProvider(), &customerNameByIdProvider(),
                          &customerAccountsProvider(), &returnedInvoiceIdsProvider()};
     env.fiscalYearView = [](const std::optional<FiscalYear>& chosen) { return watchFiscalYearView(chosen); };
-    env.onFiscalYearsChanged = [](QObject* context, std::function<void()> onChange) {
-        onFiscalYearViewChanged(context, std::move(onChange));
-    };
+    env.onFiscalYearsChanged
+        = [](QObject* context, std::function<void()> onChange) { onFiscalYearViewChanged(context, std::move(onChange)); };
     env.chooseDateRange = [](QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to) {
         return showAppDateRangeDialog(context, std::move(from), std::move(to));
     };
@@ -144,8 +142,9 @@ SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     };
     env.savePdf = [](QWidget* context, const QString& fileName, const QByteArray& bytes) {
-        const QString path = QFileDialog::getSaveFileName(context, kv::t(QStringLiteral("saveAsPdf")),
-                                                          QDir(QDir::homePath()).filePath(fileName), QStringLiteral("PDF (*.pdf)"));
+        const QString path
+            = QFileDialog::getSaveFileName(context, kv::t(QStringLiteral("saveAsPdf")), QDir(QDir::homePath()).filePath(fileName),
+                                           QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return;
         writeFileAtomically(path, bytes);
@@ -157,16 +156,20 @@ SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
 void registerSalesScreens()
 {
     registerScreen(QStringLiteral("SalesHubScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
-        return new SalesHubScreen(applicationSalesEnvironment(who));
-    }));
+                       return new SalesHubScreen(applicationSalesEnvironment(who));
+                   }));
     // "/sales/new": the list's screen in form mode; closing the editor shows its list.
     registerScreen(QStringLiteral("SalesScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
-        return new SalesScreen(applicationSalesEnvironment(who), true);
-    }));
-    registerScreen(QStringLiteral("SaleDetailScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
-        return new SaleDetailScreen(applicationSalesEnvironment(who), match.arguments.value(QStringLiteral("saleId")).toString());
-    }));
-    registerScreen(QStringLiteral("InvoicePrintScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
-        return new InvoicePrintScreen(applicationSalesEnvironment(who), match.arguments.value(QStringLiteral("saleId")).toString());
-    }));
+                       return new SalesScreen(applicationSalesEnvironment(who), true);
+                   }));
+    registerScreen(QStringLiteral("SaleDetailScreen"),
+                   signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+                       return new SaleDetailScreen(applicationSalesEnvironment(who),
+                                                   match.arguments.value(QStringLiteral("saleId")).toString());
+                   }));
+    registerScreen(QStringLiteral("InvoicePrintScreen"),
+                   signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+                       return new InvoicePrintScreen(applicationSalesEnvironment(who),
+                                                     match.arguments.value(QStringLiteral("saleId")).toString());
+                   }));
 }

@@ -58,7 +58,8 @@ QFont monospace(int points)
 void monospaceWhenTyped(QLineEdit* field, int points)
 {
     const QFont plain = field->font();
-    const auto follow = [field, plain, points](const QString& text) { field->setFont(text.isEmpty() ? plain : monospace(points)); };
+    const auto follow
+        = [field, plain, points](const QString& text) { field->setFont(text.isEmpty() ? plain : monospace(points)); };
     follow(field->text());
     QObject::connect(field, &QLineEdit::textChanged, field, follow);
 }
@@ -171,10 +172,12 @@ void ImeiScreen::renderTabs()
         auto* button = new QPushButton(icon + QLatin1Char(' ') + tr_(key), strip);
         button->setObjectName(QStringLiteral("imeiTab_") + QString::fromLatin1(key));
         const bool on = tab == shown;
-        button->setStyleSheet(on ? QStringLiteral("QPushButton { color: #10B981; background: rgba(16,185,129,31); border: 1px solid "
-                                                  "#10B981; border-radius: 14px; padding: 4px 12px; font-weight: 600; }")
-                                 : QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: 4px 12px; }"));
-        connect(button, &QPushButton::clicked, this, [this, tab] { QTimer::singleShot(0, this, [this, tab] { chooseTab(tab); }); });
+        button->setStyleSheet(
+            on ? QStringLiteral("QPushButton { color: #10B981; background: rgba(16,185,129,31); border: 1px solid "
+                                "#10B981; border-radius: 14px; padding: 4px 12px; font-weight: 600; }")
+               : QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: 4px 12px; }"));
+        connect(button, &QPushButton::clicked, this,
+                [this, tab] { QTimer::singleShot(0, this, [this, tab] { chooseTab(tab); }); });
         row->addWidget(button);
     };
     if (m_rights.can(PermAction::add))
@@ -228,7 +231,8 @@ QWidget* ImeiScreen::buildFilterBar(QWidget* parent, bool out)
     dropdownRow->addWidget(product);
     if (out) {
         auto* status = new ReportFilterDropdown(
-            tr_("status"), m_state->statusFilter(), {{tr_("sold"), QStringLiteral("sold")}, {tr_("damaged"), QStringLiteral("damaged")}},
+            tr_("status"), m_state->statusFilter(),
+            {{tr_("sold"), QStringLiteral("sold")}, {tr_("damaged"), QStringLiteral("damaged")}},
             [this](std::optional<QString> value) { m_state->setStatusFilter(std::move(value)); }, false, dropdowns);
         status->setObjectName(QStringLiteral("imeiStatusFilter"));
         dropdownRow->addWidget(status);
@@ -327,9 +331,9 @@ QWidget* ImeiScreen::buildList(QWidget* parent, bool out)
     scroll->setWidget(table);
     column->addWidget(scroll, 1);
     if (page->total > PageSlice<int>::kPageSize) {
-        auto* pager = new ListPager(page->page, page->pageCount, page->total,
-                                    [this](int target) { QTimer::singleShot(0, this, [this, target] { m_state->setPage(target); }); },
-                                    box);
+        auto* pager = new ListPager(
+            page->page, page->pageCount, page->total,
+            [this](int target) { QTimer::singleShot(0, this, [this, target] { m_state->setPage(target); }); }, box);
         pager->setObjectName(QStringLiteral("imeiPager"));
         column->addWidget(pager);
     }
@@ -369,7 +373,8 @@ QWidget* ImeiScreen::buildRow(const ProductImei& row, int position, bool out, QW
             connect(link, &QPushButton::clicked, this, [this, target = *route] { m_env.go(target); });
             cells->addWidget(link, 3);
         } else {
-            auto* plain = plainLabel(reference, line, 10, false, reference == QStringLiteral("—") ? colors.muted.name() : QString());
+            auto* plain
+                = plainLabel(reference, line, 10, false, reference == QStringLiteral("—") ? colors.muted.name() : QString());
             plain->setObjectName(QStringLiteral("imeiReferenceText"));
             plain->setAlignment(leadingEdge(line));
             cells->addWidget(plain, 3);
@@ -464,7 +469,8 @@ QWidget* ImeiScreen::buildAddTab(QWidget* parent)
             auto* chip = new QPushButton(pending[i] + QStringLiteral("  ✕"), chips);
             chip->setObjectName(QStringLiteral("imeiPendingChip"));
             chip->setFont(monospace(10));
-            connect(chip, &QPushButton::clicked, this, [this, i] { QTimer::singleShot(0, this, [this, i] { m_state->removePending(i); }); });
+            connect(chip, &QPushButton::clicked, this,
+                    [this, i] { QTimer::singleShot(0, this, [this, i] { m_state->removePending(i); }); });
             chipRow->addWidget(chip);
         }
         chipRow->addStretch();
@@ -514,8 +520,10 @@ void ImeiScreen::savePending()
     if (outcome.kind == Kind::saved) {
         AppNotifyOptions options;
         if (outcome.duplicates > 0)
-            options.message = kv::t(QStringLiteral("imeisDuplicate"), {{QStringLiteral("count"), QString::number(outcome.duplicates)}});
-        AppNotify::success(kv::t(QStringLiteral("imeisAdded"), {{QStringLiteral("count"), QString::number(outcome.added)}}), options);
+            options.message
+                = kv::t(QStringLiteral("imeisDuplicate"), {{QStringLiteral("count"), QString::number(outcome.duplicates)}});
+        AppNotify::success(kv::t(QStringLiteral("imeisAdded"), {{QStringLiteral("count"), QString::number(outcome.added)}}),
+                           options);
     } else if (outcome.kind == Kind::failed) {
         AppNotify::error(tr_("error"), outcome.error);
     }

@@ -265,11 +265,12 @@ QWidget* ProductLedgerScreen::buildRow(const LedgerRow& row, QWidget* parent)
     auto* badge = plainLabel(meta.label, description, 8, true, colour);
     badge->setObjectName(QStringLiteral("ledgerBadge"));
     QColor tint = QColor::fromRgb(meta.color);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2,%3,%4,31); border-radius: 4px; padding: 1px 5px; }")
-                             .arg(colour)
-                             .arg(tint.red())
-                             .arg(tint.green())
-                             .arg(tint.blue()));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: rgba(%2,%3,%4,31); border-radius: 4px; padding: 1px 5px; }")
+            .arg(colour)
+            .arg(tint.red())
+            .arg(tint.green())
+            .arg(tint.blue()));
     descriptionRow->addWidget(badge);
     if (row.route) {
         // Cut with an ellipsis in the narrow column, the whole route in its tooltip.

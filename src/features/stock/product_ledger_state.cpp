@@ -58,8 +58,7 @@ void ProductLedgerState::load()
 void ProductLedgerState::applyFilters()
 {
     const std::optional<QDateTime> start = m_from ? std::optional<QDateTime>(m_from->startOfDay()) : std::nullopt;
-    const std::optional<QDateTime> end
-        = m_to ? std::optional<QDateTime>(QDateTime(*m_to, QTime(23, 59, 59))) : std::nullopt;
+    const std::optional<QDateTime> end = m_to ? std::optional<QDateTime>(QDateTime(*m_to, QTime(23, 59, 59))) : std::nullopt;
     m_filtered.clear();
     for (const LedgerRow& row : std::as_const(m_data.rows)) {
         if (start && row.date < *start)

@@ -173,17 +173,17 @@ QString likePattern(QString token)
     return QLatin1Char('%') + token + QLatin1Char('%');
 }
 
-const QString kTokenClause = QStringLiteral(
-    "(t.transit_number LIKE ? ESCAPE '\\'\n"
-    "   OR IFNULL(t.notes, '') LIKE ? ESCAPE '\\'\n"
-    "   OR t.supplier_id IN (SELECT a.id FROM accounts a WHERE a.name LIKE ? ESCAPE '\\')\n"
-    "   OR t.id IN (\n"
-    "     SELECT ti.transit_id FROM transit_items ti\n"
-    "     JOIN purchase_invoices p ON p.id = ti.purchase_invoice_id\n"
-    "     LEFT JOIN accounts v ON v.id = p.supplier_id\n"
-    "     WHERE p.invoice_number LIKE ? ESCAPE '\\'\n"
-    "        OR ti.name_en LIKE ? ESCAPE '\\'\n"
-    "        OR IFNULL(v.name, '') LIKE ? ESCAPE '\\'))");
+const QString kTokenClause
+    = QStringLiteral("(t.transit_number LIKE ? ESCAPE '\\'\n"
+                     "   OR IFNULL(t.notes, '') LIKE ? ESCAPE '\\'\n"
+                     "   OR t.supplier_id IN (SELECT a.id FROM accounts a WHERE a.name LIKE ? ESCAPE '\\')\n"
+                     "   OR t.id IN (\n"
+                     "     SELECT ti.transit_id FROM transit_items ti\n"
+                     "     JOIN purchase_invoices p ON p.id = ti.purchase_invoice_id\n"
+                     "     LEFT JOIN accounts v ON v.id = p.supplier_id\n"
+                     "     WHERE p.invoice_number LIKE ? ESCAPE '\\'\n"
+                     "        OR ti.name_en LIKE ? ESCAPE '\\'\n"
+                     "        OR IFNULL(v.name, '') LIKE ? ESCAPE '\\'))");
 
 void appendUnique(QStringList& list, const QString& text)
 {
@@ -229,9 +229,9 @@ TransitListPage loadTransitPage(AppDatabase& db, int pageIndex, const QString& s
     SqlArgs pageArgs = args;
     pageArgs.emplace_back(PageSlice<int>::kPageSize);
     pageArgs.emplace_back(qint64(pageIndex) * PageSlice<int>::kPageSize);
-    const SqlResult idRows = db.customSelect(
-        QStringLiteral("SELECT t.id AS id FROM transits t ") + where + QStringLiteral(" ORDER BY t.transit_date DESC, t.id DESC LIMIT ? OFFSET ?"),
-        pageArgs);
+    const SqlResult idRows = db.customSelect(QStringLiteral("SELECT t.id AS id FROM transits t ") + where
+                                                 + QStringLiteral(" ORDER BY t.transit_date DESC, t.id DESC LIMIT ? OFFSET ?"),
+                                             pageArgs);
     QStringList ids;
     for (const auto& row : idRows.rows)
         ids << row.at(0).toText();
@@ -239,8 +239,8 @@ TransitListPage loadTransitPage(AppDatabase& db, int pageIndex, const QString& s
         return page;
 
     QHash<QString, Transit> transits;
-    for (Transit& transit : db.transits().select(Query{.where = QStringLiteral("\"id\" IN (") + placeholders(ids.size()) + QLatin1Char(')'),
-                                                       .args = argsOf(ids)}))
+    for (Transit& transit : db.transits().select(
+             Query{.where = QStringLiteral("\"id\" IN (") + placeholders(ids.size()) + QLatin1Char(')'), .args = argsOf(ids)}))
         transits.insert(transit.id, std::move(transit));
     const std::vector<TransitItem> items = db.transitItems().select(
         Query{.where = QStringLiteral("\"transit_id\" IN (") + placeholders(ids.size()) + QLatin1Char(')'),
@@ -257,13 +257,13 @@ TransitListPage loadTransitPage(AppDatabase& db, int pageIndex, const QString& s
     if (!invoiceIds.isEmpty())
         for (PurchaseInvoice& invoice : db.purchaseInvoices().select(
                  Query{.where = QStringLiteral("\"id\" IN (") + placeholders(invoiceIds.size()) + QLatin1Char(')'),
-                       .args = argsOf(invoiceIds)}))
+       .args = argsOf(invoiceIds)}))
             invoices.insert(invoice.id, std::move(invoice));
     QHash<QString, Product> products;
     if (!productIds.isEmpty())
         for (Product& product : db.products().select(
                  Query{.where = QStringLiteral("\"id\" IN (") + placeholders(productIds.size()) + QLatin1Char(')'),
-                       .args = argsOf(productIds)}))
+       .args = argsOf(productIds)}))
             products.insert(product.id, std::move(product));
 
     QStringList supplierIds;
@@ -277,7 +277,7 @@ TransitListPage loadTransitPage(AppDatabase& db, int pageIndex, const QString& s
     if (!supplierIds.isEmpty())
         for (const Account& account : db.accounts().select(
                  Query{.where = QStringLiteral("\"id\" IN (") + placeholders(supplierIds.size()) + QLatin1Char(')'),
-                       .args = argsOf(supplierIds)}))
+       .args = argsOf(supplierIds)}))
             accountNames.insert(account.id, account.name);
 
     for (const QString& id : std::as_const(ids)) {
@@ -313,8 +313,8 @@ std::shared_ptr<LiveQuery> watchTransitPage(AppDatabase& db, int pageIndex, cons
                                             std::function<void(std::exception_ptr)> onError)
 {
     return db.watch(
-        {QStringLiteral("transits"), QStringLiteral("transit_items"), QStringLiteral("purchase_invoices"), QStringLiteral("accounts"),
-         QStringLiteral("products")},
+        {QStringLiteral("transits"), QStringLiteral("transit_items"), QStringLiteral("purchase_invoices"),
+         QStringLiteral("accounts"), QStringLiteral("products")},
         [pageIndex, search](AppDatabase& database) { return loadTransitPage(database, pageIndex, search); },
         [onPage = std::move(onPage)](const TransitListPage& page) {
             if (onPage)
@@ -325,9 +325,10 @@ std::shared_ptr<LiveQuery> watchTransitPage(AppDatabase& db, int pageIndex, cons
 
 std::vector<PurchaseInvoice> pendingTransitInvoices(AppDatabase& db, const QString& tenantId)
 {
-    return db.purchaseInvoices().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"transit_status\" IN ('none', 'partial')"),
-                                              .args = {tenantId},
-                                              .orderBy = QStringLiteral("\"invoice_date\" DESC, rowid DESC")});
+    return db.purchaseInvoices().select(
+        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"transit_status\" IN ('none', 'partial')"),
+              .args = {tenantId},
+              .orderBy = QStringLiteral("\"invoice_date\" DESC, rowid DESC")});
 }
 
 std::vector<Account> undeletedAccounts(AppDatabase& db)
@@ -360,8 +361,8 @@ ProductLedgerData loadProductLedger(AppDatabase& db, const QString& productId, c
     data.unitNames = unitNameMap(db);
     if (warehouseId) {
         data.warehouse = db.warehouses().findByKey(*warehouseId);
-        const auto stock = db.productWarehouseStock().selectOne(Query{
-            .where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ?"), .args = {productId, *warehouseId}});
+        const auto stock = db.productWarehouseStock().selectOne(
+            Query{.where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ?"), .args = {productId, *warehouseId}});
         data.warehouseQty = stock ? stock->quantity : 0.0;
     }
     const QList<StockLedgerLine> lines = runningStockBalance(loadStockMovementSteps(db, productId, warehouseId));
@@ -378,7 +379,7 @@ ProductLedgerData loadProductLedger(AppDatabase& db, const QString& productId, c
         const auto nameOf = [&names](const QString& id) { return names.value(id, QStringLiteral("—")); };
         for (const WarehouseTransfer& transfer : db.warehouseTransfers().select(
                  Query{.where = QStringLiteral("\"id\" IN (") + placeholders(transferIds.size()) + QLatin1Char(')'),
-                       .args = argsOf(transferIds)}))
+       .args = argsOf(transferIds)}))
             routes.insert(transfer.id, nameOf(transfer.fromWarehouseId) + QStringLiteral(" → ") + nameOf(transfer.toWarehouseId));
     }
     data.rows.reserve(lines.size());
@@ -442,9 +443,10 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         for (const QString& status : std::as_const(statuses))
             countArgs.emplace_back(status);
         countArgs.insert(countArgs.end(), filterArgs.begin(), filterArgs.end());
-        const SqlResult counted = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM product_imeis i WHERE i.tenant_id = ? AND i.status IN (")
-                                                      + placeholders(statuses.size()) + QLatin1Char(')') + filters,
-                                                  countArgs);
+        const SqlResult counted
+            = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM product_imeis i WHERE i.tenant_id = ? AND i.status IN (")
+                                  + placeholders(statuses.size()) + QLatin1Char(')') + filters,
+                              countArgs);
         page.total = counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
     }
     page.pageCount = std::max(1, (page.total + PageSlice<int>::kPageSize - 1) / PageSlice<int>::kPageSize);
@@ -477,8 +479,8 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
     if (pageIds.isEmpty())
         return page;
     QHash<QString, ProductImei> byId;
-    for (ProductImei& row : db.productImeis().select(
-             Query{.where = QStringLiteral("\"id\" IN (") + placeholders(pageIds.size()) + QLatin1Char(')'), .args = argsOf(pageIds)}))
+    for (ProductImei& row : db.productImeis().select(Query{
+             .where = QStringLiteral("\"id\" IN (") + placeholders(pageIds.size()) + QLatin1Char(')'), .args = argsOf(pageIds)}))
         byId.insert(row.id, std::move(row));
     for (const QString& id : std::as_const(pageIds))
         if (const auto found = byId.constFind(id); found != byId.constEnd())
@@ -489,10 +491,11 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
 std::shared_ptr<LiveQuery> watchImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query,
                                          std::function<void(const ImeiPage&)> onPage)
 {
-    return db.watch({QStringLiteral("product_imeis"), QStringLiteral("products")},
-                    [tenantId, query](AppDatabase& database) { return loadImeiPage(database, tenantId, query); },
-                    [onPage = std::move(onPage)](const ImeiPage& page) {
-                        if (onPage)
-                            onPage(page);
-                    });
+    return db.watch(
+        {QStringLiteral("product_imeis"), QStringLiteral("products")},
+        [tenantId, query](AppDatabase& database) { return loadImeiPage(database, tenantId, query); },
+        [onPage = std::move(onPage)](const ImeiPage& page) {
+            if (onPage)
+                onPage(page);
+        });
 }

@@ -78,9 +78,9 @@ struct TransitLine {
 
 struct TransitListRow {
     Transit transit;
-    std::vector<TransitLine> lines;  // in the order of the transit's items
-    QStringList invoiceNumbers;      // distinct, first seen first
-    QStringList supplierNames;       // the invoices' suppliers, else the transit's own
+    std::vector<TransitLine> lines; // in the order of the transit's items
+    QStringList invoiceNumbers;     // distinct, first seen first
+    QStringList supplierNames;      // the invoices' suppliers, else the transit's own
 };
 
 struct TransitListPage {

@@ -1,7 +1,7 @@
 #include "features/stock/stock_screens.h"
 
-#include "database/sync_queue.h"
 #include "base/localization/translate.h"
+#include "database/sync_queue.h"
 #include "features/stock/imei_screen.h"
 #include "features/stock/product_ledger_screen.h"
 #include "features/stock/stock_adjustments_screen.h"
@@ -43,7 +43,8 @@ StockEnvironment openBusinessEnvironment(const SignedIn& who)
 template <typename Screen>
 ScreenBuilder stockScreen()
 {
-    return signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(openBusinessEnvironment(who)); });
+    return signedInScreen(
+        [](const RouteMatch&, const SignedIn& who) -> QWidget* { return new Screen(openBusinessEnvironment(who)); });
 }
 
 } // namespace
@@ -54,11 +55,13 @@ void registerStockScreens()
     registerScreen(QStringLiteral("StockAdjustmentsScreen"), stockScreen<StockAdjustmentsScreen>());
     registerScreen(QStringLiteral("WarehouseTransfersScreen"), stockScreen<WarehouseTransfersScreen>());
     registerScreen(QStringLiteral("ImeiScreen"), stockScreen<ImeiScreen>());
-    registerScreen(QStringLiteral("ProductLedgerScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
-        const QVariant warehouse = match.arguments.value(QStringLiteral("warehouseId"));
-        return new ProductLedgerScreen(openBusinessEnvironment(who), match.arguments.value(QStringLiteral("productId")).toString(),
-                                       warehouse.isNull() ? std::nullopt : std::optional<QString>(warehouse.toString()));
-    }));
+    registerScreen(
+        QStringLiteral("ProductLedgerScreen"), signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+            const QVariant warehouse = match.arguments.value(QStringLiteral("warehouseId"));
+            return new ProductLedgerScreen(openBusinessEnvironment(who),
+                                           match.arguments.value(QStringLiteral("productId")).toString(),
+                                           warehouse.isNull() ? std::nullopt : std::optional<QString>(warehouse.toString()));
+        }));
     // The purchases hub's "transit" and "transits" tabs take these by name.
     registerScreen(QStringLiteral("TransitScreen"), stockScreen<TransitScreen>());
     registerScreen(QStringLiteral("TransitListScreen"), stockScreen<TransitListScreen>());

@@ -85,7 +85,8 @@ TransitTile::TransitTile(const TransitListRow& row, const QString& currencySymbo
     texts->addWidget(number);
     const QString muted = colors.muted.name();
     if (!row.invoiceNumbers.isEmpty()) {
-        auto* invoices = plainLabel(tr_("purchaseInvoice") + QStringLiteral(": ") + joinCapped(row.invoiceNumbers), this, 9, false, muted);
+        auto* invoices
+            = plainLabel(tr_("purchaseInvoice") + QStringLiteral(": ") + joinCapped(row.invoiceNumbers), this, 9, false, muted);
         invoices->setObjectName(QStringLiteral("transitInvoices"));
         texts->addWidget(invoices);
     }
@@ -108,7 +109,8 @@ TransitTile::TransitTile(const TransitListRow& row, const QString& currencySymbo
     amount->setObjectName(QStringLiteral("transitAmount"));
     amount->setAlignment(Qt::AlignRight);
     figureColumn->addWidget(amount);
-    auto* received = plainLabel(tr_("recivedQty") + QStringLiteral(": ") + formatUnitQty(receivedUnitOne(row)), figures, 9, false, muted);
+    auto* received
+        = plainLabel(tr_("recivedQty") + QStringLiteral(": ") + formatUnitQty(receivedUnitOne(row)), figures, 9, false, muted);
     received->setObjectName(QStringLiteral("transitReceivedTotal"));
     received->setAlignment(Qt::AlignRight);
     figureColumn->addWidget(received);
@@ -155,9 +157,10 @@ TransitTile::TransitTile(const TransitListRow& row, const QString& currencySymbo
         m_void = new QPushButton(QStringLiteral("↶ ") + tr_("voidTransit"), m_details);
         m_void->setObjectName(QStringLiteral("voidTransitButton"));
         m_void->setEnabled(voidEnabled);
-        m_void->setStyleSheet(QStringLiteral("QPushButton { color: #EF4444; border: 1px solid #EF4444; border-radius: 4px; "
-                                             "padding: 4px 10px; background: transparent; } QPushButton:disabled { color: #FCA5A5; "
-                                             "border-color: #FCA5A5; }"));
+        m_void->setStyleSheet(
+            QStringLiteral("QPushButton { color: #EF4444; border: 1px solid #EF4444; border-radius: 4px; "
+                           "padding: 4px 10px; background: transparent; } QPushButton:disabled { color: #FCA5A5; "
+                           "border-color: #FCA5A5; }"));
         connect(m_void, &QPushButton::clicked, this, [onVoid = std::move(onVoid)] {
             if (onVoid)
                 onVoid();
@@ -296,8 +299,8 @@ void TransitListScreen::render()
     const QString symbol = m_env.symbol();
     for (const TransitListRow& row : current->rows) {
         const QString id = row.transit.id;
-        auto* tile = new TransitTile(row, symbol, m_state->unitNames(), canVoid, !m_state->voiding(),
-                                     [this, id] { confirmVoid(id); }, list);
+        auto* tile = new TransitTile(
+            row, symbol, m_state->unitNames(), canVoid, !m_state->voiding(), [this, id] { confirmVoid(id); }, list);
         tile->setOpen(m_openTiles.contains(id));
         tiles->addWidget(tile);
     }
@@ -307,11 +310,9 @@ void TransitListScreen::render()
     m_bodyLayout->addWidget(scroll, 1);
     if (current->total > PageSlice<int>::kPageSize) {
         const int pageCount = m_state->pageCount();
-        auto* pager = new ListPager(std::clamp(m_state->page(), 0, pageCount - 1), pageCount, current->total,
-                                    [this](int page) {
-                                        QTimer::singleShot(0, this, [this, page] { m_state->goToPage(page); });
-                                    },
-                                    m_body);
+        auto* pager = new ListPager(
+            std::clamp(m_state->page(), 0, pageCount - 1), pageCount, current->total,
+            [this](int page) { QTimer::singleShot(0, this, [this, page] { m_state->goToPage(page); }); }, m_body);
         pager->setObjectName(QStringLiteral("transitListPager"));
         m_bodyLayout->addWidget(pager);
     }

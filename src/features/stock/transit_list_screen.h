@@ -21,8 +21,8 @@ class QVBoxLayout;
 class TransitTile : public QFrame {
     Q_OBJECT
 public:
-    TransitTile(const TransitListRow& row, const QString& currencySymbol, const QHash<QString, QString>& unitNames,
-                bool canVoid, bool voidEnabled, std::function<void()> onVoid, QWidget* parent = nullptr);
+    TransitTile(const TransitListRow& row, const QString& currencySymbol, const QHash<QString, QString>& unitNames, bool canVoid,
+                bool voidEnabled, std::function<void()> onVoid, QWidget* parent = nullptr);
     const QString& transitId() const { return m_id; }
     bool isOpen() const { return m_open; }
     void setOpen(bool open);

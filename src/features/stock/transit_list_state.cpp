@@ -40,13 +40,14 @@ void TransitListState::start()
     if (!m_db)
         return;
     const std::shared_ptr<bool> alive = m_alive;
-    m_units = m_db->watch({QStringLiteral("units")}, [](AppDatabase& db) { return unitNameMap(db); },
-                          [this, alive](const QHash<QString, QString>& names) {
-                              if (!*alive)
-                                  return;
-                              m_unitNames = names;
-                              changed();
-                          });
+    m_units = m_db->watch(
+        {QStringLiteral("units")}, [](AppDatabase& db) { return unitNameMap(db); },
+        [this, alive](const QHash<QString, QString>& names) {
+            if (!*alive)
+                return;
+            m_unitNames = names;
+            changed();
+        });
 }
 
 void TransitListState::resubscribe()

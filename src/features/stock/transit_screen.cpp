@@ -158,13 +158,15 @@ void TransitScreen::subscribe()
     m_subscriptions.push_back(db->watch(
         {QStringLiteral("purchase_invoices")}, [tenant](AppDatabase& d) { return pendingTransitInvoices(d, tenant); },
         [state](std::vector<PurchaseInvoice> rows) { state->onPendingChanged(std::move(rows)); }));
-    m_subscriptions.push_back(db->watch({QStringLiteral("accounts")}, [](AppDatabase& d) { return undeletedAccounts(d); },
-                                        [state](const std::vector<Account>& rows) { state->setAccounts(rows); }));
+    m_subscriptions.push_back(db->watch(
+        {QStringLiteral("accounts")}, [](AppDatabase& d) { return undeletedAccounts(d); },
+        [state](const std::vector<Account>& rows) { state->setAccounts(rows); }));
     m_subscriptions.push_back(db->watch(
         {QStringLiteral("warehouses")}, [tenant](AppDatabase& d) { return tenantWarehouses(d, tenant); },
         [state](std::vector<Warehouse> rows) { state->setWarehouses(std::move(rows)); }));
-    m_subscriptions.push_back(db->watch({QStringLiteral("currencies")}, [](AppDatabase& d) { return allCurrencies(d); },
-                                        [state](std::vector<Currency> rows) { state->setCurrencies(std::move(rows)); }));
+    m_subscriptions.push_back(db->watch(
+        {QStringLiteral("currencies")}, [](AppDatabase& d) { return allCurrencies(d); },
+        [state](std::vector<Currency> rows) { state->setCurrencies(std::move(rows)); }));
 }
 
 void TransitScreen::onStateChanged(TransitScreenState::Change change)
@@ -265,8 +267,9 @@ void TransitScreen::buildPage()
     m_saveButton = new QPushButton(m_page);
     m_saveButton->setObjectName(QStringLiteral("saveTransitButton"));
     m_saveButton->setFixedHeight(40);
-    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 6px; "
-                                               "font-weight: 600; } QPushButton:disabled { background: #6EE7B7; }"));
+    m_saveButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 6px; "
+                       "font-weight: 600; } QPushButton:disabled { background: #6EE7B7; }"));
     connect(m_saveButton, &QPushButton::clicked, this, &TransitScreen::save);
     column->addWidget(m_saveButton);
     column->addStretch();
@@ -324,8 +327,9 @@ void TransitScreen::renderInvoices()
         texts->addWidget(plainLabel(invoice.invoiceNumber, row, 11, true));
         const QString supplier = invoice.supplierId ? m_state->accountName(*invoice.supplierId) : tr_("walkIn");
         const QString status = invoice.transitStatus == QLatin1String("partial") ? tr_("partial") : tr_("inTransit");
-        auto* detail = plainLabel(supplier + QStringLiteral(" • ") + fmtDate(invoice.invoiceDate) + QStringLiteral(" • ") + status,
-                                  row, 9, false, colors.muted.name());
+        auto* detail
+            = plainLabel(supplier + QStringLiteral(" • ") + fmtDate(invoice.invoiceDate) + QStringLiteral(" • ") + status, row, 9,
+                         false, colors.muted.name());
         detail->setObjectName(QStringLiteral("pendingInvoiceDetail"));
         texts->addWidget(detail);
         line->addLayout(texts, 1);
@@ -416,9 +420,8 @@ void TransitScreen::renderItems()
         for (const Warehouse& w : m_state->warehouses())
             warehouse->addItem(w.nameEn, w.id);
         warehouse->setCurrentIndex(item.warehouseId ? warehouse->findData(*item.warehouseId) : -1);
-        connect(warehouse, &QComboBox::activated, this, [this, i, warehouse](int index) {
-            m_state->setRowWarehouse(i, warehouse->itemData(index).toString());
-        });
+        connect(warehouse, &QComboBox::activated, this,
+                [this, i, warehouse](int index) { m_state->setRowWarehouse(i, warehouse->itemData(index).toString()); });
         addCell(warehouse, r, 7, shade);
         m_rowCells.push_back(cells);
     }
@@ -677,7 +680,8 @@ void TransitScreen::renderExpenseList()
         layout->setContentsMargins(6, 2, 6, 2);
         const QString colour = settlementColour(expense.settlementMethod);
         auto* chip = plainLabel(kv::t(expense.settlementMethod), line, 8, true, colour);
-        chip->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 4px; padding: 0 5px; }").arg(colour));
+        chip->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 4px; padding: 0 5px; }").arg(colour));
         layout->addWidget(chip);
         QStringList parts;
         parts << expense.accountName.value_or(tr_("transitExpense"));
@@ -695,9 +699,8 @@ void TransitScreen::renderExpenseList()
         remove->setObjectName(QStringLiteral("removeExpenseButton"));
         remove->setText(QStringLiteral("✕"));
         remove->setAutoRaise(true);
-        connect(remove, &QToolButton::clicked, this, [this, i] {
-            QTimer::singleShot(0, this, [this, i] { m_state->removeExpense(i); });
-        });
+        connect(remove, &QToolButton::clicked, this,
+                [this, i] { QTimer::singleShot(0, this, [this, i] { m_state->removeExpense(i); }); });
         layout->addWidget(remove);
         m_expenseRows->addWidget(line);
     }

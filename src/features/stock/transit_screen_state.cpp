@@ -424,7 +424,8 @@ TransitScreenState::SaveOutcome TransitScreenState::save(const std::function<boo
         const auto db = m_env.openDatabase();
         if (!db)
             throw std::runtime_error("No active database. Please select an account.");
-        TransitService(*db, m_env.tenant(), m_env.clock).createTransit(lineInputs(), expenseInputs(), m_supplierFilter, m_env.now());
+        TransitService(*db, m_env.tenant(), m_env.clock)
+            .createTransit(lineInputs(), expenseInputs(), m_supplierFilter, m_env.now());
         m_env.push();
     } catch (...) {
         const QString error = failureText(std::current_exception());

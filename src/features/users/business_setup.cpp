@@ -1,8 +1,8 @@
 #include "features/users/business_setup.h"
 
 #include "base/localization/translate.h"
-#include "database/sync_queue.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 
 #include <stdexcept>
 #include <utility>
@@ -16,8 +16,11 @@ std::optional<QString> orNull(const QString& text)
 
 void storeSetting(AppDatabase& db, const QString& tenantId, const QString& key, const QString& value, const QDateTime& now)
 {
-    const std::vector<PosSetting> rows = db.posSettings().select(Query{
-        .where = QStringLiteral("\"tenant_id\" = ? AND \"setting_key\" = ?"), .args = {tenantId, key}, .orderBy = QStringLiteral("\"id\""), .limit = 1});
+    const std::vector<PosSetting> rows
+        = db.posSettings().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"setting_key\" = ?"),
+                                        .args = {tenantId, key},
+                                        .orderBy = QStringLiteral("\"id\""),
+                                        .limit = 1});
     QString id;
     QString operation;
     if (rows.empty()) {
@@ -69,8 +72,9 @@ bool saveBusinessSetup(AppDatabase& db, const QString& tenantId, const BusinessS
     bool branchAdded = false;
     db.transaction([&] {
         const std::pair<const char*, const QString*> settings[] = {
-            {"business_name", &values.nameEn}, {"business_name_ps", &values.nameLocal}, {"phone", &values.phone},
-            {"email", &values.email},          {"address", &values.address},
+            {"business_name", &values.nameEn}, {"business_name_ps", &values.nameLocal},
+            {"phone", &values.phone},          {"email", &values.email},
+            {"address", &values.address},
         };
         for (const auto& [key, value] : settings)
             storeSetting(db, tenantId, QString::fromLatin1(key), *value, now);

@@ -1,9 +1,9 @@
 #include "features/users/locale_cycle.h"
 
-#include "session/active_languages.h"
-#include "session/app_state.h"
 #include "database/app_database.h"
 #include "features/users/register_form.h"
+#include "session/active_languages.h"
+#include "session/app_state.h"
 
 void cycleToNextLocale(AppDatabase* db)
 {

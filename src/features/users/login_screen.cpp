@@ -1,14 +1,14 @@
 #include "features/users/login_screen.h"
 
-#include "ui/theme/theme_colors.h"
-#include "session/auth/auth_notifier.h"
 #include "base/localization/translate.h"
-#include "ui/widgets/elided_label.h"
-#include "ui/widgets/app_logo.h"
-#include "ui/widgets/app_notify.h"
 #include "database/app_database.h"
 #include "features/users/pin_field.h"
 #include "features/users/users_widgets.h"
+#include "session/auth/auth_notifier.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_logo.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/elided_label.h"
 
 #include <QAction>
 #include <QDir>
@@ -44,7 +44,8 @@ LoginScreen::LoginScreen(UsersEnvironment env, QString businessName, std::functi
     card->setObjectName(QStringLiteral("loginCard"));
     card->setMaximumWidth(400);
     card->setMinimumWidth(320);
-    card->setStyleSheet(QStringLiteral("#loginCard { background: palette(base); border: 1px solid palette(dark); border-radius: 16px; }"));
+    card->setStyleSheet(
+        QStringLiteral("#loginCard { background: palette(base); border: 1px solid palette(dark); border-radius: 16px; }"));
     auto* centre = new QHBoxLayout;
     centre->addStretch();
     centre->addWidget(card);
@@ -325,7 +326,8 @@ QWidget* LoginScreen::userRow(const User& user, int avatarSize, QWidget* parent)
     info->addWidget(email);
     auto* badge = new QLabel(LoginScreenState::roleBadge(user.role), row);
     badge->setObjectName(QStringLiteral("roleBadge"));
-    badge->setStyleSheet(themedSheet(QStringLiteral("font-size: 11px; padding: 1px 6px; border: 1px solid @accent; border-radius: 6px; color: @accent;")));
+    badge->setStyleSheet(themedSheet(
+        QStringLiteral("font-size: 11px; padding: 1px 6px; border: 1px solid @accent; border-radius: 6px; color: @accent;")));
     info->addWidget(badge, 0, Qt::AlignLeading);
     layout->addLayout(info, 1);
     return row;

@@ -181,7 +181,8 @@ QString LoginScreenState::friendlyError(const QString& error, std::optional<int>
         text.remove(at, 11);
     // The English is the fixed wording of each refusal; Pashto and Dari have their own.
     if (text == u"user_not_found")
-        return kv::t(QStringLiteral("signInUserNotFound"), QStringLiteral("No account found with this email. Please sign up first."));
+        return kv::t(QStringLiteral("signInUserNotFound"),
+                     QStringLiteral("No account found with this email. Please sign up first."));
     if (text == u"invalid_credentials")
         return kv::t(QStringLiteral("signInInvalidCredentials"), QStringLiteral("Invalid email or password. Please try again."));
     if (text == u"pin_not_set")

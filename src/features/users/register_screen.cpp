@@ -1,12 +1,12 @@
 #include "features/users/register_screen.h"
 
-#include "ui/theme/theme_colors.h"
-#include "session/auth/auth_notifier.h"
 #include "base/localization/translate.h"
-#include "session/app_state.h"
 #include "database/app_database.h"
 #include "features/users/locale_cycle.h"
 #include "features/users/users_widgets.h"
+#include "session/app_state.h"
+#include "session/auth/auth_notifier.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QAction>
 #include <QFrame>
@@ -22,7 +22,8 @@
 RegisterScreen::RegisterScreen(UsersEnvironment env, std::function<void()> onSignIn, std::function<void()> onCycleLocale,
                                QWidget* parent)
     : WelcomePage({kv::t(QStringLiteral("getStarted"), QStringLiteral("Get Started")),
-                   kv::t(QStringLiteral("createAccountTagline"), QStringLiteral("Create your Kestrovan account\nand start managing your business.")),
+                   kv::t(QStringLiteral("createAccountTagline"),
+                         QStringLiteral("Create your Kestrovan account\nand start managing your business.")),
                    {kv::t(QStringLiteral("secureOfflineStorage"), QStringLiteral("Secure offline-first storage")),
                     kv::t(QStringLiteral("optionalCloudSync"), QStringLiteral("Optional cloud sync when ready")),
                     kv::t(QStringLiteral("worksOnDesktop"), QStringLiteral("Works on desktop & mobile"))},
@@ -50,14 +51,14 @@ RegisterScreen::RegisterScreen(UsersEnvironment env, std::function<void()> onSig
     form->addWidget(heading);
     form->addWidget(new QLabel(kv::t(QStringLiteral("createYourAccount"), QStringLiteral("Create your account")), box));
     m_name = addCheckedField(QStringLiteral("fullName"), kv::t(QStringLiteral("fullName"), QStringLiteral("Full name")),
-                      kv::t(QStringLiteral("yourName"), QStringLiteral("Your name")), &m_nameError);
+                             kv::t(QStringLiteral("yourName"), QStringLiteral("Your name")), &m_nameError);
     m_email = addCheckedField(QStringLiteral("email"), kv::t(QStringLiteral("email"), QStringLiteral("Email")),
-                       QStringLiteral("you@example.com"), &m_emailError);
+                              QStringLiteral("you@example.com"), &m_emailError);
     m_password = addCheckedField(QStringLiteral("password"), kv::t(QStringLiteral("password"), QStringLiteral("Password")),
-                          QStringLiteral("••••••••"), &m_passwordError);
+                                 QStringLiteral("••••••••"), &m_passwordError);
     m_confirmation = addCheckedField(QStringLiteral("confirmPassword"),
-                              kv::t(QStringLiteral("confirmPassword"), QStringLiteral("Confirm password")),
-                              QStringLiteral("••••••••"), &m_confirmationError);
+                                     kv::t(QStringLiteral("confirmPassword"), QStringLiteral("Confirm password")),
+                                     QStringLiteral("••••••••"), &m_confirmationError);
     for (QLineEdit* field : {m_password, m_confirmation}) {
         field->setEchoMode(QLineEdit::Password);
         QAction* eye = field->addAction(eyeIcon(false), QLineEdit::TrailingPosition);

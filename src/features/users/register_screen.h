@@ -4,7 +4,6 @@
 #include "features/users/users_environment.h"
 #include "features/users/welcome_page.h"
 
-
 #include <functional>
 
 class QLabel;

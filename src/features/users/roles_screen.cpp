@@ -1,13 +1,13 @@
 #include "features/users/roles_screen.h"
 
-#include "domain/users/role_exception.h"
-#include "session/auth/role_service.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
+#include "database/app_database.h"
+#include "domain/users/role_exception.h"
+#include "features/users/users_widgets.h"
+#include "session/auth/role_service.h"
 #include "session/permission_state.h"
 #include "ui/widgets/app_notify.h"
-#include "database/app_database.h"
-#include "features/users/users_widgets.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -60,7 +60,8 @@ RolesScreen::RolesScreen(UsersEnvironment env, QWidget* parent)
     m_heading->setObjectName(QStringLiteral("rolesHeading"));
     m_heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     headingRow->addWidget(m_heading, 1);
-    m_newButton = new QPushButton(QStringLiteral("+ ") + kv::t(QStringLiteral("newRole"), QStringLiteral("New Role")), m_listPane);
+    m_newButton
+        = new QPushButton(QStringLiteral("+ ") + kv::t(QStringLiteral("newRole"), QStringLiteral("New Role")), m_listPane);
     m_newButton->setObjectName(QStringLiteral("newRole"));
     m_newButton->setStyleSheet(primaryButtonStyle());
     m_newButton->setMinimumHeight(32);
@@ -162,7 +163,8 @@ void RolesScreen::render()
     const bool hasDraft = m_state.draft().has_value();
     m_listPane->setVisible(m_wide || !hasDraft);
     m_editorPane->setVisible(m_wide || hasDraft);
-    if (!m_editorBuilt || m_editorFor != (hasDraft ? m_state.draft()->roleId.value_or(QStringLiteral("<new>")) : std::optional<QString>()))
+    if (!m_editorBuilt
+        || m_editorFor != (hasDraft ? m_state.draft()->roleId.value_or(QStringLiteral("<new>")) : std::optional<QString>()))
         buildEditor();
     updateEditor();
 }
@@ -196,25 +198,29 @@ void RolesScreen::renderList()
         row->setFlat(true);
         row->setMinimumHeight(58);
         const bool selected = m_state.selectedRoleId() == role.id;
-        row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-bottom: 1px solid palette(midlight); %1 }")
-                               .arg(selected ? QStringLiteral("background: rgba(16,185,129,26);") : QStringLiteral("background: transparent;")));
+        row->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; border: none; border-bottom: 1px solid palette(midlight); %1 }")
+                .arg(selected ? QStringLiteral("background: rgba(16,185,129,26);") : QStringLiteral("background: transparent;")));
         auto* layout = new QHBoxLayout(row);
         auto* icon = new QLabel(fullAccess ? QStringLiteral("✔") : QStringLiteral("⛨"), row);
         icon->setFixedSize(34, 34);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("color: rgb(%1); background: rgba(%1,31); border-radius: 8px; font-size: 16px;").arg(colour));
+        icon->setStyleSheet(
+            QStringLiteral("color: rgb(%1); background: rgba(%1,31); border-radius: 8px; font-size: 16px;").arg(colour));
         layout->addWidget(icon);
         auto* text = new QVBoxLayout;
         auto* titleRow = new QHBoxLayout;
         auto* name = new QLabel(roleDisplayName(role), row);
         name->setStyleSheet(QStringLiteral("font-weight: bold;"));
         titleRow->addWidget(name);
-        const QString badge = fullAccess    ? kv::t(QStringLiteral("roleFullAccess"), QStringLiteral("Full access"))
-                              : role.isSystem ? kv::t(QStringLiteral("roleBuiltIn"), QStringLiteral("Built-in"))
-                                              : kv::t(QStringLiteral("roleCustom"), QStringLiteral("Custom"));
+        const QString badge = fullAccess ? kv::t(QStringLiteral("roleFullAccess"), QStringLiteral("Full access"))
+            : role.isSystem              ? kv::t(QStringLiteral("roleBuiltIn"), QStringLiteral("Built-in"))
+                                         : kv::t(QStringLiteral("roleCustom"), QStringLiteral("Custom"));
         auto* badgeLabel = new QLabel(badge, row);
         badgeLabel->setObjectName(QStringLiteral("roleBadge"));
-        badgeLabel->setStyleSheet(QStringLiteral("font-size: 10px; padding: 1px 6px; border-radius: 6px; color: rgb(%1); background: rgba(%1,31);").arg(colour));
+        badgeLabel->setStyleSheet(
+            QStringLiteral("font-size: 10px; padding: 1px 6px; border-radius: 6px; color: rgb(%1); background: rgba(%1,31);")
+                .arg(colour));
         titleRow->addWidget(badgeLabel);
         titleRow->addStretch();
         text->addLayout(titleRow);
@@ -261,9 +267,11 @@ void RolesScreen::buildEditor()
     auto* layout = new QVBoxLayout(m_editor);
     layout->setContentsMargins(0, 0, 0, 0);
     if (!draft) {
-        auto* hint = new QLabel(QStringLiteral("⚙\n") + kv::t(QStringLiteral("selectRoleHint"),
-                                                             QStringLiteral("Select a role to see and change what it can do, or create a new one.")),
-                                m_editor);
+        auto* hint
+            = new QLabel(QStringLiteral("⚙\n")
+                             + kv::t(QStringLiteral("selectRoleHint"),
+                                     QStringLiteral("Select a role to see and change what it can do, or create a new one.")),
+                         m_editor);
         hint->setObjectName(QStringLiteral("selectRoleHint"));
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
@@ -313,15 +321,20 @@ void RolesScreen::buildEditor()
     auto* body = new QWidget(scroll);
     auto* bodyLayout = new QVBoxLayout(body);
     if (draft->isFullAccess || draft->isBuiltIn) {
-        auto* notice = new QLabel(draft->isFullAccess
-                                      ? QStringLiteral("✔ ") + kv::t(QStringLiteral("roleAdminLockedInfo"),
-                                                                    QStringLiteral("Admin always has every permission, so nobody can lock themselves out. It cannot be changed or deleted."))
-                                      : QStringLiteral("ⓘ ") + kv::t(QStringLiteral("roleBuiltinInfo"),
-                                                                    QStringLiteral("A built-in role: its permissions can be changed, but it can't be renamed or deleted.")),
-                                  body);
+        auto* notice = new QLabel(
+            draft->isFullAccess ? QStringLiteral("✔ ")
+                    + kv::t(QStringLiteral("roleAdminLockedInfo"),
+                            QStringLiteral("Admin always has every permission, so nobody can lock themselves out. It cannot be "
+                                           "changed or deleted."))
+                                : QStringLiteral("ⓘ ")
+                    + kv::t(QStringLiteral("roleBuiltinInfo"),
+                            QStringLiteral(
+                                "A built-in role: its permissions can be changed, but it can't be renamed or deleted.")),
+            body);
         notice->setObjectName(QStringLiteral("roleNotice"));
         notice->setWordWrap(true);
-        notice->setStyleSheet(QStringLiteral("color: #6366F1; background: rgba(99,102,241,20); border-radius: 8px; padding: 8px;"));
+        notice->setStyleSheet(
+            QStringLiteral("color: #6366F1; background: rgba(99,102,241,20); border-radius: 8px; padding: 8px;"));
         bodyLayout->addWidget(notice);
     }
     auto* fields = new QGridLayout;
@@ -340,9 +353,11 @@ void RolesScreen::buildEditor()
         updateEditor();
     });
     const bool sideBySide = m_editorPane->width() >= 560;
-    fields->addWidget(fieldLabel(kv::t(QStringLiteral("roleName"), QStringLiteral("Role Name")) + QStringLiteral(" *"), body), 0, 0);
+    fields->addWidget(fieldLabel(kv::t(QStringLiteral("roleName"), QStringLiteral("Role Name")) + QStringLiteral(" *"), body), 0,
+                      0);
     fields->addWidget(m_nameField, 1, 0);
-    fields->addWidget(fieldLabel(kv::t(QStringLiteral("description"), QStringLiteral("Description")), body), sideBySide ? 0 : 2, sideBySide ? 1 : 0);
+    fields->addWidget(fieldLabel(kv::t(QStringLiteral("description"), QStringLiteral("Description")), body), sideBySide ? 0 : 2,
+                      sideBySide ? 1 : 0);
     fields->addWidget(m_descriptionField, sideBySide ? 1 : 3, sideBySide ? 1 : 0);
     if (sideBySide)
         m_nameField->setFixedWidth(240);
@@ -457,17 +472,18 @@ void RolesScreen::updateEditor()
         m_pagesCount->setText(pagesText(viewablePageCount(draft->permissions)));
     if (m_saveButton) {
         m_saveButton->setText(m_state.saving() ? QStringLiteral("…")
-                              : draft->roleId ? QStringLiteral("✓ ") + kv::t(QStringLiteral("saveChanges"), QStringLiteral("Save Changes"))
-                                              : QStringLiteral("✓ ") + kv::t(QStringLiteral("createRole"), QStringLiteral("Create Role")));
+                                  : draft->roleId
+                                  ? QStringLiteral("✓ ") + kv::t(QStringLiteral("saveChanges"), QStringLiteral("Save Changes"))
+                                  : QStringLiteral("✓ ") + kv::t(QStringLiteral("createRole"), QStringLiteral("Create Role")));
         m_saveButton->setEnabled(m_state.canSave(mayAdd, m_rights.can(PermAction::edit)));
     }
     for (const RoleSection& section : roleSections()) {
         for (const PermAction action : kPermActions) {
             if (QCheckBox* box = m_boxes.value(boxKey(section.route, action))) {
                 const SectionTick tick = m_state.sectionTick(section, action);
-                box->setCheckState(tick == SectionTick::ticked  ? Qt::Checked
-                                   : tick == SectionTick::mixed ? Qt::PartiallyChecked
-                                                                : Qt::Unchecked);
+                box->setCheckState(tick == SectionTick::ticked      ? Qt::Checked
+                                       : tick == SectionTick::mixed ? Qt::PartiallyChecked
+                                                                    : Qt::Unchecked);
             }
             for (const PermModule* module : section.modules)
                 if (QCheckBox* box = m_boxes.value(boxKey(QString(module->id), action)))
@@ -564,9 +580,11 @@ void RolesScreen::deleteRole(const Role& role)
         return;
     }
     QPointer<RolesScreen> alive(this);
-    const QString message = kv::t(QStringLiteral("deleteRoleConfirm"), QStringLiteral("Delete the role \"{name}\"? This cannot be undone."),
-                                  {{QStringLiteral("name"), role.name}});
-    if (!m_env.confirm(this, message, kv::t(QStringLiteral("deleteRole"), QStringLiteral("Delete role")), m_rights.deleteGuard()) || !alive)
+    const QString message
+        = kv::t(QStringLiteral("deleteRoleConfirm"), QStringLiteral("Delete the role \"{name}\"? This cannot be undone."),
+                {{QStringLiteral("name"), role.name}});
+    if (!m_env.confirm(this, message, kv::t(QStringLiteral("deleteRole"), QStringLiteral("Delete role")), m_rights.deleteGuard())
+        || !alive)
         return;
     try {
         service()->remove(role.id);

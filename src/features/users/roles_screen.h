@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/widgets/permission_guard.h"
 #include "features/users/roles_screen_state.h"
 #include "features/users/users_environment.h"
+#include "ui/widgets/permission_guard.h"
 
 #include <QHash>
 #include <QWidget>

@@ -25,7 +25,8 @@ const QList<RoleSection>& roleSections()
         };
         QList<RoleSection> result;
         for (const auto& [route, label] : table) {
-            RoleSection section{QString::fromLatin1(route), QString::fromLatin1(label.first), QString::fromLatin1(label.second), {}};
+            RoleSection section{
+                QString::fromLatin1(route), QString::fromLatin1(label.first), QString::fromLatin1(label.second), {}};
             for (const PermModule& module : kPermModules)
                 if (module.route == section.route)
                     section.modules.append(&module);

@@ -1,12 +1,12 @@
 #include "features/users/setup_business_screen.h"
 
-#include "session/auth/auth_notifier.h"
 #include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "features/users/users_widgets.h"
+#include "session/auth/auth_notifier.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/country_code_picker.h"
-#include "database/app_database.h"
-#include "features/users/users_widgets.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,7 +22,8 @@
 
 SetupBusinessScreen::SetupBusinessScreen(UsersEnvironment env, std::function<void()> onDone, QWidget* parent)
     : WelcomePage({kv::t(QStringLiteral("businessInformation"), QStringLiteral("Business Information")),
-                   kv::t(QStringLiteral("tellUsAboutBusiness"), QStringLiteral("Tell us about your business\nso we can customize your experience.")),
+                   kv::t(QStringLiteral("tellUsAboutBusiness"),
+                         QStringLiteral("Tell us about your business\nso we can customize your experience.")),
                    {kv::t(QStringLiteral("professionalInvoices"), QStringLiteral("Professional invoices")),
                     kv::t(QStringLiteral("customerCommunications"), QStringLiteral("Customer communications")),
                     kv::t(QStringLiteral("betterReporting"), QStringLiteral("Better reporting"))},
@@ -40,14 +41,14 @@ SetupBusinessScreen::SetupBusinessScreen(UsersEnvironment env, std::function<voi
     form->addWidget(new QLabel(kv::t(QStringLiteral("addBusinessInfo"), QStringLiteral("Add your business information")), box));
 
     m_nameEn = addField(QStringLiteral("businessNameEnglish"),
-                         kv::t(QStringLiteral("businessNameEnglish"), QStringLiteral("Business Name (English)")),
-                         kv::t(QStringLiteral("hintStoreExample"), QStringLiteral("e.g., My Store, ABC Company")));
+                        kv::t(QStringLiteral("businessNameEnglish"), QStringLiteral("Business Name (English)")),
+                        kv::t(QStringLiteral("hintStoreExample"), QStringLiteral("e.g., My Store, ABC Company")));
     m_nameError = fieldError(box);
     m_nameError->setObjectName(QStringLiteral("businessNameError"));
     form->addWidget(m_nameError);
     m_nameLocal = addField(QStringLiteral("businessNameLocal"),
-                            kv::t(QStringLiteral("businessNameLocal"), QStringLiteral("Business Name (Local/Pashto)")),
-                            kv::t(QStringLiteral("optional"), QStringLiteral("Optional")));
+                           kv::t(QStringLiteral("businessNameLocal"), QStringLiteral("Business Name (Local/Pashto)")),
+                           kv::t(QStringLiteral("optional"), QStringLiteral("Optional")));
 
     form->addWidget(fieldLabel(kv::t(QStringLiteral("phoneNumber"), QStringLiteral("Phone Number")), box));
     auto* phoneRow = new QHBoxLayout;
@@ -73,7 +74,7 @@ SetupBusinessScreen::SetupBusinessScreen(UsersEnvironment env, std::function<voi
     form->addWidget(m_phoneError);
 
     m_email = addField(QStringLiteral("emailAddress"), kv::t(QStringLiteral("emailAddress"), QStringLiteral("Email Address")),
-                        kv::t(QStringLiteral("hintEmail"), QStringLiteral("business@example.com")));
+                       kv::t(QStringLiteral("hintEmail"), QStringLiteral("business@example.com")));
     form->addWidget(fieldLabel(kv::t(QStringLiteral("address"), QStringLiteral("Address")), box));
     m_address = new QPlainTextEdit(box);
     m_address->setObjectName(QStringLiteral("address"));
@@ -83,17 +84,18 @@ SetupBusinessScreen::SetupBusinessScreen(UsersEnvironment env, std::function<voi
 
     m_submit = addSubmit(kv::t(QStringLiteral("continueToDashboard"), QStringLiteral("Continue to Dashboard")), &m_spinner);
     connect(m_submit, &QPushButton::clicked, this, &SetupBusinessScreen::submit);
-    auto* note = new QLabel(kv::t(QStringLiteral("editAnytimeFromSettings"), QStringLiteral("You can edit this anytime\nfrom the Settings screen.")), box);
+    auto* note = new QLabel(
+        kv::t(QStringLiteral("editAnytimeFromSettings"), QStringLiteral("You can edit this anytime\nfrom the Settings screen.")),
+        box);
     note->setAlignment(Qt::AlignCenter);
     note->setStyleSheet(QStringLiteral("color: palette(mid);"));
     form->addWidget(note);
-
 }
 
 BusinessSetupForm SetupBusinessScreen::form() const
 {
-    return BusinessSetupForm{m_nameEn->text(), m_nameLocal->text(), m_country, m_phone->text(), m_email->text(),
-                             m_address->toPlainText()};
+    return BusinessSetupForm{m_nameEn->text(), m_nameLocal->text(), m_country,
+                             m_phone->text(),  m_email->text(),     m_address->toPlainText()};
 }
 
 void SetupBusinessScreen::setSaving(bool saving)

@@ -68,9 +68,11 @@ StaffForm::StaffForm(StaffScreenState& state, Actions actions, QWidget* parent)
     rows->addWidget(fieldLabel(kv::t(QStringLiteral("role"), QStringLiteral("Role")), body));
     m_role = new QComboBox(body);
     m_role->setObjectName(QStringLiteral("staffRole"));
-    connect(m_role, &QComboBox::activated, this, [this](int index) { m_state.form().selectedRole = m_role->itemData(index).toString(); });
+    connect(m_role, &QComboBox::activated, this,
+            [this](int index) { m_state.form().selectedRole = m_role->itemData(index).toString(); });
     rows->addWidget(m_role);
-    m_ownRoleNote = new QLabel(kv::t(QStringLiteral("cannotChangeOwnRole"), QStringLiteral("You can't change your own role.")), body);
+    m_ownRoleNote
+        = new QLabel(kv::t(QStringLiteral("cannotChangeOwnRole"), QStringLiteral("You can't change your own role.")), body);
     m_ownRoleNote->setObjectName(QStringLiteral("cannotChangeOwnRole"));
     m_ownRoleNote->setStyleSheet(QStringLiteral("color: palette(mid);"));
     rows->addWidget(m_ownRoleNote);
@@ -113,10 +115,10 @@ void StaffForm::sync(bool editingSelf, const QStringList& roleIds, const QList<R
                             : kv::t(QStringLiteral("newStaff"), QStringLiteral("New Staff")));
     const QString passwordLabel = kv::t(QStringLiteral("password"), QStringLiteral("Password"));
     m_passwordLabel->setText(isEdit ? passwordLabel + u'\n'
-                                          + kv::t(QStringLiteral("leaveBlankToKeep"), QStringLiteral("(leave blank\nto keep)"))
+                                     + kv::t(QStringLiteral("leaveBlankToKeep"), QStringLiteral("(leave blank\nto keep)"))
                                     : passwordLabel + QStringLiteral(" *"));
-    for (const auto& [edit, text] : {std::pair{m_name, form.name}, std::pair{m_email, form.email},
-                                     std::pair{m_phone, form.phone}, std::pair{m_password, form.password}})
+    for (const auto& [edit, text] : {std::pair{m_name, form.name}, std::pair{m_email, form.email}, std::pair{m_phone, form.phone},
+                                     std::pair{m_password, form.password}})
         if (edit->text() != text)
             edit->setText(text);
     m_password->setEchoMode(form.obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
@@ -127,9 +129,9 @@ void StaffForm::sync(bool editingSelf, const QStringList& roleIds, const QList<R
     m_role->setEnabled(!editingSelf);
     m_ownRoleNote->setVisible(editingSelf);
     m_save->setEnabled(!form.saving);
-    m_save->setText(form.saving ? QStringLiteral("…")
-                    : isEdit    ? kv::t(QStringLiteral("save"), QStringLiteral("Save"))
-                                : kv::t(QStringLiteral("add"), QStringLiteral("Add")));
+    m_save->setText(form.saving  ? QStringLiteral("…")
+                        : isEdit ? kv::t(QStringLiteral("save"), QStringLiteral("Save"))
+                                 : kv::t(QStringLiteral("add"), QStringLiteral("Add")));
 }
 
 void StaffForm::focusName()

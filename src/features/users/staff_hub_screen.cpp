@@ -1,11 +1,11 @@
 #include "features/users/staff_hub_screen.h"
 
 #include "base/localization/translate.h"
+#include "features/users/roles_screen.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
-#include "ui/widgets/tab_hub_shell.h"
 #include "ui/widgets/permission_guard.h"
-#include "features/users/roles_screen.h"
+#include "ui/widgets/tab_hub_shell.h"
 
 #include <QVBoxLayout>
 
@@ -20,9 +20,8 @@ StaffHubScreen::StaffHubScreen(UsersEnvironment env, StaffScreen::OnExported onE
     items.append(TabHubItem{QIcon(), kv::t(QStringLiteral("role"), QStringLiteral("Role")),
                             [env] { return static_cast<QWidget*>(new RolesScreen(env)); }, QStringLiteral("staff.roles"), 'v'});
     PermissionState* rights = env.permissions;
-    auto test = [rights](const QString& module, char action) {
-        return rights && can(*rights, permActionOfLetter(action), module);
-    };
+    auto test
+        = [rights](const QString& module, char action) { return rights && can(*rights, permActionOfLetter(action), module); };
     m_hub = new TabHubShell(items, 0, test, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,7 @@
 #include "features/users/staff_records.h"
 
-#include "database/sync_queue.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 
 QList<User> readStaffUsers(AppDatabase& db, const std::optional<QString>& tenantId)
 {

@@ -1,19 +1,19 @@
 #include "features/users/staff_screen.h"
 
-#include "session/auth/off_thread.h"
-#include "session/auth/role_service.h"
-#include "domain/users/staff_account_service.h"
-#include "base/localization/translate.h"
-#include "domain/users/password_hashing.h"
-#include "session/permission_state.h"
 #include "base/csv_writer.h"
 #include "base/exception_text.h"
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "domain/users/password_hashing.h"
+#include "domain/users/staff_account_service.h"
+#include "features/users/staff_form.h"
+#include "features/users/users_widgets.h"
+#include "session/auth/off_thread.h"
+#include "session/auth/role_service.h"
+#include "session/permission_state.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
 #include "ui/widgets/list_pager.h"
-#include "database/app_database.h"
-#include "features/users/staff_form.h"
-#include "features/users/users_widgets.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -104,7 +104,8 @@ StaffScreen::StaffScreen(UsersEnvironment env, OnExported onExported, QWidget* p
     m_export->setToolTip(kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")));
     connect(m_export, &QToolButton::clicked, this, [this] { exportCsv(); });
     header->addWidget(m_export);
-    m_columns = new ColumnFilterBar(StaffScreenState::kColumns, m_state->hiddenColumns(), [this](const QString& key) { toggleColumn(key); }, {}, this);
+    m_columns = new ColumnFilterBar(
+        StaffScreenState::kColumns, m_state->hiddenColumns(), [this](const QString& key) { toggleColumn(key); }, {}, this);
     m_columns->setObjectName(QStringLiteral("columnFilter"));
     header->addWidget(m_columns);
     layout->addLayout(header);
@@ -213,8 +214,9 @@ void StaffScreen::render()
 {
     m_count->setText(u'(' + QString::number(m_state->users().size()) + u')');
     m_add->setVisible(m_rights.can(PermAction::add));
-    m_add->setText(QStringLiteral("+ ") + (m_wide ? kv::t(QStringLiteral("addStaff"), QStringLiteral("Add Staff"))
-                                                  : kv::t(QStringLiteral("add"), QStringLiteral("Add"))));
+    m_add->setText(QStringLiteral("+ ")
+                   + (m_wide ? kv::t(QStringLiteral("addStaff"), QStringLiteral("Add Staff"))
+                             : kv::t(QStringLiteral("add"), QStringLiteral("Add"))));
     m_search->setFixedWidth(m_wide ? 220 : QWIDGETSIZE_MAX);
     m_total->setText(kv::t(QStringLiteral("totalRecordsCount"), QStringLiteral("Total: {count} records"),
                            {{QStringLiteral("count"), QString::number(m_state->users().size())}}));
@@ -245,12 +247,14 @@ void StaffScreen::renderRows()
         auto* number = cell(QStringLiteral("#"), m_headerRow, 40);
         number->setAlignment(Qt::AlignCenter);
         headerLayout->addWidget(number);
-        const std::pair<const char*, const char*> headers[] = {{"name", "Name"}, {"email", "Email"}, {"phone", "Phone"}, {"role", "Role"}};
+        const std::pair<const char*, const char*> headers[]
+            = {{"name", "Name"}, {"email", "Email"}, {"phone", "Phone"}, {"role", "Role"}};
         const int flex[] = {5, 5, 4, 3};
         for (int i = 0; i < 4; ++i) {
             if (m_state->isHidden(StaffScreenState::kColumns[i]))
                 continue;
-            QLabel* head = cell(kv::t(QString::fromLatin1(headers[i].first), QString::fromLatin1(headers[i].second)), m_headerRow);
+            QLabel* head
+                = cell(kv::t(QString::fromLatin1(headers[i].first), QString::fromLatin1(headers[i].second)), m_headerRow);
             head->setObjectName(QStringLiteral("header_") + StaffScreenState::kColumns[i]);
             head->setStyleSheet(head->styleSheet() + QStringLiteral("font-weight: bold;"));
             static_cast<QHBoxLayout*>(headerLayout)->addWidget(head, flex[i]);
@@ -264,8 +268,9 @@ void StaffScreen::renderRows()
     }
     const QList<User> filtered = m_state->filtered();
     if (!m_state->usersLoaded() || filtered.isEmpty()) {
-        auto* empty = new QLabel((!m_state->usersLoaded() ? kv::t(QStringLiteral("loading"), QStringLiteral("Loading..."))
-                                                                : kv::t(QStringLiteral("noStaffFound"), QStringLiteral("No staff members found."))),
+        auto* empty = new QLabel((!m_state->usersLoaded()
+                                      ? kv::t(QStringLiteral("loading"), QStringLiteral("Loading..."))
+                                      : kv::t(QStringLiteral("noStaffFound"), QStringLiteral("No staff members found."))),
                                  m_listArea);
         empty->setObjectName(QStringLiteral("emptyList"));
         empty->setAlignment(Qt::AlignCenter);
@@ -277,13 +282,17 @@ void StaffScreen::renderRows()
     const PageSlice<User> slice = m_state->paged();
     for (qsizetype i = 0; i < slice.rows.size(); ++i) {
         const int index = slice.start + int(i);
-        m_rows->addWidget(m_wide ? tableRow(slice.rows[i], index + 1, index % 2 == 1, m_listArea) : card(slice.rows[i], m_listArea));
+        m_rows->addWidget(m_wide ? tableRow(slice.rows[i], index + 1, index % 2 == 1, m_listArea)
+                                 : card(slice.rows[i], m_listArea));
     }
     m_rows->addStretch();
-    if (ListPager* pager = ListPager::forSlice(slice, [this](int page) {
-            m_state->setPage(page);
-            QTimer::singleShot(0, this, &StaffScreen::renderRows);
-        }, m_listArea)) {
+    if (ListPager* pager = ListPager::forSlice(
+            slice,
+            [this](int page) {
+                m_state->setPage(page);
+                QTimer::singleShot(0, this, &StaffScreen::renderRows);
+            },
+            m_listArea)) {
         pager->setObjectName(QStringLiteral("pager"));
         m_rows->addWidget(pager);
     }
@@ -298,10 +307,11 @@ QWidget* StaffScreen::tableRow(const User& user, int rowNumber, bool odd, QWidge
     row->setProperty("odd", odd);
     row->setFixedHeight(32);
     row->setFlat(true);
-    row->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; background: %1; } QPushButton:hover { background: palette(midlight); }")
-                           .arg(selected ? QStringLiteral("rgba(5,150,105,38)")
-                                : odd    ? QStringLiteral("palette(alternate-base)")
-                                         : QStringLiteral("palette(base)")));
+    row->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; background: %1; } QPushButton:hover { "
+                                      "background: palette(midlight); }")
+                           .arg(selected  ? QStringLiteral("rgba(5,150,105,38)")
+                                    : odd ? QStringLiteral("palette(alternate-base)")
+                                          : QStringLiteral("palette(base)")));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -335,18 +345,23 @@ QWidget* StaffScreen::card(const User& user, QWidget* parent)
     box->setObjectName(QStringLiteral("card_") + user.id);
     box->setMinimumHeight(56);
     box->setFlat(true);
-    box->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border-bottom: 1px solid palette(midlight); background: %1; }")
-                           .arg(selected ? QStringLiteral("rgba(5,150,105,38)") : QStringLiteral("palette(base)")));
+    box->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; border-bottom: 1px solid palette(midlight); background: %1; }")
+            .arg(selected ? QStringLiteral("rgba(5,150,105,38)") : QStringLiteral("palette(base)")));
     auto* layout = new QHBoxLayout(box);
     auto* text = new QVBoxLayout;
-    auto* first = new QLabel(QStringLiteral("<b>") + user.name.toHtmlEscaped() + QStringLiteral("</b>  [") + staffRoleLabel(user.role, m_liveRoles).toHtmlEscaped() + QStringLiteral("]"), box);
+    auto* first = new QLabel(QStringLiteral("<b>") + user.name.toHtmlEscaped() + QStringLiteral("</b>  [")
+                                 + staffRoleLabel(user.role, m_liveRoles).toHtmlEscaped() + QStringLiteral("]"),
+                             box);
     text->addWidget(first);
     QStringList contact;
     if (user.email && !user.email->isEmpty())
         contact.append(QStringLiteral("✉ ") + *user.email);
     if (user.phone && !user.phone->isEmpty())
         contact.append(QStringLiteral("☎ ") + *user.phone);
-    auto* second = new QLabel(contact.isEmpty() ? kv::t(QStringLiteral("noContactInfo"), QStringLiteral("No contact info")) : contact.join(QStringLiteral("   ")), box);
+    auto* second = new QLabel(contact.isEmpty() ? kv::t(QStringLiteral("noContactInfo"), QStringLiteral("No contact info"))
+                                                : contact.join(QStringLiteral("   ")),
+                              box);
     second->setObjectName(QStringLiteral("contact"));
     second->setStyleSheet(QStringLiteral("color: palette(mid);"));
     text->addWidget(second);
@@ -444,9 +459,8 @@ void StaffScreen::save()
         return;
     if (m_state->editingSelf(m_env.userId()))
         form.selectedRole = form.editingUser->role;
-    if (const std::optional<QString> problem = m_state->check([this](const QString& email, const QString& exceptId) {
-            return staffEmailTaken(*m_db, email, exceptId);
-        })) {
+    if (const std::optional<QString> problem = m_state->check(
+            [this](const QString& email, const QString& exceptId) { return staffEmailTaken(*m_db, email, exceptId); })) {
         showError(*problem);
         return;
     }
@@ -473,14 +487,16 @@ void StaffScreen::save()
                 const QString reason = exceptionText(error, QStringLiteral("the password could not be derived"));
                 m_state->form().saving = false;
                 render();
-                showError(kv::t(QStringLiteral("errorSaving"), QStringLiteral("Error saving: {error}"), {{QStringLiteral("error"), reason}}));
+                showError(kv::t(QStringLiteral("errorSaving"), QStringLiteral("Error saving: {error}"),
+                                {{QStringLiteral("error"), reason}}));
                 return;
             }
             finishSave(input, editingId, hash);
         });
 }
 
-void StaffScreen::finishSave(StaffUserInput input, const std::optional<QString>& editingId, const std::optional<QString>& passwordHash)
+void StaffScreen::finishSave(StaffUserInput input, const std::optional<QString>& editingId,
+                             const std::optional<QString>& passwordHash)
 {
     if (!m_db)
         return;
@@ -527,7 +543,8 @@ void StaffScreen::deleteUser(const User& user)
         return;
     }
     QPointer<StaffScreen> alive(this);
-    if (!m_env.confirm(this, user.name, kv::t(QStringLiteral("delete"), QStringLiteral("Delete")), m_rights.deleteGuard()) || !alive || !m_db)
+    if (!m_env.confirm(this, user.name, kv::t(QStringLiteral("delete"), QStringLiteral("Delete")), m_rights.deleteGuard())
+        || !alive || !m_db)
         return;
     const DeletedStaff copy = DeletedStaff::of(user);
     QString tenant;
@@ -555,7 +572,9 @@ void StaffScreen::deleteUser(const User& user)
         restoreStaffUser(*db, copy, tenant);
         env.push();
     };
-    AppNotify::success(kv::t(QStringLiteral("userDeleted"), QStringLiteral("\"{name}\" deleted"), {{QStringLiteral("name"), user.name}}), options);
+    AppNotify::success(
+        kv::t(QStringLiteral("userDeleted"), QStringLiteral("\"{name}\" deleted"), {{QStringLiteral("name"), user.name}}),
+        options);
 }
 
 std::optional<QString> StaffScreen::exportCsv()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "domain/users/staff_account_service.h"
-#include "ui/widgets/permission_guard.h"
 #include "features/users/staff_records.h"
 #include "features/users/staff_screen_state.h"
 #include "features/users/users_environment.h"
+#include "ui/widgets/permission_guard.h"
 
 #include <QWidget>
 

@@ -18,7 +18,7 @@ bool StaffScreenState::matches(const User& user, const QString& query)
     if (query.isEmpty())
         return true;
     return user.name.toLower().contains(query) || (user.email && user.email->toLower().contains(query))
-           || user.role.toLower().contains(query);
+        || user.role.toLower().contains(query);
 }
 
 QList<User> StaffScreenState::filter(const QList<User>& users) const
@@ -65,7 +65,7 @@ QList<QStringList> StaffScreenState::csvRecords(const QList<User>& users) const
 QString StaffScreenState::exportStamp(const QDate& day)
 {
     return QString::number(day.year()) + u'-' + QStringLiteral("%1").arg(day.month(), 2, 10, QLatin1Char('0')) + u'-'
-           + QStringLiteral("%1").arg(day.day(), 2, 10, QLatin1Char('0'));
+        + QStringLiteral("%1").arg(day.day(), 2, 10, QLatin1Char('0'));
 }
 
 void StaffScreenState::openAdd()
@@ -106,8 +106,8 @@ bool StaffScreenState::editingSelf(const std::optional<QString>& signedInUserId)
 QStringList StaffScreenState::roleOptions(const QStringList& liveRoleIds) const
 {
     QStringList ids = liveRoleIds.isEmpty()
-                          ? QStringList{QStringLiteral("cashier"), QStringLiteral("manager"), QStringLiteral("admin")}
-                          : liveRoleIds;
+        ? QStringList{QStringLiteral("cashier"), QStringLiteral("manager"), QStringLiteral("admin")}
+        : liveRoleIds;
     ids.removeDuplicates();
     if (!ids.contains(m_form.selectedRole))
         ids.append(m_form.selectedRole);

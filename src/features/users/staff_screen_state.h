@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/state/hidden_columns.h"
 #include "base/page_slice.h"
 #include "database/schema_tables.h"
+#include "ui/state/hidden_columns.h"
 
 #include <QDate>
 #include <QList>

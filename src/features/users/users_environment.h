@@ -30,8 +30,7 @@ struct UsersEnvironment {
     // Local time; sign-in locks and export dates read it.
     AuthClock clock;
     // The question before a delete; confirmDeleteAction unless a test stands in.
-    std::function<bool(QWidget* parent, const QString& message, const QString& title, const PermissionTest& guard)>
-        confirmDelete;
+    std::function<bool(QWidget* parent, const QString& message, const QString& title, const PermissionTest& guard)> confirmDelete;
 
     QDateTime now() const;
     void push() const;

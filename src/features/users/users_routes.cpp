@@ -1,19 +1,19 @@
 #include "features/users/users_routes.h"
 
-#include "session/auth/auth_notifier.h"
-#include "platform/router/router.h"
-#include "session/router_provider.h"
-#include "ui/shell/kestrovan_app.h"
-#include "platform/business_files/active_account.h"
-#include "session/app_state.h"
-#include "session/signed_in_session.h"
-#include "database/sync_queue.h"
 #include "base/log.h"
+#include "database/sync_queue.h"
 #include "features/users/login_screen.h"
 #include "features/users/register_screen.h"
 #include "features/users/roles_screen.h"
 #include "features/users/setup_business_screen.h"
 #include "features/users/staff_hub_screen.h"
+#include "platform/business_files/active_account.h"
+#include "platform/router/router.h"
+#include "session/app_state.h"
+#include "session/auth/auth_notifier.h"
+#include "session/router_provider.h"
+#include "session/signed_in_session.h"
+#include "ui/shell/kestrovan_app.h"
 #include "ui/shell/screen_registry.h"
 
 #include <QApplication>
@@ -60,6 +60,8 @@ void registerUsersScreens()
     registerScreen(QStringLiteral("SetupBusinessScreen"), [](const RouteMatch&) -> QWidget* {
         return new SetupBusinessScreen(openBusinessEnvironment(), [] { routerProvider().go(QStringLiteral("/dashboard")); });
     });
-    registerScreen(QStringLiteral("RolesScreen"), [](const RouteMatch&) -> QWidget* { return new RolesScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("StaffHubScreen"), [](const RouteMatch&) -> QWidget* { return new StaffHubScreen(openBusinessEnvironment()); });
+    registerScreen(QStringLiteral("RolesScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new RolesScreen(openBusinessEnvironment()); });
+    registerScreen(QStringLiteral("StaffHubScreen"),
+                   [](const RouteMatch&) -> QWidget* { return new StaffHubScreen(openBusinessEnvironment()); });
 }

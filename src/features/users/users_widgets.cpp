@@ -45,9 +45,10 @@ QPixmap posGlyph(int size)
 
 QString primaryButtonStyle()
 {
-    return themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 8px; font-weight: bold; "
-                                      "padding: 0 14px; }"
-                                      "QPushButton:disabled { background: #A7F3D0; color: #F0FDF4; }"));
+    return themedSheet(
+        QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 8px; font-weight: bold; "
+                       "padding: 0 14px; }"
+                       "QPushButton:disabled { background: #A7F3D0; color: #F0FDF4; }"));
 }
 
 QProgressBar* busyIndicator(QWidget* parent, int height)
@@ -67,9 +68,10 @@ QLabel* avatarLabel(const QString& letter, int size, QWidget* parent)
     label->setObjectName(QStringLiteral("avatar"));
     label->setFixedSize(size, size);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(themedSheet(QStringLiteral("background: @accent; color: white; font-weight: bold; border-radius: %1px; font-size: %2px;"))
-                             .arg(size / 2)
-                             .arg(qRound(size * 0.4)));
+    label->setStyleSheet(
+        themedSheet(QStringLiteral("background: @accent; color: white; font-weight: bold; border-radius: %1px; font-size: %2px;"))
+            .arg(size / 2)
+            .arg(qRound(size * 0.4)));
     return label;
 }
 

@@ -12,7 +12,10 @@ class QWidget;
 
 // Registration, set-up, roles and staff use their wide layout from this width on.
 inline constexpr int kUsersWideFrom = 900;
-inline bool isWideWidth(int width) { return width >= kUsersWideFrom; }
+inline bool isWideWidth(int width)
+{
+    return width >= kUsersWideFrom;
+}
 
 // The eye at the end of a password field: open while the text is hidden, struck out while shown.
 QIcon eyeIcon(bool textShown);

@@ -1,7 +1,7 @@
 #include "features/users/welcome_page.h"
 
-#include "ui/theme/theme_colors.h"
 #include "features/users/users_widgets.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "platform/api/api_client.h"
 
-#include "platform/business_files/credential_store.h"
+#include "base/log.h"
+#include "database/app_database.h"
 #include "platform/api/api_exception.h"
 #include "platform/api/api_transport_exception.h"
 #include "platform/api/business_preferences.h"
 #include "platform/business_files/active_account.h"
-#include "base/log.h"
-#include "database/app_database.h"
+#include "platform/business_files/credential_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -161,7 +161,8 @@ std::optional<BusinessDevice> ApiClient::activeBusinessDevice()
     if (!db)
         return std::nullopt;
     const auto meta = ActiveAccount::meta();
-    return BusinessDevice{meta ? meta->id : QString(), readBusinessPreference(*db, QStringLiteral("device_api_key")).value_or(QString()),
+    return BusinessDevice{meta ? meta->id : QString(),
+                          readBusinessPreference(*db, QStringLiteral("device_api_key")).value_or(QString()),
                           readBusinessPreference(*db, QStringLiteral("device_id")).value_or(QString())};
 }
 
@@ -213,7 +214,8 @@ void ApiClient::post(const QString& path, const OrderedJson& body, AnswerHandler
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         try {
             if (*timedOut)
-                throw ApiTransportException(ApiTransportException::Kind::Timeout, QStringLiteral("TimeoutException: no answer in time"));
+                throw ApiTransportException(ApiTransportException::Kind::Timeout,
+                                            QStringLiteral("TimeoutException: no answer in time"));
             if (!statusAttribute.isValid())
                 throw ApiTransportException(ApiTransportException::Kind::Network, reply->errorString());
             const int status = statusAttribute.toInt();

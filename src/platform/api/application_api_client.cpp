@@ -1,8 +1,8 @@
 #include "platform/api/application_api_client.h"
 
-#include "platform/business_files/credential_store.h"
 #include "platform/api/api_client.h"
 #include "platform/api/cloud_service_address.h"
+#include "platform/business_files/credential_store.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "platform/sync/sync_state.h"
 
-#include "platform/api/cloud_login_exception.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
+#include "platform/api/cloud_login_exception.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ QString failureText(std::exception_ptr error)
 
 } // namespace
 
-CloudRestoreFlow::CloudRestoreFlow(ApiClient& client, CredentialStore& credentials, CloudAccountBook& book, CloudRestoreHooks hooks)
+CloudRestoreFlow::CloudRestoreFlow(ApiClient& client, CredentialStore& credentials, CloudAccountBook& book,
+                                   CloudRestoreHooks hooks)
     : m_client(client)
     , m_credentials(credentials)
     , m_book(book)

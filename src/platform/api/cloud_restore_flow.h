@@ -29,8 +29,8 @@ struct CloudRestoreHooks {
     std::function<void(const ProvisionedAccount& provisioned)> activate; // make it the open business
     std::function<void()> startInitialSync;
     std::function<bool(const QString& email, const QString& password)> signInLocally; // true when signed in
-    std::function<void()> clearActive;                                  // close the open business
-    std::function<void()> revealWorkspace;                              // success: close the pages above
+    std::function<void()> clearActive;                                                // close the open business
+    std::function<void()> revealWorkspace;                                            // success: close the pages above
     std::function<void(const QString& text)> showError;
 };
 

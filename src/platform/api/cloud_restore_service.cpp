@@ -1,15 +1,15 @@
 #include "platform/api/cloud_restore_service.h"
 
-#include "platform/business_files/credential_store.h"
+#include "base/log.h"
+#include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/users/password_hashing.h"
 #include "platform/api/api_client.h"
 #include "platform/api/api_exception.h"
 #include "platform/api/business_preferences.h"
 #include "platform/api/cloud_login_exception.h"
 #include "platform/api/machine_id.h"
-#include "domain/users/password_hashing.h"
-#include "database/sync_queue.h"
-#include "base/log.h"
-#include "database/app_database.h"
+#include "platform/business_files/credential_store.h"
 
 #include <QJsonObject>
 #include <QUuid>
@@ -151,16 +151,20 @@ ProvisionedAccount CloudRestoreService::provisionAccount(const QString& email, c
     }
     if (!email.isEmpty() && !password.isEmpty())
         applyLocalPassword(db, signIn.tenantId, email, password);
-    logDebug("Cloud", QStringLiteral("provisioned business %1 (%2)")
-                          .arg(provisioned->account.id, provisioned->created ? QStringLiteral("new") : QStringLiteral("reused")));
+    logDebug("Cloud",
+             QStringLiteral("provisioned business %1 (%2)")
+                 .arg(provisioned->account.id, provisioned->created ? QStringLiteral("new") : QStringLiteral("reused")));
     return std::move(*provisioned);
 }
 
-void CloudRestoreService::applyLocalPassword(AppDatabase& db, const QString& tenantId, const QString& email, const QString& password)
+void CloudRestoreService::applyLocalPassword(AppDatabase& db, const QString& tenantId, const QString& email,
+                                             const QString& password)
 {
     const QString hash = hashPassword(password);
-    const auto user = db.users().selectOne(
-        Query{.where = QStringLiteral("\"email\" = ?"), .args = {email}, .orderBy = QStringLiteral("\"created_at\", \"id\""), .limit = 1});
+    const auto user = db.users().selectOne(Query{.where = QStringLiteral("\"email\" = ?"),
+                                                 .args = {email},
+                                                 .orderBy = QStringLiteral("\"created_at\", \"id\""),
+                                                 .limit = 1});
     if (!user) {
         // The users arrive with the restore; the sync engine applies this when they do.
         writeBusinessPreference(db, QStringLiteral("pending_pw_reset_email"), email);

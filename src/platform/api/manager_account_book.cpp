@@ -1,10 +1,10 @@
 #include "platform/api/manager_account_book.h"
 
-#include "platform/business_files/account_manager.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/interface_database.h"
 #include "database/sqlite_executor.h"
+#include "platform/business_files/account_manager.h"
 
 #include <QFile>
 
@@ -18,7 +18,8 @@ std::shared_ptr<AppDatabase> ManagerAccountBook::openDirect(const QString& path,
     if (path.isEmpty() || !QFile::exists(path))
         throw std::runtime_error("Database file not found. The account may have been deleted.");
     std::shared_ptr<SqliteExecutor> connection = SqliteExecutor::openEncrypted(path, AccountManager::passwordToHexKey(password));
-    auto db = std::shared_ptr<AppDatabase>(new AppDatabase(*connection), [connection](AppDatabase* database) { delete database; });
+    auto db
+        = std::shared_ptr<AppDatabase>(new AppDatabase(*connection), [connection](AppDatabase* database) { delete database; });
     db->migrate();
     return db;
 }

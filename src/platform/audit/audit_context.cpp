@@ -54,7 +54,8 @@ std::optional<QString> ask(const char* what, Question question)
     try {
         return question();
     } catch (const std::exception& error) {
-        logDebug("Audit", QStringLiteral("could not read the %1: %2").arg(QLatin1StringView(what), QString::fromUtf8(error.what())));
+        logDebug("Audit",
+                 QStringLiteral("could not read the %1: %2").arg(QLatin1StringView(what), QString::fromUtf8(error.what())));
     } catch (...) {
         logDebug("Audit", QStringLiteral("could not read the %1").arg(QLatin1StringView(what)));
     }

@@ -76,14 +76,14 @@ constexpr std::array<WatchedTable, 51> watched{{
     {"asset_maintenances", "fixedAssets"},
 }};
 
-constexpr std::array<const char*, 9> neverCounted{"id",      "tenant_id", "created_at",          "updated_at",      "balance",
-                                                   "quantity", "token",     "pin_failed_attempts", "pin_locked_until"};
+constexpr std::array<const char*, 9> neverCounted{"id",       "tenant_id", "created_at",          "updated_at",      "balance",
+                                                  "quantity", "token",     "pin_failed_attempts", "pin_locked_until"};
 constexpr std::array<const char*, 4> secretFields{"password_hash", "pin_hash", "device_api_key", "token"};
 constexpr std::array<const char*, 3> cancelWords{"cancelled", "void", "voided"};
-constexpr std::array<const char*, 14> labelFields{"invoice_number", "return_no",       "adjustment_no", "transit_number",
-                                                  "production_number", "estimate_number", "reference_no", "name_en",
-                                                  "name",           "file_name",       "setting_key",   "code",
-                                                  "description",    "note"};
+constexpr std::array<const char*, 14> labelFields{
+    "invoice_number", "return_no", "adjustment_no", "transit_number", "production_number", "estimate_number",
+    "reference_no",   "name_en",   "name",          "file_name",      "setting_key",       "code",
+    "description",    "note"};
 
 const QString masked = QStringLiteral("\u2022\u2022\u2022\u2022");
 const QString fileMark = QStringLiteral("[file]");
@@ -240,7 +240,7 @@ std::optional<QString> describe(const std::optional<std::vector<AuditChange>>& c
     for (size_t i = 0; i < changes->size() && i < 3; ++i) {
         const AuditChange& change = (*changes)[i];
         parts << change.field + QStringLiteral(": ") + describeValue(change.oldValue) + QStringLiteral(" \u2192 ")
-                     + describeValue(change.newValue);
+                + describeValue(change.newValue);
     }
     QString text = parts.join(QStringLiteral("; "));
     if (changes->size() > 3)
@@ -382,9 +382,9 @@ void recordWatched(Recording& r, const QString& operation, const OrderedJson& pa
             r.write(QStringLiteral("create"), current, std::nullopt);
             return;
         }
-        const bool onlyUncounted =
-            payload.isObject() && std::all_of(payload.members().begin(), payload.members().end(),
-                                              [](const auto& member) { return oneOf(neverCounted, member.first); });
+        const bool onlyUncounted = payload.isObject()
+            && std::all_of(payload.members().begin(), payload.members().end(),
+                           [](const auto& member) { return oneOf(neverCounted, member.first); });
         if (onlyUncounted)
             return;
         r.write(QStringLiteral("update"), current, std::vector<AuditChange>{});
@@ -428,13 +428,18 @@ void AuditRecorder::record(AppDatabase& db, const QString& tenantId, const QStri
     if (!entry || recordId.isEmpty())
         return;
     try {
-        Recording r{db, tenantId, *entry, recordId, AuditContext::now().toSecsSinceEpoch(), AuditContext::currentUserId(),
+        Recording r{db,
+                    tenantId,
+                    *entry,
+                    recordId,
+                    AuditContext::now().toSecsSinceEpoch(),
+                    AuditContext::currentUserId(),
                     AuditContext::currentUserName()};
         // A savepoint of its own: a failed entry leaves nothing half-written behind.
         db.transaction([&] { recordWatched(r, operation, payload); });
     } catch (const std::exception& error) {
-        logDebug("Audit", QStringLiteral("could not record %1 %2/%3: %4")
-                              .arg(operation, table, recordId, auditFailureText(error)));
+        logDebug("Audit",
+                 QStringLiteral("could not record %1 %2/%3: %4").arg(operation, table, recordId, auditFailureText(error)));
     }
 }
 

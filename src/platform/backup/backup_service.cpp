@@ -1,12 +1,12 @@
 #include "platform/backup/backup_service.h"
 
-#include "platform/business_files/account_manager.h"
-#include "database/business_database.h"
-#include "platform/business_files/business_file_ops.h"
-#include "platform/business_files/safe_file_name.h"
 #include "base/atomic_file.h"
 #include "base/log.h"
+#include "database/business_database.h"
 #include "database/sqlite_executor.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/business_file_ops.h"
+#include "platform/business_files/safe_file_name.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -106,8 +106,8 @@ void BackupService::claimFolder(const QString& folder, const AccountMeta& meta)
 
 QRegularExpression BackupService::pattern(const QString& businessName)
 {
-    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(businessName) +
-                              QStringLiteral(" \\((\\d+)\\)\\.db$"));
+    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(businessName)
+                              + QStringLiteral(" \\((\\d+)\\)\\.db$"));
 }
 
 int BackupService::nextIndex(const QString& folder, const QString& businessName)
@@ -198,7 +198,8 @@ QList<BackupInfo> BackupService::list(const AccountMeta& meta) const
             continue;
         found.append({file.fileName().chopped(3), file.lastModified(), file.size(), file.absoluteFilePath()});
     }
-    std::stable_sort(found.begin(), found.end(), [](const BackupInfo& a, const BackupInfo& b) { return a.modified > b.modified; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const BackupInfo& a, const BackupInfo& b) { return a.modified > b.modified; });
     return found;
 }
 

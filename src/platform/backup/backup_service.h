@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/business_files/business_file_ops.h"
 #include "platform/business_files/account_meta.h"
+#include "platform/business_files/business_file_ops.h"
 
 #include <QDateTime>
 #include <QList>
@@ -59,8 +59,7 @@ public:
     static QString formatBytes(qint64 bytes);
 
 private:
-    QString writeBackup(const AccountMeta& meta, const QString& keyHex,
-                        const std::function<void(const QString& working)>& copy);
+    QString writeBackup(const AccountMeta& meta, const QString& keyHex, const std::function<void(const QString& working)>& copy);
     static constexpr const char* ownerFileName = ".kestrovan-business";
     static QString ownerId(const AccountMeta& meta);
     static QString ownerTag(const AccountMeta& meta);

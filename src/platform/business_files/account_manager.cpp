@@ -1,19 +1,19 @@
 #include "platform/business_files/account_manager.h"
 
-#include "platform/business_files/business_list_file.h"
-#include "platform/business_files/business_creation.h"
-#include "platform/business_files/business_file_ops.h"
-#include "platform/business_files/credential_store.h"
-#include "platform/lan/host_live_connector.h"
-#include "platform/business_files/safe_file_name.h"
-#include "platform/backup/backup_service.h"
-#include "platform/localization/translation_seeding.h"
-#include "platform/business_files/active_account.h"
 #include "base/atomic_file.h"
 #include "base/exception_text.h"
 #include "base/log.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
+#include "platform/backup/backup_service.h"
+#include "platform/business_files/active_account.h"
+#include "platform/business_files/business_creation.h"
+#include "platform/business_files/business_file_ops.h"
+#include "platform/business_files/business_list_file.h"
+#include "platform/business_files/credential_store.h"
+#include "platform/business_files/safe_file_name.h"
+#include "platform/lan/host_live_connector.h"
+#include "platform/localization/translation_seeding.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,8 +169,8 @@ QList<AccountMeta> AccountManager::loadAccounts()
     if (read.error) {
         logDebug(kTag, "Error loading accounts: " + *read.error);
         // Set the unreadable file aside so no later save can write over it.
-        const QString aside = path + QStringLiteral(".unreadable-") +
-                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        const QString aside = path + QStringLiteral(".unreadable-")
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
         const bool setAside = QFile::rename(path, aside);
         if (!setAside)
             m_saveBlocked = QStringLiteral("The business list file could not be read or set aside: ") + path;
@@ -191,8 +191,9 @@ QList<AccountMeta> AccountManager::loadAccounts()
         return m_accounts;
     }
     if (!read.badEntries.isEmpty()) {
-        logDebug(kTag, QStringLiteral("Error loading accounts: %1 entries could not be read and were set aside")
-                           .arg(read.badEntries.size()));
+        logDebug(kTag,
+                 QStringLiteral("Error loading accounts: %1 entries could not be read and were set aside")
+                     .arg(read.badEntries.size()));
         const QString asidePath = path + QStringLiteral(".set-aside");
         QFile previous(asidePath);
         QByteArray lines;
@@ -293,15 +294,16 @@ void AccountManager::openRemoteAccount(const AccountMeta& meta, const QString& p
         m_liveConnector = std::make_unique<HostLiveConnector>();
     const QString host = meta.remoteHost.value_or(QString());
     const int port = meta.remotePort.value_or(defaultRemotePort);
-    m_liveConnector->connect(host, password, port, receiver,
-                             [this, id = meta.id, done = std::move(done)](std::shared_ptr<AppDatabase> db, std::exception_ptr error) {
-                                 if (!error && db) {
-                                     ActiveAccount::setRemoteConnected(true);
-                                     m_openRemote = db;
-                                     m_openId = id;
-                                 }
-                                 done(db, error);
-                             });
+    m_liveConnector->connect(
+        host, password, port, receiver,
+        [this, id = meta.id, done = std::move(done)](std::shared_ptr<AppDatabase> db, std::exception_ptr error) {
+            if (!error && db) {
+                ActiveAccount::setRemoteConnected(true);
+                m_openRemote = db;
+                m_openId = id;
+            }
+            done(db, error);
+        });
 }
 
 std::shared_ptr<BusinessDatabase> AccountManager::startOpen(const AccountMeta& meta, const QString& password)
@@ -328,8 +330,8 @@ void AccountManager::rethrowOpenFailure(const AccountMeta& meta, std::exception_
         throw;
     } catch (...) {
         // Anything later is a damaged file: asking for the password again would not help.
-        throw std::runtime_error(("This database could not be opened: the file could not be read (" + text +
-                                  "). Its backups are in " + QDir::toNativeSeparators(BackupService::backupsDirFor(meta)))
+        throw std::runtime_error(("This database could not be opened: the file could not be read (" + text
+                                  + "). Its backups are in " + QDir::toNativeSeparators(BackupService::backupsDirFor(meta)))
                                      .toStdString());
     }
 }
@@ -380,26 +382,27 @@ void AccountManager::openAccountAsync(const AccountMeta& meta, const QString& pa
     // last reference is never dropped on the worker's own thread.
     m_pendingOpen = db;
     std::weak_ptr<BusinessDatabase> pending = db;
-    db->run(receiver, [](AppDatabase& database) { return static_cast<int>(database.languages().count()); },
-            [this, meta, password, pending, done = std::move(done)](JobResult<int> result) mutable {
-                std::shared_ptr<BusinessDatabase> opened = pending.lock();
-                if (m_pendingOpen == opened)
-                    m_pendingOpen.reset();
-                if (!opened)
-                    return;
-                if (!result.ok()) {
-                    opened.reset();
-                    try {
-                        rethrowOpenFailure(meta, result.error());
-                    } catch (...) {
-                        done(nullptr, std::current_exception());
-                    }
-                    return;
+    db->run(
+        receiver, [](AppDatabase& database) { return static_cast<int>(database.languages().count()); },
+        [this, meta, password, pending, done = std::move(done)](JobResult<int> result) mutable {
+            std::shared_ptr<BusinessDatabase> opened = pending.lock();
+            if (m_pendingOpen == opened)
+                m_pendingOpen.reset();
+            if (!opened)
+                return;
+            if (!result.ok()) {
+                opened.reset();
+                try {
+                    rethrowOpenFailure(meta, result.error());
+                } catch (...) {
+                    done(nullptr, std::current_exception());
                 }
-                logDebug(kTag, QStringLiteral("✓ DB opened, %1 languages").arg(result.get()));
-                finishOpen(meta, password, opened);
-                done(opened, nullptr);
-            });
+                return;
+            }
+            logDebug(kTag, QStringLiteral("✓ DB opened, %1 languages").arg(result.get()));
+            finishOpen(meta, password, opened);
+            done(opened, nullptr);
+        });
 }
 
 std::optional<QString> AccountManager::getCachedPassword(const QString& id) const
@@ -439,8 +442,9 @@ void AccountManager::tagCloudIdentity(const QString& id, const QString& email, c
 
 void AccountManager::forgetEntry(const QString& id)
 {
-    m_accounts.erase(std::remove_if(m_accounts.begin(), m_accounts.end(), [&](const AccountMeta& entry) { return entry.id == id; }),
-                     m_accounts.end());
+    m_accounts.erase(
+        std::remove_if(m_accounts.begin(), m_accounts.end(), [&](const AccountMeta& entry) { return entry.id == id; }),
+        m_accounts.end());
     saveMeta();
 }
 
@@ -469,7 +473,8 @@ void AccountManager::requireOwnBusinessFile(const AccountMeta& meta, const char*
             own = opensAsBusiness(meta.dbPath, *password);
         } else {
             // Without the key only a file this manager named in its own folder is taken as ours.
-            static const QRegularExpression ownName(QStringLiteral("^kestrovan_[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\.db\\z"));
+            static const QRegularExpression ownName(
+                QStringLiteral("^kestrovan_[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\.db\\z"));
             const QFileInfo file(meta.dbPath);
             own = samePath(file.absolutePath(), m_documentsFolder) && ownName.match(file.fileName()).hasMatch();
         }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/business_database.h"
+#include "platform/business_files/account_meta.h"
 #include "platform/business_files/business_file_ops.h"
 #include "platform/lan/live_database_connector.h"
-#include "platform/business_files/account_meta.h"
 
 #include <QList>
 #include <QObject>

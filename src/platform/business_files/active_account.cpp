@@ -28,9 +28,18 @@ void raise(Pod<int>& counter)
 
 } // namespace
 
-std::shared_ptr<AppDatabase> ActiveAccount::db() { return holder().db; }
-std::shared_ptr<BusinessDatabase> ActiveAccount::business() { return holder().business; }
-std::optional<AccountMeta> ActiveAccount::meta() { return holder().meta; }
+std::shared_ptr<AppDatabase> ActiveAccount::db()
+{
+    return holder().db;
+}
+std::shared_ptr<BusinessDatabase> ActiveAccount::business()
+{
+    return holder().business;
+}
+std::optional<AccountMeta> ActiveAccount::meta()
+{
+    return holder().meta;
+}
 
 Pod<int>& ActiveAccount::generation()
 {
@@ -44,11 +53,26 @@ Pod<int>& ActiveAccount::remoteConnectionLost()
     return counter;
 }
 
-bool ActiveAccount::remoteConnected() { return holder().remoteConnected; }
-void ActiveAccount::setRemoteConnected(bool connected) { holder().remoteConnected = connected; }
-std::optional<QString> ActiveAccount::disconnectReason() { return holder().disconnectReason; }
-void ActiveAccount::setDisconnectReason(std::optional<QString> reason) { holder().disconnectReason = std::move(reason); }
-void ActiveAccount::setStopSyncHook(std::function<void()> hook) { holder().stopSyncHook = std::move(hook); }
+bool ActiveAccount::remoteConnected()
+{
+    return holder().remoteConnected;
+}
+void ActiveAccount::setRemoteConnected(bool connected)
+{
+    holder().remoteConnected = connected;
+}
+std::optional<QString> ActiveAccount::disconnectReason()
+{
+    return holder().disconnectReason;
+}
+void ActiveAccount::setDisconnectReason(std::optional<QString> reason)
+{
+    holder().disconnectReason = std::move(reason);
+}
+void ActiveAccount::setStopSyncHook(std::function<void()> hook)
+{
+    holder().stopSyncHook = std::move(hook);
+}
 
 void ActiveAccount::set(std::shared_ptr<AppDatabase> db, AccountMeta meta, std::shared_ptr<BusinessDatabase> business)
 {

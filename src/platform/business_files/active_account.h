@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/business_files/account_meta.h"
 #include "base/pod.h"
+#include "platform/business_files/account_meta.h"
 
 #include <QString>
 

@@ -2,17 +2,17 @@
 
 #include "platform/localization/translation_seeding.h"
 
-#include "platform/business_files/business_list_file.h"
-#include "platform/business_files/account_manager.h"
-#include "database/business_database.h"
-#include "platform/business_files/credential_store.h"
-#include "platform/localization/default_translations.h"
-#include "domain/users/password_hashing.h"
-#include "domain/parties/account_coa_linker.h"
-#include "domain/accounting/accounting_rules.h"
 #include "base/atomic_file.h"
 #include "base/log.h"
 #include "database/app_database.h"
+#include "database/business_database.h"
+#include "domain/accounting/accounting_rules.h"
+#include "domain/parties/account_coa_linker.h"
+#include "domain/users/password_hashing.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/business_list_file.h"
+#include "platform/business_files/credential_store.h"
+#include "platform/localization/default_translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,7 +206,8 @@ void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusines
         admin.createdAt = now;
         db.users().insert(admin);
 
-        for (const auto& [key, value] : {std::pair{QStringLiteral("tenant_id"), tenantId}, std::pair{QStringLiteral("user_id"), adminId}}) {
+        for (const auto& [key, value] :
+             {std::pair{QStringLiteral("tenant_id"), tenantId}, std::pair{QStringLiteral("user_id"), adminId}}) {
             auto pref = AppPreferencesCompanion::insert(key);
             pref.value = value;
             db.appPreferences().insertOnConflictUpdate(pref);
@@ -250,8 +251,9 @@ QStringList removeAbandonedCreations(const QString& documentsFolder, const QList
             stillNoted.append(working); // a creation that is still running
             continue;
         }
-        const bool awaited = std::any_of(accounts.begin(), accounts.end(),
-                                         [&](const AccountMeta& meta) { return meta.dbPath == target && !QFileInfo::exists(target); });
+        const bool awaited = std::any_of(accounts.begin(), accounts.end(), [&](const AccountMeta& meta) {
+            return meta.dbPath == target && !QFileInfo::exists(target);
+        });
         if (awaited) {
             stillNoted.append(working);
         } else if (QFileInfo::exists(working) || QFileInfo::exists(working + QStringLiteral("-wal"))) {
@@ -298,8 +300,8 @@ void createBusinessFile(AccountManager& manager, const QString& path, const QStr
     std::unique_ptr<QLockFile> lock = creationLock(working);
     if (!lock->tryLock(0)) {
         const std::string why = lock->error() == QLockFile::LockFailedError
-                                    ? std::string("A database with this name is being created already.")
-                                    : QStringLiteral("Cannot write in %1").arg(QFileInfo(path).absolutePath()).toStdString();
+            ? std::string("A database with this name is being created already.")
+            : QStringLiteral("Cannot write in %1").arg(QFileInfo(path).absolutePath()).toStdString();
         done(std::nullopt, std::make_exception_ptr(std::runtime_error(why)));
         return;
     }
@@ -314,42 +316,45 @@ void createBusinessFile(AccountManager& manager, const QString& path, const QStr
     removeWithSideFiles(working);
     auto db = std::make_shared<BusinessDatabase>(working, AccountManager::passwordToHexKey(password));
     QPointer<DatabaseKeeper> keeper = new DatabaseKeeper(db, receiver);
-    db->run(receiver, [form, tenantId, password](AppDatabase& database) {
-        database.transaction([&] { seedDefaultTranslations(database); });
-        writeInitialRows(database, tenantId, form, password);
-    }, [&manager, keeper, ticket, path, working, password, tenantId, form, done = std::move(done),
-        afterStep = std::move(afterStep)](JobResult<std::monostate> result) mutable {
-        // Struck off the record when this ends, whatever the outcome.
-        const std::shared_ptr<CreationTicket> ending = std::move(ticket);
-        if (keeper) {
-            keeper->take()->close();
-            delete keeper.data();
-        }
-        if (!result.ok()) {
-            removeWithSideFiles(working);
-            done(std::nullopt, result.error());
-            return;
-        }
-        try {
-            syncFileToDisk(working);
-            reachedStep(afterStep, QStringLiteral("rows written"));
-            const AccountMeta meta = manager.registerAccount(path, form.companyName.trimmed(), tenantId);
-            reachedStep(afterStep, QStringLiteral("listed"));
-            try {
-                renameWithoutReplacing(working, path);
-            } catch (...) {
-                manager.forgetEntry(meta.id);
+    db->run(
+        receiver,
+        [form, tenantId, password](AppDatabase& database) {
+            database.transaction([&] { seedDefaultTranslations(database); });
+            writeInitialRows(database, tenantId, form, password);
+        },
+        [&manager, keeper, ticket, path, working, password, tenantId, form, done = std::move(done),
+         afterStep = std::move(afterStep)](JobResult<std::monostate> result) mutable {
+            // Struck off the record when this ends, whatever the outcome.
+            const std::shared_ptr<CreationTicket> ending = std::move(ticket);
+            if (keeper) {
+                keeper->take()->close();
+                delete keeper.data();
+            }
+            if (!result.ok()) {
                 removeWithSideFiles(working);
-                throw;
+                done(std::nullopt, result.error());
+                return;
             }
-            reachedStep(afterStep, QStringLiteral("renamed"));
             try {
-                credentialStore().write(AccountManager::passwordKey(tenantId), password);
+                syncFileToDisk(working);
+                reachedStep(afterStep, QStringLiteral("rows written"));
+                const AccountMeta meta = manager.registerAccount(path, form.companyName.trimmed(), tenantId);
+                reachedStep(afterStep, QStringLiteral("listed"));
+                try {
+                    renameWithoutReplacing(working, path);
+                } catch (...) {
+                    manager.forgetEntry(meta.id);
+                    removeWithSideFiles(working);
+                    throw;
+                }
+                reachedStep(afterStep, QStringLiteral("renamed"));
+                try {
+                    credentialStore().write(AccountManager::passwordKey(tenantId), password);
+                } catch (...) {
+                }
+                done(meta, nullptr);
             } catch (...) {
+                done(std::nullopt, std::current_exception());
             }
-            done(meta, nullptr);
-        } catch (...) {
-            done(std::nullopt, std::current_exception());
-        }
-    });
+        });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/business_files/business_file_ops.h"
 #include "platform/business_files/account_meta.h"
+#include "platform/business_files/business_file_ops.h"
 
 #include <QDate>
 #include <QList>
@@ -49,7 +49,6 @@ NewBusinessForm defaultNewBusinessForm(const QDate& today);
 // a rate text that is not a number counts as 1.
 double initialExchangeRate(const NewCurrencyRow& row, const QString& baseRateText);
 
-
 // The first rows of a new business, in one transaction: settings, currencies, the fiscal year,
 // the administrator (signing in with the database password), the tenant and user preferences,
 // chart accounts 1000 and 1000-1 (the only rows queued for the cloud) and the system cash account.
@@ -64,8 +63,7 @@ void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusines
 // each step.
 void createBusinessFile(AccountManager& manager, const QString& path, const QString& password, const QString& tenantId,
                         const NewBusinessForm& form, QObject* receiver,
-                        std::function<void(std::optional<AccountMeta>, std::exception_ptr)> done,
-                        FileStepHook afterStep = {});
+                        std::function<void(std::optional<AccountMeta>, std::exception_ptr)> done, FileStepHook afterStep = {});
 
 // The name a business file is built under until its first rows are in.
 QString creationWorkingPath(const QString& path);

@@ -1,8 +1,8 @@
 #include "platform/business_files/business_phone.h"
 
-#include "database/sync_queue.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 
 namespace {
 
@@ -10,7 +10,8 @@ const QString phoneKey = QStringLiteral("phone");
 
 Query phoneRowQuery()
 {
-    return Query{.where = QStringLiteral("\"setting_key\" = ?"), .args = {phoneKey}, .orderBy = QStringLiteral("\"id\""), .limit = 1};
+    return Query{
+        .where = QStringLiteral("\"setting_key\" = ?"), .args = {phoneKey}, .orderBy = QStringLiteral("\"id\""), .limit = 1};
 }
 
 } // namespace
@@ -53,6 +54,7 @@ void saveBusinessPhone(AppDatabase& db, const QString& e164, const QString& tena
 std::shared_ptr<LiveQuery> watchBusinessPhone(AppDatabase& db, std::function<void(std::optional<PosSetting>)> onRow,
                                               std::function<void(std::exception_ptr)> onError)
 {
-    return db.watch({QStringLiteral("pos_settings")}, [](AppDatabase& d) { return businessPhoneRow(d); }, std::move(onRow),
-                    std::move(onError));
+    return db.watch(
+        {QStringLiteral("pos_settings")}, [](AppDatabase& d) { return businessPhoneRow(d); }, std::move(onRow),
+        std::move(onError));
 }

@@ -1,11 +1,11 @@
 #include "platform/lan/database_server.h"
 
-#include "platform/lan/database_channel.h"
-#include "platform/lan/remote_protocol.h"
 #include "base/log.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/sqlite_executor.h"
+#include "platform/lan/database_channel.h"
+#include "platform/lan/remote_protocol.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -361,10 +361,10 @@ DatabaseServer::DatabaseServer(std::shared_ptr<BusinessDatabase> business, Optio
     m_listener = m_business->callAs(m_listenerClient, [this, self](QueryExecutor& connection) {
         // The search indexes and the tables behind them are written by the registry's triggers
         // and read by its searches.
-        const SqlResult indexes = connection.select(QStringLiteral(
-            "SELECT b.name FROM sqlite_master a JOIN sqlite_master b ON b.type = 'table' "
-            "AND (b.name = a.name OR substr(b.name, 1, length(a.name) + 1) = a.name || '_') "
-            "WHERE a.type = 'table' AND a.sql LIKE 'CREATE VIRTUAL TABLE%'"));
+        const SqlResult indexes
+            = connection.select(QStringLiteral("SELECT b.name FROM sqlite_master a JOIN sqlite_master b ON b.type = 'table' "
+                                               "AND (b.name = a.name OR substr(b.name, 1, length(a.name) + 1) = a.name || '_') "
+                                               "WHERE a.type = 'table' AND a.sql LIKE 'CREATE VIRTUAL TABLE%'"));
         for (const auto& row : indexes.rows)
             m_tables.insert(row[0].toText());
         const SqlResult all = connection.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
@@ -374,7 +374,8 @@ DatabaseServer::DatabaseServer(std::shared_ptr<BusinessDatabase> business, Optio
         }
         return connection.addUpdateListener([this](const QSet<QString>& tables) {
             const quint64 origin = announcingChannel;
-            QMetaObject::invokeMethod(this, [this, tables, origin] { broadcast(tables, origin); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, tables, origin] { broadcast(tables, origin); }, Qt::QueuedConnection);
         });
     });
     if (m_options.sweepIntervalMs > 0) {
@@ -477,17 +478,20 @@ void DatabaseServer::dispatch(Channel& channel, qint64 requestId, const QVariant
     channel.running[requestId] = cancelled;
     ++channel.inFlight;
     QPointer<DatabaseServer> self(this);
-    channel.worker->post([self, database = channel.database, closing = channel.closing, channelId = channel.id, requestId,
-                          payload, cancelled] {
-        if (*closing)
-            return;
-        const QVariant answer = database->answer(requestId, payload, *cancelled);
-        const bool transactionOpen = !database->executors.empty();
-        QMetaObject::invokeMethod(self, [self, channelId, requestId, answer, transactionOpen] {
-            if (self)
-                self->finish(channelId, requestId, answer, transactionOpen);
-        }, Qt::QueuedConnection);
-    });
+    channel.worker->post(
+        [self, database = channel.database, closing = channel.closing, channelId = channel.id, requestId, payload, cancelled] {
+            if (*closing)
+                return;
+            const QVariant answer = database->answer(requestId, payload, *cancelled);
+            const bool transactionOpen = !database->executors.empty();
+            QMetaObject::invokeMethod(
+                self,
+                [self, channelId, requestId, answer, transactionOpen] {
+                    if (self)
+                        self->finish(channelId, requestId, answer, transactionOpen);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void DatabaseServer::finish(quint64 channelId, qint64 requestId, const QVariant& answer, bool transactionOpen)
@@ -525,15 +529,18 @@ void DatabaseServer::rollBackIdleTransactions()
         QPointer<DatabaseServer> self(this);
         channel->worker->post([self, database = channel->database, channelId = id] {
             database->rollBackEverything();
-            QMetaObject::invokeMethod(self, [self, channelId] {
-                if (!self)
-                    return;
-                if (const auto found = self->m_channels.find(channelId); found != self->m_channels.end()) {
-                    --found->second->inFlight;
-                    found->second->sweeping = false;
-                    found->second->transactionOpen = false;
-                }
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self,
+                [self, channelId] {
+                    if (!self)
+                        return;
+                    if (const auto found = self->m_channels.find(channelId); found != self->m_channels.end()) {
+                        --found->second->inFlight;
+                        found->second->sweeping = false;
+                        found->second->transactionOpen = false;
+                    }
+                },
+                Qt::QueuedConnection);
         });
     }
 }
@@ -553,10 +560,13 @@ void DatabaseServer::drop(quint64 channelId)
     QPointer<DatabaseServer> self(this);
     channel->worker->post([self, database = channel->database, channelId] {
         database->rollBackEverything();
-        QMetaObject::invokeMethod(self, [self, channelId] {
-            if (self)
-                self->retire(channelId);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, channelId] {
+                if (self)
+                    self->retire(channelId);
+            },
+            Qt::QueuedConnection);
     });
     if (channel->socket) {
         channel->socket->disconnect(this);

@@ -58,8 +58,11 @@ void HostLiveConnector::connect(const QString& host, const QString& password, in
             return;
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!statusAttribute.isValid()) {
-            const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
-            done(nullptr, liveFailure(timedOut ? QStringLiteral("Host did not respond in time") : QStringLiteral("Host not reachable at ") + where));
+            const bool timedOut
+                = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
+            done(nullptr,
+                 liveFailure(timedOut ? QStringLiteral("Host did not respond in time")
+                                      : QStringLiteral("Host not reachable at ") + where));
             return;
         }
         const int status = statusAttribute.toInt();

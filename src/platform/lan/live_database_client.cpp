@@ -1,12 +1,12 @@
 #include "platform/lan/live_database_client.h"
 
+#include "database/app_database.h"
+#include "platform/business_files/active_account.h"
 #include "platform/lan/database_channel.h"
 #include "platform/lan/host_live_connector.h"
 #include "platform/lan/live_connect_exception.h"
 #include "platform/lan/network_thread.h"
 #include "platform/lan/remote_protocol.h"
-#include "platform/business_files/active_account.h"
-#include "database/app_database.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -93,8 +93,7 @@ private:
                     // Once: a later introduction is answered and otherwise ignored.
                     const auto introduced = std::exchange(onIntroduced, {});
                     introduced(items.value(2));
-                }
-                else if (kind == TablesUpdated && onTablesUpdated)
+                } else if (kind == TablesUpdated && onTablesUpdated)
                     onTablesUpdated(fromTablesUpdated(payload));
                 return;
             }
@@ -330,10 +329,13 @@ struct OpenAttempt {
             executor->connection().thread().call([&] {
                 if (LiveSession* session = executor->connection().session()) {
                     session->onTablesUpdated = [context, executor](const QSet<QString>& tables) {
-                        QMetaObject::invokeMethod(context.data(), [context, executor, tables] {
-                            if (context)
-                                executor->recordTableUpdates(tables);
-                        }, Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            context.data(),
+                            [context, executor, tables] {
+                                if (context)
+                                    executor->recordTableUpdates(tables);
+                            },
+                            Qt::QueuedConnection);
                     };
                 }
             });
@@ -379,7 +381,8 @@ void LiveSessionOpener::operator()(const QString& host, int port, const QString&
                     if (outcome.kind != Outcome::Answered)
                         attempt->fail(QStringLiteral("Live session handshake failed: ") + outcome.error);
                     else if (outcome.payload.typeId() != QMetaType::Bool || !outcome.payload.toBool())
-                        attempt->fail(QStringLiteral("Live session handshake failed: the host serves another version of the business file"));
+                        attempt->fail(QStringLiteral(
+                            "Live session handshake failed: the host serves another version of the business file"));
                     else
                         attempt->succeed();
                 });
@@ -393,8 +396,8 @@ void LiveSessionOpener::operator()(const QString& host, int port, const QString&
                 return; // while opening, errorOccurred tells why
             }
             // From the handshake on, the end of the socket is the loss of the host, told once.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { ActiveAccount::onRemoteSocketClosed(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { ActiveAccount::onRemoteSocketClosed(); }, Qt::QueuedConnection);
         };
 
         QUrl url;

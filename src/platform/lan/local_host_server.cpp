@@ -1,13 +1,13 @@
 #include "platform/lan/local_host_server.h"
 
-#include "platform/lan/database_server.h"
-#include "platform/lan/network_thread.h"
-#include "platform/business_files/active_account.h"
-#include "domain/settings/lan_settings.h"
 #include "base/log.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
+#include "domain/settings/lan_settings.h"
+#include "platform/business_files/active_account.h"
+#include "platform/lan/database_server.h"
+#include "platform/lan/network_thread.h"
 
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
@@ -251,16 +251,19 @@ private:
     {
         const int id = m_nextCheck++;
         m_checks.emplace(id, std::thread([this, id, work = std::move(work), then = std::move(then)]() mutable {
-            auto result = work();
-            // Posted to this object, which joins every such thread before it goes.
-            QMetaObject::invokeMethod(this, [this, id, then = std::move(then), result = std::move(result)]() mutable {
-                if (auto done = m_checks.find(id); done != m_checks.end()) {
-                    done->second.join();
-                    m_checks.erase(done);
-                }
-                then(std::move(result));
-            }, Qt::QueuedConnection);
-        }));
+                             auto result = work();
+                             // Posted to this object, which joins every such thread before it goes.
+                             QMetaObject::invokeMethod(
+                                 this,
+                                 [this, id, then = std::move(then), result = std::move(result)]() mutable {
+                                     if (auto done = m_checks.find(id); done != m_checks.end()) {
+                                         done->second.join();
+                                         m_checks.erase(done);
+                                     }
+                                     then(std::move(result));
+                                 },
+                                 Qt::QueuedConnection);
+                         }));
     }
 
     struct Settings {
@@ -286,29 +289,31 @@ private:
     void serverInfo(Then then)
     {
         auto business = m_business;
-        offThread([business] {
-            Settings settings;
-            try {
-                business->call([&](AppDatabase& db) {
-                    settings.name = businessNameSetting(db);
-                    settings.requiresPassword = !lanPassword(db).isEmpty();
-                });
-            } catch (const std::exception& error) {
-                settings.failed = true;
-                logWarning(kTag, QStringLiteral("request error: ") + QString::fromUtf8(error.what()));
-            }
-            return settings;
-        }, [this, then = std::move(then)](Settings settings) mutable {
-            if (settings.failed)
-                return then(std::optional<QByteArray>{});
-            OrderedJson info = OrderedJson::object();
-            info.set(QStringLiteral("name"), hostName(settings));
-            info.set(QStringLiteral("port"), int(m_options.httpPort ? m_options.httpPort : LocalHostServer::httpPort));
-            info.set(QStringLiteral("clients"), m_database ? m_database->channelCount() : 0);
-            info.set(QStringLiteral("uptime"), static_cast<qint64>(m_started.elapsed() / 1000));
-            info.set(QStringLiteral("requiresPassword"), settings.requiresPassword);
-            then(std::optional<QByteArray>(info.toJson().toUtf8()));
-        });
+        offThread(
+            [business] {
+                Settings settings;
+                try {
+                    business->call([&](AppDatabase& db) {
+                        settings.name = businessNameSetting(db);
+                        settings.requiresPassword = !lanPassword(db).isEmpty();
+                    });
+                } catch (const std::exception& error) {
+                    settings.failed = true;
+                    logWarning(kTag, QStringLiteral("request error: ") + QString::fromUtf8(error.what()));
+                }
+                return settings;
+            },
+            [this, then = std::move(then)](Settings settings) mutable {
+                if (settings.failed)
+                    return then(std::optional<QByteArray>{});
+                OrderedJson info = OrderedJson::object();
+                info.set(QStringLiteral("name"), hostName(settings));
+                info.set(QStringLiteral("port"), int(m_options.httpPort ? m_options.httpPort : LocalHostServer::httpPort));
+                info.set(QStringLiteral("clients"), m_database ? m_database->channelCount() : 0);
+                info.set(QStringLiteral("uptime"), static_cast<qint64>(m_started.elapsed() / 1000));
+                info.set(QStringLiteral("requiresPassword"), settings.requiresPassword);
+                then(std::optional<QByteArray>(info.toJson().toUtf8()));
+            });
     }
 
     void ping(QTcpSocket* socket)
@@ -371,39 +376,41 @@ private:
         QPointer<QTcpSocket> target(socket);
         auto business = m_business;
         const QString typed = password.toString();
-        offThread([business, typed] {
-            Settings settings;
-            try {
-                business->call([&](AppDatabase& db) {
-                    settings.name = businessNameSetting(db);
-                    const QString stored = lanPassword(db);
-                    settings.requiresPassword = !stored.isEmpty();
-                    settings.matches = settings.requiresPassword && lanPasswordMatches(typed, stored);
-                });
-            } catch (const std::exception& error) {
-                settings.failed = true;
-                logWarning(kTag, QStringLiteral("request error: ") + QString::fromUtf8(error.what()));
-            }
-            return settings;
-        }, [this, target, peer](Settings settings) {
-            Lockout& lockout = m_lockouts[peer];
-            lockout.checking = false;
-            if (settings.failed)
-                return answer(target, 500);
-            // Without a LAN password nobody is let in: the host would hand anyone its books.
-            if (!settings.matches) {
-                if (++lockout.failures >= kMaxFailures)
-                    lockout.until = now() + kLockoutMs;
-                return answer(target, 401, errorJson(QStringLiteral("Incorrect password")));
-            }
-            lockout = Lockout{};
-            const QString token = AppDatabase::newId();
-            m_tokens[token] = now();
-            OrderedJson reply = OrderedJson::object();
-            reply.set(QStringLiteral("token"), token);
-            reply.set(QStringLiteral("name"), hostName(settings));
-            answer(target, 200, reply.toJson().toUtf8());
-        });
+        offThread(
+            [business, typed] {
+                Settings settings;
+                try {
+                    business->call([&](AppDatabase& db) {
+                        settings.name = businessNameSetting(db);
+                        const QString stored = lanPassword(db);
+                        settings.requiresPassword = !stored.isEmpty();
+                        settings.matches = settings.requiresPassword && lanPasswordMatches(typed, stored);
+                    });
+                } catch (const std::exception& error) {
+                    settings.failed = true;
+                    logWarning(kTag, QStringLiteral("request error: ") + QString::fromUtf8(error.what()));
+                }
+                return settings;
+            },
+            [this, target, peer](Settings settings) {
+                Lockout& lockout = m_lockouts[peer];
+                lockout.checking = false;
+                if (settings.failed)
+                    return answer(target, 500);
+                // Without a LAN password nobody is let in: the host would hand anyone its books.
+                if (!settings.matches) {
+                    if (++lockout.failures >= kMaxFailures)
+                        lockout.until = now() + kLockoutMs;
+                    return answer(target, 401, errorJson(QStringLiteral("Incorrect password")));
+                }
+                lockout = Lockout{};
+                const QString token = AppDatabase::newId();
+                m_tokens[token] = now();
+                OrderedJson reply = OrderedJson::object();
+                reply.set(QStringLiteral("token"), token);
+                reply.set(QStringLiteral("name"), hostName(settings));
+                answer(target, 200, reply.toJson().toUtf8());
+            });
     }
 
     struct Lockout {
@@ -485,7 +492,9 @@ void LocalHostServer::start(std::shared_ptr<BusinessDatabase> business)
         return;
     std::optional<QString> failure;
     try {
-        const auto [enabled, password] = business->call([](AppDatabase& db) { return std::pair{lanHostEnabled(db), lanPassword(db)}; });
+        const auto [enabled, password] = business->call([](AppDatabase& db) {
+            return std::pair{lanHostEnabled(db), lanPassword(db)};
+        });
         if (!enabled) {
             publish(m_state.copyWith(false));
             return;
@@ -508,10 +517,13 @@ void LocalHostServer::start(std::shared_ptr<BusinessDatabase> business)
         }
         failure = m_thread->call([&]() -> std::optional<QString> {
             m_core = new LocalHostCore(business, options, [self](int sessions) {
-                QMetaObject::invokeMethod(self, [self, sessions] {
-                    if (self && self->m_state.running)
-                        self->publish(self->m_state.copyWith({}, sessions));
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self,
+                    [self, sessions] {
+                        if (self && self->m_state.running)
+                            self->publish(self->m_state.copyWith({}, sessions));
+                    },
+                    Qt::QueuedConnection);
             });
             return m_core->bindSockets();
         });

@@ -1,7 +1,7 @@
 #include "platform/lan/network_discovery.h"
 
-#include "platform/sync/sync_timers.h"
 #include "base/log.h"
+#include "platform/sync/sync_timers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,7 +192,8 @@ void NetworkDiscovery::readReplies()
         if (!server)
             continue;
         const QJsonValue port = QJsonDocument::fromJson(datagram.data()).object().value(QLatin1String("port"));
-        const QString key = server->address + QLatin1Char(':') + (port.isDouble() ? QString::number(port.toInteger()) : QStringLiteral("null"));
+        const QString key
+            = server->address + QLatin1Char(':') + (port.isDouble() ? QString::number(port.toInteger()) : QStringLiteral("null"));
         if (m_keys.contains(key))
             continue;
         m_keys.append(key);

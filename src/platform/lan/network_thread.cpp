@@ -12,7 +12,8 @@ NetworkThread::~NetworkThread()
 {
     // The context's children (sockets, servers) are destroyed on their own thread.
     QObject* context = m_context.release();
-    QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [context] { delete context; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }

@@ -38,7 +38,8 @@ public:
             QMetaObject::invokeMethod(m_context.get(), std::move(work), Qt::BlockingQueuedConnection);
         } else {
             decltype(work()) result{};
-            QMetaObject::invokeMethod(m_context.get(), [&] { result = work(); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context.get(), [&] { result = work(); }, Qt::BlockingQueuedConnection);
             return result;
         }
     }

@@ -191,7 +191,8 @@ SqlResult fromRowsAnswer(const QVariant& payload)
     for (qint64 c = 0; c < columns; ++c)
         result.columns << text(answer[2 + c]);
     const qint64 rows = wholeNumber(answer[2 + columns]);
-    if (rows < 0 || (columns > 0 && rows > (answer.size() - 3 - columns) / columns) || answer.size() != 3 + columns + rows * columns)
+    if (rows < 0 || (columns > 0 && rows > (answer.size() - 3 - columns) / columns)
+        || answer.size() != 3 + columns + rows * columns)
         throw ProtocolError("a rows answer is cut short");
     result.rows.reserve(static_cast<size_t>(rows));
     qsizetype at = 3 + columns;

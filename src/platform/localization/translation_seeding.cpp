@@ -1,7 +1,7 @@
 #include "platform/localization/translation_seeding.h"
 
-#include "platform/localization/default_translations.h"
 #include "database/app_database.h"
+#include "platform/localization/default_translations.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ void refreshRetiredTexts(AppDatabase& db)
     const QList<RetiredTextUpdate> updates = retiredTextUpdates();
     if (updates.isEmpty())
         return;
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT \"rowid\", \"language_code\", \"key\", \"value\" FROM \"translations\""));
+    const SqlResult result
+        = db.customSelect(QStringLiteral("SELECT \"rowid\", \"language_code\", \"key\", \"value\" FROM \"translations\""));
     QList<TranslationRow> rows;
     rows.reserve(qsizetype(result.rows.size()));
     for (const auto& row : result.rows)
@@ -38,8 +38,8 @@ void addMissingLanguages(AppDatabase& db)
         // More than one row of a built-in code is a broken file: selectOne raises.
         if (db.languages().selectOne(Query{.where = QStringLiteral("\"code\" = ?"), .args = {language.code}}))
             continue;
-        LanguagesCompanion row = LanguagesCompanion::insert(AppDatabase::newId(), language.code, language.nameEn,
-                                                            language.nameNative);
+        LanguagesCompanion row
+            = LanguagesCompanion::insert(AppDatabase::newId(), language.code, language.nameEn, language.nameNative);
         row.flag = std::optional<QString>(language.flag);
         row.isRtl = language.isRtl;
         row.isActive = true;
@@ -51,7 +51,8 @@ void addMissingLanguages(AppDatabase& db)
 
 QList<TranslationRow> readTranslationRows(AppDatabase& db)
 {
-    const SqlResult result = db.customSelect(QStringLiteral("SELECT \"language_code\", \"key\", \"value\" FROM \"translations\""));
+    const SqlResult result
+        = db.customSelect(QStringLiteral("SELECT \"language_code\", \"key\", \"value\" FROM \"translations\""));
     QList<TranslationRow> rows;
     rows.reserve(qsizetype(result.rows.size()));
     for (const auto& row : result.rows)
@@ -63,7 +64,8 @@ void seedDefaultTranslations(AppDatabase& db)
 {
     refreshRetiredTexts(db);
 
-    const qint64 englishRows = db.translations().count(Query{.where = QStringLiteral("\"language_code\" = ?"), .args = {QStringLiteral("en")}});
+    const qint64 englishRows
+        = db.translations().count(Query{.where = QStringLiteral("\"language_code\" = ?"), .args = {QStringLiteral("en")}});
     if (!translationsNeedSeeding(englishRows))
         return;
 

@@ -14,9 +14,9 @@ struct RouteMatch {
     bool inShell = false;    // a page of the workspace shell
     QHash<QString, QString> pathParameters;
     QHash<QString, QString> queryParameters;
-    QVariant extra;          // the value a navigation carried besides the location
-    QVariantMap arguments;   // what the screen is built with
-    QString error;           // why nothing could be shown (too many redirects)
+    QVariant extra;        // the value a navigation carried besides the location
+    QVariantMap arguments; // what the screen is built with
+    QString error;         // why nothing could be shown (too many redirects)
 
     bool found() const { return !screen.isEmpty(); }
 };

@@ -130,8 +130,8 @@ RouteMatch Router::resolve(const QString& location, const QVariant& extra) const
 void Router::show(RouteMatch match)
 {
     const bool moved = match.location != m_current.location;
-    const bool sameScreen = match.screen == m_current.screen && match.arguments == m_current.arguments
-        && match.error == m_current.error;
+    const bool sameScreen
+        = match.screen == m_current.screen && match.arguments == m_current.arguments && match.error == m_current.error;
     m_current = std::move(match);
     if (moved || !sameScreen)
         emit locationChanged(m_current.location);

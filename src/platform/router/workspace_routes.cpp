@@ -15,7 +15,9 @@ Route page(const char* path, const char* screen, std::function<QVariantMap(const
 
 std::function<QVariantMap(const RouteMatch&)> idAs(const char* name)
 {
-    return [name](const RouteMatch& m) { return QVariantMap{{QString::fromLatin1(name), m.pathParameters.value(QStringLiteral("id"))}}; };
+    return [name](const RouteMatch& m) {
+        return QVariantMap{{QString::fromLatin1(name), m.pathParameters.value(QStringLiteral("id"))}};
+    };
 }
 
 QVariant queryOrNone(const RouteMatch& m, const QString& name)
@@ -45,8 +47,14 @@ QList<Route> workspaceRoutes()
         page("/reports/sales", "SalesReportsScreen"),
         page("/reports/purchases", "PurchaseReportsScreen"),
         page("/reports/inventory", "InventoryReportsScreen"),
-        page("/reports/ar-ap", "ArApReportsScreen", [](const RouteMatch&) { return QVariantMap{{QStringLiteral("payables"), false}}; }),
-        page("/reports/ar-ap/vendors", "ArApReportsScreen", [](const RouteMatch&) { return QVariantMap{{QStringLiteral("payables"), true}}; }),
+        page("/reports/ar-ap", "ArApReportsScreen",
+             [](const RouteMatch&) {
+                 return QVariantMap{{QStringLiteral("payables"), false}};
+             }),
+        page("/reports/ar-ap/vendors", "ArApReportsScreen",
+             [](const RouteMatch&) {
+                 return QVariantMap{{QStringLiteral("payables"), true}};
+             }),
         page("/reports/production", "ProductionReportsScreen"),
         page("/reports/fixed-assets", "FixedAssetReportsScreen"),
         page("/reports/hr/employees", "HrEmployeeReportsScreen"),
@@ -65,7 +73,10 @@ QList<Route> workspaceRoutes()
              }),
         page("/sales", "SalesHubScreen", {},
              {
-                 page("new", "SalesScreen", [](const RouteMatch&) { return QVariantMap{{QStringLiteral("newSale"), true}}; }),
+                 page("new", "SalesScreen",
+                      [](const RouteMatch&) {
+                          return QVariantMap{{QStringLiteral("newSale"), true}};
+                      }),
                  page(":id", "SaleDetailScreen", idAs("saleId")),
                  page(":id/print", "InvoicePrintScreen", idAs("saleId")),
              }),
@@ -74,7 +85,10 @@ QList<Route> workspaceRoutes()
         page("/purchase-returns", "PurchaseReturnsScreen"),
         page("/purchases", "PurchasesHubScreen", {},
              {
-                 page("new", "PurchasesScreen", [](const RouteMatch&) { return QVariantMap{{QStringLiteral("newPurchase"), true}}; }),
+                 page("new", "PurchasesScreen",
+                      [](const RouteMatch&) {
+                          return QVariantMap{{QStringLiteral("newPurchase"), true}};
+                      }),
                  page(":id", "PurchasesScreen",
                       [](const RouteMatch& m) {
                           return QVariantMap{{QStringLiteral("newPurchase"), false},
@@ -89,11 +103,14 @@ QList<Route> workspaceRoutes()
         page("/expenses", "ExpensesHubScreen"),
         page("/products", "ProductsHubScreen",
              [](const RouteMatch& m) {
-                 return QVariantMap{{QStringLiteral("lowStockOnly"), m.queryParameters.value(QStringLiteral("lowStock")) == QLatin1String("1")}};
+                 return QVariantMap{
+                     {QStringLiteral("lowStockOnly"), m.queryParameters.value(QStringLiteral("lowStock")) == QLatin1String("1")}};
              },
              {
                  page("add", "AddEditProductScreen",
-                      [](const RouteMatch&) { return QVariantMap{{QStringLiteral("productId"), QVariant()}, {QStringLiteral("fullPage"), true}}; }),
+                      [](const RouteMatch&) {
+                          return QVariantMap{{QStringLiteral("productId"), QVariant()}, {QStringLiteral("fullPage"), true}};
+                      }),
                  page(":id/edit", "AddEditProductScreen",
                       [](const RouteMatch& m) {
                           return QVariantMap{{QStringLiteral("productId"), m.pathParameters.value(QStringLiteral("id"))},

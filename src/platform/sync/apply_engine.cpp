@@ -16,9 +16,15 @@ namespace {
 using Path = PulledWritePath;
 using Shape = PulledListShape;
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
-PulledTableCase plain(const char* table, Path path) { return {QString::fromLatin1(table), path, {}}; }
+PulledTableCase plain(const char* table, Path path)
+{
+    return {QString::fromLatin1(table), path, {}};
+}
 
 PulledTableCase withLines(const char* table, Path path, std::vector<PulledChildList> children)
 {
@@ -103,16 +109,13 @@ std::vector<PulledTableCase> declaredCases()
         plain("hr_loan_attachments", upsert),
         withLines("purchase_invoices", upsert, {lines("items", "purchase_invoice_items", "invoice_id")}),
         plain("currency_balances", insertOrUpdate),
-        withLines("account_groups", insertOrUpdate,
-                  {lines("names", "account_group_names", "group_id", Shape::NameEntries)}),
-        withLines("journal_entries", insertOrUpdate,
-                  {lines("lines", "journal_lines", "journal_entry_id", Shape::JournalLines)}),
+        withLines("account_groups", insertOrUpdate, {lines("names", "account_group_names", "group_id", Shape::NameEntries)}),
+        withLines("journal_entries", insertOrUpdate, {lines("lines", "journal_lines", "journal_entry_id", Shape::JournalLines)}),
         plain("expenses", insertOrUpdate),
         withLines("estimates", upsert, {lines("items", "estimate_items", "estimate_id")}),
         withLines("transits", upsert,
                   {lines("items", "transit_items", "transit_id"), lines("expenses", "transit_expenses", "transit_id")}),
-        withLines("warehouse_transfers", insertOrUpdate,
-                  {lines("items", "warehouse_transfer_items", "transfer_id")}),
+        withLines("warehouse_transfers", insertOrUpdate, {lines("items", "warehouse_transfer_items", "transfer_id")}),
         withLines("stock_adjustments", upsert, {lines("items", "stock_adjustment_items", "adjustment_id")}),
         withLines("sales_returns", insertOrUpdate, {lines("items", "sales_return_items", "return_id")}),
         withLines("purchase_returns", upsert, {lines("items", "purchase_return_items", "return_id")}),
@@ -147,9 +150,8 @@ const QHash<QString, const PulledTableCase*>& caseIndex()
             for (const PulledChildList& list : c.children) {
                 const TableInfo* child = registered(list.table);
                 if (!child || child->columnIndex(list.parentColumn) < 0)
-                    throw std::logic_error(("pulled child list " + list.table + "." + list.parentColumn +
-                                            " is not in the schema")
-                                               .toStdString());
+                    throw std::logic_error(
+                        ("pulled child list " + list.table + "." + list.parentColumn + " is not in the schema").toStdString());
             }
             byName.insert(c.table, &c);
         }
@@ -171,8 +173,7 @@ QString parentIdOf(const QJsonObject& payload)
 {
     const QJsonValue id = payload.value(QStringLiteral("id"));
     if (!id.isString())
-        throw PulledValueError(("the document's \"id\" must be text to hold its lines, found " + jsonTypeName(id))
-                                   .toStdString());
+        throw PulledValueError(("the document's \"id\" must be text to hold its lines, found " + jsonTypeName(id)).toStdString());
     return id.toString();
 }
 
@@ -182,8 +183,7 @@ OrderedJson orderedFrom(const QJsonValue& value)
     case QJsonValue::Bool:
         return value.toBool();
     case QJsonValue::Double:
-        return value.toVariant().typeId() == QMetaType::LongLong ? OrderedJson(value.toInteger())
-                                                                  : OrderedJson(value.toDouble());
+        return value.toVariant().typeId() == QMetaType::LongLong ? OrderedJson(value.toInteger()) : OrderedJson(value.toDouble());
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Array: {
@@ -207,8 +207,8 @@ OrderedJson orderedFrom(const QJsonValue& value)
 } // namespace
 
 UnsupportedSyncTableError::UnsupportedSyncTableError(const QString& name)
-    : std::runtime_error(("UnsupportedSyncTableError: no _applyOne case for table \"" + name +
-                          "\" — add one in sync_engine or move the table out of syncedTables.")
+    : std::runtime_error(("UnsupportedSyncTableError: no _applyOne case for table \"" + name
+                          + "\" — add one in sync_engine or move the table out of syncedTables.")
                              .toStdString())
     , table(name)
 {
@@ -238,8 +238,7 @@ TableBase& PulledApplyRun::tableNamed(const QString& name)
     return *table;
 }
 
-void PulledApplyRun::applyOne(const QString& table, const QString& operation, const QJsonObject& payload,
-                              const QString& recordId)
+void PulledApplyRun::applyOne(const QString& table, const QString& operation, const QJsonObject& payload, const QString& recordId)
 {
     if (table == QLatin1String("__wipe__")) {
         wipe();
@@ -329,9 +328,11 @@ void PulledApplyRun::adoptUnsentChartAccount(const ColumnValues& values)
     if (local.rows.empty())
         return;
     const SqlValue localId = local.rows[0][0];
-    if (m_db.customSelect(QStringLiteral("SELECT 1 FROM sync_records WHERE entity_table = 'coa_accounts' AND record_id = ? LIMIT 1"),
-                          {localId})
-            .rows.size() > 0)
+    if (m_db.customSelect(
+                QStringLiteral("SELECT 1 FROM sync_records WHERE entity_table = 'coa_accounts' AND record_id = ? LIMIT 1"),
+                {localId})
+            .rows.size()
+        > 0)
         return;
     static const std::vector<std::pair<QString, QString>> references{
         {QStringLiteral("journal_lines"), QStringLiteral("coa_account_id")},
@@ -372,8 +373,8 @@ void PulledApplyRun::keepUnsentPassword(const QJsonObject& payload)
     }
 }
 
-void PulledApplyRun::writeChildren(const PulledTableCase& tableCase, const PulledChildList& list,
-                                   const QJsonObject& payload, const QJsonValue& value)
+void PulledApplyRun::writeChildren(const PulledTableCase& tableCase, const PulledChildList& list, const QJsonObject& payload,
+                                   const QJsonValue& value)
 {
     PulledContext context{m_tenantId, m_now, m_options.newId, parentIdOf(payload), {}};
     TableBase& table = tableNamed(list.table);
@@ -399,9 +400,9 @@ void PulledApplyRun::writeChildren(const PulledTableCase& tableCase, const Pulle
         if (!element.isObject()) {
             if (list.shape == Shape::ObjectsOnly)
                 continue;
-            throw PulledValueError(("line " + QString::number(i + 1) + " of \"" + list.key +
-                                    "\" must be an object, found " + jsonTypeName(element))
-                                       .toStdString());
+            throw PulledValueError(
+                ("line " + QString::number(i + 1) + " of \"" + list.key + "\" must be an object, found " + jsonTypeName(element))
+                    .toStdString());
         }
         const QJsonObject line = element.toObject();
         if (tableCase.receivedFlag) {
@@ -410,14 +411,13 @@ void PulledApplyRun::writeChildren(const PulledTableCase& tableCase, const Pulle
             const SqlValue received = *readPulledValue(receivedRule, line, context);
             context.supplied.insert(QStringLiteral("received_qty"),
                                     !received.isNull() ? received
-                                    : m_received       ? *readPulledValue(quantityRule, line, context)
+                                        : m_received   ? *readPulledValue(quantityRule, line, context)
                                                        : SqlValue(0.0));
         }
         if (list.shape == Shape::JournalLines) {
             auto text = [&](const PulledRule& rule) { return readPulledValue(rule, line, context)->toText(); };
-            const CoaAccount account =
-                getOrCreateCoaAccount(m_db, text(accountCode), text(accountName), text(accountNature), m_tenantId,
-                                      text(accountType));
+            const CoaAccount account = getOrCreateCoaAccount(m_db, text(accountCode), text(accountName), text(accountNature),
+                                                             m_tenantId, text(accountType));
             context.supplied.insert(QStringLiteral("coa_account_id"), SqlValue(account.id));
         }
         writeRow(table, mapPulledRow(mapping, line, context), path);
@@ -481,8 +481,8 @@ void PulledApplyRun::upsert(TableBase& table, const ColumnValues& values)
 {
     // The key is set to itself too, so a row that exists counts as updated even when the
     // change carries nothing else.
-    const qint64 changed = table.updateColumns(values, quoted(table.info().key().sqlName) + QStringLiteral(" = ?"),
-                                               {keyOf(table.info(), values)});
+    const qint64 changed
+        = table.updateColumns(values, quoted(table.info().key().sqlName) + QStringLiteral(" = ?"), {keyOf(table.info(), values)});
     if (changed == 0)
         table.insertColumns(values, false);
 }

@@ -32,19 +32,19 @@ public:
 using PulledWipeBackup = std::function<void(AppDatabase& db)>;
 
 struct PulledApplyOptions {
-    PulledWipeBackup backupBeforeWipe; // without one a pulled wipe is refused
-    std::function<QDateTime()> clock;   // the apply time; the current time when unset
-    std::function<QString()> newId;     // record ids of new lines; AppDatabase::newId when unset
+    PulledWipeBackup backupBeforeWipe;                 // without one a pulled wipe is refused
+    std::function<QDateTime()> clock;                  // the apply time; the current time when unset
+    std::function<QString()> newId;                    // record ids of new lines; AppDatabase::newId when unset
     std::function<void(qsizetype index)> beforeChange; // watches a page's progress; may raise to stop it
 };
 
 enum class PulledWritePath { UpdateThenInsert, InsertOrUpdate, PlainInsert, BySettingKey };
 
 enum class PulledListShape {
-    Objects,        // a list whose elements must all be objects
-    ObjectsOnly,    // a list whose elements that are not objects are passed over
-    NameEntries,    // an object mapping a language code to a name
-    JournalLines,   // a list of lines naming their chart account by code
+    Objects,      // a list whose elements must all be objects
+    ObjectsOnly,  // a list whose elements that are not objects are passed over
+    NameEntries,  // an object mapping a language code to a name
+    JournalLines, // a list of lines naming their chart account by code
 };
 
 struct PulledChildList {

@@ -46,8 +46,9 @@ std::vector<PayloadSpec> build()
         flat("pos_settings", "id setting_key setting_value"),
         flat("currencies", "id code symbol name_en name_ar exchange_rate is_base is_active"),
         flat("coa_accounts", "id parent_id account_code name_en name_ar account_type account_nature is_system"),
-        flat("accounts", "id type name phone email vat_number address credit_limit account_number coa_account_id balance "
-                         "is_deleted group_id is_pinned is_blocked is_locked is_system"),
+        flat("accounts",
+             "id type name phone email vat_number address credit_limit account_number coa_account_id balance "
+             "is_deleted group_id is_pinned is_blocked is_locked is_system"),
         flat("categories", "id name_en name_ar description"),
         flat("brands", "id name_en name_ar description"),
         flat("manufacturers", "id name_en name_ar description"),
@@ -57,28 +58,32 @@ std::vector<PayloadSpec> build()
         flat("expense_types", "id name_en name_ar coa_account_id description is_active"),
         flat("product_prices", "id product_id currency_id purchase_price selling_price"),
         flat("product_warehouse_stock", "id product_id warehouse_id quantity"),
-        flat("inventory_lots", "id product_id warehouse_id qty_remaining unit_cost received_at reference_type reference_id "
-                               "batch_number expiry_date~"),
+        flat("inventory_lots",
+             "id product_id warehouse_id qty_remaining unit_cost received_at reference_type reference_id "
+             "batch_number expiry_date~"),
         flat("departments", "id name is_deleted updated_at"),
         flat("designations", "id name is_deleted updated_at"),
         flat("shifts", "id name check_in_minutes check_out_minutes is_deleted updated_at"),
-        flat("employees", "id name email phone emergency_contact gender date_of_birth~ present_address permanent_address "
-                          "religion marital_status national_id joining_date leaving_date~ status payslip_type salary tax_type "
-                          "tax_value currency_id shift_id department_id designation_id photo bank_account_holder "
-                          "bank_account_number bank_name bank_identifier_code bank_location taxpayer_id is_deleted updated_at"),
+        flat("employees",
+             "id name email phone emergency_contact gender date_of_birth~ present_address permanent_address "
+             "religion marital_status national_id joining_date leaving_date~ status payslip_type salary tax_type "
+             "tax_value currency_id shift_id department_id designation_id photo bank_account_holder "
+             "bank_account_number bank_name bank_identifier_code bank_location taxpayer_id is_deleted updated_at"),
         variant("employees/salary_tax", "employees", "id tax_type tax_value"),
         flat("attendance_records", "id employee_id shift_id date check_in_minutes check_out_minutes status note updated_at"),
-        flat("payroll_records", "id employee_id calendar period_year period_month period_start period_end payslip_type "
-                                "basic_salary earnings deductions unpaid_leave_days overtime_minutes overtime_amount "
-                                "advance_recovered loan_deduction tax_deduction currency_id status paid_date~ "
-                                "paid_from_account_id note updated_by updated_at"),
+        flat("payroll_records",
+             "id employee_id calendar period_year period_month period_start period_end payslip_type "
+             "basic_salary earnings deductions unpaid_leave_days overtime_minutes overtime_amount "
+             "advance_recovered loan_deduction tax_deduction currency_id status paid_date~ "
+             "paid_from_account_id note updated_by updated_at"),
         variant("payroll_records/salary_tax", "payroll_records", "id advance_recovered loan_deduction tax_deduction"),
         flat("overtime_entries", "id employee_id date mode hours rate amount description is_deleted updated_at"),
         flat("leave_types", "id name default_days description is_paid is_deleted updated_at"),
         flat("leave_requests", "id employee_id leave_type_id from_date to_date days status note is_deleted updated_at"),
-        flat("asset_maintenances", "id maintenance_no asset_id maintenance_date maintenance_type description cost vendor_name "
-                                   "performed_by next_due_date capitalize status counter_account_id journal_entry_id "
-                                   "is_deleted updated_at"),
+        flat("asset_maintenances",
+             "id maintenance_no asset_id maintenance_date maintenance_type description cost vendor_name "
+             "performed_by next_due_date capitalize status counter_account_id journal_entry_id "
+             "is_deleted updated_at"),
         flat("services", "id name unit_id currency_id rate is_deleted updated_at"),
         document("service_invoices",
                  "id customer_id invoice_number subtotal discount_amount discount_type tax_amount total amount_paid "
@@ -92,23 +97,27 @@ std::vector<PayloadSpec> build()
                  "is_deleted updated_at",
                  {child("lines", "asset_voucher_lines", "voucher_id",
                         "id asset_id amount disposal_type book_value accumulated_at_post period_from period_to")}),
-        flat("fixed_assets", "id code name category_id acquisition_date put_to_use_date original_cost salvage_value "
-                             "depreciation_method useful_life_months wdv_rate_percent location_id custodian_employee_id "
-                             "serial_no model_no manufacturer narration status accumulated_depreciation disposed_date "
-                             "is_deleted updated_at"),
-        flat("fixed_asset_categories", "id code name_en depreciation_method useful_life_months salvage_percent "
-                                       "declining_factor asset_coa_account_id accum_dep_coa_account_id "
-                                       "dep_expense_coa_account_id description is_active is_deleted updated_at"),
+        flat("fixed_assets",
+             "id code name category_id acquisition_date put_to_use_date original_cost salvage_value "
+             "depreciation_method useful_life_months wdv_rate_percent location_id custodian_employee_id "
+             "serial_no model_no manufacturer narration status accumulated_depreciation disposed_date "
+             "is_deleted updated_at"),
+        flat("fixed_asset_categories",
+             "id code name_en depreciation_method useful_life_months salvage_percent "
+             "declining_factor asset_coa_account_id accum_dep_coa_account_id "
+             "dep_expense_coa_account_id description is_active is_deleted updated_at"),
         flat("depot_items", "id name unit currency_id is_deleted"),
         flat("depot_stock_ins", "id entry_date account_id item_id currency_id bill_no unit qty cost details"),
         flat("depot_stock_outs", "id entry_date item_id qty expense_type_id details"),
         flat("product_imeis", "id product_id imei status reference_type reference_id reference_no updated_at"),
-        flat("stock_movements", "id product_id warehouse_id qty_delta unit_cost movement_type reference_type reference_id "
-                                "movement_date batch_number"),
+        flat("stock_movements",
+             "id product_id warehouse_id qty_delta unit_cost movement_type reference_type reference_id "
+             "movement_date batch_number"),
         flat("currency_balances", "id entity_type entity_id currency_id amount"),
         flat("currency_running_balances", "id entity_type entity_id currency_id balance"),
-        flat("currency_ledger_entries", "id entity_type entity_id currency_id amount direction exchange_rate_at_entry "
-                                        "base_amount reference_type reference_id description entry_date"),
+        flat("currency_ledger_entries",
+             "id entity_type entity_id currency_id amount direction exchange_rate_at_entry "
+             "base_amount reference_type reference_id description entry_date"),
         document("sales_invoices",
                  "id warehouse_id customer_id invoice_number subtotal discount_amount discount_type tax_amount total "
                  "amount_paid payment_method bank_account_id cash_account_id payment_status notes currency_id "
@@ -123,12 +132,15 @@ std::vector<PayloadSpec> build()
                  {child("items", "purchase_invoice_items", "invoice_id",
                         "product_id name_en name_ar warehouse_id quantity unit_price unit_id unit_factor discount_rate "
                         "tax_percent tax_amount total received_qty")}),
-        flat("expenses", "id expense_type_id amount payment_method bank_account_id cash_account_id notes reference_no "
-                         "employee_name currency_id expense_date"),
-        flat("bank_account_ledger", "id bank_account_id reference_id reference_type currency_id amount direction description "
-                                    "exchange_rate_at_entry base_amount entry_date"),
-        flat("cash_flow", "id user_id reference_id reference_type amount direction description currency_id "
-                          "exchange_rate_at_entry entry_date"),
+        flat("expenses",
+             "id expense_type_id amount payment_method bank_account_id cash_account_id notes reference_no "
+             "employee_name currency_id expense_date"),
+        flat("bank_account_ledger",
+             "id bank_account_id reference_id reference_type currency_id amount direction description "
+             "exchange_rate_at_entry base_amount entry_date"),
+        flat("cash_flow",
+             "id user_id reference_id reference_type amount direction description currency_id "
+             "exchange_rate_at_entry entry_date"),
         flat("payment_splits", "id invoice_id invoice_type payment_method bank_account_id amount"),
         flat("reminders", "id reference_type reference_id note remind_at done"),
         document("purchase_returns",
@@ -168,8 +180,7 @@ std::vector<PayloadSpec> build()
                   child("expenses", "transit_expenses", "transit_id",
                         "account_id currency_id amount rate rate_op converted_amount description settlement_method "
                         "bank_account_id cash_account_id")}),
-        document("production_entries",
-                 "id production_number currency_id comment total_raw_cost total_produced_cost entry_date",
+        document("production_entries", "id production_number currency_id comment total_raw_cost total_produced_cost entry_date",
                  {child("raw_lines", "production_raw_lines", "production_entry_id",
                         "product_id warehouse_id lot_id unit_id unit_factor qty_used qty_recycle qty_damage unit_cost "
                         "total_cost"),
@@ -188,21 +199,27 @@ std::vector<PayloadSpec> build()
                         "damage_cost"),
                   child("output_lines", "auto_production_output_lines", "auto_production_entry_id",
                         "product_id warehouse_id lot_id unit_id unit_factor qty cost_percent unit_cost total_cost")}),
-        flat("audit_logs", "id occurred_at user_id user_name module action entity_table record_id record_label description "
-                           "changes snapshot reason ip_address device_name os app_version device_id"),
-        flat("login_activities", "id user_id user_name activity status failure_reason ip_address device_name os app_version "
-                                 "device_id login_at logout_at"),
-        flat("hr_loans", "id tenant_id loan_number employee_id loan_type amount currency_id exchange_rate_at_loan description "
-                         "loan_date repayment_method installment_count first_installment_date last_installment_date "
-                         "payment_account_id payment_date reference_no paid_by_user_id status is_deleted"),
-        flat("hr_loan_repayments", "id tenant_id loan_id amount base_amount repayment_date source payroll_record_id account_id "
-                                   "note"),
+        flat("audit_logs",
+             "id occurred_at user_id user_name module action entity_table record_id record_label description "
+             "changes snapshot reason ip_address device_name os app_version device_id"),
+        flat("login_activities",
+             "id user_id user_name activity status failure_reason ip_address device_name os app_version "
+             "device_id login_at logout_at"),
+        flat("hr_loans",
+             "id tenant_id loan_number employee_id loan_type amount currency_id exchange_rate_at_loan description "
+             "loan_date repayment_method installment_count first_installment_date last_installment_date "
+             "payment_account_id payment_date reference_no paid_by_user_id status is_deleted"),
+        flat("hr_loan_repayments",
+             "id tenant_id loan_id amount base_amount repayment_date source payroll_record_id account_id "
+             "note"),
         flat("hr_loan_attachments", "id tenant_id loan_id file_name mime_type data_base64"),
-        flat("employee_advances", "id tenant_id advance_number advance_date employee_id department_id amount currency_id "
-                                  "paid_from_account_id paid_by notes is_deleted updated_by updated_at"),
+        flat("employee_advances",
+             "id tenant_id advance_number advance_date employee_id department_id amount currency_id "
+             "paid_from_account_id paid_by notes is_deleted updated_by updated_at"),
         flat("employee_advance_recoveries", "id tenant_id advance_id payroll_record_id amount"),
-        flat("sale_additional_services", "id tenant_id sale_invoice_id vendor_id description unit_name qty sale_price cost "
-                                         "sort_order currency_id entry_cost entry_sale_price"),
+        flat("sale_additional_services",
+             "id tenant_id sale_invoice_id vendor_id description unit_name qty sale_price cost "
+             "sort_order currency_id entry_cost entry_sale_price"),
         flat("roles", "id tenant_id name description permissions is_system is_deleted"),
     };
     PayloadSpec groups = flat("account_groups", "id type");

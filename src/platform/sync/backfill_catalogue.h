@@ -15,21 +15,21 @@ struct PayloadColumn {
 };
 
 struct PayloadChildList {
-    QString key;         // the payload key of the list
-    QString table;       // the child table
-    QString linkColumn;  // the child column that holds the parent's id
+    QString key;        // the payload key of the list
+    QString table;      // the child table
+    QString linkColumn; // the child column that holds the parent's id
     std::vector<PayloadColumn> columns;
 };
 
 // How a payload is made beyond its own columns.
 enum class PayloadShape {
-    Columns,       // the columns and child lists below
-    GroupNames,    // account groups: the columns, then "names" from account_group_names
-    JournalEntry,  // journal entries: the columns, then "lines" naming each account by its fields
+    Columns,      // the columns and child lists below
+    GroupNames,   // account groups: the columns, then "names" from account_group_names
+    JournalEntry, // journal entries: the columns, then "lines" naming each account by its fields
 };
 
 struct PayloadSpec {
-    QString id;    // the table, or the table and "/" and a variant ("employees/salary_tax")
+    QString id; // the table, or the table and "/" and a variant ("employees/salary_tax")
     QString table;
     std::vector<PayloadColumn> columns;
     std::vector<PayloadChildList> children;

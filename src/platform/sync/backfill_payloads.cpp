@@ -84,16 +84,17 @@ SqlValue BackfillPayloads::valueOf(const SqlResult& rows, size_t row, const QStr
     return rows.rows[row][static_cast<size_t>(indexIn(rows, column))];
 }
 
-OrderedJson BackfillPayloads::columnsOf(const std::vector<PayloadColumn>& columns, const TableInfo& table,
-                                        const SqlResult& rows, size_t row) const
+OrderedJson BackfillPayloads::columnsOf(const std::vector<PayloadColumn>& columns, const TableInfo& table, const SqlResult& rows,
+                                        size_t row) const
 {
     OrderedJson payload = OrderedJson::object();
     for (const PayloadColumn& column : columns) {
         const int declared = table.columnIndex(column.name);
         if (declared < 0)
             throw std::out_of_range("the table " + table.sqlName.toStdString() + " has no column " + column.name.toStdString());
-        payload.set(column.name, wireValue(table.columns[static_cast<size_t>(declared)],
-                                           rows.rows[row][static_cast<size_t>(indexIn(rows, column.name))], column.localDate));
+        payload.set(column.name,
+                    wireValue(table.columns[static_cast<size_t>(declared)],
+                              rows.rows[row][static_cast<size_t>(indexIn(rows, column.name))], column.localDate));
     }
     return payload;
 }
@@ -169,8 +170,7 @@ OrderedJson BackfillPayloads::childList(size_t list, const QString& parentId) co
 OrderedJson BackfillPayloads::groupNames(const QString& groupId) const
 {
     OrderedJson names = OrderedJson::object();
-    for (const AccountGroupName& row :
-         m_db.accountGroupNames().select(
+    for (const AccountGroupName& row : m_db.accountGroupNames().select(
              Query{.where = QStringLiteral("\"group_id\" = ?"), .args = {groupId}, .orderBy = QStringLiteral("rowid")}))
         names.set(row.languageCode, row.name); // a later row of the same language wins
     return names;
@@ -179,10 +179,8 @@ OrderedJson BackfillPayloads::groupNames(const QString& groupId) const
 OrderedJson BackfillPayloads::journalLines(const QString& entryId) const
 {
     OrderedJson::Array lines;
-    for (const JournalLine& line :
-         m_db.journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"),
-                                          .args = {entryId},
-                                          .orderBy = QStringLiteral("rowid")})) {
+    for (const JournalLine& line : m_db.journalLines().select(
+             Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entryId}, .orderBy = QStringLiteral("rowid")})) {
         const ChartAccountFields* account = nullptr;
         if (m_chart) {
             const auto found = m_chart->constFind(line.coaAccountId);

@@ -129,7 +129,8 @@ void guarded(AppDatabase& db, const QString& tenantId, const char* marker, const
 
 void versionedBackfills(AppDatabase& db, const QString& tenantId)
 {
-    guarded(db, tenantId, "sync_backfill_purchase_returns_v1", [&](BatchedQueue& q) { queueTables(q, db, {"purchase_returns"}); });
+    guarded(db, tenantId, "sync_backfill_purchase_returns_v1",
+            [&](BatchedQueue& q) { queueTables(q, db, {"purchase_returns"}); });
     guarded(db, tenantId, "sync_backfill_user_pins_v1", [&](BatchedQueue& q) {
         queueTable(q, db, QStringLiteral("users"), [](const BackfillPayloads& b, const SqlResult& rows, size_t i) {
             return !b.valueOf(rows, i, QStringLiteral("pin_hash")).isNull();
@@ -141,16 +142,18 @@ void versionedBackfills(AppDatabase& db, const QString& tenantId)
                      "stock_adjustments", "warehouse_transfers", "transits", "production_entries", "production_raw_relations",
                      "auto_production_entries", "audit_logs", "login_activities"});
     });
-    guarded(db, tenantId, "sync_full_backfill_v4",
-            [&](BatchedQueue& q) { queueTables(q, db, {"hr_loans", "hr_loan_repayments", "hr_loan_attachments"}); });
-    guarded(db, tenantId, "sync_full_backfill_v5",
-            [&](BatchedQueue& q) { queueTables(q, db, {"employee_advances", "employee_advance_recoveries"}); });
+    guarded(db, tenantId, "sync_full_backfill_v4", [&](BatchedQueue& q) {
+        queueTables(q, db, {"hr_loans", "hr_loan_repayments", "hr_loan_attachments"});
+    });
+    guarded(db, tenantId, "sync_full_backfill_v5", [&](BatchedQueue& q) {
+        queueTables(q, db, {"employee_advances", "employee_advance_recoveries"});
+    });
     guarded(db, tenantId, "sync_full_backfill_v6", [&](BatchedQueue& q) { queueTables(q, db, {"sale_additional_services"}); });
     guarded(db, tenantId, "sync_full_backfill_v7", [&](BatchedQueue& q) {
         // Built-in roles that nobody changed are made alike on every device.
         queueTable(q, db, QStringLiteral("roles"), [](const BackfillPayloads& b, const SqlResult& rows, size_t i) {
             return !b.valueOf(rows, i, QStringLiteral("is_system")).toBool()
-                   || b.valueOf(rows, i, QStringLiteral("updated_at")) != b.valueOf(rows, i, QStringLiteral("created_at"));
+                || b.valueOf(rows, i, QStringLiteral("updated_at")) != b.valueOf(rows, i, QStringLiteral("created_at"));
         });
     });
     guarded(db, tenantId, "sync_full_backfill_v8", [&](BatchedQueue& q) {
@@ -184,8 +187,9 @@ void backfillFullSync(AppDatabase& db, const QString& tenantId)
         queueTable(q, db, QStringLiteral("pos_settings"), [](const BackfillPayloads& b, const SqlResult& rows, size_t i) {
             return b.valueOf(rows, i, QStringLiteral("setting_key")).toText() != QLatin1StringView("lan_password");
         });
-        queueTables(q, db, {"currencies", "coa_accounts", "accounts", "account_groups", "categories", "brands", "manufacturers",
-                            "units", "warehouses"});
+        queueTables(q, db,
+                    {"currencies", "coa_accounts", "accounts", "account_groups", "categories", "brands", "manufacturers", "units",
+                     "warehouses"});
         for (const FiscalYear& year : db.fiscalYears().select())
             q.add(QStringLiteral("fiscal_years"), year.id, fiscalYearSyncPayload(year));
         queueTables(q, db, {"branches", "expense_types"});
@@ -197,12 +201,35 @@ void backfillFullSync(AppDatabase& db, const QString& tenantId)
             db.setPref(QStringLiteral("sync_products_backfill_v2"), doneValue);
         }
         queueTables(q, db,
-                    {"product_prices", "product_warehouse_stock", "inventory_lots", "departments", "designations", "shifts",
-                     "employees", "attendance_records", "payroll_records", "overtime_entries", "leave_types", "leave_requests",
-                     "asset_maintenances", "services", "service_invoices", "asset_vouchers", "fixed_assets",
-                     "fixed_asset_categories", "depot_items", "depot_stock_ins", "depot_stock_outs", "product_imeis",
-                     "stock_movements", "currency_balances", "currency_running_balances", "currency_ledger_entries",
-                     "sales_invoices", "purchase_invoices", "expenses"});
+                    {"product_prices",
+                     "product_warehouse_stock",
+                     "inventory_lots",
+                     "departments",
+                     "designations",
+                     "shifts",
+                     "employees",
+                     "attendance_records",
+                     "payroll_records",
+                     "overtime_entries",
+                     "leave_types",
+                     "leave_requests",
+                     "asset_maintenances",
+                     "services",
+                     "service_invoices",
+                     "asset_vouchers",
+                     "fixed_assets",
+                     "fixed_asset_categories",
+                     "depot_items",
+                     "depot_stock_ins",
+                     "depot_stock_outs",
+                     "product_imeis",
+                     "stock_movements",
+                     "currency_balances",
+                     "currency_running_balances",
+                     "currency_ledger_entries",
+                     "sales_invoices",
+                     "purchase_invoices",
+                     "expenses"});
         const ChartMap chart = readChartMap(db);
         queueTable(q, db, QStringLiteral("journal_entries"), {}, &chart);
         queueTables(q, db, {"bank_account_ledger", "cash_flow", "payment_splits", "reminders"});

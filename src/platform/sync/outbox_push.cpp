@@ -49,8 +49,9 @@ std::vector<OutboxRecord> SyncWorker::setAsideUnreadable(std::vector<OutboxRecor
         // One broken row must not hold back every row written after it.
         m_db->customStatement(QStringLiteral("UPDATE sync_records SET status = 'failed', last_error = ? WHERE id = ?"),
                               {unreadablePayloadError, record.id}, {syncRecordsTable});
-        logWarning("Sync", QStringLiteral("outbox record %1 of %2 set aside: its payload is not a JSON object")
-                               .arg(record.id, record.entityTable));
+        logWarning("Sync",
+                   QStringLiteral("outbox record %1 of %2 set aside: its payload is not a JSON object")
+                       .arg(record.id, record.entityTable));
     }
     return readable;
 }
@@ -65,9 +66,9 @@ QByteArray SyncWorker::pushBody(const QString& deviceId, const std::vector<Outbo
         if (!first)
             body += ',';
         first = false;
-        body += "{\"opId\":" + jsonQuoted(record.id) + ",\"table\":" + jsonQuoted(record.entityTable) +
-                ",\"recordUuid\":" + jsonQuoted(record.recordId) + ",\"op\":" + jsonQuoted(record.operation) +
-                ",\"payload\":" + record.payload.trimmed().toUtf8() + '}';
+        body += "{\"opId\":" + jsonQuoted(record.id) + ",\"table\":" + jsonQuoted(record.entityTable)
+            + ",\"recordUuid\":" + jsonQuoted(record.recordId) + ",\"op\":" + jsonQuoted(record.operation)
+            + ",\"payload\":" + record.payload.trimmed().toUtf8() + '}';
     }
     body += "]}";
     return body;

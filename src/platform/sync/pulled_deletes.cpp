@@ -9,9 +9,15 @@
 
 namespace {
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
-PulledDeleteCase byId(const char* table) { return {QString::fromLatin1(table), {}}; }
+PulledDeleteCase byId(const char* table)
+{
+    return {QString::fromLatin1(table), {}};
+}
 
 PulledDeleteStep children(const char* table, const char* column)
 {
@@ -33,8 +39,7 @@ std::vector<PulledDeleteCase> declaredCases()
         byId("branches"),
         byId("manufacturers"),
         byId("currencies"),
-        {QStringLiteral("transits"),
-         {children("transit_expenses", "transit_id"), children("transit_items", "transit_id")}},
+        {QStringLiteral("transits"), {children("transit_expenses", "transit_id"), children("transit_items", "transit_id")}},
         {QStringLiteral("journal_entries"), {children("journal_lines", "journal_entry_id")}},
         // The accounts of a group stay; they only lose the group.
         {QStringLiteral("account_groups"),
@@ -75,8 +80,7 @@ std::vector<PulledDeleteCase> declaredCases()
         byId("hr_loan_repayments"),
         {QStringLiteral("purchase_invoices"), {children("purchase_invoice_items", "invoice_id")}},
         {QStringLiteral("production_entries"),
-         {children("production_raw_lines", "production_entry_id"),
-          children("production_output_lines", "production_entry_id")}},
+         {children("production_raw_lines", "production_entry_id"), children("production_output_lines", "production_entry_id")}},
     };
 }
 
@@ -100,9 +104,8 @@ const QHash<QString, const PulledDeleteCase*>& caseIndex()
                 const TableInfo& info = tableInfo(step.table);
                 const int column = info.columnIndex(step.column);
                 if (column < 0 || (step.clearColumn && !info.columns[static_cast<size_t>(column)].nullable))
-                    throw std::logic_error(("pulled deletion names the column " + step.table + "." + step.column +
-                                            " wrongly")
-                                               .toStdString());
+                    throw std::logic_error(
+                        ("pulled deletion names the column " + step.table + "." + step.column + " wrongly").toStdString());
             }
             if (byName.contains(c.table))
                 throw std::logic_error(("pulled deletion of " + c.table + " declared twice").toStdString());

@@ -23,15 +23,24 @@ namespace {
 PulledKind kindNamed(const QString& word, bool* ok)
 {
     static const QHash<QString, PulledKind> kinds{
-        {QStringLiteral("reqtext"), PulledKind::RequiredText},   {QStringLiteral("text"), PulledKind::Text},
-        {QStringLiteral("opttext"), PulledKind::OptionalText},   {QStringLiteral("textform"), PulledKind::TextForm},
-        {QStringLiteral("real"), PulledKind::Real},              {QStringLiteral("optreal"), PulledKind::OptionalReal},
-        {QStringLiteral("int"), PulledKind::Integer},            {QStringLiteral("optint"), PulledKind::OptionalInteger},
-        {QStringLiteral("whole"), PulledKind::WholeNumber},      {QStringLiteral("flag"), PulledKind::Flag},
-        {QStringLiteral("strictflag"), PulledKind::StrictFlag},  {QStringLiteral("moment"), PulledKind::Moment},
-        {QStringLiteral("localmoment"), PulledKind::LocalMoment}, {QStringLiteral("applytime"), PulledKind::ApplyTime},
-        {QStringLiteral("tenant"), PulledKind::LocalTenant},     {QStringLiteral("newid"), PulledKind::NewId},
-        {QStringLiteral("parent"), PulledKind::ParentId},        {QStringLiteral("supplied"), PulledKind::Supplied},
+        {QStringLiteral("reqtext"), PulledKind::RequiredText},
+        {QStringLiteral("text"), PulledKind::Text},
+        {QStringLiteral("opttext"), PulledKind::OptionalText},
+        {QStringLiteral("textform"), PulledKind::TextForm},
+        {QStringLiteral("real"), PulledKind::Real},
+        {QStringLiteral("optreal"), PulledKind::OptionalReal},
+        {QStringLiteral("int"), PulledKind::Integer},
+        {QStringLiteral("optint"), PulledKind::OptionalInteger},
+        {QStringLiteral("whole"), PulledKind::WholeNumber},
+        {QStringLiteral("flag"), PulledKind::Flag},
+        {QStringLiteral("strictflag"), PulledKind::StrictFlag},
+        {QStringLiteral("moment"), PulledKind::Moment},
+        {QStringLiteral("localmoment"), PulledKind::LocalMoment},
+        {QStringLiteral("applytime"), PulledKind::ApplyTime},
+        {QStringLiteral("tenant"), PulledKind::LocalTenant},
+        {QStringLiteral("newid"), PulledKind::NewId},
+        {QStringLiteral("parent"), PulledKind::ParentId},
+        {QStringLiteral("supplied"), PulledKind::Supplied},
     };
     const auto found = kinds.constFind(word);
     *ok = found != kinds.cend();
@@ -52,7 +61,10 @@ bool readsPayload(PulledKind kind)
     }
 }
 
-bool isMoment(PulledKind kind) { return kind == PulledKind::Moment || kind == PulledKind::LocalMoment; }
+bool isMoment(PulledKind kind)
+{
+    return kind == PulledKind::Moment || kind == PulledKind::LocalMoment;
+}
 
 // The stored type a kind writes; a rule whose column is of another type is a fault of the table.
 bool fitsColumn(PulledKind kind, LogicalType type)
@@ -226,9 +238,8 @@ const QHash<QString, const PulledMapping*>& mappingIndex()
 
 [[noreturn]] void wrongType(const PulledRule& rule, const QString& key, const QString& expected, const QJsonValue& value)
 {
-    throw PulledValueError(("\"" + key + "\" of column " + rule.column + ": expected " + expected + ", found " +
-                            jsonTypeName(value))
-                               .toStdString());
+    throw PulledValueError(
+        ("\"" + key + "\" of column " + rule.column + ": expected " + expected + ", found " + jsonTypeName(value)).toStdString());
 }
 
 // A key's value; "a.b" reads the entry b of the object under a, which must be an object or null.
@@ -300,8 +311,7 @@ std::optional<SqlValue> otherwiseValue(const PulledRule& rule, const PulledConte
 }
 
 // The rule's value from the value its keys gave (null when none was given).
-std::optional<SqlValue> convert(const PulledRule& rule, const QString& key, const QJsonValue& value,
-                                const PulledContext& context)
+std::optional<SqlValue> convert(const PulledRule& rule, const QString& key, const QJsonValue& value, const PulledContext& context)
 {
     const bool null = value.isNull() || value.isUndefined();
     switch (rule.kind) {
@@ -333,9 +343,8 @@ std::optional<SqlValue> convert(const PulledRule& rule, const QString& key, cons
     case PulledKind::Integer:
     case PulledKind::OptionalInteger:
         if (null)
-            return rule.kind == PulledKind::OptionalInteger
-                       ? SqlValue()
-                       : SqlValue(static_cast<qint64>(rule.defaultValue.toDouble(0)));
+            return rule.kind == PulledKind::OptionalInteger ? SqlValue()
+                                                            : SqlValue(static_cast<qint64>(rule.defaultValue.toDouble(0)));
         if (!value.isDouble())
             wrongType(rule, key, QStringLiteral("a number or null"), value);
         return SqlValue(truncated(rule, key, value));
@@ -429,33 +438,42 @@ const PulledMapping& pulledMapping(const QString& id)
     return *found.value();
 }
 
-bool hasPulledMapping(const QString& id) { return mappingIndex().contains(id); }
+bool hasPulledMapping(const QString& id)
+{
+    return mappingIndex().contains(id);
+}
 
-const std::vector<PulledMapping>& allPulledMappings() { return mappings(); }
+const std::vector<PulledMapping>& allPulledMappings()
+{
+    return mappings();
+}
 
-PulledRule pulledRule(const QString& line) { return parseRule(QStringLiteral("(single rule)"), line); }
+PulledRule pulledRule(const QString& line)
+{
+    return parseRule(QStringLiteral("(single rule)"), line);
+}
 
 std::optional<SqlValue> readPulledValue(const PulledRule& rule, const QJsonObject& payload, const PulledContext& context)
 {
-        QString key = rule.keys.first();
-        QJsonValue value(QJsonValue::Null);
-        bool anyPresent = false;
-        if (readsPayload(rule.kind)) {
-            // Fallback keys: the first whose value is not null; later keys are read only then.
-            for (const QString& candidate : rule.keys) {
-                bool present = false;
-                const QJsonValue found = keyValue(rule, payload, candidate, &present);
-                anyPresent = anyPresent || present;
-                if (!found.isNull()) {
-                    key = candidate;
-                    value = found;
-                    break;
-                }
+    QString key = rule.keys.first();
+    QJsonValue value(QJsonValue::Null);
+    bool anyPresent = false;
+    if (readsPayload(rule.kind)) {
+        // Fallback keys: the first whose value is not null; later keys are read only then.
+        for (const QString& candidate : rule.keys) {
+            bool present = false;
+            const QJsonValue found = keyValue(rule, payload, candidate, &present);
+            anyPresent = anyPresent || present;
+            if (!found.isNull()) {
+                key = candidate;
+                value = found;
+                break;
             }
-            if (rule.when == PulledWhen::WhenPresent && !anyPresent)
-                return std::nullopt;
         }
-        return convert(rule, key, value, context);
+        if (rule.when == PulledWhen::WhenPresent && !anyPresent)
+            return std::nullopt;
+    }
+    return convert(rule, key, value, context);
 }
 
 ColumnValues mapPulledRow(const PulledMapping& mapping, const QJsonObject& payload, const PulledContext& context)

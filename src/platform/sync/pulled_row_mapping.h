@@ -24,24 +24,24 @@ struct TableInfo;
 enum class PulledWhen { Always, WhenPresent };
 
 enum class PulledKind {
-    RequiredText,   // text; missing, null or another type fails
-    Text,           // text; null gives the default ("" unless stated)
-    OptionalText,   // text or null
-    TextForm,       // any value as its text form; null stays null
-    Real,           // any number; null gives the default (0 unless stated)
-    OptionalReal,   // any number or null
-    Integer,        // any number truncated towards zero; null gives the default
+    RequiredText, // text; missing, null or another type fails
+    Text,         // text; null gives the default ("" unless stated)
+    OptionalText, // text or null
+    TextForm,     // any value as its text form; null stays null
+    Real,         // any number; null gives the default (0 unless stated)
+    OptionalReal, // any number or null
+    Integer,      // any number truncated towards zero; null gives the default
     OptionalInteger,
-    WholeNumber,    // a whole number, or null (Qt's JSON reads 5.0 as 5, so that passes too)
-    Flag,           // true for 1, 1.0 and true; false otherwise; null gives the default
-    StrictFlag,     // true only for true
-    Moment,         // an ISO-8601 text; null, missing or unparsable give the stated otherwise
-    LocalMoment,    // as moment, but any value that is not a parsable text gives the otherwise
-    ApplyTime,      // the time of the apply; the payload is not read
-    LocalTenant,    // the tenant the apply runs for; the payload is not read
-    NewId,          // a fresh record id
-    ParentId,       // the id of the document whose payload holds the child list
-    Supplied,       // a value the apply step works out (a journal line's chart account)
+    WholeNumber, // a whole number, or null (Qt's JSON reads 5.0 as 5, so that passes too)
+    Flag,        // true for 1, 1.0 and true; false otherwise; null gives the default
+    StrictFlag,  // true only for true
+    Moment,      // an ISO-8601 text; null, missing or unparsable give the stated otherwise
+    LocalMoment, // as moment, but any value that is not a parsable text gives the otherwise
+    ApplyTime,   // the time of the apply; the payload is not read
+    LocalTenant, // the tenant the apply runs for; the payload is not read
+    NewId,       // a fresh record id
+    ParentId,    // the id of the document whose payload holds the child list
+    Supplied,    // a value the apply step works out (a journal line's chart account)
 };
 
 // What a moment gives when it has no parsable text.

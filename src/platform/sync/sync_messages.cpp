@@ -1,8 +1,8 @@
 #include "platform/sync/sync_messages.h"
 
+#include "database/business_database.h"
 #include "platform/api/api_client.h"
 #include "platform/api/cloud_service_address.h"
-#include "database/business_database.h"
 
 QString cloudSyncBaseUrl()
 {

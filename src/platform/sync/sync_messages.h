@@ -64,7 +64,8 @@ public:
         if (!m_state->open || !m_state->receiver)
             return;
         QMetaObject::invokeMethod(
-            m_state->receiver.data(), [state = m_state, message = std::move(message)] {
+            m_state->receiver.data(),
+            [state = m_state, message = std::move(message)] {
                 // A value posted before the receiving end closed is dropped, not delivered late.
                 std::function<void(const Message&)> handler;
                 {

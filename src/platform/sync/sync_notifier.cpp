@@ -66,7 +66,7 @@ std::vector<Envelope> readPage(const QJsonArray& changes)
 } // namespace
 
 int SyncNotifier::applyChanges(AppDatabase& db, const QJsonArray& changes, const QString& tenantId,
-                                const PulledApplyOptions& options)
+                               const PulledApplyOptions& options)
 {
     // A row stored without a tenant would belong to no one on this device.
     if (tenantId.isEmpty())
@@ -83,18 +83,18 @@ int SyncNotifier::applyChanges(AppDatabase& db, const QJsonArray& changes, const
                 db.transaction([&] { run.applyOne(change.table, change.operation, change.payload, change.recordId); });
             } catch (...) {
                 ++skipped;
-                logDebug(kTag, QStringLiteral("SKIPPED bad change table=") + change.table + QStringLiteral(" uuid=") +
-                                   change.recordId + QStringLiteral(" op=") + change.operation + QStringLiteral(": ") +
-                                   exceptionText(std::current_exception()));
+                logDebug(kTag,
+                         QStringLiteral("SKIPPED bad change table=") + change.table + QStringLiteral(" uuid=") + change.recordId
+                             + QStringLiteral(" op=") + change.operation + QStringLiteral(": ")
+                             + exceptionText(std::current_exception()));
             }
         }
     });
     return skipped;
 }
 
-void SyncNotifier::_applyOne(AppDatabase& db, const QString& table, const QString& operation,
-                             const QJsonObject& payload, const QString& recordId, const QString& tenantId,
-                             const PulledApplyOptions& options)
+void SyncNotifier::_applyOne(AppDatabase& db, const QString& table, const QString& operation, const QJsonObject& payload,
+                             const QString& recordId, const QString& tenantId, const PulledApplyOptions& options)
 {
     PulledApplyRun run(db, tenantId, options);
     run.applyOne(table, operation, payload, recordId);

@@ -92,13 +92,12 @@ public:
     bool workerReady() const { return m_commandPort.isValid(); }
     int restartDelaySeconds() const { return m_restartDelay; }
 
-
     // Applies one pulled page, change by change, inside one transaction (a savepoint of the
     // worker's). A change that fails is undone alone, logged without its payload and skipped.
     // Raises, writing nothing, for an empty tenant id or a malformed envelope. Answers how many
     // changes were skipped.
     static int applyChanges(AppDatabase& db, const QJsonArray& changes, const QString& tenantId,
-                             const PulledApplyOptions& options = {});
+                            const PulledApplyOptions& options = {});
 
     // One change; raises when it cannot be applied (the caller undoes its writes).
     static void _applyOne(AppDatabase& db, const QString& table, const QString& operation, const QJsonObject& payload,

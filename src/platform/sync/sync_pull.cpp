@@ -56,14 +56,27 @@ const std::vector<SyncWorker::RestoreTier>& SyncWorker::restoreTiers()
         {QStringLiteral("tier0"), {QStringLiteral("users")}},
         {QStringLiteral("tier1"), {QStringLiteral("pos_settings")}},
         {QStringLiteral("tier2"),
-         {QStringLiteral("currencies"), QStringLiteral("accounts"), QStringLiteral("coa_accounts"),
-          QStringLiteral("account_groups"), QStringLiteral("categories"), QStringLiteral("brands"),
-          QStringLiteral("manufacturers"), QStringLiteral("units"), QStringLiteral("warehouses"),
-          QStringLiteral("branches"), QStringLiteral("expense_types"), QStringLiteral("products"),
-          QStringLiteral("product_warehouse_stock"), QStringLiteral("product_prices"),
-          QStringLiteral("currency_balances"), QStringLiteral("currency_running_balances"),
-          QStringLiteral("sales_invoices"), QStringLiteral("purchase_invoices"), QStringLiteral("expenses"),
-          QStringLiteral("journal_entries"), QStringLiteral("reminders")}},
+         {QStringLiteral("currencies"),
+          QStringLiteral("accounts"),
+          QStringLiteral("coa_accounts"),
+          QStringLiteral("account_groups"),
+          QStringLiteral("categories"),
+          QStringLiteral("brands"),
+          QStringLiteral("manufacturers"),
+          QStringLiteral("units"),
+          QStringLiteral("warehouses"),
+          QStringLiteral("branches"),
+          QStringLiteral("expense_types"),
+          QStringLiteral("products"),
+          QStringLiteral("product_warehouse_stock"),
+          QStringLiteral("product_prices"),
+          QStringLiteral("currency_balances"),
+          QStringLiteral("currency_running_balances"),
+          QStringLiteral("sales_invoices"),
+          QStringLiteral("purchase_invoices"),
+          QStringLiteral("expenses"),
+          QStringLiteral("journal_entries"),
+          QStringLiteral("reminders")}},
     };
     return tiers;
 }
@@ -82,8 +95,7 @@ bool SyncWorker::includeSelfFrom(qint64 cursor)
 }
 
 std::optional<SyncWorker::PulledPage> SyncWorker::fetchPage(const QString& deviceId, qint64 cursor, bool includeSelf,
-                                                            const QStringList& includeTables,
-                                                            const QStringList& excludeTables)
+                                                            const QStringList& includeTables, const QStringList& excludeTables)
 {
     QList<QPair<QString, QString>> query{{QStringLiteral("deviceId"), deviceId},
                                          {QStringLiteral("sinceChangeId"), QString::number(cursor)},
@@ -143,8 +155,8 @@ void SyncWorker::applyPage(const QJsonArray& changes, const QString& tenantId, c
 
 void SyncWorker::acknowledge(const QString& deviceId, qint64 cursor)
 {
-    const QByteArray body =
-        "{\"deviceId\":" + jsonQuoted(deviceId) + ",\"lastPulledChangeId\":" + QByteArray::number(cursor) + '}';
+    const QByteArray body
+        = "{\"deviceId\":" + jsonQuoted(deviceId) + ",\"lastPulledChangeId\":" + QByteArray::number(cursor) + '}';
     m_api->post(QStringLiteral("/sync/ack"), body);
 }
 
@@ -170,8 +182,7 @@ void SyncWorker::pull()
         if (!page->changes.isEmpty()) {
             const QString tenantId = requireTenant();
             // The cursor commits with its page: a page is never applied twice, nor skipped.
-            applyPage(page->changes, tenantId,
-                      [&] { m_db->setPref(lastChangeIdKey, QString::number(cursor)); });
+            applyPage(page->changes, tenantId, [&] { m_db->setPref(lastChangeIdKey, QString::number(cursor)); });
             setState({.restoredCount = m_state.restoredCount + static_cast<int>(page->changes.size())});
             acknowledge(deviceId, cursor);
         }
@@ -212,8 +223,8 @@ SyncWorker::TierResult SyncWorker::pullTier(qint64 since, bool includeSelf, cons
         if (!progressPref.isEmpty())
             m_db->setPref(progressPref, QString::number(cursor));
         yieldToCommands();
-        const std::optional<QStringList> request =
-            takePriorityRequest(includeTables.isEmpty() ? std::nullopt : std::optional<QStringList>(includeTables));
+        const std::optional<QStringList> request
+            = takePriorityRequest(includeTables.isEmpty() ? std::nullopt : std::optional<QStringList>(includeTables));
         best = std::max(best, cursor);
         if (request && !request->isEmpty())
             pullTier(since, includeSelf, *request);
@@ -263,9 +274,9 @@ bool SyncWorker::restoreFromZero()
         maybeMarkSelfHealDone(includeSelf);
         return true;
     }
-    const QString message = QStringLiteral("Sync interrupted (") +
-                            (m_online ? QStringLiteral("stopped") : QStringLiteral("offline")) +
-                            QStringLiteral(") \u2014 will resume automatically");
+    const QString message = QStringLiteral("Sync interrupted (")
+        + (m_online ? QStringLiteral("stopped") : QStringLiteral("offline"))
+        + QStringLiteral(") \u2014 will resume automatically");
     setState({.status = QStringLiteral("error"), .message = message, .pendingCount = countPending()});
     return false;
 }

@@ -1,6 +1,5 @@
 #include "platform/sync/sync_state.h"
 
-
 QString toString(SyncStatus status)
 {
     switch (status) {
@@ -32,9 +31,8 @@ SyncState SyncState::withReport(const SyncStateSnapshot& report) const
     else
         next.status = SyncStatus::idle;
     next.message = report.message;
-    next.lastSyncAt = report.lastSyncMillis
-        ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*report.lastSyncMillis))
-        : lastSyncAt;
+    next.lastSyncAt
+        = report.lastSyncMillis ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*report.lastSyncMillis)) : lastSyncAt;
     next.pendingCount = report.pendingCount;
     next.restoredCount = report.restoredCount;
     next.criticalReady = report.criticalReady;

@@ -187,7 +187,8 @@ void SyncWorker::enqueue(JobKind kind)
         m_queue.push_back(kind);
         std::stable_sort(m_queue.begin(), m_queue.end(), [](JobKind a, JobKind b) { return rank(a) < rank(b); });
     }
-    QMetaObject::invokeMethod(m_context.get(), [this] { pump(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context.get(), [this] { pump(); }, Qt::QueuedConnection);
 }
 
 bool SyncWorker::letGo()
@@ -292,7 +293,8 @@ std::optional<QStringList> SyncWorker::takePriorityRequest(const std::optional<Q
         return std::nullopt;
     QStringList request = std::move(*m_priorityTables);
     m_priorityTables.reset();
-    if (currentInclude && std::all_of(request.begin(), request.end(), [&](const QString& table) { return currentInclude->contains(table); }))
+    if (currentInclude
+        && std::all_of(request.begin(), request.end(), [&](const QString& table) { return currentInclude->contains(table); }))
         return std::nullopt;
     return request;
 }
@@ -349,7 +351,9 @@ void SyncWorker::jobSyncNow()
     }
     if (!finished)
         return;
-    setState({.status = QStringLiteral("idle"), .message = completeMessage, .lastSyncMillis = m_timers->nowMillis(),
+    setState({.status = QStringLiteral("idle"),
+              .message = completeMessage,
+              .lastSyncMillis = m_timers->nowMillis(),
               .pendingCount = countPending()});
 }
 
@@ -365,7 +369,9 @@ void SyncWorker::jobInitialSync()
         m_db->setPref(QStringLiteral("last_change_id"), QStringLiteral("0"));
     if (!restoreFromZero())
         return;
-    setState({.status = QStringLiteral("idle"), .message = completeMessage, .lastSyncMillis = m_timers->nowMillis(),
+    setState({.status = QStringLiteral("idle"),
+              .message = completeMessage,
+              .lastSyncMillis = m_timers->nowMillis(),
               .pendingCount = countPending()});
 }
 
@@ -384,7 +390,8 @@ void SyncWorker::jobPriorityPull()
         setState({.status = QStringLiteral("idle"), .message = completeMessage});
 }
 
-void syncWorkerMain(SyncWorkerBoot boot, std::function<void(const SyncCommandPort&)> onStarted, std::shared_ptr<SyncTimers> timers)
+void syncWorkerMain(SyncWorkerBoot boot, std::function<void(const SyncCommandPort&)> onStarted,
+                    std::shared_ptr<SyncTimers> timers)
 {
     SyncWorker worker(std::move(boot), std::move(timers));
     worker.start();

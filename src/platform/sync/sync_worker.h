@@ -4,9 +4,9 @@
 #include "platform/sync/sync_messages.h"
 #include "platform/sync/sync_timers.h"
 
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
-#include <QJsonArray>
 #include <QThread>
 
 #include <functional>
@@ -123,10 +123,10 @@ public:
     void maybeMarkSelfHealDone(bool includeSelf);
     void clearRestoreProgress(int count);
 
-    static constexpr const char* cloudLinkInvalidMessage =
-        "Cloud link invalid \u2014 sign in to the cloud again to relink this device.";
-    static constexpr const char* noTenantMessage =
-        "Nothing was pulled: this device is not linked to a cloud business yet \u2014 sign in to the cloud to link it.";
+    static constexpr const char* cloudLinkInvalidMessage
+        = "Cloud link invalid \u2014 sign in to the cloud again to relink this device.";
+    static constexpr const char* noTenantMessage
+        = "Nothing was pulled: this device is not linked to a cloud business yet \u2014 sign in to the cloud to link it.";
 
 private:
     // Whether the worker is stopping, shutting down first when the interface has let it go.

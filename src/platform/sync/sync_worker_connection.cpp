@@ -68,7 +68,8 @@ void SyncWorkerConnection::stop()
     QPointer<SyncWorkerThread> thread(m_thread);
     QTimer::singleShot(stopWaitMs, [thread] {
         if (thread && thread->isRunning())
-            logWarning("Sync", QStringLiteral("the sync worker did not stop within %1 s; it is left to end on its own")
-                                   .arg(stopWaitMs / 1000));
+            logWarning(
+                "Sync",
+                QStringLiteral("the sync worker did not stop within %1 s; it is left to end on its own").arg(stopWaitMs / 1000));
     });
 }

@@ -36,10 +36,11 @@ std::unique_ptr<SyncWorkerHandle> startSyncWorkerThread(SyncWorkerBoot boot, Syn
     boot.release = release;
     auto* thread = new SyncWorkerThread(std::move(boot));
     // Told from the worker's own thread, so the error comes before the exit notice.
-    QObject::connect(thread, &SyncWorkerThread::failed, thread, [error = notices.error](const QString& text) { error.send(text); },
-                     Qt::DirectConnection);
-    QObject::connect(thread, &QThread::finished, thread, [exit = notices.exit] { exit.send(SyncWorkerExit{}); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        thread, &SyncWorkerThread::failed, thread, [error = notices.error](const QString& text) { error.send(text); },
+        Qt::DirectConnection);
+    QObject::connect(
+        thread, &QThread::finished, thread, [exit = notices.exit] { exit.send(SyncWorkerExit{}); }, Qt::DirectConnection);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
     return std::make_unique<ThreadWorkerHandle>(thread, std::move(release));

@@ -153,7 +153,8 @@ QStringList unpackZipInto(const QString& zipPath, const QString& stageDir, const
     checkZipDirectory(zipPath, archiveBytes, limits);
     QuaZip zip(zipPath);
     if (!zip.open(QuaZip::mdUnzip))
-        throw std::runtime_error(QStringLiteral("Cannot open the update package (error %1)").arg(zip.getZipError()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot open the update package (error %1)").arg(zip.getZipError()).toStdString());
 
     // The central directory's own count bounds every walk below; a count past the limit, or a
     // walk that does not end where the count says, is a damaged package.
@@ -190,7 +191,8 @@ QStringList unpackZipInto(const QString& zipPath, const QString& stageDir, const
         const QString name = zip.getCurrentFileName();
         if (name != info.name)
             refusePackage(QStringLiteral("its directory changed while it was read"));
-        const QString target = QDir::cleanPath(stage.absoluteFilePath(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+        const QString target
+            = QDir::cleanPath(stage.absoluteFilePath(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))));
         if (!(target + QLatin1Char('/')).startsWith(stageRoot))
             throw std::runtime_error(QStringLiteral("Unsafe entry in the update package: %1").arg(name).toStdString());
         if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))) {
@@ -206,8 +208,10 @@ QStringList unpackZipInto(const QString& zipPath, const QString& stageDir, const
             char buffer[64 * 1024];
             quint64 written = 0;
             qint64 read = 0;
-            while (written < info.uncompressedSize &&
-                   (read = entry.read(buffer, static_cast<qint64>(std::min<quint64>(sizeof buffer, info.uncompressedSize - written)))) > 0) {
+            while (written < info.uncompressedSize
+                   && (read = entry.read(buffer,
+                                         static_cast<qint64>(std::min<quint64>(sizeof buffer, info.uncompressedSize - written))))
+                       > 0) {
                 if (out.write(buffer, read) != read)
                     return false;
                 written += static_cast<quint64>(read);

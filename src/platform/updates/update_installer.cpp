@@ -19,9 +19,8 @@ namespace {
 bool shellExecuteHidden(const QString& script, const wchar_t* verb)
 {
     const QString parameters = QStringLiteral("/d /c \"%1\"").arg(QDir::toNativeSeparators(script));
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, verb, L"cmd.exe",
-                                                                reinterpret_cast<const wchar_t*>(parameters.utf16()),
-                                                                nullptr, SW_HIDE));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, verb, L"cmd.exe", reinterpret_cast<const wchar_t*>(parameters.utf16()), nullptr, SW_HIDE));
     return result > 32;
 }
 

@@ -33,7 +33,8 @@ QString buildWindowsCopyBat(const QString& copyLog, const QString& resultFile, q
         QStringLiteral("setlocal EnableExtensions"),
         setLine("LOG", copyLog),
         setLine("RESULT", resultFile),
-        QStringLiteral(">>\"%LOG%\" echo [%date% %time%] Copy step started (user: %USERNAME%) - waiting for app PID %1 to exit").arg(id),
+        QStringLiteral(">>\"%LOG%\" echo [%date% %time%] Copy step started (user: %USERNAME%) - waiting for app PID %1 to exit")
+            .arg(id),
         QStringLiteral("set /a WAITED=0"),
         QStringLiteral(":waitapp"),
         QStringLiteral("tasklist /FI \"PID eq %1\" 2>nul | find \"%1\" >nul").arg(id),
@@ -57,9 +58,9 @@ QString buildWindowsCopyBat(const QString& copyLog, const QString& resultFile, q
     });
 }
 
-QString buildWindowsUpdaterBat(const QString& copyBat, const QString& copyLog, const QString& exeName,
-                               const QString& installDir, const QString& markerFile, const QString& updateLog,
-                               bool elevate, const QString& sha256, const QString& resultFile, const QString& stageDir)
+QString buildWindowsUpdaterBat(const QString& copyBat, const QString& copyLog, const QString& exeName, const QString& installDir,
+                               const QString& markerFile, const QString& updateLog, bool elevate, const QString& sha256,
+                               const QString& resultFile, const QString& stageDir)
 {
     return joinCrLf({
         QStringLiteral("@echo off"),
@@ -92,7 +93,8 @@ QString buildWindowsUpdaterBat(const QString& copyBat, const QString& copyLog, c
         QStringLiteral("if exist \"%RESULT%\" set /p RC=<\"%RESULT%\""),
         QStringLiteral(":report"),
         QStringLiteral("if exist \"%COPYLOG%\" type \"%COPYLOG%\" >>\"%LOG%\""),
-        QStringLiteral("if not exist \"%RESULT%\" >>\"%LOG%\" echo [%date% %time%] Copy step never reported a result (did it start?)"),
+        QStringLiteral(
+            "if not exist \"%RESULT%\" >>\"%LOG%\" echo [%date% %time%] Copy step never reported a result (did it start?)"),
         QStringLiteral("if %RC% GEQ 8 goto copyfailed"),
         QStringLiteral("fc /b \"%STAGE%\\%EXE%\" \"%INSTALL%\\%EXE%\" >nul 2>&1"),
         QStringLiteral("if errorlevel 1 goto exediffers"),
@@ -100,7 +102,8 @@ QString buildWindowsUpdaterBat(const QString& copyBat, const QString& copyLog, c
         QStringLiteral(">\"%MARKER%\" echo %SHA%"),
         QStringLiteral("goto relaunch"),
         QStringLiteral(":exediffers"),
-        QStringLiteral(">>\"%LOG%\" echo [%date% %time%] UPDATE FAILED - installed %EXE% still differs from the downloaded one (robocopy exit %RC%)"),
+        QStringLiteral(">>\"%LOG%\" echo [%date% %time%] UPDATE FAILED - installed %EXE% still differs from the downloaded one "
+                       "(robocopy exit %RC%)"),
         QStringLiteral("goto relaunch"),
         QStringLiteral(":copyfailed"),
         QStringLiteral(">>\"%LOG%\" echo [%date% %time%] UPDATE FAILED (exit %RC%) - relaunching existing version"),

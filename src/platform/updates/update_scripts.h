@@ -12,6 +12,6 @@ QString buildWindowsCopyBat(const QString& copyLog, const QString& resultFile, q
 
 // Runs or awaits the copy step, checks the installed executable against the staged one,
 // records the verified package in the marker, restarts the program and cleans up.
-QString buildWindowsUpdaterBat(const QString& copyBat, const QString& copyLog, const QString& exeName,
-                               const QString& installDir, const QString& markerFile, const QString& updateLog,
-                               bool elevate, const QString& sha256, const QString& resultFile, const QString& stageDir);
+QString buildWindowsUpdaterBat(const QString& copyBat, const QString& copyLog, const QString& exeName, const QString& installDir,
+                               const QString& markerFile, const QString& updateLog, bool elevate, const QString& sha256,
+                               const QString& resultFile, const QString& stageDir);

@@ -2,14 +2,14 @@
 
 #include "platform/business_files/active_account.h"
 
+#include "base/atomic_file.h"
+#include "base/exception_text.h"
+#include "base/log.h"
 #include "platform/updates/package_files.h"
 #include "platform/updates/update_exception.h"
 #include "platform/updates/update_installer.h"
 #include "platform/updates/update_scripts.h"
 #include "platform/updates/version_compare.h"
-#include "base/atomic_file.h"
-#include "base/exception_text.h"
-#include "base/log.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -140,7 +140,7 @@ void WindowsUpdateService::log(const QString& message) const
     QFile file(logPath());
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         const QString line = QLatin1Char('[') + QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1String("] ")
-                             + message + QLatin1Char('\n');
+            + message + QLatin1Char('\n');
         file.write(line.toUtf8());
     }
 }
@@ -187,7 +187,8 @@ void WindowsUpdateService::checkForUpdate(CheckHandler done)
         reply->deleteLater();
         try {
             if (*timedOut)
-                throw CheckFailure(QStringLiteral("TimeoutException"), QStringLiteral("no answer within %1 ms").arg(m_setup.checkTimeoutMs));
+                throw CheckFailure(QStringLiteral("TimeoutException"),
+                                   QStringLiteral("no answer within %1 ms").arg(m_setup.checkTimeoutMs));
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (!status.isValid())
                 throw CheckFailure(QStringLiteral("NetworkException"), reply->errorString());
@@ -227,7 +228,8 @@ void WindowsUpdateService::checkForUpdate(CheckHandler done)
             }
             // The version goes into a file name and the address decides what is run: both are checked.
             if (!isPlainVersionText(version)) {
-                log(QStringLiteral("  ✗ release version \"%1\" is not digits and dots → no update offered.").arg(truncateForLog(version, 40)));
+                log(QStringLiteral("  ✗ release version \"%1\" is not digits and dots → no update offered.")
+                        .arg(truncateForLog(version, 40)));
                 done(std::nullopt);
                 return;
             }
@@ -285,9 +287,7 @@ void WindowsUpdateService::download(const AppUpdateInfo& update, const QString& 
     auto failure = std::make_shared<std::exception_ptr>();
     const qint64 fallbackTotal = update.fileSize;
 
-    auto statusOk = [reply] {
-        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    };
+    auto statusOk = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200; };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [=] {
         if (*failure || !statusOk())
             return;
@@ -428,9 +428,10 @@ void WindowsUpdateService::install(const AppUpdateInfo& update, const std::funct
             throw std::runtime_error(QStringLiteral("Cannot write %1").arg(path).toStdString());
     };
     writeScript(copyBat, buildWindowsCopyBat(copyLog, result, m_setup.pid, stage, installDir));
-    writeScript(updaterBat, buildWindowsUpdaterBat(copyBat, copyLog, exeName, installDir, QDir::toNativeSeparators(markerPath()),
-                                                   QDir::toNativeSeparators(logPath()), needsElevation, update.sha256.toLower(),
-                                                   result, stage));
+    writeScript(updaterBat,
+                buildWindowsUpdaterBat(copyBat, copyLog, exeName, installDir, QDir::toNativeSeparators(markerPath()),
+                                       QDir::toNativeSeparators(logPath()), needsElevation, update.sha256.toLower(), result,
+                                       stage));
 
     if (needsElevation) {
         log(QStringLiteral("  requesting administrator rights (UAC) for the copy step"));

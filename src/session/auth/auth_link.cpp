@@ -1,8 +1,8 @@
 #include "session/auth/auth_link.h"
 
-#include "session/auth/auth_notifier.h"
 #include "base/exception_text.h"
 #include "base/log.h"
+#include "session/auth/auth_notifier.h"
 
 #include <QPointer>
 

@@ -2,19 +2,19 @@
 
 #include "platform/sync/sync_notifier.h"
 
+#include "base/exception_text.h"
+#include "base/log.h"
+#include "base/permission_catalogue.h"
+#include "database/app_database.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/standard_chart.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/device_id.h"
 #include "platform/business_files/credential_store.h"
+#include "session/app_state.h"
 #include "session/auth/cloud_auth_client.h"
 #include "session/auth/login_activity_recorder.h"
 #include "session/auth/off_thread.h"
-#include "base/permission_catalogue.h"
-#include "session/app_state.h"
-#include "database/sync_queue.h"
-#include "base/exception_text.h"
-#include "base/log.h"
-#include "database/app_database.h"
-#include "domain/accounting/standard_chart.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -44,9 +44,11 @@ bool backendRegistered(AppDatabase& db)
 
 std::optional<QString> businessNameSetting(AppDatabase& db, const QString& tenantId)
 {
-    const auto row = db.posSettings().selectOne(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"setting_key\" = 'business_name'"), .args = {tenantId},
-              .orderBy = QStringLiteral("\"id\""), .limit = 1});
+    const auto row
+        = db.posSettings().selectOne(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"setting_key\" = 'business_name'"),
+                                           .args = {tenantId},
+                                           .orderBy = QStringLiteral("\"id\""),
+                                           .limit = 1});
     if (!row || !row->settingValue || row->settingValue->isEmpty())
         return std::nullopt;
     return row->settingValue;
@@ -139,9 +141,10 @@ void AuthNotifier::onSignedIn(const AuthState& now)
             userName = user->name.isEmpty() ? user->email : std::optional(user->name);
         AuditContext::setCurrentUser(now.userId, userName);
         m_currentActivityTenantId = now.tenantId ? *now.tenantId : (user ? user->tenantId : QString());
-        m_currentActivityId = LoginActivityRecorder::recordLogin(
-            *db, {activity, LoginActivityText::success, *m_currentActivityTenantId, now.userId, userName, std::nullopt,
-                  m_env.clock()});
+        m_currentActivityId
+            = LoginActivityRecorder::recordLogin(*db,
+                                                 {activity, LoginActivityText::success, *m_currentActivityTenantId, now.userId,
+                                                  userName, std::nullopt, m_env.clock()});
     } catch (const std::exception& error) {
         logDebug("Auth", QStringLiteral("could not record sign-in: ") + failureText(error));
     }
@@ -162,10 +165,13 @@ void AuthNotifier::watchSignedInUser(const QString& userId)
                     return;
                 logDebug("Auth", QStringLiteral("Signed-in user no longer exists; signing out"));
                 // Not from inside the live query's own callback: the watch is dropped on sign-out.
-                QMetaObject::invokeMethod(self, [self] {
-                    if (self)
-                        self->logout();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self,
+                    [self] {
+                        if (self)
+                            self->logout();
+                    },
+                    Qt::QueuedConnection);
             });
     } catch (const std::exception& error) {
         logDebug("Auth", QStringLiteral("could not watch the signed-in user: ") + failureText(error));
@@ -419,8 +425,9 @@ void AuthNotifier::retryPendingBackendRegistration(std::function<void()> done)
 {
     attemptBackendRegistration([done](std::optional<CloudError> failure, bool failed) {
         if (failed)
-            logDebug("Auth", QStringLiteral("Deferred backend registration retry failed: ")
-                                 + (failure ? failure->text() : QStringLiteral("unexpected answer")));
+            logDebug("Auth",
+                     QStringLiteral("Deferred backend registration retry failed: ")
+                         + (failure ? failure->text() : QStringLiteral("unexpected answer")));
         if (done)
             done();
     });

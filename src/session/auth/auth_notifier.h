@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/provider.h"
 #include "session/auth/auth_state.h"
 #include "session/auth/cloud_auth_client.h"
 #include "session/auth/sign_in_service.h"
-#include "base/provider.h"
 
 #include <QObject>
 #include <QString>
@@ -35,8 +35,8 @@ struct AuthEnvironment {
 void seedNewTenant(AppDatabase& db, const QString& tenantId);
 
 // Registration in a business that already has users needs a signed-in full-access user.
-inline const QString kRegistrationClosed = QStringLiteral(
-    "Exception: This business already has users. An administrator must sign in to add another owner.");
+inline const QString kRegistrationClosed
+    = QStringLiteral("Exception: This business already has users. An administrator must sign in to add another owner.");
 
 // The business's address and phone as registration sends them: trimmed, null when empty.
 struct BusinessContact {

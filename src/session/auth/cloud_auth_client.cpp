@@ -1,7 +1,7 @@
 #include "session/auth/cloud_auth_client.h"
 
-#include "platform/business_files/credential_store.h"
 #include "platform/api/api_client.h"
+#include "platform/business_files/credential_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -57,8 +57,8 @@ std::optional<QString> LoginActivityRecorder::recordLogin(AppDatabase& db, const
             const auto written = db.loginActivities().findByKey(id);
             if (!written)
                 throw std::runtime_error("the sign-in row could not be read back");
-            queueSyncRecord(db, QStringLiteral("create"), signInPayload(*written), id, loginActivitiesTable,
-                            attempt.tenantId, false);
+            queueSyncRecord(db, QStringLiteral("create"), signInPayload(*written), id, loginActivitiesTable, attempt.tenantId,
+                            false);
         });
         if (attempt.status == LoginActivityText::success)
             return id;
@@ -68,8 +68,7 @@ std::optional<QString> LoginActivityRecorder::recordLogin(AppDatabase& db, const
     return std::nullopt;
 }
 
-void LoginActivityRecorder::recordLogout(AppDatabase& db, const QString& activityId, const QString& tenantId,
-                                         const QDateTime& at)
+void LoginActivityRecorder::recordLogout(AppDatabase& db, const QString& activityId, const QString& tenantId, const QDateTime& at)
 {
     try {
         db.transaction([&] {

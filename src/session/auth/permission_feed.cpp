@@ -1,14 +1,14 @@
 #include "session/auth/permission_feed.h"
 
+#include "base/permission_catalogue.h"
+#include "database/app_database.h"
+#include "domain/users/role_permissions.h"
 #include "session/auth/auth_notifier.h"
 #include "session/auth/role_service.h"
-#include "base/permission_catalogue.h"
 #include "session/permission_state.h"
-#include "domain/users/role_permissions.h"
-#include "database/app_database.h"
 
-PermissionFeed::PermissionFeed(AuthNotifier& auth, std::function<std::shared_ptr<AppDatabase>()> database,
-                               PermissionState& state, QObject* parent)
+PermissionFeed::PermissionFeed(AuthNotifier& auth, std::function<std::shared_ptr<AppDatabase>()> database, PermissionState& state,
+                               QObject* parent)
     : QObject(parent)
     , m_auth(auth)
     , m_database(std::move(database))

@@ -1,8 +1,8 @@
 #include "session/auth/role_service.h"
 
 #include "base/permission_catalogue.h"
-#include "database/sync_queue.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 
 #include <QSet>
 
@@ -136,8 +136,7 @@ QString RoleService::create(const QString& name, const QString& description, con
     return id;
 }
 
-void RoleService::update(const QString& roleId, const QString& name, const QString& description,
-                         const PermissionMap& permissions)
+void RoleService::update(const QString& roleId, const QString& name, const QString& description, const PermissionMap& permissions)
 {
     requireRight(PermAction::edit);
     if (isFullAccessRole(roleId))

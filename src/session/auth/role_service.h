@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/users/role_exception.h"
-#include "session/auth/sign_in_service.h"
-#include "domain/users/staff_actor.h"
 #include "base/permission_map.h"
+#include "domain/users/role_exception.h"
+#include "domain/users/staff_actor.h"
+#include "session/auth/sign_in_service.h"
 
 #include <QString>
 

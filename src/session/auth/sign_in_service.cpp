@@ -1,9 +1,8 @@
 #include "session/auth/sign_in_service.h"
 
+#include "database/app_database.h"
 #include "platform/business_files/credential_store.h"
 #include "session/auth/login_activity_recorder.h"
-#include "database/app_database.h"
-#include "database/app_database.h"
 
 namespace {
 
@@ -19,8 +18,14 @@ QString withoutExceptionPrefix(QString text)
 
 // The password's counter and lock. The users table only has columns for the PIN's, so the
 // password's are kept per user among the business's preferences.
-QString passwordAttemptsKey(const QString& userId) { return QStringLiteral("password_failed_attempts_") + userId; }
-QString passwordLockKey(const QString& userId) { return QStringLiteral("password_locked_until_") + userId; }
+QString passwordAttemptsKey(const QString& userId)
+{
+    return QStringLiteral("password_failed_attempts_") + userId;
+}
+QString passwordLockKey(const QString& userId)
+{
+    return QStringLiteral("password_locked_until_") + userId;
+}
 
 struct PasswordLock {
     int failedAttempts = 0;
@@ -42,7 +47,7 @@ void writePasswordLock(AppDatabase& db, const QString& userId, const PasswordLoc
 {
     db.setPref(passwordAttemptsKey(userId), QString::number(lock.failedAttempts));
     db.setPref(passwordLockKey(userId),
-            lock.lockedUntil ? std::optional(QString::number(lock.lockedUntil->toSecsSinceEpoch())) : std::nullopt);
+               lock.lockedUntil ? std::optional(QString::number(lock.lockedUntil->toSecsSinceEpoch())) : std::nullopt);
 }
 
 bool isLockedAt(const std::optional<QDateTime>& lockedUntil, const QDateTime& now)
@@ -52,7 +57,8 @@ bool isLockedAt(const std::optional<QDateTime>& lockedUntil, const QDateTime& no
 
 std::optional<User> firstUserWithEmail(AppDatabase& db, const QString& email)
 {
-    return db.users().selectOne(Query{.where = QStringLiteral("\"email\" = ?"), .args = {email}, .orderBy = QStringLiteral("rowid"), .limit = 1});
+    return db.users().selectOne(
+        Query{.where = QStringLiteral("\"email\" = ?"), .args = {email}, .orderBy = QStringLiteral("rowid"), .limit = 1});
 }
 
 } // namespace
@@ -159,8 +165,7 @@ SignInOutcome SignInService::finishPin(const SignInAttempt& attempt, const User&
     change.pinFailedAttempts = qint64(0);
     change.pinLockedUntil = std::optional(m_clock().addSecs(kSignInLockSeconds));
     m_db.users().update(change, QStringLiteral("\"id\" = ?"), {user.id});
-    return refusePin(attempt.userId, user.name, SignInError::pinLocked, LoginActivityText::locked,
-                     QStringLiteral("pin_invalid"));
+    return refusePin(attempt.userId, user.name, SignInError::pinLocked, LoginActivityText::locked, QStringLiteral("pin_invalid"));
 }
 
 SignInOutcome SignInService::signInWithPassword(const QString& email, const QString& password)
@@ -216,9 +221,11 @@ void SignInService::recordFailure(const QString& activity, const QString& status
 
 bool tenantNeedsBusinessSetup(AppDatabase& db, const QString& tenantId)
 {
-    const auto setting = db.posSettings().selectOne(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"setting_key\" = 'business_name'"), .args = {tenantId},
-              .orderBy = QStringLiteral("\"id\""), .limit = 1});
+    const auto setting
+        = db.posSettings().selectOne(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"setting_key\" = 'business_name'"),
+                                           .args = {tenantId},
+                                           .orderBy = QStringLiteral("\"id\""),
+                                           .limit = 1});
     return !setting || !setting->settingValue || setting->settingValue->isEmpty();
 }
 

@@ -85,8 +85,8 @@ public:
     void recordPasswordFailure(const QString& email, const QString& errorText);
 
 private:
-    SignInOutcome refusePassword(const QString& email, const QString& error, const QString& status,
-                                 const QString& reason, std::optional<int> attemptsLeft = {});
+    SignInOutcome refusePassword(const QString& email, const QString& error, const QString& status, const QString& reason,
+                                 std::optional<int> attemptsLeft = {});
     SignInOutcome refusePin(const QString& userId, const std::optional<QString>& userName, const QString& error,
                             const QString& status, const QString& reason, std::optional<int> attemptsLeft = {});
     SignInOutcome finishPassword(const SignInAttempt& attempt, const User& user, const PasswordCheckResult& result);

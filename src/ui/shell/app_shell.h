@@ -99,7 +99,7 @@ private:
     QStackedWidget* m_pageHost = nullptr;
     QPointer<RouteAccessGate> m_gate;
     QPointer<QWidget> m_pageFrame; // the phone barrier around the gate
-    QWidget* m_drawer = nullptr; // the scrim with the sidebar over it
+    QWidget* m_drawer = nullptr;   // the scrim with the sidebar over it
     Sidebar* m_drawerSidebar = nullptr;
     QPointer<QWidget> m_watchedWindow;
 };

@@ -21,8 +21,8 @@ bool showExitConfirmation(QWidget* parent)
     badge->setAlignment(Qt::AlignCenter);
     QColor tint = colours.danger;
     tint.setAlphaF(0.14);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 14px;")
-                             .arg(colours.danger.name(), tint.name(QColor::HexArgb)));
+    badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 14px;").arg(colours.danger.name(), tint.name(QColor::HexArgb)));
     auto* title = new QLabel(kv::t(QStringLiteral("exitAppTitle"), QStringLiteral("Exit the app?")), &dialog);
     QFont bold = title->font();
     bold.setBold(true);
@@ -30,9 +30,9 @@ bool showExitConfirmation(QWidget* parent)
     titleRow->addWidget(badge);
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
-    auto* message = new QLabel(kv::t(QStringLiteral("exitAppMessage"),
-                                     QStringLiteral("You are on the home screen. Going back again closes Kestrovan.")),
-                               &dialog);
+    auto* message = new QLabel(
+        kv::t(QStringLiteral("exitAppMessage"), QStringLiteral("You are on the home screen. Going back again closes Kestrovan.")),
+        &dialog);
     message->setWordWrap(true);
     layout->addWidget(message);
     auto* buttons = new QHBoxLayout;

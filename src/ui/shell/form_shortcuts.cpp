@@ -1,7 +1,7 @@
 #include "ui/shell/form_shortcuts.h"
 
-#include "session/app_state.h"
 #include "database/app_database.h"
+#include "session/app_state.h"
 
 #include <QApplication>
 #include <QKeyEvent>

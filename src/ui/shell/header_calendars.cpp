@@ -9,11 +9,11 @@
 
 namespace {
 
-const char16_t* const solarMonths[] = {u"حمل", u"ثور", u"جوزا", u"سرطان", u"اسد", u"سنبله",
-                                       u"میزان", u"عقرب", u"قوس", u"جدی", u"دلو", u"حوت"};
-const char* const lunarMonths[] = {"Muharram", "Safar", "Rabi' Al-Awwal", "Rabi' Al-Thani", "Jumada Al-Awwal",
-                                   "Jumada Al-Thani", "Rajab", "Sha'aban", "Ramadan", "Shawwal", "Dhu Al-Qi'dah",
-                                   "Dhu Al-Hijjah"};
+const char16_t* const solarMonths[]
+    = {u"حمل", u"ثور", u"جوزا", u"سرطان", u"اسد", u"سنبله", u"میزان", u"عقرب", u"قوس", u"جدی", u"دلو", u"حوت"};
+const char* const lunarMonths[]
+    = {"Muharram", "Safar",    "Rabi' Al-Awwal", "Rabi' Al-Thani", "Jumada Al-Awwal", "Jumada Al-Thani",
+       "Rajab",    "Sha'aban", "Ramadan",        "Shawwal",        "Dhu Al-Qi'dah",   "Dhu Al-Hijjah"};
 
 struct CalendarCloser {
     void operator()(UCalendar* calendar) const { ucal_close(calendar); }
@@ -36,8 +36,7 @@ std::optional<CalendarDate> lunarHijriDateOf(const QDate& date)
 {
     UErrorCode status = U_ZERO_ERROR;
     const char16_t utc[] = u"UTC";
-    std::unique_ptr<UCalendar, CalendarCloser> calendar(
-        ucal_open(utc, 3, "en@calendar=islamic-umalqura", UCAL_DEFAULT, &status));
+    std::unique_ptr<UCalendar, CalendarCloser> calendar(ucal_open(utc, 3, "en@calendar=islamic-umalqura", UCAL_DEFAULT, &status));
     if (U_FAILURE(status) || !calendar)
         return std::nullopt;
     // Noon of the day in UTC, so the day never slips across midnight.
@@ -66,8 +65,8 @@ HeaderCalendarBlocks headerCalendarBlocks(const QDate& today)
 {
     HeaderCalendarBlocks blocks;
     const CalendarDate solar = solarHijriDateOf(today);
-    blocks.solarHijri = {persianDigits(QString::number(solar.day)),
-                         QString::fromUtf16(solarMonths[solar.month - 1]), hijriLine(solar)};
+    blocks.solarHijri
+        = {persianDigits(QString::number(solar.day)), QString::fromUtf16(solarMonths[solar.month - 1]), hijriLine(solar)};
     if (const auto lunar = lunarHijriDateOf(today)) {
         blocks.lunarHijri = CalendarBlock{persianDigits(QString::number(lunar->day)),
                                           QString::fromLatin1(lunarMonths[lunar->month - 1]), hijriLine(*lunar)};

@@ -1,7 +1,7 @@
 #include "ui/shell/header_calendars_view.h"
 
-#include "ui/theme/theme_colors.h"
 #include "ui/shell/header_calendars.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "ui/shell/kestrovan_app.h"
 
-#include "session/translation_cache.h"
-#include "ui/splash/splash_screen.h"
+#include "base/log.h"
 #include "platform/business_files/active_account.h"
 #include "session/app_state.h"
-#include "base/log.h"
+#include "session/translation_cache.h"
+#include "ui/splash/splash_screen.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/pod.h"
 #include "ui/splash/init_step.h"
 #include "ui/splash/splash_screen.h"
-#include "base/pod.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +13,6 @@
 
 class QMainWindow;
 class QWidget;
-
 
 // The root of the program: runs the four timed start-up steps behind the splash, then shows
 // the home view inside the one window; intercepts closing so that a backup can be written
@@ -28,12 +27,12 @@ public:
     // The work of the start-up steps and what happens around them. A step that throws stops
     // start-up with its text on the splash. Empty hooks do nothing.
     struct Hooks {
-        std::function<void()> loadThemePreference;  // step 0, after the window is set up
-        std::function<void()> startNotifications;   // step 1
-        std::function<void()> loadBusinessList;     // step 2: legacy names first, then the list
-        std::function<QWidget*()> buildHome;        // the business list or the workspace
-        std::function<void()> backupBeforeClose;    // failures are ignored
-        std::function<void()> signOut;              // after a lost host; failures are ignored
+        std::function<void()> loadThemePreference; // step 0, after the window is set up
+        std::function<void()> startNotifications;  // step 1
+        std::function<void()> loadBusinessList;    // step 2: legacy names first, then the list
+        std::function<QWidget*()> buildHome;       // the business list or the workspace
+        std::function<void()> backupBeforeClose;   // failures are ignored
+        std::function<void()> signOut;             // after a lost host; failures are ignored
         std::function<void()> invalidateSignIn;
         // Puts the splash or the home in the window, replacing what was there; the window's
         // central widget when empty.

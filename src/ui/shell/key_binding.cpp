@@ -15,21 +15,26 @@ struct NamedKey {
     qint64 id;
 };
 constexpr NamedKey namedKeys[] = {
-    {Qt::Key_Backspace, namedKeyBase + 0x08},   {Qt::Key_Tab, namedKeyBase + 0x09},
-    {Qt::Key_Return, namedKeyBase + 0x0d},      {Qt::Key_Escape, namedKeyBase + 0x1b},
-    {Qt::Key_Delete, namedKeyBase + 0x7f},      {Qt::Key_Down, namedKeyBase + 0x301},
-    {Qt::Key_Left, namedKeyBase + 0x302},       {Qt::Key_Right, namedKeyBase + 0x303},
-    {Qt::Key_Up, namedKeyBase + 0x304},         {Qt::Key_End, namedKeyBase + 0x305},
-    {Qt::Key_Home, namedKeyBase + 0x306},       {Qt::Key_PageDown, namedKeyBase + 0x307},
-    {Qt::Key_PageUp, namedKeyBase + 0x308},     {Qt::Key_Insert, namedKeyBase + 0x407},
-    {Qt::Key_Enter, 0x20000020d},
+    {Qt::Key_Backspace, namedKeyBase + 0x08}, {Qt::Key_Tab, namedKeyBase + 0x09},     {Qt::Key_Return, namedKeyBase + 0x0d},
+    {Qt::Key_Escape, namedKeyBase + 0x1b},    {Qt::Key_Delete, namedKeyBase + 0x7f},  {Qt::Key_Down, namedKeyBase + 0x301},
+    {Qt::Key_Left, namedKeyBase + 0x302},     {Qt::Key_Right, namedKeyBase + 0x303},  {Qt::Key_Up, namedKeyBase + 0x304},
+    {Qt::Key_End, namedKeyBase + 0x305},      {Qt::Key_Home, namedKeyBase + 0x306},   {Qt::Key_PageDown, namedKeyBase + 0x307},
+    {Qt::Key_PageUp, namedKeyBase + 0x308},   {Qt::Key_Insert, namedKeyBase + 0x407}, {Qt::Key_Enter, 0x20000020d},
 };
 
 bool isModifierKey(int key)
 {
     switch (key) {
-    case Qt::Key_Control: case Qt::Key_Shift: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr:
-    case Qt::Key_CapsLock: case Qt::Key_NumLock: case Qt::Key_ScrollLock: case Qt::Key_Super_L: case Qt::Key_Super_R:
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
         return true;
     default:
         return false;
@@ -39,8 +44,14 @@ bool isModifierKey(int key)
 bool isReservedKey(int key)
 {
     switch (key) {
-    case Qt::Key_Escape: case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
-    case Qt::Key_Space: case Qt::Key_Backspace: case Qt::Key_Delete:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
         return true;
     default:
         return false;
@@ -52,8 +63,9 @@ bool isStandaloneKey(qint64 id)
     if (id >= functionKeyBase && id < functionKeyBase + 12)
         return true;
     const std::optional<int> key = KeyBinding::qtKeyForId(id);
-    return key && (*key == Qt::Key_Insert || *key == Qt::Key_Home || *key == Qt::Key_End || *key == Qt::Key_PageUp
-                   || *key == Qt::Key_PageDown);
+    return key
+        && (*key == Qt::Key_Insert || *key == Qt::Key_Home || *key == Qt::Key_End || *key == Qt::Key_PageUp
+            || *key == Qt::Key_PageDown);
 }
 
 constexpr Qt::KeyboardModifiers bindingModifiers = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;

@@ -1,9 +1,9 @@
 #include "ui/shell/lang_switcher.h"
 
-#include "session/active_languages.h"
 #include "base/localization/translate.h"
-#include "session/app_state.h"
 #include "database/app_database.h"
+#include "session/active_languages.h"
+#include "session/app_state.h"
 
 #include <QMenu>
 

@@ -1,9 +1,9 @@
 #include "ui/shell/local_host_keeper.h"
 
-#include "platform/business_files/active_account.h"
-#include "session/app_state.h"
 #include "base/log.h"
 #include "database/app_database.h"
+#include "platform/business_files/active_account.h"
+#include "session/app_state.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #include "ui/shell/module_shortcuts.h"
 
-#include "database/sync_queue.h"
 #include "database/app_database.h"
+#include "database/sync_queue.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -17,7 +17,8 @@ PlaceholderPage::PlaceholderPage(const QString& title, QWidget* parent)
     font.setPointSizeF(font.pointSizeF() * 1.6);
     font.setBold(true);
     heading->setFont(font);
-    auto* note = new QLabel(kv::t(QStringLiteral("moduleNotAvailableYet"), QStringLiteral("This module is not available yet.")), this);
+    auto* note
+        = new QLabel(kv::t(QStringLiteral("moduleNotAvailableYet"), QStringLiteral("This module is not available yet.")), this);
     note->setObjectName(QStringLiteral("placeholderNote"));
     layout->addWidget(heading);
     layout->addWidget(note);

@@ -26,9 +26,10 @@ RouteAccessGate::RouteAccessGate(const QString& path, QWidget* page, PermissionS
     font.setPointSizeF(font.pointSizeF() * 1.4);
     title->setFont(font);
     title->setAlignment(Qt::AlignCenter);
-    auto* message = new QLabel(kv::t(QStringLiteral("noPermissionView"),
-                                     QStringLiteral("Your role can't open this page. Ask an admin to give your role Read on it.")),
-                               m_noAccess);
+    auto* message
+        = new QLabel(kv::t(QStringLiteral("noPermissionView"),
+                           QStringLiteral("Your role can't open this page. Ask an admin to give your role Read on it.")),
+                     m_noAccess);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     auto* toDashboard = new QPushButton(kv::t(QStringLiteral("dashboard"), QStringLiteral("Dashboard")), m_noAccess);

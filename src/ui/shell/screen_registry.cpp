@@ -1,8 +1,8 @@
 #include "ui/shell/screen_registry.h"
 
 #include "base/localization/translate.h"
-#include "ui/shell/shell_tables.h"
 #include "ui/shell/placeholder_page.h"
+#include "ui/shell/shell_tables.h"
 #include "ui/shell/sidebar_modules.h"
 
 #include <QHash>

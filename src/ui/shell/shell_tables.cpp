@@ -57,7 +57,9 @@ constexpr PriorityRow priorityRows[] = {
     {"/product-brands", "brands"},
     {"/product-units", "units"},
     {"/product-manufacturers", "manufacturers"},
-    {"/products", "products categories brands units manufacturers warehouses product_warehouse_stock product_prices inventory_lots stock_movements"},
+    {"/products",
+     "products categories brands units manufacturers warehouses product_warehouse_stock product_prices inventory_lots "
+     "stock_movements"},
     {"/sales-returns", "sales_returns sales_invoices accounts products warehouses currencies"},
     {"/sales", "sales_invoices accounts payment_splits currencies warehouses users sales_returns"},
     {"/purchase-returns", "purchase_invoices accounts warehouses"},
@@ -65,7 +67,9 @@ constexpr PriorityRow priorityRows[] = {
     {"/customers", "accounts account_groups currency_balances currency_running_balances currency_ledger_entries"},
     {"/vendors", "accounts account_groups currency_balances currency_running_balances currency_ledger_entries"},
     {"/account-groups", "account_groups accounts"},
-    {"/accounts", "accounts account_groups currency_balances currency_running_balances currency_ledger_entries bank_account_ledger cash_flow account_attachments"},
+    {"/accounts",
+     "accounts account_groups currency_balances currency_running_balances currency_ledger_entries bank_account_ledger cash_flow "
+     "account_attachments"},
     {"/estimates", "estimates accounts products currencies"},
     {"/expense-types", "expense_types"},
     {"/expenses", "expenses expense_types currencies"},
@@ -79,7 +83,8 @@ constexpr PriorityRow priorityRows[] = {
     {"/production", "production_entries auto_production_entries production_raw_relations products warehouses inventory_lots"},
     {"/staff", "users"},
     {"/documents", "documents document_categories document_files account_attachments accounts"},
-    {"/reports", "sales_invoices purchase_invoices expenses journal_entries cash_flow bank_account_ledger stock_movements accounts products"},
+    {"/reports",
+     "sales_invoices purchase_invoices expenses journal_entries cash_flow bank_account_ledger stock_movements accounts products"},
     {"/settings", "pos_settings currencies branches"},
 };
 

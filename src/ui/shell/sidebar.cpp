@@ -1,13 +1,13 @@
 #include "ui/shell/sidebar.h"
 
 #include "base/localization/translate.h"
-#include "session/permission_checks.h"
-#include "session/permission_state.h"
-#include "session/app_state.h"
-#include "session/signed_in_session.h"
-#include "ui/shell/sidebar_modules.h"
 #include "database/app_database.h"
 #include "platform/sync/sync_state.h"
+#include "session/app_state.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
+#include "session/signed_in_session.h"
+#include "ui/shell/sidebar_modules.h"
 #include "ui/widgets/manual_sync_button.h"
 
 #include <QHBoxLayout>
@@ -87,7 +87,8 @@ void Sidebar::build()
         mark->setObjectName(QStringLiteral("sidebarToggle"));
         mark->setToolTip(QStringLiteral("Expand"));
         mark->setFixedSize(30, 30);
-        mark->setStyleSheet(QStringLiteral("background: palette(highlight); color: palette(highlighted-text); border-radius: 4px; font-weight: bold;"));
+        mark->setStyleSheet(QStringLiteral(
+            "background: palette(highlight); color: palette(highlighted-text); border-radius: 4px; font-weight: bold;"));
         connect(mark, &QToolButton::clicked, this, [this] {
             if (m_options.toggle)
                 m_options.toggle();
@@ -103,7 +104,8 @@ void Sidebar::build()
     m_posButton->setToolTip(posLabel);
     m_posButton->setFixedHeight(36);
     m_posButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_posButton->setStyleSheet(QStringLiteral("QToolButton { background: palette(highlight); color: palette(highlighted-text); font-weight: 600; border: none; }"));
+    m_posButton->setStyleSheet(QStringLiteral(
+        "QToolButton { background: palette(highlight); color: palette(highlighted-text); font-weight: 600; border: none; }"));
     connect(m_posButton, &QToolButton::clicked, this, [this] { go(QStringLiteral("/pos")); });
     layout->addWidget(m_posButton);
 
@@ -148,7 +150,8 @@ void Sidebar::build()
     m_avatar = new QLabel(this);
     m_avatar->setFixedSize(26, 26);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(QStringLiteral("background: palette(highlight); color: palette(highlighted-text); font-weight: bold;"));
+    m_avatar->setStyleSheet(
+        QStringLiteral("background: palette(highlight); color: palette(highlighted-text); font-weight: bold;"));
     userRow->addWidget(m_avatar, 0, collapsed ? Qt::AlignCenter : Qt::Alignment());
     m_userName = new QLabel(this);
     m_userRole = new QLabel(this);
@@ -225,9 +228,10 @@ void Sidebar::fillModules()
         entry->setToolButtonStyle(Qt::ToolButtonTextOnly);
         const bool active = isActiveModule(module, m_options.location);
         entry->setProperty("active", active);
-        entry->setStyleSheet(active ? QStringLiteral("QToolButton { color: palette(highlight); font-weight: 600; background: rgba(5,150,105,38);"
-                                                     " border: none; text-align: left; padding-left: 8px; }")
-                                    : QStringLiteral("QToolButton { border: none; text-align: left; padding-left: 8px; }"));
+        entry->setStyleSheet(
+            active ? QStringLiteral("QToolButton { color: palette(highlight); font-weight: 600; background: rgba(5,150,105,38);"
+                                    " border: none; text-align: left; padding-left: 8px; }")
+                   : QStringLiteral("QToolButton { border: none; text-align: left; padding-left: 8px; }"));
         const QString route = module.route;
         connect(entry, &QToolButton::clicked, this, [this, route] { go(route); });
         m_moduleLayout->addWidget(entry);
@@ -302,10 +306,22 @@ QToolButton* Sidebar::entryButton(const QString& route) const
     return nullptr;
 }
 
-QString Sidebar::userName() const { return m_userName->text(); }
-QString Sidebar::avatarText() const { return m_avatar->text(); }
-QString Sidebar::userRole() const { return m_userRole->text(); }
-QString Sidebar::syncText() const { return m_syncText ? m_syncText->text() : QString(); }
+QString Sidebar::userName() const
+{
+    return m_userName->text();
+}
+QString Sidebar::avatarText() const
+{
+    return m_avatar->text();
+}
+QString Sidebar::userRole() const
+{
+    return m_userRole->text();
+}
+QString Sidebar::syncText() const
+{
+    return m_syncText ? m_syncText->text() : QString();
+}
 
 void Sidebar::showSync(const SyncState& state)
 {

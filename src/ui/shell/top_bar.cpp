@@ -1,10 +1,10 @@
 #include "ui/shell/top_bar.h"
 
 #include "base/localization/translate.h"
+#include "database/app_database.h"
 #include "session/app_state.h"
 #include "session/reminders.h"
 #include "session/signed_in_session.h"
-#include "database/app_database.h"
 #include "ui/shell/header_calendars_view.h"
 #include "ui/shell/lang_switcher.h"
 #include "ui/widgets/manual_sync_button.h"
@@ -87,7 +87,8 @@ TopBar::TopBar(Options options, QWidget* parent)
     row->addWidget(m_bell);
     m_badge = new QLabel(m_bell);
     m_badge->setObjectName(QStringLiteral("reminderBadge"));
-    m_badge->setStyleSheet(QStringLiteral("background: #DC2626; color: white; border-radius: 7px; padding: 0 4px; font-size: 9px;"));
+    m_badge->setStyleSheet(
+        QStringLiteral("background: #DC2626; color: white; border-radius: 7px; padding: 0 4px; font-size: 9px;"));
     m_badge->hide();
     watchReminders();
 }

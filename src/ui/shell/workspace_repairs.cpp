@@ -1,10 +1,10 @@
 #include "ui/shell/workspace_repairs.h"
 
-#include "domain/accounting/currency_conversion.h"
 #include "base/log.h"
 #include "database/app_database.h"
 #include "database/coa_type_repair.h"
 #include "database/pos_settings_repair.h"
+#include "domain/accounting/currency_conversion.h"
 
 #include <exception>
 #include <functional>

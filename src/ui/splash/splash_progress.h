@@ -10,7 +10,7 @@
 struct SplashProgress {
     int total = 0;
     int completed = 0;
-    double progress = 0; // completed / total, 0 without steps
+    double progress = 0;   // completed / total, 0 without steps
     int currentIndex = -1; // the step being worked on; none (-1) once failed or all done
 
     static SplashProgress from(const QList<InitStep>& steps, const std::optional<QString>& error);

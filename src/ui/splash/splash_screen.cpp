@@ -14,8 +14,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollArea>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -212,9 +212,11 @@ void SplashScreen::rebuild()
     const TranslationMap texts = translationCache().currentTranslations().get();
 
     m_tagline->setText(kv::t(QStringLiteral("enterprisePos")));
-    m_tagline->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(width() >= 700 ? 15 : 13));
+    m_tagline->setStyleSheet(
+        QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(width() >= 700 ? 15 : 13));
     m_logo->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(colours.text.name()));
-    m_card->setStyleSheet(QStringLiteral("#splashCard { background: %1; border: 1px solid %2; }").arg(colours.surface.name(), colours.border.name()));
+    m_card->setStyleSheet(QStringLiteral("#splashCard { background: %1; border: 1px solid %2; }")
+                              .arg(colours.surface.name(), colours.border.name()));
     m_header->setStyleSheet(QStringLiteral("#splashHeader { background: %1; }").arg(colours.surfaceAlt.name()));
     m_title->setText(kv::t(QStringLiteral("systemInitialization")));
     m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(colours.muted.name()));
@@ -265,8 +267,9 @@ void SplashScreen::rebuild()
             row.box->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(css(accent())));
             row.text->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colours.text.name()));
             row.mark->setText(kv::t(QStringLiteral("done")));
-            row.mark->setStyleSheet(QStringLiteral("color: %1; background: %2; padding: 2px 6px; font-size: 10px; font-weight: 700;")
-                                        .arg(css(accent()), css(accent(0.12))));
+            row.mark->setStyleSheet(
+                QStringLiteral("color: %1; background: %2; padding: 2px 6px; font-size: 10px; font-weight: 700;")
+                    .arg(css(accent()), css(accent(0.12))));
         } else if (index == m_progress.currentIndex) {
             row.box->setText(QStringLiteral("⟳"));
             row.text->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colours.text.name()));
@@ -274,7 +277,8 @@ void SplashScreen::rebuild()
             row.mark->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
         } else {
             row.box->setText(QString());
-            row.box->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;").arg(colours.surfaceAlt.name(), colours.border.name()));
+            row.box->setStyleSheet(
+                QStringLiteral("background: %1; border: 1px solid %2;").arg(colours.surfaceAlt.name(), colours.border.name()));
             row.text->setStyleSheet(QStringLiteral("color: %1; font-weight: 400;").arg(colours.muted.name()));
             row.mark->setText(QString());
             row.mark->setStyleSheet(QString());

@@ -15,8 +15,7 @@ QList<int> AccountDropdownState::results(const QList<PickableAccount>& accounts,
 
 bool AccountDropdownState::matches(const PickableAccount& account, const QString& loweredQuery)
 {
-    return account.name.toLower().contains(loweredQuery) ||
-           (account.phone && account.phone->toLower().contains(loweredQuery));
+    return account.name.toLower().contains(loweredQuery) || (account.phone && account.phone->toLower().contains(loweredQuery));
 }
 
 bool AccountDropdownState::mixedTypes(const QList<PickableAccount>& accounts)

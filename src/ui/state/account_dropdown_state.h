@@ -24,6 +24,5 @@ public:
     static bool matches(const PickableAccount& account, const QString& loweredQuery);
     // Tags are shown when the whole list (not only the results) holds more than one type.
     static bool mixedTypes(const QList<PickableAccount>& accounts);
-    static std::optional<QString> selectedName(const QList<PickableAccount>& accounts,
-                                               const std::optional<QString>& value);
+    static std::optional<QString> selectedName(const QList<PickableAccount>& accounts, const std::optional<QString>& value);
 };

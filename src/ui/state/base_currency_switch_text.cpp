@@ -7,8 +7,9 @@ BaseCurrencySwitchText baseCurrencySwitchText(const QString& newCode, const QStr
 {
     BaseCurrencySwitchText text;
     text.title = kv::t(QStringLiteral("baseSwitchTitle"), {{QStringLiteral("code"), newCode}});
-    text.message = kv::t(QStringLiteral("baseSwitchMessage"),
-                         {{QStringLiteral("new"), newCode}, {QStringLiteral("old"), oldCode}, {QStringLiteral("rate"), plainRateText(rate)}});
+    text.message = kv::t(
+        QStringLiteral("baseSwitchMessage"),
+        {{QStringLiteral("new"), newCode}, {QStringLiteral("old"), oldCode}, {QStringLiteral("rate"), plainRateText(rate)}});
     text.keepsInvoices = kv::t(QStringLiteral("baseSwitchKeepsInvoices"));
     text.cancel = kv::t(QStringLiteral("cancel"));
     text.confirm = kv::t(QStringLiteral("baseSwitchConfirm"));

@@ -38,14 +38,16 @@ QString CurrencyEditDialogState::title() const
 
 QString CurrencyEditDialogState::saveLabel() const
 {
-    return m_isEdit ? translatedOr(QStringLiteral("update"), QStringLiteral("Update")) : translatedOr(QStringLiteral("save"), QStringLiteral("Save"));
+    return m_isEdit ? translatedOr(QStringLiteral("update"), QStringLiteral("Update"))
+                    : translatedOr(QStringLiteral("save"), QStringLiteral("Save"));
 }
 
 QString CurrencyEditDialogState::rateLabel() const
 {
     if (!m_isBaseRow)
         return translatedOr(QStringLiteral("exchangeRate"), QStringLiteral("Exchange Rate"));
-    return translatedOr(QStringLiteral("currencyEditRedenomination"), QStringLiteral("Redenomination Factor  (old {code} per 1 new {code})"),
+    return translatedOr(QStringLiteral("currencyEditRedenomination"),
+                        QStringLiteral("Redenomination Factor  (old {code} per 1 new {code})"),
                         {{QStringLiteral("code"), m_baseCode}});
 }
 
@@ -64,20 +66,22 @@ std::optional<QString> CurrencyEditDialogState::baseRowNote() const
 {
     if (!m_isBaseRow)
         return std::nullopt;
-    return translatedOr(QStringLiteral("currencyEditBaseNote"),
-                        QStringLiteral("This is your base currency, so its own rate always ends up 1. Changing this value instead rescales "
-                                       "every other currency's rate by the same factor (use this only for a currency redenomination). "
-                                       "Leave at 1 for a normal edit."));
+    return translatedOr(
+        QStringLiteral("currencyEditBaseNote"),
+        QStringLiteral("This is your base currency, so its own rate always ends up 1. Changing this value instead rescales "
+                       "every other currency's rate by the same factor (use this only for a currency redenomination). "
+                       "Leave at 1 for a normal edit."));
 }
 
 std::optional<QString> CurrencyEditDialogState::baseSwitchNote() const
 {
     if (m_isBaseRow || !m_isBase)
         return std::nullopt;
-    return translatedOr(QStringLiteral("currencyEditBaseSwitchNote"),
-                        QStringLiteral("Every other currency's rate will be recalculated against this one, and the current base ({code}) "
-                                       "becomes an ordinary currency."),
-                        {{QStringLiteral("code"), m_baseCode}});
+    return translatedOr(
+        QStringLiteral("currencyEditBaseSwitchNote"),
+        QStringLiteral("Every other currency's rate will be recalculated against this one, and the current base ({code}) "
+                       "becomes an ordinary currency."),
+        {{QStringLiteral("code"), m_baseCode}});
 }
 
 std::optional<CurrencyDialogResult> CurrencyEditDialogState::save()
@@ -106,12 +110,8 @@ CurrencyDialogResult CurrencyEditDialogState::remove() const
 
 CurrencyDialogResult CurrencyEditDialogState::result(const QString& action) const
 {
-    return {action,
-            nameEn.trimmed(),
-            nameAr.trimmed(),
-            code.trimmed().toUpper(),
-            symbol.trimmed(),
-            finiteNumber(rate).value_or(1.0),
-            m_isBase,
-            m_isActive};
+    return {action,           nameEn.trimmed(),
+            nameAr.trimmed(), code.trimmed().toUpper(),
+            symbol.trimmed(), finiteNumber(rate).value_or(1.0),
+            m_isBase,         m_isActive};
 }

@@ -177,8 +177,8 @@ std::vector<LedgerChip> CurrencyLedgerCardState::chips() const
 {
     std::vector<LedgerChip> chips;
     for (const CurrencyRunningBalance& row : nonZeroBalances())
-        chips.push_back({codeOf(row.currencyId), symbolOf(row.currencyId) + QString::number(std::abs(row.balance), 'f', 2),
-                         row.balance < 0});
+        chips.push_back(
+            {codeOf(row.currencyId), symbolOf(row.currencyId) + QString::number(std::abs(row.balance), 'f', 2), row.balance < 0});
     return chips;
 }
 
@@ -247,8 +247,8 @@ QString CurrencyLedgerCardState::entryDescription(const LedgerListRow& row, cons
     const auto number = entry.referenceId ? m_saleNumbers.constFind(*entry.referenceId) : m_saleNumbers.cend();
     if (number != m_saleNumbers.cend()) {
         const bool service = entry.referenceType == QStringLiteral("sale_additional_service");
-        text = (service ? translate(QStringLiteral("additionalServices")) : translate(QStringLiteral("sales"))) +
-            QStringLiteral(" • ") + *number;
+        text = (service ? translate(QStringLiteral("additionalServices")) : translate(QStringLiteral("sales")))
+            + QStringLiteral(" • ") + *number;
     } else {
         text = ledgerDescriptionLabel(translate, entry.description, entry.referenceType);
     }
@@ -263,8 +263,8 @@ QString CurrencyLedgerCardState::invoiceDescription(const LedgerListRow& row, co
 {
     const LedgerInfoInvoice& invoice = *row.invoice;
     const bool sale = invoice.referenceType == QLatin1String("sales_invoice");
-    QString text = translate(sale ? QStringLiteral("sales") : QStringLiteral("purchases")) + QStringLiteral(" • ") +
-        invoice.invoiceNumber;
+    QString text
+        = translate(sale ? QStringLiteral("sales") : QStringLiteral("purchases")) + QStringLiteral(" • ") + invoice.invoiceNumber;
     if (!m_selectedCurrencyId) {
         const auto found = invoice.currencyId ? m_currencies.constFind(*invoice.currencyId) : m_currencies.cend();
         text += QStringLiteral(" (") + (found == m_currencies.cend() ? QString() : found->code) + QLatin1Char(')');

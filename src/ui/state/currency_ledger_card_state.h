@@ -65,7 +65,8 @@ public:
     static constexpr int kBodyHeight = 260;
     static constexpr int kDetailedBodyHeight = 520;
 
-    CurrencyLedgerCardState(QString accountType, QString accountId, CurrencyLedgerCardMode mode = CurrencyLedgerCardMode::fullPanel,
+    CurrencyLedgerCardState(QString accountType, QString accountId,
+                            CurrencyLedgerCardMode mode = CurrencyLedgerCardMode::fullPanel,
                             std::optional<FiscalYearView> fiscalYearView = std::nullopt);
 
     const QString& accountType() const { return m_accountType; }

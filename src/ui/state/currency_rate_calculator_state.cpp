@@ -31,5 +31,6 @@ QString CurrencyRateCalculatorState::title(const QString& baseCode, const QStrin
 
 QString CurrencyRateCalculatorState::applyLabel() const
 {
-    return translatedOr(QStringLiteral("rateCalcApply"), QStringLiteral("Apply ({result})"), {{QStringLiteral("result"), resultText()}});
+    return translatedOr(QStringLiteral("rateCalcApply"), QStringLiteral("Apply ({result})"),
+                        {{QStringLiteral("result"), resultText()}});
 }

@@ -17,8 +17,8 @@ DateRangeState::DateRangeState(std::optional<QDateTime> initialFrom, std::option
 const QStringList& DateRangeState::presetKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("custom"), QStringLiteral("today"), QStringLiteral("yesterday"),
-        QStringLiteral("last7"), QStringLiteral("last30"), QStringLiteral("last90"),
+        QStringLiteral("custom"),  QStringLiteral("today"),   QStringLiteral("yesterday"),
+        QStringLiteral("last7"),   QStringLiteral("last30"),  QStringLiteral("last90"),
         QStringLiteral("last180"), QStringLiteral("last360"), QStringLiteral("allTimes"),
     };
     return keys;

@@ -16,7 +16,7 @@ struct EntryGridView {
     std::function<void()> redraw; // the lines or their texts changed
     std::function<void()> overlayChanged;
     std::function<void(std::function<void()>)> afterFrame; // without it, at once
-    std::function<bool()> shown;                              // without it, shown
+    std::function<bool()> shown;                           // without it, shown
 
     void redrawNow() const
     {

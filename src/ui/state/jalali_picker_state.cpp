@@ -34,8 +34,7 @@ void JalaliPickerState::pickYear(int year)
 
 QString JalaliPickerState::title() const
 {
-    return afghanMonthNames().at(m_displayedMonth.month - 1) + u' '
-        + toPersianDigits(QString::number(m_displayedMonth.year));
+    return afghanMonthNames().at(m_displayedMonth.month - 1) + u' ' + toPersianDigits(QString::number(m_displayedMonth.year));
 }
 
 QString hijriDateLineText(const QDateTime& dateTime)

@@ -14,11 +14,12 @@ const QRegularExpression& afghanNsnPattern()
     return pattern;
 }
 
-PhoneCountry country(const char* iso, const char* name, const char* dialCode, const char* flag,
-                     QList<int> lengths, const char* example)
+PhoneCountry country(const char* iso, const char* name, const char* dialCode, const char* flag, QList<int> lengths,
+                     const char* example)
 {
-    return {QString::fromUtf8(iso), QString::fromUtf8(dialCode), QString::fromUtf8(flag), QString::fromUtf8(name),
-            std::move(lengths), std::nullopt, QString::fromUtf8(example)};
+    return {QString::fromUtf8(iso),    QString::fromUtf8(dialCode), QString::fromUtf8(flag),
+            QString::fromUtf8(name),   std::move(lengths),          std::nullopt,
+            QString::fromUtf8(example)};
 }
 
 QList<PhoneCountry> makeCountries()
@@ -54,9 +55,7 @@ QList<PhoneCountry> makeCountries()
 
 bool hasLatinLetter(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
 }
 
 QString prettyNationalNumber(const QString& digits, const PhoneCountry& country)
@@ -155,9 +154,8 @@ std::pair<PhoneCountry, QString> splitStoredPhone(const std::optional<QString>& 
         digits.remove(0, 2);
     // Longest dial code first; equal lengths keep the list order (the United States before Canada).
     QList<PhoneCountry> byCodeLength = kPhoneCountries;
-    std::stable_sort(byCodeLength.begin(), byCodeLength.end(), [](const PhoneCountry& a, const PhoneCountry& b) {
-        return a.dialCode.size() > b.dialCode.size();
-    });
+    std::stable_sort(byCodeLength.begin(), byCodeLength.end(),
+                     [](const PhoneCountry& a, const PhoneCountry& b) { return a.dialCode.size() > b.dialCode.size(); });
     for (const PhoneCountry& candidate : byCodeLength) {
         if (digits.startsWith(candidate.dialCode) && digits.size() > candidate.dialCode.size())
             return {candidate, digits.mid(candidate.dialCode.size())};

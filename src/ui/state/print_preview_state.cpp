@@ -8,8 +8,7 @@
 #include <cmath>
 
 PrintPreviewState::PrintPreviewState(NamedPageFormats pageFormats, QList<PreviewLanguage> activeLanguages,
-                                     const QString& interfaceLanguage, std::optional<double> manualScale,
-                                     PrintMargins margins)
+                                     const QString& interfaceLanguage, std::optional<double> manualScale, PrintMargins margins)
     : m_pageFormats(std::move(pageFormats))
     , m_languages(std::move(activeLanguages))
     , m_language(chooseLanguage(interfaceLanguage, m_languages))
@@ -18,12 +17,11 @@ PrintPreviewState::PrintPreviewState(NamedPageFormats pageFormats, QList<Preview
 {
 }
 
-PrintPreviewState PrintPreviewState::load(AppDatabase& db, NamedPageFormats pageFormats,
-                                          const QString& interfaceLanguage)
+PrintPreviewState PrintPreviewState::load(AppDatabase& db, NamedPageFormats pageFormats, const QString& interfaceLanguage)
 {
     QList<PreviewLanguage> languages;
-    const SqlResult rows =
-        db.customSelect(QStringLiteral("SELECT code, name_en, name_native FROM languages WHERE is_active = 1"));
+    const SqlResult rows
+        = db.customSelect(QStringLiteral("SELECT code, name_en, name_native FROM languages WHERE is_active = 1"));
     for (const auto& row : rows.rows)
         languages.append({row[0].toText(), row[1].toText(), row[2].toText()});
     const std::optional<QString> scale = readPosSetting(db, QStringLiteral("receipt_scale_percent"));
@@ -31,8 +29,7 @@ PrintPreviewState PrintPreviewState::load(AppDatabase& db, NamedPageFormats page
                              scale ? thermalManualScale(*scale) : std::nullopt, loadPrintMargins(db));
 }
 
-QString PrintPreviewState::chooseLanguage(const QString& interfaceLanguage,
-                                          const QList<PreviewLanguage>& activeLanguages)
+QString PrintPreviewState::chooseLanguage(const QString& interfaceLanguage, const QList<PreviewLanguage>& activeLanguages)
 {
     if (activeLanguages.isEmpty())
         return interfaceLanguage;
@@ -99,8 +96,8 @@ QString PrintPreviewState::scaleLabel(int percent) const
 {
     const QString scale = translatedOr(QStringLiteral("printScale"), QStringLiteral("Scale"));
     if (percent == 0)
-        return scale + QStringLiteral("  ") + translatedOr(QStringLiteral("printScaleAuto"),
-                                                             QStringLiteral("Auto (fit printer)"));
+        return scale + QStringLiteral("  ")
+            + translatedOr(QStringLiteral("printScaleAuto"), QStringLiteral("Auto (fit printer)"));
     return scale + QStringLiteral("  %1%").arg(percent);
 }
 

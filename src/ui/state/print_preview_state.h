@@ -33,8 +33,8 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    PrintPreviewState(NamedPageFormats pageFormats, QList<PreviewLanguage> activeLanguages,
-                      const QString& interfaceLanguage, std::optional<double> manualScale, PrintMargins margins);
+    PrintPreviewState(NamedPageFormats pageFormats, QList<PreviewLanguage> activeLanguages, const QString& interfaceLanguage,
+                      std::optional<double> manualScale, PrintMargins margins);
     // Reads the active languages, the stored receipt scale and the margins; failures reach the caller.
     static PrintPreviewState load(AppDatabase& db, NamedPageFormats pageFormats, const QString& interfaceLanguage);
 

@@ -112,8 +112,10 @@ ReminderDialogState::Outcome ReminderDialogState::save(AppDatabase& db, const QS
                 db.reminders().insert(row);
                 OrderedJson payload = OrderedJson::object();
                 payload.set(QStringLiteral("id"), id);
-                payload.set(QStringLiteral("reference_type"), m_inputs.referenceType ? OrderedJson(*m_inputs.referenceType) : OrderedJson());
-                payload.set(QStringLiteral("reference_id"), m_inputs.referenceId ? OrderedJson(*m_inputs.referenceId) : OrderedJson());
+                payload.set(QStringLiteral("reference_type"),
+                            m_inputs.referenceType ? OrderedJson(*m_inputs.referenceType) : OrderedJson());
+                payload.set(QStringLiteral("reference_id"),
+                            m_inputs.referenceId ? OrderedJson(*m_inputs.referenceId) : OrderedJson());
                 payload.set(QStringLiteral("note"), trimmed);
                 payload.set(QStringLiteral("remind_at"), atText);
                 payload.set(QStringLiteral("done"), false);

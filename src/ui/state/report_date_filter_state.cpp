@@ -13,9 +13,8 @@ ReportDateChip reportDateChip(const ReportPeriod& period)
     ReportDateChip chip;
     chip.active = period.from || period.to;
     // Translated: a fixed English text would show English in Pashto and Dari.
-    chip.label = period.from && period.to
-        ? fmtDate(*period.from) + QStringLiteral(" – ") + fmtDate(*period.to)
-        : kv::t(QStringLiteral("allDates"), QStringLiteral("All dates"));
+    chip.label = period.from && period.to ? fmtDate(*period.from) + QStringLiteral(" – ") + fmtDate(*period.to)
+                                          : kv::t(QStringLiteral("allDates"), QStringLiteral("All dates"));
     return chip;
 }
 

@@ -33,8 +33,8 @@ int ReportFilterDropdownState::panelWidthFor(int windowWidth)
     return std::clamp(windowWidth - 24, kMinPanelWidth, kMaxPanelWidth);
 }
 
-bool ReportFilterDropdownState::rightAnchoredFor(int windowWidth, int panelWidth,
-                                                 std::optional<ReportFilterPillBox> pill, bool rightToLeft)
+bool ReportFilterDropdownState::rightAnchoredFor(int windowWidth, int panelWidth, std::optional<ReportFilterPillBox> pill,
+                                                 bool rightToLeft)
 {
     if (!pill)
         return rightToLeft;

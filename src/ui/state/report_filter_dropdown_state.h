@@ -83,8 +83,7 @@ public:
     bool showsNoResults() const;
 
     static int panelWidthFor(int windowWidth);
-    static bool rightAnchoredFor(int windowWidth, int panelWidth, std::optional<ReportFilterPillBox> pill,
-                                 bool rightToLeft);
+    static bool rightAnchoredFor(int windowWidth, int panelWidth, std::optional<ReportFilterPillBox> pill, bool rightToLeft);
 
 private:
     QList<ReportFilterOption> m_options;

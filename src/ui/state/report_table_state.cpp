@@ -53,13 +53,14 @@ QList<int> _ReportTableState::_visibleIndices(const QList<ReportColumn>& columns
     return out;
 }
 
-QList<ReportEffectiveColumn> _ReportTableState::_effectiveColumns(const QList<ReportColumn>& columns,
-                                                                  const QSet<QString>& hidden, int width, bool wrap)
+QList<ReportEffectiveColumn> _ReportTableState::_effectiveColumns(const QList<ReportColumn>& columns, const QSet<QString>& hidden,
+                                                                  int width, bool wrap)
 {
     QList<ReportEffectiveColumn> out;
     for (int i : _visibleIndices(columns, hidden))
         out.append({i, columns[i]});
-    const bool anyFixed = std::any_of(out.cbegin(), out.cend(), [](const ReportEffectiveColumn& c) { return c.column.width.has_value(); });
+    const bool anyFixed
+        = std::any_of(out.cbegin(), out.cend(), [](const ReportEffectiveColumn& c) { return c.column.width.has_value(); });
     if (!anyFixed && width < kNarrowWidth) {
         for (ReportEffectiveColumn& c : out)
             c.column.width = std::clamp(c.column.flex * 48, 96, 260);
@@ -76,7 +77,8 @@ QList<ReportEffectiveColumn> _ReportTableState::_effectiveColumns(const QList<Re
 
 bool _ReportTableState::isFixedWidth(const QList<ReportEffectiveColumn>& columns)
 {
-    return std::any_of(columns.cbegin(), columns.cend(), [](const ReportEffectiveColumn& c) { return c.column.width.has_value(); });
+    return std::any_of(columns.cbegin(), columns.cend(),
+                       [](const ReportEffectiveColumn& c) { return c.column.width.has_value(); });
 }
 
 double _ReportTableState::contentWidth(const QList<ReportEffectiveColumn>& columns)

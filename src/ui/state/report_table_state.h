@@ -56,8 +56,8 @@ public:
     // The visible columns under the width rules: below 700 with no fixed width every column
     // gets flex x 48 held to 96..260; with wrap on a fixed-width table narrower than the room
     // inside its border (width - 2) is stretched to fill it.
-    static QList<ReportEffectiveColumn> _effectiveColumns(const QList<ReportColumn>& columns,
-                                                          const QSet<QString>& hidden, int width, bool wrap);
+    static QList<ReportEffectiveColumn> _effectiveColumns(const QList<ReportColumn>& columns, const QSet<QString>& hidden,
+                                                          int width, bool wrap);
     static bool isFixedWidth(const QList<ReportEffectiveColumn>& columns);
     // The sum of fixed widths, a column without one counting 120.
     static double contentWidth(const QList<ReportEffectiveColumn>& columns);

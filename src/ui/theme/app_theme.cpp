@@ -71,9 +71,17 @@ QFrame[frameShape="4"], QFrame[frameShape="5"] { color: @border; max-height: 1px
 QToolTip { background: @surface; color: @text; border: 1px solid @border; }
 )");
     const std::pair<const char*, const QString*> names[] = {
-        {"@page", &v.page}, {"@surface", &v.surface}, {"@headerRow", &v.headerRow}, {"@hoverRow", &v.hoverRow},
-        {"@text", &v.text}, {"@muted", &v.muted}, {"@border", &v.border}, {"@primary", &v.primary},
-        {"@onPrimary", &v.onPrimary}, {"@danger", &v.danger}, {"@checkOutline", &v.checkOutline},
+        {"@page", &v.page},
+        {"@surface", &v.surface},
+        {"@headerRow", &v.headerRow},
+        {"@hoverRow", &v.hoverRow},
+        {"@text", &v.text},
+        {"@muted", &v.muted},
+        {"@border", &v.border},
+        {"@primary", &v.primary},
+        {"@onPrimary", &v.onPrimary},
+        {"@danger", &v.danger},
+        {"@checkOutline", &v.checkOutline},
     };
     for (const auto& [name, value] : names)
         sheet.replace(QLatin1String(name), *value);
@@ -90,14 +98,14 @@ AppTheme build(const Values& values)
 AppTheme AppTheme::dark()
 {
     // Dark text on the accent: white on this green does not reach 4.5:1.
-    return build({"#0B1120", "#111827", "#161E2E", "#1F2A3C", "#F1F5F9", "#94A3B8", "#64748B", "#1F2A3C",
-                  "#10B981", "#0B1120", "#FB7185", "#1F2A3C"});
+    return build({"#0B1120", "#111827", "#161E2E", "#1F2A3C", "#F1F5F9", "#94A3B8", "#64748B", "#1F2A3C", "#10B981", "#0B1120",
+                  "#FB7185", "#1F2A3C"});
 }
 
 AppTheme AppTheme::light()
 {
-    return build({"#F5F5F5", "#FFFFFF", "#F0F0F0", "#F0F0F0", "#1A1A1A", "#666666", "#888888", "#DDDDDD",
-                  "#1A1A1A", "#FFFFFF", "#CC0000", "#DDDDDD"});
+    return build({"#F5F5F5", "#FFFFFF", "#F0F0F0", "#F0F0F0", "#1A1A1A", "#666666", "#888888", "#DDDDDD", "#1A1A1A", "#FFFFFF",
+                  "#CC0000", "#DDDDDD"});
 }
 
 AppTheme AppTheme::forMode(ThemeMode mode)

@@ -76,11 +76,13 @@ void AppVersionFooter::render()
     const std::optional<AppUpdateInfo> update = m_updateCheck ? m_updateCheck->update() : std::nullopt;
     m_check->setVisible(!update);
     m_check->setEnabled(!checking);
-    m_check->setText(checking ? QStringLiteral("⟳ ") + kv::t(QStringLiteral("checkingForUpdates"), QStringLiteral("Checking for updates…"))
-                              : QStringLiteral("↻ ") + kv::t(QStringLiteral("checkForUpdates"), QStringLiteral("Check for updates")));
+    m_check->setText(
+        checking ? QStringLiteral("⟳ ") + kv::t(QStringLiteral("checkingForUpdates"), QStringLiteral("Checking for updates…"))
+                 : QStringLiteral("↻ ") + kv::t(QStringLiteral("checkForUpdates"), QStringLiteral("Check for updates")));
     m_update->setVisible(update.has_value());
     if (update) {
-        const QString text = kv::t(QStringLiteral("updateAvailable"), QStringLiteral("Update available")) + QStringLiteral(" · v") + update->version;
+        const QString text = kv::t(QStringLiteral("updateAvailable"), QStringLiteral("Update available")) + QStringLiteral(" · v")
+            + update->version;
         m_update->setText(m_update->fontMetrics().elidedText(text, Qt::ElideRight, std::max(80, width() - 16)));
         m_update->setToolTip(text);
     }

@@ -3,8 +3,8 @@
 #include "base/localization/translate.h"
 #include "platform/updates/update_exception.h"
 #include "platform/updates/windows_update_service.h"
-#include "ui/widgets/app_notify.h"
 #include "ui/updates/update_progress_dialog.h"
+#include "ui/widgets/app_notify.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -38,8 +38,8 @@ QString failureText(std::exception_ptr error)
 
 } // namespace
 
-void runWindowsUpdate(QWidget* parent, WindowsUpdateService& service, const AppUpdateInfo& update, std::function<void()> beforeExit,
-                      UpdateConfirm confirm)
+void runWindowsUpdate(QWidget* parent, WindowsUpdateService& service, const AppUpdateInfo& update,
+                      std::function<void()> beforeExit, UpdateConfirm confirm)
 {
     QPointer<QWidget> caller(parent);
     const bool yes = confirm ? confirm(parent) : askUpdateNow(parent);
@@ -61,7 +61,8 @@ void runWindowsUpdate(QWidget* parent, WindowsUpdateService& service, const AppU
             }
             if (!caller)
                 return;
-            AppNotify::error(kv::t(QStringLiteral("updateFailed"), QStringLiteral("Update failed")) + QStringLiteral(": ") + failureText(error),
+            AppNotify::error(kv::t(QStringLiteral("updateFailed"), QStringLiteral("Update failed")) + QStringLiteral(": ")
+                                 + failureText(error),
                              std::nullopt, AppNotify::kErrorDurationMs);
         });
 }

@@ -35,8 +35,8 @@ AccountStatementPrint accountStatementPrint(const CurrencyLedgerCardState& card,
     // The card's filters as they stand now: the dialog is modal, so they cannot change under it.
     print.build = [request = accountStatementRequest(card), ref = std::move(ref), options = print.options,
                    pdfOptions = std::move(pdfOptions)](const PageFormat& format, const QString& language) {
-        return buildLedgerPdf(format, language, options->detailed, options->showDecimals, request, ref ? ref() : InvoicePrintRef{},
-                              pdfOptions);
+        return buildLedgerPdf(format, language, options->detailed, options->showDecimals, request,
+                              ref ? ref() : InvoicePrintRef{}, pdfOptions);
     };
     print.preview.previewState = [options = print.options] { return QVariant(options->previewStateText()); };
     print.preview.extraControls = [options = print.options, tr = std::move(tr)](const PreviewRebuild& rebuild) {
@@ -45,7 +45,8 @@ AccountStatementPrint accountStatementPrint(const CurrencyLedgerCardState& card,
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        const auto setMode = [options, rebuild](bool detailed) { rebuild([options, detailed] { options->detailed = detailed; }); };
+        const auto setMode
+            = [options, rebuild](bool detailed) { rebuild([options, detailed] { options->detailed = detailed; }); };
         layout->addWidget(printModeChip(tr(QStringLiteral("summary")), false, options->detailed, setMode));
         layout->addSpacing(6);
         layout->addWidget(printModeChip(tr(QStringLiteral("switchToDetailedLedger")), true, options->detailed, setMode));
@@ -71,7 +72,8 @@ void openAccountStatementPrintDialog(QWidget* context, const CurrencyLedgerCardS
     const AccountStatementPrint print = accountStatementPrint(
         card, [] { return InvoicePrintRef::fromApplication(); }, decimals, [](const QString& key) { return kv::t(key); });
     const QString title = kv::t(QStringLiteral("accountStatement"));
-    showPrintPreviewDialog(print.build, context, icon.isNull() ? context->style()->standardIcon(QStyle::SP_FileDialogDetailedView) : icon, QStringLiteral("account_statement.pdf"),
-                           PrintPreviewEnvironment{current.db.get(), localePod().get(), current.tenantId}, title, title,
-                           print.preview);
+    showPrintPreviewDialog(
+        print.build, context, icon.isNull() ? context->style()->standardIcon(QStyle::SP_FileDialogDetailedView) : icon,
+        QStringLiteral("account_statement.pdf"), PrintPreviewEnvironment{current.db.get(), localePod().get(), current.tenantId},
+        title, title, print.preview);
 }

@@ -1,7 +1,7 @@
 #include "ui/widgets/app_logo_full.h"
 
-#include "ui/theme/theme_colors.h"
 #include "ui/state/display_sizing.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QDir>
 #include <QEvent>
@@ -27,7 +27,8 @@ double AppLogoFull::shownHeight() const
 
 QString AppLogoFull::assetName() const
 {
-    return ThemeColors::of(this) == ThemeColors::dark() ? QStringLiteral("icons/white_logo.png") : QStringLiteral("icons/dark_logo.png");
+    return ThemeColors::of(this) == ThemeColors::dark() ? QStringLiteral("icons/white_logo.png")
+                                                        : QStringLiteral("icons/dark_logo.png");
 }
 
 QSize AppLogoFull::sizeHint() const

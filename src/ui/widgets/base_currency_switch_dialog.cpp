@@ -1,7 +1,7 @@
 #include "ui/widgets/base_currency_switch_dialog.h"
 
-#include "ui/theme/theme_colors.h"
 #include "ui/state/base_currency_switch_text.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -27,7 +27,8 @@ bool confirmBaseCurrencySwitch(QWidget* parent, const QString& newCode, const QS
     };
     addLabel(QStringLiteral("title"), text.title, QStringLiteral("font-weight: bold; font-size: 15px;"));
     addLabel(QStringLiteral("message"), text.message, QString());
-    addLabel(QStringLiteral("keepsInvoices"), text.keepsInvoices, QStringLiteral("color: %1; font-size: 11px;").arg(colours.muted.name()));
+    addLabel(QStringLiteral("keepsInvoices"), text.keepsInvoices,
+             QStringLiteral("color: %1; font-size: 11px;").arg(colours.muted.name()));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

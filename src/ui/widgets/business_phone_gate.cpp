@@ -1,13 +1,13 @@
 #include "ui/widgets/business_phone_gate.h"
 
-#include "session/app_state.h"
-#include "ui/theme/theme_colors.h"
-#include "platform/business_files/business_phone.h"
 #include "base/log.h"
 #include "base/translated_text.h"
+#include "database/app_database.h"
+#include "platform/business_files/business_phone.h"
+#include "session/app_state.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/country_code_picker.h"
-#include "database/app_database.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -97,10 +97,11 @@ void BusinessPhoneGate::watchFor(const std::shared_ptr<AppDatabase>& db)
         [this](const std::optional<PosSetting>& row) {
             m_state.setPhoneValue(row ? row->settingValue : std::nullopt);
             // The number itself never goes to the log.
-            logDebug("BusinessPhoneGate", QStringLiteral("row=%1 value=%2 gated=%3")
-                                              .arg(row ? row->id : QStringLiteral("null"),
-                                                   phoneIsOnFile(row) ? QStringLiteral("set") : QStringLiteral("null"),
-                                                   m_state.gated() ? QStringLiteral("true") : QStringLiteral("false")));
+            logDebug("BusinessPhoneGate",
+                     QStringLiteral("row=%1 value=%2 gated=%3")
+                         .arg(row ? row->id : QStringLiteral("null"),
+                              phoneIsOnFile(row) ? QStringLiteral("set") : QStringLiteral("null"),
+                              m_state.gated() ? QStringLiteral("true") : QStringLiteral("false")));
             render();
         },
         [this](std::exception_ptr) {
@@ -126,7 +127,8 @@ void BusinessPhoneGate::buildCard()
     auto* badge = new QLabel(QStringLiteral("☎"), m_card);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(48, 48);
-    badge->setStyleSheet(themedSheet(QStringLiteral("background: rgba(16,185,129,40); color: @accent; border-radius: 24px; font-size: 22px;")));
+    badge->setStyleSheet(
+        themedSheet(QStringLiteral("background: rgba(16,185,129,40); color: @accent; border-radius: 24px; font-size: 22px;")));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto* title = new QLabel(translatedOr(QStringLiteral("phoneGateTitle"), QStringLiteral("Add your business phone")), m_card);
@@ -135,10 +137,11 @@ void BusinessPhoneGate::buildCard()
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(colors.text.name()));
     column->addWidget(title);
 
-    auto* body = new QLabel(translatedOr(QStringLiteral("phoneGateBody"),
-                                         QStringLiteral("It prints on every invoice and receipt, and it is how customers reach you. "
-                                                        "Add it once to continue.")),
-                            m_card);
+    auto* body
+        = new QLabel(translatedOr(QStringLiteral("phoneGateBody"),
+                                  QStringLiteral("It prints on every invoice and receipt, and it is how customers reach you. "
+                                                 "Add it once to continue.")),
+                     m_card);
     body->setObjectName(QStringLiteral("body"));
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignCenter);

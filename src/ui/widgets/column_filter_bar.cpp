@@ -1,7 +1,7 @@
 #include "ui/widgets/column_filter_bar.h"
 
-#include "ui/state/hidden_columns.h"
 #include "base/translated_text.h"
+#include "ui/state/hidden_columns.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ColumnFilterBar::ColumnFilterBar(QStringList columns, QSet<QString> hidden, OnToggle onToggle,
-                                 QHash<QString, QString> labels, QWidget* parent)
+ColumnFilterBar::ColumnFilterBar(QStringList columns, QSet<QString> hidden, OnToggle onToggle, QHash<QString, QString> labels,
+                                 QWidget* parent)
     : QToolButton(parent)
     , m_columns(std::move(columns))
     , m_hidden(std::move(hidden))
@@ -52,8 +52,11 @@ void ColumnFilterBar::updateText()
     setText(translatedOr(QStringLiteral("columnsCount"), QStringLiteral("Columns ({visible}/{total})"),
                          {{QStringLiteral("visible"), visible}, {QStringLiteral("total"), QString::number(m_columns.size())}}));
     setIcon(style()->standardIcon(m_menuOpen ? QStyle::SP_ArrowUp : QStyle::SP_FileDialogDetailedView));
-    setStyleSheet(m_menuOpen ? QStringLiteral("QToolButton { background: palette(alternate-base); border: 1px solid palette(dark); border-radius: 6px; }")
-                             : QStringLiteral("QToolButton { background: transparent; border: 1px solid palette(dark); border-radius: 6px; }"));
+    setStyleSheet(
+        m_menuOpen
+            ? QStringLiteral(
+                "QToolButton { background: palette(alternate-base); border: 1px solid palette(dark); border-radius: 6px; }")
+            : QStringLiteral("QToolButton { background: transparent; border: 1px solid palette(dark); border-radius: 6px; }"));
 }
 
 void ColumnFilterBar::toggleMenu()
@@ -121,6 +124,9 @@ void ColumnFilterBar::closeMenu()
 bool ColumnFilterBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_menu && event->type() == QEvent::Hide && m_menuOpen)
-        QTimer::singleShot(0, this, [this] { if (m_menuOpen && m_menu && !m_menu->isVisible()) closeMenu(); });
+        QTimer::singleShot(0, this, [this] {
+            if (m_menuOpen && m_menu && !m_menu->isVisible())
+                closeMenu();
+        });
     return QToolButton::eventFilter(watched, event);
 }

@@ -18,8 +18,8 @@ class ColumnFilterBar : public QToolButton {
 public:
     using OnToggle = std::function<void(const QString& key)>;
 
-    ColumnFilterBar(QStringList columns, QSet<QString> hidden, OnToggle onToggle,
-                    QHash<QString, QString> labels = {}, QWidget* parent = nullptr);
+    ColumnFilterBar(QStringList columns, QSet<QString> hidden, OnToggle onToggle, QHash<QString, QString> labels = {},
+                    QWidget* parent = nullptr);
     ~ColumnFilterBar() override;
 
     void setHidden(const QSet<QString>& hidden);

@@ -16,5 +16,5 @@ struct ConfirmDeleteLabels {
 // The question before a delete, cancel or void. The delete right of the current scope is
 // checked first (the guard tells the user itself when it refuses): no right, no dialog, no.
 // Yes only when the confirm button was pressed.
-bool confirmDeleteAction(QWidget* parent, const QString& message, const QString& title,
-                         const PermissionTest& guard, const ConfirmDeleteLabels& labels = {});
+bool confirmDeleteAction(QWidget* parent, const QString& message, const QString& title, const PermissionTest& guard,
+                         const ConfirmDeleteLabels& labels = {});

@@ -27,8 +27,8 @@ class CountryCodePicker : public QAbstractButton {
     Q_OBJECT
 
 public:
-    CountryCodePicker(PhoneCountry selected, std::function<void(const PhoneCountry&)> onChanged,
-                      CountryPickerColors colors, QWidget* parent = nullptr);
+    CountryCodePicker(PhoneCountry selected, std::function<void(const PhoneCountry&)> onChanged, CountryPickerColors colors,
+                      QWidget* parent = nullptr);
 
     void setSelected(const PhoneCountry& country);
     const PhoneCountry& selected() const { return m_selected; }

@@ -70,8 +70,8 @@ void CountryDialog::rebuild()
     m_list->clear();
     for (const PhoneCountry& country : m_results) {
         const bool selected = country.iso == m_selectedIso;
-        auto* item = new QListWidgetItem(country.flag + QStringLiteral("  ") + country.name + QStringLiteral("\t+") + country.dialCode,
-                                         m_list);
+        auto* item = new QListWidgetItem(
+            country.flag + QStringLiteral("  ") + country.name + QStringLiteral("\t+") + country.dialCode, m_list);
         item->setData(Qt::UserRole, country.iso);
         QFont font = m_list->font();
         font.setWeight(selected ? QFont::Bold : QFont::Medium);

@@ -17,22 +17,27 @@ CreateMasterDataDialog::CreateMasterDataDialog(MasterDataType type, OnCreate onC
 {
     m_nameEn = new QLineEdit(this);
     m_nameEn->setObjectName(QStringLiteral("nameEn"));
-    m_nameEn->setPlaceholderText(translatedOr(QStringLiteral("masterDataNameExample"), QStringLiteral("e.g. Electronics, Kilogram, Nike")));
+    m_nameEn->setPlaceholderText(
+        translatedOr(QStringLiteral("masterDataNameExample"), QStringLiteral("e.g. Electronics, Kilogram, Nike")));
     m_nameAr = new QLineEdit(this);
     m_nameAr->setObjectName(QStringLiteral("nameAr"));
     m_nameAr->setPlaceholderText(QStringLiteral("نام په پشتو"));
     m_description = new QTextEdit(this);
     m_description->setObjectName(QStringLiteral("description"));
-    m_description->setPlaceholderText(translatedOr(QStringLiteral("anyAdditionalDetails"), QStringLiteral("Any additional details…")));
+    m_description->setPlaceholderText(
+        translatedOr(QStringLiteral("anyAdditionalDetails"), QStringLiteral("Any additional details…")));
     m_description->setAcceptRichText(false);
     m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 2 + 14);
     m_description->installEventFilter(this);
     QVBoxLayout* fields = body();
-    fields->addWidget(new QLabel(translatedOr(QStringLiteral("nameEnglishRequiredLabel"), QStringLiteral("Name (English) *")), this));
+    fields->addWidget(
+        new QLabel(translatedOr(QStringLiteral("nameEnglishRequiredLabel"), QStringLiteral("Name (English) *")), this));
     fields->addWidget(m_nameEn);
-    fields->addWidget(new QLabel(translatedOr(QStringLiteral("namePashtoOptional"), QStringLiteral("Name (Pashto) (optional)")), this));
+    fields->addWidget(
+        new QLabel(translatedOr(QStringLiteral("namePashtoOptional"), QStringLiteral("Name (Pashto) (optional)")), this));
     fields->addWidget(m_nameAr);
-    fields->addWidget(new QLabel(translatedOr(QStringLiteral("descriptionOptional"), QStringLiteral("Description (optional)")), this));
+    fields->addWidget(
+        new QLabel(translatedOr(QStringLiteral("descriptionOptional"), QStringLiteral("Description (optional)")), this));
     fields->addWidget(m_description);
     setFirstField(m_nameEn);
     connect(m_nameEn, &QLineEdit::returnPressed, this, [this] { m_nameAr->setFocus(); });

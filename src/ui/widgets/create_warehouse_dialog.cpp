@@ -13,7 +13,8 @@ CreateWarehouseDialog::CreateWarehouseDialog(AppDatabase& db, QString tenantId, 
     , m_db(db)
     , m_tenantId(std::move(tenantId))
 {
-    body()->addWidget(new QLabel(translatedOr(QStringLiteral("nameEnglishRequiredLabel"), QStringLiteral("Name (English) *")), this));
+    body()->addWidget(
+        new QLabel(translatedOr(QStringLiteral("nameEnglishRequiredLabel"), QStringLiteral("Name (English) *")), this));
     m_nameEn = new QLineEdit(this);
     m_nameEn->setObjectName(QStringLiteral("nameEn"));
     m_nameEn->setPlaceholderText(translatedOr(QStringLiteral("warehouseNameExample"), QStringLiteral("e.g. Main Warehouse")));

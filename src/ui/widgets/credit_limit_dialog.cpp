@@ -1,7 +1,7 @@
 #include "ui/widgets/credit_limit_dialog.h"
 
-#include "base/localization/translate.h"
 #include "base/domain_exceptions.h"
+#include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QDialog>
@@ -55,8 +55,8 @@ QDialog* makeCreditLimitExceededDialog(QWidget* context, const CreditLimitViolat
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     layout->addWidget(title);
-    auto* message = new QLabel(kv::t(QStringLiteral("creditLimitExceededMsg"),
-                                     {{QStringLiteral("currency"), violation.currencyCode}}));
+    auto* message
+        = new QLabel(kv::t(QStringLiteral("creditLimitExceededMsg"), {{QStringLiteral("currency"), violation.currencyCode}}));
     message->setObjectName(QStringLiteral("creditLimitMessage"));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
@@ -69,8 +69,7 @@ QDialog* makeCreditLimitExceededDialog(QWidget* context, const CreditLimitViolat
                           creditLimitMoney(violation.currencyCode, violation.current), QStringLiteral("currentValue"),
                           colours.text));
     layout->addWidget(row(colours, kv::t(QStringLiteral("afterThisSale")),
-                          creditLimitMoney(violation.currencyCode, violation.projected), QStringLiteral("projectedValue"),
-                          red));
+                          creditLimitMoney(violation.currencyCode, violation.projected), QStringLiteral("projectedValue"), red));
 
     auto* ok = new QPushButton(kv::t(QStringLiteral("ok")));
     ok->setObjectName(QStringLiteral("creditLimitOk"));

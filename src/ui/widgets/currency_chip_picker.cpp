@@ -1,10 +1,10 @@
 #include "ui/widgets/currency_chip_picker.h"
 
-#include "domain/accounting/currency_suggestion.h"
 #include "base/localization/translate.h"
-#include "ui/theme/theme_colors.h"
 #include "base/log.h"
 #include "database/app_database.h"
+#include "domain/accounting/currency_suggestion.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -26,8 +26,7 @@ QString currencyChipLabel(const Currency& currency)
 
 QColor currencyChipColour(int position)
 {
-    static const std::array<QRgb, 7> palette{0xFF2563EB, 0xFF7C3AED, 0xFF8A7D1E, 0xFF0E7490,
-                                             0xFF059669, 0xFFDC2626, 0xFFDB2777};
+    static const std::array<QRgb, 7> palette{0xFF2563EB, 0xFF7C3AED, 0xFF8A7D1E, 0xFF0E7490, 0xFF059669, 0xFFDC2626, 0xFFDB2777};
     return QColor::fromRgba(palette[static_cast<size_t>(position % 7)]);
 }
 
@@ -127,8 +126,8 @@ void CurrencyChipPicker::rebuild()
     m_rebuilding = false;
 }
 
-CurrencyConversionPreview::CurrencyConversionPreview(CurrencyChipPicker::Database database,
-                                                     std::function<QString()> tenantId, QWidget* parent)
+CurrencyConversionPreview::CurrencyConversionPreview(CurrencyChipPicker::Database database, std::function<QString()> tenantId,
+                                                     QWidget* parent)
     : QLabel(parent)
     , m_database(std::move(database))
     , m_tenantId(std::move(tenantId))
@@ -155,7 +154,8 @@ void CurrencyConversionPreview::setValue(const std::optional<QString>& currencyI
     // line around and put itself after the amount: left to right it is kept in the order written,
     // right to left the mark gives the line the screen's direction.
     if (!text.isEmpty())
-        text = layoutDirection() == Qt::RightToLeft ? QChar(0x200F) + text : QStringLiteral("\u200E\u202D") + text + QChar(0x202C);
+        text
+            = layoutDirection() == Qt::RightToLeft ? QChar(0x200F) + text : QStringLiteral("\u200E\u202D") + text + QChar(0x202C);
     setText(text);
     setVisible(!text.isEmpty());
 }

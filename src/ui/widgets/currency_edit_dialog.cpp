@@ -1,7 +1,7 @@
 #include "ui/widgets/currency_edit_dialog.h"
 
-#include "ui/theme/theme_colors.h"
 #include "base/translated_text.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/currency_rate_calculator.h"
 #include "ui/widgets/dialog_parts.h"
 #include "ui/widgets/line_icons.h"
@@ -86,7 +86,8 @@ public:
         setObjectName(name);
         setFixedHeight(40);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 6px; }").arg(name, ThemeColors::of(parent).border.name()));
+        setStyleSheet(
+            QStringLiteral("#%1 { border: 1px solid %2; border-radius: 6px; }").arg(name, ThemeColors::of(parent).border.name()));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 0, 8, 0);
         row->addWidget(new QLabel(label, this), 1);
@@ -163,17 +164,20 @@ CurrencyEditDialog::CurrencyEditDialog(const Currency* currency, const QString& 
     outer->addWidget(scroll, 1);
 
     auto* names = new QHBoxLayout;
-    m_nameEn = addField(names, translatedOr(QStringLiteral("currencyEditNameEn"), QStringLiteral("Name (English)")), m_state.nameEn,
-                        translatedOr(QStringLiteral("currencyEditNameHint"), QStringLiteral("e.g., Pakistani Rupee")),
-                        QStringLiteral("nameEn"), false);
-    m_nameAr = addField(names, translatedOr(QStringLiteral("currencyEditNamePs"), QStringLiteral("Name (Pashto)")), m_state.nameAr,
-                        QString(), QStringLiteral("nameAr"), true);
+    m_nameEn
+        = addField(names, translatedOr(QStringLiteral("currencyEditNameEn"), QStringLiteral("Name (English)")), m_state.nameEn,
+                   translatedOr(QStringLiteral("currencyEditNameHint"), QStringLiteral("e.g., Pakistani Rupee")),
+                   QStringLiteral("nameEn"), false);
+    m_nameAr = addField(names, translatedOr(QStringLiteral("currencyEditNamePs"), QStringLiteral("Name (Pashto)")),
+                        m_state.nameAr, QString(), QStringLiteral("nameAr"), true);
     layout->addLayout(names);
     auto* codes = new QHBoxLayout;
     m_code = addField(codes, translatedOr(QStringLiteral("currencyEditCode"), QStringLiteral("Code * (3 chars)")), m_state.code,
-                      translatedOr(QStringLiteral("currencyEditCodeHint"), QStringLiteral("e.g., PKR")), QStringLiteral("code"), false);
+                      translatedOr(QStringLiteral("currencyEditCodeHint"), QStringLiteral("e.g., PKR")), QStringLiteral("code"),
+                      false);
     m_symbol = addField(codes, translatedOr(QStringLiteral("currencyEditSymbol"), QStringLiteral("Symbol")), m_state.symbol,
-                        translatedOr(QStringLiteral("currencyEditSymbolHint"), QStringLiteral("e.g., ₨")), QStringLiteral("symbol"), false);
+                        translatedOr(QStringLiteral("currencyEditSymbolHint"), QStringLiteral("e.g., ₨")),
+                        QStringLiteral("symbol"), false);
     layout->addLayout(codes);
 
     // The rate reads as one sentence: 1 unit of this currency = rate units of the base.
@@ -278,8 +282,8 @@ QLineEdit* CurrencyEditDialog::addField(QBoxLayout* row, const QString& label, c
     return field;
 }
 
-CurrencyToggleRow* CurrencyEditDialog::toggleRow(const QString& label, const QString& name, CurrencyEditDialogState::Toggle toggle,
-                                                 QWidget* parent)
+CurrencyToggleRow* CurrencyEditDialog::toggleRow(const QString& label, const QString& name,
+                                                 CurrencyEditDialogState::Toggle toggle, QWidget* parent)
 {
     return new CurrencyToggleRow(
         label, name,
@@ -336,8 +340,8 @@ void CurrencyEditDialog::save()
 {
     m_result = m_state.save();
     const CurrencyEditErrors& errors = m_state.errors();
-    const std::pair<const QLineEdit*, QString> messages[] = {
-        {m_nameEn, errors.nameEn}, {m_code, errors.code}, {m_symbol, errors.symbol}, {m_rate, errors.rate}};
+    const std::pair<const QLineEdit*, QString> messages[]
+        = {{m_nameEn, errors.nameEn}, {m_code, errors.code}, {m_symbol, errors.symbol}, {m_rate, errors.rate}};
     for (const auto& [field, message] : messages) {
         QLabel* label = m_errors.value(field);
         label->setText(message);

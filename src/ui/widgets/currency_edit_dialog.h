@@ -54,7 +54,8 @@ private:
     QLineEdit* addField(QBoxLayout* row, const QString& label, const QString& text, const QString& hint, const QString& name,
                         bool alignRight);
     // A bordered row with its label and the switch of one of the two toggles.
-    CurrencyToggleRow* toggleRow(const QString& label, const QString& name, CurrencyEditDialogState::Toggle toggle, QWidget* parent);
+    CurrencyToggleRow* toggleRow(const QString& label, const QString& name, CurrencyEditDialogState::Toggle toggle,
+                                 QWidget* parent);
     void refresh();
     void save();
 

@@ -39,14 +39,20 @@ constexpr QRgb amber = 0xFFF59E0B;
 constexpr int bodyRowHeight = 30;
 constexpr int detailLineHeight = 22;
 
-QString ledgerTr(const QString& key) { return kv::t(key); }
+QString ledgerTr(const QString& key)
+{
+    return kv::t(key);
+}
 
 LedgerTranslate translator()
 {
     return [](const QString& key) { return kv::t(key); };
 }
 
-QColor accent() { return QColor::fromRgba(accentColor); }
+QColor accent()
+{
+    return QColor::fromRgba(accentColor);
+}
 
 QFont sized(QFont font, double points, QFont::Weight weight = QFont::Normal)
 {
@@ -60,7 +66,10 @@ QFont mono(double points, QFont::Weight weight = QFont::Normal)
     return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), points, weight);
 }
 
-QString colourSheet(const QColor& colour) { return QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)); }
+QString colourSheet(const QColor& colour)
+{
+    return QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb));
+}
 
 // A small line icon drawn in one colour; the shapes are ours.
 QIcon drawnIcon(const QColor& colour, int size, const std::function<void(QPainter&, double)>& draw)
@@ -226,8 +235,8 @@ QWidget* ledgerNumber(const QString& text, const ThemeColors& colours, double si
 
 // An amount: the symbol and the figure as one strip read left to right, pushed to the trailing
 // edge of the reading direction; without a value its placeholder.
-QWidget* ledgerAmount(std::optional<double> value, const QString& symbol, const QColor& colour, QFont::Weight weight,
-                      double size, const ThemeColors& colours)
+QWidget* ledgerAmount(std::optional<double> value, const QString& symbol, const QColor& colour, QFont::Weight weight, double size,
+                      const ThemeColors& colours)
 {
     auto* cell = new QWidget;
     cell->setObjectName(QStringLiteral("ledgerAmount"));
@@ -324,7 +333,10 @@ private:
     std::function<void(const QString&)> m_navigate;
 };
 
-QString headingSheet(const ThemeColors& colours) { return colourSheet(colours.muted); }
+QString headingSheet(const ThemeColors& colours)
+{
+    return colourSheet(colours.muted);
+}
 
 QLabel* detailHeading(const QString& text, const ThemeColors& colours, bool end)
 {
@@ -342,8 +354,9 @@ QWidget* detailShell(const std::vector<QWidget*>& lines, const ThemeColors& colo
 {
     auto* shell = new QFrame;
     shell->setObjectName(QStringLiteral("ledgerDetailShell"));
-    shell->setStyleSheet(QStringLiteral("#ledgerDetailShell { background: %1; border-top: 1px solid %2; border-bottom: 1px solid %2; }")
-                             .arg(colours.background.name(), colours.border.name()));
+    shell->setStyleSheet(
+        QStringLiteral("#ledgerDetailShell { background: %1; border-top: 1px solid %2; border-bottom: 1px solid %2; }")
+            .arg(colours.background.name(), colours.border.name()));
     auto* layout = new QVBoxLayout(shell);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(0);
@@ -386,16 +399,15 @@ QWidget* journalLinesDetailTable(const std::vector<LedgerJournalLine>& journal, 
         QString text = entry.account;
         if (entry.description && !entry.description->isEmpty())
             text += QStringLiteral(" — ") + *entry.description;
-        QWidget* line = ledgerRow(
-            {{ledgerText(text, colours.text, 10.5, QFont::Normal), 3},
-             {ledgerAmount(entry.debit > 0 ? std::optional(entry.debit) : std::nullopt, symbol, colours.danger, QFont::DemiBold,
-                           10.5, colours),
-              1},
-             {ledgerAmount(entry.credit > 0 ? std::optional(entry.credit) : std::nullopt, symbol, QColor::fromRgba(green),
-                           QFont::DemiBold, 10.5, colours),
-              1},
-             {nullptr, 1}},
-            detailLineHeight);
+        QWidget* line = ledgerRow({{ledgerText(text, colours.text, 10.5, QFont::Normal), 3},
+                                   {ledgerAmount(entry.debit > 0 ? std::optional(entry.debit) : std::nullopt, symbol,
+                                                 colours.danger, QFont::DemiBold, 10.5, colours),
+                                    1},
+                                   {ledgerAmount(entry.credit > 0 ? std::optional(entry.credit) : std::nullopt, symbol,
+                                                 QColor::fromRgba(green), QFont::DemiBold, 10.5, colours),
+                                    1},
+                                   {nullptr, 1}},
+                                  detailLineHeight);
         line->setObjectName(QStringLiteral("ledgerJournalLine"));
         lines.push_back(line);
     }
@@ -577,7 +589,11 @@ void CurrencyLedgerCard::rebuild()
             // The list opens at its newest row once it has its real height.
             QPointer<QScrollArea> body(m_body);
             QMetaObject::invokeMethod(
-                this, [body] { if (body) body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum()); },
+                this,
+                [body] {
+                    if (body)
+                        body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+                },
                 Qt::QueuedConnection);
         }
     }
@@ -600,7 +616,8 @@ void CurrencyLedgerCard::buildChips()
     for (const LedgerChip& chip : chips) {
         auto* frame = new QFrame;
         frame->setObjectName(QStringLiteral("ledgerChip"));
-        frame->setStyleSheet(QStringLiteral("#ledgerChip { border: 1px solid %1; border-radius: 10px; }").arg(colours.border.name()));
+        frame->setStyleSheet(
+            QStringLiteral("#ledgerChip { border: 1px solid %1; border-radius: 10px; }").arg(colours.border.name()));
         auto* row = new QHBoxLayout(frame);
         row->setContentsMargins(8, 2, 8, 2);
         row->setSpacing(0);
@@ -663,8 +680,9 @@ QWidget* CurrencyLedgerCard::buildToolbar()
         button->setToolTip(label);
         button->setAutoRaise(!active);
         if (active)
-            button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 1px solid %1; border-radius: 4px; background: %2; }")
-                                      .arg(accent().name(), QColor(16, 185, 129, 31).name(QColor::HexArgb)));
+            button->setStyleSheet(
+                QStringLiteral("QToolButton { color: %1; border: 1px solid %1; border-radius: 4px; background: %2; }")
+                    .arg(accent().name(), QColor(16, 185, 129, 31).name(QColor::HexArgb)));
         connect(button, &QToolButton::clicked, this, &CurrencyLedgerCard::pickDateRange);
         row->addWidget(button);
         if (active) {
@@ -686,8 +704,9 @@ QWidget* CurrencyLedgerCard::buildToolbar()
     }
     if (m_showDetailToggle) {
         const bool detailed = m_state.detailed();
-        auto* toggle = detailed ? toolbarIconButton(listIcon(accent()), ledgerTr(QStringLiteral("switchToSummaryLedger")), true)
-                                : toolbarIconButton(receiptIcon(colours.text), ledgerTr(QStringLiteral("switchToDetailedLedger")), false);
+        auto* toggle = detailed
+            ? toolbarIconButton(listIcon(accent()), ledgerTr(QStringLiteral("switchToSummaryLedger")), true)
+            : toolbarIconButton(receiptIcon(colours.text), ledgerTr(QStringLiteral("switchToDetailedLedger")), false);
         toggle->setObjectName(QStringLiteral("ledgerDetailToggle"));
         connect(toggle, &QToolButton::clicked, this, &CurrencyLedgerCard::toggleDetailed);
         row->addWidget(toggle);
@@ -708,10 +727,11 @@ QWidget* CurrencyLedgerCard::buildCurrencyFilterRow()
         button->setProperty("currencyId", id.value_or(QString()));
         button->setProperty("selected", selected);
         button->setFlat(true);
-        button->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 12px; padding: 2px 10px; }")
-                                             .arg(accent().name())
-                                       : QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; padding: 2px 10px; }")
-                                             .arg(colours.border.name()));
+        button->setStyleSheet(
+            selected ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 12px; padding: 2px 10px; }")
+                           .arg(accent().name())
+                     : QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; padding: 2px 10px; }")
+                           .arg(colours.border.name()));
         connect(button, &QPushButton::clicked, this, [this, id] { selectCurrency(id); });
         row->addWidget(button);
     };
@@ -832,7 +852,8 @@ QWidget* CurrencyLedgerCard::buildTable()
     // Reading further back as the reader scrolls to the top.
     connect(m_body->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == 0 && m_state.hasOlder())
-            QMetaObject::invokeMethod(this, [this] { loadOlderRows(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { loadOlderRows(); }, Qt::QueuedConnection);
     });
 
     m_tableScroll = new HorizontalScrollArea(m_table, true);
@@ -1058,7 +1079,8 @@ void CurrencyLedgerCard::changeEvent(QEvent* event)
     // Only a new theme or language draws again: the card's own style sheet changes the palette too.
     const bool themeChanged = event->type() == QEvent::PaletteChange && ThemeColors::of(this) != m_colours;
     if (event->type() == QEvent::LanguageChange || themeChanged)
-        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 void CurrencyLedgerCard::pickDateRange()

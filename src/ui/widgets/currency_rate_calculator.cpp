@@ -1,7 +1,7 @@
 #include "ui/widgets/currency_rate_calculator.h"
 
-#include "ui/theme/theme_colors.h"
 #include "base/translated_text.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/dialog_parts.h"
 #include "ui/widgets/line_icons.h"
 

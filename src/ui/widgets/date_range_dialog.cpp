@@ -1,7 +1,7 @@
 #include "ui/widgets/date_range_dialog.h"
 
-#include "ui/theme/theme_colors.h"
 #include "base/translated_text.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -50,8 +50,8 @@ QStringList gregorianWeekdays()
 
 } // namespace
 
-DateRangeDialog::DateRangeDialog(std::optional<QDateTime> initialFrom, std::optional<QDateTime> initialTo,
-                                 QWidget* parent, DateRangeState::Clock clock)
+DateRangeDialog::DateRangeDialog(std::optional<QDateTime> initialFrom, std::optional<QDateTime> initialTo, QWidget* parent,
+                                 DateRangeState::Clock clock)
     : QDialog(parent)
     , m_state(std::move(initialFrom), std::move(initialTo), std::move(clock))
 {
@@ -108,15 +108,18 @@ void DateRangeDialog::redraw()
     for (const auto endpoint : {DateRangeState::Endpoint::From, DateRangeState::Endpoint::To}) {
         const bool isFrom = endpoint == DateRangeState::Endpoint::From;
         const std::optional<QDateTime>& value = isFrom ? m_state.from() : m_state.to();
-        auto* box = flatButton(value ? dualDateText(*value) : placeholder, isFrom ? QStringLiteral("fromBox") : QStringLiteral("toBox"), m_body);
+        auto* box = flatButton(value ? dualDateText(*value) : placeholder,
+                               isFrom ? QStringLiteral("fromBox") : QStringLiteral("toBox"), m_body);
         box->setIcon(style()->standardIcon(isFrom ? QStyle::SP_FileDialogInfoView : QStyle::SP_DialogApplyButton));
         const bool active = m_state.activeEndpoint() == endpoint;
         const QString colour = isFrom ? kGreen : kRed;
         box->setCheckable(true);
         box->setChecked(active);
-        box->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px; border-radius: 6px; border: %1px solid %2; background: %3; }")
-                               .arg(active ? 2 : 1)
-                               .arg(colour, active ? QColor(colour).lighter(180).name() : QStringLiteral("transparent")));
+        box->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { text-align: left; padding: 6px; border-radius: 6px; border: %1px solid %2; background: %3; }")
+                .arg(active ? 2 : 1)
+                .arg(colour, active ? QColor(colour).lighter(180).name() : QStringLiteral("transparent")));
         connect(box, &QPushButton::clicked, this, [this, endpoint] {
             m_state.selectEndpoint(endpoint);
             redraw();
@@ -156,7 +159,8 @@ void DateRangeDialog::redraw()
     auto* cancel = flatButton(translatedOr(QStringLiteral("cancel"), QStringLiteral("Cancel")), QStringLiteral("cancel"), m_body);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* apply = flatButton(translatedOr(QStringLiteral("apply"), QStringLiteral("Apply")), QStringLiteral("apply"), m_body);
-    apply->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 16px; }").arg(kGreen));
+    apply->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 16px; }").arg(kGreen));
     connect(apply, &QPushButton::clicked, this, &QDialog::accept);
     footer->addWidget(cancel);
     footer->addWidget(apply);
@@ -176,8 +180,10 @@ QWidget* DateRangeDialog::buildPresets()
         const bool selected = key == m_state.presetKey();
         button->setCheckable(true);
         button->setChecked(selected);
-        button->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px 8px; }").arg(kGreen)
-                                       : QStringLiteral("QPushButton { border: none; padding: 4px 8px; text-align: left; }"));
+        button->setStyleSheet(
+            selected ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px 8px; }")
+                           .arg(kGreen)
+                     : QStringLiteral("QPushButton { border: none; padding: 4px 8px; text-align: left; }"));
         connect(button, &QPushButton::clicked, this, [this, key] {
             m_state.applyPreset(key);
             redraw();
@@ -199,11 +205,14 @@ QWidget* DateRangeDialog::buildCalendar()
     };
     for (const auto& [type, label] : segments) {
         const bool selected = type == m_state.calendarType();
-        auto* segment = flatButton(label, type == DateRangeState::CalendarType::Gregorian ? QStringLiteral("gregorian") : QStringLiteral("hijri"), area);
+        auto* segment = flatButton(
+            label, type == DateRangeState::CalendarType::Gregorian ? QStringLiteral("gregorian") : QStringLiteral("hijri"), area);
         segment->setCheckable(true);
         segment->setChecked(selected);
-        segment->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px; }").arg(kGreen)
-                                        : QStringLiteral("QPushButton { border: 1px solid palette(dark); border-radius: 6px; padding: 4px; }"));
+        segment->setStyleSheet(
+            selected
+                ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px; }").arg(kGreen)
+                : QStringLiteral("QPushButton { border: 1px solid palette(dark); border-radius: 6px; padding: 4px; }"));
         connect(segment, &QPushButton::clicked, this, [this, type] {
             m_state.setCalendarType(type);
             redraw();
@@ -211,7 +220,8 @@ QWidget* DateRangeDialog::buildCalendar()
         switchRow->addWidget(segment, 1);
     }
     layout->addLayout(switchRow);
-    layout->addWidget(m_state.calendarType() == DateRangeState::CalendarType::Gregorian ? buildGregorianGrid() : buildJalaliGrid());
+    layout->addWidget(m_state.calendarType() == DateRangeState::CalendarType::Gregorian ? buildGregorianGrid()
+                                                                                        : buildJalaliGrid());
     layout->addStretch();
     return area;
 }
@@ -223,7 +233,8 @@ QWidget* DateRangeDialog::dayCell(QDate day, const QString& text)
     cell->setText(text);
     cell->setMinimumSize(32, 32);
     cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    const QString outline = m_state.isToday(day) ? QStringLiteral("border: 1px solid %1;").arg(kGreen) : QStringLiteral("border: none;");
+    const QString outline
+        = m_state.isToday(day) ? QStringLiteral("border: 1px solid %1;").arg(kGreen) : QStringLiteral("border: none;");
     QString look;
     switch (m_state.markOf(day)) {
     case DateRangeState::DayMark::From:
@@ -298,22 +309,32 @@ QWidget* monthGrid(const QString& name, const QString& title, const QStringList&
 QWidget* DateRangeDialog::buildGregorianGrid()
 {
     const QDate month = m_state.viewMonth();
-    return monthGrid(QStringLiteral("gregorianGrid"), monthTitleGregorian(month), gregorianWeekdays(),
-                     gregorianLeadingCells(month), month.daysInMonth(),
-                     [this, month](int day) { return dayCell(QDate(month.year(), month.month(), day), QString::number(day)); },
-                     [this](int step) { m_state.changeMonth(step); redraw(); }, false);
+    return monthGrid(
+        QStringLiteral("gregorianGrid"), monthTitleGregorian(month), gregorianWeekdays(), gregorianLeadingCells(month),
+        month.daysInMonth(),
+        [this, month](int day) { return dayCell(QDate(month.year(), month.month(), day), QString::number(day)); },
+        [this](int step) {
+            m_state.changeMonth(step);
+            redraw();
+        },
+        false);
 }
 
 QWidget* DateRangeDialog::buildJalaliGrid()
 {
     const JalaliDate month = m_state.viewMonthJalali();
     const QString title = afghanMonthNames().at(month.month - 1) + u' ' + toPersianDigits(QString::number(month.year));
-    return monthGrid(QStringLiteral("jalaliGrid"), title, jalaliWeekdayLetters(), jalaliLeadingCells(month.year, month.month),
-                     jalaliMonthLength(month.year, month.month),
-                     [this, month](int day) {
-                         return dayCell(gregorianFromJalali({month.year, month.month, day}), toPersianDigits(QString::number(day)));
-                     },
-                     [this](int step) { m_state.changeMonth(step); redraw(); }, true);
+    return monthGrid(
+        QStringLiteral("jalaliGrid"), title, jalaliWeekdayLetters(), jalaliLeadingCells(month.year, month.month),
+        jalaliMonthLength(month.year, month.month),
+        [this, month](int day) {
+            return dayCell(gregorianFromJalali({month.year, month.month, day}), toPersianDigits(QString::number(day)));
+        },
+        [this](int step) {
+            m_state.changeMonth(step);
+            redraw();
+        },
+        true);
 }
 
 std::optional<DateRangeResult> showAppDateRangeDialog(QWidget* parent, std::optional<QDateTime> initialFrom,

@@ -17,8 +17,7 @@ DepotLabeled::DepotLabeled(const QString& label, bool required, QWidget* child, 
     auto* caption = new QLabel;
     caption->setObjectName(QStringLiteral("depotLabel"));
     caption->setTextFormat(Qt::RichText);
-    caption->setText(label.toHtmlEscaped()
-                     + (required ? QStringLiteral("<span style=\"color:#EF4444\"> *</span>") : QString()));
+    caption->setText(label.toHtmlEscaped() + (required ? QStringLiteral("<span style=\"color:#EF4444\"> *</span>") : QString()));
     caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
     layout->addWidget(caption);
     layout->addWidget(child);
@@ -58,8 +57,8 @@ void DepotTextField::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-DepotDropdown::DepotDropdown(std::optional<int> value, const QString& hint, const QStringList& items, std::function<void(int)> onChanged,
-                             QWidget* parent)
+DepotDropdown::DepotDropdown(std::optional<int> value, const QString& hint, const QStringList& items,
+                             std::function<void(int)> onChanged, QWidget* parent)
     : QComboBox(parent)
 {
     setStyleSheet(QStringLiteral("QComboBox { border: none; border-bottom: 1px solid palette(mid); padding: 4px 2px; }"

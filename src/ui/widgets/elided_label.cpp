@@ -65,8 +65,8 @@ void ElidedLabel::followLayoutDirection()
         return;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const bool atRight = (m_logical & Qt::AlignRight) ? !rtl : rtl;
-    const Qt::Alignment wanted = (current & ~Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute
-        | (atRight ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment wanted
+        = (current & ~Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute | (atRight ? Qt::AlignRight : Qt::AlignLeft);
     m_applied = wanted;
     if (wanted != current)
         setAlignment(wanted);

@@ -32,8 +32,7 @@ FiscalYearFilterBar::FiscalYearFilterBar(OnChanged onChanged, QWidget* parent)
     m_box->setObjectName(QStringLiteral("fiscalYearBox"));
     m_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_lock = new QLabel(this);
-    m_hint = new ElidedLabel(kv::t(QStringLiteral("fiscalYearReadOnlyHint"), QStringLiteral("Read-only (closed year)")),
-                             this);
+    m_hint = new ElidedLabel(kv::t(QStringLiteral("fiscalYearReadOnlyHint"), QStringLiteral("Read-only (closed year)")), this);
     m_hint->setObjectName(QStringLiteral("fiscalYearReadOnlyHint"));
     m_hint->setStyleSheet(QStringLiteral("color: #F59E0B;"));
     m_lock->setPixmap(lockIcon(QColor::fromRgba(kAmber), 14).pixmap(14, 14));

@@ -66,7 +66,8 @@ void GridPickerCell::paintEvent(QPaintEvent*)
         ink.setAlphaF(0.45f);
     painter.setPen(ink);
     const QRect text = box.adjusted(6, 0, -14, 0);
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading, painter.fontMetrics().elidedText(m_text, Qt::ElideRight, text.width()));
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading,
+                     painter.fontMetrics().elidedText(m_text, Qt::ElideRight, text.width()));
     if (m_enabled) {
         // A small chevron at the far end says a list opens here.
         const bool rtl = layoutDirection() == Qt::RightToLeft;

@@ -6,10 +6,10 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -162,8 +162,8 @@ void ImeiPickerDialog::redraw()
     }
     const int room = kMaxHeight - 200;
     m_list->setFixedHeight(std::max(kRowHeight, std::min(room, static_cast<int>(rows.size()) * kRowHeight + 4)));
-    m_count->setText(kv::t(QStringLiteral("imeiSelectedCount"))
-                         .replace(QStringLiteral("{count}"), QString::number(m_state.selectedCount())));
+    m_count->setText(
+        kv::t(QStringLiteral("imeiSelectedCount")).replace(QStringLiteral("{count}"), QString::number(m_state.selectedCount())));
 }
 
 void ImeiPickerDialog::onEdited(const QString& text)

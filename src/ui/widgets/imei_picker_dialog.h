@@ -57,5 +57,4 @@ private:
 // Opens the picker modally over the context's window (a press beside the card closes it) and
 // waits: the chosen rows in offered order (possibly none ticked), or none when not saved.
 std::optional<QList<ProductImei>> showImeiPickerDialog(QWidget* context, const QList<ProductImei>& options,
-                                                       const QString& productName,
-                                                       const QStringList& initialSelectedIds = {});
+                                                       const QString& productName, const QStringList& initialSelectedIds = {});

@@ -11,9 +11,8 @@ PrintPreviewOptions invoicePreviewOptions(const std::shared_ptr<bool>& showDecim
     options.extraControls = [showDecimals](const PreviewRebuild& rebuild) {
         auto* chip = new PrintOptionChip(kv::t(QStringLiteral("printDecimals")), *showDecimals, {});
         chip->setObjectName(QStringLiteral("printDecimals"));
-        QObject::connect(chip, &QAbstractButton::clicked, chip, [showDecimals, rebuild] {
-            rebuild([showDecimals] { *showDecimals = !*showDecimals; });
-        });
+        QObject::connect(chip, &QAbstractButton::clicked, chip,
+                         [showDecimals, rebuild] { rebuild([showDecimals] { *showDecimals = !*showDecimals; }); });
         return QList<QWidget*>{chip};
     };
     return options;

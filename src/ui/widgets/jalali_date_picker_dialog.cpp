@@ -12,7 +12,8 @@
 
 namespace {
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
-const QString kSelected = themedSheet(QStringLiteral("QToolButton { background: @accent; color: white; font-weight: bold; border-radius: 16px; border: none; }"));
+const QString kSelected = themedSheet(
+    QStringLiteral("QToolButton { background: @accent; color: white; font-weight: bold; border-radius: 16px; border: none; }"));
 const QString kPlain = QStringLiteral("QToolButton { background: transparent; border: none; }");
 } // namespace
 
@@ -35,7 +36,8 @@ JalaliDatePickerDialog::JalaliDatePickerDialog(JalaliDate initialDate, QWidget* 
     cancel->setObjectName(QStringLiteral("cancel"));
     auto* confirm = new QPushButton(QStringLiteral("تایید"), this);
     confirm->setObjectName(QStringLiteral("confirm"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 16px; }").arg(kGreen));
+    confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 16px; }").arg(kGreen));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(cancel);
@@ -82,9 +84,18 @@ QWidget* JalaliDatePickerDialog::buildDayView()
     next->setObjectName(QStringLiteral("nextMonth"));
     next->setArrowType(Qt::LeftArrow);
     next->setToolTip(QStringLiteral("راتلونکې میاشت"));
-    connect(previous, &QToolButton::clicked, this, [this] { m_state.shiftMonth(-1); redraw(); });
-    connect(next, &QToolButton::clicked, this, [this] { m_state.shiftMonth(1); redraw(); });
-    connect(title, &QToolButton::clicked, this, [this] { m_state.showYearList(); redraw(); });
+    connect(previous, &QToolButton::clicked, this, [this] {
+        m_state.shiftMonth(-1);
+        redraw();
+    });
+    connect(next, &QToolButton::clicked, this, [this] {
+        m_state.shiftMonth(1);
+        redraw();
+    });
+    connect(title, &QToolButton::clicked, this, [this] {
+        m_state.showYearList();
+        redraw();
+    });
     header->addWidget(previous);
     header->addWidget(title, 1, Qt::AlignCenter);
     header->addWidget(next);
@@ -106,7 +117,10 @@ QWidget* JalaliDatePickerDialog::buildDayView()
         cell->setText(toPersianDigits(QString::number(day)));
         cell->setFixedSize(34, 34);
         cell->setStyleSheet(m_state.isSelected(day) ? kSelected : kPlain);
-        connect(cell, &QToolButton::clicked, this, [this, day] { m_state.pickDay(day); redraw(); });
+        connect(cell, &QToolButton::clicked, this, [this, day] {
+            m_state.pickDay(day);
+            redraw();
+        });
         const int index = leading + day - 1;
         cells->addWidget(cell, 2 + index / 7, index % 7);
     }
@@ -132,7 +146,10 @@ QWidget* JalaliDatePickerDialog::buildYearView()
         cell->setText(toPersianDigits(QString::number(year)));
         cell->setFixedSize(77, 35);
         cell->setStyleSheet(year == m_state.displayedMonth().year ? kSelected : kPlain);
-        connect(cell, &QToolButton::clicked, this, [this, year] { m_state.pickYear(year); redraw(); });
+        connect(cell, &QToolButton::clicked, this, [this, year] {
+            m_state.pickYear(year);
+            redraw();
+        });
         grid->addWidget(cell, (year - first) / 3, (year - first) % 3);
     }
     scroll->setWidget(years);

@@ -60,8 +60,8 @@ protected:
                 small.setPointSizeF(small.pointSizeF() * 0.9);
                 painter.setFont(small);
                 const int w = std::min(painter.fontMetrics().horizontalAdvance(row.trailing) + 4, text.width() / 2);
-                const QRect end = rtl ? QRect(text.left(), r.top(), w, r.height())
-                                      : QRect(text.right() - w, r.top(), w, r.height());
+                const QRect end
+                    = rtl ? QRect(text.left(), r.top(), w, r.height()) : QRect(text.right() - w, r.top(), w, r.height());
                 painter.setPen(row.trailingColor.isValid() ? row.trailingColor : colors.muted);
                 painter.drawText(end, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight),
                                  painter.fontMetrics().elidedText(row.trailing, Qt::ElideRight, w));

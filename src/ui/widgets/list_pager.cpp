@@ -45,7 +45,10 @@ QToolButton* ListPager::button(const QString& name, int iconKind, int target, bo
     b->setIcon(style()->standardIcon(QStyle::StandardPixmap(iconKind)));
     b->setEnabled(enabled);
     if (enabled)
-        connect(b, &QToolButton::clicked, this, [this, target] { if (m_onPage) m_onPage(target); });
+        connect(b, &QToolButton::clicked, this, [this, target] {
+            if (m_onPage)
+                m_onPage(target);
+        });
     return b;
 }
 
@@ -88,10 +91,15 @@ void ListPager::rebuild()
             b->setCheckable(true);
             b->setChecked(chip == m_page);
             b->setMinimumSize(28, 28);
-            b->setStyleSheet(chip == m_page
-                                 ? themedSheet(QStringLiteral("QToolButton { border: 1px solid @accent; background: rgba(16,185,129,36); color: @accent; font-weight: bold; border-radius: 6px; }"))
-                                 : QStringLiteral("QToolButton { border: 1px solid palette(dark); background: transparent; font-weight: 500; border-radius: 6px; }"));
-            connect(b, &QToolButton::clicked, this, [this, chip] { if (m_onPage) m_onPage(chip); });
+            b->setStyleSheet(chip == m_page ? themedSheet(
+                                 QStringLiteral("QToolButton { border: 1px solid @accent; background: rgba(16,185,129,36); "
+                                                "color: @accent; font-weight: bold; border-radius: 6px; }"))
+                                            : QStringLiteral("QToolButton { border: 1px solid palette(dark); background: "
+                                                             "transparent; font-weight: 500; border-radius: 6px; }"));
+            connect(b, &QToolButton::clicked, this, [this, chip] {
+                if (m_onPage)
+                    m_onPage(chip);
+            });
             m_row->addWidget(b);
         }
     }

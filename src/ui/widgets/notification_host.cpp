@@ -1,7 +1,7 @@
 #include "ui/widgets/notification_host.h"
 
-#include "ui/theme/theme_colors.h"
 #include "base/translated_text.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -32,10 +32,14 @@ bool& reducedMotionFlag()
 QString accentOf(AppNoteType type)
 {
     switch (type) {
-    case AppNoteType::success: return themedSheet(QStringLiteral("@accent"));
-    case AppNoteType::error: return QStringLiteral("#EF4444");
-    case AppNoteType::warning: return QStringLiteral("#F59E0B");
-    case AppNoteType::info: return QStringLiteral("#3B82F6");
+    case AppNoteType::success:
+        return themedSheet(QStringLiteral("@accent"));
+    case AppNoteType::error:
+        return QStringLiteral("#EF4444");
+    case AppNoteType::warning:
+        return QStringLiteral("#F59E0B");
+    case AppNoteType::info:
+        return QStringLiteral("#3B82F6");
     }
     return QStringLiteral("#3B82F6");
 }
@@ -43,10 +47,14 @@ QString accentOf(AppNoteType type)
 QStyle::StandardPixmap iconOf(AppNoteType type)
 {
     switch (type) {
-    case AppNoteType::success: return QStyle::SP_DialogApplyButton;
-    case AppNoteType::error: return QStyle::SP_MessageBoxCritical;
-    case AppNoteType::warning: return QStyle::SP_MessageBoxWarning;
-    case AppNoteType::info: return QStyle::SP_MessageBoxInformation;
+    case AppNoteType::success:
+        return QStyle::SP_DialogApplyButton;
+    case AppNoteType::error:
+        return QStyle::SP_MessageBoxCritical;
+    case AppNoteType::warning:
+        return QStyle::SP_MessageBoxWarning;
+    case AppNoteType::info:
+        return QStyle::SP_MessageBoxInformation;
     }
     return QStyle::SP_MessageBoxInformation;
 }
@@ -78,8 +86,8 @@ public:
         badge->setPixmap(style()->standardIcon(iconOf(note.type)).pixmap(20, 20));
         badge->setFixedSize(32, 32);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px; border: none;")
-                                 .arg(QColor(accent).lighter(185).name()));
+        badge->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 16px; border: none;").arg(QColor(accent).lighter(185).name()));
         row->addWidget(badge, 0, Qt::AlignTop);
 
         auto* texts = new QVBoxLayout;

@@ -21,8 +21,8 @@ PageFormat formatOf(const QPageLayout& layout)
 
 QPageLayout layoutOf(const PageFormat& format)
 {
-    const QPageSize size(QSizeF(format.width / kPointsPerMm, format.height / kPointsPerMm), QPageSize::Millimeter,
-                         QString(), QPageSize::FuzzyMatch);
+    const QPageSize size(QSizeF(format.width / kPointsPerMm, format.height / kPointsPerMm), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
     return QPageLayout(size, QPageLayout::Portrait,
                        QMarginsF(format.marginLeft, format.marginTop, format.marginRight, format.marginBottom),
                        QPageLayout::Point);
@@ -46,8 +46,7 @@ void printPdfPages(QPdfDocument& document, QPrinter& printer)
     painter.end();
 }
 
-void SystemRollPrintDialog::print(const QString& jobName, const PageFormat& format, bool dynamicLayout,
-                                  const Layout& layout)
+void SystemRollPrintDialog::print(const QString& jobName, const PageFormat& format, bool dynamicLayout, const Layout& layout)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobName);
@@ -66,8 +65,7 @@ void SystemRollPrintDialog::print(const QString& jobName, const PageFormat& form
     printPdfPages(document, printer);
 }
 
-void printThermalReceipt(QWidget* parent, const RollBuilder& build, std::optional<double> manualScale,
-                         const QString& jobName)
+void printThermalReceipt(QWidget* parent, const RollBuilder& build, std::optional<double> manualScale, const QString& jobName)
 {
     SystemRollPrintDialog dialog(parent);
     printThermalReceipt(dialog, build, manualScale, jobName);

@@ -13,7 +13,10 @@ void printPdfPages(QPdfDocument& document, QPrinter& printer);
 // dialog reports no changes while it is open.
 class SystemRollPrintDialog : public RollPrintDialog {
 public:
-    explicit SystemRollPrintDialog(QWidget* parent) : m_parent(parent) {}
+    explicit SystemRollPrintDialog(QWidget* parent)
+        : m_parent(parent)
+    {
+    }
     void print(const QString& jobName, const PageFormat& format, bool dynamicLayout, const Layout& layout) override;
 
 private:
@@ -21,5 +24,4 @@ private:
 };
 
 // printThermalReceipt through the system print dialog over parent.
-void printThermalReceipt(QWidget* parent, const RollBuilder& build, std::optional<double> manualScale,
-                         const QString& jobName);
+void printThermalReceipt(QWidget* parent, const RollBuilder& build, std::optional<double> manualScale, const QString& jobName);

@@ -1,7 +1,7 @@
 #include "ui/widgets/print_margin_dialog.h"
 
-#include "ui/theme/theme_colors.h"
 #include "base/translated_text.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -103,9 +103,9 @@ PrintMarginDialog::PrintMarginDialog(const PrintMargins& margins, QWidget* paren
     auto* fields = new QHBoxLayout;
     m_left = marginField(QStringLiteral("leftMargin"), m_form.leftText, this);
     m_right = marginField(QStringLiteral("rightMargin"), m_form.rightText, this);
-    const std::pair<QLineEdit*, QString> sides[] = {
-        {m_left, translatedOr(QStringLiteral("printMarginLeft"), QStringLiteral("Left margin"))},
-        {m_right, translatedOr(QStringLiteral("printMarginRight"), QStringLiteral("Right margin"))}};
+    const std::pair<QLineEdit*, QString> sides[]
+        = {{m_left, translatedOr(QStringLiteral("printMarginLeft"), QStringLiteral("Left margin"))},
+           {m_right, translatedOr(QStringLiteral("printMarginRight"), QStringLiteral("Right margin"))}};
     for (const auto& [field, label] : sides) {
         auto* column = new QVBoxLayout;
         column->addWidget(new QLabel(label, this));

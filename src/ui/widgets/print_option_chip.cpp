@@ -100,12 +100,16 @@ void PrintOptionChip::paintEvent(QPaintEvent*)
     }
 }
 
-QAbstractButton* printModeChip(const QString& label, bool value, bool current, std::function<void(bool)> onSelect, QWidget* parent)
+QAbstractButton* printModeChip(const QString& label, bool value, bool current, std::function<void(bool)> onSelect,
+                               QWidget* parent)
 {
-    auto* chip = new PrintOptionChip(label, value == current, [value, onSelect = std::move(onSelect)] {
-        if (onSelect)
-            onSelect(value);
-    }, parent);
+    auto* chip = new PrintOptionChip(
+        label, value == current,
+        [value, onSelect = std::move(onSelect)] {
+            if (onSelect)
+                onSelect(value);
+        },
+        parent);
     chip->setObjectName(QStringLiteral("printModeChip"));
     chip->setShowsCheckBox(false);
     return chip;

@@ -4,12 +4,12 @@
 
 #include "ui/widgets/pdf_printing.h"
 
-#include "ui/theme/theme_colors.h"
 #include "base/log.h"
 #include "base/translated_text.h"
+#include "database/app_database.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/print_margin_dialog.h"
-#include "database/app_database.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -53,10 +53,9 @@ void openContainingFolder(const QString&, const QString& filePath)
 
 } // namespace
 
-PrintPreviewDialog::PrintPreviewDialog(BuildPdf buildPdf, const QIcon& icon, const QString& fileName,
-                                       const QString& shareText, const QString& title, PrintPreviewState state,
-                                       PrintPreviewEnvironment environment, PrintPreviewOptions options,
-                                       QWidget* parent)
+PrintPreviewDialog::PrintPreviewDialog(BuildPdf buildPdf, const QIcon& icon, const QString& fileName, const QString& shareText,
+                                       const QString& title, PrintPreviewState state, PrintPreviewEnvironment environment,
+                                       PrintPreviewOptions options, QWidget* parent)
     : QDialog(parent)
     , m_buildPdf(std::move(buildPdf))
     , m_fileName(fileName)
@@ -160,8 +159,7 @@ void PrintPreviewDialog::buildHeader(const QIcon& icon, const QString& title)
             optionsChanged();
         });
     }
-    auto* shareButton = new QPushButton(QIcon::fromTheme(QStringLiteral("mail-send")), QStringLiteral("WhatsApp"),
-                                        m_controls);
+    auto* shareButton = new QPushButton(QIcon::fromTheme(QStringLiteral("mail-send")), QStringLiteral("WhatsApp"), m_controls);
     shareButton->setObjectName(QStringLiteral("whatsAppButton"));
     connect(shareButton, &QPushButton::clicked, this, [this] { share(); });
 
@@ -379,7 +377,8 @@ void PrintPreviewDialog::showResult(QByteArray bytes, const QString& error)
 {
     m_loading = false;
     m_loadingLabel->hide();
-    const QString failed = translatedOr(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview"));
+    const QString failed
+        = translatedOr(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview"));
     if (!error.isEmpty())
         m_failureText = AppNotify::withoutExceptionPrefix(error);
     else if (bytes.isEmpty())
@@ -444,7 +443,8 @@ QString PrintPreviewDialog::share()
     } catch (const std::exception& error) {
         const QString text = QString::fromUtf8(error.what());
         if (isVisible())
-            AppNotify::error(m_options.shareFailureText ? m_options.shareFailureText(text) : QStringLiteral("Could not share: ") + text);
+            AppNotify::error(m_options.shareFailureText ? m_options.shareFailureText(text)
+                                                        : QStringLiteral("Could not share: ") + text);
         return {};
     }
 }
@@ -464,17 +464,16 @@ void PrintPreviewDialog::printWithDialog()
 }
 
 void showPrintPreviewDialog(const BuildPdf& buildPdf, QWidget* context, const QIcon& icon, const QString& fileName,
-                            const PrintPreviewEnvironment& environment, const QString& shareText,
-                            const QString& title, PrintPreviewOptions options)
+                            const PrintPreviewEnvironment& environment, const QString& shareText, const QString& title,
+                            PrintPreviewOptions options)
 {
     if (!environment.db)
         throw std::invalid_argument("No business file is open");
-    PrintPreviewState state =
-        PrintPreviewState::load(*environment.db, options.pageFormats, environment.interfaceLanguage);
+    PrintPreviewState state = PrintPreviewState::load(*environment.db, options.pageFormats, environment.interfaceLanguage);
     if (!context || !context->isVisible())
         return;
-    PrintPreviewDialog dialog(buildPdf, icon, fileName, shareText, title, std::move(state), environment,
-                              std::move(options), context);
+    PrintPreviewDialog dialog(buildPdf, icon, fileName, shareText, title, std::move(state), environment, std::move(options),
+                              context);
     const QSize window = context->window()->size();
     dialog.resize(window.width() * 9 / 10, window.height() * 9 / 10);
     dialog.exec();

@@ -144,5 +144,5 @@ private:
 // Opens the preview over context and returns when it closes. Reading the settings may fail;
 // that reaches the caller before anything is shown.
 void showPrintPreviewDialog(const BuildPdf& buildPdf, QWidget* context, const QIcon& icon, const QString& fileName,
-                            const PrintPreviewEnvironment& environment, const QString& shareText,
-                            const QString& title, PrintPreviewOptions options = {});
+                            const PrintPreviewEnvironment& environment, const QString& shareText, const QString& title,
+                            PrintPreviewOptions options = {});

@@ -91,8 +91,8 @@ void QuickCreateDialog::submit(const std::function<std::optional<QString>()>& re
         return;
     } catch (const std::exception& error) {
         if (alive)
-            AppNotify::error(translatedOr(QStringLiteral("error"), QStringLiteral("Error")) + QStringLiteral(": ") +
-                             QString::fromUtf8(error.what()));
+            AppNotify::error(translatedOr(QStringLiteral("error"), QStringLiteral("Error")) + QStringLiteral(": ")
+                             + QString::fromUtf8(error.what()));
     }
     if (alive)
         setSaving(false);

@@ -4,10 +4,10 @@
 #include "database/app_database.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
-#include "ui/widgets/line_icons.h"
-#include "ui/widgets/permission_guard.h"
 #include "ui/widgets/day_time_pickers.h"
 #include "ui/widgets/dialog_barrier.h"
+#include "ui/widgets/line_icons.h"
+#include "ui/widgets/permission_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +53,8 @@ ReminderDialog::ReminderDialog(ReminderDialogEnvironment env, ReminderDialogStat
     pickTime = &pickTimeOfDay;
     confirmDelete = [this](QWidget* owner) {
         PermissionGuard rights(m_env.permissions, m_env.permissionModule);
-        const PermissionTest guard = m_env.permissions ? rights.deleteGuard() : PermissionTest([](const QString&, char) { return true; });
+        const PermissionTest guard
+            = m_env.permissions ? rights.deleteGuard() : PermissionTest([](const QString&, char) { return true; });
         return confirmDeleteAction(owner, kv::t(QStringLiteral("cannotBeUndone")), kv::t(QStringLiteral("delete")), guard);
     };
     m_root = new QVBoxLayout(this);
@@ -63,27 +64,33 @@ ReminderDialog::ReminderDialog(ReminderDialogEnvironment env, ReminderDialogStat
     m_note->setPlaceholderText(kv::t(QStringLiteral("reminderNote")));
     m_note->setPlainText(m_state->note);
     m_note->setFixedHeight(140);
-    m_note->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: %1; color: %2; border-radius: 6px; padding: 6px; }").arg(kSurface, kText));
+    m_note->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: none; background: %1; color: %2; border-radius: 6px; padding: 6px; }")
+            .arg(kSurface, kText));
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] { m_state->note = m_note->toPlainText(); });
     build();
 }
 
 ReminderDialog::~ReminderDialog() = default;
 
-QPushButton* ReminderDialog::pill(const QString& text, bool selected, std::function<void()> onTap, const QString& name, QWidget* parent)
+QPushButton* ReminderDialog::pill(const QString& text, bool selected, std::function<void()> onTap, const QString& name,
+                                  QWidget* parent)
 {
     auto* chip = new QPushButton(text, parent);
     chip->setObjectName(name);
     chip->setCheckable(true);
     chip->setChecked(selected);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(selected ? QStringLiteral("QPushButton { color: %1; background: rgba(56,189,248,40); border: 1px solid %1; border-radius: 14px; padding: 5px 12px; }")
+    chip->setStyleSheet(selected ? QStringLiteral("QPushButton { color: %1; background: rgba(56,189,248,40); border: 1px solid "
+                                                  "%1; border-radius: 14px; padding: 5px 12px; }")
                                        .arg(kAccent)
-                                 : QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 14px; padding: 5px 12px; }")
+                                 : QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; "
+                                                  "border-radius: 14px; padding: 5px 12px; }")
                                        .arg(kText, kBorder));
     connect(chip, &QPushButton::clicked, this, [this, onTap = std::move(onTap)] {
         onTap();
-        QMetaObject::invokeMethod(this, [this] { build(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { build(); }, Qt::QueuedConnection);
     });
     return chip;
 }
@@ -103,7 +110,8 @@ void ReminderDialog::build()
     ReminderDialogState& s = *m_state;
 
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("✋  ") + kv::t(s.isEditing() ? QStringLiteral("editReminder") : QStringLiteral("newReminder")), m_body);
+    auto* title = new QLabel(
+        QStringLiteral("✋  ") + kv::t(s.isEditing() ? QStringLiteral("editReminder") : QStringLiteral("newReminder")), m_body);
     title->setObjectName(QStringLiteral("reminderTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(kText));
     auto* close = new QToolButton(m_body);
@@ -120,7 +128,9 @@ void ReminderDialog::build()
     if (s.time) {
         auto* summary = new QLabel(reminderDayText(s.date) + u' ' + reminderTimeText(*s.time), m_body);
         summary->setObjectName(QStringLiteral("reminderSummary"));
-        summary->setStyleSheet(QStringLiteral("color: %1; background: rgba(56,189,248,30); border-radius: 6px; padding: 6px 10px; font-weight: 600;").arg(kAccent));
+        summary->setStyleSheet(
+            QStringLiteral("color: %1; background: rgba(56,189,248,30); border-radius: 6px; padding: 6px 10px; font-weight: 600;")
+                .arg(kAccent));
         column->addWidget(summary);
     }
 
@@ -129,16 +139,18 @@ void ReminderDialog::build()
     const char* dayKeys[] = {"today", "saturday", "sunday"};
     for (int i = 0; i < 3; ++i) {
         const QDate day = s.quickDay(i);
-        days->addWidget(pill(kv::t(QString::fromLatin1(dayKeys[i])), s.date == day, [this, day] { m_state->date = day; },
-                             QStringLiteral("reminderDay%1").arg(i), m_body));
+        days->addWidget(pill(
+            kv::t(QString::fromLatin1(dayKeys[i])), s.date == day, [this, day] { m_state->date = day; },
+            QStringLiteral("reminderDay%1").arg(i), m_body));
     }
     const bool otherDay = !s.isQuickDay(s.date);
-    days->addWidget(pill(otherDay ? reminderDayText(s.date) : kv::t(QStringLiteral("pickDate")), otherDay,
-                         [this] {
-                             if (const auto day = pickDate(this, m_state->pickerStart(), m_state->firstPickable(), m_state->lastPickable()))
-                                 m_state->date = *day;
-                         },
-                         QStringLiteral("reminderDay3"), m_body));
+    days->addWidget(pill(
+        otherDay ? reminderDayText(s.date) : kv::t(QStringLiteral("pickDate")), otherDay,
+        [this] {
+            if (const auto day = pickDate(this, m_state->pickerStart(), m_state->firstPickable(), m_state->lastPickable()))
+                m_state->date = *day;
+        },
+        QStringLiteral("reminderDay3"), m_body));
     days->addStretch(1);
     column->addLayout(days);
 
@@ -146,17 +158,19 @@ void ReminderDialog::build()
     auto* times = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         const QTime at = ReminderDialogState::quickTime(i);
-        times->addWidget(pill(ReminderDialogState::quickTimeLabel(i), s.time == at, [this, at] { m_state->time = at; },
-                              QStringLiteral("reminderTime%1").arg(i), m_body));
+        times->addWidget(pill(
+            ReminderDialogState::quickTimeLabel(i), s.time == at, [this, at] { m_state->time = at; },
+            QStringLiteral("reminderTime%1").arg(i), m_body));
     }
     const bool otherTime = s.time && !s.isQuickTime(*s.time);
-    times->addWidget(pill(otherTime ? reminderTimeText(*s.time) : kv::t(QStringLiteral("pickTime")), otherTime,
-                          [this] {
-                              const QDateTime now = m_env.clock ? m_env.clock() : QDateTime::currentDateTime();
-                              if (const auto at = pickTime(this, m_state->time.value_or(now.time())))
-                                  m_state->time = QTime(at->hour(), at->minute());
-                          },
-                          QStringLiteral("reminderTime3"), m_body));
+    times->addWidget(pill(
+        otherTime ? reminderTimeText(*s.time) : kv::t(QStringLiteral("pickTime")), otherTime,
+        [this] {
+            const QDateTime now = m_env.clock ? m_env.clock() : QDateTime::currentDateTime();
+            if (const auto at = pickTime(this, m_state->time.value_or(now.time())))
+                m_state->time = QTime(at->hour(), at->minute());
+        },
+        QStringLiteral("reminderTime3"), m_body));
     times->addStretch(1);
     column->addLayout(times);
     column->addStretch(1);
@@ -167,15 +181,20 @@ void ReminderDialog::build()
         remove->setObjectName(QStringLiteral("reminderDelete"));
         remove->setIcon(binIcon(QColor(kRed)));
         remove->setEnabled(!s.deleting);
-        remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 6px 14px; background: transparent; }").arg(kRed));
+        remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 6px "
+                                             "14px; background: transparent; }")
+                                  .arg(kRed));
         connect(remove, &QPushButton::clicked, this, &ReminderDialog::remove);
         buttons->addWidget(remove);
     }
     buttons->addStretch(1);
-    auto* save = new QPushButton(s.saving ? QStringLiteral("…") : kv::t(s.isEditing() ? QStringLiteral("update") : QStringLiteral("save")), m_body);
+    auto* save = new QPushButton(
+        s.saving ? QStringLiteral("…") : kv::t(s.isEditing() ? QStringLiteral("update") : QStringLiteral("save")), m_body);
     save->setObjectName(QStringLiteral("reminderSave"));
     save->setEnabled(!s.saving);
-    save->setStyleSheet(QStringLiteral("QPushButton { color: #0B1120; background: %1; border-radius: 6px; padding: 7px 22px; font-weight: 700; }").arg(kAccent));
+    save->setStyleSheet(
+        QStringLiteral("QPushButton { color: #0B1120; background: %1; border-radius: 6px; padding: 7px 22px; font-weight: 700; }")
+            .arg(kAccent));
     connect(save, &QPushButton::clicked, this, &ReminderDialog::save);
     buttons->addWidget(save);
     column->addLayout(buttons);
@@ -194,7 +213,8 @@ void ReminderDialog::save()
         return;
     }
     if (!db) {
-        AppNotify::error(kv::t(QStringLiteral("failedToSaveReminder"), {{QStringLiteral("error"), QStringLiteral("No active database")}}));
+        AppNotify::error(
+            kv::t(QStringLiteral("failedToSaveReminder"), {{QStringLiteral("error"), QStringLiteral("No active database")}}));
         return;
     }
     finish(m_state->save(*db, m_env.tenantId ? m_env.tenantId() : QString()));

@@ -56,5 +56,6 @@ private:
 
 // Opens the reminder dialog over context and returns when it closes; whatever was saved shows
 // only in the reminders' own lists.
-void showReminderDialog(QWidget* context, const ReminderDialogEnvironment& env, std::optional<QString> referenceType = std::nullopt,
-                        std::optional<QString> defaultNote = std::nullopt, std::optional<Reminder> existing = std::nullopt);
+void showReminderDialog(QWidget* context, const ReminderDialogEnvironment& env,
+                        std::optional<QString> referenceType = std::nullopt, std::optional<QString> defaultNote = std::nullopt,
+                        std::optional<Reminder> existing = std::nullopt);

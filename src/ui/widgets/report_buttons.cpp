@@ -3,8 +3,8 @@
 #include "base/localization/translate.h"
 #include "domain/reports/report_model.h"
 #include "session/report_csv_export.h"
-#include "ui/widgets/app_notify.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_notify.h"
 #include "ui/widgets/report_style.h"
 
 #include <QFileDialog>
@@ -79,9 +79,9 @@ std::function<void()> reportCsvExportAction(QWidget* parent, const ReportModel* 
         return {};
     QPointer<QWidget> owner(parent);
     return [owner, model, hidden = std::move(hidden), order = std::move(order)] {
-        const QString folder = QFileDialog::getExistingDirectory(
-            owner, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")),
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString folder
+            = QFileDialog::getExistingDirectory(owner, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")),
+                                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         if (folder.isEmpty())
             return;
         exportReportTabTo(folder, *model, hidden ? hidden() : QSet<QString>{}, order ? order() : std::nullopt);

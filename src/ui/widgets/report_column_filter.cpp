@@ -11,8 +11,8 @@
 
 #include <exception>
 
-ReportColumnFilter::ReportColumnFilter(QString prefKey, QStringList columns, OnChanged onChanged,
-                                       QSet<QString> forcedHidden, Database database, QWidget* parent)
+ReportColumnFilter::ReportColumnFilter(QString prefKey, QStringList columns, OnChanged onChanged, QSet<QString> forcedHidden,
+                                       Database database, QWidget* parent)
     : QWidget(parent)
     , m_prefKey(std::move(prefKey))
     , m_onChanged(std::move(onChanged))
@@ -36,10 +36,13 @@ ReportColumnFilter::ReportColumnFilter(QString prefKey, QStringList columns, OnC
 void ReportColumnFilter::refreshBar()
 {
     delete m_bar;
-    m_bar = new ColumnFilterBar(m_state.offered(), m_state.hiddenSet(), [this](const QString& label) {
-        // The bar is rebuilt by the toggle; not from inside its own click.
-        QTimer::singleShot(0, this, [this, label] { toggle(label); });
-    }, {}, this);
+    m_bar = new ColumnFilterBar(
+        m_state.offered(), m_state.hiddenSet(),
+        [this](const QString& label) {
+            // The bar is rebuilt by the toggle; not from inside its own click.
+            QTimer::singleShot(0, this, [this, label] { toggle(label); });
+        },
+        {}, this);
     layout()->addWidget(m_bar);
 }
 
@@ -59,7 +62,8 @@ void ReportColumnFilter::_load()
         try {
             stored = db->getPref(m_prefKey);
         } catch (const std::exception& error) {
-            logWarning("Reports", QStringLiteral("could not read the column choice %1: %2").arg(m_prefKey, QString::fromUtf8(error.what())));
+            logWarning("Reports",
+                       QStringLiteral("could not read the column choice %1: %2").arg(m_prefKey, QString::fromUtf8(error.what())));
         }
     }
     if (m_state.load(stored))
@@ -88,7 +92,8 @@ void ReportColumnFilter::_save()
         db->setPref(m_prefKey, m_state.storedText());
     } catch (const std::exception& error) {
         // The user keeps the choice on screen; it is only not remembered.
-        logWarning("Reports", QStringLiteral("could not store the column choice %1: %2").arg(m_prefKey, QString::fromUtf8(error.what())));
+        logWarning("Reports",
+                   QStringLiteral("could not store the column choice %1: %2").arg(m_prefKey, QString::fromUtf8(error.what())));
     }
 }
 

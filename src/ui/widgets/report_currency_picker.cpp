@@ -43,9 +43,7 @@ protected:
         if (underMouse())
             p.fillRect(rect(), colors.surfaceAlt);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        auto box = [&](int start, int w) {
-            return QRect(rtl ? width() - start - w : start, 0, w, height());
-        };
+        auto box = [&](int start, int w) { return QRect(rtl ? width() - start - w : start, 0, w, height()); };
         if (m_entry.checked)
             drawReportGlyph(p, ReportGlyph::Check, QRectF(box(12, 18)).adjusted(1.5, 11.5, -1.5, -11.5), repAccentText(this));
         const QFont main = reportFont(this, 12.5, 600);
@@ -71,10 +69,13 @@ protected:
     }
     QSize sizeHint() const override
     {
-        const int base = m_entry.isBase ? QFontMetrics(reportFont(this, 10.5))
-                                                  .horizontalAdvance(kv::t(QStringLiteral("baseCurrency"), QStringLiteral("Base currency"))) + 6
-                                        : 0;
-        return {12 + 18 + 6 + QFontMetrics(reportFont(this, 12.5, 600)).horizontalAdvance(m_entry.text) + base + 16, kEntryHeight};
+        const int base = m_entry.isBase
+            ? QFontMetrics(reportFont(this, 10.5))
+                    .horizontalAdvance(kv::t(QStringLiteral("baseCurrency"), QStringLiteral("Base currency")))
+                + 6
+            : 0;
+        return {12 + 18 + 6 + QFontMetrics(reportFont(this, 12.5, 600)).horizontalAdvance(m_entry.text) + base + 16,
+                kEntryHeight};
     }
 
 private:
@@ -180,7 +181,8 @@ void ReportCurrencyPicker::openMenu()
     for (const ReportCurrencyEntry& entry : picker.entries()) {
         auto* action = new QWidgetAction(m_menu);
         const QString id = entry.id;
-        action->setDefaultWidget(new CurrencyEntry(entry, [this, id] { pick(id); }, m_menu));
+        action->setDefaultWidget(new CurrencyEntry(
+            entry, [this, id] { pick(id); }, m_menu));
         connect(action, &QAction::triggered, this, [this, id] { pick(id); });
         m_menu->addAction(action);
     }

@@ -66,8 +66,7 @@ public:
     using OpenDialog = std::function<std::optional<DateRangeResult>(QWidget* parent, std::optional<QDateTime> from,
                                                                     std::optional<QDateTime> to)>;
 
-    ReportDateFilter(std::optional<QDateTime> from, std::optional<QDateTime> to, OnChanged onChanged,
-                     QWidget* parent = nullptr);
+    ReportDateFilter(std::optional<QDateTime> from, std::optional<QDateTime> to, OnChanged onChanged, QWidget* parent = nullptr);
 
     void setPeriod(std::optional<QDateTime> from, std::optional<QDateTime> to);
     // The dialog that picks a period; the application's date-range dialog by default.

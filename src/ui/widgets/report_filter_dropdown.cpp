@@ -60,9 +60,9 @@ public:
         painter->setFont(font);
         painter->setPen(allRow ? colors.muted : colors.text);
         const Qt::Alignment align = Qt::AlignVCenter | (option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-        painter->drawText(text, align | Qt::AlignAbsolute,
-                          painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                            text.width()));
+        painter->drawText(
+            text, align | Qt::AlignAbsolute,
+            painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
         painter->restore();
     }
 
@@ -94,9 +94,8 @@ std::optional<ReportFilterDropdownState::Key> keyOf(const QKeyEvent* event)
 
 } // namespace
 
-ReportFilterDropdown::ReportFilterDropdown(QString label, std::optional<QString> value,
-                                           QList<ReportFilterOption> options, OnChanged onChanged,
-                                           std::optional<bool> searchable, QWidget* parent)
+ReportFilterDropdown::ReportFilterDropdown(QString label, std::optional<QString> value, QList<ReportFilterOption> options,
+                                           OnChanged onChanged, std::optional<bool> searchable, QWidget* parent)
     : QWidget(parent)
     , m_label(std::move(label))
     , m_onChanged(std::move(onChanged))

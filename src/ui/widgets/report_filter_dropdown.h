@@ -23,9 +23,8 @@ class ReportFilterDropdown : public QWidget {
 public:
     using OnChanged = std::function<void(std::optional<QString>)>;
 
-    ReportFilterDropdown(QString label, std::optional<QString> value, QList<ReportFilterOption> options,
-                         OnChanged onChanged, std::optional<bool> searchable = std::nullopt,
-                         QWidget* parent = nullptr);
+    ReportFilterDropdown(QString label, std::optional<QString> value, QList<ReportFilterOption> options, OnChanged onChanged,
+                         std::optional<bool> searchable = std::nullopt, QWidget* parent = nullptr);
     ~ReportFilterDropdown() override;
 
     void setValue(std::optional<QString> value);

@@ -17,7 +17,10 @@ ReportPageChip::ReportPageChip(int index, bool selected, std::function<void()> o
     setMinimumSize(28, 28);
     setCursor(selected ? Qt::ArrowCursor : Qt::PointingHandCursor);
     if (!selected)
-        connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { if (onTap) onTap(); });
+        connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+            if (onTap)
+                onTap();
+        });
 }
 
 QSize ReportPageChip::sizeHint() const

@@ -41,9 +41,8 @@ void showReportPrintPreview(const ReportDocumentPreparer& prepare, QWidget* cont
 {
     PrintPreviewOptions options;
     options.pageFormats = reportPageFormats();
-    options.prepareInBackground = [prepare](const PageFormat& format, const QString& language) -> PdfJob {
-        return prepare(language, format);
-    };
+    options.prepareInBackground
+        = [prepare](const PageFormat& format, const QString& language) -> PdfJob { return prepare(language, format); };
     // Sharing makes its own A4 copy at once.
     showPrintPreviewDialog([prepare](const PageFormat& format, const QString& language) { return prepare(language, format)(); },
                            context, QIcon::fromTheme(QStringLiteral("x-office-document")), fileName, environment, title, title,

@@ -107,8 +107,7 @@ ReportTabPill::ReportTabPill(const ReportTab& tab, QWidget* parent)
 
 QSize ReportTabPill::sizeHint() const
 {
-    const int content = m_view ? m_view->sizeHint().width()
-                               : QFontMetrics(reportFont(this, 11.5, 700)).horizontalAdvance(text());
+    const int content = m_view ? m_view->sizeHint().width() : QFontMetrics(reportFont(this, 11.5, 700)).horizontalAdvance(text());
     return {content + 4 * kPillPadding, kPillHeight};
 }
 
@@ -134,8 +133,8 @@ void ReportTabPill::paintEvent(QPaintEvent*)
     p.drawText(pill, Qt::AlignCenter, text());
 }
 
-ReportScreenShell::ReportScreenShell(QString title, QIcon icon, QList<ReportTab> tabs, QList<QWidget*> views,
-                                     Navigate navigate, QWidget* parent)
+ReportScreenShell::ReportScreenShell(QString title, QIcon icon, QList<ReportTab> tabs, QList<QWidget*> views, Navigate navigate,
+                                     QWidget* parent)
     : QWidget(parent)
     , m_title(std::move(title))
     , m_navigate(std::move(navigate))

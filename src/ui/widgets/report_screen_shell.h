@@ -45,8 +45,8 @@ public:
     using Navigate = std::function<void(const QString& location)>;
 
     // One view per tab, in the same order. navigate defaults to the workspace router.
-    ReportScreenShell(QString title, QIcon icon, QList<ReportTab> tabs, QList<QWidget*> views,
-                      Navigate navigate = {}, QWidget* parent = nullptr);
+    ReportScreenShell(QString title, QIcon icon, QList<ReportTab> tabs, QList<QWidget*> views, Navigate navigate = {},
+                      QWidget* parent = nullptr);
 
     int currentTab() const { return m_current; }
     void setCurrentTab(int index);

@@ -25,8 +25,7 @@ QPixmap tinted(const QIcon& icon, const QColor& colour, int size, qreal ratio)
 
 } // namespace
 
-ReportStat::ReportStat(QString label, QString value, QColor color, QIcon icon, std::optional<double> width,
-                       QWidget* parent)
+ReportStat::ReportStat(QString label, QString value, QColor color, QIcon icon, std::optional<double> width, QWidget* parent)
     : QFrame(parent)
     , m_label(std::move(label))
     , m_value(std::move(value))
@@ -44,7 +43,8 @@ ReportStat::ReportStat(QString label, QString value, QColor color, QIcon icon, s
     auto* badge = new QLabel(this);
     badge->setFixedSize(22, 22);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(reportTint(color, 0.14).name(QColor::HexArgb)));
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 6px;").arg(reportTint(color, 0.14).name(QColor::HexArgb)));
     badge->setPixmap(tinted(icon, color, 12, devicePixelRatioF()));
     auto* caption = new QLabel(this);
     QFont captionFont = reportFont(this, 9.5, 700);

@@ -19,8 +19,26 @@ QFont reportFont(const QWidget* widget, double pixels, int weight = 400);
 
 // The line glyphs of the report controls, drawn in one colour into a box.
 enum class ReportGlyph {
-    Filter, ArrowDown, ArrowUp, Search, DateRange, Close, Calendar, Print, Hourglass, Check, Export, Back,
-    ChevronLeft, ChevronRight, FirstPage, LastPage, Inbox, SearchOff, ChevronEnd, Chart
+    Filter,
+    ArrowDown,
+    ArrowUp,
+    Search,
+    DateRange,
+    Close,
+    Calendar,
+    Print,
+    Hourglass,
+    Check,
+    Export,
+    Back,
+    ChevronLeft,
+    ChevronRight,
+    FirstPage,
+    LastPage,
+    Inbox,
+    SearchOff,
+    ChevronEnd,
+    Chart
 };
 void drawReportGlyph(QPainter& painter, ReportGlyph glyph, const QRectF& box, const QColor& colour);
 QIcon reportGlyphIcon(ReportGlyph glyph, const QColor& colour, int size);

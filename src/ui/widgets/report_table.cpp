@@ -108,7 +108,8 @@ protected:
         p.setPen(ink);
         const int arrow = sorted ? 2 + 10 : 0;
         const QRect room = rect().adjusted(kCellPadding, 0, -kCellPadding, 0);
-        const QString text = p.fontMetrics().elidedText(m_column.label.toUpper(), Qt::ElideRight, std::max(0, room.width() - arrow));
+        const QString text
+            = p.fontMetrics().elidedText(m_column.label.toUpper(), Qt::ElideRight, std::max(0, room.width() - arrow));
         const int textWidth = p.fontMetrics().horizontalAdvance(text);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         // Numeric headers stand at the end edge, the others at the start edge.
@@ -193,7 +194,8 @@ QLabel* _cell(const QString& text, const ReportColumn& column, const QFont& font
     // Absolute: a label would otherwise align each text by its own script's direction.
     const bool rtl = (parent ? parent->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
     const bool atRight = column.numeric != rtl;
-    label->setAlignment(Qt::AlignAbsolute | (atRight ? Qt::AlignRight : Qt::AlignLeft) | (wrap ? Qt::AlignTop : Qt::AlignVCenter));
+    label->setAlignment(Qt::AlignAbsolute | (atRight ? Qt::AlignRight : Qt::AlignLeft)
+                        | (wrap ? Qt::AlignTop : Qt::AlignVCenter));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colorOverride.value_or(colour).name()));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setMinimumWidth(0);
@@ -220,8 +222,8 @@ _ReportRow::_ReportRow(const QList<ReportEffectiveColumn>& columns, const QList<
         if (wrap && i < widths.size()) {
             // Line height 1.35 and 7 above and below.
             const QFontMetricsF metrics(label->font());
-            const QRectF box = metrics.boundingRect(QRectF(0, 0, std::max(1, widths[i] - 2 * kCellPadding), 1e6),
-                                                    Qt::TextWordWrap, text);
+            const QRectF box
+                = metrics.boundingRect(QRectF(0, 0, std::max(1, widths[i] - 2 * kCellPadding), 1e6), Qt::TextWordWrap, text);
             const int lines = std::max(1, static_cast<int>(std::ceil(box.height() / metrics.lineSpacing())));
             height = std::max(height, static_cast<int>(std::ceil(lines * metrics.height() * 1.35)) + 14);
         }
@@ -266,7 +268,8 @@ _ReportPager::_ReportPager(ReportPageWindow window, std::function<void(int)> onP
     setObjectName(QStringLiteral("reportPager"));
     setAttribute(Qt::WA_StyledBackground);
     const ThemeColors colors = ThemeColors::of(this);
-    setStyleSheet(QStringLiteral("#reportPager { background: %1; border-top: 1px solid %2; }").arg(colors.surface.name(), colors.border.name()));
+    setStyleSheet(QStringLiteral("#reportPager { background: %1; border-top: 1px solid %2; }")
+                      .arg(colors.surface.name(), colors.border.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(4);
@@ -275,7 +278,8 @@ _ReportPager::_ReportPager(ReportPageWindow window, std::function<void(int)> onP
     m_range->setFont(monoFont(this, 11, 600));
     m_range->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
     m_range->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_range->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    m_range->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute
+                          | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     row->addWidget(m_range, 1);
     m_controls = new QWidget(this);
     new QHBoxLayout(m_controls);
@@ -336,7 +340,12 @@ void _ReportPager::rebuild()
     const int page = m_window.page;
     const int last = m_window.pageCount - 1;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    auto go = [this](int target) { return [this, target] { if (m_onPage) m_onPage(target); }; };
+    auto go = [this](int target) {
+        return [this, target] {
+            if (m_onPage)
+                m_onPage(target);
+        };
+    };
     auto button = [&](ReportGlyph glyph, ReportGlyph mirrored, bool enabled, int target, const char* name) {
         auto* b = new ReportPagerButton(reportGlyphIcon(rtl ? mirrored : glyph, colors.text, 18),
                                         enabled ? std::function<void()>(go(target)) : std::function<void()>(), m_controls);
@@ -513,7 +522,8 @@ void ReportTable::layoutColumns()
     const QList<ReportColumn> columns = m_model ? m_model->columns : QList<ReportColumn>{};
     m_effective = _ReportTableState::_effectiveColumns(columns, m_hidden, width, m_wrap);
     const bool fixed = _ReportTableState::isFixedWidth(m_effective);
-    const int laidOut = fixed ? std::max(width, static_cast<int>(std::ceil(_ReportTableState::contentWidth(m_effective)))) : width;
+    const int laidOut
+        = fixed ? std::max(width, static_cast<int>(std::ceil(_ReportTableState::contentWidth(m_effective)))) : width;
     m_widths = _ReportTableState::columnWidths(m_effective, laidOut);
     m_contentWidth = laidOut;
 }
@@ -539,10 +549,13 @@ void ReportTable::buildHeader()
     strip->setFixedHeight(kHeaderHeight);
     for (const ReportEffectiveColumn& c : std::as_const(m_effective)) {
         const QString label = c.column.label;
-        strip->addCell(new HeaderCell(c.column, m_state.sortDirOf(label), [this, label] {
-            // After the click is handled: the header is rebuilt by it.
-            QTimer::singleShot(0, this, [this, label] { _onHeaderTap(label); });
-        }, strip));
+        strip->addCell(new HeaderCell(
+            c.column, m_state.sortDirOf(label),
+            [this, label] {
+                // After the click is handled: the header is rebuilt by it.
+                QTimer::singleShot(0, this, [this, label] { _onHeaderTap(label); });
+            },
+            strip));
     }
     m_header = strip;
     m_canvasLayout->addWidget(strip);
@@ -652,12 +665,14 @@ void ReportTable::rebuild()
     const int viewportWidth = std::max(m_contentWidth, std::max(0, width() - 2));
     const bool bounded = heightBounded();
     if (window.paged()) {
-        m_pager = new _ReportPager(window, [this](int page) { _goToPage(page); }, this);
+        m_pager = new _ReportPager(
+            window, [this](int page) { _goToPage(page); }, this);
         layout()->addWidget(m_pager);
     }
     // The canvas is as wide as the columns; as high as the area in a bounded table, else its rows.
     const int natural = naturalBodyHeight() + 2;
-    m_hscroll->setMinimumHeight(bounded ? 0 : natural + (m_contentWidth > width() - 2 ? m_hscroll->horizontalScrollBar()->sizeHint().height() : 0));
+    m_hscroll->setMinimumHeight(
+        bounded ? 0 : natural + (m_contentWidth > width() - 2 ? m_hscroll->horizontalScrollBar()->sizeHint().height() : 0));
     m_canvas->setFixedWidth(viewportWidth);
     m_canvas->setMinimumHeight(0);
     m_hscroll->setWidgetResizable(false);

@@ -4,8 +4,8 @@
 
 #include <QEvent>
 
-#include <algorithm>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
 

@@ -10,38 +10,38 @@ constexpr QRgb kVendorAmber = 0xFFF59E0B;
 
 SearchableAccountDropdown::SearchableAccountDropdown(SearchableAccountDropdownOptions options, QWidget* parent)
     : SearchablePickerField(
-          [this, &options] {
-              SearchablePickerOptions picker;
-              picker.labelOf = [this](int i) { return m_accounts[i].name; };
-              picker.titleOf = picker.labelOf;
-              picker.trailingOf = [this](int i) { return m_accounts[i].phone.value_or(QString()).trimmed(); };
-              // Tags only when the offered accounts are of more than one type.
-              picker.tagOf = [this](int i) -> std::pair<QString, QColor> {
-                  if (!AccountDropdownState::mixedTypes(m_accounts))
-                      return {};
-                  if (m_accounts[i].type == QLatin1String("vendor"))
-                      return {translatedOr(QStringLiteral("vendor"), QStringLiteral("Vendor")), QColor::fromRgba(kVendorAmber)};
-                  return {translatedOr(QStringLiteral("customer"), QStringLiteral("Customer")), QColor::fromRgba(accentColor)};
-              };
-              picker.matches = [this](int i, const QString& query) { return AccountDropdownState::matches(m_accounts[i], query); };
-              picker.hintText = options.hintText;
-              picker.accentColor = options.accentColor;
-              picker.emptyText = std::nullopt;
-              if (options.allowClear)
-                  picker.clearRowLabel = options.clearLabel;
-              picker.fieldHeight = 36;
-              picker.panelOffset = 40;
-              picker.panelWidth = 300;
-              picker.rowHeight = 38;
-              picker.maxListHeight = 264;
-              picker.highlightAlpha = 0.18;
-              picker.boldWhenHighlighted = false;
-              picker.monospaceTrailing = false;
-              picker.keepHighlightInView = false;
-              picker.focusNextOnPick = false;
-              return picker;
-          }(),
-          parent)
+        [this, &options] {
+            SearchablePickerOptions picker;
+            picker.labelOf = [this](int i) { return m_accounts[i].name; };
+            picker.titleOf = picker.labelOf;
+            picker.trailingOf = [this](int i) { return m_accounts[i].phone.value_or(QString()).trimmed(); };
+            // Tags only when the offered accounts are of more than one type.
+            picker.tagOf = [this](int i) -> std::pair<QString, QColor> {
+                if (!AccountDropdownState::mixedTypes(m_accounts))
+                    return {};
+                if (m_accounts[i].type == QLatin1String("vendor"))
+                    return {translatedOr(QStringLiteral("vendor"), QStringLiteral("Vendor")), QColor::fromRgba(kVendorAmber)};
+                return {translatedOr(QStringLiteral("customer"), QStringLiteral("Customer")), QColor::fromRgba(accentColor)};
+            };
+            picker.matches = [this](int i, const QString& query) { return AccountDropdownState::matches(m_accounts[i], query); };
+            picker.hintText = options.hintText;
+            picker.accentColor = options.accentColor;
+            picker.emptyText = std::nullopt;
+            if (options.allowClear)
+                picker.clearRowLabel = options.clearLabel;
+            picker.fieldHeight = 36;
+            picker.panelOffset = 40;
+            picker.panelWidth = 300;
+            picker.rowHeight = 38;
+            picker.maxListHeight = 264;
+            picker.highlightAlpha = 0.18;
+            picker.boldWhenHighlighted = false;
+            picker.monospaceTrailing = false;
+            picker.keepHighlightInView = false;
+            picker.focusNextOnPick = false;
+            return picker;
+        }(),
+        parent)
 {
 }
 

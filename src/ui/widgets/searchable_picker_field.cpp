@@ -48,9 +48,9 @@ public:
             italic.setItalic(true);
             painter->setFont(italic);
             painter->setPen(colors.muted);
-            painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                              painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                                text.width()));
+            painter->drawText(
+                text, Qt::AlignVCenter | Qt::AlignLeft,
+                painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
             painter->restore();
             return;
         }
@@ -87,8 +87,8 @@ public:
             titleFont.setWeight(highlighted ? QFont::DemiBold : QFont::Normal);
         painter->setFont(titleFont);
         painter->setPen(colors.text);
-        const QString title = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(),
-                                                                Qt::ElideRight, text.width());
+        const QString title
+            = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
         if (subtitle.isEmpty()) {
             painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, title);
         } else {
@@ -265,8 +265,7 @@ void SearchablePickerField::refreshList()
         m_empty->setPalette(mutedPalette);
         layout->addWidget(m_list);
         layout->addWidget(m_empty);
-        connect(m_list, &QListWidget::itemEntered, this,
-                [this](QListWidgetItem* item) { highlightRow(m_list->row(item)); });
+        connect(m_list, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) { highlightRow(m_list->row(item)); });
         connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pickRow(m_list->row(item)); });
         connect(m_panel, &FloatingPanel::pressedOutside, this, [this] { clearFocus(); });
     }

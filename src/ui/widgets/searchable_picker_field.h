@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/theme/theme_colors.h"
 #include "ui/state/searchable_picker_state.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -37,10 +37,10 @@ struct SearchablePickerOptions {
     int rowHeight = SearchablePickerState::kRowHeight;
     int maxListHeight = SearchablePickerState::kMaxListHeight;
     double highlightAlpha = 0.14;
-    bool boldWhenHighlighted = true;   // else demi-bold highlighted and regular otherwise
-    bool monospaceTrailing = true;     // else small muted text
-    bool keepHighlightInView = true;   // the list scrolls to follow the arrows
-    bool focusNextOnPick = true;       // else the focus is only taken away
+    bool boldWhenHighlighted = true; // else demi-bold highlighted and regular otherwise
+    bool monospaceTrailing = true;   // else small muted text
+    bool keepHighlightInView = true; // the list scrolls to follow the arrows
+    bool focusNextOnPick = true;     // else the focus is only taken away
 };
 
 // The type-to-search, pick-one field of entry forms. It keeps only what is being typed: the

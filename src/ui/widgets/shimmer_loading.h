@@ -12,8 +12,7 @@ class ShimmerLoading : public QWidget {
     Q_OBJECT
 
 public:
-    ShimmerLoading(std::optional<double> width, std::optional<double> height, double cornerRadius = 0,
-                   QWidget* parent = nullptr);
+    ShimmerLoading(std::optional<double> width, std::optional<double> height, double cornerRadius = 0, QWidget* parent = nullptr);
 
     // Runs only while shown.
     QVariantAnimation* animation() const { return m_animation; }

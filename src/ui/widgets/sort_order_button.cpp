@@ -2,8 +2,8 @@
 
 #include <QStyle>
 
-SortOrderButton::SortOrderButton(bool ascending, std::function<void()> onTap, QColor color, int height,
-                                 QString ascLabel, QString descLabel, QWidget* parent)
+SortOrderButton::SortOrderButton(bool ascending, std::function<void()> onTap, QColor color, int height, QString ascLabel,
+                                 QString descLabel, QWidget* parent)
     : QToolButton(parent)
     , m_ascending(ascending)
     , m_color(std::move(color))
@@ -13,8 +13,12 @@ SortOrderButton::SortOrderButton(bool ascending, std::function<void()> onTap, QC
     setObjectName(QStringLiteral("sortOrderButton"));
     setFixedHeight(height);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(dark); border-radius: 4px; font-weight: bold; color: palette(mid); }"));
-    connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] { if (onTap) onTap(); });
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid palette(dark); border-radius: 4px; font-weight: bold; color: palette(mid); }"));
+    connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
     setAscending(ascending);
 }
 

@@ -11,8 +11,8 @@ class SortOrderButton : public QToolButton {
     Q_OBJECT
 
 public:
-    SortOrderButton(bool ascending, std::function<void()> onTap, QColor color, int height, QString ascLabel,
-                    QString descLabel, QWidget* parent = nullptr);
+    SortOrderButton(bool ascending, std::function<void()> onTap, QColor color, int height, QString ascLabel, QString descLabel,
+                    QWidget* parent = nullptr);
 
     void setAscending(bool ascending);
     bool arrowPointsDown() const { return m_ascending; }

@@ -1,7 +1,7 @@
 #include "ui/widgets/tab_hub_shell.h"
 
-#include "ui/theme/theme_colors.h"
 #include "base/translated_text.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,8 +46,8 @@ QIcon gradientIcon(const QIcon& icon, int position, bool selected)
 
 } // namespace
 
-TabHubShell::TabHubShell(QList<TabHubItem> items, int initialIndex, PermissionTest can, QWidget* parent,
-                         ScopeWrapper wrap, NoAccessFactory noAccess)
+TabHubShell::TabHubShell(QList<TabHubItem> items, int initialIndex, PermissionTest can, QWidget* parent, ScopeWrapper wrap,
+                         NoAccessFactory noAccess)
     : QWidget(parent)
     , m_items(std::move(items))
     , m_can(std::move(can))
@@ -113,7 +113,9 @@ void TabHubShell::rebuild()
     m_stack->setVisible(!none);
     if (none) {
         if (!m_noAccessView) {
-            m_noAccessView = m_noAccess ? m_noAccess() : new QLabel(translatedOr(QStringLiteral("noPermissionTitle"), QStringLiteral("No permission")));
+            m_noAccessView = m_noAccess
+                ? m_noAccess()
+                : new QLabel(translatedOr(QStringLiteral("noPermissionTitle"), QStringLiteral("No permission")));
             m_noAccessView->setObjectName(QStringLiteral("noAccessView"));
             static_cast<QVBoxLayout*>(layout())->addWidget(m_noAccessView, 1);
         }
@@ -159,9 +161,11 @@ void TabHubShell::rebuild()
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setCheckable(true);
         button->setChecked(selected);
-        button->setStyleSheet(selected
-                                  ? themedSheet(QStringLiteral("QToolButton { color: @accent; font-weight: 600; border: none; border-bottom: 2px solid @accent; }"))
-                                  : QStringLiteral("QToolButton { color: palette(mid); font-weight: 600; border: none; border-bottom: 2px solid transparent; }"));
+        button->setStyleSheet(
+            selected ? themedSheet(QStringLiteral(
+                "QToolButton { color: @accent; font-weight: 600; border: none; border-bottom: 2px solid @accent; }"))
+                     : QStringLiteral("QToolButton { color: palette(mid); font-weight: 600; border: none; border-bottom: 2px "
+                                      "solid transparent; }"));
         connect(button, &QToolButton::clicked, this, [this, position] { select(position); });
         m_stripLayout->addWidget(button);
     }

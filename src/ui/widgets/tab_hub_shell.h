@@ -31,8 +31,8 @@ public:
     using ScopeWrapper = std::function<QWidget*(QWidget* body, const QString& module)>;
     using NoAccessFactory = std::function<QWidget*()>;
 
-    TabHubShell(QList<TabHubItem> items, int initialIndex, PermissionTest can, QWidget* parent = nullptr,
-                ScopeWrapper wrap = {}, NoAccessFactory noAccess = {});
+    TabHubShell(QList<TabHubItem> items, int initialIndex, PermissionTest can, QWidget* parent = nullptr, ScopeWrapper wrap = {},
+                NoAccessFactory noAccess = {});
 
     // The rights changed: show the tabs now allowed, drop the screens of tabs that are not.
     void refresh();

@@ -12,7 +12,8 @@ protected:
     }
     OrderedJson payload()
     {
-        return OrderedJson::object({{QStringLiteral("id"), "c1"}, {QStringLiteral("code"), "USD"}, {QStringLiteral("exchange_rate"), 100.0}});
+        return OrderedJson::object(
+            {{QStringLiteral("id"), "c1"}, {QStringLiteral("code"), "USD"}, {QStringLiteral("exchange_rate"), 100.0}});
     }
 };
 
@@ -23,7 +24,8 @@ TEST_F(SyncQueueTest, QueuesOnePendingRowWithThePayloadAsJson)
         ++audited;
         EXPECT_EQ(change.entityTable, QStringLiteral("currencies"));
     });
-    queueSyncRecord(db(), QStringLiteral("create"), payload(), QStringLiteral("c1"), QStringLiteral("currencies"), QStringLiteral("t1"));
+    queueSyncRecord(db(), QStringLiteral("create"), payload(), QStringLiteral("c1"), QStringLiteral("currencies"),
+                    QStringLiteral("t1"));
     queueSyncRecord(db(), QStringLiteral("update"), payload(), QStringLiteral("c1"), QStringLiteral("currencies"),
                     QStringLiteral("t1"), /*audit=*/false);
 

@@ -80,22 +80,27 @@ TEST_F(CoaRepairTest, WithoutASignedInTenantTheTypesChangeAndNothingIsQueued)
 TEST_F(CoaRepairTest, TheMergeKeepsTheOldestAndMovesEveryReferenceToIt)
 {
     const QDate day(2026, 3, 1);
-    account(QStringLiteral("ten"), QStringLiteral("t1"), QStringLiteral("1300"), QStringLiteral("asset"), QDateTime(day, QTime(10, 0)));
-    account(QStringLiteral("nine"), QStringLiteral("t1"), QStringLiteral("1300"), QStringLiteral("expense"), QDateTime(day, QTime(9, 0)));
-    account(QStringLiteral("eleven"), QStringLiteral("t1"), QStringLiteral("1300"), QStringLiteral("asset"), QDateTime(day, QTime(11, 0)));
-    account(QStringLiteral("child"), QStringLiteral("t1"), QStringLiteral("1310"), QStringLiteral("asset"), QDateTime(day, QTime(8, 0)),
-            QStringLiteral("eleven"));
+    account(QStringLiteral("ten"), QStringLiteral("t1"), QStringLiteral("1300"), QStringLiteral("asset"),
+            QDateTime(day, QTime(10, 0)));
+    account(QStringLiteral("nine"), QStringLiteral("t1"), QStringLiteral("1300"), QStringLiteral("expense"),
+            QDateTime(day, QTime(9, 0)));
+    account(QStringLiteral("eleven"), QStringLiteral("t1"), QStringLiteral("1300"), QStringLiteral("asset"),
+            QDateTime(day, QTime(11, 0)));
+    account(QStringLiteral("child"), QStringLiteral("t1"), QStringLiteral("1310"), QStringLiteral("asset"),
+            QDateTime(day, QTime(8, 0)), QStringLiteral("eleven"));
     account(QStringLiteral("other_tenant"), QStringLiteral("t2"), QStringLiteral("1300"), QStringLiteral("asset"));
     account(QStringLiteral("spaced"), QStringLiteral("t1"), QStringLiteral("1300 "), QStringLiteral("asset"));
 
     db().journalEntries().insert(JournalEntriesCompanion::insert(QStringLiteral("je"), QStringLiteral("t1")));
     db().journalLines().insert(JournalLinesCompanion::insert(QStringLiteral("jl1"), QStringLiteral("je"), QStringLiteral("ten")));
-    db().journalLines().insert(JournalLinesCompanion::insert(QStringLiteral("jl2"), QStringLiteral("je"), QStringLiteral("spaced")));
+    db().journalLines().insert(
+        JournalLinesCompanion::insert(QStringLiteral("jl2"), QStringLiteral("je"), QStringLiteral("spaced")));
     AccountsCompanion party = AccountsCompanion::insert(QStringLiteral("acc"), QStringLiteral("t1"), QStringLiteral("customer"),
                                                         QStringLiteral("Ali"));
     party.coaAccountId = QStringLiteral("eleven");
     db().accounts().insert(party);
-    ExpenseTypesCompanion expense = ExpenseTypesCompanion::insert(QStringLiteral("ex"), QStringLiteral("t1"), QStringLiteral("Rent"));
+    ExpenseTypesCompanion expense
+        = ExpenseTypesCompanion::insert(QStringLiteral("ex"), QStringLiteral("t1"), QStringLiteral("Rent"));
     expense.coaAccountId = QStringLiteral("ten");
     db().expenseTypes().insert(expense);
 
@@ -103,11 +108,16 @@ TEST_F(CoaRepairTest, TheMergeKeepsTheOldestAndMovesEveryReferenceToIt)
 
     EXPECT_EQ(ids(), (QStringList{"child", "nine", "other_tenant", "spaced"}));
     EXPECT_EQ(typeOf(QStringLiteral("nine")), QStringLiteral("expense")) << "the survivor keeps its own type";
-    EXPECT_EQ(column(QStringLiteral("journal_lines"), QStringLiteral("coa_account_id"), QStringLiteral("jl1")), QStringLiteral("nine"));
-    EXPECT_EQ(column(QStringLiteral("journal_lines"), QStringLiteral("coa_account_id"), QStringLiteral("jl2")), QStringLiteral("spaced"));
-    EXPECT_EQ(column(QStringLiteral("accounts"), QStringLiteral("coa_account_id"), QStringLiteral("acc")), QStringLiteral("nine"));
-    EXPECT_EQ(column(QStringLiteral("expense_types"), QStringLiteral("coa_account_id"), QStringLiteral("ex")), QStringLiteral("nine"));
-    EXPECT_EQ(column(QStringLiteral("coa_accounts"), QStringLiteral("parent_id"), QStringLiteral("child")), QStringLiteral("nine"));
+    EXPECT_EQ(column(QStringLiteral("journal_lines"), QStringLiteral("coa_account_id"), QStringLiteral("jl1")),
+              QStringLiteral("nine"));
+    EXPECT_EQ(column(QStringLiteral("journal_lines"), QStringLiteral("coa_account_id"), QStringLiteral("jl2")),
+              QStringLiteral("spaced"));
+    EXPECT_EQ(column(QStringLiteral("accounts"), QStringLiteral("coa_account_id"), QStringLiteral("acc")),
+              QStringLiteral("nine"));
+    EXPECT_EQ(column(QStringLiteral("expense_types"), QStringLiteral("coa_account_id"), QStringLiteral("ex")),
+              QStringLiteral("nine"));
+    EXPECT_EQ(column(QStringLiteral("coa_accounts"), QStringLiteral("parent_id"), QStringLiteral("child")),
+              QStringLiteral("nine"));
 
     // Other devices must see the same merge: every moved row and both deletes are queued.
     QStringList changes;
@@ -116,8 +126,9 @@ TEST_F(CoaRepairTest, TheMergeKeepsTheOldestAndMovesEveryReferenceToIt)
         changes.append(record.operation + u' ' + record.entityTable + u' ' + record.recordId);
     }
     changes.sort();
-    EXPECT_EQ(changes, (QStringList{"delete coa_accounts eleven", "delete coa_accounts ten", "update accounts acc",
-                                    "update coa_accounts child", "update expense_types ex", "update journal_lines jl1"}));
+    EXPECT_EQ(changes,
+              (QStringList{"delete coa_accounts eleven", "delete coa_accounts ten", "update accounts acc",
+                           "update coa_accounts child", "update expense_types ex", "update journal_lines jl1"}));
 
     const auto before = queued().size();
     db().dedupeCoaAccounts();

@@ -4,8 +4,7 @@
 
 namespace {
 
-const QStringList kSurvivors = {"languages", "translations", "app_preferences", "currencies",
-                                "tenants",   "pos_settings", "users"};
+const QStringList kSurvivors = {"languages", "translations", "app_preferences", "currencies", "tenants", "pos_settings", "users"};
 
 class DataWipeTest : public BusinessFileTest {
 protected:
@@ -23,7 +22,8 @@ protected:
         db().currencies().insert(CurrenciesCompanion::insert(QStringLiteral("c1"), QStringLiteral("t1"), QStringLiteral("AFN"),
                                                              QStringLiteral("؋"), QStringLiteral("Afghani")));
         db().customStatement(QStringLiteral("INSERT INTO tenants (id, name, slug) VALUES ('t1', 'Kabul Traders', 'kabul')"));
-        db().posSettings().insert(PosSettingsCompanion::insert(QStringLiteral("s1"), QStringLiteral("t1"), QStringLiteral("tax")));
+        db().posSettings().insert(
+            PosSettingsCompanion::insert(QStringLiteral("s1"), QStringLiteral("t1"), QStringLiteral("tax")));
         UsersCompanion user = UsersCompanion::insert(QStringLiteral("u1"), QStringLiteral("t1"), QStringLiteral("Ahmad"));
         user.role = QStringLiteral("manager");
         db().users().insert(user);
@@ -34,11 +34,11 @@ protected:
         RolesCompanion custom = RolesCompanion::insert(QStringLiteral("r-custom"), QStringLiteral("t1"), QStringLiteral("Stock"));
         db().roles().insert(custom);
         db().roles().insert(RolesCompanion::insert(QStringLiteral("manager"), QStringLiteral("t1"), QStringLiteral("Renamed")));
-        queueSyncRecord(db(), QStringLiteral("create"), OrderedJson::object(), QStringLiteral("a1"), QStringLiteral("coa_accounts"),
-                        QStringLiteral("t1"), false);
-        db().auditLogs().insert(AuditLogsCompanion::insert(QStringLiteral("al1"), QStringLiteral("t1"), QDateTime::currentDateTime(),
-                                                           QStringLiteral("m"), QStringLiteral("create"), QStringLiteral("coa_accounts"),
-                                                           QStringLiteral("a1")));
+        queueSyncRecord(db(), QStringLiteral("create"), OrderedJson::object(), QStringLiteral("a1"),
+                        QStringLiteral("coa_accounts"), QStringLiteral("t1"), false);
+        db().auditLogs().insert(AuditLogsCompanion::insert(
+            QStringLiteral("al1"), QStringLiteral("t1"), QDateTime::currentDateTime(), QStringLiteral("m"),
+            QStringLiteral("create"), QStringLiteral("coa_accounts"), QStringLiteral("a1")));
         db().customStatement(QStringLiteral("INSERT INTO login_activities (id, tenant_id, activity, status, login_at) "
                                             "VALUES ('la1', 't1', 'login', 'success', 1)"));
     }
@@ -123,13 +123,14 @@ TEST_F(DataWipeTest, OneRefreshReachesTheLiveQueriesAfterTheCommit)
     int coaRuns = 0;
     int roleRuns = 0;
     qint64 lastCoa = -1;
-    auto coa = db().watch({QStringLiteral("coa_accounts")}, [](AppDatabase& d) { return d.coaAccounts().count(); },
-                          [&](qint64 count) {
-                              ++coaRuns;
-                              lastCoa = count;
-                          });
-    auto roles = db().watch({QStringLiteral("roles")}, [](AppDatabase& d) { return d.roles().count(); },
-                            [&](qint64) { ++roleRuns; });
+    auto coa = db().watch(
+        {QStringLiteral("coa_accounts")}, [](AppDatabase& d) { return d.coaAccounts().count(); },
+        [&](qint64 count) {
+            ++coaRuns;
+            lastCoa = count;
+        });
+    auto roles = db().watch(
+        {QStringLiteral("roles")}, [](AppDatabase& d) { return d.roles().count(); }, [&](qint64) { ++roleRuns; });
     ASSERT_EQ(coaRuns, 1);
     db().flashAllData();
     EXPECT_EQ(coaRuns, 2);

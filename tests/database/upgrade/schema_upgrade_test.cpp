@@ -179,8 +179,8 @@ protected:
     QString schemaText(bool withIndexes)
     {
         QStringList lines;
-        const SqlResult rows = db().customSelect(QStringLiteral(
-            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type, name"));
+        const SqlResult rows = db().customSelect(
+            QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type, name"));
         for (const auto& row : rows.rows) {
             if (row[0].toText() == QStringLiteral("table"))
                 lines.append(normalisedCreate(row[2].toText()));
@@ -251,7 +251,8 @@ protected:
 
     void addBusinessRows()
     {
-        exec(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en) VALUES ('c1', 't1', 'AFN', 'A', 'Afghani')"));
+        exec(QStringLiteral(
+            "INSERT INTO currencies (id, tenant_id, code, symbol, name_en) VALUES ('c1', 't1', 'AFN', 'A', 'Afghani')"));
         exec(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) "
                             "VALUES ('a1', 't1', '1000', 'Cash', 'asset')"));
         exec(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('p1', 't1', 'customer', 'Ali')"));
@@ -318,8 +319,9 @@ TEST_F(SchemaUpgradeTest, StepsRunInTheReleaseOrderAboveTheStoredVersion)
     ASSERT_EQ(all.size(), 73);
     EXPECT_EQ(all.mid(0, 3), (QStringList{"17", "18", "19"}));
     EXPECT_EQ(all.mid(26, 5), (QStringList{"43", "46", "47", "48", "51"}));
-    EXPECT_EQ(all.mid(58), (QStringList{"79", "80", "87", "92", "91", "90", "89", "88", "86", "85 (first)", "85 (second)",
-                                        "84", "83", "82", "81"}));
+    EXPECT_EQ(
+        all.mid(58),
+        (QStringList{"79", "80", "87", "92", "91", "90", "89", "88", "86", "85 (first)", "85 (second)", "84", "83", "82", "81"}));
 }
 
 TEST_F(SchemaUpgradeTest, TheSupplierVocabularyChangesOnlyBelowSeventeen)
@@ -361,7 +363,8 @@ protected:
         QStringList out;
         for (const auto& row : select(QStringLiteral("SELECT product_id, warehouse_id, qty_remaining, unit_cost, reference_type, "
                                                      "length(id), id GLOB '*[^0-9a-f]*' FROM inventory_lots "
-                                                     "ORDER BY product_id, warehouse_id, qty_remaining")).rows)
+                                                     "ORDER BY product_id, warehouse_id, qty_remaining"))
+                                   .rows)
             out.append(QStringLiteral("%1 %2 %3 @%4 %5 id%6%7")
                            .arg(row[0].toText(), row[1].toText())
                            .arg(row[2].toReal())
@@ -375,7 +378,8 @@ protected:
     {
         QStringList out;
         for (const auto& row : select(QStringLiteral("SELECT product_id, warehouse_id, quantity FROM product_warehouse_stock "
-                                                     "ORDER BY product_id, warehouse_id")).rows)
+                                                     "ORDER BY product_id, warehouse_id"))
+                                   .rows)
             out.append(QStringLiteral("%1 %2 %3").arg(row[0].toText(), row[1].toText()).arg(row[2].toReal()));
         return out;
     }

@@ -65,8 +65,8 @@ TEST_F(SettingsTest, AWriteUpdatesTheFirstRowOrInsertsOneAndQueuesIt)
         else
             prefixes.push_back(r);
     }
-    const std::vector<Row> expectedPrefixes = {{"a", "t1", "invoice_prefix", QStringLiteral("N-")},
-                                               {"b", "t2", "invoice_prefix", QStringLiteral("B-")}};
+    const std::vector<Row> expectedPrefixes
+        = {{"a", "t1", "invoice_prefix", QStringLiteral("N-")}, {"b", "t2", "invoice_prefix", QStringLiteral("B-")}};
     EXPECT_EQ(prefixes, expectedPrefixes) << "the first row changes and keeps its tenant";
     ASSERT_TRUE(inserted);
     EXPECT_EQ(inserted->tenant, QStringLiteral("t9"));

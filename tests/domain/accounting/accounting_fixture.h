@@ -31,9 +31,8 @@ protected:
     std::vector<QueuedRecord> queued(const QString& table)
     {
         std::vector<QueuedRecord> result;
-        for (const SyncRecord& record : db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = ?"),
-                                                                        .args = {table},
-                                                                        .orderBy = QStringLiteral("rowid")}))
+        for (const SyncRecord& record : db().syncRecords().select(
+                 Query{.where = QStringLiteral("\"entity_table\" = ?"), .args = {table}, .orderBy = QStringLiteral("rowid")}))
             result.push_back({record.recordId, record.operation, QJsonDocument::fromJson(record.payload.toUtf8()).object()});
         return result;
     }

@@ -1,13 +1,13 @@
 #include "accounting_fixture.h"
-#include "domain/parties/account_coa_linker.h"
-#include "domain/accounting/bank_transaction_service.h"
-#include "domain/parties/customer_refund_service.h"
 #include "base/domain_exceptions.h"
+#include "domain/accounting/balance_corrections.h"
+#include "domain/accounting/bank_transaction_service.h"
 #include "domain/accounting/expense_service.h"
-#include "domain/parties/payment_receipt_service.h"
 #include "domain/accounting/payment_service.h"
 #include "domain/accounting/system_cash_account.h"
-#include "domain/accounting/balance_corrections.h"
+#include "domain/parties/account_coa_linker.h"
+#include "domain/parties/customer_refund_service.h"
+#include "domain/parties/payment_receipt_service.h"
 
 inline void PrintTo(const BalanceAdjustment& a, std::ostream* out)
 {
@@ -119,10 +119,11 @@ TEST_F(BalanceCorrectionTest, MoneyBookedOnSharedAndOwnAccountsIsOneFamily)
 {
     // Receipts and payments post on 1000 and 2500, sales and expenses on each account's own chart
     // account: both belong to the family.
-    const QString till = addParty(QStringLiteral("cash"), QStringLiteral("Till"),
-                                  0.0, AccountCoaLinker::linkNewAccount(QStringLiteral("cash"), db(), QStringLiteral("Till"), tenant));
-    const QString bank = addParty(QStringLiteral("bank"), QStringLiteral("City Bank"), 0.0,
-                                  AccountCoaLinker::linkNewAccount(QStringLiteral("bank"), db(), QStringLiteral("City Bank"), tenant));
+    const QString till = addParty(QStringLiteral("cash"), QStringLiteral("Till"), 0.0,
+                                  AccountCoaLinker::linkNewAccount(QStringLiteral("cash"), db(), QStringLiteral("Till"), tenant));
+    const QString bank
+        = addParty(QStringLiteral("bank"), QStringLiteral("City Bank"), 0.0,
+                   AccountCoaLinker::linkNewAccount(QStringLiteral("bank"), db(), QStringLiteral("City Bank"), tenant));
     const CoaAccount sharedBank = getOrCreateCoaAccount(db(), QStringLiteral("2500"), QStringLiteral("Bank Accounts"),
                                                         QStringLiteral("debit"), tenant, QStringLiteral("asset"));
     bookOn(chartAccount(QStringLiteral("1000-1"))->id, 500.0);
@@ -193,7 +194,8 @@ TEST_F(BalanceCorrectionTest, NothingMaterialWritesNothingAndAClosedYearRefusesB
 TEST_F(BalanceCorrectionTest, TheMoneyServicesLeaveNothingToCorrect)
 {
     const auto linked = [&](const char* type, const char* name) {
-        const QString chart = AccountCoaLinker::linkNewAccount(QString::fromLatin1(type), db(), QString::fromLatin1(name), tenant);
+        const QString chart
+            = AccountCoaLinker::linkNewAccount(QString::fromLatin1(type), db(), QString::fromLatin1(name), tenant);
         return addParty(QString::fromLatin1(type), QString::fromLatin1(name), 0.0, chart);
     };
     const QString systemCash = resolveDefaultCashAccountId(db(), tenant);
@@ -206,7 +208,8 @@ TEST_F(BalanceCorrectionTest, TheMoneyServicesLeaveNothingToCorrect)
     const QDateTime day = at(2026, 3, 1);
 
     PaymentReceiptService money(db(), tenant, QStringLiteral("user-1"));
-    money.receiveCustomerPayment({customer, 500.0, std::nullopt, QStringLiteral("cash"), std::nullopt, day, QStringLiteral("in")});
+    money.receiveCustomerPayment(
+        {customer, 500.0, std::nullopt, QStringLiteral("cash"), std::nullopt, day, QStringLiteral("in")});
     money.receiveCustomerPayment({customer, 10.0, usd, QStringLiteral("bank"), bankA, day, QStringLiteral("in")});
     money.payVendor({vendor, 200.0, std::nullopt, QStringLiteral("cash"), std::nullopt, day, {}});
     money.payVendor({vendor, 1.0, usd, QStringLiteral("bank"), bankB, day, {}});
@@ -226,10 +229,12 @@ TEST_F(BalanceCorrectionTest, TheMoneyServicesLeaveNothingToCorrect)
     sale.customerId = customer;
     PaymentService(db(), tenant).processPayment(sale);
 
-    ExpenseService(db(), tenant).recordExpense({QStringLiteral("type-rent"), 80.0, std::nullopt, QStringLiteral("cash"), std::nullopt,
-                                                till, day, std::nullopt, std::nullopt, std::nullopt});
-    ExpenseService(db(), tenant).recordExpense({QStringLiteral("type-rent"), 40.0, std::nullopt, QStringLiteral("bank"), bankA,
-                                                std::nullopt, day, std::nullopt, std::nullopt, std::nullopt});
+    ExpenseService(db(), tenant)
+        .recordExpense({QStringLiteral("type-rent"), 80.0, std::nullopt, QStringLiteral("cash"), std::nullopt, till, day,
+                        std::nullopt, std::nullopt, std::nullopt});
+    ExpenseService(db(), tenant)
+        .recordExpense({QStringLiteral("type-rent"), 40.0, std::nullopt, QStringLiteral("bank"), bankA, std::nullopt, day,
+                        std::nullopt, std::nullopt, std::nullopt});
     ASSERT_GT(db().journalLines().count(), 0);
     ASSERT_NE(db().accounts().findByKey(systemCash)->balance, 0.0);
 

@@ -1,6 +1,6 @@
 #include "accounting_fixture.h"
-#include "domain/parties/account_coa_linker.h"
 #include "domain/accounting/account_groups.h"
+#include "domain/parties/account_coa_linker.h"
 
 namespace {
 
@@ -151,8 +151,8 @@ TEST_F(ChartLinksTest, RenamingKeepsTheChartNameInStepAndWritesNothingWhenItAgre
     const QueuedRecord& update = records.back();
     EXPECT_EQ(update.operation, "update");
     EXPECT_EQ(update.recordId, chartId);
-    EXPECT_EQ(sorted(keysOf(update.payload)), sorted({"id", "parent_id", "account_code", "name_en", "name_ar", "account_type",
-                                                      "account_nature", "is_system"}));
+    EXPECT_EQ(sorted(keysOf(update.payload)),
+              sorted({"id", "parent_id", "account_code", "name_en", "name_ar", "account_type", "account_nature", "is_system"}));
     EXPECT_EQ(update.payload.value("name_en").toString(), "Zia Traders");
     EXPECT_EQ(update.payload.value("account_code").toString(), "1200-1");
 }
@@ -202,7 +202,8 @@ TEST_F(ChartLinksTest, SeedingAddsOnlyTheMissingCodesOnce)
 
     EXPECT_EQ(seedStandardCoa(db(), tenant), 23);
     EXPECT_EQ(seedStandardCoa(db(), tenant), 0);
-    EXPECT_EQ(db().coaAccounts().findByKey(QStringLiteral("own-cash"))->nameEn, "Chart 1000") << "an existing code keeps its name";
+    EXPECT_EQ(db().coaAccounts().findByKey(QStringLiteral("own-cash"))->nameEn, "Chart 1000")
+        << "an existing code keeps its name";
     EXPECT_EQ(db().coaAccounts().count(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenant}}), 25);
     const auto records = queued(QStringLiteral("coa_accounts"));
     EXPECT_EQ(records.size(), 23u);

@@ -9,8 +9,12 @@ namespace {
 QString english(const QString& key)
 {
     static const QHash<QString, QString> texts = {
-        {"cash", "Cash"},         {"customer", "Customer"},   {"vendor", "Vendor"},
-        {"asset", "Asset"},       {"incomeRevenue", "Income / Revenue"}, {"equity", "Equity"},
+        {"cash", "Cash"},
+        {"customer", "Customer"},
+        {"vendor", "Vendor"},
+        {"asset", "Asset"},
+        {"incomeRevenue", "Income / Revenue"},
+        {"equity", "Equity"},
         {"refTypeSalesInvoice", "Sale Invoice"},
     };
     return texts.value(key, key);
@@ -57,10 +61,10 @@ JournalEntry entry(std::optional<QString> referenceType, std::optional<QString> 
 TEST(JournalEntryDetails, DescribesTheDebitedAndCreditedAccounts)
 {
     QHash<QString, CoaAccount> charts;
-    for (const CoaAccount& account : {chart("c-till", "1000-1", "Cash", "asset"), chart("c-sales", "4000", "Sales Revenue", "income"),
-                                      chart("c-zia", "1200-1", "Zia Traders", "asset"),
-                                      chart("c-acme", "2000-1", "Acme Ltd", "liability"),
-                                      chart("c-fx", "4300", "Exchange Gain/Loss", "income")})
+    for (const CoaAccount& account :
+         {chart("c-till", "1000-1", "Cash", "asset"), chart("c-sales", "4000", "Sales Revenue", "income"),
+          chart("c-zia", "1200-1", "Zia Traders", "asset"), chart("c-acme", "2000-1", "Acme Ltd", "liability"),
+          chart("c-fx", "4300", "Exchange Gain/Loss", "income")})
         charts.insert(account.id, account);
     QHash<QString, Account> parties;
     for (const Account& account :

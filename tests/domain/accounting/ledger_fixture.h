@@ -7,7 +7,10 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Counts the statements that reach the file, so a test can tell how many reads a look-up made.
 class CountingExecutor : public QueryExecutor {
@@ -73,7 +76,8 @@ protected:
                                  std::optional<QDateTime> createdAt = {})
     {
         const QString id = QStringLiteral("cle-%1").arg(++m_entries, 6, 10, QLatin1Char('0'));
-        auto row = CurrencyLedgerEntriesCompanion::insert(id, tenant, entityType, entityId, currencyId, amount, direction, 1.0, amount);
+        auto row = CurrencyLedgerEntriesCompanion::insert(id, tenant, entityType, entityId, currencyId, amount, direction, 1.0,
+                                                          amount);
         row.referenceType = referenceType;
         row.referenceId = referenceId;
         row.description = description;
@@ -100,9 +104,8 @@ protected:
         postCurrencyLedgerEntry(db(), posting);
     }
 
-    void addSalesInvoice(const QString& id, const QString& customerId, const QString& number, double total,
-                         const QDateTime& date, const QString& status = QStringLiteral("paid"),
-                         std::optional<QString> currencyId = {})
+    void addSalesInvoice(const QString& id, const QString& customerId, const QString& number, double total, const QDateTime& date,
+                         const QString& status = QStringLiteral("paid"), std::optional<QString> currencyId = {})
     {
         auto row = SalesInvoicesCompanion::insert(id, tenant, number);
         row.customerId = customerId;

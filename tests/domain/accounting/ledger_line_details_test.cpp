@@ -66,9 +66,9 @@ TEST_F(LedgerDetailsTest, ASaleAndItsEditRowShareOneLoadOfTheItemLines)
     EXPECT_EQ(counter().statements.size(), 3);
     ASSERT_EQ(bundle.saleItems.size(), 1);
     const std::vector<LedgerItemLine> expected{
-        {QStringLiteral("Tea"), 10, 2, 20, QStringLiteral("Box")},   // its own unit
-        {QStringLiteral("Sugar"), 5, 1, 5, QStringLiteral("pcs")},   // the product's base unit
-        {QStringLiteral("Salt"), 5, 1, 5, std::nullopt},             // neither is known
+        {QStringLiteral("Tea"), 10, 2, 20, QStringLiteral("Box")}, // its own unit
+        {QStringLiteral("Sugar"), 5, 1, 5, QStringLiteral("pcs")}, // the product's base unit
+        {QStringLiteral("Salt"), 5, 1, 5, std::nullopt},           // neither is known
     };
     EXPECT_EQ(bundle.saleItems.value(QStringLiteral("si-1")), expected);
     ASSERT_NE(bundle.itemsFor(sale.referenceId.value()), nullptr);
@@ -90,9 +90,11 @@ TEST_F(LedgerDetailsTest, ServicesOfASaleListTheVendorsOwnInSortOrderOnTheirStat
         QStringList descriptions;
     };
     const Case cases[] = {
-        {"the vendor's statement lists its own services", {QStringLiteral("vendor"), vendor},
+        {"the vendor's statement lists its own services",
+         {QStringLiteral("vendor"), vendor},
          {QStringLiteral("Loading"), QStringLiteral("Transport")}},
-        {"a customer's statement lists every service", {QStringLiteral("customer"), customer},
+        {"a customer's statement lists every service",
+         {QStringLiteral("customer"), customer},
          {QStringLiteral("Loading"), QStringLiteral("Packing"), QStringLiteral("Transport")}},
     };
     for (const Case& c : cases) {
@@ -123,8 +125,8 @@ TEST_F(LedgerDetailsTest, ReturnsVouchersAndExpensesExplainTheirRows)
     saleReturn.unitPrice = 4;
     saleReturn.lineTotal = 6;
     db().salesReturnItems().insert(saleReturn);
-    auto purchaseReturn =
-        PurchaseReturnItemsCompanion::insert(QStringLiteral("pri-1"), QStringLiteral("pr-1"), QStringLiteral("Flour"));
+    auto purchaseReturn
+        = PurchaseReturnItemsCompanion::insert(QStringLiteral("pri-1"), QStringLiteral("pr-1"), QStringLiteral("Flour"));
     purchaseReturn.productId = QStringLiteral("p-1");
     purchaseReturn.quantity = 2;
     purchaseReturn.unitPrice = 3;
@@ -218,8 +220,9 @@ TEST_F(LedgerDetailsTest, SaleNumbersComeFromTheInvoicesBehindSaleRows)
     };
     counter().statements.clear();
     const auto numbers = fetchSaleInvoiceNumbers(counted(), rows);
-    EXPECT_EQ(numbers, (QHash<QString, QString>{{QStringLiteral("si-1"), QStringLiteral("INV-1")},
-                                                {QStringLiteral("si-2"), QStringLiteral("INV-2")}}));
+    EXPECT_EQ(numbers,
+              (QHash<QString, QString>{{QStringLiteral("si-1"), QStringLiteral("INV-1")},
+                                       {QStringLiteral("si-2"), QStringLiteral("INV-2")}}));
     EXPECT_EQ(counter().statements.size(), 1);
 }
 
@@ -241,10 +244,14 @@ TEST_F(LedgerDetailsTest, InformationInvoicesAreThoseTheLedgerNeverNames)
         QStringList ids;
     };
     const Case cases[] = {
-        {"a customer's cancelled and named invoices are left out", {QStringLiteral("customer"), customer},
-         {QStringLiteral("si-named")}, {QStringLiteral("si-open")}},
-        {"a vendor's invoices are listed whatever their status", {QStringLiteral("vendor"), vendor},
-         {QStringLiteral("pi-named")}, {QStringLiteral("pi-cancelled")}},
+        {"a customer's cancelled and named invoices are left out",
+         {QStringLiteral("customer"), customer},
+         {QStringLiteral("si-named")},
+         {QStringLiteral("si-open")}},
+        {"a vendor's invoices are listed whatever their status",
+         {QStringLiteral("vendor"), vendor},
+         {QStringLiteral("pi-named")},
+         {QStringLiteral("pi-cancelled")}},
         {"a cash account has none", {QStringLiteral("cash"), customer}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -258,8 +265,9 @@ TEST_F(LedgerDetailsTest, InformationInvoicesAreThoseTheLedgerNeverNames)
     ASSERT_EQ(invoices.size(), 2u);
     const auto cancelled = std::find_if(invoices.begin(), invoices.end(),
                                         [](const auto& i) { return i.invoiceId == QLatin1String("pi-cancelled"); });
-    EXPECT_EQ(*cancelled, (LedgerInfoInvoice{usd, at(2026, 3, 4), QStringLiteral("pi-cancelled"), QStringLiteral("P-1"),
-                                             QStringLiteral("purchase_invoice"), 70}));
+    EXPECT_EQ(*cancelled,
+              (LedgerInfoInvoice{usd, at(2026, 3, 4), QStringLiteral("pi-cancelled"), QStringLiteral("P-1"),
+                                 QStringLiteral("purchase_invoice"), 70}));
 }
 
 TEST(LedgerTexts, ModuleLabels)
@@ -293,10 +301,10 @@ TEST(LedgerTexts, ModuleLabels)
 
 TEST(LedgerTexts, DescriptionsAndStoredExchangeTexts)
 {
-    const LedgerTranslate translated =
-        translateWith({{QStringLiteral("exchangeGainFromTo"), QStringLiteral("سود تبادله از {from} به {to}")},
-                       {QStringLiteral("exchangeLossFromTo"), QStringLiteral("Loss {to} <- {from}")},
-                       {QStringLiteral("refTypePayment"), QStringLiteral("Payment")}});
+    const LedgerTranslate translated
+        = translateWith({{QStringLiteral("exchangeGainFromTo"), QStringLiteral("سود تبادله از {from} به {to}")},
+                         {QStringLiteral("exchangeLossFromTo"), QStringLiteral("Loss {to} <- {from}")},
+                         {QStringLiteral("refTypePayment"), QStringLiteral("Payment")}});
     const LedgerTranslate bare = translateWith({});
     const std::optional<QString> jv = QStringLiteral("exchange_journal");
     struct Case {
@@ -309,7 +317,8 @@ TEST(LedgerTexts, DescriptionsAndStoredExchangeTexts)
     const Case cases[] = {
         {"blanks only read as the module", &translated, QStringLiteral("   "), QStringLiteral("customer_payment"),
          QStringLiteral("Payment")},
-        {"a description is trimmed", &bare, QStringLiteral("  Cash in "), QStringLiteral("bank_deposit"), QStringLiteral("Cash in")},
+        {"a description is trimmed", &bare, QStringLiteral("  Cash in "), QStringLiteral("bank_deposit"),
+         QStringLiteral("Cash in")},
         {"a stored English gain in the reader's language", &translated, QStringLiteral("Exchange gain from USD to AFN"), jv,
          QStringLiteral("سود تبادله از USD به AFN")},
         {"without its translation the stored text stays", &bare, QStringLiteral("Exchange gain from USD to AFN"), jv,
@@ -318,8 +327,8 @@ TEST(LedgerTexts, DescriptionsAndStoredExchangeTexts)
          QStringLiteral("Loss AFN <- EUR")},
         {"the first group is the shortest", &translated, QStringLiteral("Exchange loss from A to B to C"), jv,
          QStringLiteral("Loss B to C <- A")},
-        {"the old reference wording is upgraded first", &translated, QStringLiteral("Reference# JV-7 - Exchange Loss on rates"), jv,
-         QStringLiteral("Reference# JV-7 - Journal Voucher (JV) Loss on rates")},
+        {"the old reference wording is upgraded first", &translated, QStringLiteral("Reference# JV-7 - Exchange Loss on rates"),
+         jv, QStringLiteral("Reference# JV-7 - Journal Voucher (JV) Loss on rates")},
         {"patterns match the whole text only", &translated, QStringLiteral("Note: Exchange gain from USD to AFN"), jv,
          QStringLiteral("Note: Exchange gain from USD to AFN")},
         {"patterns are case-sensitive", &translated, QStringLiteral("exchange gain from USD to AFN"), jv,
@@ -339,12 +348,17 @@ TEST(LedgerTexts, QuantityWithUnit)
         QString expected;
     };
     const Case cases[] = {
-        {QStringLiteral("  pcs "), 3, QStringLiteral("3 pcs")},  {std::nullopt, 2.5, QStringLiteral("2.50")},
-        {QString(), 1, QStringLiteral("1")},                     {QStringLiteral("kg"), 0.333, QStringLiteral("0.33 kg")},
-        {QStringLiteral(" "), -2, QStringLiteral("-2")},         {QStringLiteral("m"), 1234567, QStringLiteral("1234567 m")},
+        {QStringLiteral("  pcs "), 3, QStringLiteral("3 pcs")},
+        {std::nullopt, 2.5, QStringLiteral("2.50")},
+        {QString(), 1, QStringLiteral("1")},
+        {QStringLiteral("kg"), 0.333, QStringLiteral("0.33 kg")},
+        {QStringLiteral(" "), -2, QStringLiteral("-2")},
+        {QStringLiteral("m"), 1234567, QStringLiteral("1234567 m")},
         // A typed half cent rounds up as written, and a dust of minus is no "-0.00".
-        {QStringLiteral("kg"), 1.005, QStringLiteral("1.01 kg")}, {std::nullopt, -0.001, QStringLiteral("0.00")},
-        {std::nullopt, -2.5, QStringLiteral("-2.50")},           {std::nullopt, -0.0, QStringLiteral("0")},
+        {QStringLiteral("kg"), 1.005, QStringLiteral("1.01 kg")},
+        {std::nullopt, -0.001, QStringLiteral("0.00")},
+        {std::nullopt, -2.5, QStringLiteral("-2.50")},
+        {std::nullopt, -0.0, QStringLiteral("0")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qtyWithUnit(c.unit, c.qty), c.expected) << c.qty;

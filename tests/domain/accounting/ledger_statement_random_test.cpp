@@ -41,8 +41,8 @@ Walk walkAll(std::vector<CurrencyLedgerEntry> entries, const QString& type, cons
         }
         if (query.closingEnd && entry.entryDate <= *query.closingEnd)
             walk.closing[entry.currencyId] = running[entry.currencyId];
-        const bool listed = (!query.currencyId || *query.currencyId == entry.currencyId) &&
-            (!query.from || entry.entryDate >= *query.from) && (!query.to || entry.entryDate <= *query.to);
+        const bool listed = (!query.currencyId || *query.currencyId == entry.currencyId)
+            && (!query.from || entry.entryDate >= *query.from) && (!query.to || entry.entryDate <= *query.to);
         if (listed)
             walk.listed.push_back(entry.id);
     }
@@ -77,8 +77,8 @@ TEST_F(LedgerStatementRandomTest, PagedBalancesAgreeWithOneWalkOverEveryRow)
             posting.entryDate = start.addDays(random.bounded(900)).addSecs(3600 * random.bounded(3));
             postCurrencyLedgerEntry(db(), posting);
         }
-        const auto entries = db().currencyLedgerEntries().select(
-            Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {party}});
+        const auto entries
+            = db().currencyLedgerEntries().select(Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {party}});
 
         for (int round = 0; round < 12; ++round) {
             LedgerStatementQuery query;
@@ -96,7 +96,11 @@ TEST_F(LedgerStatementRandomTest, PagedBalancesAgreeWithOneWalkOverEveryRow)
                 query.closingEnd = start.addDays(random.bounded(900));
             const int pageSize = 1 + random.bounded(40);
             const int threshold = random.bounded(2) ? 0 : 100000;
-            SCOPED_TRACE(QStringLiteral("%1 round %2, page %3, threshold %4").arg(type).arg(round).arg(pageSize).arg(threshold)
+            SCOPED_TRACE(QStringLiteral("%1 round %2, page %3, threshold %4")
+                             .arg(type)
+                             .arg(round)
+                             .arg(pageSize)
+                             .arg(threshold)
                              .toStdString());
             const Walk walk = walkAll(entries, type, query);
             const LedgerStatementSource source(query, pageSize, threshold);

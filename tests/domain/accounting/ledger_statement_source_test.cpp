@@ -84,11 +84,11 @@ TEST_F(LedgerStatementTest, EqualDatesCountInTheOrderOfCreation)
 {
     const QDateTime day = at(2026, 3, 1);
     // Written in the reverse of their creation order.
-    const auto later = addEntry(QStringLiteral("vendor"), vendor, afn, 30, QStringLiteral("debit"), day, {}, {}, {}, day.addSecs(60));
+    const auto later
+        = addEntry(QStringLiteral("vendor"), vendor, afn, 30, QStringLiteral("debit"), day, {}, {}, {}, day.addSecs(60));
     const auto earlier = addEntry(QStringLiteral("vendor"), vendor, afn, 100, QStringLiteral("credit"), day, {}, {}, {}, day);
     const LedgerStatementSource source(queryFor(QStringLiteral("vendor"), vendor));
-    EXPECT_EQ(shape(readBackwards(db(), source)),
-              (std::vector<std::pair<QString, double>>{{earlier.id, 100}, {later.id, 70}}));
+    EXPECT_EQ(shape(readBackwards(db(), source)), (std::vector<std::pair<QString, double>>{{earlier.id, 100}, {later.id, 70}}));
 }
 
 TEST_F(LedgerStatementTest, FiltersListRowsButBalancesCountEveryRow)
@@ -153,8 +153,13 @@ TEST_F(LedgerStatementTest, InformationInvoicesJoinTheRowsByDate)
         std::vector<std::pair<QString, double>> rows;
     };
     const Case cases[] = {
-        {"every currency", {},
-         {{sale.id, 40}, {sameDay.id, 30}, {QStringLiteral("inv:si-unnamed"), 0}, {last.id, 25}, {QStringLiteral("inv:si-usd"), 0}}},
+        {"every currency",
+         {},
+         {{sale.id, 40},
+          {sameDay.id, 30},
+          {QStringLiteral("inv:si-unnamed"), 0},
+          {last.id, 25},
+          {QStringLiteral("inv:si-usd"), 0}}},
         {"an invoice without a currency fails a chosen one", usd, {{QStringLiteral("inv:si-usd"), 0}}},
     };
     for (const Case& c : cases) {
@@ -178,7 +183,8 @@ TEST_F(LedgerStatementTest, InformationInvoicesJoinTheRowsByDate)
 TEST_F(LedgerStatementTest, ACashAccountListsNoInvoices)
 {
     addSalesInvoice(QStringLiteral("si-1"), QStringLiteral("acc-cash-Main"), QStringLiteral("INV-1"), 40, at(2026, 3, 1));
-    const auto row = addEntry(QStringLiteral("cash"), QStringLiteral("acc-cash-Main"), afn, 5, QStringLiteral("debit"), at(2026, 3, 3));
+    const auto row
+        = addEntry(QStringLiteral("cash"), QStringLiteral("acc-cash-Main"), afn, 5, QStringLiteral("debit"), at(2026, 3, 3));
     counter().statements.clear();
     const LedgerStatementSource source(queryFor(QStringLiteral("cash"), QStringLiteral("acc-cash-Main")));
     EXPECT_EQ(shape(readBackwards(counted(), source)), (std::vector<std::pair<QString, double>>{{row.id, 5}}));
@@ -196,7 +202,8 @@ TEST_F(LedgerStatementTest, BroughtForwardClosingAndListedSums)
     addEntry(type, vendor, afn, 7, QStringLiteral("credit"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
     addEntry(type, vendor, usd, 3, QStringLiteral("debit"), at(2026, 2, 1));
 
-    const LedgerPeriod year2025{QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59, 999))};
+    const LedgerPeriod year2025{QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+                                QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59, 999))};
     struct Case {
         const char* name;
         std::vector<LedgerPeriod> periods;
@@ -280,11 +287,13 @@ TEST_F(LedgerStatementTest, ARangeInsideALargeLedgerReadsTheDayTotalsKeptOnEvery
             if (row.entryDate <= *query.closingEnd)
                 closing[row.currencyId] += delta;
             if (row.entryDate >= *query.from && row.entryDate <= *query.to)
-                (row.direction == QLatin1String("debit") ? listed[row.currencyId].debit : listed[row.currencyId].credit) += row.amount;
+                (row.direction == QLatin1String("debit") ? listed[row.currencyId].debit : listed[row.currencyId].credit)
+                    += row.amount;
         }
         db().customStatement(QStringLiteral("DELETE FROM currency_running_balances WHERE entity_id = ?"), {customer});
         for (auto it = walk.cbegin(); it != walk.cend(); ++it) {
-            auto stored = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb-") + it.key(), tenant, type, customer, it.key());
+            auto stored
+                = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb-") + it.key(), tenant, type, customer, it.key());
             stored.balance = it.value();
             db().currencyRunningBalances().insert(stored);
         }

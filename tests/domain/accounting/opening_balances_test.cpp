@@ -55,8 +55,8 @@ TEST_F(OpeningBalanceTest, ACustomerBalanceInDollarsPostsAgainstOpeningEquity)
         db().currencyLedgerEntries().deleteWhere(QStringLiteral("1"), {});
 
         EXPECT_DOUBLE_EQ(post(customer, QStringLiteral("customer"), usd, 100.0, c.isDebit), c.result);
-        const std::vector<GoldenLedgerRow> ledgerRows = {
-            {"customer", customer, usd, 100.0, c.isDebit ? "debit" : "credit", 70.0, 7000.0, "opening_balance"}};
+        const std::vector<GoldenLedgerRow> ledgerRows
+            = {{"customer", customer, usd, 100.0, c.isDebit ? "debit" : "credit", 70.0, 7000.0, "opening_balance"}};
         EXPECT_EQ(ledger(), ledgerRows);
         const std::vector<GoldenEntry> entries = {{"opening_balance", "Opening balance — Accounts Receivable", c.lines}};
         EXPECT_EQ(journal(), entries);

@@ -1,5 +1,5 @@
-#include "session/permissions/auth_notifier_fixture.h"
 #include "domain/accounting/accounting_rules.h"
+#include "session/permissions/auth_notifier_fixture.h"
 
 #include <QSet>
 
@@ -29,7 +29,8 @@ TEST_F(TenantSeedTest, ARegisteredTenantStartsWithTheStandardChartQueuedOnce)
     EXPECT_EQ(codes.size(), 25);
 
     QStringList queuedIds;
-    for (const SyncRecord& record : db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'coa_accounts'")})) {
+    for (const SyncRecord& record :
+         db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'coa_accounts'")})) {
         EXPECT_EQ(record.operation, "create");
         EXPECT_EQ(record.tenantId, *state.tenantId);
         queuedIds << record.recordId;

@@ -1,10 +1,13 @@
-#include "domain/accounting/accounting_fixture.h"
 #include "domain/accounting/account_groups.h"
+#include "domain/accounting/accounting_fixture.h"
 #include "domain/parties/account_group_service.h"
 
 class AccountGroupServiceTest : public AccountingTest {
 protected:
-    AccountGroupService service(const QString& tenantId = {}) { return AccountGroupService(db(), tenantId.isEmpty() ? tenant : tenantId); }
+    AccountGroupService service(const QString& tenantId = {})
+    {
+        return AccountGroupService(db(), tenantId.isEmpty() ? tenant : tenantId);
+    }
 
     std::vector<std::pair<QString, QString>> storedNames(const QString& groupId)
     {
@@ -16,8 +19,8 @@ protected:
 
     QString groupPayload(const QString& groupId)
     {
-        const auto rows = db().syncRecords().select(Query{.where = QStringLiteral("\"record_id\" = ?"), .args = {groupId},
-                                                          .orderBy = QStringLiteral("rowid")});
+        const auto rows = db().syncRecords().select(
+            Query{.where = QStringLiteral("\"record_id\" = ?"), .args = {groupId}, .orderBy = QStringLiteral("rowid")});
         return rows.empty() ? QString() : rows.back().payload;
     }
 };
@@ -73,8 +76,8 @@ TEST_F(AccountGroupServiceTest, DeletingAGroupInUseUngroupsItsAccountsAndQueuesO
         db().accounts().update(grouped, QStringLiteral("\"id\" = ?"), {account});
         customers << account;
     }
-    const QString outsider = addParty(QStringLiteral("customer"), QStringLiteral("Other"), 0.0, std::nullopt,
-                                      QStringLiteral("tenant-b"));
+    const QString outsider
+        = addParty(QStringLiteral("customer"), QStringLiteral("Other"), 0.0, std::nullopt, QStringLiteral("tenant-b"));
     AccountsCompanion grouped;
     grouped.groupId = std::optional<QString>(id);
     db().accounts().update(grouped, QStringLiteral("\"id\" = ?"), {outsider});

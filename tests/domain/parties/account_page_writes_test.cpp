@@ -96,23 +96,35 @@ TEST_F(AccountPageWritesTest, AnAdjustmentPostsTheLedgerTheJournalAndTheBalanceT
     const QString afnId = afn;
     const Case cases[] = {
         {"a vendor's +50 at 70 is a credit of 50",
-         "vendor", 50.0, usdId,
+         "vendor",
+         50.0,
+         usdId,
          {"vendor", {}, usdId, 50.0, "credit", 70.0, 3500.0, "manual_adjustment"},
-         {"manual_adjustment", "Balance adjustment — Accounts Payable",
+         {"manual_adjustment",
+          "Balance adjustment — Accounts Payable",
           {{"3900", 3500.0, 0.0, "Opening Balance Equity"}, {"2000", 0.0, 3500.0, "Accounts Payable"}}},
-         3500.0, 50.0},
+         3500.0,
+         50.0},
         {"a customer's -20 at 70 is a credit of 20",
-         "customer", -20.0, usdId,
+         "customer",
+         -20.0,
+         usdId,
          {"customer", {}, usdId, 20.0, "credit", 70.0, 1400.0, "manual_adjustment"},
-         {"manual_adjustment", "Balance adjustment — Accounts Receivable",
+         {"manual_adjustment",
+          "Balance adjustment — Accounts Receivable",
           {{"3900", 1400.0, 0.0, "Opening Balance Equity"}, {"1200", 0.0, 1400.0, "Accounts Receivable"}}},
-         -1400.0, -20.0},
+         -1400.0,
+         -20.0},
         {"the base currency converts at rate 1",
-         "customer", 125.5, afnId,
+         "customer",
+         125.5,
+         afnId,
          {"customer", {}, afnId, 125.5, "debit", 1.0, 125.5, "manual_adjustment"},
-         {"manual_adjustment", "Balance adjustment — Accounts Receivable",
+         {"manual_adjustment",
+          "Balance adjustment — Accounts Receivable",
           {{"1200", 125.5, 0.0, "Accounts Receivable"}, {"3900", 0.0, 125.5, "Opening Balance Equity"}}},
-         125.5, 125.5},
+         125.5,
+         125.5},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -121,7 +133,8 @@ TEST_F(AccountPageWritesTest, AnAdjustmentPostsTheLedgerTheJournalAndTheBalanceT
         const auto journalBefore = journal();
         const auto ledgerBefore = ledger();
         const double signedBase = addBalanceAdjustment(
-            db(), tenant, {account, QString::fromLatin1(c.type), c.currency, c.amount, QStringLiteral("Balance adjustment"), at(2026, 3, 1)});
+            db(), tenant,
+            {account, QString::fromLatin1(c.type), c.currency, c.amount, QStringLiteral("Balance adjustment"), at(2026, 3, 1)});
         EXPECT_DOUBLE_EQ(signedBase, c.balanceChange);
         auto expectedLedger = ledgerBefore;
         GoldenLedgerRow row = c.ledgerRow;
@@ -142,23 +155,31 @@ TEST_F(AccountPageWritesTest, AnAdjustmentPostsTheLedgerTheJournalAndTheBalanceT
     // The party ledgers and their control accounts agree: receivables in base, payables likewise.
     EXPECT_DOUBLE_EQ(chartNet(QStringLiteral("1200")), -1400.0 + 125.5);
     EXPECT_DOUBLE_EQ(chartNet(QStringLiteral("2000")), -3500.0);
-    EXPECT_NEAR(chartNet(QStringLiteral("1200")) + chartNet(QStringLiteral("2000")) + chartNet(QStringLiteral("3900")), 0.0, 1e-9);
+    EXPECT_NEAR(chartNet(QStringLiteral("1200")) + chartNet(QStringLiteral("2000")) + chartNet(QStringLiteral("3900")), 0.0,
+                1e-9);
 }
 
 TEST_F(AccountPageWritesTest, AnAdjustmentThatCannotBeMadeWritesNothing)
 {
     const QString customer = addParty(QStringLiteral("customer"), QStringLiteral("Zia"), 10.0);
     const auto before = rowCounts();
-    EXPECT_EQ(addBalanceAdjustment(db(), tenant, {customer, QStringLiteral("customer"), usd, 0.0, QStringLiteral("x"), at(2026, 3, 1)}), 0.0);
+    EXPECT_EQ(
+        addBalanceAdjustment(db(), tenant, {customer, QStringLiteral("customer"), usd, 0.0, QStringLiteral("x"), at(2026, 3, 1)}),
+        0.0);
     EXPECT_EQ(rowCounts(), before) << "0 writes nothing";
-    EXPECT_THROW(addBalanceAdjustment(db(), tenant, {QStringLiteral("nobody"), QStringLiteral("customer"), usd, 5.0, QStringLiteral("x"), at(2026, 3, 1)}),
-                 std::invalid_argument);
-    EXPECT_THROW(addBalanceAdjustment(db(), tenant, {customer, QStringLiteral("customer"), QStringLiteral("cur-GONE"), 5.0, QStringLiteral("x"), at(2026, 3, 1)}),
+    EXPECT_THROW(
+        addBalanceAdjustment(
+            db(), tenant, {QStringLiteral("nobody"), QStringLiteral("customer"), usd, 5.0, QStringLiteral("x"), at(2026, 3, 1)}),
+        std::invalid_argument);
+    EXPECT_THROW(addBalanceAdjustment(db(), tenant,
+                                      {customer, QStringLiteral("customer"), QStringLiteral("cur-GONE"), 5.0, QStringLiteral("x"),
+                                       at(2026, 3, 1)}),
                  CurrencyResolutionException);
     closeYear2026();
     const auto closed = rowCounts();
-    EXPECT_THROW(addBalanceAdjustment(db(), tenant, {customer, QStringLiteral("customer"), usd, 5.0, QStringLiteral("x"), at(2026, 3, 1)}),
-                 ClosedPeriodException);
+    EXPECT_THROW(
+        addBalanceAdjustment(db(), tenant, {customer, QStringLiteral("customer"), usd, 5.0, QStringLiteral("x"), at(2026, 3, 1)}),
+        ClosedPeriodException);
     EXPECT_EQ(rowCounts(), closed) << "the period is checked before anything is written";
     EXPECT_DOUBLE_EQ(balanceOf(customer), 10.0);
 }
@@ -223,7 +244,8 @@ TEST_F(AccountPageWritesTest, AttachmentsAreAddedAndRemovedWithTheirRecords)
 {
     const QString customer = addParty(QStringLiteral("customer"), QStringLiteral("Zia"));
     AccountAttachmentService service(db(), tenant);
-    const AccountAttachment limit = service.add(customer, QStringLiteral("Limit.PDF"), QByteArray(kMaxAttachmentBytes, 'x'), at(2026, 3, 1));
+    const AccountAttachment limit
+        = service.add(customer, QStringLiteral("Limit.PDF"), QByteArray(kMaxAttachmentBytes, 'x'), at(2026, 3, 1));
     EXPECT_EQ(limit.mimeType, QStringLiteral("application/pdf"));
     EXPECT_THROW(service.add(customer, QStringLiteral("big.pdf"), QByteArray(kMaxAttachmentBytes + 1, 'x'), at(2026, 3, 1)),
                  AttachmentTooLargeError);
@@ -239,8 +261,9 @@ TEST_F(AccountPageWritesTest, AttachmentsAreAddedAndRemovedWithTheirRecords)
     ASSERT_EQ(service.list(customer).size(), 1u);
     const auto records = queued(QStringLiteral("account_attachments"));
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1].payload.keys(), (QStringList{QStringLiteral("account_id"), QStringLiteral("data_base64"), QStringLiteral("file_name"),
-                                                      QStringLiteral("id"), QStringLiteral("mime_type")}));
+    EXPECT_EQ(records[1].payload.keys(),
+              (QStringList{QStringLiteral("account_id"), QStringLiteral("data_base64"), QStringLiteral("file_name"),
+                           QStringLiteral("id"), QStringLiteral("mime_type")}));
     EXPECT_EQ(records[1].recordId, small.id);
     EXPECT_EQ(records[2].operation, QStringLiteral("delete"));
     EXPECT_EQ(records[2].payload.keys(), QStringList{QStringLiteral("id")});

@@ -54,7 +54,6 @@ protected:
     std::vector<QueuedRecord> accountRecords() { return queued(QStringLiteral("accounts")); }
 };
 
-
 TEST_F(PartyAccountServiceTest, CreatingPostsOpeningBalancesByTypeAndSide)
 {
     struct Case {
@@ -175,8 +174,8 @@ TEST_F(PartyAccountServiceTest, TheNewAccountRowItsChartAccountAndItsRecordComeT
     // The record's keys in the order other devices read them, empty texts as null.
     const auto records = accountRecords();
     ASSERT_EQ(records.size(), 1u);
-    const QStringList keys = {"id",      "type",           "name",           "phone",   "email",
-                              "address", "account_number", "coa_account_id", "balance", "group_id"};
+    const QStringList keys
+        = {"id", "type", "name", "phone", "email", "address", "account_number", "coa_account_id", "balance", "group_id"};
     const auto outbox = db().syncRecords().selectOne(Query{.where = QStringLiteral("\"entity_table\" = 'accounts'")});
     QString expectedStart = QStringLiteral("{\"id\":\"") + created.accountId + QStringLiteral("\",\"type\":\"customer\"");
     EXPECT_TRUE(outbox->payload.startsWith(expectedStart)) << outbox->payload.toStdString();
@@ -199,9 +198,13 @@ TEST_F(PartyAccountServiceTest, CreditLimitsOfANewAccount)
         std::vector<StoredBalance> balances;
     };
     const Case cases[] = {
-        {"two limits of one currency keep the first", "customer", {row(usd, "300"), row(usd, "900"), row(afn, "50")},
+        {"two limits of one currency keep the first",
+         "customer",
+         {row(usd, "300"), row(usd, "900"), row(afn, "50")},
          {{"customer_credit", usd, 300.0}, {"customer_credit", afn, 50.0}}},
-        {"a limit of 0 or no number is passed over for the next", "vendor", {row(usd, "0"), row(usd, "x"), row(usd, "70")},
+        {"a limit of 0 or no number is passed over for the next",
+         "vendor",
+         {row(usd, "0"), row(usd, "x"), row(usd, "70")},
          {{"vendor_credit", usd, 70.0}}},
         {"a negative limit is stored as typed", "customer", {row(usd, "-100")}, {{"customer_credit", usd, -100.0}}},
         {"a bank has limits", "bank", {row(afn, "10")}, {{"bank_credit", afn, 10.0}}},
@@ -213,8 +216,8 @@ TEST_F(PartyAccountServiceTest, CreditLimitsOfANewAccount)
         in.creditLimits = c.limits;
         const CreatedPartyAccount created = create(in);
         EXPECT_EQ(stored(created.accountId), c.balances);
-        for (const CurrencyBalance& b : db().currencyBalances().select(
-                 Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {created.accountId}}))
+        for (const CurrencyBalance& b :
+             db().currencyBalances().select(Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {created.accountId}}))
             EXPECT_FALSE(b.id.startsWith(QStringLiteral("cb_"))) << "a new account's limit takes a new id";
     }
 }
@@ -241,8 +244,8 @@ TEST_F(PartyAccountServiceTest, ARefusedCreateLeavesNothing)
          "was not found"},
         {"another tenant's group",
          [this](PartyAccountInput& in) {
-             db().accountGroups().insert(AccountGroupsCompanion::insert(QStringLiteral("grp-b"), QStringLiteral("tenant-b"),
-                                                                        QStringLiteral("customer")));
+             db().accountGroups().insert(
+                 AccountGroupsCompanion::insert(QStringLiteral("grp-b"), QStringLiteral("tenant-b"), QStringLiteral("customer")));
              in.groupId = QStringLiteral("grp-b");
          },
          "Group not found"},
@@ -313,8 +316,7 @@ TEST_F(PartyAccountEditTest, APhoneAloneWritesTheFieldsAndPostsNothing)
     const auto records = accountRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].operation, QStringLiteral("update"));
-    EXPECT_EQ(records[0].payload.keys(),
-              (QStringList{"account_number", "address", "email", "group_id", "id", "name", "phone"}));
+    EXPECT_EQ(records[0].payload.keys(), (QStringList{"account_number", "address", "email", "group_id", "id", "name", "phone"}));
     EXPECT_EQ(outboxCount(QStringLiteral("coa_accounts")), 0) << "the chart account already bears the name";
 }
 
@@ -406,7 +408,8 @@ TEST_F(PartyAccountEditTest, ChangedCreditLimitsAreRewrittenUnderTheirComposedId
     const Case cases[] = {
         {"the -100 stored at creation becomes 100", {row(usd, "100.00")}, {{"customer_credit", usd, 100.0}}},
         {"an emptied limit is deleted", {row(usd, "")}, {}},
-        {"two rows of one currency keep the first", {row(usd, "-5"), row(usd, "9"), row(afn, "3")},
+        {"two rows of one currency keep the first",
+         {row(usd, "-5"), row(usd, "9"), row(afn, "3")},
          {{"customer_credit", usd, 5.0}, {"customer_credit", afn, 3.0}}},
     };
     for (const Case& c : cases) {
@@ -427,8 +430,8 @@ TEST_F(PartyAccountEditTest, ChangedCreditLimitsAreRewrittenUnderTheirComposedId
             if (b.entityType == QStringLiteral("customer_credit"))
                 limits.push_back(b);
         EXPECT_EQ(limits, c.limitsAfter);
-        for (const CurrencyBalance& b : db().currencyBalances().select(
-                 Query{.where = QStringLiteral("\"entity_type\" = 'customer_credit'")}))
+        for (const CurrencyBalance& b :
+             db().currencyBalances().select(Query{.where = QStringLiteral("\"entity_type\" = 'customer_credit'")}))
             EXPECT_EQ(b.id, creditLimitBalanceId(QStringLiteral("customer"), created.accountId, b.currencyId));
         const auto records = queued(QStringLiteral("currency_balances"));
         ASSERT_GE(records.size(), 1u);
@@ -468,8 +471,7 @@ TEST_F(PartyAccountEditTest, FieldsFollowTheTypeAndTheTenant)
         std::optional<QString> nameAfter;
         std::optional<QString> groupAfter;
     };
-    db().accountGroups().insert(
-        AccountGroupsCompanion::insert(QStringLiteral("grp-a"), tenant, QStringLiteral("customer")));
+    db().accountGroups().insert(AccountGroupsCompanion::insert(QStringLiteral("grp-a"), tenant, QStringLiteral("customer")));
     const Case cases[] = {
         {"an emptied name is saved empty", [this] { edit.name = QStringLiteral("  "); }, QString(), std::nullopt},
         {"a group of the tenant is taken", [this] { edit.groupId = QStringLiteral("grp-a"); }, QStringLiteral("Zia"),
@@ -538,7 +540,7 @@ TEST(PartyRowSignatures, AmountsReadAsNumbersOnlyWhenFinite)
         const char* text;
         std::optional<double> value;
     };
-    const Case cases[] = {{" 12.5 ", 12.5}, {"-3", -3.0}, {"", std::nullopt}, {"abc", std::nullopt},
+    const Case cases[] = {{" 12.5 ", 12.5},      {"-3", -3.0},          {"", std::nullopt},     {"abc", std::nullopt},
                           {"nan", std::nullopt}, {"inf", std::nullopt}, {"-inf", std::nullopt}, {"1e400", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

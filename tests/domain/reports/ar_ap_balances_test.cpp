@@ -58,46 +58,73 @@ TEST(ArApAgeing, OpenAmountsAreMatchedOldestFirstAndAgedInWholeDays)
     };
     const Case cases[] = {
         {"a charge of 100 45 days ago less 30 paid yesterday leaves 70 in 31-60",
-         {entry("c1", 45, "debit", 100), entry("c1", 1, "credit", 30)}, tab("customer", false),
+         {entry("c1", 45, "debit", 100), entry("c1", 1, "credit", 30)},
+         tab("customer", false),
          {row("C1", 0, 70, 0, 0, 0, 70)}},
         {"50 paid before a charge of 80 leaves one item of 30 dated with the charge",
-         {entry("c1", 70, "credit", 50), entry("c1", 40, "debit", 80)}, tab("customer", false),
+         {entry("c1", 70, "credit", 50), entry("c1", 40, "debit", 80)},
+         tab("customer", false),
          {row("C1", 0, 30, 0, 0, 0, 30)}},
         {"payments settle the oldest charges first",
-         {entry("c1", 100, "debit", 40), entry("c1", 70, "debit", 50), entry("c1", 10, "debit", 60), entry("c1", 5, "credit", 60)},
-         tab("customer", false), {row("C1", 60, 0, 30, 0, 0, 90)}},
+         {entry("c1", 100, "debit", 40), entry("c1", 70, "debit", 50), entry("c1", 10, "debit", 60),
+          entry("c1", 5, "credit", 60)},
+         tab("customer", false),
+         {row("C1", 60, 0, 30, 0, 0, 90)}},
         {"an overpaying customer is on the payable tab with 20",
-         {entry("c1", 10, "debit", 100), entry("c1", 5, "credit", 120)}, tab("customer", true), {row("C1", 0, 0, 0, 0, 20, 0)}},
+         {entry("c1", 10, "debit", 100), entry("c1", 5, "credit", 120)},
+         tab("customer", true),
+         {row("C1", 0, 0, 0, 0, 20, 0)}},
         {"an overpaying customer is not on the receivable tab with outstanding only",
-         {entry("c1", 10, "debit", 100), entry("c1", 5, "credit", 120)}, tab("customer", false), {}},
+         {entry("c1", 10, "debit", 100), entry("c1", 5, "credit", 120)},
+         tab("customer", false),
+         {}},
         {"an overpaying customer is on the receivable tab with zeros when all are shown",
-         {entry("c1", 10, "debit", 100), entry("c1", 5, "credit", 120)}, tab("customer", false, true),
+         {entry("c1", 10, "debit", 100), entry("c1", 5, "credit", 120)},
+         tab("customer", false, true),
          {row("C1", 0, 0, 0, 0, 20, 0)}},
         {"a balance of 0.01 is not listed with outstanding only",
-         {entry("c1", 10, "debit", 100.01), entry("c1", 5, "credit", 100)}, tab("customer", false), {}},
+         {entry("c1", 10, "debit", 100.01), entry("c1", 5, "credit", 100)},
+         tab("customer", false),
+         {}},
         {"a balance of 0.01 is listed when all are shown",
-         {entry("c1", 10, "debit", 100.01), entry("c1", 5, "credit", 100)}, tab("customer", false, true),
+         {entry("c1", 10, "debit", 100.01), entry("c1", 5, "credit", 100)},
+         tab("customer", false, true),
          {row("C1", 0.01, 0, 0, 0, 0, 0.01)}},
         {"a balance of 0.02 is listed with outstanding only",
-         {entry("c1", 10, "debit", 100.02), entry("c1", 5, "credit", 100)}, tab("customer", false), {row("C1", 0.02, 0, 0, 0, 0, 0.02)}},
-        {"amounts of 0.009 or less open nothing", {entry("c1", 10, "debit", 0.009), entry("c1", 9, "credit", 0.005)},
-         tab("customer", false, true), {row("C1", 0, 0, 0, 0, 0, 0)}},
+         {entry("c1", 10, "debit", 100.02), entry("c1", 5, "credit", 100)},
+         tab("customer", false),
+         {row("C1", 0.02, 0, 0, 0, 0, 0.02)}},
+        {"amounts of 0.009 or less open nothing",
+         {entry("c1", 10, "debit", 0.009), entry("c1", 9, "credit", 0.005)},
+         tab("customer", false, true),
+         {row("C1", 0, 0, 0, 0, 0, 0)}},
         {"exactly 30 days and 30 days 23 hours are 0-30, 31 days 31-60",
-         {entry("c1", 30, "debit", 1), entry("c1", 30 + 23.0 / 24, "debit", 2), entry("c1", 31, "debit", 4)}, tab("customer", false),
+         {entry("c1", 30, "debit", 1), entry("c1", 30 + 23.0 / 24, "debit", 2), entry("c1", 31, "debit", 4)},
+         tab("customer", false),
          {row("C1", 3, 4, 0, 0, 0, 7)}},
         {"60 days is 31-60, 61 and 90 days 61-90, 91 days 90+",
          {entry("c1", 91, "debit", 8), entry("c1", 90, "debit", 4), entry("c1", 61, "debit", 2), entry("c1", 60, "debit", 1)},
-         tab("customer", false), {row("C1", 0, 1, 6, 8, 0, 15)}},
-        {"an entry dated tomorrow counts in 0-30", {entry("c1", -1, "debit", 25)}, tab("customer", false),
+         tab("customer", false),
+         {row("C1", 0, 1, 6, 8, 0, 15)}},
+        {"an entry dated tomorrow counts in 0-30",
+         {entry("c1", -1, "debit", 25)},
+         tab("customer", false),
          {row("C1", 25, 0, 0, 0, 0, 25)}},
         {"vendor mode ages the vendors' open credits on the receivable tab",
-         {entry("v1", 45, "credit", 100), entry("v1", 1, "debit", 30)}, tab("vendor", false, true), {row("V1", 0, 70, 0, 0, 70, 0)}},
+         {entry("v1", 45, "credit", 100), entry("v1", 1, "debit", 30)},
+         tab("vendor", false, true),
+         {row("V1", 0, 70, 0, 0, 70, 0)}},
         {"a vendor owed by the business is payable",
-         {entry("v1", 45, "credit", 100), entry("v1", 1, "debit", 30)}, tab("vendor", true), {row("V1", 0, 70, 0, 0, 70, 0)}},
+         {entry("v1", 45, "credit", 100), entry("v1", 1, "debit", 30)},
+         tab("vendor", true),
+         {row("V1", 0, 70, 0, 0, 70, 0)}},
         {"an overpaid vendor is receivable with nothing aged",
-         {entry("v1", 45, "credit", 100), entry("v1", 1, "debit", 150)}, tab("vendor", false), {row("V1", 0, 0, 0, 0, 0, 50)}},
+         {entry("v1", 45, "credit", 100), entry("v1", 1, "debit", 150)},
+         tab("vendor", false),
+         {row("V1", 0, 0, 0, 0, 0, 50)}},
         {"parties are sorted by the shown amount, largest first",
-         {entry("a", 5, "debit", 10), entry("b", 5, "debit", 300), entry("c", 5, "debit", 20)}, tab("customer", false),
+         {entry("a", 5, "debit", 10), entry("b", 5, "debit", 300), entry("c", 5, "debit", 20)},
+         tab("customer", false),
          {row("B", 300, 0, 0, 0, 0, 300), row("C", 20, 0, 0, 0, 0, 20), row("A", 10, 0, 0, 0, 0, 10)}},
     };
     for (const Case& c : cases)
@@ -106,7 +133,8 @@ TEST(ArApAgeing, OpenAmountsAreMatchedOldestFirstAndAgedInWholeDays)
 
 TEST(ArApAgeing, AGroupLetsOnlyItsPartiesThroughAndShowAllListsTheRestWithZeros)
 {
-    const std::vector<ArApLedgerRow> rows = {entry("a", 5, "debit", 10), entry("b", 5, "debit", 20), entry("gone", 5, "debit", 40)};
+    const std::vector<ArApLedgerRow> rows
+        = {entry("a", 5, "debit", 10), entry("b", 5, "debit", 20), entry("gone", 5, "debit", 40)};
 
     ArApTabRequest grouped = tab("customer", false);
     grouped.allowedIds = QSet<QString>{QStringLiteral("a"), QStringLiteral("idle")};
@@ -155,11 +183,13 @@ TEST_F(ArApLedgerQueryTest, ReadsTheSignedInTenantsRowsOfTheTypeWithNamesAndTheU
     ledger("e5", "vendor", "v1", "credit", 70, 3);
     ledger("e6", "customer", "c1", "debit", 999, 3, "t2");
 
-    const std::vector<ArApLedgerRow> rows = loadArApLedgerRows(db(), QStringLiteral("t1"), QStringLiteral("customer"), QStringLiteral("Unknown"));
+    const std::vector<ArApLedgerRow> rows
+        = loadArApLedgerRows(db(), QStringLiteral("t1"), QStringLiteral("customer"), QStringLiteral("Unknown"));
     QStringList read;
     for (const ArApLedgerRow& r : rows)
         read << QStringLiteral("%1 %2 %3 %4").arg(r.eid, r.name, r.dir).arg(r.amt);
-    EXPECT_EQ(read, (QStringList{"c1 Karim debit 100", "c1 Karim credit 30", "c2 Old Customer debit 50", "nobody Unknown debit 5"}))
+    EXPECT_EQ(read,
+              (QStringList{"c1 Karim debit 100", "c1 Karim credit 30", "c2 Old Customer debit 50", "nobody Unknown debit 5"}))
         << "by party, then date; another tenant's rows and other types are not read";
     EXPECT_EQ(rows.front().d, kNow.addDays(-45).toSecsSinceEpoch());
 

@@ -123,23 +123,37 @@ TEST(FinancialStatements, RollUpFoldsChildrenAndMergesDuplicateControls)
     const CoaAccount child = account("k", "1300-1", "Child", "asset", QStringLiteral("inv"));
     const CoaAccount inventory = account("inv", "1300", "Inventory", "asset");
     const Case cases[] = {
-        {"an older orphan carries the control's totals under its own code", {orphan, ar},
-         {{"o", dc(5, 0)}, {"ar", dc(7, 0)}}, {"1200-9"}, {{"1200-9", 12}}},
-        {"same type and trimmed name merge across roots", {cash, cash2, cashExpense},
-         {{"c1", dc(1, 0)}, {"c2", dc(2, 0)}, {"ce", dc(4, 0)}}, {"1000", "6000"}, {{"1000", 3}, {"6000", 4}}},
+        {"an older orphan carries the control's totals under its own code",
+         {orphan, ar},
+         {{"o", dc(5, 0)}, {"ar", dc(7, 0)}},
+         {"1200-9"},
+         {{"1200-9", 12}}},
+        {"same type and trimmed name merge across roots",
+         {cash, cash2, cashExpense},
+         {{"c1", dc(1, 0)}, {"c2", dc(2, 0)}, {"ce", dc(4, 0)}},
+         {"1000", "6000"},
+         {{"1000", 3}, {"6000", 4}}},
         {"a parent loop ends the walk", {loopA, loopB}, {{"la", dc(1, 0)}, {"lb", dc(2, 0)}}, {"1400-1"}, {{"1400-1", 3}}},
         {"a parentless child rolls into its root", {p2000, p2000c}, {{"pc", dc(9, 0)}}, {"2000"}, {{"2000", 9}}},
         {"a parentless child without its root stays and keys by root", {p2000c}, {{"pc", dc(9, 0)}}, {"2000-4"}, {{"2000-4", 9}}},
         {"letter codes share root 0 and merge into the oldest", {letters1, letters2}, {{"x2", dc(3, 0)}}, {"ABC"}, {{"ABC", 3}}},
-        {"a grandchild lands on the top ancestor", {grand, child, inventory}, {{"g", dc(2, 0)}, {"k", dc(1, 0)}}, {"1300"}, {{"1300", 3}}},
-        {"accounts without totals still appear, in text order", {p2000, cash, account("big", "10000", "Big", "asset")}, {},
-         {"1000", "10000", "2000"}, {}},
+        {"a grandchild lands on the top ancestor",
+         {grand, child, inventory},
+         {{"g", dc(2, 0)}, {"k", dc(1, 0)}},
+         {"1300"},
+         {{"1300", 3}}},
+        {"accounts without totals still appear, in text order",
+         {p2000, cash, account("big", "10000", "Big", "asset")},
+         {},
+         {"1000", "10000", "2000"},
+         {}},
     };
     for (const Case& c : cases) {
         const RolledChart rolled = rollUpToControlAccounts(c.accounts, c.totals);
         EXPECT_EQ(codesOf(rolled), c.codes) << c.name;
         for (const CoaAccount& a : rolled.accounts)
-            EXPECT_DOUBLE_EQ(rolled.totals.value(a.id).debit, c.debitOf.value(a.accountCode)) << c.name << " " << a.accountCode.toStdString();
+            EXPECT_DOUBLE_EQ(rolled.totals.value(a.id).debit, c.debitOf.value(a.accountCode))
+                << c.name << " " << a.accountCode.toStdString();
     }
 }
 
@@ -147,14 +161,21 @@ TEST(FinancialStatements, TrialBalanceSectionsThresholdsAndBalance)
 {
     order = 0;
     const std::vector<CoaAccount> chart{
-        account("cash", "1000", "Cash", "asset"),        account("ppe", "1500", "Equipment", "asset"),
-        account("cur", "1499", "Prepaid", "asset"),      account("ap", "2199", "Payables", "liability"),
-        account("loan", "2200", "Loan", "liability"),    account("cap", "3000", "Capital", "equity"),
-        account("sales", "4000", "Sales", "income"),     account("svc", "4100", "Services", "income"),
-        account("misc", "4200", "Misc", "income"),       account("fx", "4300", "Exchange", "income"),
+        account("cash", "1000", "Cash", "asset"),
+        account("ppe", "1500", "Equipment", "asset"),
+        account("cur", "1499", "Prepaid", "asset"),
+        account("ap", "2199", "Payables", "liability"),
+        account("loan", "2200", "Loan", "liability"),
+        account("cap", "3000", "Capital", "equity"),
+        account("sales", "4000", "Sales", "income"),
+        account("svc", "4100", "Services", "income"),
+        account("misc", "4200", "Misc", "income"),
+        account("fx", "4300", "Exchange", "income"),
         account("fxc", "4300-1", "Exchange child", "income", QStringLiteral("misc")),
-        account("cogs", "5000", "COGS", "expense"),      account("sal", "5100", "Salaries", "expense"),
-        account("rent", "5200", "Rent", "expense"),      account("dmg", "5700", "Damage", "expense"),
+        account("cogs", "5000", "COGS", "expense"),
+        account("sal", "5100", "Salaries", "expense"),
+        account("rent", "5200", "Rent", "expense"),
+        account("dmg", "5700", "Damage", "expense"),
     };
     struct Case {
         const char* name;
@@ -164,14 +185,19 @@ TEST(FinancialStatements, TrialBalanceSectionsThresholdsAndBalance)
         std::function<void(const TrialBalanceData&)> check;
     };
     const Case cases[] = {
-        {"no movement", {}, 0, 0,
+        {"no movement",
+         {},
+         0,
+         0,
          [](const TrialBalanceData& tb) {
              EXPECT_TRUE(tb.debitSections.empty());
              EXPECT_TRUE(tb.creditSections.empty());
              EXPECT_TRUE(tb.balanced());
          }},
         {"equal debit and credit still shows a line of 0, current and non-current split at 1500 and 2200",
-         {{"cash", dc(50, 50)}, {"cur", dc(10, 0)}, {"ppe", dc(20, 0)}, {"ap", dc(0, 5)}, {"loan", dc(0, 7)}}, 0, 0,
+         {{"cash", dc(50, 50)}, {"cur", dc(10, 0)}, {"ppe", dc(20, 0)}, {"ap", dc(0, 5)}, {"loan", dc(0, 7)}},
+         0,
+         0,
          [](const TrialBalanceData& tb) {
              const TbSection* current = section(tb.debitSections, QStringLiteral("currentAssets"));
              ASSERT_TRUE(current);
@@ -180,17 +206,23 @@ TEST(FinancialStatements, TrialBalanceSectionsThresholdsAndBalance)
              EXPECT_EQ(current->lines[1].code, QStringLiteral("1499"));
              ASSERT_TRUE(section(tb.debitSections, QStringLiteral("nonCurrentAssets")));
              EXPECT_EQ(section(tb.creditSections, QStringLiteral("currentLiabilities"))->lines[0].code, QStringLiteral("2199"));
-             EXPECT_EQ(section(tb.creditSections, QStringLiteral("nonCurrentLiabilities"))->lines[0].code, QStringLiteral("2200"));
+             EXPECT_EQ(section(tb.creditSections, QStringLiteral("nonCurrentLiabilities"))->lines[0].code,
+                       QStringLiteral("2200"));
          }},
-        {"operating 100 and depot 100 give only a depot line; damages are in expenses", {{"rent", dc(60, 0)}, {"dmg", dc(40, 0)}},
-         100, 0,
+        {"operating 100 and depot 100 give only a depot line; damages are in expenses",
+         {{"rent", dc(60, 0)}, {"dmg", dc(40, 0)}},
+         100,
+         0,
          [](const TrialBalanceData& tb) {
              const TbSection* expenses = section(tb.debitSections, QStringLiteral("expenses"));
              ASSERT_TRUE(expenses);
              ASSERT_EQ(expenses->lines.size(), 1u);
              EXPECT_EQ(expenses->lines[0], (TbLine{QString(), QStringLiteral("Depot"), 100.0}));
          }},
-        {"operating 40 and depot 100", {{"rent", dc(40, 0)}}, 100, 0,
+        {"operating 40 and depot 100",
+         {{"rent", dc(40, 0)}},
+         100,
+         0,
          [](const TrialBalanceData& tb) {
              const TbSection* expenses = section(tb.debitSections, QStringLiteral("expenses"));
              ASSERT_TRUE(expenses);
@@ -198,18 +230,26 @@ TEST(FinancialStatements, TrialBalanceSectionsThresholdsAndBalance)
              EXPECT_DOUBLE_EQ(expenses->lines[0].amount, -60.0);
              EXPECT_EQ(expenses->lines[0].name, QStringLiteral("Expenses"));
          }},
-        {"exchange 0.004 shows nothing", {{"fx", dc(0, 0.004)}}, 0, 0,
+        {"exchange 0.004 shows nothing",
+         {{"fx", dc(0, 0.004)}},
+         0,
+         0,
          [](const TrialBalanceData& tb) {
              EXPECT_FALSE(section(tb.debitSections, QStringLiteral("lossFromExchange")));
              EXPECT_FALSE(section(tb.creditSections, QStringLiteral("gainFromExchange")));
          }},
-        {"exchange -0.005 shows nothing", {{"fx", dc(0.005, 0)}}, 0, 0,
+        {"exchange -0.005 shows nothing",
+         {{"fx", dc(0.005, 0)}},
+         0,
+         0,
          [](const TrialBalanceData& tb) {
              EXPECT_FALSE(section(tb.debitSections, QStringLiteral("lossFromExchange")));
              EXPECT_FALSE(section(tb.creditSections, QStringLiteral("gainFromExchange")));
          }},
         {"exchange -0.006 is a loss of 0.006; 4300-1 under another parent is not exchange",
-         {{"fx", dc(0.006, 0)}, {"fxc", dc(0, 30)}}, 0, 0,
+         {{"fx", dc(0.006, 0)}, {"fxc", dc(0, 30)}},
+         0,
+         0,
          [](const TrialBalanceData& tb) {
              const TbSection* loss = section(tb.debitSections, QStringLiteral("lossFromExchange"));
              ASSERT_TRUE(loss);
@@ -220,16 +260,25 @@ TEST(FinancialStatements, TrialBalanceSectionsThresholdsAndBalance)
              EXPECT_DOUBLE_EQ(other->lines[0].amount, 30.0);
              EXPECT_EQ(other->lines[0].code, QStringLiteral("4200"));
          }},
-        {"retained earnings of -250 close the equity section", {{"cap", dc(0, 1000)}}, 0, -250,
+        {"retained earnings of -250 close the equity section",
+         {{"cap", dc(0, 1000)}},
+         0,
+         -250,
          [](const TrialBalanceData& tb) {
              const TbSection* equity = section(tb.creditSections, QStringLiteral("equity"));
              ASSERT_TRUE(equity);
              ASSERT_EQ(equity->lines.size(), 2u);
              EXPECT_EQ(equity->lines[1], (TbLine{QString(), QStringLiteral("retainedEarningsBroughtForward"), -250.0}));
          }},
-        {"0.009 apart is balanced", {{"cash", dc(100.009, 0)}, {"sales", dc(0, 100)}}, 0, 0,
+        {"0.009 apart is balanced",
+         {{"cash", dc(100.009, 0)}, {"sales", dc(0, 100)}},
+         0,
+         0,
          [](const TrialBalanceData& tb) { EXPECT_TRUE(tb.balanced()); }},
-        {"0.01 apart is not", {{"cash", dc(100.01, 0)}, {"sales", dc(0, 100)}}, 0, 0,
+        {"0.01 apart is not",
+         {{"cash", dc(100.01, 0)}, {"sales", dc(0, 100)}},
+         0,
+         0,
          [](const TrialBalanceData& tb) { EXPECT_FALSE(tb.balanced()); }},
     };
     for (const Case& c : cases) {
@@ -263,7 +312,8 @@ TEST(FinancialStatements, ProfitAndLossLinesFromRolledAccountsAndExpenseTypes)
     // the shrinkage child rolls into 5600, whose own name decides: operating, not damage.
     const std::vector<ExpenseTypeLine> typed{{"rt", 80.0, "Rent"}, {"cg", 30.0, "Freight"}, {"rt", -80.0 + 80.0, "Zero"}};
     pl = buildProfitLoss(chart, typed,
-                         {{"s1", dc(10, 0)}, {"cg", dc(30, 0)}, {"sl", dc(20, 0)}, {"rt", dc(80.004, 0)}, {"sh", dc(5, 0)}}, english, 5);
+                         {{"s1", dc(10, 0)}, {"cg", dc(30, 0)}, {"sl", dc(20, 0)}, {"rt", dc(80.004, 0)}, {"sh", dc(5, 0)}},
+                         english, 5);
     EXPECT_DOUBLE_EQ(pl.totalRevenue(), -10.0) << "more debits than credits make revenue negative";
     ASSERT_EQ(pl.operating.size(), 1u);
     EXPECT_EQ(pl.operating[0], (PlLine{QStringLiteral("Rent"), 80.0}));
@@ -309,9 +359,9 @@ TEST(FinancialStatements, ExpenseTypeLinesComeFromExpenseJournalsOfThePeriod)
                                             entry("j4", at(2024, 2, 1), QStringLiteral("expense"), QStringLiteral("e1")),
                                             entry("j5", at(2025, 2, 1), QStringLiteral("sales_invoice"), QStringLiteral("e1"))};
     const std::vector<JournalLine> lines{line("j1", "rent", 40, 0), line("j1", "cash", 0, 40), line("j2", "rent", 9, 0),
-                                         line("j3", "rent", 7, 0), line("j4", "rent", 1, 0), line("j5", "rent", 2, 0)};
-    const std::vector<ExpenseTypeLine> result =
-        expenseTypeLinesFor(entries, {paid, depot, blank}, at(2025, 1, 1), lines, at(2025, 12, 31), {rent, empty});
+                                         line("j3", "rent", 7, 0),  line("j4", "rent", 1, 0),  line("j5", "rent", 2, 0)};
+    const std::vector<ExpenseTypeLine> result
+        = expenseTypeLinesFor(entries, {paid, depot, blank}, at(2025, 1, 1), lines, at(2025, 12, 31), {rent, empty});
     ASSERT_EQ(result.size(), 2u) << "both sides of the cash expense, nothing of the depot, blank-named or earlier ones";
     EXPECT_EQ(result[0].accountId, QStringLiteral("rent"));
     EXPECT_DOUBLE_EQ(result[0].amount, 40.0);
@@ -322,18 +372,18 @@ TEST(FinancialStatements, ExpenseTypeLinesComeFromExpenseJournalsOfThePeriod)
 TEST(FinancialStatements, PositionsRetainedEarningsAndTheEquityStatement)
 {
     order = 0;
-    const std::vector<CoaAccount> chart{account("cash", "1000", "Cash", "asset"),   account("cap", "3000", "Capital", "equity"),
-                                        account("draw", "3100", "Drawings", "equity"), account("sales", "4000", "Sales", "income"),
-                                        account("oth", "4200-2", "Other", "income"),  account("big", "42000", "Big", "income"),
-                                        account("fx", "4300", "FX", "expense"),       account("rent", "5200", "Rent", "expense")};
+    const std::vector<CoaAccount> chart{
+        account("cash", "1000", "Cash", "asset"),      account("cap", "3000", "Capital", "equity"),
+        account("draw", "3100", "Drawings", "equity"), account("sales", "4000", "Sales", "income"),
+        account("oth", "4200-2", "Other", "income"),   account("big", "42000", "Big", "income"),
+        account("fx", "4300", "FX", "expense"),        account("rent", "5200", "Rent", "expense")};
     const std::vector<JournalEntry> entries{entry("old", at(2024, 6, 1)), entry("a", at(2025, 1, 1)),
                                             entry("b", at(2025, 12, 31, 23, 59, 59)), entry("late", at(2026, 1, 1))};
     const std::vector<JournalLine> lines{
-        line("old", "cash", 100, 0),  line("old", "sales", 0, 100),  // earlier profit 100
-        line("a", "cap", 200, 500),   line("a", "draw", 400, 100),   // +300 contributions, 300 withdrawals
-        line("a", "cash", 0, 0),      line("b", "sales", 0, 60),     line("b", "rent", 10, 0),
-        line("b", "oth", 0, 5),       line("b", "big", 0, 7),        line("b", "fx", 2, 0),
-        line("late", "sales", 0, 1000), line("missing", "cash", 5, 0),
+        line("old", "cash", 100, 0), line("old", "sales", 0, 100), // earlier profit 100
+        line("a", "cap", 200, 500),  line("a", "draw", 400, 100),  // +300 contributions, 300 withdrawals
+        line("a", "cash", 0, 0),     line("b", "sales", 0, 60),    line("b", "rent", 10, 0),       line("b", "oth", 0, 5),
+        line("b", "big", 0, 7),      line("b", "fx", 2, 0),        line("late", "sales", 0, 1000), line("missing", "cash", 5, 0),
     };
     const std::optional<QDateTime> from = at(2025, 1, 1), to = at(2025, 12, 31, 8, 0);
 
@@ -358,8 +408,8 @@ TEST(FinancialStatements, PositionsRetainedEarningsAndTheEquityStatement)
     EXPECT_DOUBLE_EQ(equity.withdrawals, 300.0);
     EXPECT_DOUBLE_EQ(equity.total(), 100.0 + 300.0 + 57.0 - 2.0 + 5.0 - 300.0);
     EXPECT_TRUE(equity.hasPeriodActivity());
-    const EquityStatement fromTotals = equityStatementFromTotals(chart, periodTotals(entries, lines, {std::nullopt, at(2024, 12, 31)}),
-                                                                 periodTotals(entries, lines, {from, to}));
+    const EquityStatement fromTotals = equityStatementFromTotals(
+        chart, periodTotals(entries, lines, {std::nullopt, at(2024, 12, 31)}), periodTotals(entries, lines, {from, to}));
     EXPECT_DOUBLE_EQ(fromTotals.total(), equity.total());
 
     const EquityStatement noStart = buildEquityStatement(chart, entries, std::nullopt, lines, to);
@@ -374,19 +424,18 @@ TEST(FinancialStatements, PositionsRetainedEarningsAndTheEquityStatement)
 TEST(FinancialStatements, GeneralLedgerRowsFiltersOrderAndRunningBalances)
 {
     order = 0;
-    const std::vector<CoaAccount> chart{account("bank", "1100", "Bank", "asset"),
-                                        account("bank2", "1100-2", "Bank", "asset", QStringLiteral("bank")),
-                                        account("cust", "1200-5", "Karim", "asset"), account("inv", "1300", "Inventory", "asset"),
-                                        account("ven", "2000-1", "Supplier", "liability", std::nullopt, QStringLiteral("credit"))};
+    const std::vector<CoaAccount> chart{
+        account("bank", "1100", "Bank", "asset"), account("bank2", "1100-2", "Bank", "asset", QStringLiteral("bank")),
+        account("cust", "1200-5", "Karim", "asset"), account("inv", "1300", "Inventory", "asset"),
+        account("ven", "2000-1", "Supplier", "liability", std::nullopt, QStringLiteral("credit"))};
     const QString longId = QStringLiteral("abcdef12-3456-7890-abcd-ef1234567890");
-    const std::vector<JournalEntry> entries{entry(longId, at(2025, 1, 2), QStringLiteral("sales_invoice"), QStringLiteral("inv123")),
-                                            entry("j2", at(2025, 1, 3), std::nullopt),
-                                            entry("j3", at(2025, 1, 4), QStringLiteral("expense")),
-                                            entry("j4", at(2025, 1, 5), QStringLiteral("vendor_payment"), longId),
-                                            entry("j5", at(2025, 1, 6), QStringLiteral("opening_balance"))};
-    const std::vector<JournalLine> lines{line(longId, "cust", 100, 0), line(longId, "inv", 0, 100),
-                                         line("j2", "bank", 50, 0),    line("j2", "bank2", 20, 0),
-                                         line("j3", "bank", 0, 10),    line("j4", "ven", 0, 70),
+    const std::vector<JournalEntry> entries{
+        entry(longId, at(2025, 1, 2), QStringLiteral("sales_invoice"), QStringLiteral("inv123")),
+        entry("j2", at(2025, 1, 3), std::nullopt), entry("j3", at(2025, 1, 4), QStringLiteral("expense")),
+        entry("j4", at(2025, 1, 5), QStringLiteral("vendor_payment"), longId),
+        entry("j5", at(2025, 1, 6), QStringLiteral("opening_balance"))};
+    const std::vector<JournalLine> lines{line(longId, "cust", 100, 0), line(longId, "inv", 0, 100), line("j2", "bank", 50, 0),
+                                         line("j2", "bank2", 20, 0),   line("j3", "bank", 0, 10),   line("j4", "ven", 0, 70),
                                          line("j4", "ven", 30, 0),     line("j5", "bank", 999, 0)};
     const TranslateFunction tr = [](const QString& key) { return key; };
     std::vector<GeneralLedgerRow> rows = buildGeneralLedgerRows(chart, entries, lines, {}, {}, tr);
@@ -425,10 +474,10 @@ TEST(FinancialStatements, GeneralLedgerRowsFiltersOrderAndRunningBalances)
 TEST(FinancialStatements, GeneralLedgerRowsFollowNameCodeDateAndNumberOnARandomBook)
 {
     order = 0;
-    const std::vector<CoaAccount> chart{account("a", "1000", "Cash", "asset"),        account("b", "1000-1", " CASH", "asset"),
-                                        account("c", "1100", "cash", "asset"),        account("d", "1000-2", "Cash", "asset"),
-                                        account("e", "1200-1", "Karim", "asset"),     account("f", "2000-1", "karim", "liability"),
-                                        account("g", "3000-1", "Owner", "equity"),    account("h", "1200-2", "Cash", "asset")};
+    const std::vector<CoaAccount> chart{account("a", "1000", "Cash", "asset"),     account("b", "1000-1", " CASH", "asset"),
+                                        account("c", "1100", "cash", "asset"),     account("d", "1000-2", "Cash", "asset"),
+                                        account("e", "1200-1", "Karim", "asset"),  account("f", "2000-1", "karim", "liability"),
+                                        account("g", "3000-1", "Owner", "equity"), account("h", "1200-2", "Cash", "asset")};
     std::vector<JournalEntry> entries;
     std::vector<JournalLine> lines;
     std::srand(11);
@@ -436,7 +485,8 @@ TEST(FinancialStatements, GeneralLedgerRowsFollowNameCodeDateAndNumberOnARandomB
         const QString id = QStringLiteral("%1-%2").arg(std::rand() % 1000, 3, 10, QChar(u'0')).arg(i);
         entries.push_back(entry(id, at(2025, 1 + std::rand() % 2, 1 + std::rand() % 3, std::rand() % 2)));
         for (int k = 0; k < 2; ++k)
-            lines.push_back(line(id, chart[size_t(std::rand()) % chart.size()].id, double(std::rand() % 50), double(std::rand() % 50)));
+            lines.push_back(
+                line(id, chart[size_t(std::rand()) % chart.size()].id, double(std::rand() % 50), double(std::rand() % 50)));
     }
     const TranslateFunction tr = [](const QString& key) { return key; };
     const std::vector<GeneralLedgerRow> rows = buildGeneralLedgerRows(chart, entries, lines, {}, {}, tr);
@@ -469,9 +519,9 @@ TEST(FinancialStatements, GeneralLedgerRowsFollowNameCodeDateAndNumberOnARandomB
 TEST(FinancialStatements, TheHeldLedgerFilteredAgreesWithBuildingTheRowsAgain)
 {
     order = 0;
-    const std::vector<CoaAccount> chart{account("a", "1000", "Cash", "asset"),     account("e", "1200-1", "Karim", "asset"),
+    const std::vector<CoaAccount> chart{account("a", "1000", "Cash", "asset"),        account("e", "1200-1", "Karim", "asset"),
                                         account("f", "2000-1", "karim", "liability"), account("g", "3000-1", "Owner", "equity"),
-                                        account("h", "1200-2", "Cash", "asset"),   account("s", "4000", "Sales", "income")};
+                                        account("h", "1200-2", "Cash", "asset"),      account("s", "4000", "Sales", "income")};
     std::vector<JournalEntry> entries;
     std::vector<JournalLine> lines;
     const unsigned seed = 29;
@@ -489,8 +539,8 @@ TEST(FinancialStatements, TheHeldLedgerFilteredAgreesWithBuildingTheRowsAgain)
     std::vector<GeneralLedgerFilter> filters;
     for (const std::optional<QString>& account : {std::optional<QString>(), std::optional<QString>(QStringLiteral("e"))})
         for (const std::optional<QString>& group : {std::optional<QString>(), std::optional<QString>(QStringLiteral("customer"))})
-            for (const std::optional<QString>& side :
-                 {std::optional<QString>(), std::optional<QString>(QStringLiteral("debit")), std::optional<QString>(QStringLiteral("credit"))})
+            for (const std::optional<QString>& side : {std::optional<QString>(), std::optional<QString>(QStringLiteral("debit")),
+                                                       std::optional<QString>(QStringLiteral("credit"))})
                 for (const bool ascending : {true, false})
                     filters.push_back({account, group, side, ascending});
     for (const GeneralLedgerFilter& filter : filters) {
@@ -529,9 +579,9 @@ TEST(FinancialStatements, ExpenseRowsNameThePayerAndFallBackToDashes)
     Expense outside = fromBank;
     outside.id = QStringLiteral("c");
     outside.expenseDate = at(2024, 3, 2);
-    const std::vector<ExpenseReportRow> rows =
-        buildExpenseRows({fromBank, deletedPayer, outside}, {fuel}, {{QStringLiteral("hbl"), QStringLiteral("HBL Bank")}},
-                         {at(2025, 1, 1), at(2025, 12, 31)}, std::nullopt, english);
+    const std::vector<ExpenseReportRow> rows
+        = buildExpenseRows({fromBank, deletedPayer, outside}, {fuel}, {{QStringLiteral("hbl"), QStringLiteral("HBL Bank")}},
+                           {at(2025, 1, 1), at(2025, 12, 31)}, std::nullopt, english);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].account, QStringLiteral("Bank")) << "newest first; a deleted payer shows its method";
     EXPECT_EQ(rows[0].category, QStringLiteral("Uncategorized"));
@@ -545,5 +595,6 @@ TEST(FinancialStatements, ExpenseRowsNameThePayerAndFallBackToDashes)
     depotNoRate.paymentMethod = QStringLiteral("depot");
     Expense depotInDollars = fromBank;
     depotInDollars.paymentMethod = QStringLiteral("depot");
-    EXPECT_DOUBLE_EQ(depotConsumptionTotal({depotNoRate, depotInDollars, fromBank}, {at(2025, 1, 1), std::nullopt}), 10.0 + 700.0);
+    EXPECT_DOUBLE_EQ(depotConsumptionTotal({depotNoRate, depotInDollars, fromBank}, {at(2025, 1, 1), std::nullopt}),
+                     10.0 + 700.0);
 }

@@ -1,9 +1,9 @@
-#include "database/business_database.h"
-#include "platform/business_files/active_account.h"
-#include "database/interface_database.h"
-#include "session/report_job.h"
 #include "database/app_database.h"
+#include "database/business_database.h"
+#include "database/interface_database.h"
 #include "database/sqlcipher_setup.h"
+#include "platform/business_files/active_account.h"
+#include "session/report_job.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -43,7 +43,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        m_business = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
+        m_business
+            = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
         m_business->waitUntilOpen();
         // Kept here too: letting go of either waits for the worker, which a test may hold.
         m_interface = interfaceDatabaseOver(m_business);
@@ -165,8 +166,11 @@ TEST_F(ReportJobTest, AFailingQueryReachesTheScreenAsItsError)
 {
     ReportJob job;
     Screen screen;
-    job.start([](AppDatabase& db) { return db.customSelect(QStringLiteral("SELECT total FROM no_such_report_table")).scalar().toText(); },
-              screen.onResult(), screen.onError());
+    job.start(
+        [](AppDatabase& db) {
+            return db.customSelect(QStringLiteral("SELECT total FROM no_such_report_table")).scalar().toText();
+        },
+        screen.onResult(), screen.onError());
     ASSERT_TRUE(processEventsUntil([&] { return !job.isLoading(); }));
     ASSERT_EQ(screen.seen.size(), 1);
     EXPECT_TRUE(screen.seen.front().startsWith(QStringLiteral("error: "))) << screen.seen.front().toStdString();

@@ -43,10 +43,8 @@ TEST(ReportModel, RowsOfOneKeyAreSummedIntoTheFirstAndKeepItsTexts)
     ASSERT_EQ(model.rows().size(), 2);
     EXPECT_EQ(model.rowOfKey(QStringLiteral("c2")), 1);
     EXPECT_FALSE(model.rowOfKey(QStringLiteral("c3")));
-    EXPECT_EQ(model.rowTexts(0, {}, afnView),
-              (QStringList{"Karim", "2", "5", QString::fromUtf8("؋2,100.00"), "01/03/2024"}));
-    EXPECT_EQ(model.rowTexts(1, {}, afnView),
-              (QStringList{"Zarghuna", "1", "1.50", QString::fromUtf8("؋140.00"), "02/03/2024"}));
+    EXPECT_EQ(model.rowTexts(0, {}, afnView), (QStringList{"Karim", "2", "5", QString::fromUtf8("؋2,100.00"), "01/03/2024"}));
+    EXPECT_EQ(model.rowTexts(1, {}, afnView), (QStringList{"Zarghuna", "1", "1.50", QString::fromUtf8("؋140.00"), "02/03/2024"}));
 }
 
 TEST(ReportModel, MoneyCellsRedrawInAnotherCurrencyFromTheSameBaseAmounts)
@@ -66,8 +64,7 @@ TEST(ReportModel, TheTotalsRowSumsFigureColumnsOfOneKindOnly)
     model.addRow(sale(QStringLiteral("Karim"), 2, 700.25, QDate(2024, 3, 1)));
     model.addRow(sale(QStringLiteral("Zarghuna"), 0.5, -100, QDate(2024, 3, 2)));
     model.setTotals(model.sumRow(QStringLiteral("Total")));
-    EXPECT_EQ(model.totalsTexts({}, afnView),
-              (QStringList{"Total", "2", "2.50", QString::fromUtf8("؋600.25"), QString()}));
+    EXPECT_EQ(model.totalsTexts({}, afnView), (QStringList{"Total", "2", "2.50", QString::fromUtf8("؋600.25"), QString()}));
     // A column whose cells are not all money is not summed.
     model.addRow({ReportCell::ofText(QStringLiteral("Note")), ReportCell::ofNumber(1), ReportCell::ofQty(1),
                   ReportCell::ofText(QStringLiteral("n/a"))});
@@ -160,7 +157,8 @@ TEST(ReportCsv, TextIsQuotedAndNeutralisedWhileNumbersStayNumbers)
 {
     ReportModel model = salesByCustomer();
     model.addRow({ReportCell::ofText(QStringLiteral("Ahmadi, Karim")), ReportCell::ofNumber(3, QStringLiteral("3 invoices")),
-                  ReportCell::ofQty(2.5), ReportCell::ofMoney(-1234.5), ReportCell::ofDate(QDateTime(QDate(2024, 3, 5), QTime(9, 0)))});
+                  ReportCell::ofQty(2.5), ReportCell::ofMoney(-1234.5),
+                  ReportCell::ofDate(QDateTime(QDate(2024, 3, 5), QTime(9, 0)))});
     model.addRow({ReportCell::ofText(QStringLiteral("say \"hi\"")), ReportCell::ofNumber(1), ReportCell::ofQty(12345),
                   ReportCell::ofMoney(1234567.891), ReportCell::ofText(QStringLiteral("two\nlines"))});
     model.addRow({ReportCell::ofText(QStringLiteral("=HYPERLINK(\"x\")")), ReportCell::ofText(QStringLiteral("-2+3")),

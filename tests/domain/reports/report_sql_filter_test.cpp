@@ -26,8 +26,9 @@ TEST(ReportSqlFilter, EqualitiesComeFirstThenBothDateBoundsWithTheirValuesInTheS
     filter.eq(QStringLiteral("si.currency_id"), std::nullopt);
     filter.dateRange(QStringLiteral("si.invoice_date"), from, to);
 
-    EXPECT_EQ(filter.where(), QStringLiteral("WHERE si.customer_id = ? AND si.warehouse_id = ? AND si.invoice_date >= ? AND "
-                                             "si.invoice_date <= ?"));
+    EXPECT_EQ(filter.where(),
+              QStringLiteral("WHERE si.customer_id = ? AND si.warehouse_id = ? AND si.invoice_date >= ? AND "
+                             "si.invoice_date <= ?"));
     const SqlArgs expected = {SqlValue(QStringLiteral("c1")), SqlValue(QStringLiteral("w1")), SqlValue(from.toSecsSinceEpoch()),
                               SqlValue(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)).toSecsSinceEpoch())};
     EXPECT_EQ(filter.variables(), expected);
@@ -73,7 +74,8 @@ TEST(ReportSqlFilter, TheUnitFilterBindsTheUnitThreeTimes)
     EXPECT_EQ(filter.where(), QString());
     applyUnitConvFilter(filter, QStringLiteral("box"));
     EXPECT_EQ(filter.where(),
-              QStringLiteral("WHERE (p.unit_id = ? OR (p.unit2_id = ? AND p.unit2_factor > 0) OR (p.unit3_id = ? AND p.unit3_factor > 0))"));
+              QStringLiteral(
+                  "WHERE (p.unit_id = ? OR (p.unit2_id = ? AND p.unit2_factor > 0) OR (p.unit3_id = ? AND p.unit3_factor > 0))"));
     EXPECT_EQ(filter.variables(), (SqlArgs{SqlValue("box"), SqlValue("box"), SqlValue("box")}));
 }
 
@@ -105,17 +107,18 @@ protected:
                     const char* unit3, double factor3)
     {
         const auto text = [](const char* value) { return value ? SqlValue(value) : SqlValue(); };
-        db().customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, unit_id, unit2_id, unit2_factor, unit3_id, "
-                                            "unit3_factor, created_at) VALUES (?, 't1', ?, ?, ?, ?, ?, ?, ?)"),
-                             {SqlValue(id), SqlValue(id), text(unit1), text(unit2), SqlValue(factor2), text(unit3), SqlValue(factor3),
-                              SqlValue(created.toSecsSinceEpoch())},
-                             {QStringLiteral("products")});
+        db().customStatement(
+            QStringLiteral("INSERT INTO products (id, tenant_id, name_en, unit_id, unit2_id, unit2_factor, unit3_id, "
+                           "unit3_factor, created_at) VALUES (?, 't1', ?, ?, ?, ?, ?, ?, ?)"),
+            {SqlValue(id), SqlValue(id), text(unit1), text(unit2), SqlValue(factor2), text(unit3), SqlValue(factor3),
+             SqlValue(created.toSecsSinceEpoch())},
+            {QStringLiteral("products")});
     }
 
     QStringList idsWhere(const ReportSqlFilter& filter)
     {
-        const SqlResult result = db().customSelect(QStringLiteral("SELECT p.id FROM products p ") + filter.where() +
-                                                       QStringLiteral(" ORDER BY p.id"),
+        const SqlResult result = db().customSelect(QStringLiteral("SELECT p.id FROM products p ") + filter.where()
+                                                       + QStringLiteral(" ORDER BY p.id"),
                                                    filter.variables());
         QStringList ids;
         for (const auto& row : result.rows)

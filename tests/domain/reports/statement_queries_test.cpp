@@ -4,9 +4,9 @@
 
 #include "support/business_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <random>
 
 namespace {
@@ -55,8 +55,8 @@ protected:
         row.createdAt = at(2023, 1, 1).addSecs(++m_order);
         db().coaAccounts().insert(row);
     }
-    void addEntry(const QString& tenantId, const QString& id, const QDateTime& date, std::optional<QString> refType = std::nullopt,
-                  std::optional<QString> refId = std::nullopt)
+    void addEntry(const QString& tenantId, const QString& id, const QDateTime& date,
+                  std::optional<QString> refType = std::nullopt, std::optional<QString> refId = std::nullopt)
     {
         auto row = JournalEntriesCompanion::insert(id, tenantId);
         row.entryDate = date;
@@ -84,8 +84,8 @@ protected:
 TEST_F(StatementQueriesTest, TheFastPathEqualsTheInMemoryStatementsOnARandomBook)
 {
     const quint64 seed = qEnvironmentVariableIsSet("KESTROVAN_STATEMENT_SEED")
-                             ? qEnvironmentVariable("KESTROVAN_STATEMENT_SEED").toULongLong()
-                             : 20261217ULL;
+        ? qEnvironmentVariable("KESTROVAN_STATEMENT_SEED").toULongLong()
+        : 20261217ULL;
     std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
     SCOPED_TRACE("replay with KESTROVAN_STATEMENT_SEED=" + std::to_string(seed));
     std::mt19937_64 rng(seed);
@@ -122,8 +122,8 @@ TEST_F(StatementQueriesTest, TheFastPathEqualsTheInMemoryStatementsOnARandomBook
     }
     db().customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, name, type) VALUES ('p1', 't1', 'HBL', 'bank')"));
 
-    const QString refTypes[] = {QStringLiteral("sales_invoice"), QStringLiteral("customer_payment"), QStringLiteral("opening_balance"),
-                                QStringLiteral("vendor_payment"), QString()};
+    const QString refTypes[] = {QStringLiteral("sales_invoice"), QStringLiteral("customer_payment"),
+                                QStringLiteral("opening_balance"), QStringLiteral("vendor_payment"), QString()};
     const qint64 start = at(2024, 1, 1).toSecsSinceEpoch();
     for (int i = 0; i < 300; ++i) {
         const QString t = pick(5) == 0 ? QStringLiteral("t2") : tenant;
@@ -135,8 +135,8 @@ TEST_F(StatementQueriesTest, TheFastPathEqualsTheInMemoryStatementsOnARandomBook
         if (pick(6) == 0) {
             // An expense with its journal: by cash, or from the depot.
             const QString expenseId = QStringLiteral("x%1").arg(i);
-            auto expense = ExpensesCompanion::insert(expenseId, t, t + (pick(4) == 0 ? QStringLiteral("-blank") : QStringLiteral("-fuel")),
-                                                     double(1 + pick(500)));
+            auto expense = ExpensesCompanion::insert(
+                expenseId, t, t + (pick(4) == 0 ? QStringLiteral("-blank") : QStringLiteral("-fuel")), double(1 + pick(500)));
             expense.paymentMethod = pick(3) == 0 ? QStringLiteral("depot") : QStringLiteral("cash");
             expense.expenseDate = date;
             if (pick(2) == 0)
@@ -166,21 +166,26 @@ TEST_F(StatementQueriesTest, TheFastPathEqualsTheInMemoryStatementsOnARandomBook
     }
     addLine(QStringLiteral("no-such-entry"), tenant + QStringLiteral("-cash"), 5, 0);
 
-    const std::vector<CoaAccount> accounts =
-        db().coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("rowid")});
-    const std::vector<JournalEntry> entries =
-        db().journalEntries().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("rowid")});
+    const std::vector<CoaAccount> accounts = db().coaAccounts().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("rowid")});
+    const std::vector<JournalEntry> entries = db().journalEntries().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("rowid")});
     const std::vector<JournalLine> lines = db().journalLines().select(Query{
-        .where = QStringLiteral("journal_entry_id IN (SELECT id FROM journal_entries WHERE tenant_id = ?) OR journal_entry_id = 'no-such-entry'"),
+        .where = QStringLiteral(
+            "journal_entry_id IN (SELECT id FROM journal_entries WHERE tenant_id = ?) OR journal_entry_id = 'no-such-entry'"),
         .args = {tenant},
         .orderBy = QStringLiteral("rowid")});
-    const std::vector<Expense> expenses =
-        db().expenses().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("rowid")});
-    const std::vector<ExpenseType> types = db().expenseTypes().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}});
+    const std::vector<Expense> expenses = db().expenses().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("rowid")});
+    const std::vector<ExpenseType> types
+        = db().expenseTypes().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}});
     const TranslateFunction tr = [](const QString& key) { return key; };
 
-    std::vector<StatementPeriod> periods{{}, {at(2024, 7, 1), std::nullopt}, {std::nullopt, at(2025, 2, 3, 10, 0)},
-                                         {at(2024, 3, 1), at(2024, 3, 1)}, {at(2026, 1, 1), at(2026, 12, 31)}};
+    std::vector<StatementPeriod> periods{{},
+                                         {at(2024, 7, 1), std::nullopt},
+                                         {std::nullopt, at(2025, 2, 3, 10, 0)},
+                                         {at(2024, 3, 1), at(2024, 3, 1)},
+                                         {at(2026, 1, 1), at(2026, 12, 31)}};
     for (int i = 0; i < 15; ++i) {
         const QDateTime from = QDateTime::fromSecsSinceEpoch(start + static_cast<qint64>(rng() % (86400ULL * 700)));
         periods.push_back({QDateTime(from.date(), QTime(0, 0)), from.addDays(1 + pick(300))});
@@ -223,14 +228,14 @@ TEST_F(StatementQueriesTest, TheFastPathEqualsTheInMemoryStatementsOnARandomBook
         }
 
         const TrialBalanceData tb = book.trialBalance(tr);
-        const TrialBalanceData tbReference =
-            buildTrialBalance(accounts, positionTotalsForBalanceSheet(accounts, entries, period.from, lines, period.to), tr,
-                              depotConsumptionTotal(expenses, period), retainedEarningsBefore(accounts, entries, period.from, lines));
+        const TrialBalanceData tbReference = buildTrialBalance(
+            accounts, positionTotalsForBalanceSheet(accounts, entries, period.from, lines, period.to), tr,
+            depotConsumptionTotal(expenses, period), retainedEarningsBefore(accounts, entries, period.from, lines));
         expectSameSections(tb.debitSections, tbReference.debitSections);
         expectSameSections(tb.creditSections, tbReference.creditSections);
         const ProfitLossData pl = book.profitLoss(tr);
-        const ProfitLossData plReference =
-            buildProfitLoss(accounts, typed, periodTotals(entries, lines, period), tr, depotConsumptionTotal(expenses, period));
+        const ProfitLossData plReference
+            = buildProfitLoss(accounts, typed, periodTotals(entries, lines, period), tr, depotConsumptionTotal(expenses, period));
         EXPECT_NEAR(pl.netIncome(), plReference.netIncome(), 1e-6);
         EXPECT_EQ(pl.operating.size(), plReference.operating.size());
 
@@ -242,8 +247,8 @@ TEST_F(StatementQueriesTest, TheFastPathEqualsTheInMemoryStatementsOnARandomBook
             EXPECT_NEAR(gl[i].runningBalance, glReference[i].runningBalance, 1e-6);
         }
         const std::vector<ExpenseReportRow> rows = loadExpenseRows(db(), tenant, period, std::nullopt, tr);
-        const std::vector<ExpenseReportRow> rowsReference =
-            buildExpenseRows(expenses, types, {{QStringLiteral("p1"), QStringLiteral("HBL")}}, period, std::nullopt, tr);
+        const std::vector<ExpenseReportRow> rowsReference
+            = buildExpenseRows(expenses, types, {{QStringLiteral("p1"), QStringLiteral("HBL")}}, period, std::nullopt, tr);
         ASSERT_EQ(rows.size(), rowsReference.size());
         glRows += gl.size();
         typedLines += typed.size();
@@ -288,27 +293,26 @@ TEST_F(StatementQueriesTest, AGoldenBookGivesItsStatementsWhole)
         const char* nature;
         const char* type;
     };
-    const QHash<QString, Acc> chart{{"cash", {"1000", "Cash", "debit", "asset"}},
-                                    {"bank", {"1100", "Bank", "debit", "asset"}},
-                                    {"ar", {"1200", "Receivables", "debit", "asset"}},
-                                    {"inv", {"1300", "Inventory", "debit", "asset"}},
-                                    {"ap", {"2000", "Payables", "credit", "liability"}},
-                                    {"loan", {"2200", "Loan", "credit", "liability"}},
-                                    {"cap", {"3000", "Capital", "credit", "equity"}},
-                                    {"sales", {"4000", "Sales", "credit", "income"}},
-                                    {"svc", {"4100", "Services", "credit", "income"}},
-                                    {"oth", {"4200", "Other Income", "credit", "income"}},
-                                    {"fx", {"4300", "Exchange", "credit", "income"}},
-                                    {"cogs", {"5000", "COGS", "debit", "expense"}},
-                                    {"sal", {"5100", "Salaries", "debit", "expense"}},
-                                    {"rent", {"5200", "Rent", "debit", "expense"}}};
+    const QHash<QString, Acc> chart{
+        {"cash", {"1000", "Cash", "debit", "asset"}},        {"bank", {"1100", "Bank", "debit", "asset"}},
+        {"ar", {"1200", "Receivables", "debit", "asset"}},   {"inv", {"1300", "Inventory", "debit", "asset"}},
+        {"ap", {"2000", "Payables", "credit", "liability"}}, {"loan", {"2200", "Loan", "credit", "liability"}},
+        {"cap", {"3000", "Capital", "credit", "equity"}},    {"sales", {"4000", "Sales", "credit", "income"}},
+        {"svc", {"4100", "Services", "credit", "income"}},   {"oth", {"4200", "Other Income", "credit", "income"}},
+        {"fx", {"4300", "Exchange", "credit", "income"}},    {"cogs", {"5000", "COGS", "debit", "expense"}},
+        {"sal", {"5100", "Salaries", "debit", "expense"}},   {"rent", {"5200", "Rent", "debit", "expense"}}};
     const auto post = [&](const QDateTime& date, const char* debitAccount, const char* creditAccount, double amount) {
         const Acc& d = chart[QLatin1String(debitAccount)];
         const Acc& c = chart[QLatin1String(creditAccount)];
-        postCompoundJournalEntry(db(), {QStringLiteral("Golden"), date,
-                                        {{QLatin1String(d.code), 0.0, amount, QLatin1String(d.name), QLatin1String(d.nature), QLatin1String(d.type)},
-                                         {QLatin1String(c.code), amount, 0.0, QLatin1String(c.name), QLatin1String(c.nature), QLatin1String(c.type)}},
-                                        std::nullopt, std::nullopt, tenant});
+        postCompoundJournalEntry(
+            db(),
+            {QStringLiteral("Golden"),
+             date,
+             {{QLatin1String(d.code), 0.0, amount, QLatin1String(d.name), QLatin1String(d.nature), QLatin1String(d.type)},
+              {QLatin1String(c.code), amount, 0.0, QLatin1String(c.name), QLatin1String(c.nature), QLatin1String(c.type)}},
+             std::nullopt,
+             std::nullopt,
+             tenant});
     };
     post(at(2024, 12, 15), "cash", "cap", 10000);
     post(at(2024, 12, 20), "cash", "sales", 500);
@@ -352,9 +356,10 @@ TEST_F(StatementQueriesTest, AGoldenBookGivesItsStatementsWhole)
         plLines << QStringLiteral("revenue ") + l.name + u' ' + QString::number(l.amount, 'f', 2);
     for (const PlLine& l : pl.expenses())
         plLines << QStringLiteral("expense ") + l.name + u' ' + QString::number(l.amount, 'f', 2);
-    EXPECT_EQ(plLines, (QStringList{"revenue Sales 1200.00", "revenue Services 250.00", "revenue Other Income 35.00",
-                                    "revenue Exchange 20.00", "expense COGS 300.00", "expense salaries 400.00",
-                                    "expense expenses 150.00"}));
+    EXPECT_EQ(
+        plLines,
+        (QStringList{"revenue Sales 1200.00", "revenue Services 250.00", "revenue Other Income 35.00", "revenue Exchange 20.00",
+                     "expense COGS 300.00", "expense salaries 400.00", "expense expenses 150.00"}));
     EXPECT_DOUBLE_EQ(pl.netIncome(), 655.0);
 
     const EquityStatement equity = book.equity();

@@ -20,23 +20,19 @@ TEST(ComposedIds, EveryDeviceDerivesTheSameIdFromTheSameParts)
         const char* expected;
     };
     const Case cases[] = {
-        {"a running balance is crb_ with entity type, entity and currency",
-         currencyRunningBalanceId("customer", "acc-1", "usd"), "crb_customer_acc-1_usd"},
+        {"a running balance is crb_ with entity type, entity and currency", currencyRunningBalanceId("customer", "acc-1", "usd"),
+         "crb_customer_acc-1_usd"},
         {"a credit-limit row is cb_ with the account type, _credit_, account and currency",
          creditLimitBalanceId("vendor", "acc-2", "afn"), "cb_vendor_credit_acc-2_afn"},
-        {"a bank credit-limit row follows the same form", creditLimitBalanceId("bank", "b1", "eur"),
-         "cb_bank_credit_b1_eur"},
-        {"a credit-limit entity type is the account type with _credit", creditLimitEntityType("customer"),
-         "customer_credit"},
+        {"a bank credit-limit row follows the same form", creditLimitBalanceId("bank", "b1", "eur"), "cb_bank_credit_b1_eur"},
+        {"a credit-limit entity type is the account type with _credit", creditLimitEntityType("customer"), "customer_credit"},
         {"a payroll accrual entry is je_payroll_accrual_ with the record id",
          payrollAccrualJournalEntryId("pay_e1_gregorian_2025_03"), "je_payroll_accrual_pay_e1_gregorian_2025_03"},
         {"a depot stock-in entry is je_depot_in_ with its id", depotStockInJournalEntryId("in-7"), "je_depot_in_in-7"},
-        {"a depot stock-out entry is je_depot_out_ with its id", depotStockOutJournalEntryId("out-7"),
-         "je_depot_out_out-7"},
-        {"a closing keeps the former end under fy_original_end_", fiscalYearOriginalEndKey("fy1"),
-         "fy_original_end_fy1"},
-        {"a closing keeps its profit distribution under fy_profit_distribution_",
-         fiscalYearProfitDistributionKey("fy1"), "fy_profit_distribution_fy1"},
+        {"a depot stock-out entry is je_depot_out_ with its id", depotStockOutJournalEntryId("out-7"), "je_depot_out_out-7"},
+        {"a closing keeps the former end under fy_original_end_", fiscalYearOriginalEndKey("fy1"), "fy_original_end_fy1"},
+        {"a closing keeps its profit distribution under fy_profit_distribution_", fiscalYearProfitDistributionKey("fy1"),
+         "fy_profit_distribution_fy1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.id, QString::fromUtf8(c.expected)) << c.name;
@@ -210,18 +206,17 @@ TEST(Currencies, TheBaseIsChosenAmongFlaggedRowsThenByTheFallback)
          QString("b"),
          false,
          {"a"}},
-        {"with equal times the smaller id wins",
-         {{"z", 1.0, true, older}, {"m", 1.0, true, older}},
-         QString("m"),
-         false,
-         {"z"}},
+        {"with equal times the smaller id wins", {{"z", 1.0, true, older}, {"m", 1.0, true, older}}, QString("m"), false, {"z"}},
         {"an unflagged row is never picked while a flagged one exists",
          {{"flagged", 70.0, true, newer}, {"unit", 1.0, false, older}},
          QString("flagged"),
          false,
          {}},
-        {"a single unflagged row becomes the base and is stored flagged", {{"only", 70.0, false, older}},
-         QString("only"), true, {}},
+        {"a single unflagged row becomes the base and is stored flagged",
+         {{"only", 70.0, false, older}},
+         QString("only"),
+         true,
+         {}},
         {"with no flag the only row of rate exactly 1 becomes the base",
          {{"a", 70.0, false, older}, {"b", 1.0, false, older}, {"c", 0.5, false, older}},
          QString("b"),
@@ -292,8 +287,8 @@ TEST(FiscalYears, ContainmentReadsTheLastInstantAndWholeSeconds)
         {"it does not contain the next 1 January at 00:00:00", at(2025, 12, 31), at(2026, 1, 1), false},
         {"its start is inside", at(2025, 12, 31), start, true},
         {"a moment before the start is outside", at(2025, 12, 31), at(2024, 12, 31, 23, 59, 59), false},
-        {"a fraction past the last stored second still counts", at(2025, 12, 31, 23, 59, 59),
-         at(2025, 12, 31, 23, 59, 59, 900), true},
+        {"a fraction past the last stored second still counts", at(2025, 12, 31, 23, 59, 59), at(2025, 12, 31, 23, 59, 59, 900),
+         true},
         {"a closing end at noon leaves the afternoon out", at(2025, 6, 30, 12), at(2025, 6, 30, 12, 0, 1), false},
     };
     for (const Case& c : cases)
@@ -308,16 +303,15 @@ TEST(FiscalYears, YearsOverlapUnlessOneStartsAfterTheOthersLastInstant)
         bool overlap;
     };
     const Case cases[] = {
-        {"a year to 31 Dec 23:59:59 and one from the next 1 Jan do not overlap", at(2025, 1, 1),
-         at(2025, 12, 31, 23, 59, 59), at(2026, 1, 1), at(2026, 12, 31, 23, 59, 59), false},
-        {"a year starting 31 Dec at noon overlaps it", at(2025, 1, 1), at(2025, 12, 31, 23, 59, 59),
-         at(2025, 12, 31, 12), at(2026, 12, 30), true},
-        {"an end stored at midnight covers a year starting that noon", at(2025, 1, 1), at(2025, 12, 31),
-         at(2025, 12, 31, 12), at(2026, 12, 30), true},
-        {"an end stored at midnight still leaves the next day free", at(2025, 1, 1), at(2025, 12, 31),
-         at(2026, 1, 1), at(2026, 12, 31), false},
-        {"overlap does not depend on the order", at(2026, 1, 1), at(2026, 12, 31), at(2025, 1, 1), at(2026, 1, 1),
-         true},
+        {"a year to 31 Dec 23:59:59 and one from the next 1 Jan do not overlap", at(2025, 1, 1), at(2025, 12, 31, 23, 59, 59),
+         at(2026, 1, 1), at(2026, 12, 31, 23, 59, 59), false},
+        {"a year starting 31 Dec at noon overlaps it", at(2025, 1, 1), at(2025, 12, 31, 23, 59, 59), at(2025, 12, 31, 12),
+         at(2026, 12, 30), true},
+        {"an end stored at midnight covers a year starting that noon", at(2025, 1, 1), at(2025, 12, 31), at(2025, 12, 31, 12),
+         at(2026, 12, 30), true},
+        {"an end stored at midnight still leaves the next day free", at(2025, 1, 1), at(2025, 12, 31), at(2026, 1, 1),
+         at(2026, 12, 31), false},
+        {"overlap does not depend on the order", at(2026, 1, 1), at(2026, 12, 31), at(2025, 1, 1), at(2026, 1, 1), true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fiscalYearsOverlap(c.startA, c.endA, c.startB, c.endB), c.overlap) << c.name;
@@ -344,8 +338,7 @@ TEST(FiscalYears, APostingIsLockedOnlyInAClosedYearAndNoOpenOne)
     };
     const Case cases[] = {
         {"a date in a closed year is locked", {closed2024, open2025}, at(2024, 5, 1), true},
-        {"the last day of a closed year ending on a midnight is locked", {closed2024, open2025},
-         at(2024, 12, 31, 20), true},
+        {"the last day of a closed year ending on a midnight is locked", {closed2024, open2025}, at(2024, 12, 31, 20), true},
         {"a date in an open year is free", {closed2024, open2025}, at(2025, 5, 1), false},
         {"a date also inside an open year is free", {closed2024, openAcross}, at(2024, 8, 1), false},
         {"a date in no year at all is free", {closed2024}, at(2026, 1, 1), false},
@@ -366,10 +359,9 @@ TEST(FiscalYears, AClosingInstantIsKeptWithinTheYear)
     };
     const Case cases[] = {
         {"before the start stores the start and keeps the former end", at(2024, 11, 1), start, true},
-        {"after the last instant stores 23:59:59 of a midnight end and keeps none", at(2026, 3, 1),
-         at(2025, 12, 31, 23, 59, 59), false},
-        {"inside the year is cut to whole seconds", at(2025, 9, 30, 17, 30, 15, 700), at(2025, 9, 30, 17, 30, 15),
-         true},
+        {"after the last instant stores 23:59:59 of a midnight end and keeps none", at(2026, 3, 1), at(2025, 12, 31, 23, 59, 59),
+         false},
+        {"inside the year is cut to whole seconds", at(2025, 9, 30, 17, 30, 15, 700), at(2025, 9, 30, 17, 30, 15), true},
     };
     for (const Case& c : cases) {
         const FiscalYearClosing closing = closeFiscalYearAt(start, end, c.chosen);

@@ -84,8 +84,7 @@ TEST(Payroll, PeriodsRunFromTheFirstToTheLastDayAtMidnight)
     const Case cases[] = {
         {"February 2024 ends on the 29th", "gregorian", 2024, 2, QDate(2024, 2, 1), QDate(2024, 2, 29)},
         {"February 2025 ends on the 28th", "gregorian", 2025, 2, QDate(2025, 2, 1), QDate(2025, 2, 28)},
-        {"Solar Hijri 1403/07 starts on 22 September 2024", "hijri", 1403, 7, QDate(2024, 9, 22),
-         QDate(2024, 10, 21)},
+        {"Solar Hijri 1403/07 starts on 22 September 2024", "hijri", 1403, 7, QDate(2024, 9, 22), QDate(2024, 10, 21)},
         {"Solar Hijri 1403/01 starts at Nowruz 2024", "hijri", 1403, 1, QDate(2024, 3, 20), QDate(2024, 4, 19)},
     };
     for (const Case& c : cases) {

@@ -32,8 +32,7 @@ TEST(UnitHierarchy, UnitsCountOnlyWithAnIdAndAFactorAboveZeroAndRunFromTheLarges
         QList<double> factors;
     };
     const Case cases[] = {
-        {"a product with only its base unit has one level", {QString("pc"), std::nullopt, 1.0, std::nullopt, 1.0},
-         {"pc"}, {1.0}},
+        {"a product with only its base unit has one level", {QString("pc"), std::nullopt, 1.0, std::nullopt, 1.0}, {"pc"}, {1.0}},
         {"units stored base, larger, largest read largest first",
          {QString("pc"), QString("pack"), 6.0, QString("box"), 24.0},
          {"box", "pack", "pc"},
@@ -42,13 +41,19 @@ TEST(UnitHierarchy, UnitsCountOnlyWithAnIdAndAFactorAboveZeroAndRunFromTheLarges
          {QString("pc"), QString("box"), 24.0, QString("pack"), 6.0},
          {"box", "pack", "pc"},
          {24.0, 6.0, 1.0}},
-        {"unit2 with factor 0 does not count", {QString("pc"), QString("pack"), 0.0, QString("box"), 12.0},
-         {"box", "pc"}, {12.0, 1.0}},
-        {"unit3 without unit2 gives two levels", {QString("pc"), std::nullopt, 1.0, QString("box"), 12.0},
-         {"box", "pc"}, {12.0, 1.0}},
+        {"unit2 with factor 0 does not count",
+         {QString("pc"), QString("pack"), 0.0, QString("box"), 12.0},
+         {"box", "pc"},
+         {12.0, 1.0}},
+        {"unit3 without unit2 gives two levels",
+         {QString("pc"), std::nullopt, 1.0, QString("box"), 12.0},
+         {"box", "pc"},
+         {12.0, 1.0}},
         {"an empty id does not count", {QString("pc"), QString(""), 5.0, std::nullopt, 1.0}, {"pc"}, {1.0}},
-        {"a base unit without id is still the last level", {std::nullopt, QString("box"), 10.0, std::nullopt, 1.0},
-         {"box", "<none>"}, {10.0, 1.0}},
+        {"a base unit without id is still the last level",
+         {std::nullopt, QString("box"), 10.0, std::nullopt, 1.0},
+         {"box", "<none>"},
+         {10.0, 1.0}},
     };
     for (const Case& c : cases) {
         const QList<UnitLevel> levels = unitHierarchy(c.units);

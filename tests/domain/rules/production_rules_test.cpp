@@ -74,8 +74,8 @@ TEST(AutoProduction, TheRunCostIsSplitByPercentOfTheRealCost)
     EXPECT_DOUBLE_EQ(autoProductionRate(true, 70), 1);
     EXPECT_DOUBLE_EQ(autoProductionRate(false, 0), 1);
     const double realCost = 1000;
-    const double produced = autoOutputLineCost(mainProductCostPercent({70, 50}), realCost)
-        + autoOutputLineCost(70, realCost) + autoOutputLineCost(50, realCost);
+    const double produced = autoOutputLineCost(mainProductCostPercent({70, 50}), realCost) + autoOutputLineCost(70, realCost)
+        + autoOutputLineCost(50, realCost);
     EXPECT_DOUBLE_EQ(produced, 1200) << "by-products over 100 % exceed the real cost";
     EXPECT_DOUBLE_EQ(autoRawLineUnitCost(30, 0), 0);
     EXPECT_DOUBLE_EQ(autoRawLineUnitCost(30, 12), 2.5);

@@ -38,9 +38,8 @@ TEST_F(ImeiTest, AddingNormalizesAndReportsRepeatsAndNumbersAlreadyKnown)
 {
     registerUnits({QStringLiteral("N2")}, QStringLiteral("other-product"));
     const qint64 mark = outboxMark();
-    const AddImeisResult result =
-        imeis().addImeis({QStringLiteral("  n1 "), QStringLiteral("N1"), QStringLiteral("   "), QStringLiteral("n2")},
-                         QStringLiteral("p1"));
+    const AddImeisResult result = imeis().addImeis(
+        {QStringLiteral("  n1 "), QStringLiteral("N1"), QStringLiteral("   "), QStringLiteral("n2")}, QStringLiteral("p1"));
     EXPECT_EQ(result.added, 1);
     EXPECT_EQ(result.duplicates, (QStringList{QStringLiteral("N1"), QStringLiteral("N2")}));
     const ProductImei added = unit(QStringLiteral("N1"));
@@ -69,8 +68,9 @@ TEST_F(ImeiTest, MarkSoldClaimsAllOrRaisesWithTheCounts)
     } catch (const ImeiUnavailableException& error) {
         EXPECT_EQ(error.requestedCount(), 3);
         EXPECT_EQ(error.availableCount(), 2);
-        EXPECT_EQ(error.message(),
-                  QString::fromUtf8("Some selected IMEI were just sold elsewhere (2 of 3 still available) \u2014 reselect them."));
+        EXPECT_EQ(
+            error.message(),
+            QString::fromUtf8("Some selected IMEI were just sold elsewhere (2 of 3 still available) \u2014 reselect them."));
     }
     // The caller's rollback leaves none of the three with the new invoice.
     EXPECT_TRUE(imeis().forReference(QStringLiteral("inv-new")).empty());
@@ -111,15 +111,16 @@ TEST_F(ImeiTest, ClaimsCarryTheWholeRowAndTheReferenceTypeGiven)
     EXPECT_EQ(byId(ids[0]).referenceType, QStringLiteral("sales_invoice"));
     EXPECT_EQ(byId(ids[1]).referenceType, QStringLiteral("sales_return"));
     const ProductImei sold = byId(ids[1]);
-    EXPECT_EQ(outboxSince(mark).back(), record("product_imeis", "update", sold.id,
-                                               jsonObject({{"id", sold.id},
-                                                           {"product_id", "p1"},
-                                                           {"imei", "B"},
-                                                           {"status", "sold"},
-                                                           {"reference_type", "sales_return"},
-                                                           {"reference_id", "ret-1"},
-                                                           {"reference_no", "RET-1"},
-                                                           {"updated_at", payloadDateText(clockTime)}})));
+    EXPECT_EQ(outboxSince(mark).back(),
+              record("product_imeis", "update", sold.id,
+                     jsonObject({{"id", sold.id},
+                                 {"product_id", "p1"},
+                                 {"imei", "B"},
+                                 {"status", "sold"},
+                                 {"reference_type", "sales_return"},
+                                 {"reference_id", "ret-1"},
+                                 {"reference_no", "RET-1"},
+                                 {"updated_at", payloadDateText(clockTime)}})));
 }
 
 TEST_F(ImeiTest, DocumentsMoveUnitsBetweenStates)
@@ -171,8 +172,8 @@ TEST_F(ImeiTest, DocumentsMoveUnitsBetweenStates)
 TEST_F(ImeiTest, MaintenanceKeepsToTheTenantsOwnUnits)
 {
     const QStringList ids = registerUnits({QStringLiteral("A"), QStringLiteral("B")});
-    db().productImeis().insert(
-        ProductImeisCompanion::insert(QStringLiteral("foreign"), QStringLiteral("tenant-b"), QStringLiteral("px"), QStringLiteral("Z")));
+    db().productImeis().insert(ProductImeisCompanion::insert(QStringLiteral("foreign"), QStringLiteral("tenant-b"),
+                                                             QStringLiteral("px"), QStringLiteral("Z")));
     imeis().markSold({ids[1]}, QStringLiteral("inv-1"), QStringLiteral("INV-1"));
 
     struct Rename {
@@ -219,13 +220,13 @@ TEST_F(ImeiTest, ListsAndTheLiveViewComeInTheirOrder)
     EXPECT_EQ(availableOrder, (std::vector<QString>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 
     std::vector<std::vector<QString>> deliveries;
-    const auto watch = imeis().watchByStatus({QStringLiteral("sold"), QStringLiteral("damaged")},
-                                             [&](const std::vector<ProductImei>& rows) {
-                                                 std::vector<QString> numbers;
-                                                 for (const ProductImei& row : rows)
-                                                     numbers.push_back(row.imei);
-                                                 deliveries.push_back(numbers);
-                                             });
+    const auto watch
+        = imeis().watchByStatus({QStringLiteral("sold"), QStringLiteral("damaged")}, [&](const std::vector<ProductImei>& rows) {
+              std::vector<QString> numbers;
+              for (const ProductImei& row : rows)
+                  numbers.push_back(row.imei);
+              deliveries.push_back(numbers);
+          });
     clockTime = clockTime.addSecs(10);
     imeis().markSold({ids[0]}, QStringLiteral("inv-1"), QStringLiteral("INV-1"));
     clockTime = clockTime.addSecs(10);

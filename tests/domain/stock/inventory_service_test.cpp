@@ -44,28 +44,149 @@ const QString w1 = QStringLiteral("w1");
 const QString w2 = QStringLiteral("w2");
 
 const ConsumeCase consumeCases[] = {
-    {"fifo empties the older lot first", "fifo", false, {{"w1", 5, 2}, {"w1", 3, 4}}, std::nullopt, 6, 0,
-     {{w1, 5, 2, {}}, {w1, 1, 4, {}}}, 14, {0, 2}, {2, 4}, 2, 0},
-    {"lifo empties the newer lot first", "lifo", false, {{"w1", 5, 2}, {"w1", 3, 4}}, std::nullopt, 6, 0,
-     {{w1, 3, 4, {}}, {w1, 3, 2, {}}}, 18, {2, 0}, {2, 4}, 2, 0},
-    {"average costs every slice at the moving average and rewrites the rest", "average", false,
-     {{"w1", 10, 2}, {"w1", 10, 4}}, std::nullopt, 5, 0, {{w1, 5, 3, {}}}, 15, {5, 10}, {3, 3}, 15, 0},
-    {"average spans the lots of every warehouse even when one is named", "average", false,
-     {{"w1", 10, 2}, {"w2", 10, 4}}, w1, 4, 0, {{w1, 4, 3, {}}}, 12, {6, 10}, {3, 3}, 6, 10},
-    {"a warehouse named takes only its own lots", "fifo", false, {{"w1", 5, 2}, {"w2", 5, 4}}, w2, 3, 0,
-     {{w2, 3, 4, {}}}, 12, {5, 2}, {2, 4}, 5, 2},
-    {"no warehouse named walks the lots of all", "fifo", false, {{"w1", 5, 2}, {"w2", 3, 4}}, std::nullopt, 6, 0,
-     {{w1, 5, 2, {}}, {w2, 1, 4, {}}}, 14, {0, 2}, {2, 4}, 0, 2},
-    {"within the tolerance counts as enough", "fifo", false, {{"w1", 9.9999999995, 1}}, std::nullopt, 10, 0,
-     {{w1, 9.9999999995, 1, {}}}, 9.9999999995, {0}, {1}, 0, 0},
-    {"fifo shortfall goes to the last lot's warehouse at the fallback", "fifo", true, {{"w2", 10, 2}},
-     std::nullopt, 12, 7, {{w2, 10, 2, {}}, {w2, 2, 7, {}}}, 34, {0}, {2}, 0, -2},
-    {"lifo shortfall at the fallback", "lifo", true, {{"w1", 4, 3}, {"w1", 6, 2}}, std::nullopt, 12, 5,
-     {{w1, 6, 2, {}}, {w1, 4, 3, {}}, {w1, 2, 5, {}}}, 34, {0, 0}, {3, 2}, -2, 0},
-    {"average shortfall at the average", "average", true, {{"w1", 10, 2}}, std::nullopt, 12, 7,
-     {{w1, 10, 2, {}}, {w1, 2, 2, {}}}, 24, {0}, {2}, -2, 0},
-    {"a shortfall of a named warehouse without stock opens its row below zero", "fifo", true, {}, w2, 3, 4,
-     {{w2, 3, 4, {}}}, 12, {}, {}, 0, -3},
+    {"fifo empties the older lot first",
+     "fifo",
+     false,
+     {{"w1", 5, 2}, {"w1", 3, 4}},
+     std::nullopt,
+     6,
+     0,
+     {{w1, 5, 2, {}}, {w1, 1, 4, {}}},
+     14,
+     {0, 2},
+     {2, 4},
+     2,
+     0},
+    {"lifo empties the newer lot first",
+     "lifo",
+     false,
+     {{"w1", 5, 2}, {"w1", 3, 4}},
+     std::nullopt,
+     6,
+     0,
+     {{w1, 3, 4, {}}, {w1, 3, 2, {}}},
+     18,
+     {2, 0},
+     {2, 4},
+     2,
+     0},
+    {"average costs every slice at the moving average and rewrites the rest",
+     "average",
+     false,
+     {{"w1", 10, 2}, {"w1", 10, 4}},
+     std::nullopt,
+     5,
+     0,
+     {{w1, 5, 3, {}}},
+     15,
+     {5, 10},
+     {3, 3},
+     15,
+     0},
+    {"average spans the lots of every warehouse even when one is named",
+     "average",
+     false,
+     {{"w1", 10, 2}, {"w2", 10, 4}},
+     w1,
+     4,
+     0,
+     {{w1, 4, 3, {}}},
+     12,
+     {6, 10},
+     {3, 3},
+     6,
+     10},
+    {"a warehouse named takes only its own lots",
+     "fifo",
+     false,
+     {{"w1", 5, 2}, {"w2", 5, 4}},
+     w2,
+     3,
+     0,
+     {{w2, 3, 4, {}}},
+     12,
+     {5, 2},
+     {2, 4},
+     5,
+     2},
+    {"no warehouse named walks the lots of all",
+     "fifo",
+     false,
+     {{"w1", 5, 2}, {"w2", 3, 4}},
+     std::nullopt,
+     6,
+     0,
+     {{w1, 5, 2, {}}, {w2, 1, 4, {}}},
+     14,
+     {0, 2},
+     {2, 4},
+     0,
+     2},
+    {"within the tolerance counts as enough",
+     "fifo",
+     false,
+     {{"w1", 9.9999999995, 1}},
+     std::nullopt,
+     10,
+     0,
+     {{w1, 9.9999999995, 1, {}}},
+     9.9999999995,
+     {0},
+     {1},
+     0,
+     0},
+    {"fifo shortfall goes to the last lot's warehouse at the fallback",
+     "fifo",
+     true,
+     {{"w2", 10, 2}},
+     std::nullopt,
+     12,
+     7,
+     {{w2, 10, 2, {}}, {w2, 2, 7, {}}},
+     34,
+     {0},
+     {2},
+     0,
+     -2},
+    {"lifo shortfall at the fallback",
+     "lifo",
+     true,
+     {{"w1", 4, 3}, {"w1", 6, 2}},
+     std::nullopt,
+     12,
+     5,
+     {{w1, 6, 2, {}}, {w1, 4, 3, {}}, {w1, 2, 5, {}}},
+     34,
+     {0, 0},
+     {3, 2},
+     -2,
+     0},
+    {"average shortfall at the average",
+     "average",
+     true,
+     {{"w1", 10, 2}},
+     std::nullopt,
+     12,
+     7,
+     {{w1, 10, 2, {}}, {w1, 2, 2, {}}},
+     24,
+     {0},
+     {2},
+     -2,
+     0},
+    {"a shortfall of a named warehouse without stock opens its row below zero",
+     "fifo",
+     true,
+     {},
+     w2,
+     3,
+     4,
+     {{w2, 3, 4, {}}},
+     12,
+     {},
+     {},
+     0,
+     -3},
 };
 
 TEST_F(InventoryServiceTest, ConsumesUnderEachCostingMethod)
@@ -82,9 +203,9 @@ TEST_F(InventoryServiceTest, ConsumesUnderEachCostingMethod)
             lotIds.push_back(receive(product, QString::fromLatin1(spec.warehouse), spec.qty, spec.cost, receivedDay++));
         const double before = productQty(product);
 
-        const ConsumeResult result =
-            engine().consumeStock(product, QStringLiteral("Tea"), c.quantity, QStringLiteral("sales_invoice"), c.warehouse,
-                                  ConsumeOptions{.referenceId = QStringLiteral("inv-1"), .fallbackUnitCost = c.fallback});
+        const ConsumeResult result
+            = engine().consumeStock(product, QStringLiteral("Tea"), c.quantity, QStringLiteral("sales_invoice"), c.warehouse,
+                                    ConsumeOptions{.referenceId = QStringLiteral("inv-1"), .fallbackUnitCost = c.fallback});
 
         ASSERT_EQ(result.allocations.size(), c.allocations.size());
         for (size_t i = 0; i < c.allocations.size(); ++i) {
@@ -119,8 +240,8 @@ TEST_F(InventoryServiceTest, NothingToConsumeWritesNothing)
     receive(product, w1, 5, 2, 1);
     for (const double quantity : {0.0, 1e-10, -3.0}) {
         const auto counts = stockRowCounts();
-        const ConsumeResult result =
-            engine().consumeStock(product, QStringLiteral("Tea"), quantity, QStringLiteral("sales_invoice"), w1);
+        const ConsumeResult result
+            = engine().consumeStock(product, QStringLiteral("Tea"), quantity, QStringLiteral("sales_invoice"), w1);
         EXPECT_EQ(result.totalCost, 0.0);
         EXPECT_TRUE(result.allocations.empty());
         EXPECT_EQ(stockRowCounts(), counts) << quantity;
@@ -136,9 +257,10 @@ TEST_F(InventoryServiceTest, ShortStockIsRefusedWithTheProductNamedAndNothingWri
         engine().consumeStock(product, QStringLiteral("Tea"), 12, QStringLiteral("sales_invoice"), std::nullopt);
         FAIL() << "short stock was taken";
     } catch (const InsufficientStockException& error) {
-        EXPECT_EQ(error.message(), QString::fromUtf8("Not enough stock for \"Tea\": requested 12.00, available 10.00. "
-                                                     "Enable \"Allow negative stock\" in Settings \u2192 Inventory to "
-                                                     "override."));
+        EXPECT_EQ(error.message(),
+                  QString::fromUtf8("Not enough stock for \"Tea\": requested 12.00, available 10.00. "
+                                    "Enable \"Allow negative stock\" in Settings \u2192 Inventory to "
+                                    "override."));
         EXPECT_EQ(error.productName(), QStringLiteral("Tea"));
         EXPECT_EQ(error.requested(), 12.0);
         EXPECT_EQ(error.available(), 10.0);
@@ -154,9 +276,9 @@ TEST_F(InventoryServiceTest, AShortfallNoWarehouseCanHoldIsRefused)
     db().warehouses().deleteAll();
     allowNegativeStock();
     const auto counts = stockRowCounts();
-    EXPECT_THROW(engine().consumeStock(QStringLiteral("p1"), QStringLiteral("Tea"), 4, QStringLiteral("sales_invoice"),
-                                       std::nullopt),
-                 DomainException);
+    EXPECT_THROW(
+        engine().consumeStock(QStringLiteral("p1"), QStringLiteral("Tea"), 4, QStringLiteral("sales_invoice"), std::nullopt),
+        DomainException);
     EXPECT_EQ(stockRowCounts(), counts);
     EXPECT_EQ(productQty(QStringLiteral("p1")), 0.0);
 }
@@ -165,9 +287,8 @@ TEST_F(InventoryServiceTest, WithoutLotsTheShortfallGoesToTheDefaultWarehouse)
 {
     addWarehouse(QStringLiteral("a0")); // lower id, but not the default
     allowNegativeStock();
-    const ConsumeResult result =
-        engine().consumeStock(product, QStringLiteral("Tea"), 4, QStringLiteral("sales_invoice"), std::nullopt,
-                              ConsumeOptions{.fallbackUnitCost = 1.5});
+    const ConsumeResult result = engine().consumeStock(product, QStringLiteral("Tea"), 4, QStringLiteral("sales_invoice"),
+                                                       std::nullopt, ConsumeOptions{.fallbackUnitCost = 1.5});
     ASSERT_EQ(result.allocations.size(), 1u);
     EXPECT_EQ(result.allocations[0].warehouseId, w1);
     EXPECT_EQ(result.totalCost, 6.0);
@@ -230,14 +351,14 @@ TEST_F(InventoryServiceTest, LotsOfOneMomentGoByCreationTimeThenRowOrder)
     insertLot("z-late", 1, 2000);
     insertLot("y-early", 2, 1000);
     insertLot("x-early-second", 3, 1000);
-    for (const auto& [method, expectedCosts] :
-         std::vector<std::pair<QString, std::vector<double>>>{{QStringLiteral("fifo"), {2, 3, 1}}, {QStringLiteral("lifo"), {1, 3, 2}}}) {
+    for (const auto& [method, expectedCosts] : std::vector<std::pair<QString, std::vector<double>>>{
+             {QStringLiteral("fifo"), {2, 3, 1}}, {QStringLiteral("lifo"), {1, 3, 2}}}) {
         SCOPED_TRACE(method.toStdString());
         db().posSettings().deleteAll();
         db().inventoryLots().update(InventoryLotsCompanion{.qtyRemaining = 1.0}, QStringLiteral("1"));
         setCosting(method);
-        const ConsumeResult result =
-            engine().consumeStock(product, QStringLiteral("Tea"), 3, QStringLiteral("sales_invoice"), w1);
+        const ConsumeResult result
+            = engine().consumeStock(product, QStringLiteral("Tea"), 3, QStringLiteral("sales_invoice"), w1);
         ASSERT_EQ(result.allocations.size(), 3u);
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(result.allocations[i].unitCost, expectedCosts[i]) << i;
@@ -475,9 +596,8 @@ TEST_F(InventoryServiceTest, TransferOfShortStockIsRefusedBeforeAnyWrite)
 TEST_F(InventoryServiceTest, SingleLotOperationsTakeWhatTheLotHolds)
 {
     const QString id = receive(product, w1, 5, 2, 1);
-    ConsumeResult taken =
-        engine().consumeFromLot(id, day(5), QStringLiteral("production_consume"), QStringLiteral("pr-1"),
-                                QStringLiteral("production"), 8);
+    ConsumeResult taken = engine().consumeFromLot(id, day(5), QStringLiteral("production_consume"), QStringLiteral("pr-1"),
+                                                  QStringLiteral("production"), 8);
     EXPECT_EQ(taken.totalCost, 10.0);
     EXPECT_EQ(lot(id).qtyRemaining, 0.0);
     EXPECT_EQ(productQty(product), 0.0);
@@ -581,13 +701,20 @@ TEST_F(InventoryServiceTest, SettingsAreTheTenantsOwn)
     const Case cases[] = {
         {"nothing stored is fifo without negative stock", {}, "fifo", false},
         {"another tenant's rows do not count",
-         {{"a", "tenant-b", "costing_method", "lifo"}, {"b", "tenant-b", "inventory_allow_negative", "true"}}, "fifo", false},
+         {{"a", "tenant-b", "costing_method", "lifo"}, {"b", "tenant-b", "inventory_allow_negative", "true"}},
+         "fifo",
+         false},
         {"the tenant's lowest id wins",
-         {{"a", "tenant-b", "costing_method", "lifo"}, {"c", "tenant-a", "costing_method", "average"},
-          {"d", "tenant-a", "costing_method", "lifo"}, {"e", "tenant-a", "inventory_allow_negative", "true"}},
-         "average", true},
+         {{"a", "tenant-b", "costing_method", "lifo"},
+          {"c", "tenant-a", "costing_method", "average"},
+          {"d", "tenant-a", "costing_method", "lifo"},
+          {"e", "tenant-a", "inventory_allow_negative", "true"}},
+         "average",
+         true},
         {"an unknown method is fifo and only exactly true allows",
-         {{"a", "tenant-a", "costing_method", "LIFO"}, {"b", "tenant-a", "inventory_allow_negative", "TRUE"}}, "fifo", false},
+         {{"a", "tenant-a", "costing_method", "LIFO"}, {"b", "tenant-a", "inventory_allow_negative", "TRUE"}},
+         "fifo",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

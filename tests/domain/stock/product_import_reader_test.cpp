@@ -90,7 +90,12 @@ TEST(ImportLineReader, MarksBadBytesAndCutsLongLinesWithoutHoldingThem)
         {"a truncated sequence at the end", QByteArray("ok\nbad\xD8"), {false, true}},
         {"an overlong encoding", QByteArray("\xC0\xAF\nok"), {true, false}},
         {"a surrogate encoded in UTF-8", QByteArray("\xED\xA0\x80\nok"), {true, false}},
-        {"an unpaired UTF-16 half", QByteArray("\xFF\xFE" "a\x00\x00\xD8\n\x00" "b\x00", 10), {true, false}},
+        {"an unpaired UTF-16 half",
+         QByteArray("\xFF\xFE"
+                    "a\x00\x00\xD8\n\x00"
+                    "b\x00",
+                    10),
+         {true, false}},
         {"a UTF-16 file without a mark reads as UTF-8", QByteArray("a\x00\n\x00", 4), {false, false}},
     };
     for (const Case& c : cases) {
@@ -144,7 +149,10 @@ TEST(ParseCsvLine, SplitsQuotesAndCommasAsAFileWritesThem)
         {"a quoted comma stays", QStringLiteral("\"Bolts, M8\",2"), {QStringLiteral("Bolts, M8"), QStringLiteral("2")}, false},
         {"a doubled quote is one", QStringLiteral("\"say \"\"hi\"\"\""), {QStringLiteral("say \"hi\"")}, false},
         {"empty cells", QStringLiteral("a,,b,"), {QStringLiteral("a"), QString(), QStringLiteral("b"), QString()}, false},
-        {"a quote across cells joins them", QStringLiteral("ab\"c,d\"e,f"), {QStringLiteral("abc,de"), QStringLiteral("f")}, false},
+        {"a quote across cells joins them",
+         QStringLiteral("ab\"c,d\"e,f"),
+         {QStringLiteral("abc,de"), QStringLiteral("f")},
+         false},
         {"an empty line is one empty cell", QString(), {QString()}, false},
         {"blanks are kept", QStringLiteral(" a , b "), {QStringLiteral(" a "), QStringLiteral(" b ")}, false},
         {"an open quote is reported", QStringLiteral("\"Bolts, M8,2"), {QStringLiteral("Bolts, M8,2")}, true},
@@ -179,10 +187,11 @@ TEST(ResolveImportColumns, RecognisesHeadersLooselyAndFallsBackToFixedPositions)
         QString header;
         ImportField field;
     };
-    const Case singles[] = {{QStringLiteral("Unit"), ImportField::unit1},       {QStringLiteral("Base Unit"), ImportField::unit1},
-                            {QStringLiteral("Unit 1"), ImportField::unit1},     {QStringLiteral("Cost"), ImportField::buy},
-                            {QStringLiteral("Retail"), ImportField::sell},      {QStringLiteral("Sale Price"), ImportField::sell},
-                            {QStringLiteral("Stock"), ImportField::qty},        {QStringLiteral("نام پښتو Name PS"), ImportField::nameAr}};
+    const Case singles[]
+        = {{QStringLiteral("Unit"), ImportField::unit1},   {QStringLiteral("Base Unit"), ImportField::unit1},
+           {QStringLiteral("Unit 1"), ImportField::unit1}, {QStringLiteral("Cost"), ImportField::buy},
+           {QStringLiteral("Retail"), ImportField::sell},  {QStringLiteral("Sale Price"), ImportField::sell},
+           {QStringLiteral("Stock"), ImportField::qty},    {QStringLiteral("نام پښتو Name PS"), ImportField::nameAr}};
     for (const Case& c : singles) {
         const ResolvedImportColumns r = resolveImportColumns({QStringLiteral("Name"), c.header});
         EXPECT_EQ(r.columns.of(c.field), 1) << c.header.toStdString();
@@ -210,7 +219,7 @@ TEST(ImportCell, TakesOffTheApostropheAnExportAddedAndParsesOnlyPlainDecimals)
 TEST(ImportReaderFuzz, SeededRunsAgreeAcrossChunkSizesAndReadBackWrittenRows)
 {
     const quint32 seed = qEnvironmentVariableIsSet("IMPORT_FUZZ_SEED") ? quint32(qEnvironmentVariableIntValue("IMPORT_FUZZ_SEED"))
-                                                                         : QRandomGenerator::global()->generate();
+                                                                       : QRandomGenerator::global()->generate();
     SCOPED_TRACE(::testing::Message() << "replay with IMPORT_FUZZ_SEED=" << seed);
     QRandomGenerator rng(seed);
     const QByteArray base = CsvWriter::bytes(kTemplate, CsvWriter::Bom::utf8);

@@ -14,8 +14,9 @@ const QString kHeader = QStringLiteral(
     "Name,Generic Name,Barcode,SKU,Category,Brand,Manufacturer,Unit 1 (largest),Unit 2,Unit 2 per Unit 1,Unit 3,"
     "Unit 3 per Unit 1,Buy Price (per Unit 1),Sell Price (per Unit 1),Opening Quantity (per Unit 1),Low Stock Threshold,"
     "Product Type");
-const QString kSample = QStringLiteral("Sample Product,د بېلګې محصول,1234567890123,SKU-001,General,Nike,Vietnam Factory,Carton,Dozen,"
-                                       "12,Piece,144,10.00,15.00,100,5,Finished Goods");
+const QString kSample
+    = QStringLiteral("Sample Product,د بېلګې محصول,1234567890123,SKU-001,General,Nike,Vietnam Factory,Carton,Dozen,"
+                     "12,Piece,144,10.00,15.00,100,5,Finished Goods");
 
 class ProductImport : public StockTest {
 protected:
@@ -37,7 +38,8 @@ protected:
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         out.write(bytes);
         out.close();
-        run = std::make_unique<ProductImportRun>(file, tenant, ImportMessages{}, folder.isEmpty() ? errorFolder() : folder, clock);
+        run = std::make_unique<ProductImportRun>(file, tenant, ImportMessages{}, folder.isEmpty() ? errorFolder() : folder,
+                                                 clock);
         run->setChunkBytes(7);
         if (run->prepare(db()))
             while (run->processChunk(db(), ProductImportRun::kChunkRows, cancel) && !cancel.load()) {
@@ -58,7 +60,10 @@ protected:
     }
     qint64 count(const QString& table, const QString& where = QStringLiteral("1"), const SqlArgs& args = {})
     {
-        return db().customSelect(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") + where, args).scalar().toInt();
+        return db()
+            .customSelect(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") + where, args)
+            .scalar()
+            .toInt();
     }
     Product productNamed(const QString& name)
     {
@@ -89,7 +94,9 @@ TEST_F(ProductImport, TheTemplateRowBecomesPiecesWithItsOpeningStockAndJournalEn
     EXPECT_DOUBLE_EQ(warehouseQty(p.id, QStringLiteral("w-main")), 14400);
     EXPECT_NEAR(accountBalance(QStringLiteral("1300")), 1000, 1e-6);
     EXPECT_NEAR(accountBalance(QStringLiteral("3900")), -1000, 1e-6);
-    EXPECT_EQ(count(QStringLiteral("journal_entries"), QStringLiteral("reference_type = 'product_stock' AND reference_id = ?"), {p.id}), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("journal_entries"), QStringLiteral("reference_type = 'product_stock' AND reference_id = ?"), {p.id}),
+        1);
     const auto moves = movements();
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].movementType, QStringLiteral("opening"));
@@ -159,7 +166,8 @@ TEST_F(ProductImport, RefusesTakenCodesAndBrokenRowsWithTheirRowNumbersAndWrites
     gone.isDeleted = true;
     db().products().insert(gone);
 
-    QByteArray file = CsvWriter::bytes(QStringLiteral("Name,Barcode,SKU,Category,Buy Price,Sell Price,Opening Quantity\n"), CsvWriter::Bom::utf8);
+    QByteArray file = CsvWriter::bytes(QStringLiteral("Name,Barcode,SKU,Category,Buy Price,Sell Price,Opening Quantity\n"),
+                                       CsvWriter::Bom::utf8);
     const QList<std::pair<QByteArray, QString>> rows = {
         {",1,,,,,", QStringLiteral("Name is missing")},
         {"Dup, 111 ,,,,,", QStringLiteral("Barcode already exists")},
@@ -319,14 +327,15 @@ TEST_F(ProductImport, AStoppedRunEndsItsErrorReportWithTheFirstRowNotReadAndTheC
 TEST_F(ProductImport, FuzzedFilesGiveOneOutcomePerLineIndependentOfTheChunkSize)
 {
     const quint32 seed = qEnvironmentVariableIsSet("IMPORT_FUZZ_SEED") ? quint32(qEnvironmentVariableIntValue("IMPORT_FUZZ_SEED"))
-                                                                         : QRandomGenerator::global()->generate();
+                                                                       : QRandomGenerator::global()->generate();
     SCOPED_TRACE(::testing::Message() << "replay with IMPORT_FUZZ_SEED=" << seed);
     QRandomGenerator rng(seed);
     const QByteArray pieces[] = {"\"", "\r", "\n", ",", "\xD8", "\xC3", "x", "-", "1e5", "'"};
     for (int round = 0; round < 8; ++round) {
         QByteArray bytes = CsvWriter::bytes(kHeader + u'\n', CsvWriter::Bom::utf8);
         for (int r = 0; r < 12; ++r) {
-            QByteArray row = QString(kSample).replace(QStringLiteral("SKU-001"), QStringLiteral("S%1").arg(r))
+            QByteArray row = QString(kSample)
+                                 .replace(QStringLiteral("SKU-001"), QStringLiteral("S%1").arg(r))
                                  .replace(QStringLiteral("1234567890123"), QStringLiteral("B%1").arg(r))
                                  .toUtf8();
             for (int m = rng.bounded(3); m > 0; --m)

@@ -34,9 +34,8 @@ protected:
     }
     std::vector<StockAdjustmentItem> items(const QString& adjustmentId)
     {
-        return db().stockAdjustmentItems().select(Query{.where = QStringLiteral("\"adjustment_id\" = ?"),
-                                                        .args = {adjustmentId},
-                                                        .orderBy = QStringLiteral("rowid")});
+        return db().stockAdjustmentItems().select(
+            Query{.where = QStringLiteral("\"adjustment_id\" = ?"), .args = {adjustmentId}, .orderBy = QStringLiteral("rowid")});
     }
     StockAdjustment onlyAdjustment() { return db().stockAdjustments().select().front(); }
 };
@@ -65,29 +64,88 @@ struct CreateCase {
     const char* outMovement;
 };
 
-const GoldenLine dr1300(double v) { return {QStringLiteral("1300"), v, 0, QStringLiteral("Inventory")}; }
-const GoldenLine cr1300(double v) { return {QStringLiteral("1300"), 0, v, QStringLiteral("Inventory")}; }
-const GoldenLine dr4400(double v) { return {QStringLiteral("4400"), v, 0, QStringLiteral("Inventory Adjustment Income")}; }
-const GoldenLine cr4400(double v) { return {QStringLiteral("4400"), 0, v, QStringLiteral("Inventory Adjustment Income")}; }
-const GoldenLine dr5700(double v) { return {QStringLiteral("5700"), v, 0, QStringLiteral("Inventory Shrinkage/Damage")}; }
-const GoldenLine cr5700(double v) { return {QStringLiteral("5700"), 0, v, QStringLiteral("Inventory Shrinkage/Damage")}; }
+const GoldenLine dr1300(double v)
+{
+    return {QStringLiteral("1300"), v, 0, QStringLiteral("Inventory")};
+}
+const GoldenLine cr1300(double v)
+{
+    return {QStringLiteral("1300"), 0, v, QStringLiteral("Inventory")};
+}
+const GoldenLine dr4400(double v)
+{
+    return {QStringLiteral("4400"), v, 0, QStringLiteral("Inventory Adjustment Income")};
+}
+const GoldenLine cr4400(double v)
+{
+    return {QStringLiteral("4400"), 0, v, QStringLiteral("Inventory Adjustment Income")};
+}
+const GoldenLine dr5700(double v)
+{
+    return {QStringLiteral("5700"), v, 0, QStringLiteral("Inventory Shrinkage/Damage")};
+}
+const GoldenLine cr5700(double v)
+{
+    return {QStringLiteral("5700"), 0, v, QStringLiteral("Inventory Shrinkage/Damage")};
+}
 
 TEST_F(AdjustmentTest, CreatesAndPostsTheValueOfEachLine)
 {
     const CreateCase cases[] = {
-        {"an increase is valued at the purchase price", {}, "adjustment", {line(5)}, {{0, 5, 12, 60}}, 60,
-         {dr1300(60), cr4400(60)}, "Stock adjustment ADJ-00001", nullptr},
-        {"a decrease is valued at what left the lots", {{2, 10}, {5, 14}}, "adjustment", {line(-3)},
-         {{7, -3, 34.0 / 3.0, -34}}, -34, {dr5700(34), cr1300(34)}, "Stock adjustment ADJ-00001", "adjustment"},
-        {"a mixed adjustment posts both pairs in one entry", {{2, 10}, {5, 14}}, "adjustment", {line(5, 12), line(-3)},
-         {{7, 5, 12, 60}, {12, -3, 34.0 / 3.0, -34}}, 26, {dr1300(60), cr4400(60), dr5700(34), cr1300(34)},
-         "Stock adjustment ADJ-00001", "adjustment"},
-        {"a decrease from lots without cost posts nothing for it", {{3, 0}}, "adjustment", {line(-2, 9)},
-         {{3, -2, 9, 0}}, 0, {}, nullptr, "adjustment"},
-        {"a line without change gets no item", {}, "adjustment", {line(0), line(1, 4)}, {{0, 1, 4, 4}}, 4,
-         {dr1300(4), cr4400(4)}, "Stock adjustment ADJ-00001", nullptr},
-        {"a damage write-off moves as damage", {{2, 10}, {5, 14}}, "damage", {line(-3)}, {{7, -3, 34.0 / 3.0, -34}}, -34,
-         {dr5700(34), cr1300(34)}, "Damage write-off ADJ-00001", "damage"},
+        {"an increase is valued at the purchase price",
+         {},
+         "adjustment",
+         {line(5)},
+         {{0, 5, 12, 60}},
+         60,
+         {dr1300(60), cr4400(60)},
+         "Stock adjustment ADJ-00001",
+         nullptr},
+        {"a decrease is valued at what left the lots",
+         {{2, 10}, {5, 14}},
+         "adjustment",
+         {line(-3)},
+         {{7, -3, 34.0 / 3.0, -34}},
+         -34,
+         {dr5700(34), cr1300(34)},
+         "Stock adjustment ADJ-00001",
+         "adjustment"},
+        {"a mixed adjustment posts both pairs in one entry",
+         {{2, 10}, {5, 14}},
+         "adjustment",
+         {line(5, 12), line(-3)},
+         {{7, 5, 12, 60}, {12, -3, 34.0 / 3.0, -34}},
+         26,
+         {dr1300(60), cr4400(60), dr5700(34), cr1300(34)},
+         "Stock adjustment ADJ-00001",
+         "adjustment"},
+        {"a decrease from lots without cost posts nothing for it",
+         {{3, 0}},
+         "adjustment",
+         {line(-2, 9)},
+         {{3, -2, 9, 0}},
+         0,
+         {},
+         nullptr,
+         "adjustment"},
+        {"a line without change gets no item",
+         {},
+         "adjustment",
+         {line(0), line(1, 4)},
+         {{0, 1, 4, 4}},
+         4,
+         {dr1300(4), cr4400(4)},
+         "Stock adjustment ADJ-00001",
+         nullptr},
+        {"a damage write-off moves as damage",
+         {{2, 10}, {5, 14}},
+         "damage",
+         {line(-3)},
+         {{7, -3, 34.0 / 3.0, -34}},
+         -34,
+         {dr5700(34), cr1300(34)},
+         "Damage write-off ADJ-00001",
+         "damage"},
     };
     for (const CreateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,19 +209,18 @@ TEST_F(AdjustmentTest, QueuesTheDocumentWithItsLines)
                              {"qty_change", 2.0},
                              {"unit_cost", 5.0},
                              {"value_impact", 10.0}}));
-    const std::vector<OutboxRecord> expected = {
-        record("stock_adjustments", "create", header.id,
-               jsonObject({{"id", header.id},
-                           {"warehouse_id", w1},
-                           {"adjustment_no", "ADJ-00001"},
-                           {"adjustment_date", payloadDateText(day(10))},
-                           {"adjustment_type", "adjustment"},
-                           {"reason", "Recount"},
-                           {"notes", nullptr},
-                           {"total_value_impact", 7.0},
-                           {"created_by_user_id", "user-1"},
-                           {"status", "completed"},
-                           {"items", lines}}))};
+    const std::vector<OutboxRecord> expected = {record("stock_adjustments", "create", header.id,
+                                                       jsonObject({{"id", header.id},
+                                                                   {"warehouse_id", w1},
+                                                                   {"adjustment_no", "ADJ-00001"},
+                                                                   {"adjustment_date", payloadDateText(day(10))},
+                                                                   {"adjustment_type", "adjustment"},
+                                                                   {"reason", "Recount"},
+                                                                   {"notes", nullptr},
+                                                                   {"total_value_impact", 7.0},
+                                                                   {"created_by_user_id", "user-1"},
+                                                                   {"status", "completed"},
+                                                                   {"items", lines}}))};
     EXPECT_EQ(documents, expected);
 }
 
@@ -179,9 +236,15 @@ TEST_F(AdjustmentTest, RefusalsWriteNothingAndTakeNoNumber)
         const char* error; // argument error text, or empty for a domain refusal
     };
     const Case cases[] = {
-        {"every line without change", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "adjustment", {line(0), line(1e-12)},
+        {"every line without change",
+         QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+         "adjustment",
+         {line(0), line(1e-12)},
          "Nothing to adjust"},
-        {"a damage write-off that adds stock", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "damage", {line(-1), line(1)},
+        {"a damage write-off that adds stock",
+         QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+         "damage",
+         {line(-1), line(1)},
          "Damage write-offs can only decrease stock"},
         {"a date in a closed year", day(10), "adjustment", {line(1)}, ""},
         {"more than the warehouse holds", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "adjustment", {line(1), line(-5)}, ""},
@@ -200,8 +263,8 @@ TEST_F(AdjustmentTest, RefusalsWriteNothingAndTakeNoNumber)
         EXPECT_EQ(stockRowCounts(), counts);
         EXPECT_EQ(productQty(p1), 2.0);
     }
-    const auto result = service().createAdjustment(QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
-                                                   QStringLiteral("adjustment"), {line(1)}, {}, {}, w1);
+    const auto result = service().createAdjustment(QDateTime(QDate(2026, 3, 1), QTime(9, 0)), QStringLiteral("adjustment"),
+                                                   {line(1)}, {}, {}, w1);
     EXPECT_EQ(result.adjustmentNo, QStringLiteral("ADJ-00001"));
 }
 
@@ -227,18 +290,17 @@ TEST_F(AdjustmentTest, NumbersCountOnFromTheTenantsHighest)
             if (number.startsWith(QStringLiteral("prod:"))) {
                 // Numbered by the service from the adjustments before it.
                 service().recordProductionDamage(day(3), QStringLiteral("run"), QStringLiteral("e1"),
-                                                 {DamageLineInput{p1, QStringLiteral("Tea"), 1, 2}},
-                                                 QStringLiteral("production"), w1);
-                EXPECT_EQ(db().stockAdjustments().findByKey(productionDamageAdjustmentId(QStringLiteral("production"),
-                                                                                         QStringLiteral("e1")))
+                                                 {DamageLineInput{p1, QStringLiteral("Tea"), 1, 2}}, QStringLiteral("production"),
+                                                 w1);
+                EXPECT_EQ(db().stockAdjustments()
+                              .findByKey(productionDamageAdjustmentId(QStringLiteral("production"), QStringLiteral("e1")))
                               ->adjustmentNo,
                           number.mid(5));
                 continue;
             }
             const bool other = number.startsWith(QStringLiteral("other:"));
-            db().stockAdjustments().insert(StockAdjustmentsCompanion::insert(QStringLiteral("a%1").arg(++n),
-                                                                             other ? QStringLiteral("tenant-b") : tenant,
-                                                                             w1, other ? number.mid(6) : number));
+            db().stockAdjustments().insert(StockAdjustmentsCompanion::insert(
+                QStringLiteral("a%1").arg(++n), other ? QStringLiteral("tenant-b") : tenant, w1, other ? number.mid(6) : number));
         }
         EXPECT_EQ(adjust({line(1, 1)}).adjustmentNo, QString::fromLatin1(c.next));
     }
@@ -258,18 +320,54 @@ struct CancelCase {
 TEST_F(AdjustmentTest, CancelReversesWhatTheAdjustmentDidAndKeepsInventoryAtTheLotsValue)
 {
     const CancelCase cases[] = {
-        {"an increase comes back out of its own lot even under fifo", "fifo", {{5, 2}}, "adjustment", {line(5, 12)}, 0,
-         {dr4400(60), cr1300(60)}, "Reverse stock adjustment ADJ-00001"},
-        {"an increase partly sold takes the rest from the other lots at their cost", "fifo", {{5, 2}}, "adjustment",
-         {line(5, 12)}, 2, {dr4400(40), cr1300(40)}, "Reverse stock adjustment ADJ-00001"},
-        {"under average the increase comes back at the cost its lot now carries", "average", {{5, 2}}, "adjustment",
-         {line(5, 12)}, 1, {dr4400(35), cr1300(35)}, "Reverse stock adjustment ADJ-00001"},
-        {"a decrease is received back at the cost that left", "fifo", {{2, 10}, {5, 14}}, "adjustment", {line(-3)}, 0,
-         {dr1300(34), cr5700(34)}, "Reverse stock adjustment ADJ-00001"},
-        {"a damage write-off is reversed by name", "lifo", {{2, 10}, {5, 14}}, "damage", {line(-3)}, 0,
-         {dr1300(42), cr5700(42)}, "Reverse damage write-off ADJ-00001"},
-        {"a decrease from lots without cost comes back without cost", "fifo", {{3, 0}}, "adjustment", {line(-2, 9)}, 0,
-         {}, nullptr},
+        {"an increase comes back out of its own lot even under fifo",
+         "fifo",
+         {{5, 2}},
+         "adjustment",
+         {line(5, 12)},
+         0,
+         {dr4400(60), cr1300(60)},
+         "Reverse stock adjustment ADJ-00001"},
+        {"an increase partly sold takes the rest from the other lots at their cost",
+         "fifo",
+         {{5, 2}},
+         "adjustment",
+         {line(5, 12)},
+         2,
+         {dr4400(40), cr1300(40)},
+         "Reverse stock adjustment ADJ-00001"},
+        {"under average the increase comes back at the cost its lot now carries",
+         "average",
+         {{5, 2}},
+         "adjustment",
+         {line(5, 12)},
+         1,
+         {dr4400(35), cr1300(35)},
+         "Reverse stock adjustment ADJ-00001"},
+        {"a decrease is received back at the cost that left",
+         "fifo",
+         {{2, 10}, {5, 14}},
+         "adjustment",
+         {line(-3)},
+         0,
+         {dr1300(34), cr5700(34)},
+         "Reverse stock adjustment ADJ-00001"},
+        {"a damage write-off is reversed by name",
+         "lifo",
+         {{2, 10}, {5, 14}},
+         "damage",
+         {line(-3)},
+         0,
+         {dr1300(42), cr5700(42)},
+         "Reverse damage write-off ADJ-00001"},
+        {"a decrease from lots without cost comes back without cost",
+         "fifo",
+         {{3, 0}},
+         "adjustment",
+         {line(-2, 9)},
+         0,
+         {},
+         nullptr},
     };
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,21 +382,21 @@ TEST_F(AdjustmentTest, CancelReversesWhatTheAdjustmentDidAndKeepsInventoryAtTheL
         const StockAdjustment header = onlyAdjustment();
         EXPECT_NEAR(lotValue() - accountBalance(QStringLiteral("1300")), gap, 1e-9);
         if (c.soldFromOwnLotBetween > 0) {
-            const auto own = db().inventoryLots().selectOne(
-                Query{.where = QStringLiteral("\"reference_id\" = ?"), .args = {header.id}});
-            const ConsumeResult sold = engine().consumeStock(p1, QStringLiteral("Tea"), c.soldFromOwnLotBetween,
-                                                             QStringLiteral("sales_invoice"), w1,
-                                                             ConsumeOptions{.preferredLotId = own->id});
+            const auto own
+                = db().inventoryLots().selectOne(Query{.where = QStringLiteral("\"reference_id\" = ?"), .args = {header.id}});
+            const ConsumeResult sold
+                = engine().consumeStock(p1, QStringLiteral("Tea"), c.soldFromOwnLotBetween, QStringLiteral("sales_invoice"), w1,
+                                        ConsumeOptions{.preferredLotId = own->id});
             // The sale's cost of goods, as the sale would post it.
-            postCompoundJournalEntry(db(), CompoundJournalEntry{.description = QStringLiteral("COGS"),
-                                                                .entryDate = day(11),
-                                                                .lines = {{QStringLiteral("5000"), 0, sold.totalCost,
-                                                                           QStringLiteral("COGS"), QStringLiteral("debit"),
-                                                                           QStringLiteral("expense")},
-                                                                          {QStringLiteral("1300"), sold.totalCost, 0,
-                                                                           QStringLiteral("Inventory"),
-                                                                           QStringLiteral("debit"), QStringLiteral("asset")}},
-                                                                .tenantId = tenant});
+            postCompoundJournalEntry(
+                db(),
+                CompoundJournalEntry{.description = QStringLiteral("COGS"),
+                                     .entryDate = day(11),
+                                     .lines = {{QStringLiteral("5000"), 0, sold.totalCost, QStringLiteral("COGS"),
+                                                QStringLiteral("debit"), QStringLiteral("expense")},
+                                               {QStringLiteral("1300"), sold.totalCost, 0, QStringLiteral("Inventory"),
+                                                QStringLiteral("debit"), QStringLiteral("asset")}},
+                                     .tenantId = tenant});
         }
         const double stockBefore = productQty(p1);
 
@@ -314,8 +412,8 @@ TEST_F(AdjustmentTest, CancelReversesWhatTheAdjustmentDidAndKeepsInventoryAtTheL
         if (!c.reversal.empty())
             expected.push_back({QStringLiteral("stock_adjustment_cancel"), QString::fromLatin1(c.description), c.reversal});
         EXPECT_EQ(reversals, expected);
-        for (const JournalEntry& e : db().journalEntries().select(
-                 Query{.where = QStringLiteral("\"reference_type\" = 'stock_adjustment_cancel'")}))
+        for (const JournalEntry& e :
+             db().journalEntries().select(Query{.where = QStringLiteral("\"reference_type\" = 'stock_adjustment_cancel'")}))
             EXPECT_EQ(e.entryDate, clockTime);
         EXPECT_NEAR(lotValue() - accountBalance(QStringLiteral("1300")), gap, 1e-9);
         double change = 0.0;
@@ -341,8 +439,7 @@ TEST_F(AdjustmentTest, CancelRefusalsLeaveTheAdjustmentAsItWas)
     receive(p1, w1, 1, 2, 1);
     service().createAdjustment(day(10), QStringLiteral("adjustment"), {line(1, 3)}, {}, {}, w1);
     const QString february = db().stockAdjustments().select().back().id;
-    service().createAdjustment(QDateTime(QDate(2026, 3, 1), QTime(8, 0)), QStringLiteral("adjustment"), {line(3, 4)}, {},
-                               {}, w1);
+    service().createAdjustment(QDateTime(QDate(2026, 3, 1), QTime(8, 0)), QStringLiteral("adjustment"), {line(3, 4)}, {}, {}, w1);
     const QString march = db().stockAdjustments().select(Query{.orderBy = QStringLiteral("rowid")}).back().id;
     // Everything the March adjustment added has since gone to another warehouse.
     engine().transferStock(w1, p1, QStringLiteral("Tea"), QStringLiteral("tr-1"), w2, 5);
@@ -388,8 +485,8 @@ TEST_F(AdjustmentTest, ProductionDamageIsReplacedUnderItsOwnIdWithoutMovingStock
 {
     const QString id = productionDamageAdjustmentId(QStringLiteral("production"), QStringLiteral("run-7"));
     EXPECT_EQ(id, QStringLiteral("adj_prod_production_run-7"));
-    const std::vector<DamageLineInput> damage = {{p1, QStringLiteral("Tea"), 2, 3.5},
-                                                 {QStringLiteral("p2"), QStringLiteral("Salt"), 1e-8, 9}};
+    const std::vector<DamageLineInput> damage
+        = {{p1, QStringLiteral("Tea"), 2, 3.5}, {QStringLiteral("p2"), QStringLiteral("Salt"), 1e-8, 9}};
     const auto recordDamage = [&](const std::vector<DamageLineInput>& lines) {
         db().transaction([&] {
             service().recordProductionDamage(day(5), QStringLiteral("Date 2026-02-05 No 7"), QStringLiteral("run-7"), lines,
@@ -437,8 +534,12 @@ TEST_F(AdjustmentTest, StockOfADeletedProductIsWrittenOffAgainstEquity)
         int movements;
     };
     const Case cases[] = {
-        {"every warehouse's lots are taken out", true, {{"w1", 3, 2}, {"w2", 1, 3}, {"w1", 2, 4}},
-         {{5, 2.8, w1}, {1, 3, w2}}, 17, 2},
+        {"every warehouse's lots are taken out",
+         true,
+         {{"w1", 3, 2}, {"w2", 1, 3}, {"w1", 2, 4}},
+         {{5, 2.8, w1}, {1, 3, w2}},
+         17,
+         2},
         {"a product still in use keeps its stock", false, {{"w1", 3, 2}}, {}, 0, 0},
         {"lots of dust are nothing to write off", true, {{"w1", 1e-6, 2}}, {}, 0, 0},
         {"stock without cost moves but posts nothing", true, {{"w1", 2, 0}}, {{2, 0, w1}}, 0, 1},

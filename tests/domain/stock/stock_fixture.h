@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/accounting/journal_posting.h"
 #include "base/ordered_json.h"
-#include "domain/stock/inventory_service.h"
+#include "domain/accounting/journal_posting.h"
 #include "domain/accounting/services/posting_fixture.h"
+#include "domain/stock/inventory_service.h"
 
 #include <QFile>
 
@@ -22,8 +22,8 @@ struct OutboxRecord {
 };
 inline void PrintTo(const OutboxRecord& record, std::ostream* out)
 {
-    *out << "\n  " << record.operation.toStdString() << " " << record.table.toStdString() << "/"
-         << record.recordId.toStdString() << " " << record.payload.toStdString();
+    *out << "\n  " << record.operation.toStdString() << " " << record.table.toStdString() << "/" << record.recordId.toStdString()
+         << " " << record.payload.toStdString();
 }
 
 inline OrderedJson jsonObject(std::initializer_list<std::pair<const char*, OrderedJson>> members)
@@ -72,8 +72,8 @@ protected:
 
     void setSetting(const QString& key, const QString& value, const QString& tenantId = {}, const QString& id = {})
     {
-        auto row = PosSettingsCompanion::insert(id.isEmpty() ? AppDatabase::newId() : id,
-                                                tenantId.isEmpty() ? tenant : tenantId, key);
+        auto row
+            = PosSettingsCompanion::insert(id.isEmpty() ? AppDatabase::newId() : id, tenantId.isEmpty() ? tenant : tenantId, key);
         row.settingValue = std::optional<QString>(value);
         db().posSettings().insert(row);
     }
@@ -121,16 +121,18 @@ protected:
     // Sum of debits minus credits on one account code.
     double accountBalance(const QString& code)
     {
-        return db().customSelect(QStringLiteral("SELECT TOTAL(l.\"debit\" - l.\"credit\") FROM \"journal_lines\" l JOIN "
-                                                "\"coa_accounts\" a ON a.\"id\" = l.\"coa_account_id\" WHERE "
-                                                "a.\"account_code\" = ?"),
-                                 {code})
+        return db()
+            .customSelect(QStringLiteral("SELECT TOTAL(l.\"debit\" - l.\"credit\") FROM \"journal_lines\" l JOIN "
+                                         "\"coa_accounts\" a ON a.\"id\" = l.\"coa_account_id\" WHERE "
+                                         "a.\"account_code\" = ?"),
+                          {code})
             .scalar()
             .toReal();
     }
     double lotValue()
     {
-        return db().customSelect(QStringLiteral("SELECT TOTAL(\"qty_remaining\" * \"unit_cost\") FROM \"inventory_lots\""))
+        return db()
+            .customSelect(QStringLiteral("SELECT TOTAL(\"qty_remaining\" * \"unit_cost\") FROM \"inventory_lots\""))
             .scalar()
             .toReal();
     }
@@ -138,8 +140,8 @@ protected:
     // Row counts of every table the stock operations write, outbox included.
     std::vector<qint64> stockRowCounts()
     {
-        return {db().inventoryLots().count(),  db().stockMovements().count(),     db().productWarehouseStock().count(),
-                db().journalEntries().count(), db().journalLines().count(),       db().stockAdjustments().count(),
-                db().stockAdjustmentItems().count(), db().productImeis().count(), db().syncRecords().count()};
+        return {db().inventoryLots().count(),        db().stockMovements().count(), db().productWarehouseStock().count(),
+                db().journalEntries().count(),       db().journalLines().count(),   db().stockAdjustments().count(),
+                db().stockAdjustmentItems().count(), db().productImeis().count(),   db().syncRecords().count()};
     }
 };

@@ -78,7 +78,8 @@ public:
     {
         // Movements only grow: read the new ones and keep the running sums.
         const SqlResult fresh = m_db.customSelect(
-            QStringLiteral("SELECT rowid, product_id, warehouse_id, qty_delta FROM stock_movements WHERE rowid > ? ORDER BY rowid"),
+            QStringLiteral(
+                "SELECT rowid, product_id, warehouse_id, qty_delta FROM stock_movements WHERE rowid > ? ORDER BY rowid"),
             {m_lastMovementRowid});
         for (const auto& row : fresh.rows) {
             m_lastMovementRowid = row[0].toInt();
@@ -103,9 +104,8 @@ public:
             "SELECT product_id, warehouse_id, TOTAL(qty_remaining) FROM inventory_lots GROUP BY product_id, warehouse_id"));
         for (const auto& row : lots.rows) {
             const double held = stockRows[std::make_pair(row[0].toText(), row[1].toText())];
-            ASSERT_NEAR(row[2].toReal(), held, 1e-6)
-                << where << ": open lots of " << row[0].toText().toStdString() << " in " << row[1].toText().toStdString()
-                << " differ from its stock";
+            ASSERT_NEAR(row[2].toReal(), held, 1e-6) << where << ": open lots of " << row[0].toText().toStdString() << " in "
+                                                     << row[1].toText().toStdString() << " differ from its stock";
         }
         for (const QString& product : products)
             ASSERT_NEAR(m_db.products().findByKey(product)->quantity, perProduct[product], 1e-6)

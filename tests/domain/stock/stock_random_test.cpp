@@ -1,6 +1,6 @@
 #include "base/domain_exceptions.h"
-#include "domain/stock/inventory_rules.h"
 #include "domain/stock/imei_service.h"
+#include "domain/stock/inventory_rules.h"
 #include "domain/stock/product_stock_writeoff.h"
 #include "domain/stock/stock_adjustment_service.h"
 #include "stock_fixture.h"
@@ -36,7 +36,10 @@ protected:
 
     int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
     template <class T>
-    const T& any(const std::vector<T>& items) { return items[static_cast<size_t>(pick(static_cast<int>(items.size())))]; }
+    const T& any(const std::vector<T>& items)
+    {
+        return items[static_cast<size_t>(pick(static_cast<int>(items.size())))];
+    }
     double quantity()
     {
         // Whole units mostly, fractions now and then, so dust and rounding get their turn.
@@ -58,10 +61,7 @@ protected:
 
     std::vector<QString> snapshot() { return watcher->snapshot(); }
 
-    QString describe(qint64 step, const QString& what) const
-    {
-        return QStringLiteral("step %1 (%2)").arg(step).arg(what);
-    }
+    QString describe(qint64 step, const QString& what) const { return QStringLiteral("step %1 (%2)").arg(step).arg(what); }
 
     static bool posts(int choice) { return choice >= 11 && choice <= 16; }
     static bool touchesImeis(int choice) { return choice >= 17; }
@@ -73,16 +73,23 @@ protected:
         const QString product = any(products);
         const QString warehouse = any(warehouses);
         switch (choice) {
-        case 0: case 1: case 2: case 3: case 4: {
-            const std::optional<QString> batch =
-                pick(3) == 0 ? std::nullopt : std::optional<QString>(pick(2) ? QStringLiteral("A") : QStringLiteral(" B "));
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: {
+            const std::optional<QString> batch
+                = pick(3) == 0 ? std::nullopt : std::optional<QString>(pick(2) ? QStringLiteral("A") : QStringLiteral(" B "));
             const double q = quantity();
             what = QStringLiteral("receive %1 of %2 into %3").arg(q).arg(product, warehouse);
             stock.receiveStock(product, QStringLiteral("purchase_invoice"), warehouse, q, cost(),
                                ReceiveOptions{.batchNumber = batch, .referenceId = QStringLiteral("pur")});
             return;
         }
-        case 5: case 6: case 7: case 8: {
+        case 5:
+        case 6:
+        case 7:
+        case 8: {
             const std::optional<QString> from = pick(3) == 0 ? std::nullopt : std::optional<QString>(warehouse);
             const double q = quantity();
             what = QStringLiteral("consume %1 of %2 from %3").arg(q).arg(product, from.value_or(QStringLiteral("any")));
@@ -93,9 +100,10 @@ protected:
                 if (!lots.empty())
                     options.preferredLotId = any(lots).id;
             }
-            const qint64 mark = db().customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM stock_movements")).scalar().toInt();
-            const ConsumeResult result =
-                stock.consumeStock(product, QStringLiteral("Tea"), q, QStringLiteral("sales_invoice"), from, options);
+            const qint64 mark
+                = db().customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM stock_movements")).scalar().toInt();
+            const ConsumeResult result
+                = stock.consumeStock(product, QStringLiteral("Tea"), q, QStringLiteral("sales_invoice"), from, options);
             // The movements carry the cost the consumption reports.
             QList<MovementCost> written;
             for (const StockMovement& m : movements(QStringLiteral("rowid > ?"), {mark}))
@@ -103,7 +111,8 @@ protected:
             EXPECT_NEAR(costOfGoods(written), result.totalCost, 1e-6) << what.toStdString();
             return;
         }
-        case 9: case 10: {
+        case 9:
+        case 10: {
             const QString to = any(warehouses);
             const double q = quantity();
             what = QStringLiteral("transfer %1 of %2 from %3 to %4").arg(q).arg(product, warehouse, to);
@@ -113,7 +122,9 @@ protected:
             EXPECT_NEAR(lotValue(), valueBefore, 1e-6) << "a transfer keeps the lots' value: " << what.toStdString();
             return;
         }
-        case 11: case 12: case 13: {
+        case 11:
+        case 12:
+        case 13: {
             std::vector<AdjustmentLineInput> lines;
             const bool damage = pick(4) == 0;
             for (int i = 0, n = 1 + pick(3); i < n; ++i) {
@@ -122,14 +133,18 @@ protected:
                 lines.push_back({any(products), QStringLiteral("Tea"), down ? -q : q,
                                  pick(2) ? std::optional<double>(cost()) : std::nullopt});
             }
-            what = QStringLiteral("adjust %1 lines in %2%3").arg(lines.size()).arg(warehouse, damage ? QStringLiteral(" (damage)") : QString());
+            what = QStringLiteral("adjust %1 lines in %2%3")
+                       .arg(lines.size())
+                       .arg(warehouse, damage ? QStringLiteral(" (damage)") : QString());
             StockAdjustmentService(db(), tenant, QStringLiteral("u"), clock)
                 .createAdjustment(clockTime, damage ? QStringLiteral("damage") : QStringLiteral("adjustment"), lines,
                                   std::nullopt, std::nullopt, warehouse);
-            adjustments.push_back(db().stockAdjustments().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front().id);
+            adjustments.push_back(
+                db().stockAdjustments().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front().id);
             return;
         }
-        case 14: case 15: {
+        case 14:
+        case 15: {
             if (adjustments.empty())
                 return;
             const QString id = any(adjustments);
@@ -154,8 +169,8 @@ protected:
             what = QStringLiteral("register %1").arg(number);
             const auto result = ImeiService(db(), tenant, clock).addImeis({number.toLower()}, product);
             if (result.added == 1)
-                imeiStatus[db().productImeis().selectOne(Query{.where = QStringLiteral("\"imei\" = ?"), .args = {number}})->id] =
-                    QStringLiteral("available");
+                imeiStatus[db().productImeis().selectOne(Query{.where = QStringLiteral("\"imei\" = ?"), .args = {number}})->id]
+                    = QStringLiteral("available");
             return;
         }
         case 18: {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "domain/accounting/journal_posting.h"
-#include "domain/trade/trade_rules.h"
 #include "domain/stock/stock_fixture.h"
 #include "domain/trade/purchase_service.h"
+#include "domain/trade/trade_rules.h"
 
 #include <vector>
 
@@ -15,8 +15,8 @@ public:
     using BusinessFileTest::db;
     using PostingTest::tenant;
     using StockTest::clockTime;
-    using StockTest::engine;
     using StockTest::day;
+    using StockTest::engine;
     TradeClock tradeClock = [this] { return clockTime; };
     QString base;
     QString usd;
@@ -49,8 +49,8 @@ public:
             .id;
     }
 
-    static PurchaseLineInput line(const QString& product, double qty, double unitCost, double factor = 1.0,
-                                  double discount = 0.0, double tax = 0.0, const QString& warehouse = QStringLiteral("w1"))
+    static PurchaseLineInput line(const QString& product, double qty, double unitCost, double factor = 1.0, double discount = 0.0,
+                                  double tax = 0.0, const QString& warehouse = QStringLiteral("w1"))
     {
         const InvoiceLineAmounts amounts = invoiceLineAmounts(qty, unitCost, discount, tax);
         PurchaseLineInput input;
@@ -127,13 +127,18 @@ public:
         QStringList lines;
         addRows(lines, QStringLiteral("SELECT id, balance FROM accounts ORDER BY id"));
         addRows(lines, QStringLiteral("SELECT id, balance FROM currency_running_balances WHERE ABS(balance) > 1e-9 ORDER BY id"));
-        addRows(lines, QStringLiteral("SELECT product_id, warehouse_id, TOTAL(qty_remaining), TOTAL(qty_remaining * unit_cost) "
-                                      "FROM inventory_lots WHERE qty_remaining > 1e-9 GROUP BY product_id, warehouse_id ORDER BY product_id, warehouse_id"));
-        addRows(lines, QStringLiteral("SELECT product_id, warehouse_id, quantity FROM product_warehouse_stock "
-                                      "WHERE ABS(quantity) > 1e-9 ORDER BY product_id, warehouse_id"));
+        addRows(lines,
+                QStringLiteral("SELECT product_id, warehouse_id, TOTAL(qty_remaining), TOTAL(qty_remaining * unit_cost) "
+                               "FROM inventory_lots WHERE qty_remaining > 1e-9 GROUP BY product_id, warehouse_id ORDER BY "
+                               "product_id, warehouse_id"));
+        addRows(lines,
+                QStringLiteral("SELECT product_id, warehouse_id, quantity FROM product_warehouse_stock "
+                               "WHERE ABS(quantity) > 1e-9 ORDER BY product_id, warehouse_id"));
         addRows(lines, QStringLiteral("SELECT id, quantity FROM products ORDER BY id"));
         for (const char* code : {"1000", "1110", "1300", "1350", "1400", "2000", "4400", "5700"})
-            lines << QStringLiteral("%1 %2").arg(QString::fromLatin1(code)).arg(accountBalance(QString::fromLatin1(code)), 0, 'f', 6);
+            lines << QStringLiteral("%1 %2")
+                         .arg(QString::fromLatin1(code))
+                         .arg(accountBalance(QString::fromLatin1(code)), 0, 'f', 6);
         return lines.join(QLatin1Char('\n')).toStdString();
     }
     // With the products' prices and the purchase lines' received quantities: what an undo of a

@@ -1,6 +1,6 @@
-#include "domain/accounting/currency_conversion.h"
 #include "base/domain_exceptions.h"
 #include "database/sync_queue.h"
+#include "domain/accounting/currency_conversion.h"
 #include "domain/stock/stock_invariants.h"
 #include "domain/trade/purchase_return_service.h"
 #include "domain/trade/transit_service.h"
@@ -32,7 +32,10 @@ public:
 
     int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
     template <class T>
-    const T& any(const std::vector<T>& items) { return items[static_cast<size_t>(pick(static_cast<int>(items.size())))]; }
+    const T& any(const std::vector<T>& items)
+    {
+        return items[static_cast<size_t>(pick(static_cast<int>(items.size())))];
+    }
     double amount(int cents) { return pick(cents) / 100.0; }
 
     void SetUp() override
@@ -88,7 +91,8 @@ public:
         const PurchaseInvoice old = invoiceRow(id);
         const Currency currency = resolveCurrency(db(), tenant, input.currencyId);
         db().transaction([&] {
-            reversePurchaseEffects(db(), old, QStringLiteral("Edit reversal"), QStringLiteral("purchase_edit"), tenant, tradeClock);
+            reversePurchaseEffects(db(), old, QStringLiteral("Edit reversal"), QStringLiteral("purchase_edit"), tenant,
+                                   tradeClock);
             db().purchaseInvoiceItems().deleteWhere(QStringLiteral("\"invoice_id\" = ?"), {id});
             PurchaseInvoice edited = old;
             edited.subtotal = input.subtotal;
@@ -154,11 +158,14 @@ public:
     QString runOne(int choice)
     {
         switch (choice) {
-        case 0: case 1: case 2: {
+        case 0:
+        case 1:
+        case 2: {
             invoices.push_back(buy(randomPurchase(true)).id);
             return QStringLiteral("purchase received");
         }
-        case 3: case 4: {
+        case 3:
+        case 4: {
             invoices.push_back(buy(randomPurchase(false)).id);
             return QStringLiteral("purchase in transit");
         }
@@ -177,7 +184,8 @@ public:
             invoices.erase(std::find(invoices.begin(), invoices.end(), id));
             return QStringLiteral("delete ") + id;
         }
-        case 7: case 8: {
+        case 7:
+        case 8: {
             std::vector<TransitLineInput> lines;
             for (const QString& id : invoices) {
                 if (invoiceRow(id).transitStatus == QStringLiteral("received"))
@@ -199,7 +207,8 @@ public:
             std::vector<TransitExpenseInput> expenses;
             for (int i = 0, n = pick(3); i < n; ++i)
                 expenses.push_back(randomExpense());
-            receipts.push_back(TransitService(db(), tenant, tradeClock).createTransit(lines, expenses, vendor, clockTime).transitId);
+            receipts.push_back(
+                TransitService(db(), tenant, tradeClock).createTransit(lines, expenses, vendor, clockTime).transitId);
             return QStringLiteral("transit receipt of %1 lines").arg(lines.size());
         }
         case 9: {
@@ -210,7 +219,8 @@ public:
             receipts.erase(std::find(receipts.begin(), receipts.end(), id));
             return QStringLiteral("void ") + id;
         }
-        case 10: case 11: {
+        case 10:
+        case 11: {
             if (invoices.empty())
                 return {};
             const QString id = any(invoices);
@@ -223,8 +233,8 @@ public:
                               item.unitPrice, item.warehouseId, item.id}};
             request.originalInvoiceId = id;
             request.supplierId = vendor;
-            request.paymentMethod = std::vector<QString>{QStringLiteral("credit"), QStringLiteral("cash"), QStringLiteral("bank")}
-                [static_cast<size_t>(pick(3))];
+            request.paymentMethod = std::vector<QString>{QStringLiteral("credit"), QStringLiteral("cash"),
+                                                         QStringLiteral("bank")}[static_cast<size_t>(pick(3))];
             if (request.paymentMethod == QStringLiteral("bank"))
                 request.bankAccountId = bank;
             returnsMade.push_back(PurchaseReturnService(db(), tenant, tradeClock).createPurchaseReturn(request).id);
@@ -238,30 +248,32 @@ public:
             returnsMade.erase(std::find(returnsMade.begin(), returnsMade.end(), id));
             return QStringLiteral("cancel return ") + id;
         }
-        case 13: case 14: {
+        case 13:
+        case 14: {
             const QString product = any(products);
             const QString warehouse = any(warehouses);
             const double qty = 1 + pick(8);
             db().transaction([&] {
-                const ConsumeResult sold =
-                    engine().consumeStock(product, QStringLiteral("Tea"), qty, QStringLiteral("sales_invoice"), warehouse);
-                postCompoundJournalEntry(db(), CompoundJournalEntry{.description = QStringLiteral("Cost of goods sold"),
-                                                                    .entryDate = clockTime,
-                                                                    .lines = {{QStringLiteral("5000"), 0.0, sold.totalCost,
-                                                                               QStringLiteral("Cost of Goods Sold"),
-                                                                               QStringLiteral("debit"), QStringLiteral("expense")},
-                                                                              {QStringLiteral("1300"), sold.totalCost, 0.0,
-                                                                               QStringLiteral("Inventory"), QStringLiteral("debit"),
-                                                                               QStringLiteral("asset")}},
-                                                                    .referenceType = QStringLiteral("sales_invoice"),
-                                                                    .tenantId = tenant});
+                const ConsumeResult sold
+                    = engine().consumeStock(product, QStringLiteral("Tea"), qty, QStringLiteral("sales_invoice"), warehouse);
+                postCompoundJournalEntry(
+                    db(),
+                    CompoundJournalEntry{.description = QStringLiteral("Cost of goods sold"),
+                                         .entryDate = clockTime,
+                                         .lines
+                                         = {{QStringLiteral("5000"), 0.0, sold.totalCost, QStringLiteral("Cost of Goods Sold"),
+                                             QStringLiteral("debit"), QStringLiteral("expense")},
+                                            {QStringLiteral("1300"), sold.totalCost, 0.0, QStringLiteral("Inventory"),
+                                             QStringLiteral("debit"), QStringLiteral("asset")}},
+                                         .referenceType = QStringLiteral("sales_invoice"),
+                                         .tenantId = tenant});
             });
             return QStringLiteral("sell %1 of %2 from %3").arg(qty).arg(product, warehouse);
         }
         default: {
             const QString product = any(products);
-            engine().transferStock(QStringLiteral("w1"), product, QStringLiteral("Tea"), QStringLiteral("tr"), QStringLiteral("w2"),
-                                   1 + pick(4));
+            engine().transferStock(QStringLiteral("w1"), product, QStringLiteral("Tea"), QStringLiteral("tr"),
+                                   QStringLiteral("w2"), 1 + pick(4));
             return QStringLiteral("transfer ") + product;
         }
         }
@@ -284,7 +296,8 @@ public:
                 continue;
             for (const PurchaseInvoiceItem& item : items) {
                 const double net = invoiceLineAmounts(item.quantity, item.unitPrice, item.discountRate, item.taxPercent).net;
-                value += (invoice.total - invoice.taxAmount) * net / nets * rate * (item.quantity - item.receivedQty) / item.quantity;
+                value += (invoice.total - invoice.taxAmount) * net / nets * rate * (item.quantity - item.receivedQty)
+                    / item.quantity;
             }
         }
         return value;

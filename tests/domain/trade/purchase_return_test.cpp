@@ -21,8 +21,13 @@ public:
     static PurchaseReturnLine returned(double quantity, double unitPrice, const char* warehouse = "w1",
                                        const char* product = "p2")
     {
-        return {QString::fromLatin1(product), QStringLiteral("Product ") + QString::fromLatin1(product), quantity, 1.0, unitPrice,
-                QString::fromLatin1(warehouse), std::nullopt};
+        return {QString::fromLatin1(product),
+                QStringLiteral("Product ") + QString::fromLatin1(product),
+                quantity,
+                1.0,
+                unitPrice,
+                QString::fromLatin1(warehouse),
+                std::nullopt};
     }
 
     PurchaseReturnRequest onCredit(std::vector<PurchaseReturnLine> lines, const QString& invoiceId = QStringLiteral("none"))
@@ -48,11 +53,15 @@ TEST_F(PurchaseReturnTest, TheReturnedValueAgainstTheLotCostIsAGainOrALoss)
         std::vector<GoldenLine> lines;
     };
     const Case cases[] = {
-        {"lots at 8: a gain of 4", 8,
-         {{s("2000"), 20, 0, s("Accounts Payable")}, {s("1300"), 0, 16, s("Inventory")},
+        {"lots at 8: a gain of 4",
+         8,
+         {{s("2000"), 20, 0, s("Accounts Payable")},
+          {s("1300"), 0, 16, s("Inventory")},
           {s("4400"), 0, 4, s("Inventory Adjustment Income")}}},
-        {"lots at 12: a loss of 4", 12,
-         {{s("2000"), 20, 0, s("Accounts Payable")}, {s("1300"), 0, 24, s("Inventory")},
+        {"lots at 12: a loss of 4",
+         12,
+         {{s("2000"), 20, 0, s("Accounts Payable")},
+          {s("1300"), 0, 24, s("Inventory")},
           {s("5700"), 4, 0, s("Inventory Shrinkage/Damage")}}},
     };
     for (const Case& c : cases) {
@@ -60,7 +69,8 @@ TEST_F(PurchaseReturnTest, TheReturnedValueAgainstTheLotCostIsAGainOrALoss)
         freshBusiness();
         receive(QStringLiteral("p2"), QStringLiteral("w1"), 5, c.lotCost, 1);
         const PurchaseReturnResult result = returns().createPurchaseReturn(onCredit({returned(2, 10)}));
-        EXPECT_EQ(journal(), (std::vector<GoldenEntry>{{s("purchase_return"), s("Purchase return ") + result.returnNo, c.lines}}));
+        EXPECT_EQ(journal(),
+                  (std::vector<GoldenEntry>{{s("purchase_return"), s("Purchase return ") + result.returnNo, c.lines}}));
         EXPECT_EQ(ledger(),
                   (std::vector<GoldenLedgerRow>{{s("vendor"), vendor, base, 20, s("debit"), 1, 20, s("purchase_return")}}));
         EXPECT_EQ(balanceOf(vendor), -20.0) << "the payable drops by 20, below zero when nothing was owed";
@@ -180,8 +190,8 @@ TEST_F(PurchaseReturnTest, RefundsComeIntoTheAccountChosenAndTheCancelTakesThemB
 
 TEST_F(PurchaseReturnTest, ACreditReturnAndItsCancelRestoreTheBooksAndASecondCancelDoesNothing)
 {
-    const PurchaseResult invoice =
-        buy(purchase({line(QStringLiteral("p2"), 20, 10, 1, 0, 10)}, 0, 0, QStringLiteral("credit"), usd));
+    const PurchaseResult invoice
+        = buy(purchase({line(QStringLiteral("p2"), 20, 10, 1, 0, 10)}, 0, 0, QStringLiteral("credit"), usd));
     const std::string before = books();
     const PurchaseReturnResult result = returns().createPurchaseReturn(onCredit({returned(5, 10)}, invoice.id));
     EXPECT_NEAR(balanceOf(vendor), (220 - 55) * 70.0, 1e-6);

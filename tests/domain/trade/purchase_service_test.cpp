@@ -38,46 +38,63 @@ PurchaseInvoiceInput discountedCashPurchase(PurchaseTest& t)
 const GoldenPurchaseCase goldenPurchases[] = {
     {"a cash purchase with both discounts and tax pays from the till and moves the tax out of 1300",
      discountedCashPurchase,
-     {{s("purchase_invoice"), s("Purchase - {n} (Till)"),
+     {{s("purchase_invoice"),
+       s("Purchase - {n} (Till)"),
        {{s("1300"), 42.25, 0, s("Inventory received")}, {s("1000"), 0, 42.25, s("Cash paid")}}},
-      {s("purchase_invoice"), s("Purchase input tax - {n}"),
+      {s("purchase_invoice"),
+       s("Purchase input tax - {n}"),
        {{s("1400"), 2.25, 0, s("Recoverable input tax")}, {s("1300"), 0, 2.25, s("Reclassify input tax out of inventory")}}}},
      {{s("cash"), s("acc-cash-Till"), s("cur-AFN"), 42.25, s("credit"), 1, 42.25, s("purchase_invoice")}},
-     40.0, s("paid"), s("received")},
+     40.0,
+     s("paid"),
+     s("received")},
     {"a part-bank purchase credits the bank's own chart account and owes the rest",
      [](PurchaseTest& t) {
          return t.purchase({PurchaseTest::line(QStringLiteral("p1"), 4, 25, 1, 0, 10)}, 0, 60, QStringLiteral("bank"));
      },
-     {{s("purchase_invoice"), s("Purchase - {n} (HBL)"),
+     {{s("purchase_invoice"),
+       s("Purchase - {n} (HBL)"),
        {{s("1300"), 60, 0, s("Inventory received")}, {s("1110"), 0, 60, s("Bank withdrawal")}}},
-      {s("purchase_invoice"), s("Purchase - {n}"),
-       {{s("1300"), 50, 0, s("Credit purchase — inventory received")}, {s("2000"), 0, 50, s("Credit purchase — Accounts Payable")}}},
-      {s("purchase_invoice"), s("Purchase input tax - {n}"),
+      {s("purchase_invoice"),
+       s("Purchase - {n}"),
+       {{s("1300"), 50, 0, s("Credit purchase — inventory received")},
+        {s("2000"), 0, 50, s("Credit purchase — Accounts Payable")}}},
+      {s("purchase_invoice"),
+       s("Purchase input tax - {n}"),
        {{s("1400"), 10, 0, s("Recoverable input tax")}, {s("1300"), 0, 10, s("Reclassify input tax out of inventory")}}}},
      {{s("bank"), s("acc-bank-HBL"), s("cur-AFN"), 60, s("credit"), 1, 60, s("purchase_invoice")},
       {s("vendor"), s("acc-vendor-Zarif"), s("cur-AFN"), 50, s("credit"), 1, 50, s("purchase_invoice")}},
-     100.0, s("partial"), s("received")},
+     100.0,
+     s("partial"),
+     s("received")},
     {"a foreign-currency credit purchase posts base amounts at the currency's rate",
      [](PurchaseTest& t) {
          return t.purchase({PurchaseTest::line(QStringLiteral("p2"), 2, 10)}, 0, 0, QStringLiteral("credit"), t.usd);
      },
-     {{s("purchase_invoice"), s("Purchase - {n}"),
+     {{s("purchase_invoice"),
+       s("Purchase - {n}"),
        {{s("1300"), 1400, 0, s("Credit purchase — inventory received")},
         {s("2000"), 0, 1400, s("Credit purchase — Accounts Payable")}}}},
      {{s("vendor"), s("acc-vendor-Zarif"), s("cur-USD"), 20, s("credit"), 70, 1400, s("purchase_invoice")}},
-     1400.0, s("unpaid"), s("received")},
+     1400.0,
+     s("unpaid"),
+     s("received")},
     {"goods in transit debit 1350 and reach no lot",
      [](PurchaseTest& t) {
          PurchaseInvoiceInput input = discountedCashPurchase(t);
          input.receiveNow = false;
          return input;
      },
-     {{s("purchase_invoice"), s("Purchase - {n} (Till)"),
+     {{s("purchase_invoice"),
+       s("Purchase - {n} (Till)"),
        {{s("1350"), 42.25, 0, s("Inventory received")}, {s("1000"), 0, 42.25, s("Cash paid")}}},
-      {s("purchase_invoice"), s("Purchase input tax - {n}"),
+      {s("purchase_invoice"),
+       s("Purchase input tax - {n}"),
        {{s("1400"), 2.25, 0, s("Recoverable input tax")}, {s("1350"), 0, 2.25, s("Reclassify input tax out of inventory")}}}},
      {{s("cash"), s("acc-cash-Till"), s("cur-AFN"), 42.25, s("credit"), 1, 42.25, s("purchase_invoice")}},
-     0.0, s("paid"), s("none")},
+     0.0,
+     s("paid"),
+     s("none")},
 };
 
 class PurchaseInvoiceTest : public PurchaseTest {};
@@ -123,8 +140,8 @@ TEST_F(PurchaseInvoiceTest, LotCostsAndPricesFollowTheNetUnitCost)
         double sellingPrice;
     };
     const Case cases[] = {
-        {"10 × 2 ÷ 12 in a currency of rate 2 counted in dozens", line(QStringLiteral("p1"), 1, 10, 12), QStringLiteral("cur-EUR"),
-         10.0 * 2 / 12, 10.0 * 2 / 12, 10.0 * 2 / 12 + 50},
+        {"10 × 2 ÷ 12 in a currency of rate 2 counted in dozens", line(QStringLiteral("p1"), 1, 10, 12),
+         QStringLiteral("cur-EUR"), 10.0 * 2 / 12, 10.0 * 2 / 12, 10.0 * 2 / 12 + 50},
         {"100/150 bought at 120 sells at 170", line(QStringLiteral("p1"), 3, 120), std::nullopt, 120, 120, 170},
         {"a line discount lowers the cost", line(QStringLiteral("p1"), 2, 50, 1, 20), std::nullopt, 40, 40, 90},
     };
@@ -174,7 +191,8 @@ TEST_F(PurchaseInvoiceTest, ExpiryAndTwoLinesOfOneProduct)
     EXPECT_EQ(db().inventoryLots().select(Query{.orderBy = QStringLiteral("rowid")})[0].batchNumber, QStringLiteral("B7"));
     int productRecords = 0;
     for (const OutboxRecord& record : outboxSince(mark))
-        productRecords += record.table == QStringLiteral("products") && record.payload.contains(QStringLiteral("\"name_en\"")) ? 1 : 0;
+        productRecords
+            += record.table == QStringLiteral("products") && record.payload.contains(QStringLiteral("\"name_en\"")) ? 1 : 0;
     EXPECT_EQ(productRecords, 2);
 
     // An alert already set stays.
@@ -235,15 +253,19 @@ TEST_F(PurchaseInvoiceTest, RowsAndOutboxRecordCarryTheInvoice)
                                             [](const OutboxRecord& r) { return r.table == QStringLiteral("purchase_invoices"); });
     ASSERT_NE(invoiceRecord, records.end());
     EXPECT_EQ(invoiceRecord->operation, QStringLiteral("create"));
-    const QString expected = QStringLiteral(
-        "{\"id\":\"%1\",\"warehouse_id\":\"w1\",\"supplier_id\":\"acc-vendor-Zarif\",\"invoice_number\":\"%2\","
-        "\"subtotal\":45.0,\"discount_amount\":5.0,\"discount_type\":\"percent\",\"tax_amount\":2.25,\"total\":42.25,"
-        "\"amount_paid\":42.25,\"payment_method\":\"cash\",\"bank_account_id\":null,\"cash_account_id\":null,"
-        "\"payment_status\":\"paid\",\"notes\":\"first order\",\"currency_id\":\"cur-AFN\",\"exchange_rate_at_invoice\":1.0,"
-        "\"invoice_date\":\"%3\",\"transit_status\":\"received\",\"items\":[{\"product_id\":\"p1\",\"name_en\":\"Product p1\","
-        "\"name_ar\":null,\"warehouse_id\":\"w1\",\"quantity\":10.0,\"unit_price\":5.0,\"unit_id\":null,\"unit_factor\":1.0,"
-        "\"discount_rate\":10.0,\"tax_percent\":5.0,\"tax_amount\":2.25,\"total\":47.25,\"received_qty\":10.0}]}")
-                                 .arg(result.id, result.invoiceNumber, payloadDateText(day(10)));
+    const QString expected
+        = QStringLiteral(
+              "{\"id\":\"%1\",\"warehouse_id\":\"w1\",\"supplier_id\":\"acc-vendor-Zarif\",\"invoice_number\":\"%2\","
+              "\"subtotal\":45.0,\"discount_amount\":5.0,\"discount_type\":\"percent\",\"tax_amount\":2.25,\"total\":42.25,"
+              "\"amount_paid\":42.25,\"payment_method\":\"cash\",\"bank_account_id\":null,\"cash_account_id\":null,"
+              "\"payment_status\":\"paid\",\"notes\":\"first "
+              "order\",\"currency_id\":\"cur-AFN\",\"exchange_rate_at_invoice\":1.0,"
+              "\"invoice_date\":\"%3\",\"transit_status\":\"received\",\"items\":[{\"product_id\":\"p1\",\"name_en\":\"Product "
+              "p1\","
+              "\"name_ar\":null,\"warehouse_id\":\"w1\",\"quantity\":10.0,\"unit_price\":5.0,\"unit_id\":null,\"unit_factor\":1."
+              "0,"
+              "\"discount_rate\":10.0,\"tax_percent\":5.0,\"tax_amount\":2.25,\"total\":47.25,\"received_qty\":10.0}]}")
+              .arg(result.id, result.invoiceNumber, payloadDateText(day(10)));
     EXPECT_EQ(invoiceRecord->payload, expected);
 }
 
@@ -266,19 +288,35 @@ TEST_F(PurchaseInvoiceTest, BadInputAndClosedPeriodsAreRefusedBeforeAnythingIsWr
         std::function<void(PurchaseInvoiceInput&)> spoil;
     };
     const Case cases[] = {
-        {"no line", [](PurchaseInvoiceInput& i) { i.lines.clear(); i.subtotal = i.taxAmount = i.total = i.amountPaid = 0; }},
+        {"no line",
+         [](PurchaseInvoiceInput& i) {
+             i.lines.clear();
+             i.subtotal = i.taxAmount = i.total = i.amountPaid = 0;
+         }},
         {"base quantity not qty × factor", [](PurchaseInvoiceInput& i) { i.lines[0].baseQty = 7; }},
         {"a line without warehouse", [](PurchaseInvoiceInput& i) { i.lines[0].warehouseId.clear(); }},
-        {"a line without quantity", [](PurchaseInvoiceInput& i) { i.lines[0].qty = 0; i.lines[0].baseQty = 0; }},
+        {"a line without quantity",
+         [](PurchaseInvoiceInput& i) {
+             i.lines[0].qty = 0;
+             i.lines[0].baseQty = 0;
+         }},
         {"a line total off by more than a cent", [](PurchaseInvoiceInput& i) { i.lines[0].lineTotal += 0.02; }},
-        {"a subtotal that is not the lines' nets", [](PurchaseInvoiceInput& i) { i.subtotal += 1; i.total += 1; }},
+        {"a subtotal that is not the lines' nets",
+         [](PurchaseInvoiceInput& i) {
+             i.subtotal += 1;
+             i.total += 1;
+         }},
         {"a total that is not subtotal − discount + tax", [](PurchaseInvoiceInput& i) { i.total += 1; }},
         {"a discount above the subtotal", [](PurchaseInvoiceInput& i) { i.discountAmount = i.subtotal + 1; }},
         {"paid above the total", [](PurchaseInvoiceInput& i) { i.amountPaid = i.total + 1; }},
         {"paid below zero", [](PurchaseInvoiceInput& i) { i.amountPaid = -1; }},
         {"an unknown method", [](PurchaseInvoiceInput& i) { i.paymentMethod = QStringLiteral("card"); }},
         {"a bank payment without bank account", [](PurchaseInvoiceInput& i) { i.paymentMethod = QStringLiteral("bank"); }},
-        {"an unpaid part without vendor", [](PurchaseInvoiceInput& i) { i.amountPaid = 1; i.vendorId.reset(); }},
+        {"an unpaid part without vendor",
+         [](PurchaseInvoiceInput& i) {
+             i.amountPaid = 1;
+             i.vendorId.reset();
+         }},
         {"a paid credit purchase", [](PurchaseInvoiceInput& i) { i.paymentMethod = QStringLiteral("credit"); }},
         {"a total that is not a number", [](PurchaseInvoiceInput& i) { i.total = std::nan(""); }},
         {"an unknown currency", [](PurchaseInvoiceInput& i) { i.currencyId = QStringLiteral("cur-XXX"); }},
@@ -316,19 +354,20 @@ public:
 TEST_F(PurchaseReversalTest, ABankAndCreditPurchaseComesBackWholeThroughTheAccountsItUsed)
 {
     const std::string before = moneyAndStock();
-    const PurchaseResult result =
-        buy(purchase({line(QStringLiteral("p1"), 4, 25, 1, 0, 10)}, 0, 60, QStringLiteral("bank")));
+    const PurchaseResult result = buy(purchase({line(QStringLiteral("p1"), 4, 25, 1, 0, 10)}, 0, 60, QStringLiteral("bank")));
     const size_t entriesBefore = journal().size();
     reverse(result.id);
 
     std::vector<GoldenEntry> all = journal();
     const std::vector<GoldenEntry> reversal(all.begin() + static_cast<long>(entriesBefore), all.end());
     EXPECT_EQ(reversal,
-              withNumber({{s("purchase_delete"), s("Delete reversal — {n}"),
+              withNumber({{s("purchase_delete"),
+                           s("Delete reversal — {n}"),
                            {{s("1110"), 60, 0, s("Bank refund (Delete reversal)")},
                             {s("2000"), 50, 0, s("Accounts Payable reversal (Delete reversal)")},
                             {s("1300"), 0, 110, s("Inventory reversal (Delete reversal)")}}},
-                          {s("purchase_delete"), s("Purchase input tax reversal — {n}"),
+                          {s("purchase_delete"),
+                           s("Purchase input tax reversal — {n}"),
                            {{s("1300"), 10, 0, s("Reverse input-tax reclass")},
                             {s("1400"), 0, 10, s("Reverse recoverable input tax")}}}},
                          result.invoiceNumber));
@@ -362,17 +401,19 @@ TEST_F(PurchaseReversalTest, CashAndTransitReversals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshBusiness();
-        const PurchaseResult result =
-            buy(purchase({line(QStringLiteral("p2"), 10, 10)}, 0, c.paid, QStringLiteral("cash"), std::nullopt, c.receiveNow));
+        const PurchaseResult result
+            = buy(purchase({line(QStringLiteral("p2"), 10, 10)}, 0, c.paid, QStringLiteral("cash"), std::nullopt, c.receiveNow));
         const size_t entriesBefore = journal().size();
         reverse(result.id, "Edit reversal", "purchase_edit");
         const std::vector<GoldenEntry> all = journal();
         ASSERT_EQ(all.size(), entriesBefore + 1);
-        EXPECT_EQ(all.back(), (GoldenEntry{s("purchase_edit"), s("Edit reversal — ") + result.invoiceNumber,
-                                           {{s("1000"), 80, 0, s("Cash refund (Edit reversal)")},
-                                            {s("2000"), 20, 0, s("Accounts Payable reversal (Edit reversal)")},
-                                            {c.goodsCode, 0, 100,
-                                             (c.receiveNow ? s("Inventory") : s("Goods in Transit")) + s(" reversal (Edit reversal)")}}}));
+        EXPECT_EQ(all.back(),
+                  (GoldenEntry{s("purchase_edit"),
+                               s("Edit reversal — ") + result.invoiceNumber,
+                               {{s("1000"), 80, 0, s("Cash refund (Edit reversal)")},
+                                {s("2000"), 20, 0, s("Accounts Payable reversal (Edit reversal)")},
+                                {c.goodsCode, 0, 100,
+                                 (c.receiveNow ? s("Inventory") : s("Goods in Transit")) + s(" reversal (Edit reversal)")}}}));
         EXPECT_EQ(balanceOf(till), 0.0);
         EXPECT_EQ(balanceOf(vendor), 0.0);
         EXPECT_NEAR(accountBalance(QStringLiteral("1300")), lotValue(), 1e-9);
@@ -426,10 +467,11 @@ TEST_F(PurchaseReversalTest, RefusesWhatCannotBeUndoneAndWritesNothing)
         {"a purchase return of it is live",
          [](PurchaseReversalTest& t, const QString& invoiceId) {
              PurchaseReturnService(t.db(), t.tenant, t.tradeClock)
-                 .createPurchaseReturn({.lines = {{QStringLiteral("p2"), QStringLiteral("Tea"), 1, 1, 10, QStringLiteral("w1"), {}}},
-                                        .originalInvoiceId = invoiceId,
-                                        .paymentMethod = QStringLiteral("credit"),
-                                        .supplierId = t.vendor});
+                 .createPurchaseReturn(
+                     {.lines = {{QStringLiteral("p2"), QStringLiteral("Tea"), 1, 1, 10, QStringLiteral("w1"), {}}},
+                      .originalInvoiceId = invoiceId,
+                      .paymentMethod = QStringLiteral("credit"),
+                      .supplierId = t.vendor});
          },
          PurchaseReversalException::Reason::ReturnExists},
     };
@@ -462,8 +504,8 @@ TEST_F(PurchaseReversalTest, RefusesWhatCannotBeUndoneAndWritesNothing)
 
 TEST_F(PurchaseReversalTest, RefusesWhileATransitReceiptNamesIt)
 {
-    const PurchaseResult result =
-        buy(purchase({line(QStringLiteral("p2"), 10, 10)}, 0, 0, QStringLiteral("credit"), std::nullopt, false));
+    const PurchaseResult result
+        = buy(purchase({line(QStringLiteral("p2"), 10, 10)}, 0, 0, QStringLiteral("credit"), std::nullopt, false));
     const PurchaseInvoiceItem item = itemsOf(result.id).front();
     TransitService transits(db(), tenant, tradeClock);
     const TransitResult receipt = transits.createTransit(

@@ -15,7 +15,10 @@ protected:
         vendor2 = addParty(QStringLiteral("vendor"), QStringLiteral("Nadia"));
     }
     SaleAdditionalServiceService services() { return SaleAdditionalServiceService(db(), tenant); }
-    void post(const std::vector<AdditionalServiceEntry>& entries) { services().post(date, QStringLiteral("INV-1"), entries, invoiceId); }
+    void post(const std::vector<AdditionalServiceEntry>& entries)
+    {
+        services().post(date, QStringLiteral("INV-1"), entries, invoiceId);
+    }
 };
 
 TEST_F(AdditionalServiceTest, VendorLedgerRowsPerVendorAndCurrencyAndOneJournal)
@@ -76,8 +79,8 @@ TEST_F(AdditionalServiceTest, VendorLedgerRowsPerVendorAndCurrencyAndOneJournal)
 TEST_F(AdditionalServiceTest, PostingTwiceLeavesOneSetAndReverseRestoresEveryBalance)
 {
     const auto before = bookState();
-    const std::vector<AdditionalServiceEntry> entries = {service(vendor, "Drop", 0, 1, 1), service(vendor, " Delivery ", 2, 10, 15),
-                                                         service(vendor2, "Import", 1, 2, 3, usd)};
+    const std::vector<AdditionalServiceEntry> entries
+        = {service(vendor, "Drop", 0, 1, 1), service(vendor, " Delivery ", 2, 10, 15), service(vendor2, "Import", 1, 2, 3, usd)};
     post(entries);
     post(entries);
     const auto lines = services().linesOf(invoiceId);

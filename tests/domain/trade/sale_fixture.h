@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/stock/inventory_rules.h"
-#include "domain/trade/trade_rules.h"
 #include "domain/stock/imei_service.h"
+#include "domain/stock/inventory_rules.h"
 #include "domain/stock/stock_fixture.h"
 #include "domain/trade/sale_return_service.h"
 #include "domain/trade/sale_service.h"
+#include "domain/trade/trade_rules.h"
 
 #include <cmath>
 #include <map>
@@ -126,8 +126,10 @@ protected:
     {
         std::map<QString, qint64> counts;
         for (const TableInfo* table : AppDatabase::registry())
-            counts[table->sqlName] =
-                db().customSelect(QStringLiteral("SELECT COUNT(*) FROM \"") + table->sqlName + QStringLiteral("\"")).scalar().toInt();
+            counts[table->sqlName]
+                = db().customSelect(QStringLiteral("SELECT COUNT(*) FROM \"") + table->sqlName + QStringLiteral("\""))
+                      .scalar()
+                      .toInt();
         return counts;
     }
 

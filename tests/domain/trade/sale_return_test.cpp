@@ -9,8 +9,9 @@ const QString dash = QString::fromUtf8(" \u2014 ");
 SaleReturnLine back(const QString& product, double quantity, double price, double tax = 0.0, QStringList imeiIds = {},
                     double factor = 1.0)
 {
-    return SaleReturnLine{product, QStringLiteral("Product ") + product, quantity, std::nullopt, factor, price, tax,
-                          std::nullopt, std::move(imeiIds)};
+    return SaleReturnLine{
+        product,           QStringLiteral("Product ") + product, quantity, std::nullopt, factor, price, tax, std::nullopt,
+        std::move(imeiIds)};
 }
 
 class SaleReturnTest : public SaleTest {
@@ -61,16 +62,23 @@ TEST_F(SaleReturnTest, SettlementsPostToTheAccountsTheMoneyMovesThrough)
          {back(QStringLiteral("p1"), 1, 100, 10)},
          {},
          "cash",
-         {{"sales_return", "COGS reversal" + dash + "return " + r, {{"1300", 40, 0, "Inventory"}, {"5000", 0, 40, "Cost of Goods Sold"}}},
-          {"sales_return", "Sales return " + r, {{"4900", 100, 0, "Sales Returns"}, {"2300", 10, 0, "Tax Payable"}, {"1000-1", 0, 110, "Till"}}}},
+         {{"sales_return",
+           "COGS reversal" + dash + "return " + r,
+           {{"1300", 40, 0, "Inventory"}, {"5000", 0, 40, "Cost of Goods Sold"}}},
+          {"sales_return",
+           "Sales return " + r,
+           {{"4900", 100, 0, "Sales Returns"}, {"2300", 10, 0, "Tax Payable"}, {"1000-1", 0, 110, "Till"}}}},
          {{"cash", till, afn, 110, "credit", 1, 110, "sales_return"}},
          std::nullopt},
         {"a plain exchange collected through the bank",
          {},
          {back(QStringLiteral("p2"), 1, 50, 10)},
          "bank",
-         {{"sales_return", "COGS" + dash + "exchange " + r, {{"5000", 30, 0, "Cost of Goods Sold"}, {"1300", 0, 30, "Inventory"}}},
-          {"sales_return", "Sales return " + r,
+         {{"sales_return",
+           "COGS" + dash + "exchange " + r,
+           {{"5000", 30, 0, "Cost of Goods Sold"}, {"1300", 0, 30, "Inventory"}}},
+          {"sales_return",
+           "Sales return " + r,
            {{"4000", 0, 50, "Sales Revenue"}, {"2300", 0, 5, "Tax Payable"}, {"1100-1", 55, 0, "Azizi Bank"}}}},
          {{"bank", bank, afn, 55, "debit", 1, 55, "sales_return"}},
          std::nullopt},
@@ -78,8 +86,12 @@ TEST_F(SaleReturnTest, SettlementsPostToTheAccountsTheMoneyMovesThrough)
          {back(QStringLiteral("p1"), 1, 50)},
          {back(QStringLiteral("p2"), 1, 50)},
          "cash",
-         {{"sales_return", "COGS reversal" + dash + "return " + r, {{"1300", 40, 0, "Inventory"}, {"5000", 0, 40, "Cost of Goods Sold"}}},
-          {"sales_return", "COGS" + dash + "exchange " + r, {{"5000", 30, 0, "Cost of Goods Sold"}, {"1300", 0, 30, "Inventory"}}},
+         {{"sales_return",
+           "COGS reversal" + dash + "return " + r,
+           {{"1300", 40, 0, "Inventory"}, {"5000", 0, 40, "Cost of Goods Sold"}}},
+          {"sales_return",
+           "COGS" + dash + "exchange " + r,
+           {{"5000", 30, 0, "Cost of Goods Sold"}, {"1300", 0, 30, "Inventory"}}},
           {"sales_return", "Sales return " + r, {{"4900", 50, 0, "Sales Returns"}, {"4000", 0, 50, "Sales Revenue"}}}},
          {},
          std::nullopt},
@@ -87,8 +99,11 @@ TEST_F(SaleReturnTest, SettlementsPostToTheAccountsTheMoneyMovesThrough)
          {back(QStringLiteral("p1"), 1, 100, 10)},
          {},
          "credit_note",
-         {{"sales_return", "COGS reversal" + dash + "return " + r, {{"1300", 40, 0, "Inventory"}, {"5000", 0, 40, "Cost of Goods Sold"}}},
-          {"sales_return", "Sales return " + r,
+         {{"sales_return",
+           "COGS reversal" + dash + "return " + r,
+           {{"1300", 40, 0, "Inventory"}, {"5000", 0, 40, "Cost of Goods Sold"}}},
+          {"sales_return",
+           "Sales return " + r,
            {{"4900", 100, 0, "Sales Returns"}, {"2300", 10, 0, "Tax Payable"}, {"1200", 0, 110, "Accounts Receivable"}}}},
          {{"customer", customer, afn, 110, "credit", 1, 110, "customer_credit_return"}},
          QStringLiteral("CN-00001")},
@@ -96,7 +111,9 @@ TEST_F(SaleReturnTest, SettlementsPostToTheAccountsTheMoneyMovesThrough)
          {},
          {back(QStringLiteral("p2"), 2, 50)},
          "credit_note",
-         {{"sales_return", "COGS" + dash + "exchange " + r, {{"5000", 60, 0, "Cost of Goods Sold"}, {"1300", 0, 60, "Inventory"}}},
+         {{"sales_return",
+           "COGS" + dash + "exchange " + r,
+           {{"5000", 60, 0, "Cost of Goods Sold"}, {"1300", 0, 60, "Inventory"}}},
           {"sales_return", "Sales return " + r, {{"4000", 0, 100, "Sales Revenue"}, {"1200", 100, 0, "Accounts Receivable"}}}},
          {{"customer", customer, afn, 100, "debit", 1, 100, "sales_return"}},
          std::nullopt},
@@ -104,8 +121,8 @@ TEST_F(SaleReturnTest, SettlementsPostToTheAccountsTheMoneyMovesThrough)
     for (const Case& c : cases) {
         freshBusiness();
         const double customerBefore = balanceOf(customer);
-        const SaleReturnResult made = returns().createSaleReturn(sold.id, clockTime, c.returned, c.exchanged,
-                                                                 QString::fromLatin1(c.method), bank);
+        const SaleReturnResult made
+            = returns().createSaleReturn(sold.id, clockTime, c.returned, c.exchanged, QString::fromLatin1(c.method), bank);
         EXPECT_EQ(made.returnNo, r) << c.name;
         EXPECT_EQ(made.creditNoteNo, c.creditNote) << c.name;
         EXPECT_EQ(returnEntries(), c.entries) << c.name;
@@ -133,8 +150,8 @@ TEST_F(SaleReturnTest, AReturnIsPricedAtMostTheNetPricePaid)
 {
     freshBusiness();
     // 2 at 100 less 10 % on the line, and 20 off an invoice of 200: 81 a unit was paid.
-    const SaleResult discounted = record(
-        sale({line(QStringLiteral("p1"), 2, 100, 10), line(QStringLiteral("p2"), 1, 20)}, 180, QStringLiteral("cash"), customer, 20));
+    const SaleResult discounted = record(sale({line(QStringLiteral("p1"), 2, 100, 10), line(QStringLiteral("p2"), 1, 20)}, 180,
+                                              QStringLiteral("cash"), customer, 20));
     struct Case {
         const char* name;
         SaleReturnLine line;
@@ -150,10 +167,11 @@ TEST_F(SaleReturnTest, AReturnIsPricedAtMostTheNetPricePaid)
     for (const Case& c : cases) {
         const auto before = allRowCounts();
         try {
-            const SaleReturnResult made = returns().createSaleReturn(discounted.id, clockTime, {c.line}, {}, QStringLiteral("cash"));
+            const SaleReturnResult made
+                = returns().createSaleReturn(discounted.id, clockTime, {c.line}, {}, QStringLiteral("cash"));
             EXPECT_TRUE(c.accepted) << c.name;
-            returns().cancelReturn(db().salesReturns().select(Query{.where = QStringLiteral("\"return_no\" = ?"),
-                                                                    .args = {made.returnNo}})
+            returns().cancelReturn(db().salesReturns()
+                                       .select(Query{.where = QStringLiteral("\"return_no\" = ?"), .args = {made.returnNo}})
                                        .front()
                                        .id);
         } catch (const SaleFlowException& error) {
@@ -167,7 +185,8 @@ TEST_F(SaleReturnTest, AReturnIsPricedAtMostTheNetPricePaid)
 TEST_F(SaleReturnTest, QuantitiesNeverExceedWhatIsLeftToReturn)
 {
     const auto make = [&](double quantity) {
-        return returns().createSaleReturn(sold.id, clockTime, {back(QStringLiteral("p1"), quantity, 100)}, {}, QStringLiteral("cash"));
+        return returns().createSaleReturn(sold.id, clockTime, {back(QStringLiteral("p1"), quantity, 100)}, {},
+                                          QStringLiteral("cash"));
     };
     const SaleReturnResult first = make(3);
     EXPECT_THROW(make(2), SaleFlowException);
@@ -180,7 +199,8 @@ TEST_F(SaleReturnTest, QuantitiesNeverExceedWhatIsLeftToReturn)
     EXPECT_THROW(returns().createSaleReturn(sold.id, clockTime, {}, {}, QStringLiteral("cash")), std::invalid_argument);
     // Cancelled returns keep their numbers: the next one counts past them.
     EXPECT_EQ(first.returnNo, "RET-00001");
-    EXPECT_EQ(db().salesReturns().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front().returnNo, "RET-00003");
+    EXPECT_EQ(db().salesReturns().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front().returnNo,
+              "RET-00003");
 }
 
 TEST_F(SaleReturnTest, ImeisComeBackOnlyFromTheirInvoiceAndCreditNotesNeedACustomer)
@@ -200,13 +220,14 @@ TEST_F(SaleReturnTest, ImeisComeBackOnlyFromTheirInvoiceAndCreditNotesNeedACusto
                  SaleFlowException);
     const SaleResult walkIn = record(sale({line(QStringLiteral("p1"), 1, 100)}, 100));
     const auto beforeWalkIn = allRowCounts();
-    EXPECT_THROW(returns().createSaleReturn(walkIn.id, clockTime, {back(QStringLiteral("p1"), 1, 100)}, {},
-                                            QStringLiteral("credit_note")),
-                 SaleFlowException);
+    EXPECT_THROW(
+        returns().createSaleReturn(walkIn.id, clockTime, {back(QStringLiteral("p1"), 1, 100)}, {}, QStringLiteral("credit_note")),
+        SaleFlowException);
     EXPECT_EQ(allRowCounts(), beforeWalkIn);
     EXPECT_NE(before, beforeWalkIn);
 
-    returns().createSaleReturn(withImei.id, clockTime, {back(QStringLiteral("p1"), 1, 100, 0, {mine})}, {}, QStringLiteral("cash"));
+    returns().createSaleReturn(withImei.id, clockTime, {back(QStringLiteral("p1"), 1, 100, 0, {mine})}, {},
+                               QStringLiteral("cash"));
     const ProductImei returned = *db().productImeis().findByKey(mine);
     EXPECT_EQ(returned.status, "available");
     EXPECT_EQ(returned.referenceType, std::optional<QString>(QStringLiteral("sales_return")));
@@ -227,8 +248,10 @@ TEST_F(SaleReturnTest, CancellingTakesTheReturnsOwnGoodsFirst)
         if (entry.referenceType == QStringLiteral("sales_return_cancel"))
             cancelling.push_back(entry);
     ASSERT_FALSE(cancelling.empty());
-    EXPECT_EQ(cancelling.front(), (GoldenEntry{"sales_return_cancel", "COGS" + dash + "cancel return RET-00001",
-                                               {{"5000", 40, 0, "Cost of Goods Sold"}, {"1300", 0, 40, "Inventory"}}}));
+    EXPECT_EQ(cancelling.front(),
+              (GoldenEntry{"sales_return_cancel",
+                           "COGS" + dash + "cancel return RET-00001",
+                           {{"5000", 40, 0, "Cost of Goods Sold"}, {"1300", 0, 40, "Inventory"}}}));
     EXPECT_EQ(warehouseQty(QStringLiteral("p3"), QStringLiteral("w1")), 5);
     EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT TOTAL(qty_remaining * unit_cost) FROM inventory_lots WHERE "
                                                  "product_id = 'p3'"))

@@ -69,13 +69,17 @@ TEST_P(SaleRoundTripTest, CancellingAReturnGivesEverythingBack)
 {
     const SaleResult sold = record(request);
     const auto before = bookState();
-    const SaleReturnLine back{QStringLiteral("p1"), QStringLiteral("Product p1"), 2, std::nullopt, 1, 20, 0, QStringLiteral("w1"), {}};
-    SaleReturnLine phone{QStringLiteral("p2"), QStringLiteral("Product p2"), 1, std::nullopt, 1, 150, 5, QStringLiteral("w2"), {imeis[0]}};
-    SaleReturnLine exchange{QStringLiteral("p2"), QStringLiteral("Product p2"), 1, std::nullopt, 1, 200, 5, std::nullopt, {imeis[1]}};
+    const SaleReturnLine back{
+        QStringLiteral("p1"), QStringLiteral("Product p1"), 2, std::nullopt, 1, 20, 0, QStringLiteral("w1"), {}};
+    SaleReturnLine phone{
+        QStringLiteral("p2"), QStringLiteral("Product p2"), 1, std::nullopt, 1, 150, 5, QStringLiteral("w2"), {imeis[0]}};
+    SaleReturnLine exchange{
+        QStringLiteral("p2"), QStringLiteral("Product p2"), 1, std::nullopt, 1, 200, 5, std::nullopt, {imeis[1]}};
     // The exchanged phone leaves the return's warehouse, the invoice's w1: bring one there.
     receive(QStringLiteral("p2"), QStringLiteral("w1"), 1, 100, 4);
     const auto withExtraPhone = bookState();
-    const SaleReturnResult made = returns().createSaleReturn(sold.id, clockTime, {back, phone}, {exchange}, QStringLiteral("cash"));
+    const SaleReturnResult made
+        = returns().createSaleReturn(sold.id, clockTime, {back, phone}, {exchange}, QStringLiteral("cash"));
     EXPECT_EQ(db().productImeis().findByKey(imeis[1])->referenceType, std::optional<QString>(QStringLiteral("sales_return")));
     const QString returnId = db().salesReturns().select().front().id;
     returns().cancelReturn(returnId);
@@ -124,9 +128,14 @@ TEST_F(SaleReversalTest, CancellingAPartlyPaidBankSalePostsItsMirror)
 
     EXPECT_EQ(entriesOf(QStringLiteral("sale_cancel")),
               (std::vector<GoldenEntry>{
-                  {"sale_cancel", "COGS reversal" + dash + label, {{"1300", 400, 0, "Inventory"}, {"5000", 0, 400, "Cost of Goods Sold"}}},
-                  {"sale_cancel", "Cancel " + sold.invoiceNumber,
-                   {{"4000", 1000, 0, "Sales Revenue"}, {"2300", 100, 0, "Tax Payable"}, {"1100-1", 0, 400, "Azizi Bank"},
+                  {"sale_cancel",
+                   "COGS reversal" + dash + label,
+                   {{"1300", 400, 0, "Inventory"}, {"5000", 0, 400, "Cost of Goods Sold"}}},
+                  {"sale_cancel",
+                   "Cancel " + sold.invoiceNumber,
+                   {{"4000", 1000, 0, "Sales Revenue"},
+                    {"2300", 100, 0, "Tax Payable"},
+                    {"1100-1", 0, 400, "Azizi Bank"},
                     {"1200", 0, 700, "Accounts Receivable"}}},
               }));
     EXPECT_EQ(ledgerOf(QStringLiteral("sale_cancel")),
@@ -140,7 +149,8 @@ TEST_F(SaleReversalTest, CancellingAPartlyPaidBankSalePostsItsMirror)
     // Everything the reversal wrote is dated when it ran.
     for (const StockMovement& m : movements(QStringLiteral("\"reference_type\" = 'sale_cancel'")))
         EXPECT_EQ(m.movementDate, clockTime);
-    for (const JournalEntry& e : db().journalEntries().select(Query{.where = QStringLiteral("\"reference_type\" = 'sale_cancel'")}))
+    for (const JournalEntry& e :
+         db().journalEntries().select(Query{.where = QStringLiteral("\"reference_type\" = 'sale_cancel'")}))
         EXPECT_EQ(e.entryDate, clockTime);
 }
 
@@ -176,15 +186,16 @@ TEST_F(SaleReversalTest, LiveReturnsAndCancelledInvoicesAreRefused)
 {
     const SaleResult sold = record(sale({line(QStringLiteral("p1"), 3, 100)}, 300, QStringLiteral("cash"), customer));
     const SaleReturnResult made = returns().createSaleReturn(
-        sold.id, clockTime, {{QStringLiteral("p1"), QStringLiteral("Product p1"), 1, std::nullopt, 1, 100, 0, std::nullopt, {}}}, {},
-        QStringLiteral("cash"));
+        sold.id, clockTime, {{QStringLiteral("p1"), QStringLiteral("Product p1"), 1, std::nullopt, 1, 100, 0, std::nullopt, {}}},
+        {}, QStringLiteral("cash"));
     const auto before = allRowCounts();
     try {
         returns().cancelSale(sold.id);
         ADD_FAILURE() << "a sale with a live return was cancelled";
     } catch (const SaleFlowException& error) {
-        EXPECT_EQ(error.message(), "Invoice " + sold.invoiceNumber + " has active return " + made.returnNo + dash
-                                       + "cancel the return first, then cancel the invoice.");
+        EXPECT_EQ(error.message(),
+                  "Invoice " + sold.invoiceNumber + " has active return " + made.returnNo + dash
+                      + "cancel the return first, then cancel the invoice.");
     }
     EXPECT_THROW(returns().reverseForEdit(sold.id), SaleFlowException);
     EXPECT_EQ(allRowCounts(), before);
@@ -194,9 +205,10 @@ TEST_F(SaleReversalTest, LiveReturnsAndCancelledInvoicesAreRefused)
     const auto cancelled = allRowCounts();
     EXPECT_NO_THROW(returns().cancelSale(sold.id));
     EXPECT_THROW(returns().reverseForEdit(sold.id), SaleFlowException);
-    EXPECT_THROW(returns().createSaleReturn(sold.id, clockTime,
-                                            {{QStringLiteral("p1"), QStringLiteral("Product p1"), 1, std::nullopt, 1, 100, 0, std::nullopt, {}}},
-                                            {}, QStringLiteral("cash")),
+    EXPECT_THROW(returns().createSaleReturn(
+                     sold.id, clockTime,
+                     {{QStringLiteral("p1"), QStringLiteral("Product p1"), 1, std::nullopt, 1, 100, 0, std::nullopt, {}}}, {},
+                     QStringLiteral("cash")),
                  SaleFlowException);
     EXPECT_EQ(allRowCounts(), cancelled);
     EXPECT_THROW(returns().cancelSale(QStringLiteral("missing")), std::invalid_argument);

@@ -27,16 +27,17 @@ TEST_F(SaleRecordingTest, CashSaleWithDiscountsAndTaxPostsCostCashAndTheTaxRecla
 {
     receive(QStringLiteral("p1"), QStringLiteral("w1"), 5, 40, 1, QStringLiteral("B1"));
     receive(QStringLiteral("p2"), QStringLiteral("w1"), 3, 20, 1);
-    const SaleResult result =
-        record(sale({line(QStringLiteral("p1"), 2, 100, 10, 10), line(QStringLiteral("p2"), 1, 50)}, 218, QStringLiteral("cash"),
-                    std::nullopt, 30));
+    const SaleResult result = record(sale({line(QStringLiteral("p1"), 2, 100, 10, 10), line(QStringLiteral("p2"), 1, 50)}, 218,
+                                          QStringLiteral("cash"), std::nullopt, 30));
     const QString n = result.invoiceNumber;
 
     const std::vector<GoldenEntry> expected = {
-        {"sales_invoice", "Cost of Goods Sold - Sale Invoice",
+        {"sales_invoice",
+         "Cost of Goods Sold - Sale Invoice",
          {{"5000", 100, 0, "Cost of goods sold"}, {"1300", 0, 100, "Inventory reduction"}}},
         {"sales_invoice", "Sale - " + n + " (Till)", {{"1000-1", 218, 0, "Cash received"}, {"4000", 0, 218, "Sales revenue"}}},
-        {"sales_invoice", "Sales tax payable - " + n,
+        {"sales_invoice",
+         "Sales tax payable - " + n,
          {{"4000", 18, 0, "Reclassify collected tax out of revenue"}, {"2300", 0, 18, "Sales tax payable"}}},
     };
     EXPECT_EQ(journal(), expected);
@@ -62,10 +63,26 @@ TEST_F(SaleRecordingTest, CashSaleWithDiscountsAndTaxPostsCostCashAndTheTaxRecla
     EXPECT_EQ(last.entityTable, "sales_invoices");
     EXPECT_EQ(last.operation, "create");
     EXPECT_EQ(orderedJsonKeys(last.payload.toUtf8()),
-              QStringList({"id", "warehouse_id", "customer_id", "invoice_number", "subtotal", "discount_amount",
-                           "discount_type", "tax_amount", "total", "amount_paid", "payment_method", "bank_account_id",
-                           "cash_account_id", "payment_status", "notes", "currency_id", "exchange_rate_at_invoice",
-                           "invoice_date", "sold_by_user_id", "items"}));
+              QStringList({"id",
+                           "warehouse_id",
+                           "customer_id",
+                           "invoice_number",
+                           "subtotal",
+                           "discount_amount",
+                           "discount_type",
+                           "tax_amount",
+                           "total",
+                           "amount_paid",
+                           "payment_method",
+                           "bank_account_id",
+                           "cash_account_id",
+                           "payment_status",
+                           "notes",
+                           "currency_id",
+                           "exchange_rate_at_invoice",
+                           "invoice_date",
+                           "sold_by_user_id",
+                           "items"}));
     EXPECT_EQ(outboxCount(QStringLiteral("sales_invoice_items")), 0);
 }
 
@@ -92,14 +109,20 @@ TEST_F(SaleRecordingTest, PartialBankSaleSplitsTheBankDepositAndTheReceivable)
 
     EXPECT_EQ(journal(),
               (std::vector<GoldenEntry>{
-                  {"sales_invoice", "Cost of Goods Sold - Sale Invoice",
+                  {"sales_invoice",
+                   "Cost of Goods Sold - Sale Invoice",
                    {{"5000", 400, 0, "Cost of goods sold"}, {"1300", 0, 400, "Inventory reduction"}}},
-                  {"sales_invoice", "Sale - " + n + " (Azizi)", {{"1100-1", 400, 0, "Bank deposit"}, {"4000", 0, 400, "Sales revenue"}}},
-                  {"sales_invoice", "Sale - " + n,
-                   {{"1200", 600, 0, "Credit sale" + dash + "Accounts Receivable"}, {"4000", 0, 600, "Credit sale" + dash + "revenue"}}},
+                  {"sales_invoice",
+                   "Sale - " + n + " (Azizi)",
+                   {{"1100-1", 400, 0, "Bank deposit"}, {"4000", 0, 400, "Sales revenue"}}},
+                  {"sales_invoice",
+                   "Sale - " + n,
+                   {{"1200", 600, 0, "Credit sale" + dash + "Accounts Receivable"},
+                    {"4000", 0, 600, "Credit sale" + dash + "revenue"}}},
               }));
-    EXPECT_EQ(ledger(), (std::vector<GoldenLedgerRow>{{"bank", bank, afn, 400, "debit", 1, 400, "sales_invoice"},
-                                                      {"customer", customer, afn, 600, "debit", 1, 600, "sales_invoice"}}));
+    EXPECT_EQ(ledger(),
+              (std::vector<GoldenLedgerRow>{{"bank", bank, afn, 400, "debit", 1, 400, "sales_invoice"},
+                                            {"customer", customer, afn, 600, "debit", 1, 600, "sales_invoice"}}));
     EXPECT_EQ(invoice(result.id).paymentStatus, "partial");
     EXPECT_EQ(balanceOf(bank), 400);
     EXPECT_EQ(balanceOf(customer), 600);
@@ -115,10 +138,13 @@ TEST_F(SaleRecordingTest, CreditSalePostsOnlyTheReceivable)
     const SaleResult result = record(sale({line(QStringLiteral("p1"), 5, 50)}, 0, QStringLiteral("credit"), customer));
     EXPECT_EQ(journal(),
               (std::vector<GoldenEntry>{
-                  {"sales_invoice", "Cost of Goods Sold - Sale Invoice",
+                  {"sales_invoice",
+                   "Cost of Goods Sold - Sale Invoice",
                    {{"5000", 200, 0, "Cost of goods sold"}, {"1300", 0, 200, "Inventory reduction"}}},
-                  {"sales_invoice", "Sale - " + result.invoiceNumber,
-                   {{"1200", 250, 0, "Credit sale" + dash + "Accounts Receivable"}, {"4000", 0, 250, "Credit sale" + dash + "revenue"}}},
+                  {"sales_invoice",
+                   "Sale - " + result.invoiceNumber,
+                   {{"1200", 250, 0, "Credit sale" + dash + "Accounts Receivable"},
+                    {"4000", 0, 250, "Credit sale" + dash + "revenue"}}},
               }));
     EXPECT_EQ(ledger(), (std::vector<GoldenLedgerRow>{{"customer", customer, afn, 250, "debit", 1, 250, "sales_invoice"}}));
     EXPECT_EQ(invoice(result.id).paymentStatus, "unpaid");
@@ -135,26 +161,32 @@ TEST_F(SaleRecordingTest, ABusinessToBusinessSaleToAVendorPutsTheRemainderOnItsL
 TEST_F(SaleRecordingTest, ForeignCurrencySaleConvertsAtItsRateAndCreditsTheServiceVendor)
 {
     receive(QStringLiteral("p1"), QStringLiteral("w1"), 10, 40, 1);
-    const AdditionalServiceEntry delivery =
-        convertAdditionalService(service(vendor, QStringLiteral(" Delivery "), 1, 140, 210, afn), 1.0, 70.0);
-    SalesInvoiceRequest request =
-        sale({line(QStringLiteral("p1"), 1, 10, 0, 10)}, 13, QStringLiteral("cash"), std::nullopt, 1, {delivery});
+    const AdditionalServiceEntry delivery
+        = convertAdditionalService(service(vendor, QStringLiteral(" Delivery "), 1, 140, 210, afn), 1.0, 70.0);
+    SalesInvoiceRequest request
+        = sale({line(QStringLiteral("p1"), 1, 10, 0, 10)}, 13, QStringLiteral("cash"), std::nullopt, 1, {delivery});
     request.currencyId = usd;
     const SaleResult result = record(request);
     const QString n = result.invoiceNumber;
 
     EXPECT_EQ(journal(),
               (std::vector<GoldenEntry>{
-                  {"sales_invoice", "Cost of Goods Sold - Sale Invoice",
+                  {"sales_invoice",
+                   "Cost of Goods Sold - Sale Invoice",
                    {{"5000", 40, 0, "Cost of goods sold"}, {"1300", 0, 40, "Inventory reduction"}}},
-                  {"sales_invoice", "Sale - " + n + " (Till)", {{"1000-1", 910, 0, "Cash received"}, {"4000", 0, 910, "Sales revenue"}}},
-                  {"sales_invoice", "Sales tax payable - " + n,
+                  {"sales_invoice",
+                   "Sale - " + n + " (Till)",
+                   {{"1000-1", 910, 0, "Cash received"}, {"4000", 0, 910, "Sales revenue"}}},
+                  {"sales_invoice",
+                   "Sales tax payable - " + n,
                    {{"4000", 70, 0, "Reclassify collected tax out of revenue"}, {"2300", 0, 70, "Sales tax payable"}}},
-                  {"sale_additional_service", "Additional services - " + n,
+                  {"sale_additional_service",
+                   "Additional services - " + n,
                    {{"5000", 140, 0, "Cost of Goods Sold"}, {"2000", 0, 140, "Accounts Payable"}}},
               }));
-    EXPECT_EQ(ledger(), (std::vector<GoldenLedgerRow>{{"cash", till, usd, 13, "debit", 70, 910, "sales_invoice"},
-                                                      {"vendor", vendor, afn, 140, "credit", 1, 140, "sale_additional_service"}}));
+    EXPECT_EQ(ledger(),
+              (std::vector<GoldenLedgerRow>{{"cash", till, usd, 13, "debit", 70, 910, "sales_invoice"},
+                                            {"vendor", vendor, afn, 140, "credit", 1, 140, "sale_additional_service"}}));
     EXPECT_EQ(invoice(result.id).exchangeRateAtInvoice, std::optional<double>(70.0));
     EXPECT_EQ(balanceOf(vendor), 140);
     const auto lines = SaleAdditionalServiceService(db(), tenant).linesOf(result.id);
@@ -193,7 +225,8 @@ TEST_F(SaleRecordingTest, LinesWithoutStockMovementAndSalesWithoutLines)
     allowNegativeStock();
     // Nothing on hand, no lots: the cost is the line's own and the entry is still written.
     const SaleResult free = record(sale({line(QStringLiteral("p1"), 2, 10)}, 20));
-    EXPECT_EQ(journal().front().lines, (std::vector<GoldenLine>{{"5000", 0, 0, "Cost of goods sold"}, {"1300", 0, 0, "Inventory reduction"}}));
+    EXPECT_EQ(journal().front().lines,
+              (std::vector<GoldenLine>{{"5000", 0, 0, "Cost of goods sold"}, {"1300", 0, 0, "Inventory reduction"}}));
     // A line of quantity 0 writes its item and moves nothing.
     const qint64 movementsBefore = db().stockMovements().count();
     const SaleResult empty = record(sale({line(QStringLiteral("p2"), 0, 10)}, 0));
@@ -202,8 +235,9 @@ TEST_F(SaleRecordingTest, LinesWithoutStockMovementAndSalesWithoutLines)
     EXPECT_EQ(invoice(empty.id).paymentStatus, "paid");
     // Only a service: no cost of goods entry of the sale, the service's own entry.
     const qint64 entriesBefore = db().journalEntries().count();
-    const SaleResult onlyService = record(sale({}, 3, QStringLiteral("cash"), std::nullopt, 0,
-                                               {convertAdditionalService(service(vendor, QStringLiteral("Fitting"), 1, 2, 3), 1, 1)}));
+    const SaleResult onlyService
+        = record(sale({}, 3, QStringLiteral("cash"), std::nullopt, 0,
+                      {convertAdditionalService(service(vendor, QStringLiteral("Fitting"), 1, 2, 3), 1, 1)}));
     EXPECT_EQ(db().journalEntries().count(Query{.where = QStringLiteral("\"reference_id\" = ? AND \"description\" LIKE 'Cost%'"),
                                                 .args = {onlyService.id}}),
               0);
@@ -215,13 +249,15 @@ TEST_F(SaleRecordingTest, LinesWithoutStockMovementAndSalesWithoutLines)
 TEST_F(SaleRecordingTest, ImeiLinesStoreTheirNumbersAndClaimTheUnits)
 {
     receive(QStringLiteral("p1"), QStringLiteral("w1"), 5, 40, 1);
-    const QStringList ids = {addImei(QStringLiteral("p1"), QStringLiteral("IMEI-1")), addImei(QStringLiteral("p1"), QStringLiteral("IMEI-2")),
-                             addImei(QStringLiteral("p1"), QStringLiteral("IMEI-3"))};
+    const QStringList ids
+        = {addImei(QStringLiteral("p1"), QStringLiteral("IMEI-1")), addImei(QStringLiteral("p1"), QStringLiteral("IMEI-2")),
+           addImei(QStringLiteral("p1"), QStringLiteral("IMEI-3"))};
     SaleLineInput l = line(QStringLiteral("p1"), 3, 100);
     l.imeiIds = ids;
     l.imeiNumbers = {QStringLiteral("IMEI-1"), QStringLiteral("IMEI-2"), QStringLiteral("IMEI-3")};
     const SaleResult result = record(sale({l}, 300));
-    EXPECT_EQ(db().salesInvoiceItems().select().front().imeiNumbers, std::optional<QString>(QStringLiteral("IMEI-1, IMEI-2, IMEI-3")));
+    EXPECT_EQ(db().salesInvoiceItems().select().front().imeiNumbers,
+              std::optional<QString>(QStringLiteral("IMEI-1, IMEI-2, IMEI-3")));
     for (const ProductImei& row : db().productImeis().select()) {
         EXPECT_EQ(row.status, "sold");
         EXPECT_EQ(row.referenceId, std::optional<QString>(result.id));
@@ -268,8 +304,8 @@ TEST_F(SaleRecordingTest, RefusalsWriteNothing)
                                                             this->customer, this->afn);
              limit.amount = 500.0;
              this->db().currencyBalances().insert(limit);
-             auto running = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb"), this->tenant, QStringLiteral("customer"),
-                                                                     this->customer, this->afn);
+             auto running = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb"), this->tenant,
+                                                                     QStringLiteral("customer"), this->customer, this->afn);
              running.balance = 300.0;
              this->db().currencyRunningBalances().insert(running);
          },
@@ -297,9 +333,10 @@ TEST_F(SaleRecordingTest, RefusalsWriteNothing)
              this->record(sale({line(QStringLiteral("p1"), 2, 100)}, 200));
          },
          [this]() {
-             this->returns().createSaleReturn(this->db().salesInvoices().select().front().id, this->clockTime,
-                                          {{QStringLiteral("p1"), QStringLiteral("Product p1"), 3, std::nullopt, 1, 100, 0, QStringLiteral("w1"), {}}},
-                                          {}, QStringLiteral("cash"));
+             this->returns().createSaleReturn(
+                 this->db().salesInvoices().select().front().id, this->clockTime,
+                 {{QStringLiteral("p1"), QStringLiteral("Product p1"), 3, std::nullopt, 1, 100, 0, QStringLiteral("w1"), {}}}, {},
+                 QStringLiteral("cash"));
          },
          "only 2 can still be returned"},
         {"a bank payment without a bank", stock, sell(bankWithoutBank), "bank account"},
@@ -341,7 +378,8 @@ TEST_F(SaleRecordingTest, RefusalsWriteNothing)
             c.act();
             ADD_FAILURE() << c.name << ": was not refused";
         } catch (const std::exception& error) {
-            EXPECT_NE(QString::fromUtf8(error.what()).indexOf(QString::fromUtf8(c.message)), -1) << c.name << ": " << error.what();
+            EXPECT_NE(QString::fromUtf8(error.what()).indexOf(QString::fromUtf8(c.message)), -1)
+                << c.name << ": " << error.what();
         }
         EXPECT_EQ(allRowCounts(), before) << c.name;
     }
@@ -353,7 +391,8 @@ TEST_F(SaleRecordingTest, RefusalsRaiseTheirOwnTypes)
     EXPECT_THROW(record(sale({line(QStringLiteral("p1"), 2, 100)}, 200)), InsufficientStockException);
     EXPECT_THROW(record(sale({line(QStringLiteral("p1"), 1, 100)}, 10)), SaleFlowException);
     EXPECT_THROW(record(sale({}, 0)), std::invalid_argument);
-    auto limit = CurrencyBalancesCompanion::insert(QStringLiteral("cb"), tenant, QStringLiteral("customer_credit"), customer, afn);
+    auto limit
+        = CurrencyBalancesCompanion::insert(QStringLiteral("cb"), tenant, QStringLiteral("customer_credit"), customer, afn);
     limit.amount = 50.0;
     db().currencyBalances().insert(limit);
     try {
@@ -385,7 +424,11 @@ TEST_F(SaleRecordingTest, NumbersFollowTheSettingsAndTheStoredCounters)
         {"counters above the start count on", {}, "100", {"INV-D-00150-k1", "INV-D-00042-k2"}, "INV-D-00151-"},
         {"a start number of letters counts as 1", {}, "abc", {}, "INV-D-00001-"},
         {"long counters are not cut", {}, {}, {"INV-D-123455-k1"}, "INV-D-123456-"},
-        {"other forms never raise the counter", {}, {}, {"INV-00900", "INV-D-00007", "X-D-12ab-k", "INV-D-00003-k"}, "INV-D-00004-"},
+        {"other forms never raise the counter",
+         {},
+         {},
+         {"INV-00900", "INV-D-00007", "X-D-12ab-k", "INV-D-00003-k"},
+         "INV-D-00004-"},
         {"a counter under another prefix counts", "NEW-", {}, {"OLD-D-00009-k"}, "NEW-D-00010-"},
         {"another tenant's numbers do not count", {}, {}, {}, "INV-D-00001-"},
     };
@@ -397,8 +440,8 @@ TEST_F(SaleRecordingTest, NumbersFollowTheSettingsAndTheStoredCounters)
             setSetting(QStringLiteral("invoice_start_number"), QString::fromUtf8(*c.start));
         for (const char* number : c.stored)
             db().salesInvoices().insert(SalesInvoicesCompanion::insert(AppDatabase::newId(), tenant, QString::fromUtf8(number)));
-        db().salesInvoices().insert(SalesInvoicesCompanion::insert(AppDatabase::newId(), QStringLiteral("other"),
-                                                                   QStringLiteral("INV-D-00500-k")));
+        db().salesInvoices().insert(
+            SalesInvoicesCompanion::insert(AppDatabase::newId(), QStringLiteral("other"), QStringLiteral("INV-D-00500-k")));
         const QString number = nextSalesInvoiceNumber(db(), tenant, 1700000000000LL);
         EXPECT_EQ(number, QString::fromUtf8(c.expectedHead) + QString::number(1700000000000LL, 36)) << c.name;
     }
@@ -426,8 +469,9 @@ TEST(InvoiceTenderTest, SettledCreditAndStatus)
         bool fullySettled;
     };
     const Case cases[] = {
-        {100, 150, 100, 0, "paid", true},      {100, 40, 40, 60, "partial", false}, {100, -5, 0, 100, "unpaid", false},
-        {100, 99.995, 99.995, 0.005, "partial", true}, {0, 0, 0, 0, "paid", true},
+        {100, 150, 100, 0, "paid", true},   {100, 40, 40, 60, "partial", false},
+        {100, -5, 0, 100, "unpaid", false}, {100, 99.995, 99.995, 0.005, "partial", true},
+        {0, 0, 0, 0, "paid", true},
     };
     for (const Case& c : cases) {
         const InvoiceTender tender(c.total, c.received);

@@ -26,7 +26,10 @@ protected:
 
     int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
     template <class T>
-    const T& any(const std::vector<T>& items) { return items[static_cast<size_t>(pick(static_cast<int>(items.size())))]; }
+    const T& any(const std::vector<T>& items)
+    {
+        return items[static_cast<size_t>(pick(static_cast<int>(items.size())))];
+    }
     double quantity() { return pick(4) == 0 ? 1 + pick(3) + pick(1000) / 1000.0 : 1 + pick(4); }
     double money() { return (1 + pick(20000)) / 100.0; }
 
@@ -42,8 +45,8 @@ protected:
     std::vector<QString> liveInvoices()
     {
         std::vector<QString> ids;
-        for (const SalesInvoice& row : db().salesInvoices().select(Query{.where = QStringLiteral("\"payment_status\" <> 'cancelled'"),
-                                                                         .orderBy = QStringLiteral("rowid")}))
+        for (const SalesInvoice& row : db().salesInvoices().select(
+                 Query{.where = QStringLiteral("\"payment_status\" <> 'cancelled'"), .orderBy = QStringLiteral("rowid")}))
             ids.push_back(row.id);
         return ids;
     }
@@ -69,7 +72,8 @@ protected:
         }
         std::vector<AdditionalServiceEntry> services;
         if (pick(4) == 0)
-            services.push_back(convertAdditionalService(service(vendor, QStringLiteral("Delivery"), 1 + pick(2), money(), money()), 1, 1));
+            services.push_back(
+                convertAdditionalService(service(vendor, QStringLiteral("Delivery"), 1 + pick(2), money(), money()), 1, 1));
         SalesInvoiceRequest request = sale(lines, 0, QStringLiteral("cash"), std::nullopt, 0, services);
         request.discountAmount = pick(3) == 0 ? std::min(request.subtotal, money()) : 0.0;
         request.total = invoiceTotal(request.subtotal, request.discountAmount, request.taxAmount);
@@ -121,24 +125,30 @@ protected:
     {
         const QString product = any(products);
         switch (choice) {
-        case 0: case 1: case 2: {
+        case 0:
+        case 1:
+        case 2: {
             const QString warehouse = any(warehouseIds);
             const double q = 2 + pick(10);
             what = QStringLiteral("receive %1 of %2 into %3").arg(q).arg(product, warehouse);
-            const std::optional<QString> batch = pick(2) ? std::nullopt : std::optional<QString>(pick(2) ? QStringLiteral("A") : QStringLiteral("B"));
+            const std::optional<QString> batch
+                = pick(2) ? std::nullopt : std::optional<QString>(pick(2) ? QStringLiteral("A") : QStringLiteral("B"));
             engine().receiveStock(product, QStringLiteral("purchase_invoice"), warehouse, q, money() / 10,
                                   ReceiveOptions{.batchNumber = batch, .referenceId = QStringLiteral("pur")});
             if (pick(3) == 0)
                 addImei(product, QStringLiteral("IMEI-%1").arg(db().productImeis().count() + 1));
             return;
         }
-        case 3: case 4: case 5: {
+        case 3:
+        case 4:
+        case 5: {
             const SalesInvoiceRequest request = randomSale();
             what = QStringLiteral("sell %1 lines").arg(request.lines.size());
             record(request);
             return;
         }
-        case 6: case 7: {
+        case 6:
+        case 7: {
             const auto live = liveInvoices();
             if (live.empty())
                 return;
@@ -150,8 +160,8 @@ protected:
             request.paymentMethod = row.paymentMethod;
             request.bankAccountId = row.bankAccountId;
             request.amountPaid = row.paymentMethod == QStringLiteral("credit") ? 0.0
-                : row.customerId                                   ? request.total / 3
-                                                                   : request.total;
+                : row.customerId                                               ? request.total / 3
+                                                                               : request.total;
             what = QStringLiteral("edit %1").arg(row.invoiceNumber);
             editInvoice(id, request);
             return;
@@ -165,12 +175,14 @@ protected:
             returns().cancelSale(id);
             return;
         }
-        case 9: case 10: {
+        case 9:
+        case 10: {
             const auto live = liveInvoices();
             if (live.empty())
                 return;
             const QString id = any(live);
-            const auto items = db().salesInvoiceItems().select(Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {id}});
+            const auto items
+                = db().salesInvoiceItems().select(Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {id}});
             if (items.empty())
                 return;
             const SalesInvoiceItem& item = any(items);
@@ -185,8 +197,15 @@ protected:
             const QString method = methods[pick(3)];
             what = QStringLiteral("return 1 of %1 from %2 (%3)").arg(item.productId, row.invoiceNumber, method);
             returns().createSaleReturn(id, clockTime,
-                                       {{item.productId, item.nameEn, std::min(1.0, item.quantity), std::nullopt, 1,
-                                         std::floor(price * 100) / 100, item.taxPercent, std::nullopt, {}}},
+                                       {{item.productId,
+                                         item.nameEn,
+                                         std::min(1.0, item.quantity),
+                                         std::nullopt,
+                                         1,
+                                         std::floor(price * 100) / 100,
+                                         item.taxPercent,
+                                         std::nullopt,
+                                         {}}},
                                        exchange, method, bank);
             return;
         }
@@ -204,34 +223,39 @@ protected:
 
     std::vector<QString> snapshotAll()
     {
-        return watcher->snapshot({QStringLiteral("SELECT COUNT(*), TOTAL(payment_status = 'cancelled'), TOTAL(total) FROM sales_invoices"),
-                                  QStringLiteral("SELECT COUNT(*) FROM sales_invoice_items"),
-                                  QStringLiteral("SELECT COUNT(*), TOTAL(status = 'cancelled') FROM sales_returns"),
-                                  QStringLiteral("SELECT COUNT(*), MAX(rowid) FROM currency_ledger_entries"),
-                                  QStringLiteral("SELECT TOTAL(balance) FROM accounts"),
-                                  QStringLiteral("SELECT TOTAL(balance) FROM currency_running_balances"),
-                                  QStringLiteral("SELECT COUNT(*) FROM sale_additional_services"),
-                                  QStringLiteral("SELECT COUNT(*), MAX(rowid) FROM bank_account_ledger"),
-                                  QStringLiteral("SELECT group_concat(status || COALESCE(reference_id, '')) FROM product_imeis")});
+        return watcher->snapshot(
+            {QStringLiteral("SELECT COUNT(*), TOTAL(payment_status = 'cancelled'), TOTAL(total) FROM sales_invoices"),
+             QStringLiteral("SELECT COUNT(*) FROM sales_invoice_items"),
+             QStringLiteral("SELECT COUNT(*), TOTAL(status = 'cancelled') FROM sales_returns"),
+             QStringLiteral("SELECT COUNT(*), MAX(rowid) FROM currency_ledger_entries"),
+             QStringLiteral("SELECT TOTAL(balance) FROM accounts"),
+             QStringLiteral("SELECT TOTAL(balance) FROM currency_running_balances"),
+             QStringLiteral("SELECT COUNT(*) FROM sale_additional_services"),
+             QStringLiteral("SELECT COUNT(*), MAX(rowid) FROM bank_account_ledger"),
+             QStringLiteral("SELECT group_concat(status || COALESCE(reference_id, '')) FROM product_imeis")});
     }
 
     void checkParties(const std::string& where)
     {
-        const SqlResult rows = db().customSelect(QStringLiteral(
-            "SELECT a.id, a.type, a.balance, (SELECT group_concat(direction || ':' || base_amount, ';') FROM "
-            "currency_ledger_entries e WHERE e.entity_id = a.id) FROM accounts a"));
+        const SqlResult rows = db().customSelect(
+            QStringLiteral("SELECT a.id, a.type, a.balance, (SELECT group_concat(direction || ':' || base_amount, ';') FROM "
+                           "currency_ledger_entries e WHERE e.entity_id = a.id) FROM accounts a"));
         for (const auto& row : rows.rows) {
             double sum = 0.0;
             for (const QString& part : row[3].toText().split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                sum += signedLedgerDelta(row[1].toText(), part.section(QLatin1Char(':'), 0, 0), part.section(QLatin1Char(':'), 1).toDouble());
-            ASSERT_NEAR(row[2].toReal(), sum, 1e-6) << where << ": balance of " << row[0].toText().toStdString()
-                                                    << " is not the sum of its ledger rows";
+                sum += signedLedgerDelta(row[1].toText(), part.section(QLatin1Char(':'), 0, 0),
+                                         part.section(QLatin1Char(':'), 1).toDouble());
+            ASSERT_NEAR(row[2].toReal(), sum, 1e-6)
+                << where << ": balance of " << row[0].toText().toStdString() << " is not the sum of its ledger rows";
         }
         // A sold unit belongs to a live invoice or a live return.
-        const qint64 stray = db().customSelect(QStringLiteral(
-            "SELECT COUNT(*) FROM product_imeis i WHERE i.status = 'sold' AND NOT EXISTS (SELECT 1 FROM sales_invoices s "
-            "WHERE s.id = i.reference_id AND s.payment_status <> 'cancelled') AND NOT EXISTS (SELECT 1 FROM sales_returns r "
-            "WHERE r.id = i.reference_id AND r.status <> 'cancelled')")).scalar().toInt();
+        const qint64 stray = db().customSelect(QStringLiteral("SELECT COUNT(*) FROM product_imeis i WHERE i.status = 'sold' AND "
+                                                              "NOT EXISTS (SELECT 1 FROM sales_invoices s "
+                                                              "WHERE s.id = i.reference_id AND s.payment_status <> 'cancelled') "
+                                                              "AND NOT EXISTS (SELECT 1 FROM sales_returns r "
+                                                              "WHERE r.id = i.reference_id AND r.status <> 'cancelled')"))
+                                 .scalar()
+                                 .toInt();
         ASSERT_EQ(stray, 0) << where << ": a sold IMEI without a live document";
     }
 };
@@ -271,20 +295,26 @@ TEST_P(SalesRandomTest, SalesEditsReturnsAndCancelsKeepTheBooksInStep)
             // Service entries are deleted and written again, so new lines can reuse old row
             // numbers: the whole book is read instead of the lines past the last one seen.
             const double inventoryMoved = accountBalance(QStringLiteral("1300")) - inventoryBefore;
-            const qint64 unbalanced = db().customSelect(QStringLiteral(
-                "SELECT COUNT(*) FROM (SELECT journal_entry_id FROM journal_lines GROUP BY journal_entry_id HAVING "
-                "ABS(TOTAL(debit) - TOTAL(credit)) > 0.005)")).scalar().toInt();
+            const qint64 unbalanced
+                = db()
+                      .customSelect(QStringLiteral(
+                          "SELECT COUNT(*) FROM (SELECT journal_entry_id FROM journal_lines GROUP BY journal_entry_id HAVING "
+                          "ABS(TOTAL(debit) - TOTAL(credit)) > 0.005)"))
+                      .scalar()
+                      .toInt();
             ASSERT_EQ(unbalanced, 0) << where << ": an entry does not balance";
             if (choice > 2) {
-                EXPECT_NEAR(inventoryMoved, watcher->lotValue() - lotsBefore, 1e-6) << where << ": 1300 did not move with the lots";
+                EXPECT_NEAR(inventoryMoved, watcher->lotValue() - lotsBefore, 1e-6)
+                    << where << ": 1300 did not move with the lots";
             }
             watcher->checkInvariants(products, where, step % 100 == 0 || step + 1 == operations);
             checkParties(where);
         }
         if (HasFailure() && std::getenv("KESTROVAN_SALES_DUMP")) {
-            for (const auto& row : db().customSelect(QStringLiteral(
-                     "SELECT rowid, reference_type, reference_id, product_id, warehouse_id, qty_delta, unit_cost, movement_type, "
-                     "batch_number FROM stock_movements ORDER BY rowid")).rows) {
+            for (const auto& row : db().customSelect(QStringLiteral("SELECT rowid, reference_type, reference_id, product_id, "
+                                                                    "warehouse_id, qty_delta, unit_cost, movement_type, "
+                                                                    "batch_number FROM stock_movements ORDER BY rowid"))
+                                       .rows) {
                 QStringList parts;
                 for (const SqlValue& v : row)
                     parts << v.toText();

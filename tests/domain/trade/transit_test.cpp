@@ -68,11 +68,12 @@ TEST_F(TransitTest, ExpensesAreSpreadByValueIntoTheLandedCosts)
     const std::vector<GoldenEntry> all = journal();
     const std::vector<GoldenEntry> posted(all.begin() + static_cast<long>(before), all.end());
     const QString received = s("Goods received from transit");
-    EXPECT_EQ(posted, (std::vector<GoldenEntry>{
-                          {s("transit"), received, {{s("1300"), 50, 0, received}, {s("1350"), 0, 50, received}}},
-                          {s("transit"), received, {{s("1300"), 150, 0, received}, {s("1350"), 0, 150, received}}},
-                          {s("purchase_invoice"), s("Transit expense - ") + result.transitNumber + s(" (Till)"),
-                           {{s("1300"), 40, 0, s("Inventory received")}, {s("1000"), 0, 40, s("Cash paid")}}}}));
+    EXPECT_EQ(posted,
+              (std::vector<GoldenEntry>{{s("transit"), received, {{s("1300"), 50, 0, received}, {s("1350"), 0, 50, received}}},
+                                        {s("transit"), received, {{s("1300"), 150, 0, received}, {s("1350"), 0, 150, received}}},
+                                        {s("purchase_invoice"),
+                                         s("Transit expense - ") + result.transitNumber + s(" (Till)"),
+                                         {{s("1300"), 40, 0, s("Inventory received")}, {s("1000"), 0, 40, s("Cash paid")}}}}));
     EXPECT_NEAR(accountBalance(QStringLiteral("1300")), 240.0, 1e-9);
     EXPECT_NEAR(lotValue(), 240.0, 1e-9);
     EXPECT_NEAR(accountBalance(QStringLiteral("1350")), 0.0, 1e-9);
@@ -135,8 +136,8 @@ TEST_F(TransitTest, AVoidRestoresTheBooksAndReversesEachExpenseThroughItsAccount
     TransitExpenseInput freight = cashExpense(20);
     freight.settlementMethod = QStringLiteral("credit");
     freight.accountId = vendor;
-    const TransitResult result =
-        receive({receiving(invoice, 0, 10), receiving(invoice, 1, 6)}, {cashExpense(8), bankFee, freight});
+    const TransitResult result
+        = receive({receiving(invoice, 0, 10), receiving(invoice, 1, 6)}, {cashExpense(8), bankFee, freight});
     EXPECT_EQ(balanceOf(vendor), 20.0);
     EXPECT_EQ(balanceOf(bank), -12.0);
     const size_t entries = journal().size();
@@ -150,11 +151,12 @@ TEST_F(TransitTest, AVoidRestoresTheBooksAndReversesEachExpenseThroughItsAccount
     const QString cash = s("Transit void — reverse expense (cash)");
     const QString bankText = s("Transit void — reverse expense (bank)");
     const QString credit = s("Transit void — reverse expense (credit)");
-    EXPECT_EQ(voided, (std::vector<GoldenEntry>{
-                          {s("transit_void"), goods, {{s("1350"), 140, 0, goods}, {s("1300"), 0, 140, goods}}},
-                          {s("transit_void"), cash, {{s("1000"), 8, 0, cash}, {s("1300"), 0, 8, cash}}},
-                          {s("transit_void"), bankText, {{s("1110"), 12, 0, bankText}, {s("1300"), 0, 12, bankText}}},
-                          {s("transit_void"), credit, {{s("2000"), 20, 0, credit}, {s("1300"), 0, 20, credit}}}}));
+    EXPECT_EQ(
+        voided,
+        (std::vector<GoldenEntry>{{s("transit_void"), goods, {{s("1350"), 140, 0, goods}, {s("1300"), 0, 140, goods}}},
+                                  {s("transit_void"), cash, {{s("1000"), 8, 0, cash}, {s("1300"), 0, 8, cash}}},
+                                  {s("transit_void"), bankText, {{s("1110"), 12, 0, bankText}, {s("1300"), 0, 12, bankText}}},
+                                  {s("transit_void"), credit, {{s("2000"), 20, 0, credit}, {s("1300"), 0, 20, credit}}}}));
     ASSERT_EQ(db().bankAccountLedger().count(), bankRows + 1);
     const auto bankRow = db().bankAccountLedger().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front();
     EXPECT_EQ(bankRow.direction, QStringLiteral("in"));
@@ -193,7 +195,8 @@ TEST_F(TransitTest, AVoidIsRefusedOnceItsStockHasLeftItsLotsOrItsYearIsClosed)
     const QString february = inTransit({line(QStringLiteral("p1"), 2, 10)});
     const TransitResult dated = receive({receiving(february, 0, 2)});
     closeFebruary();
-    PurchaseInvoiceInput input = purchase({line(QStringLiteral("p2"), 10, 10)}, 0, -1, QStringLiteral("cash"), std::nullopt, false);
+    PurchaseInvoiceInput input
+        = purchase({line(QStringLiteral("p2"), 10, 10)}, 0, -1, QStringLiteral("cash"), std::nullopt, false);
     input.invoiceDate = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
     const QString invoice = buy(input).id;
     const TransitResult result = transits().createTransit({receiving(invoice, 0, 10)}, {}, vendor, clockTime);
@@ -231,20 +234,29 @@ TEST_F(TransitTest, BadReceiptsAreRefusedBeforeAnythingIsWritten)
     };
     const Case cases[] = {
         {"no quantity", [](TransitTest&, auto& lines, auto&) { lines[0].receivedQtyBase = 0; }, true},
-        {"more than is outstanding", [](TransitTest&, auto& lines, auto&) { lines[0].receivedQtyBase = lines[0].receivedQtyTx = 7; }},
+        {"more than is outstanding",
+         [](TransitTest&, auto& lines, auto&) { lines[0].receivedQtyBase = lines[0].receivedQtyTx = 7; }},
         {"two lines together more than is outstanding",
-         [](TransitTest& t, auto& lines, auto&) { lines.push_back(t.receiving(lines[0].purchaseInvoiceId, 0, 2)); lines[0].receivedQtyBase = lines[0].receivedQtyTx = 5; }},
-        {"a base quantity that is not qty × factor", [](TransitTest& t, auto& lines, auto&) {
+         [](TransitTest& t, auto& lines, auto&) {
+             lines.push_back(t.receiving(lines[0].purchaseInvoiceId, 0, 2));
+             lines[0].receivedQtyBase = lines[0].receivedQtyTx = 5;
+         }},
+        {"a base quantity that is not qty × factor",
+         [](TransitTest& t, auto& lines, auto&) {
              lines[0] = t.receiving(lines[0].purchaseInvoiceId, 1, 2);
              lines[0].receivedQtyBase = 2;
          }},
         {"no warehouse", [](TransitTest&, auto& lines, auto&) { lines[0].warehouseId.clear(); }},
-        {"a line of another invoice", [](TransitTest&, auto& lines, auto&) { lines[0].purchaseInvoiceId = QStringLiteral("other"); }},
+        {"a line of another invoice",
+         [](TransitTest&, auto& lines, auto&) { lines[0].purchaseInvoiceId = QStringLiteral("other"); }},
         {"a purchase received with its invoice",
          [received](TransitTest& t, auto& lines, auto&) { lines[0] = t.receiving(received, 0, 1); }},
-        {"a credit expense without vendor", [](TransitTest&, auto&, auto& expenses) { expenses[0].settlementMethod = QStringLiteral("credit"); }},
-        {"a bank expense without bank account", [](TransitTest&, auto&, auto& expenses) { expenses[0].settlementMethod = QStringLiteral("bank"); }},
-        {"an expense settled another way", [](TransitTest&, auto&, auto& expenses) { expenses[0].settlementMethod = QStringLiteral("card"); }},
+        {"a credit expense without vendor",
+         [](TransitTest&, auto&, auto& expenses) { expenses[0].settlementMethod = QStringLiteral("credit"); }},
+        {"a bank expense without bank account",
+         [](TransitTest&, auto&, auto& expenses) { expenses[0].settlementMethod = QStringLiteral("bank"); }},
+        {"an expense settled another way",
+         [](TransitTest&, auto&, auto& expenses) { expenses[0].settlementMethod = QStringLiteral("card"); }},
         {"a date in a closed year", [](TransitTest& t, auto&, auto&) { t.closeFebruary(); }},
     };
     for (const Case& c : cases) {

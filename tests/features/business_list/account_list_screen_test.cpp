@@ -1,12 +1,12 @@
-#include "platform/business_files/account_manager.h"
-#include "platform/business_files/credential_store.h"
-#include "ui/widgets/list_pager.h"
 #include "features/business_list/account_card.h"
 #include "features/business_list/account_list_screen.h"
 #include "features/business_list/account_list_state.h"
 #include "features/business_list/unlock_dialog.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/credential_store.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
+#include "ui/widgets/list_pager.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -130,8 +130,9 @@ TEST_F(AccountListScreenTest, PinningPutsTheCardFirstAndTheMenuSaysUnpin)
     for (AccountCard* card : screen.cards()) {
         if (card->meta().id != beta.id)
             continue;
-        EXPECT_EQ(card->menuTexts(), QStringList({"Unpin", "Open Database Folder", "Change Database Location", "Delete This Store"}));
-        }
+        EXPECT_EQ(card->menuTexts(),
+                  QStringList({"Unpin", "Open Database Folder", "Change Database Location", "Delete This Store"}));
+    }
 }
 
 // One business on a wide list: its card keeps the card width at the leading edge, in both
@@ -152,7 +153,8 @@ TEST_F(AccountListScreenTest, ALoneCardStandsAtTheLeadingEdge)
         processEventsUntil([&] { return card->geometry().left() > 0; }, 300);
         QWidget* page = card->parentWidget();
         const int leadingGap = direction == Qt::LeftToRight ? card->geometry().left() : page->width() - card->geometry().right();
-        EXPECT_LT(leadingGap, 40) << direction << " card " << card->geometry().left() << ".." << card->geometry().right() << " of " << page->width() << " rtl " << (page->layoutDirection() == Qt::RightToLeft);
+        EXPECT_LT(leadingGap, 40) << direction << " card " << card->geometry().left() << ".." << card->geometry().right()
+                                  << " of " << page->width() << " rtl " << (page->layoutDirection() == Qt::RightToLeft);
         EXPECT_LT(card->width(), page->width() / 2) << direction;
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
@@ -233,7 +235,8 @@ TEST(LongBusinessName, IsElidedInTheCardAndTheUnlockDialog)
     meta.name = QString(200, QLatin1Char('W'));
     meta.dbPath = QStringLiteral("/tmp/long.db");
 
-    AccountCard card(meta, 260, QStringLiteral("Active now"), true, true, [] {}, [](AccountCard::CardAction) {});
+    AccountCard card(
+        meta, 260, QStringLiteral("Active now"), true, true, [] {}, [](AccountCard::CardAction) {});
     card.show();
     QApplication::processEvents();
     UnlockDialog dialog(meta);
@@ -261,14 +264,15 @@ TEST(LongBusinessName, IsElidedInTheCardAndTheUnlockDialog)
 
 TEST(AccountListLanguages, BuiltInLanguagesFirstThenOtherCodesWithTexts)
 {
-    const QList<AccountListState::LanguageItem> items =
-        AccountListState::languageItems(QStringLiteral("de"), {QStringLiteral("fa"), QStringLiteral("en"), QStringLiteral("uz"),
-                                                               QStringLiteral("de"), QStringLiteral("ps")});
+    const QList<AccountListState::LanguageItem> items = AccountListState::languageItems(
+        QStringLiteral("de"),
+        {QStringLiteral("fa"), QStringLiteral("en"), QStringLiteral("uz"), QStringLiteral("de"), QStringLiteral("ps")});
     QStringList shown;
     for (const auto& item : items)
         shown << item.code + u'=' + item.label + (item.current ? QStringLiteral("*") : QString());
-    EXPECT_EQ(shown, QStringList({QStringLiteral("en=English"), QString::fromUtf8("ps=پښتو"), QString::fromUtf8("fa=دری"),
-                                  QStringLiteral("de=de*"), QStringLiteral("uz=uz")}));
+    EXPECT_EQ(shown,
+              QStringList({QStringLiteral("en=English"), QString::fromUtf8("ps=پښتو"), QString::fromUtf8("fa=دری"),
+                           QStringLiteral("de=de*"), QStringLiteral("uz=uz")}));
     // With no texts loaded the built-in three are still offered.
     EXPECT_EQ(AccountListState::languageItems(QStringLiteral("fa"), {}).size(), 3);
     EXPECT_TRUE(AccountListState::languageItems(QStringLiteral("fa"), {}).at(2).current);

@@ -1,9 +1,9 @@
 // Draws the connect screen while scanning, with servers found, while connecting and after a
 // failed attempt, in English and Dari, into the folder given as the first argument (default
 // /tmp/shots-connect), for a look by eye.
-#include "support/screenshot_language.h"
 #include "features/business_list/connect_database_screen.h"
 #include "platform/business_files/account_manager.h"
+#include "support/screenshot_language.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/notification_host.h"
 
@@ -12,9 +12,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 

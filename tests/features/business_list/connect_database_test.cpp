@@ -70,10 +70,16 @@ TEST(ConnectDatabaseState, ConnectTurnsAnAnsweringHostIntoAnUnsavedEntry)
         {"an empty name", QStringLiteral("127.0.0.1"), portOf(unnamed), QStringLiteral("Remote DB"), {}},
         {"no name in an answer that is no object", QStringLiteral("127.0.0.1"), portOf(silent), QStringLiteral("Remote DB"), {}},
         {"a status other than 200", QStringLiteral("127.0.0.1"), portOf(broken), {}, QStringLiteral("Server not reachable")},
-        {"a name that is no text", QStringLiteral("127.0.0.1"), portOf(numbered), {},
+        {"a name that is no text",
+         QStringLiteral("127.0.0.1"),
+         portOf(numbered),
+         {},
          QStringLiteral("Connection failed. Check the IP address and port.\nThe server's name is not text")},
         {"an empty address", QStringLiteral("   "), portOf(host), {}, QStringLiteral("Please enter an IP address")},
-        {"the untouched address", QStringLiteral("192.168."), QStringLiteral("54921"), {},
+        {"the untouched address",
+         QStringLiteral("192.168."),
+         QStringLiteral("54921"),
+         {},
          QStringLiteral("Connection failed. Check the IP address and port.\n")},
     };
     for (const Case& c : cases) {
@@ -151,9 +157,10 @@ TEST(ConnectDatabaseScreen, FoundServersAreTilesAndTheChosenOneFillsTheFields)
     QStringList lines;
     for (_ServerTile* tile : screen.tiles())
         lines << tile->line();
-    EXPECT_EQ(lines, QStringList({QStringLiteral("10.0.0.5:54921  •  Up 1m 15s  •  0 clients"),
-                                  QStringLiteral("10.0.0.6:54921  •  Up 1m 15s  •  1 client"),
-                                  QStringLiteral("10.0.0.5:6000  •  Up 1m 15s  •  2 clients")}));
+    EXPECT_EQ(lines,
+              QStringList({QStringLiteral("10.0.0.5:54921  •  Up 1m 15s  •  0 clients"),
+                           QStringLiteral("10.0.0.6:54921  •  Up 1m 15s  •  1 client"),
+                           QStringLiteral("10.0.0.5:6000  •  Up 1m 15s  •  2 clients")}));
 
     QTest::mouseClick(screen.tiles()[0], Qt::LeftButton);
     processEventsUntil([] { return true; });

@@ -1,7 +1,7 @@
-#include "platform/business_files/account_manager.h"
-#include "platform/business_files/credential_store.h"
 #include "features/business_list/create_account_screen.h"
 #include "features/business_list/create_account_state.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/credential_store.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -125,7 +125,8 @@ TEST_F(CreateAccountTest, CurrencyRowsKeepOneBase)
     CreateAccountState state(QDate(2025, 6, 1), {});
     state.deleteCurrency(0);
     EXPECT_EQ(state.form.currencies.size(), 1) << "the last row stays";
-    state.form.currencies.append(NewCurrencyRow{QStringLiteral("Dollar"), {}, QStringLiteral("$"), QStringLiteral("USD"), QStringLiteral("70"), false});
+    state.form.currencies.append(
+        NewCurrencyRow{QStringLiteral("Dollar"), {}, QStringLiteral("$"), QStringLiteral("USD"), QStringLiteral("70"), false});
     state.setBase(1);
     EXPECT_FALSE(state.form.currencies[0].isBase);
     state.deleteCurrency(1);

@@ -1,24 +1,23 @@
+#include "features/business_list/create_account_screen.h"
+#include "features/business_list/create_account_state.h"
+#include "features/business_list/currency_dialog.h"
+#include "features/business_list/currency_rates.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
+#include "support/temp_folder.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/country_code_picker.h"
 #include "ui/widgets/country_dialog.h"
 #include "ui/widgets/currency_rate_calculator.h"
 #include "ui/widgets/notification_host.h"
-#include "features/business_list/create_account_screen.h"
-#include "features/business_list/create_account_state.h"
-#include "features/business_list/currency_dialog.h"
-#include "features/business_list/currency_rates.h"
-#include "support/temp_folder.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -30,7 +29,8 @@ namespace {
 
 NewCurrencyRow currency(const char* code, const char* rate, bool base = false)
 {
-    return NewCurrencyRow{QString::fromUtf8(code), {}, QString::fromUtf8(code), QString::fromUtf8(code), QString::fromUtf8(rate), base};
+    return NewCurrencyRow{QString::fromUtf8(code), {},  QString::fromUtf8(code), QString::fromUtf8(code),
+                          QString::fromUtf8(rate), base};
 }
 
 QList<NewCurrencyRow> afnUsdPkr()
@@ -48,7 +48,7 @@ TEST(CurrencyRates, RateTextsAndValues)
         const char* shown;
     };
     const Case shown[] = {
-        {70.0, "70.0"}, {1000000.0, "1000000"}, {0.5, "0.5"}, {1.0 / 3.0, "0.33333333"},
+        {70.0, "70.0"}, {1000000.0, "1000000"}, {0.5, "0.5"},         {1.0 / 3.0, "0.33333333"},
         {0.0, "0.0"},   {99999.0, "99999.0"},   {100000.0, "100000"}, {0.000000001, "0"},
     };
     for (const Case& c : shown)
@@ -90,8 +90,24 @@ TEST(CurrencyRates, SavingTheDialog)
         {"a negative first rate is refused", std::nullopt, 0, 2, {"inr", {}, "-5", "", {}, {}}, 4, 3, 1.0, "INR"},
         {"a rate that is not a number is refused", std::nullopt, 0, 2, {"inr", {}, "nan", "inf", {}, {}}, 4, 3, 1.0, "INR"},
         {"an empty name changes nothing", std::nullopt, 0, 2, {"  ", {}, "70", "", {}, {}}, 3, 2, 4.0, "PKR"},
-        {"an edited row takes the changed second rate", 1, 0, 2, {"usd", {}, "70.0", "300", "70.0", "280.0"}, 3, 1, 4.0 / 300.0, "USD"},
-        {"an unchanged rate does not re-price", 1, 0, 2, {"dollar", {}, "70.0", "280.0", "70.0", "280.0"}, 3, 1, 1.0 / 70.0, "DOLLAR"},
+        {"an edited row takes the changed second rate",
+         1,
+         0,
+         2,
+         {"usd", {}, "70.0", "300", "70.0", "280.0"},
+         3,
+         1,
+         4.0 / 300.0,
+         "USD"},
+        {"an unchanged rate does not re-price",
+         1,
+         0,
+         2,
+         {"dollar", {}, "70.0", "280.0", "70.0", "280.0"},
+         3,
+         1,
+         1.0 / 70.0,
+         "DOLLAR"},
         {"a zero rate does not re-price", 1, 0, 2, {"usd", {}, "0", "280.0", "70.0", "280.0"}, 3, 1, 1.0 / 70.0, "USD"},
         {"the base row re-prices its reference", 0, 2, 0, {"AFN", {}, "5", "1.0", "4.0", "1.0"}, 3, 2, 5.0, "PKR"},
     };

@@ -1,23 +1,23 @@
+#include "database/app_database.h"
+#include "database/business_database.h"
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
+#include "features/business_list/account_card.h"
+#include "features/business_list/account_list_screen.h"
+#include "features/business_list/cloud_login_screen.h"
+#include "features/business_list/connect_database_screen.h"
+#include "features/business_list/create_account_screen.h"
 #include "platform/business_files/account_manager.h"
+#include "platform/business_files/active_account.h"
 #include "platform/business_files/credential_store.h"
 #include "platform/lan/host_live_connector.h"
 #include "platform/lan/local_host_server.h"
 #include "platform/lan/network_discovery.h"
-#include "database/business_database.h"
-#include "database/sqlcipher_setup.h"
-#include "platform/business_files/active_account.h"
-#include "ui/widgets/notification_host.h"
-#include "database/app_database.h"
-#include "database/sqlite_executor.h"
-#include "features/business_list/account_card.h"
-#include "features/business_list/account_list_screen.h"
-#include "features/business_list/create_account_screen.h"
-#include "features/business_list/cloud_login_screen.h"
-#include "features/business_list/connect_database_screen.h"
 #include "support/lan_test_host.h"
 #include "support/manual_sync_timers.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
+#include "ui/widgets/notification_host.h"
 
 #include <QFile>
 #include <QLabel>
@@ -61,11 +61,13 @@ protected:
     // A business a host serves, guarded by the LAN password "front-desk".
     std::shared_ptr<BusinessDatabase> servedBusiness()
     {
-        auto business = std::make_shared<BusinessDatabase>(path(QStringLiteral("served.db")), databaseKeyForPassword(QStringLiteral("pw")));
+        auto business
+            = std::make_shared<BusinessDatabase>(path(QStringLiteral("served.db")), databaseKeyForPassword(QStringLiteral("pw")));
         business->waitUntilOpen();
         business->call([](AppDatabase& db) {
-            db.customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES "
-                                              "('s1', 't', 'lan_password', 'front-desk'), ('s2', 't', 'business_name', 'Baraki Traders')"));
+            db.customStatement(
+                QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES "
+                               "('s1', 't', 'lan_password', 'front-desk'), ('s2', 't', 'business_name', 'Baraki Traders')"));
         });
         return business;
     }
@@ -146,11 +148,12 @@ TEST_F(ListScreenFlowsTest, RemoteOpenAsksTheHostPasswordUntilItIsAccepted)
 {
     LanTestHost host(QStringLiteral("front-desk"));
     const QString hostFile = path(QStringLiteral("host.db"));
-    m_manager->setLiveConnector(std::make_unique<HostLiveConnector>(
-        [hostFile](const QString&, int, const QString&, QObject*, const LiveDatabaseConnector::Done& done) {
-            auto connection = std::shared_ptr<SqliteExecutor>(SqliteExecutor::openEncrypted(hostFile, AccountManager::passwordToHexKey({})));
-            done(std::shared_ptr<AppDatabase>(new AppDatabase(*connection), [connection](AppDatabase* db) { delete db; }), nullptr);
-        }));
+    m_manager->setLiveConnector(std::make_unique<HostLiveConnector>([hostFile](const QString&, int, const QString&, QObject*,
+                                                                               const LiveDatabaseConnector::Done& done) {
+        auto connection
+            = std::shared_ptr<SqliteExecutor>(SqliteExecutor::openEncrypted(hostFile, AccountManager::passwordToHexKey({})));
+        done(std::shared_ptr<AppDatabase>(new AppDatabase(*connection), [connection](AppDatabase* db) { delete db; }), nullptr);
+    }));
     std::optional<AccountMeta> opened;
     m_screen->setRemoteOpened([&](std::shared_ptr<AppDatabase> db, AccountMeta meta) {
         EXPECT_TRUE(db);
@@ -162,7 +165,8 @@ TEST_F(ListScreenFlowsTest, RemoteOpenAsksTheHostPasswordUntilItIsAccepted)
         asked.append(refusedBefore);
         return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.takeFirst());
     });
-    const AccountMeta entry = AccountManager::makeRemoteAccount(QStringLiteral("127.0.0.1"), QStringLiteral("Front Desk"), host.port());
+    const AccountMeta entry
+        = AccountManager::makeRemoteAccount(QStringLiteral("127.0.0.1"), QStringLiteral("Front Desk"), host.port());
     m_screen->setConnectPage([&] { return std::optional<AccountMeta>(entry); });
     std::optional<bool> finished;
     QObject::connect(m_screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
@@ -204,7 +208,8 @@ TEST_F(ListScreenFlowsTest, ABusinessServedByARealHostOpensLiveAndIsLostWhenTheH
     });
     std::optional<bool> finished;
     QObject::connect(m_screen, &AccountListScreen::openFinished, [&](bool ok) { finished = ok; });
-    m_screen->openAccount(AccountManager::makeRemoteAccount(QStringLiteral("127.0.0.1"), QStringLiteral("Front Desk"), host.listeningPort()));
+    m_screen->openAccount(
+        AccountManager::makeRemoteAccount(QStringLiteral("127.0.0.1"), QStringLiteral("Front Desk"), host.listeningPort()));
     ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 10000));
     EXPECT_TRUE(*finished);
     EXPECT_EQ(asked, QList<bool>({false}));
@@ -221,9 +226,8 @@ TEST_F(ListScreenFlowsTest, ABusinessServedByARealHostOpensLiveAndIsLostWhenTheH
     m_manager->closeActive();
     // Back on the list, the user is told why.
     auto back = std::make_unique<AccountListScreen>(*m_manager, [](std::shared_ptr<BusinessDatabase>, AccountMeta) {});
-    EXPECT_TRUE(processEventsUntil([&] {
-        return notes().contains(QStringLiteral("Connection to the host database was lost. You have been logged out."));
-    }));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return notes().contains(QStringLiteral("Connection to the host database was lost. You have been logged out.")); }));
 }
 
 TEST_F(ListScreenFlowsTest, AHostFoundByAScanIsCheckedAndOpenedLiveWithItsPassword)
@@ -291,7 +295,8 @@ TEST_F(ListScreenFlowsTest, AHostFoundByAScanIsCheckedAndOpenedLiveWithItsPasswo
     EXPECT_EQ(asked, QList<bool>({false}));
     ASSERT_TRUE(live);
     live->setPref(QStringLiteral("through_the_scan"), QStringLiteral("1"));
-    EXPECT_EQ(business->call([](AppDatabase& db) { return db.getPref(QStringLiteral("through_the_scan")); }), QStringLiteral("1"));
+    EXPECT_EQ(business->call([](AppDatabase& db) { return db.getPref(QStringLiteral("through_the_scan")); }),
+              QStringLiteral("1"));
     live.reset();
     m_manager->closeActive();
     host.stop();

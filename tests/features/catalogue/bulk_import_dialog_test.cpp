@@ -241,10 +241,12 @@ TEST_F(BulkImportDialogTest, TheRunGoesThroughTheDatabaseWorker)
     auto business = std::make_shared<BusinessDatabase>(file, databaseKeyForPassword(QStringLiteral("pw")));
     int jobs = 0;
     CatalogueEnvironment e = env();
-    e.runOnWorker = [business, &jobs](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+    e.runOnWorker = [business, &jobs](QObject* receiver, std::function<void(AppDatabase&)> work,
+                                      std::function<void(std::exception_ptr)> done) {
         ++jobs;
-        business->run(receiver, [work = std::move(work)](AppDatabase& db) { work(db); },
-                      [done = std::move(done)](JobResult<std::monostate> result) { done(result.error()); });
+        business->run(
+            receiver, [work = std::move(work)](AppDatabase& db) { work(db); },
+            [done = std::move(done)](JobResult<std::monostate> result) { done(result.error()); });
     };
     BulkImportDialog& d = open(e);
     openPath = writeFile(rows(700));
@@ -253,7 +255,9 @@ TEST_F(BulkImportDialogTest, TheRunGoesThroughTheDatabaseWorker)
     ASSERT_EQ(d.state().phase(), ImportPhase::done);
     EXPECT_EQ(d.state().progress().successCount, 700);
     EXPECT_EQ(jobs, 4) << "the opening, three chunks of up to 300 rows";
-    EXPECT_EQ(business->call([](AppDatabase& db) { return db.customSelect(QStringLiteral("SELECT count(*) FROM products")).scalar().toInt(); }),
+    EXPECT_EQ(business->call([](AppDatabase& db) {
+        return db.customSelect(QStringLiteral("SELECT count(*) FROM products")).scalar().toInt();
+    }),
               700);
 }
 

@@ -40,17 +40,17 @@ protected:
                            "unit_id, unit2_id, unit2_factor, purchase_price, selling_price) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {p.id, p.tenant, p.name, opt(p.nameAr), opt(p.sku), opt(p.barcode), p.quantity, p.threshold,
-             p.expiry ? SqlValue(p.expiry->toSecsSinceEpoch()) : SqlValue(), p.alertMonths ? SqlValue(*p.alertMonths) : SqlValue(),
-             p.active ? 1 : 0, p.deleted ? 1 : 0, opt(p.categoryId), opt(p.unitId), opt(p.unit2Id), p.unit2Factor, p.purchase,
-             p.selling},
+             p.expiry ? SqlValue(p.expiry->toSecsSinceEpoch()) : SqlValue(),
+             p.alertMonths ? SqlValue(*p.alertMonths) : SqlValue(), p.active ? 1 : 0, p.deleted ? 1 : 0, opt(p.categoryId),
+             opt(p.unitId), opt(p.unit2Id), p.unit2Factor, p.purchase, p.selling},
             {QStringLiteral("products")});
     }
     void addPrice(const QString& productId, const QString& currencyId, double purchase, double selling)
     {
         db().customStatement(QStringLiteral("INSERT INTO product_prices (id, tenant_id, product_id, currency_id, purchase_price, "
                                             "selling_price) VALUES (?, 't1', ?, ?, ?, ?)"),
-                             {QStringLiteral("pp_") + productId + u'_' + currencyId + QString::number(purchase), productId, currencyId,
-                              purchase, selling},
+                             {QStringLiteral("pp_") + productId + u'_' + currencyId + QString::number(purchase), productId,
+                              currencyId, purchase, selling},
                              {QStringLiteral("product_prices")});
     }
     void addUnit(const QString& id, const QString& name)
@@ -60,20 +60,23 @@ protected:
     }
     void addMovement(const QString& productId, double delta, const QDateTime& date, qint64 createdAt, const QString& type)
     {
-        db().customStatement(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
-                                            "movement_type, movement_date, created_at) VALUES (?, 't1', ?, 'w1', ?, 0, ?, ?, ?)"),
-                             {AppDatabase::newId(), productId, delta, type, date.toSecsSinceEpoch(), createdAt},
-                             {QStringLiteral("stock_movements")});
+        db().customStatement(
+            QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
+                           "movement_type, movement_date, created_at) VALUES (?, 't1', ?, 'w1', ?, 0, ?, ?, ?)"),
+            {AppDatabase::newId(), productId, delta, type, date.toSecsSinceEpoch(), createdAt},
+            {QStringLiteral("stock_movements")});
     }
     void setSetting(const QString& key, const QString& value)
     {
-        db().customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 't1', ?, ?)"),
-                             {AppDatabase::newId(), key, value}, {QStringLiteral("pos_settings")});
+        db().customStatement(
+            QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 't1', ?, ?)"),
+            {AppDatabase::newId(), key, value}, {QStringLiteral("pos_settings")});
     }
     int syncRows(const QString& operation = QStringLiteral("update"))
     {
-        return int(db().customSelect(QStringLiteral("SELECT count(*) FROM sync_records WHERE entity_table = 'products' AND operation = ?"),
-                                     {operation})
+        return int(db().customSelect(
+                           QStringLiteral("SELECT count(*) FROM sync_records WHERE entity_table = 'products' AND operation = ?"),
+                           {operation})
                        .scalar()
                        .toInt());
     }

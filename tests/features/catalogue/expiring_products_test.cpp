@@ -1,5 +1,5 @@
-#include "session/expiring_products_provider.h"
 #include "features/catalogue/catalogue_fixture.h"
+#include "session/expiring_products_provider.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +77,19 @@ TEST_F(ExpiringProductsFeedTest, ExpiredFirstTimeOfDayIgnoredAndOnlyTheTenantsLi
 {
     const QDate today = m_now.date();
     addProduct({.id = QStringLiteral("today-late"), .name = QStringLiteral("A"), .expiry = QDateTime(today, QTime(23, 59))});
-    addProduct({.id = QStringLiteral("yesterday"), .name = QStringLiteral("B"), .expiry = QDateTime(today.addDays(-1), QTime(8, 0))});
+    addProduct(
+        {.id = QStringLiteral("yesterday"), .name = QStringLiteral("B"), .expiry = QDateTime(today.addDays(-1), QTime(8, 0))});
     addProduct({.id = QStringLiteral("today-midnight"), .name = QStringLiteral("C"), .expiry = QDateTime(today, QTime(0, 0))});
-    addProduct({.id = QStringLiteral("inactive-empty"), .name = QStringLiteral("D"), .quantity = 0,
-                .expiry = QDateTime(today.addDays(3), QTime(9, 0)), .active = false});
-    addProduct({.id = QStringLiteral("deleted"), .name = QStringLiteral("E"), .expiry = QDateTime(today, QTime(9, 0)), .deleted = true});
-    addProduct({.id = QStringLiteral("other-tenant"), .name = QStringLiteral("F"), .tenant = QStringLiteral("t2"),
+    addProduct({.id = QStringLiteral("inactive-empty"),
+                .name = QStringLiteral("D"),
+                .quantity = 0,
+                .expiry = QDateTime(today.addDays(3), QTime(9, 0)),
+                .active = false});
+    addProduct(
+        {.id = QStringLiteral("deleted"), .name = QStringLiteral("E"), .expiry = QDateTime(today, QTime(9, 0)), .deleted = true});
+    addProduct({.id = QStringLiteral("other-tenant"),
+                .name = QStringLiteral("F"),
+                .tenant = QStringLiteral("t2"),
                 .expiry = QDateTime(today, QTime(9, 0))});
     addProduct({.id = QStringLiteral("no-expiry"), .name = QStringLiteral("G")});
     attach();

@@ -1,16 +1,16 @@
 // Draws the products hub and a master-data list in English and Dari into the folder given as
 // the first argument (default /tmp/shots-hub), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
-#include "session/permission_state.h"
-#include "ui/widgets/tab_hub_shell.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_screen.h"
+#include "session/permission_state.h"
+#include "support/screenshot_language.h"
+#include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,11 +37,13 @@ void seed(AppDatabase& db)
                         "('u2', 't1', 'Box', 'Twelve pieces in a carton'), ('u3', 't1', 'Kilogram', NULL), ('u4', 't1', 'Litre', "
                         "'For oils and drinks'), ('u5', 't1', 'Sack', '25 Kg bag of rice or flour')"),
          QStringLiteral("units"));
-    exec(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES ('s1', 't1', 'show_brand', 'true'), "
-                        "('s2', 't1', 'use_imei', 'true')"),
+    exec(QStringLiteral(
+             "INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES ('s1', 't1', 'show_brand', 'true'), "
+             "('s2', 't1', 'use_imei', 'true')"),
          QStringLiteral("pos_settings"));
-    exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku, unit_id, quantity, selling_price) VALUES "
-                        "('p1', 't1', 'Green Tea 250g', 'SKU-1', 'u1', 40, 120), ('p2', 't1', 'Basmati Rice 10kg', 'SKU-2', 'u5', 3, 950)"),
+    exec(QStringLiteral(
+             "INSERT INTO products (id, tenant_id, name_en, sku, unit_id, quantity, selling_price) VALUES "
+             "('p1', 't1', 'Green Tea 250g', 'SKU-1', 'u1', 40, 120), ('p2', 't1', 'Basmati Rice 10kg', 'SKU-2', 'u5', 3, 950)"),
          QStringLiteral("products"));
 }
 
@@ -55,7 +57,8 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-hub");
     QDir().mkpath(folder);
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
     seed(*db);

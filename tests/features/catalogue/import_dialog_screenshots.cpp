@@ -1,7 +1,6 @@
 // Draws the bulk import dialog in each phase and the products toolbar with its import/export
 // button, in English and Dari, into the folder given as the first argument (default
 // /tmp/shots-import), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -11,6 +10,7 @@
 #include "features/catalogue/bulk_import_dialog.h"
 #include "features/catalogue/products_screen.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,11 +49,13 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-import");
     QDir().mkpath(folder);
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
-    db->customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku) VALUES ('p1', 't1', 'Green Tea', 'SKU-1')"),
-                        {}, {QStringLiteral("products")});
+    db->customStatement(
+        QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku) VALUES ('p1', 't1', 'Green Tea', 'SKU-1')"), {},
+        {QStringLiteral("products")});
     PermissionState rights;
     rights.setPermissions(allPermissions());
 

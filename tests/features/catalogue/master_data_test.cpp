@@ -1,14 +1,14 @@
 #include "base/localization/translate.h"
-#include "session/permission_state.h"
 #include "domain/parties/quick_create.h"
-#include "ui/widgets/list_pager.h"
-#include "ui/widgets/notification_host.h"
-#include "ui/widgets/notification_queue.h"
 #include "features/catalogue/catalogue_fixture.h"
 #include "features/catalogue/master_data_list.h"
 #include "features/catalogue/master_data_list_state.h"
 #include "features/catalogue/master_data_queries.h"
 #include "features/catalogue/master_data_screen.h"
+#include "session/permission_state.h"
+#include "ui/widgets/list_pager.h"
+#include "ui/widgets/notification_host.h"
+#include "ui/widgets/notification_queue.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,8 +41,9 @@ protected:
     }
     QString lastPayload(const QString& table)
     {
-        return db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = ? ORDER BY rowid DESC LIMIT 1"),
-                                 {table})
+        return db()
+            .customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = ? ORDER BY rowid DESC LIMIT 1"),
+                          {table})
             .scalar()
             .toText();
     }
@@ -53,15 +54,18 @@ protected:
     void refuseOutbox()
     {
         db().customStatement(
-            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON sync_records BEGIN SELECT RAISE(ABORT, 'disk full'); END"), {});
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON sync_records BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+            {});
     }
 };
 
 TEST_F(MasterDataFileTest, AnAddWritesTheRowAndQueuesItsFourKeys)
 {
-    const MasterDataRow first = addMasterDataRow(db(), MasterTable::units, QStringLiteral("t1"), names(QStringLiteral("Kilogram")), kNow);
-    const MasterDataRow second = addMasterDataRow(db(), MasterTable::units, QStringLiteral("t1"),
-                                                  names(QStringLiteral("Kilogram"), QStringLiteral("weight"), QStringLiteral("کیلو")), kNow);
+    const MasterDataRow first
+        = addMasterDataRow(db(), MasterTable::units, QStringLiteral("t1"), names(QStringLiteral("Kilogram")), kNow);
+    const MasterDataRow second
+        = addMasterDataRow(db(), MasterTable::units, QStringLiteral("t1"),
+                           names(QStringLiteral("Kilogram"), QStringLiteral("weight"), QStringLiteral("کیلو")), kNow);
 
     // No duplicate test: the same name twice is two rows, both listed.
     EXPECT_NE(first.id, second.id);
@@ -73,7 +77,8 @@ TEST_F(MasterDataFileTest, AnAddWritesTheRowAndQueuesItsFourKeys)
     EXPECT_EQ(second.createdAt, kNow.toSecsSinceEpoch());
     EXPECT_EQ(outbox(QStringLiteral("units"), QStringLiteral("create")), 2);
     EXPECT_EQ(lastPayload(QStringLiteral("units")),
-              QStringLiteral("{\"id\":\"%1\",\"name_en\":\"Kilogram\",\"name_ar\":\"کیلو\",\"description\":\"weight\"}").arg(second.id));
+              QStringLiteral("{\"id\":\"%1\",\"name_en\":\"Kilogram\",\"name_ar\":\"کیلو\",\"description\":\"weight\"}")
+                  .arg(second.id));
     EXPECT_FALSE(first.nameAr);
     EXPECT_FALSE(first.description);
 }
@@ -92,7 +97,8 @@ TEST_F(MasterDataFileTest, RowsAreTheTenantsInPlainTextOrder)
 
 TEST_F(MasterDataFileTest, DeletingAUsedCategoryQueuesTheIdAloneAndLeavesTheProducts)
 {
-    const MasterDataRow food = addMasterDataRow(db(), MasterTable::categories, QStringLiteral("t1"), names(QStringLiteral("Food")), kNow);
+    const MasterDataRow food
+        = addMasterDataRow(db(), MasterTable::categories, QStringLiteral("t1"), names(QStringLiteral("Food")), kNow);
     addProduct({.id = QStringLiteral("p1"), .name = QStringLiteral("Rice"), .categoryId = food.id});
 
     deleteMasterDataRow(db(), MasterTable::categories, QStringLiteral("t1"), food.id);
@@ -105,10 +111,12 @@ TEST_F(MasterDataFileTest, DeletingAUsedCategoryQueuesTheIdAloneAndLeavesTheProd
 
 TEST_F(MasterDataFileTest, AFailingQueueLeavesNoRowBehind)
 {
-    const MasterDataRow kept = addMasterDataRow(db(), MasterTable::manufacturers, QStringLiteral("t1"), names(QStringLiteral("Acme")), kNow);
+    const MasterDataRow kept
+        = addMasterDataRow(db(), MasterTable::manufacturers, QStringLiteral("t1"), names(QStringLiteral("Acme")), kNow);
     refuseOutbox();
 
-    EXPECT_ANY_THROW(addMasterDataRow(db(), MasterTable::manufacturers, QStringLiteral("t1"), names(QStringLiteral("Bolt")), kNow));
+    EXPECT_ANY_THROW(
+        addMasterDataRow(db(), MasterTable::manufacturers, QStringLiteral("t1"), names(QStringLiteral("Bolt")), kNow));
     EXPECT_EQ(rows(QStringLiteral("manufacturers")), 1) << "an added row that is never queued would never reach other devices";
 
     EXPECT_ANY_THROW(deleteMasterDataRow(db(), MasterTable::manufacturers, QStringLiteral("t1"), kept.id));
@@ -312,7 +320,8 @@ TEST_F(MasterDataScreenTest, ViewOnlyUsersSeeTheListWithoutAddOrDelete)
 TEST_F(MasterDataScreenTest, SearchAndPagerFollowTheTypedText)
 {
     for (int i = 0; i < 16; ++i)
-        addMasterDataRow(db(), MasterTable::units, QStringLiteral("t1"), names(QStringLiteral("Unit %1").arg(i, 2, 10, QLatin1Char('0'))), kNow);
+        addMasterDataRow(db(), MasterTable::units, QStringLiteral("t1"),
+                         names(QStringLiteral("Unit %1").arg(i, 2, 10, QLatin1Char('0'))), kNow);
     UnitsScreen& screen = open();
     EXPECT_EQ(titles().size(), 15);
     EXPECT_TRUE(screen.findChild<ListPager*>());

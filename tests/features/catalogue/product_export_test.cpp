@@ -71,12 +71,24 @@ TEST_F(ProductExport, WritesEveryPageInListOrderWithUnitLabelsPricesAndStockPerU
                          {QStringLiteral("categories")});
     // More than one page of 15, so the export cannot be the page the list shows.
     for (int i = 0; i < 20; ++i)
-        addProduct({.id = QStringLiteral("p%1").arg(i, 2, 10, QChar(u'0')), .name = QStringLiteral("Item %1").arg(i, 2, 10, QChar(u'0'))});
-    addProduct({.id = QStringLiteral("bolts"), .name = QStringLiteral("Bolts, M8"), .sku = QStringLiteral("-B8"), .quantity = 30,
-                .categoryId = QStringLiteral("c1"), .unitId = QStringLiteral("u-pc"), .unit2Id = QStringLiteral("u-dz"),
-                .unit2Factor = 12, .purchase = 5, .selling = 10});
-    addProduct({.id = QStringLiteral("aaa"), .name = QStringLiteral("Anchor"), .quantity = 24, .unitId = QStringLiteral("u-pc"),
-                .unit2Id = QStringLiteral("u-dz"), .unit2Factor = 12});
+        addProduct({.id = QStringLiteral("p%1").arg(i, 2, 10, QChar(u'0')),
+                    .name = QStringLiteral("Item %1").arg(i, 2, 10, QChar(u'0'))});
+    addProduct({.id = QStringLiteral("bolts"),
+                .name = QStringLiteral("Bolts, M8"),
+                .sku = QStringLiteral("-B8"),
+                .quantity = 30,
+                .categoryId = QStringLiteral("c1"),
+                .unitId = QStringLiteral("u-pc"),
+                .unit2Id = QStringLiteral("u-dz"),
+                .unit2Factor = 12,
+                .purchase = 5,
+                .selling = 10});
+    addProduct({.id = QStringLiteral("aaa"),
+                .name = QStringLiteral("Anchor"),
+                .quantity = 24,
+                .unitId = QStringLiteral("u-pc"),
+                .unit2Id = QStringLiteral("u-dz"),
+                .unit2Factor = 12});
 
     const QStringList lines = exportText().split(u'\n');
     ASSERT_EQ(lines.size(), 23);
@@ -98,16 +110,27 @@ TEST_F(ProductExport, ColumnsFollowTheHiddenSetAndTheSwitches)
         QString row;
     };
     const Case cases[] = {
-        {"generic name needs the switch", false, {}, QStringLiteral("#,Name,Barcode,SKU,Category,Unit,Buy Price,Sell Price,Stock"),
+        {"generic name needs the switch",
+         false,
+         {},
+         QStringLiteral("#,Name,Barcode,SKU,Category,Unit,Buy Price,Sell Price,Stock"),
          QStringLiteral("1,Tea,,,,—,0.00,800.00,0")},
-        {"generic name follows the Name (PS) column", true, {QStringLiteral("Unit"), QStringLiteral("Stock")},
-         QStringLiteral("#,Generic Name,Name,Barcode,SKU,Category,Buy Price,Sell Price"), QStringLiteral("1,چای,Tea,,,,0.00,800.00")},
-        {"hidden Name (PS) drops it", true, {QStringLiteral("Name (PS)"), QStringLiteral("Category")},
-         QStringLiteral("#,Name,Barcode,SKU,Unit,Buy Price,Sell Price,Stock"), QStringLiteral("1,Tea,,,—,0.00,800.00,0")},
-        {"everything hidden leaves the number", false,
-         {QStringLiteral("Name"), QStringLiteral("Barcode"), QStringLiteral("SKU"), QStringLiteral("Category"), QStringLiteral("Unit"),
-          QStringLiteral("Buy Price"), QStringLiteral("Sell Price"), QStringLiteral("Stock")},
-         QStringLiteral("#"), QStringLiteral("1")},
+        {"generic name follows the Name (PS) column",
+         true,
+         {QStringLiteral("Unit"), QStringLiteral("Stock")},
+         QStringLiteral("#,Generic Name,Name,Barcode,SKU,Category,Buy Price,Sell Price"),
+         QStringLiteral("1,چای,Tea,,,,0.00,800.00")},
+        {"hidden Name (PS) drops it",
+         true,
+         {QStringLiteral("Name (PS)"), QStringLiteral("Category")},
+         QStringLiteral("#,Name,Barcode,SKU,Unit,Buy Price,Sell Price,Stock"),
+         QStringLiteral("1,Tea,,,—,0.00,800.00,0")},
+        {"everything hidden leaves the number",
+         false,
+         {QStringLiteral("Name"), QStringLiteral("Barcode"), QStringLiteral("SKU"), QStringLiteral("Category"),
+          QStringLiteral("Unit"), QStringLiteral("Buy Price"), QStringLiteral("Sell Price"), QStringLiteral("Stock")},
+         QStringLiteral("#"),
+         QStringLiteral("1")},
     };
     for (const Case& c : cases) {
         CatalogueSwitches switches;
@@ -157,7 +180,10 @@ TEST_F(CsvSave, WritesTheMarkAppendsTheExtensionAndReportsCancelAndFailure)
         chosen = c.chosen;
         EXPECT_EQ(saveCsvWithDialog(nullptr, env, QStringLiteral("a,b"), QStringLiteral("x.csv")), c.outcome) << c.name;
         if (!c.written.isEmpty()) {
-            EXPECT_EQ(readAll(c.written), QByteArray("\xEF\xBB\xBF" "a,b")) << c.name;
+            EXPECT_EQ(readAll(c.written),
+                      QByteArray("\xEF\xBB\xBF"
+                                 "a,b"))
+                << c.name;
         }
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));

@@ -2,16 +2,16 @@
 #include "features/catalogue/add_edit_product_screen.h"
 #include "features/catalogue/catalogue_fixture.h"
 #include "features/catalogue/catalogue_screens.h"
+#include "features/catalogue/products_hub_screen.h"
 #include "platform/router/router.h"
 #include "platform/router/workspace_routes.h"
-#include "ui/shell/screen_registry.h"
-#include "ui/widgets/product_form_opener.h"
-#include "features/catalogue/products_hub_screen.h"
 #include "session/permission_state.h"
 #include "support/application_sign_in.h"
+#include "ui/shell/screen_registry.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/notification_queue.h"
+#include "ui/widgets/product_form_opener.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
@@ -37,8 +37,9 @@ protected:
         m_host = std::make_unique<NotificationHost>(new QWidget);
         m_host->resize(1300, 900);
         m_rights.setPermissions(allPermissions());
-        db().customStatement(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en, is_default) VALUES ('w1', 't1', 'Main', 1)"),
-                             {}, {QStringLiteral("warehouses")});
+        db().customStatement(
+            QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en, is_default) VALUES ('w1', 't1', 'Main', 1)"), {},
+            {QStringLiteral("warehouses")});
         addUnit(QStringLiteral("pc"), QStringLiteral("Piece"));
         addUnit(QStringLiteral("box"), QStringLiteral("Box"));
     }
@@ -76,10 +77,34 @@ protected:
     QStringList shownControls() const
     {
         QStringList names;
-        for (const char* name : {"imageTile", "name", "genericName", "barcode", "sku", "batch", "productType", "category",
-                                 "brand", "manufacturer", "pricingCurrency", "purchasePrice", "sellingPrice", "lowStock",
-                                 "stockWarehouse", "stockQty", "unit1", "unit2", "unit2Factor", "unit3", "unit3Factor",
-                                 "trackImeiToggle", "expiryDateBox", "alertMonths", "details", "custom1", "custom2", "custom3"})
+        for (const char* name : {"imageTile",
+                                 "name",
+                                 "genericName",
+                                 "barcode",
+                                 "sku",
+                                 "batch",
+                                 "productType",
+                                 "category",
+                                 "brand",
+                                 "manufacturer",
+                                 "pricingCurrency",
+                                 "purchasePrice",
+                                 "sellingPrice",
+                                 "lowStock",
+                                 "stockWarehouse",
+                                 "stockQty",
+                                 "unit1",
+                                 "unit2",
+                                 "unit2Factor",
+                                 "unit3",
+                                 "unit3Factor",
+                                 "trackImeiToggle",
+                                 "expiryDateBox",
+                                 "alertMonths",
+                                 "details",
+                                 "custom1",
+                                 "custom2",
+                                 "custom3"})
             if (m_screen->control(QString::fromLatin1(name)))
                 names << QString::fromLatin1(name);
         return names;
@@ -107,9 +132,10 @@ protected:
 TEST_F(ProductFormScreenTest, WithoutSettingsRowsOnlyTheBasicFieldsShow)
 {
     open();
-    EXPECT_EQ(shownControls(), (QStringList{"imageTile", "name", "barcode", "sku", "productType", "category", "pricingCurrency",
-                                            "purchasePrice", "sellingPrice", "lowStock", "stockWarehouse", "stockQty", "unit1",
-                                            "unit2", "unit2Factor", "unit3", "unit3Factor", "details"}));
+    EXPECT_EQ(shownControls(),
+              (QStringList{"imageTile", "name", "barcode", "sku", "productType", "category", "pricingCurrency", "purchasePrice",
+                           "sellingPrice", "lowStock", "stockWarehouse", "stockQty", "unit1", "unit2", "unit2Factor", "unit3",
+                           "unit3Factor", "details"}));
     EXPECT_EQ(m_screen->findChild<QWidget*>(QStringLiteral("section_customFieldsCount")), nullptr);
     EXPECT_EQ(m_screen->findChild<QLabel*>(QStringLiteral("productFormTitle"))->text(), QStringLiteral("Add Product"));
     EXPECT_EQ(m_screen->findChild<QLabel*>(QStringLiteral("purchasePricePrefix"))->text(), QStringLiteral("؋ "));
@@ -129,11 +155,13 @@ TEST_F(ProductFormScreenTest, SwitchesShowTheirFieldsAndLayTheFormOutAgain)
     setSetting(QStringLiteral("misc_custom_fields_count"), QStringLiteral("7"));
     setSetting(QStringLiteral("custom_field2_label"), QStringLiteral("  "));
     settle();
-    EXPECT_EQ(shownControls(), (QStringList{"imageTile", "name", "genericName", "barcode", "sku", "batch", "productType",
-                                            "category", "brand", "manufacturer", "pricingCurrency", "purchasePrice",
-                                            "sellingPrice", "lowStock", "stockWarehouse", "stockQty", "unit1", "unit2",
-                                            "unit2Factor", "unit3", "unit3Factor", "trackImeiToggle", "expiryDateBox", "details",
-                                            "custom1", "custom2", "custom3"}))
+    EXPECT_EQ(
+        shownControls(),
+        (QStringList{
+            "imageTile",       "name",          "genericName",  "barcode",         "sku",           "batch",        "productType",
+            "category",        "brand",         "manufacturer", "pricingCurrency", "purchasePrice", "sellingPrice", "lowStock",
+            "stockWarehouse",  "stockQty",      "unit1",        "unit2",           "unit2Factor",   "unit3",        "unit3Factor",
+            "trackImeiToggle", "expiryDateBox", "details",      "custom1",         "custom2",       "custom3"}))
         << "seven custom fields show three; alert months wait for a date";
     EXPECT_EQ(m_screen->switches().customFieldLabels.at(1), QStringLiteral("Custom Field 2"));
     m_screen->setExpiryDate(QDate(2027, 1, 31));
@@ -148,7 +176,8 @@ TEST_F(ProductFormScreenTest, SwitchesShowTheirFieldsAndLayTheFormOutAgain)
         m_screen->state().fields().alertMonths = QString::fromLatin1(c.stored);
         m_screen->setExpiryDate(QDate(2027, 1, 31));
         settle();
-        EXPECT_EQ(qobject_cast<QComboBox*>(m_screen->control(QStringLiteral("alertMonths")))->currentIndex(), c.index) << c.stored;
+        EXPECT_EQ(qobject_cast<QComboBox*>(m_screen->control(QStringLiteral("alertMonths")))->currentIndex(), c.index)
+            << c.stored;
     }
     m_screen->setExpiryDate(std::nullopt);
     settle();
@@ -169,7 +198,8 @@ TEST_F(ProductFormScreenTest, EnterWalksTheFocusTableAndSavesFromTheLastField)
         EXPECT_EQ(focusedName(), expected);
     }
     m_screen->control(QStringLiteral("purchasePrice"))->setFocus();
-    for (const QString& expected : {QStringLiteral("sellingPrice"), QStringLiteral("lowStock"), QStringLiteral("stockWarehouse")}) {
+    for (const QString& expected :
+         {QStringLiteral("sellingPrice"), QStringLiteral("lowStock"), QStringLiteral("stockWarehouse")}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(focusedName(), expected);
     }
@@ -369,8 +399,12 @@ TEST_F(ProductFormScreenTest, TheDialogIsARoundedCardInsideTheWindowsInsetsAndTh
 
 TEST_F(ProductFormScreenTest, EditingLoadsTheProductAndTheHubTabHoldsANewForm)
 {
-    addProduct({.id = QStringLiteral("p1"), .name = QStringLiteral("Saffron"), .unitId = QStringLiteral("pc"),
-                .unit2Id = QStringLiteral("box"), .unit2Factor = 10, .purchase = 3});
+    addProduct({.id = QStringLiteral("p1"),
+                .name = QStringLiteral("Saffron"),
+                .unitId = QStringLiteral("pc"),
+                .unit2Id = QStringLiteral("box"),
+                .unit2Factor = 10,
+                .purchase = 3});
     AddEditProductOptions options;
     options.productId = QStringLiteral("p1");
     open(options);

@@ -1,6 +1,5 @@
 // Draws the product form in English and Dari into the folder given as the first argument
 // (default /tmp/shots-product-form), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -10,12 +9,13 @@
 #include "domain/stock/inventory_service.h"
 #include "features/catalogue/add_edit_product_screen.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -37,8 +37,10 @@ void seed(AppDatabase& db)
     exec(QStringLiteral("INSERT INTO units (id, tenant_id, name_en) VALUES ('pc', 't1', 'Piece'), ('box', 't1', 'Box'), "
                         "('ctn', 't1', 'Carton')"),
          QStringLiteral("units"));
-    exec(QStringLiteral("INSERT INTO categories (id, tenant_id, name_en) VALUES ('c1', 't1', 'Beverages')"), QStringLiteral("categories"));
-    exec(QStringLiteral("INSERT INTO brands (id, tenant_id, name_en) VALUES ('b1', 't1', 'Kabul Tea House')"), QStringLiteral("brands"));
+    exec(QStringLiteral("INSERT INTO categories (id, tenant_id, name_en) VALUES ('c1', 't1', 'Beverages')"),
+         QStringLiteral("categories"));
+    exec(QStringLiteral("INSERT INTO brands (id, tenant_id, name_en) VALUES ('b1', 't1', 'Kabul Tea House')"),
+         QStringLiteral("brands"));
     exec(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en, is_default) VALUES ('w1', 't1', 'Main Store', 1), "
                         "('w2', 't1', 'Shop Front', 0)"),
          QStringLiteral("warehouses"));
@@ -57,12 +59,14 @@ void seed(AppDatabase& db)
 
 void switchAllOn(AppDatabase& db)
 {
-    const char* keys[][2] = {{"show_generic_name", "true"}, {"use_batch", "true"},   {"show_brand", "true"},
-                             {"use_imei", "true"},          {"use_expiry", "true"},  {"misc_custom_fields_count", "2"},
+    const char* keys[][2] = {{"show_generic_name", "true"},    {"use_batch", "true"},
+                             {"show_brand", "true"},           {"use_imei", "true"},
+                             {"use_expiry", "true"},           {"misc_custom_fields_count", "2"},
                              {"custom_field1_label", "Origin"}};
     for (const auto& kv : keys)
-        db.customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 't1', ?, ?)"),
-                           {AppDatabase::newId(), QString::fromLatin1(kv[0]), QString::fromLatin1(kv[1])}, {QStringLiteral("pos_settings")});
+        db.customStatement(
+            QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 't1', ?, ?)"),
+            {AppDatabase::newId(), QString::fromLatin1(kv[0]), QString::fromLatin1(kv[1])}, {QStringLiteral("pos_settings")});
 }
 
 } // namespace
@@ -75,7 +79,8 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-product-form");
     QDir().mkpath(folder);
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
     seed(*db);

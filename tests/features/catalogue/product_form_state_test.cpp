@@ -1,9 +1,9 @@
 #include "base/permission_catalogue.h"
 #include "database/sync_queue.h"
+#include "domain/parties/quick_create.h"
 #include "domain/stock/stock_fixture.h"
 #include "features/catalogue/add_edit_product_state.h"
 #include "features/catalogue/master_data_queries.h"
-#include "domain/parties/quick_create.h"
 #include "session/permission_state.h"
 
 #include <QFile>
@@ -101,9 +101,8 @@ protected:
     std::vector<LotRow> lots(const QString& productId)
     {
         std::vector<LotRow> rows;
-        for (const InventoryLot& lot : db().inventoryLots().select(Query{.where = QStringLiteral("\"product_id\" = ?"),
-                                                                         .args = {productId},
-                                                                         .orderBy = QStringLiteral("rowid")}))
+        for (const InventoryLot& lot : db().inventoryLots().select(
+                 Query{.where = QStringLiteral("\"product_id\" = ?"), .args = {productId}, .orderBy = QStringLiteral("rowid")}))
             rows.push_back({lot.warehouseId, lot.qtyRemaining, lot.unitCost});
         return rows;
     }
@@ -145,10 +144,10 @@ TEST_F(ProductFormTest, ANewBoxedProductStoresPiecePricesOneLotAndTheOpeningEntr
     EXPECT_EQ(lots(id), (std::vector<LotRow>{{QStringLiteral("w1"), 120, 2}}));
     EXPECT_EQ(movementRows(id), (std::vector<MovementRow>{{QStringLiteral("w1"), 120, 2, QStringLiteral("adjustment")}}));
     EXPECT_DOUBLE_EQ(warehouseQty(id, QStringLiteral("w1")), 120);
-    const std::vector<GoldenEntry> expected{
-        {QStringLiteral("product_stock"), QStringLiteral("Opening/adjusted stock — Tea"),
-         {{QStringLiteral("1300"), 240, 0, QStringLiteral("Inventory")},
-          {QStringLiteral("3900"), 0, 240, QStringLiteral("Opening Balance Equity")}}}};
+    const std::vector<GoldenEntry> expected{{QStringLiteral("product_stock"),
+                                             QStringLiteral("Opening/adjusted stock — Tea"),
+                                             {{QStringLiteral("1300"), 240, 0, QStringLiteral("Inventory")},
+                                              {QStringLiteral("3900"), 0, 240, QStringLiteral("Opening Balance Equity")}}}};
     EXPECT_EQ(productStockJournal(), expected);
     const JournalEntry entry = db().journalEntries().select(Query{.orderBy = QStringLiteral("rowid")}).back();
     EXPECT_EQ(entry.referenceId, id);
@@ -159,25 +158,27 @@ TEST_F(ProductFormTest, ANewBoxedProductStoresPiecePricesOneLotAndTheOpeningEntr
         {QStringLiteral("products"), QStringLiteral("create"), id},
         {QStringLiteral("stock_movements"), QStringLiteral("create"), movement.id},
         {QStringLiteral("inventory_lots"), QStringLiteral("create"), lotId},
-        {QStringLiteral("product_warehouse_stock"), QStringLiteral("update"), QStringLiteral("pws_") + id + QStringLiteral("_w1")},
+        {QStringLiteral("product_warehouse_stock"), QStringLiteral("update"),
+         QStringLiteral("pws_") + id + QStringLiteral("_w1")},
         {QStringLiteral("products"), QStringLiteral("update"), id},
         {QStringLiteral("journal_entries"), QStringLiteral("create"), entry.id},
         {QStringLiteral("products"), QStringLiteral("create"), id},
     };
     EXPECT_EQ(outboxKeysSince(mark), keys);
     const OutboxRecord last = outboxSince(mark).back();
-    EXPECT_EQ(last, record("products", "create", id,
-                           jsonObject({{"id", id},
-                                       {"tenant_id", tenant},
-                                       {"name", "Tea"},
-                                       {"name_ar", ""},
-                                       {"barcode", ""},
-                                       {"sku", ""},
-                                       {"purchase_price", 2.0},
-                                       {"selling_price", 0.0},
-                                       {"quantity", 120.0},
-                                       {"unit2_factor", 12.0},
-                                       {"unit3_factor", 1.0}})));
+    EXPECT_EQ(last,
+              record("products", "create", id,
+                     jsonObject({{"id", id},
+                                 {"tenant_id", tenant},
+                                 {"name", "Tea"},
+                                 {"name_ar", ""},
+                                 {"barcode", ""},
+                                 {"sku", ""},
+                                 {"purchase_price", 2.0},
+                                 {"selling_price", 0.0},
+                                 {"quantity", 120.0},
+                                 {"unit2_factor", 12.0},
+                                 {"unit3_factor", 1.0}})));
     const QJsonObject first = QJsonDocument::fromJson(outboxSince(mark).front().payload.toUtf8()).object();
     EXPECT_EQ(first.value(QStringLiteral("name_en")).toString(), QStringLiteral("Tea"));
     EXPECT_DOUBLE_EQ(first.value(QStringLiteral("purchase_price")).toDouble(), 2);
@@ -207,13 +208,17 @@ TEST_F(ProductFormTest, StockChangesOfAnEditAreBookedAsAdjustments)
          {{w1, -24, 2, QStringLiteral("adjustment")}},
          {{QStringLiteral("3900"), 48, 0, QStringLiteral("Opening Balance Equity")},
           {QStringLiteral("1300"), 0, 48, QStringLiteral("Inventory")}},
-         36, 0, 36},
+         36,
+         0,
+         36},
         {"a row moved to another warehouse empties the old one and receives in the new",
          [w2](AddEditProductState& f) { f.stockRows()[0].warehouseId = w2; },
          {{w1, 0, 2}, {w2, 60, 2}},
          {{w2, 60, 2, QStringLiteral("adjustment")}, {w1, -60, 2, QStringLiteral("adjustment")}},
          {},
-         0, 60, 60},
+         0,
+         60,
+         60},
         {"two rows on one warehouse add up before comparing",
          [w1](AddEditProductState& f) {
              f.stockRows()[0].quantity = QStringLiteral("2");
@@ -225,7 +230,9 @@ TEST_F(ProductFormTest, StockChangesOfAnEditAreBookedAsAdjustments)
          {{w1, 12, 2, QStringLiteral("adjustment")}},
          {{QStringLiteral("1300"), 24, 0, QStringLiteral("Inventory")},
           {QStringLiteral("3900"), 0, 24, QStringLiteral("Opening Balance Equity")}},
-         72, 0, 72},
+         72,
+         0,
+         72},
         {"a removed row consumes its whole stock",
          [w1, w2](AddEditProductState& f) {
              const int key = f.addStockRow();
@@ -237,14 +244,18 @@ TEST_F(ProductFormTest, StockChangesOfAnEditAreBookedAsAdjustments)
          {{w2, 12, 2, QStringLiteral("adjustment")}, {w1, -60, 2, QStringLiteral("adjustment")}},
          {{QStringLiteral("3900"), 96, 0, QStringLiteral("Opening Balance Equity")},
           {QStringLiteral("1300"), 0, 96, QStringLiteral("Inventory")}},
-         0, 12, 12},
+         0,
+         12,
+         12},
         {"a new unit one reads the unchanged row in it",
          [](AddEditProductState& f) { f.fields().unit2Factor = QStringLiteral("6"); },
          {{w1, 30, 2}},
          {{w1, -30, 2, QStringLiteral("adjustment")}},
          {{QStringLiteral("3900"), 60, 0, QStringLiteral("Opening Balance Equity")},
           {QStringLiteral("1300"), 0, 60, QStringLiteral("Inventory")}},
-         30, 0, 30},
+         30,
+         0,
+         30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,11 +306,13 @@ TEST_F(ProductFormTest, StockZeroAndAZeroPricePostNothing)
 TEST_F(ProductFormTest, WithoutAWarehouseTheSaveWaitsForOneAndKeepsTheTotal)
 {
     addProduct(QStringLiteral("p1"));
-    db().products().update([] {
-        ProductsCompanion c;
-        c.quantity = 7.0;
-        return c;
-    }(), QStringLiteral("\"id\" = 'p1'"));
+    db().products().update(
+        [] {
+            ProductsCompanion c;
+            c.quantity = 7.0;
+            return c;
+        }(),
+        QStringLiteral("\"id\" = 'p1'"));
     auto form = open(QStringLiteral("p1"));
     ASSERT_EQ(form->stockRows().size(), 1);
     EXPECT_EQ(form->stockRows()[0].warehouseId, std::nullopt);
@@ -356,12 +369,13 @@ TEST_F(ProductFormTest, PricesTypedInAnotherCurrencyAreStoredInTheBaseAndInTheir
     const std::vector<OutboxRecord> outbox = outboxSince(mark);
     ASSERT_EQ(outbox.size(), 4u);
     EXPECT_EQ(outbox[1], record("product_prices", "delete", "pp_old", jsonObject({{"id", "pp_old"}})));
-    EXPECT_EQ(outbox[2], record("product_prices", "create", priceId,
-                                jsonObject({{"id", priceId},
-                                            {"product_id", "p1"},
-                                            {"currency_id", usd},
-                                            {"purchase_price", 8.0},
-                                            {"selling_price", 10.0}})));
+    EXPECT_EQ(outbox[2],
+              record("product_prices", "create", priceId,
+                     jsonObject({{"id", priceId},
+                                 {"product_id", "p1"},
+                                 {"currency_id", usd},
+                                 {"purchase_price", 8.0},
+                                 {"selling_price", 10.0}})));
 
     // The base currency itself: rate 1, and the row is still written.
     auto again = open(QStringLiteral("p1"));
@@ -428,7 +442,10 @@ TEST_F(ProductFormTest, ChecksComeBeforeAnyWriteAndNumbersReadAsThePartSays)
         QString detail;
     };
     const Case cases[] = {
-        {"a blank name is required", [](AddEditProductState& f) { f.fields().nameEn = QStringLiteral("   "); }, Kind::nameRequired, {}},
+        {"a blank name is required",
+         [](AddEditProductState& f) { f.fields().nameEn = QStringLiteral("   "); },
+         Kind::nameRequired,
+         {}},
         {"nan as a price is refused", [](AddEditProductState& f) { f.fields().purchasePrice = QStringLiteral("nan"); },
          Kind::notFinite, QStringLiteral("purchasePrice")},
         {"inf as a selling price is refused", [](AddEditProductState& f) { f.fields().sellingPrice = QStringLiteral(" -Inf "); },
@@ -437,16 +454,20 @@ TEST_F(ProductFormTest, ChecksComeBeforeAnyWriteAndNumbersReadAsThePartSays)
          Kind::notFinite, QStringLiteral("lowStockThreshold")},
         {"an infinite factor is refused", [](AddEditProductState& f) { f.fields().unit2Factor = QStringLiteral("infinity"); },
          Kind::notFinite, QStringLiteral("unit2PerUnit1")},
-        {"an infinite stock quantity is refused", [](AddEditProductState& f) { f.stockRows()[0].quantity = QStringLiteral("inf"); },
-         Kind::notFinite, QStringLiteral("quantity")},
+        {"an infinite stock quantity is refused",
+         [](AddEditProductState& f) { f.stockRows()[0].quantity = QStringLiteral("inf"); }, Kind::notFinite,
+         QStringLiteral("quantity")},
         {"a row without a warehouse holding 2 is refused",
          [](AddEditProductState& f) {
              const int key = f.addStockRow();
              f.stockRow(key)->quantity = QStringLiteral("2");
          },
-         Kind::warehouseRequired, {}},
-        {"no row with a warehouse is refused", [](AddEditProductState& f) { f.stockRows()[0].warehouseId.reset(); },
-         Kind::warehouseRequired, {}},
+         Kind::warehouseRequired,
+         {}},
+        {"no row with a warehouse is refused",
+         [](AddEditProductState& f) { f.stockRows()[0].warehouseId.reset(); },
+         Kind::warehouseRequired,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,11 +562,13 @@ TEST_F(ProductFormTest, QuickAddedMasterDataIsQueuedForOtherDevices)
 {
     auto form = open();
     const qint64 mark = outboxMark();
-    const QString id = form->addMasterData(MasterTable::units, *masterDataNames(QStringLiteral(" Box "), QString(), QStringLiteral("12 pieces")));
+    const QString id = form->addMasterData(MasterTable::units,
+                                           *masterDataNames(QStringLiteral(" Box "), QString(), QStringLiteral("12 pieces")));
     const std::vector<OutboxRecord> outbox = outboxSince(mark);
     ASSERT_EQ(outbox.size(), 1u);
-    EXPECT_EQ(outbox[0], record("units", "create", id,
-                                jsonObject({{"id", id}, {"name_en", "Box"}, {"name_ar", nullptr}, {"description", "12 pieces"}})));
+    EXPECT_EQ(outbox[0],
+              record("units", "create", id,
+                     jsonObject({{"id", id}, {"name_en", "Box"}, {"name_ar", nullptr}, {"description", "12 pieces"}})));
     EXPECT_EQ(db().units().findByKey(id)->nameEn, QStringLiteral("Box"));
     EXPECT_EQ(pushes, 1);
 }

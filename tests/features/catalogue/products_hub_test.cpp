@@ -1,12 +1,12 @@
 #include "base/localization/translate.h"
-#include "session/permission_state.h"
-#include "ui/widgets/notification_host.h"
-#include "ui/widgets/tab_hub_shell.h"
 #include "features/catalogue/catalogue_fixture.h"
 #include "features/catalogue/master_data_list.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_screen.h"
 #include "features/catalogue/products_screen.h"
+#include "session/permission_state.h"
+#include "ui/widgets/notification_host.h"
+#include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,11 +16,10 @@
 
 namespace {
 
-const QStringList kAllModules{QStringLiteral("products.items"),      QStringLiteral("products.imei"),
-                              QStringLiteral("products.adjustments"), QStringLiteral("products.transfers"),
-                              QStringLiteral("products.warehouses"),  QStringLiteral("products.categories"),
-                              QStringLiteral("products.manufacturers"), QStringLiteral("products.brands"),
-                              QStringLiteral("products.units")};
+const QStringList kAllModules{
+    QStringLiteral("products.items"),         QStringLiteral("products.imei"),       QStringLiteral("products.adjustments"),
+    QStringLiteral("products.transfers"),     QStringLiteral("products.warehouses"), QStringLiteral("products.categories"),
+    QStringLiteral("products.manufacturers"), QStringLiteral("products.brands"),     QStringLiteral("products.units")};
 
 class ProductsHubTest : public CatalogueFileTest {
 protected:
@@ -75,10 +74,7 @@ protected:
             out.append(kv::t(key));
         return out;
     }
-    ProductsScreen* productList() const
-    {
-        return m_hub->findChild<ProductsScreen*>();
-    }
+    ProductsScreen* productList() const { return m_hub->findChild<ProductsScreen*>(); }
 
     PermissionState m_rights;
     std::unique_ptr<NotificationHost> m_host;
@@ -95,22 +91,55 @@ TEST_F(ProductsHubTest, TheSwitchesDecideTheImeiCategoryManufacturerAndBrandTabs
     const QString on = QStringLiteral("true");
     const QString off = QStringLiteral("false");
     const Case cases[] = {
-        {"no settings: category on, the rest off", {}, {}, {}, {}, {"products", "newProduct", "adjustment", "transfer", "warehouses", "category", "unit"}},
-        {"every switch on", on, on, on, on,
+        {"no settings: category on, the rest off",
+         {},
+         {},
+         {},
+         {},
+         {"products", "newProduct", "adjustment", "transfer", "warehouses", "category", "unit"}},
+        {"every switch on",
+         on,
+         on,
+         on,
+         on,
          {"products", "newProduct", "imei", "adjustment", "transfer", "warehouses", "category", "manufacturer", "brand", "unit"}},
-        {"category off only when exactly false", {}, off, {}, {}, {"products", "newProduct", "adjustment", "transfer", "warehouses", "unit"}},
-        {"category on for any other text", {}, QStringLiteral("no"), {}, {},
+        {"category off only when exactly false",
+         {},
+         off,
+         {},
+         {},
+         {"products", "newProduct", "adjustment", "transfer", "warehouses", "unit"}},
+        {"category on for any other text",
+         {},
+         QStringLiteral("no"),
+         {},
+         {},
          {"products", "newProduct", "adjustment", "transfer", "warehouses", "category", "unit"}},
-        {"imei on only when exactly true", QStringLiteral("TRUE"), {}, {}, {},
+        {"imei on only when exactly true",
+         QStringLiteral("TRUE"),
+         {},
+         {},
+         {},
          {"products", "newProduct", "adjustment", "transfer", "warehouses", "category", "unit"}},
-        {"brand without manufacturer", {}, off, on, {}, {"products", "newProduct", "adjustment", "transfer", "warehouses", "brand", "unit"}},
-        {"manufacturer without brand", on, {}, off, on,
+        {"brand without manufacturer",
+         {},
+         off,
+         on,
+         {},
+         {"products", "newProduct", "adjustment", "transfer", "warehouses", "brand", "unit"}},
+        {"manufacturer without brand",
+         on,
+         {},
+         off,
+         on,
          {"products", "newProduct", "imei", "adjustment", "transfer", "warehouses", "category", "manufacturer", "unit"}},
     };
     for (const Case& c : cases) {
         db().customStatement(QStringLiteral("DELETE FROM pos_settings"), {}, {QStringLiteral("pos_settings")});
-        const std::pair<const char*, std::optional<QString>> settings[] = {
-            {"use_imei", c.useImei}, {"show_category", c.showCategory}, {"show_brand", c.showBrand}, {"show_manufacturer", c.showManufacturer}};
+        const std::pair<const char*, std::optional<QString>> settings[] = {{"use_imei", c.useImei},
+                                                                           {"show_category", c.showCategory},
+                                                                           {"show_brand", c.showBrand},
+                                                                           {"show_manufacturer", c.showManufacturer}};
         for (const auto& [key, value] : settings)
             if (value)
                 setSetting(QString::fromLatin1(key), *value);
@@ -139,7 +168,8 @@ TEST_F(ProductsHubTest, TabsFollowTheRightsOfTheirModules)
     };
     const Case cases[] = {
         {"view without add on the items hides the new-product tab",
-         {{QStringLiteral("products.items"), {PermAction::view, PermAction::edit}}, {QStringLiteral("products.units"), {PermAction::view}}},
+         {{QStringLiteral("products.items"), {PermAction::view, PermAction::edit}},
+          {QStringLiteral("products.units"), {PermAction::view}}},
          {"products", "unit"}},
         {"add without view shows neither items tab",
          {{QStringLiteral("products.items"), {PermAction::add}}, {QStringLiteral("products.warehouses"), {PermAction::view}}},

@@ -1,5 +1,5 @@
-#include "features/catalogue/catalogue_queries.h"
 #include "features/catalogue/catalogue_fixture.h"
+#include "features/catalogue/catalogue_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,10 @@ TEST_F(ProductQueryTest, LowStockIsAQuantityBelowAThresholdAboveZero)
                           {"a negative threshold never is", -3, -1, false}};
     int i = 0;
     for (const Case& c : cases)
-        addProduct({.id = QStringLiteral("p%1").arg(i++), .name = QString::fromLatin1(c.name), .quantity = c.quantity, .threshold = c.threshold});
+        addProduct({.id = QStringLiteral("p%1").arg(i++),
+                    .name = QString::fromLatin1(c.name),
+                    .quantity = c.quantity,
+                    .threshold = c.threshold});
     ProductListFilter f = base();
     f.lowStockOnly = true;
     const QStringList low = ids(f);
@@ -68,7 +71,9 @@ TEST_F(ProductQueryTest, NearExpiryClampsToTheMonthEndAndNeverOverlapsExpired)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db().customStatement(QStringLiteral("DELETE FROM products"), {}, {QStringLiteral("products")});
-        ProductSeed seed{.id = QStringLiteral("p"), .name = QStringLiteral("Milk"), .expiry = QDateTime(c.expiry, QTime(15, 30)),
+        ProductSeed seed{.id = QStringLiteral("p"),
+                         .name = QStringLiteral("Milk"),
+                         .expiry = QDateTime(c.expiry, QTime(15, 30)),
                          .alertMonths = c.months};
         addProduct(seed);
         const QDateTime now(c.today, QTime(8, 0));
@@ -109,7 +114,9 @@ TEST_F(ProductQueryTest, SearchIsOnePlainSubstringOverNameCodesAndCustomFields)
     };
     const Case cases[] = {
         {"ab finds the SKU XAB-1 and names", QStringLiteral("ab"), false, {QStringLiteral("blank"), QStringLiteral("sku")}},
-        {"the generic name only with its switch", QStringLiteral("ab"), true,
+        {"the generic name only with its switch",
+         QStringLiteral("ab"),
+         true,
          {QStringLiteral("blank"), QStringLiteral("generic"), QStringLiteral("sku")}},
         {"a leading blank is part of the query", QStringLiteral(" ab"), false, {QStringLiteral("blank")}},
         {"no word splitting", QStringLiteral("cab hammer"), false, {}},
@@ -209,7 +216,8 @@ TEST_F(ProductQueryTest, TheSearchIndexRefillsWhenItsTriggersWereLost)
 TEST_F(ProductQueryTest, NamesSortLowerCasedBothWaysAndPagesClamp)
 {
     for (int i = 0; i < 40; ++i)
-        addProduct({.id = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')), .name = (i % 2 ? QStringLiteral("item %1") : QStringLiteral("Item %1")).arg(i, 2, 10, QLatin1Char('0'))});
+        addProduct({.id = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')),
+                    .name = (i % 2 ? QStringLiteral("item %1") : QStringLiteral("Item %1")).arg(i, 2, 10, QLatin1Char('0'))});
     addProduct({.id = QStringLiteral("apple"), .name = QStringLiteral("apple")});
     addProduct({.id = QStringLiteral("banana"), .name = QStringLiteral("Banana")});
     ProductListFilter f = base();
@@ -291,7 +299,8 @@ TEST_F(ProductQueryTest, BulkActivationWritesEveryRowWithItsRecordOrNothing)
     EXPECT_EQ(setProductsActive(db(), QStringLiteral("t1"), ticked, false), 3);
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM products WHERE is_active = 0")).scalar().toInt(), 3);
     EXPECT_EQ(syncRows(), 3);
-    const SqlResult payload = db().customSelect(QStringLiteral("SELECT payload, record_id, tenant_id FROM sync_records ORDER BY rowid LIMIT 1"));
+    const SqlResult payload
+        = db().customSelect(QStringLiteral("SELECT payload, record_id, tenant_id FROM sync_records ORDER BY rowid LIMIT 1"));
     EXPECT_EQ(payload.rows[0][0].toText(), QStringLiteral("{\"id\":\"p1\",\"is_active\":false}"));
     EXPECT_EQ(payload.rows[0][1].toText(), QStringLiteral("p1"));
     EXPECT_EQ(payload.rows[0][2].toText(), QStringLiteral("t1"));
@@ -322,7 +331,8 @@ TEST_F(ProductQueryTest, SwitchesReadAsTheSettingsSay)
     EXPECT_FALSE(set.showCategory);
     EXPECT_FALSE(set.showBrand) << "only exactly \"true\" switches on";
     EXPECT_EQ(set.customFieldCount, 2);
-    EXPECT_EQ(set.customFieldLabels, (QStringList{QStringLiteral("Colour"), QStringLiteral("Custom Field 2"), QStringLiteral("Custom Field 3")}));
+    EXPECT_EQ(set.customFieldLabels,
+              (QStringList{QStringLiteral("Colour"), QStringLiteral("Custom Field 2"), QStringLiteral("Custom Field 3")}));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "session/permission_state.h"
-#include "ui/widgets/notification_host.h"
-#include "ui/widgets/notification_queue.h"
 #include "features/catalogue/catalogue_fixture.h"
 #include "features/catalogue/product_detail_panel.h"
 #include "features/catalogue/product_rows.h"
 #include "features/catalogue/products_screen.h"
+#include "session/permission_state.h"
+#include "ui/widgets/notification_host.h"
+#include "ui/widgets/notification_queue.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,7 +27,9 @@ protected:
         grant(PermActionSet::all());
         for (int i = 0; i < 20; ++i)
             addProduct({.id = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')),
-                        .name = QStringLiteral("Product %1").arg(i, 2, 10, QLatin1Char('0')), .quantity = double(i), .threshold = 5,
+                        .name = QStringLiteral("Product %1").arg(i, 2, 10, QLatin1Char('0')),
+                        .quantity = double(i),
+                        .threshold = 5,
                         .active = i != 3});
     }
     void TearDown() override
@@ -162,8 +164,11 @@ TEST_F(ProductsScreenTest, PanelShowsUnitLevelsAndGoesBackToThemForAnotherProduc
 {
     addUnit(QStringLiteral("pcs"), QStringLiteral("Pcs"));
     addUnit(QStringLiteral("box"), QStringLiteral("Box"));
-    addProduct({.id = QStringLiteral("aa"), .name = QStringLiteral("AA boxed"), .unitId = QStringLiteral("pcs"),
-                .unit2Id = QStringLiteral("box"), .unit2Factor = 12});
+    addProduct({.id = QStringLiteral("aa"),
+                .name = QStringLiteral("AA boxed"),
+                .unitId = QStringLiteral("pcs"),
+                .unit2Id = QStringLiteral("box"),
+                .unit2Factor = 12});
     ProductsScreen& screen = open(1200);
     const Product boxed = screen.state().result().slice.rows.first();
     ASSERT_EQ(boxed.id, QStringLiteral("aa"));
@@ -258,7 +263,8 @@ TEST_F(ProductsScreenTest, FilterSheetBelow720AppliesEachChoiceAtOnce)
     QApplication::processEvents();
     QDialog* sheet = screen.filterSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->findChild<QComboBox*>(QStringLiteral("sheetCurrency")), nullptr) << "no currency control below two currencies";
+    EXPECT_EQ(sheet->findChild<QComboBox*>(QStringLiteral("sheetCurrency")), nullptr)
+        << "no currency control below two currencies";
     auto* status = sheet->findChild<QComboBox*>(QStringLiteral("sheetStatus"));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->count(), 3);

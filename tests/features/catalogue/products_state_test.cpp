@@ -1,5 +1,5 @@
-#include "domain/stock/stock_ledger.h"
 #include "domain/stock/inventory_rules.h"
+#include "domain/stock/stock_ledger.h"
 #include "features/catalogue/catalogue_fixture.h"
 #include "features/catalogue/product_detail_panel.h"
 #include "features/catalogue/products_screen_state.h"
@@ -83,7 +83,8 @@ TEST(ProductsScreenStateTest, CustomFieldLabelsFollowStockAndAreTheirOwnKeys)
     state.setSwitches(switches);
     const QStringList keys = state.columnKeys();
     ASSERT_GE(keys.size(), 3);
-    EXPECT_EQ(keys.mid(keys.size() - 3), (QStringList{QStringLiteral("Stock"), QStringLiteral("Colour"), QStringLiteral("Size")}));
+    EXPECT_EQ(keys.mid(keys.size() - 3),
+              (QStringList{QStringLiteral("Stock"), QStringLiteral("Colour"), QStringLiteral("Size")}));
     state.toggleColumn(QStringLiteral("Colour"));
     EXPECT_EQ(prefs.values[ProductsScreenState::colPrefKey()], QStringLiteral("Colour"));
     EXPECT_EQ(ProductsScreenState::columnLabel(QStringLiteral("Colour")), QStringLiteral("Colour"));
@@ -144,7 +145,8 @@ TEST(ProductsScreenStateTest, DisplayedPricesPerUnitOneInTheChosenOrRegisteredCu
 {
     Prefs prefs;
     ProductsScreenState state(false, prefs.load(), prefs.save());
-    state.setCurrencies({currency(QStringLiteral("AFN"), QStringLiteral("AFN"), 1, true), currency(QStringLiteral("USD"), QStringLiteral("$"), 70),
+    state.setCurrencies({currency(QStringLiteral("AFN"), QStringLiteral("AFN"), 1, true),
+                         currency(QStringLiteral("USD"), QStringLiteral("$"), 70),
                          currency(QStringLiteral("ZZZ"), QStringLiteral("Z"), 0)});
     state.setBaseSymbol(QStringLiteral("AFN"));
     Product boxed = product(QStringLiteral("boxed"), 2, 2.5);
@@ -165,11 +167,16 @@ TEST(ProductsScreenStateTest, DisplayedPricesPerUnitOneInTheChosenOrRegisteredCu
     };
     const Case cases[] = {
         {"2.5 per piece is 30.00 a box of 12", std::nullopt, boxed, QStringLiteral("AFN 24.00"), QStringLiteral("AFN 30.00")},
-        {"registered prices while no display currency", std::nullopt, registered, QStringLiteral("$ 2.00"), QStringLiteral("$ 3.00")},
-        {"a display currency converts the base prices", QStringLiteral("USD"), registered, QStringLiteral("$ 2.00"), QStringLiteral("$ 3.00")},
-        {"a display currency converts boxes too", QStringLiteral("USD"), boxed, QStringLiteral("$ 0.34"), QStringLiteral("$ 0.43")},
-        {"rate 0 shows the prices unconverted", QStringLiteral("ZZZ"), boxed, QStringLiteral("Z 24.00"), QStringLiteral("Z 30.00")},
-        {"an unknown display currency falls back", QStringLiteral("GONE"), boxed, QStringLiteral("AFN 24.00"), QStringLiteral("AFN 30.00")},
+        {"registered prices while no display currency", std::nullopt, registered, QStringLiteral("$ 2.00"),
+         QStringLiteral("$ 3.00")},
+        {"a display currency converts the base prices", QStringLiteral("USD"), registered, QStringLiteral("$ 2.00"),
+         QStringLiteral("$ 3.00")},
+        {"a display currency converts boxes too", QStringLiteral("USD"), boxed, QStringLiteral("$ 0.34"),
+         QStringLiteral("$ 0.43")},
+        {"rate 0 shows the prices unconverted", QStringLiteral("ZZZ"), boxed, QStringLiteral("Z 24.00"),
+         QStringLiteral("Z 30.00")},
+        {"an unknown display currency falls back", QStringLiteral("GONE"), boxed, QStringLiteral("AFN 24.00"),
+         QStringLiteral("AFN 30.00")},
     };
     for (const Case& c : cases) {
         state.setDisplayCurrencyId(c.display);
@@ -185,7 +192,8 @@ TEST(ProductsScreenStateTest, UnitTextNamesUnitOneAndHowManyOfTheNextItHolds)
 {
     Prefs prefs;
     ProductsScreenState state(false, prefs.load(), prefs.save());
-    state.setNames(MasterTable::units, {{QStringLiteral("box"), QStringLiteral("Box")}, {QStringLiteral("pcs"), QStringLiteral("Pcs")}});
+    state.setNames(MasterTable::units,
+                   {{QStringLiteral("box"), QStringLiteral("Box")}, {QStringLiteral("pcs"), QStringLiteral("Pcs")}});
     Product boxed = product(QStringLiteral("p"), 0, 0);
     boxed.unitId = QStringLiteral("pcs");
     boxed.unit2Id = QStringLiteral("box");
@@ -215,8 +223,11 @@ TEST(ProductsScreenStateTest, StockLabelsInMixedUnits)
         double quantity;
         QString text;
     };
-    const Case cases[] = {{27, QStringLiteral("2 Box 3 Piece")}, {24, QStringLiteral("2 Box")},     {0, QStringLiteral("0 Piece")},
-                          {-27, QStringLiteral("-2 Box -3 Piece")}, {2.5, QStringLiteral("2.5 Piece")}};
+    const Case cases[] = {{27, QStringLiteral("2 Box 3 Piece")},
+                          {24, QStringLiteral("2 Box")},
+                          {0, QStringLiteral("0 Piece")},
+                          {-27, QStringLiteral("-2 Box -3 Piece")},
+                          {2.5, QStringLiteral("2.5 Piece")}};
     for (const Case& c : cases)
         EXPECT_EQ(stockLabel(units, names, c.quantity), c.text) << c.quantity;
     EXPECT_EQ(stockLabel(ProductUnits{}, names, 7), QStringLiteral("7")) << "no unit prints the number alone";
@@ -270,9 +281,11 @@ TEST_F(LedgerPaneTest, NewestFirstWithBalancesSummedInLedgerOrder)
         QString date;
     };
     const Expected expected[] = {
-        {QStringLiteral("sale"), QStringLiteral("—"), QStringLiteral("8.50"), QStringLiteral("-1.50"), QStringLiteral("06/03/24")},
+        {QStringLiteral("sale"), QStringLiteral("—"), QStringLiteral("8.50"), QStringLiteral("-1.50"),
+         QStringLiteral("06/03/24")},
         {QStringLiteral("sale"), QStringLiteral("—"), QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("05/03/24")},
-        {QStringLiteral("adjustment"), QStringLiteral("0"), QStringLiteral("—"), QStringLiteral("10"), QStringLiteral("05/03/24")},
+        {QStringLiteral("adjustment"), QStringLiteral("0"), QStringLiteral("—"), QStringLiteral("10"),
+         QStringLiteral("05/03/24")},
         {QStringLiteral("purchase"), QStringLiteral("10"), QStringLiteral("—"), QStringLiteral("10"), QStringLiteral("04/03/24")},
     };
     for (int i = 0; i < 4; ++i) {

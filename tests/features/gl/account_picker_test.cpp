@@ -9,7 +9,8 @@
 
 namespace {
 
-JournalPickableAccount pickable(const QString& id, const QString& code, const QString& name, std::optional<QString> partyType = QStringLiteral("customer"))
+JournalPickableAccount pickable(const QString& id, const QString& code, const QString& name,
+                                std::optional<QString> partyType = QStringLiteral("customer"))
 {
     JournalPickableAccount p;
     p.account.id = id;
@@ -27,9 +28,11 @@ JournalPickableAccount pickable(const QString& id, const QString& code, const QS
 // Fourteen accounts: a till, a bank and twelve customers.
 std::vector<JournalPickableAccount> accounts()
 {
-    std::vector<JournalPickableAccount> list = {pickable("cash", "1000-1", "Cash", QStringLiteral("cash")), pickable("bank", "1100-1", "Azizi Bank", QStringLiteral("bank"))};
+    std::vector<JournalPickableAccount> list = {pickable("cash", "1000-1", "Cash", QStringLiteral("cash")),
+                                                pickable("bank", "1100-1", "Azizi Bank", QStringLiteral("bank"))};
     for (int i = 1; i <= 12; ++i)
-        list.push_back(pickable(QStringLiteral("c%1").arg(i), QStringLiteral("1200-%1").arg(i), QStringLiteral("Customer %1").arg(i)));
+        list.push_back(
+            pickable(QStringLiteral("c%1").arg(i), QStringLiteral("1200-%1").arg(i), QStringLiteral("Customer %1").arg(i)));
     return list;
 }
 
@@ -54,7 +57,8 @@ TEST(AccountPickerStateTest, MatchesCodeOrNameInAnyCaseAtMostEight)
         {"11", {"Azizi Bank", "Customer 11"}},
         {"  CASH ", {"Cash"}},
         {"customer 1", {"Customer 1", "Customer 10", "Customer 11", "Customer 12"}},
-        {"customer", {"Customer 1", "Customer 2", "Customer 3", "Customer 4", "Customer 5", "Customer 6", "Customer 7", "Customer 8"}},
+        {"customer",
+         {"Customer 1", "Customer 2", "Customer 3", "Customer 4", "Customer 5", "Customer 6", "Customer 7", "Customer 8"}},
         {"zzz", {}},
     };
     for (const Case& c : cases) {
@@ -108,7 +112,8 @@ TEST(AccountPickerStateTest, GroupColoursByPartyThenChartType)
     JournalPickableAccount equity = pickable("eq", "3900", "Opening Balance Equity", std::nullopt);
     equity.account.accountType = QStringLiteral("equity");
     JournalPickableAccount odd = pickable("x", "9", "Odd", QStringLiteral("mystery"));
-    const Case cases[] = {{pickable("a", "1", "A", QStringLiteral("vendor")), 0xFFF59E0B}, {equity, 0xFFA78BFA}, {odd, 0xFF64748B}};
+    const Case cases[]
+        = {{pickable("a", "1", "A", QStringLiteral("vendor")), 0xFFF59E0B}, {equity, 0xFFA78BFA}, {odd, 0xFF64748B}};
     for (const Case& c : cases)
         EXPECT_EQ(accountGroupColor(c.account), c.color) << c.account.account.nameEn.toStdString();
 }
@@ -127,8 +132,9 @@ protected:
         auto* layout = new QVBoxLayout(&window);
         before = new QLineEdit(&window);
         layout->addWidget(before);
-        field = new AccountPickerField(accounts(), QStringLiteral("cash"),
-                                       {QColor(0xF8, 0x71, 0x71), [this](const QString& id) { changes << id; }, [this] { ++picked; }, {}, false}, &window);
+        field = new AccountPickerField(
+            accounts(), QStringLiteral("cash"),
+            {QColor(0xF8, 0x71, 0x71), [this](const QString& id) { changes << id; }, [this] { ++picked; }, {}, false}, &window);
         layout->addWidget(field);
         connect(field, &QLineEdit::returnPressed, [this] { ++returns; });
         window.resize(500, 400);
@@ -142,7 +148,10 @@ protected:
         field->setFocus();
         QCoreApplication::processEvents();
     }
-    static void connect(QLineEdit* edit, void (QLineEdit::*signal)(), std::function<void()> slot) { QObject::connect(edit, signal, std::move(slot)); }
+    static void connect(QLineEdit* edit, void (QLineEdit::*signal)(), std::function<void()> slot)
+    {
+        QObject::connect(edit, signal, std::move(slot));
+    }
 };
 
 TEST_F(AccountPickerFieldTest, FocusListsTheFirstEightAndLeavingRestoresTheLabel)

@@ -13,7 +13,8 @@ protected:
     {
         GlFileTest::SetUp();
         account(QStringLiteral("cash"), QStringLiteral("1000"));
-        account(QStringLiteral("till-2"), QStringLiteral("1000-1"), QStringLiteral("asset"), QStringLiteral("debit"), QStringLiteral("cash"));
+        account(QStringLiteral("till-2"), QStringLiteral("1000-1"), QStringLiteral("asset"), QStringLiteral("debit"),
+                QStringLiteral("cash"));
         account(QStringLiteral("sales"), QStringLiteral("4000"), QStringLiteral("income"), QStringLiteral("credit"));
         account(QStringLiteral("other"), QStringLiteral("6000"), QStringLiteral("expense"));
     }
@@ -42,19 +43,23 @@ TEST_F(CoaEntriesTest, ListsNewestFirstWithARunningBalanceOnTheNormalSide)
         line(QStringLiteral("e1"), QStringLiteral("cash"), 100, 0);
         line(QStringLiteral("e1"), QStringLiteral("sales"), 0, 100);
         // Same date: the earlier creation time goes first, then the smaller id.
-        entry(QStringLiteral("e3"), at(2026, 1, 2), QStringLiteral("same day, later"), std::nullopt, std::nullopt, at(2026, 1, 2, 13));
+        entry(QStringLiteral("e3"), at(2026, 1, 2), QStringLiteral("same day, later"), std::nullopt, std::nullopt,
+              at(2026, 1, 2, 13));
         line(QStringLiteral("e3"), QStringLiteral("cash"), 0, 30);
         line(QStringLiteral("e3"), QStringLiteral("other"), 30, 0);
-        entry(QStringLiteral("e2b"), at(2026, 1, 2), QStringLiteral("same day, second id"), std::nullopt, std::nullopt, at(2026, 1, 2, 12));
+        entry(QStringLiteral("e2b"), at(2026, 1, 2), QStringLiteral("same day, second id"), std::nullopt, std::nullopt,
+              at(2026, 1, 2, 12));
         line(QStringLiteral("e2b"), QStringLiteral("till-2"), 5, 0);
         line(QStringLiteral("e2b"), QStringLiteral("sales"), 0, 5);
-        entry(QStringLiteral("e2a"), at(2026, 1, 2), QString(), QStringLiteral("sales_invoice"), std::nullopt, at(2026, 1, 2, 12));
+        entry(QStringLiteral("e2a"), at(2026, 1, 2), QString(), QStringLiteral("sales_invoice"), std::nullopt,
+              at(2026, 1, 2, 12));
         line(QStringLiteral("e2a"), QStringLiteral("cash"), 7, 0, QStringLiteral("line text"));
         line(QStringLiteral("e2a"), QStringLiteral("sales"), 0, 7);
     });
     const auto lines = entriesOf({QStringLiteral("cash"), QStringLiteral("till-2")});
-    EXPECT_EQ(rendered(lines), (QStringList{"same day, later 0.00 30.00 82.00", "same day, second id 5.00 0.00 112.00",
-                                            "line text 7.00 0.00 107.00", "first 100.00 0.00 100.00"}));
+    EXPECT_EQ(rendered(lines),
+              (QStringList{"same day, later 0.00 30.00 82.00", "same day, second id 5.00 0.00 112.00",
+                           "line text 7.00 0.00 107.00", "first 100.00 0.00 100.00"}));
     EXPECT_EQ(lines[1].accountCode, QStringLiteral("1000-1"));
     EXPECT_EQ(lines[2].referenceType, QStringLiteral("sales_invoice"));
     EXPECT_EQ(lines[3].referenceType, QString());

@@ -11,10 +11,10 @@ protected:
     void SetUp() override
     {
         GlFileTest::SetUp();
-        account(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(),
-                false, QStringLiteral("Cash"));
-        account(QStringLiteral("sales"), QStringLiteral("4000"), QStringLiteral("income"), QStringLiteral("credit"), std::nullopt, 1000,
-                QString(), false, QStringLiteral("Sales"));
+        account(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+                1000, QString(), false, QStringLiteral("Cash"));
+        account(QStringLiteral("sales"), QStringLiteral("4000"), QStringLiteral("income"), QStringLiteral("credit"), std::nullopt,
+                1000, QString(), false, QStringLiteral("Sales"));
     }
 
     // n entries of one balanced pair each, one a day from the first of January 2026 at noon.
@@ -22,8 +22,8 @@ protected:
     {
         db().transaction([&] {
             for (int i = firstDay; i < firstDay + n; ++i)
-                posting(QStringLiteral("je-%1").arg(i, 3, 10, QLatin1Char('0')), at(2026, 1, 1).addDays(i), QStringLiteral("cash"),
-                        QStringLiteral("sales"), 10.0 + i);
+                posting(QStringLiteral("je-%1").arg(i, 3, 10, QLatin1Char('0')), at(2026, 1, 1).addDays(i),
+                        QStringLiteral("cash"), QStringLiteral("sales"), 10.0 + i);
         });
     }
 
@@ -177,7 +177,8 @@ TEST_F(CoaJournalTest, ListsOnlyTheTenantsEntriesWhateverPostedThem)
     entry(QStringLiteral("manual"), at(2026, 1, 1));
     entry(QStringLiteral("sale"), at(2026, 1, 2), std::nullopt, QStringLiteral("sales_invoice"), QStringLiteral("inv-1"));
     entry(QStringLiteral("payroll"), at(2026, 1, 3), std::nullopt, QStringLiteral("payroll_run"));
-    entry(QStringLiteral("foreign"), at(2026, 1, 4), std::nullopt, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("t2"));
+    entry(QStringLiteral("foreign"), at(2026, 1, 4), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+          QStringLiteral("t2"));
     CoaJournalState state(env());
     state.reload();
     EXPECT_EQ(ids(state.rows()), (QStringList{"manual", "sale", "payroll"}));

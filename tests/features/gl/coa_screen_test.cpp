@@ -51,26 +51,32 @@ protected:
     }
     QString coaIdOf(const QString& code)
     {
-        return db().customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND account_code = ?"), {tenant, code})
+        return db()
+            .customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND account_code = ?"), {tenant, code})
             .scalar()
             .toText();
     }
     void heldInTill(double amount)
     {
-        auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+        auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"),
+                                                QStringLiteral("Afghani"));
         base.isBase = true;
         db().currencies().insert(base);
-        auto till = AccountsCompanion::insert(QStringLiteral("till"), tenant, QStringLiteral("cash"), QStringLiteral("Main till"));
+        auto till
+            = AccountsCompanion::insert(QStringLiteral("till"), tenant, QStringLiteral("cash"), QStringLiteral("Main till"));
         till.coaAccountId = coaIdOf(QStringLiteral("1000"));
         db().accounts().insert(till);
-        auto balance = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_till"), tenant, QStringLiteral("cash"), QStringLiteral("till"),
-                                                               QStringLiteral("afn"));
+        auto balance = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_till"), tenant, QStringLiteral("cash"),
+                                                                QStringLiteral("till"), QStringLiteral("afn"));
         balance.balance = amount;
         db().currencyRunningBalances().insert(balance);
     }
     qint64 corrections()
     {
-        return db().customSelect(QStringLiteral("SELECT count(*) FROM journal_entries WHERE reference_type = 'balance_correction'")).scalar().toInt();
+        return db()
+            .customSelect(QStringLiteral("SELECT count(*) FROM journal_entries WHERE reference_type = 'balance_correction'"))
+            .scalar()
+            .toInt();
     }
 };
 
@@ -201,8 +207,10 @@ TEST_F(CoaScreenTest, AFixTellsWhenTheBooksAgreeOrThePeriodIsClosed)
     EXPECT_FALSE(screen->fixDialog());
     EXPECT_EQ(noteTitles(), QStringList{"The books already agree with the tills and banks."});
 
-    db().customStatement(QStringLiteral("UPDATE currency_running_balances SET balance = 20"), {}, {QStringLiteral("currency_running_balances")});
-    auto year = FiscalYearsCompanion::insert(QStringLiteral("fy"), tenant, QStringLiteral("FY 2026"), at(2026, 1, 1, 0, 0), at(2026, 12, 31, 23, 59, 59));
+    db().customStatement(QStringLiteral("UPDATE currency_running_balances SET balance = 20"), {},
+                         {QStringLiteral("currency_running_balances")});
+    auto year = FiscalYearsCompanion::insert(QStringLiteral("fy"), tenant, QStringLiteral("FY 2026"), at(2026, 1, 1, 0, 0),
+                                             at(2026, 12, 31, 23, 59, 59));
     year.isClosed = true;
     db().fiscalYears().insert(year);
     screen->fixBalances();
@@ -220,10 +228,10 @@ protected:
     void SetUp() override
     {
         GlFileTest::SetUp();
-        account(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(),
-                false, QStringLiteral("Cash"));
-        account(QStringLiteral("sales"), QStringLiteral("4000"), QStringLiteral("income"), QStringLiteral("credit"), std::nullopt, 1000,
-                QString(), false, QStringLiteral("Sales"));
+        account(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+                1000, QString(), false, QStringLiteral("Cash"));
+        account(QStringLiteral("sales"), QStringLiteral("4000"), QStringLiteral("income"), QStringLiteral("credit"), std::nullopt,
+                1000, QString(), false, QStringLiteral("Sales"));
     }
     std::unique_ptr<CoaJournalScreen> open(int width = 1000)
     {
@@ -256,8 +264,8 @@ TEST_F(CoaJournalScreenTest, PagesFifteenRowsAndStepsOn)
 {
     db().transaction([&] {
         for (int i = 0; i < 16; ++i)
-            posting(QStringLiteral("je-%1").arg(i, 2, 10, QLatin1Char('0')), at(2026, 1, 1).addDays(i), QStringLiteral("cash"), QStringLiteral("sales"),
-                    1250);
+            posting(QStringLiteral("je-%1").arg(i, 2, 10, QLatin1Char('0')), at(2026, 1, 1).addDays(i), QStringLiteral("cash"),
+                    QStringLiteral("sales"), 1250);
     });
     auto screen = open();
     EXPECT_EQ(screen->findChildren<QWidget*>(QStringLiteral("journalRow")).size(), 15);
@@ -275,7 +283,8 @@ TEST_F(CoaJournalScreenTest, PagesFifteenRowsAndStepsOn)
 TEST_F(CoaJournalScreenTest, TheDetailsShowTheLinesAndTheBalanceCheck)
 {
     db().transaction([&] {
-        entry(QStringLiteral("0123456789abcdef"), at(2026, 2, 1), QStringLiteral("Rounding"), QStringLiteral("sales_invoice"), QStringLiteral("inv-0001-long"));
+        entry(QStringLiteral("0123456789abcdef"), at(2026, 2, 1), QStringLiteral("Rounding"), QStringLiteral("sales_invoice"),
+              QStringLiteral("inv-0001-long"));
         line(QStringLiteral("0123456789abcdef"), QStringLiteral("cash"), 100.00, 0);
         line(QStringLiteral("0123456789abcdef"), QStringLiteral("gone"), 0, 99.98);
     });
@@ -328,7 +337,8 @@ TEST_F(CoaJournalScreenTest, DatesFilterTheListAndANarrowScreenScrollsTheTableSi
 {
     db().transaction([&] {
         for (int i = 0; i < 5; ++i)
-            posting(QStringLiteral("je-%1").arg(i), at(2026, 1, 1).addDays(i), QStringLiteral("cash"), QStringLiteral("sales"), 10);
+            posting(QStringLiteral("je-%1").arg(i), at(2026, 1, 1).addDays(i), QStringLiteral("cash"), QStringLiteral("sales"),
+                    10);
     });
     auto screen = open(1000);
     EXPECT_FALSE(screen->findChild<HorizontalScrollArea*>());

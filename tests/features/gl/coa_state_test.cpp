@@ -33,20 +33,25 @@ protected:
     QStringList linesOf(const QString& referenceType)
     {
         QStringList out;
-        const SqlResult rows = db().customSelect(QStringLiteral("SELECT ca.account_code, jl.debit, jl.credit FROM journal_lines jl "
-                                                                "JOIN journal_entries je ON je.id = jl.journal_entry_id "
-                                                                "JOIN coa_accounts ca ON ca.id = jl.coa_account_id "
-                                                                "WHERE je.reference_type = ? ORDER BY ca.account_code"),
-                                                 {referenceType});
+        const SqlResult rows
+            = db().customSelect(QStringLiteral("SELECT ca.account_code, jl.debit, jl.credit FROM journal_lines jl "
+                                               "JOIN journal_entries je ON je.id = jl.journal_entry_id "
+                                               "JOIN coa_accounts ca ON ca.id = jl.coa_account_id "
+                                               "WHERE je.reference_type = ? ORDER BY ca.account_code"),
+                                {referenceType});
         for (const auto& row : rows.rows)
-            out << QStringLiteral("%1 %2 %3").arg(row.at(0).toText(), CoaScreenState::fmt(row.at(1).toReal()), CoaScreenState::fmt(row.at(2).toReal()));
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(row.at(0).toText(), CoaScreenState::fmt(row.at(1).toReal()), CoaScreenState::fmt(row.at(2).toReal()));
         return out;
     }
 
     QString coaIdOf(const QString& code)
     {
-        return db().customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND account_code = ? ORDER BY created_at, id LIMIT 1"),
-                                 {tenant, code})
+        return db()
+            .customSelect(
+                QStringLiteral(
+                    "SELECT id FROM coa_accounts WHERE tenant_id = ? AND account_code = ? ORDER BY created_at, id LIMIT 1"),
+                {tenant, code})
             .scalar()
             .toText();
     }
@@ -55,14 +60,16 @@ protected:
     void moneyAccount(const QString& id, const QString& type, const QString& code, double held)
     {
         if (db().currencies().select().empty()) {
-            auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+            auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"),
+                                                    QStringLiteral("Afghani"));
             base.isBase = true;
             db().currencies().insert(base);
         }
         auto party = AccountsCompanion::insert(id, tenant, type, QStringLiteral("Account ") + id);
         party.coaAccountId = coaIdOf(code);
         db().accounts().insert(party);
-        auto balance = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_") + id, tenant, type, id, QStringLiteral("afn"));
+        auto balance
+            = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_") + id, tenant, type, id, QStringLiteral("afn"));
         balance.balance = held;
         db().currencyRunningBalances().insert(balance);
     }
@@ -87,11 +94,12 @@ TEST_F(CoaStateTest, AnEmptyTenantIsSeededAndAsksForAPush)
 TEST_F(CoaStateTest, ReadsOnlyTheSignedInTenantsChartAndBalances)
 {
     account(QStringLiteral("mine"), QStringLiteral("7000"), QStringLiteral("asset"));
-    account(QStringLiteral("theirs"), QStringLiteral("7100"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000,
-            QStringLiteral("t2"));
+    account(QStringLiteral("theirs"), QStringLiteral("7100"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+            1000, QStringLiteral("t2"));
     entry(QStringLiteral("e-mine"), at(2026, 1, 5));
     line(QStringLiteral("e-mine"), QStringLiteral("mine"), 40, 0);
-    entry(QStringLiteral("e-theirs"), at(2026, 1, 5), std::nullopt, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("t2"));
+    entry(QStringLiteral("e-theirs"), at(2026, 1, 5), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+          QStringLiteral("t2"));
     line(QStringLiteral("e-theirs"), QStringLiteral("theirs"), 70, 0);
     const auto accounts = loadCoaAccounts(db(), tenant);
     ASSERT_EQ(accounts.size(), 1u);
@@ -133,7 +141,8 @@ TEST_F(CoaStateTest, CollapsingAParentKeepsItsChildrenOpenForNextTime)
 {
     account(QStringLiteral("r"), QStringLiteral("1000"));
     account(QStringLiteral("m"), QStringLiteral("1000-1"), QStringLiteral("asset"), QStringLiteral("debit"), QStringLiteral("r"));
-    account(QStringLiteral("l"), QStringLiteral("1000-1-1"), QStringLiteral("asset"), QStringLiteral("debit"), QStringLiteral("m"));
+    account(QStringLiteral("l"), QStringLiteral("1000-1-1"), QStringLiteral("asset"), QStringLiteral("debit"),
+            QStringLiteral("m"));
     CoaScreenState state(env());
     state.loadAccounts();
     state.toggleExpanded(QStringLiteral("r"));
@@ -147,10 +156,13 @@ TEST_F(CoaStateTest, AnExpenseRootWithoutMovementIsHiddenInEveryModeButCounted)
 {
     account(QStringLiteral("cash"), QStringLiteral("1000"));
     account(QStringLiteral("quiet"), QStringLiteral("5000"), QStringLiteral("expense"));
-    account(QStringLiteral("quiet-1"), QStringLiteral("5000-1"), QStringLiteral("expense"), QStringLiteral("debit"), QStringLiteral("quiet"));
+    account(QStringLiteral("quiet-1"), QStringLiteral("5000-1"), QStringLiteral("expense"), QStringLiteral("debit"),
+            QStringLiteral("quiet"));
     account(QStringLiteral("busy"), QStringLiteral("5100"), QStringLiteral("expense"));
-    account(QStringLiteral("busy-1"), QStringLiteral("5100-1"), QStringLiteral("expense"), QStringLiteral("debit"), QStringLiteral("busy"));
-    account(QStringLiteral("busy-2"), QStringLiteral("5100-2"), QStringLiteral("expense"), QStringLiteral("debit"), QStringLiteral("busy"));
+    account(QStringLiteral("busy-1"), QStringLiteral("5100-1"), QStringLiteral("expense"), QStringLiteral("debit"),
+            QStringLiteral("busy"));
+    account(QStringLiteral("busy-2"), QStringLiteral("5100-2"), QStringLiteral("expense"), QStringLiteral("debit"),
+            QStringLiteral("busy"));
     db().transaction([&] {
         entry(QStringLiteral("dust"), at(2026, 1, 2));
         line(QStringLiteral("dust"), QStringLiteral("quiet-1"), 0.004, 0);
@@ -174,8 +186,9 @@ TEST_F(CoaStateTest, AnExpenseRootWithoutMovementIsHiddenInEveryModeButCounted)
 TEST_F(CoaStateTest, WritesMoneyWithTwoDecimalsAndNoNegativeZero)
 {
     const std::pair<double, const char*> cases[] = {
-        {1234.5, "1234.50"}, {-12.0, "-12.00"}, {0.0, "0.00"}, {0.004, "0.00"}, {-0.004, "0.00"}, {-0.0, "0.00"},
-        {0.005, "0.01"}, {-0.005, "-0.01"}, {1234567.891, "1234567.89"},
+        {1234.5, "1234.50"}, {-12.0, "-12.00"}, {0.0, "0.00"},
+        {0.004, "0.00"},     {-0.004, "0.00"},  {-0.0, "0.00"},
+        {0.005, "0.01"},     {-0.005, "-0.01"}, {1234567.891, "1234567.89"},
     };
     for (const auto& [amount, text] : cases)
         EXPECT_EQ(CoaScreenState::fmt(amount), QString::fromUtf8(text)) << amount;
@@ -183,11 +196,12 @@ TEST_F(CoaStateTest, WritesMoneyWithTwoDecimalsAndNoNegativeZero)
 
 TEST_F(CoaStateTest, TakesALiveChartResultOnlyWhenTheCountChanges)
 {
-    account(QStringLiteral("a"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(), false,
-            QStringLiteral("Till"));
+    account(QStringLiteral("a"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000,
+            QString(), false, QStringLiteral("Till"));
     CoaScreenState state(env());
     state.loadAccounts();
-    db().customStatement(QStringLiteral("UPDATE coa_accounts SET name_en = 'Main till' WHERE id = 'a'"), {}, {QStringLiteral("coa_accounts")});
+    db().customStatement(QStringLiteral("UPDATE coa_accounts SET name_en = 'Main till' WHERE id = 'a'"), {},
+                         {QStringLiteral("coa_accounts")});
     EXPECT_FALSE(state.offerAccounts(loadCoaAccounts(db(), tenant)));
     EXPECT_EQ(state.accounts().front().nameEn, QStringLiteral("Till"));
     account(QStringLiteral("b"), QStringLiteral("1100"));
@@ -205,10 +219,13 @@ TEST_F(CoaStateTest, AssetFiguresLeaveOutDisposedAndDeletedAssetsAndUnpostedMain
         const char* status;
         bool deleted;
     };
-    const Asset assets[] = {{"fa1", 1000, 250, "active", false}, {"fa2", 500, 100, "active", false},
-                            {"fa3", 900, 0, "disposed", false}, {"fa4", 700, 0, "active", true}};
+    const Asset assets[] = {{"fa1", 1000, 250, "active", false},
+                            {"fa2", 500, 100, "active", false},
+                            {"fa3", 900, 0, "disposed", false},
+                            {"fa4", 700, 0, "active", true}};
     for (const Asset& a : assets) {
-        auto row = FixedAssetsCompanion::insert(QString::fromUtf8(a.id), tenant, QString::fromUtf8(a.id), QString::fromUtf8(a.id));
+        auto row
+            = FixedAssetsCompanion::insert(QString::fromUtf8(a.id), tenant, QString::fromUtf8(a.id), QString::fromUtf8(a.id));
         row.originalCost = a.cost;
         row.accumulatedDepreciation = a.depreciation;
         row.status = QString::fromUtf8(a.status);
@@ -221,7 +238,8 @@ TEST_F(CoaStateTest, AssetFiguresLeaveOutDisposedAndDeletedAssetsAndUnpostedMain
         const char* status;
         bool deleted;
     };
-    const Maintenance records[] = {{"m1", 80, "posted", false}, {"m2", 20, "posted", false}, {"m3", 300, "draft", false}, {"m4", 40, "posted", true}};
+    const Maintenance records[]
+        = {{"m1", 80, "posted", false}, {"m2", 20, "posted", false}, {"m3", 300, "draft", false}, {"m4", 40, "posted", true}};
     for (const Maintenance& m : records) {
         auto row = AssetMaintenancesCompanion::insert(QString::fromUtf8(m.id), tenant, QStringLiteral("fa1"));
         row.cost = m.cost;
@@ -238,7 +256,8 @@ TEST_F(CoaStateTest, TheEntriesOfANodeTakeItsSubtreeAndTheRowsFoldedIntoItsCodes
     account(QStringLiteral("r"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 100);
     account(QStringLiteral("r-dup"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 200);
     account(QStringLiteral("c"), QStringLiteral("1000-1"), QStringLiteral("asset"), QStringLiteral("debit"), QStringLiteral("r"));
-    account(QStringLiteral("c-dup"), QStringLiteral("1000-1"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 5000);
+    account(QStringLiteral("c-dup"), QStringLiteral("1000-1"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+            5000);
     account(QStringLiteral("other"), QStringLiteral("2000"));
     CoaScreenState state(env());
     state.loadAccounts();
@@ -285,9 +304,19 @@ struct FixCase {
 TEST_F(CoaStateTest, AFixPostsTheCorrectionsAgainstOpeningBalanceEquity)
 {
     const FixCase cases[] = {
-        {"a till short of its books is credited, the equity debited", 1000, 950, 0, 0, {"1000 1000.00 950.00"},
+        {"a till short of its books is credited, the equity debited",
+         1000,
+         950,
+         0,
+         0,
+         {"1000 1000.00 950.00"},
          {"1000 0.00 50.00", "3900 50.00 0.00"}},
-        {"corrections of +30 and -50 leave a 3900 debit of 20", 100, 130, 200, 150, {"1000 100.00 130.00", "1100 200.00 150.00"},
+        {"corrections of +30 and -50 leave a 3900 debit of 20",
+         100,
+         130,
+         200,
+         150,
+         {"1000 100.00 130.00", "1100 200.00 150.00"},
          {"1000 30.00 0.00", "1100 0.00 50.00", "3900 20.00 0.00"}},
     };
     for (const FixCase& c : cases) {
@@ -295,7 +324,8 @@ TEST_F(CoaStateTest, AFixPostsTheCorrectionsAgainstOpeningBalanceEquity)
         db().customStatement(QStringLiteral("DELETE FROM journal_lines"), {}, {QStringLiteral("journal_lines")});
         db().customStatement(QStringLiteral("DELETE FROM journal_entries"), {}, {QStringLiteral("journal_entries")});
         db().customStatement(QStringLiteral("DELETE FROM accounts"), {}, {QStringLiteral("accounts")});
-        db().customStatement(QStringLiteral("DELETE FROM currency_running_balances"), {}, {QStringLiteral("currency_running_balances")});
+        db().customStatement(QStringLiteral("DELETE FROM currency_running_balances"), {},
+                             {QStringLiteral("currency_running_balances")});
         CoaScreenState state(env());
         state.loadAll();
         const QString equity = coaIdOf(QStringLiteral("3000"));
@@ -309,7 +339,8 @@ TEST_F(CoaStateTest, AFixPostsTheCorrectionsAgainstOpeningBalanceEquity)
         ASSERT_EQ(preview.outcome, CoaScreenState::FixPreview::Outcome::confirm);
         QStringList previewed;
         for (const BalanceAdjustment& a : preview.adjustments)
-            previewed << QStringLiteral("%1 %2 %3").arg(a.accountCode, CoaScreenState::fmt(a.currentBalance), CoaScreenState::fmt(a.targetBalance));
+            previewed << QStringLiteral("%1 %2 %3")
+                             .arg(a.accountCode, CoaScreenState::fmt(a.currentBalance), CoaScreenState::fmt(a.targetBalance));
         EXPECT_EQ(previewed, c.previewed);
         const int before = pushes;
         const auto outcome = state.postFix(preview.adjustments);
@@ -326,7 +357,8 @@ TEST_F(CoaStateTest, AFixInAClosedPeriodIsRefusedAndWritesNothing)
     state.loadAll();
     moneyAccount(QStringLiteral("till"), QStringLiteral("cash"), QStringLiteral("1000"), 950.0);
     posting(QStringLiteral("cash-in"), at(2026, 1, 5), coaIdOf(QStringLiteral("1000")), coaIdOf(QStringLiteral("3000")), 1000.0);
-    auto year = FiscalYearsCompanion::insert(QStringLiteral("fy"), tenant, QStringLiteral("FY 2026"), at(2026, 1, 1, 0, 0), at(2026, 12, 31, 23, 59, 59));
+    auto year = FiscalYearsCompanion::insert(QStringLiteral("fy"), tenant, QStringLiteral("FY 2026"), at(2026, 1, 1, 0, 0),
+                                             at(2026, 12, 31, 23, 59, 59));
     year.isClosed = true;
     db().fiscalYears().insert(year);
     const auto preview = state.previewFix();

@@ -91,10 +91,7 @@ const ForestCase forestCases[] = {
      {{"two", "2", nullptr}, {"b2", "1100-2", "b"}, {"b10", "1100-10", "b"}, {"b", "1100", nullptr}},
      {},
      "1100#b=0[1100-10#b10=0, 1100-2#b2=0]; 2#two=0"},
-    {"balances of unknown ids are ignored",
-     {{"a", "1000", nullptr}},
-     {{"nobody", 99}, {"a", 1}},
-     "1000#a=1"},
+    {"balances of unknown ids are ignored", {{"a", "1000", nullptr}}, {{"nobody", 99}, {"a", 1}}, "1000#a=1"},
     {"no rows give no forest", {}, {}, ""},
 };
 
@@ -114,8 +111,12 @@ TEST(CoaTreeTest, BuildsTheForestByTheRules)
 
 TEST(CoaTreeTest, CountsDescendantsAndWalksInPreOrder)
 {
-    const auto forest = buildCoaForest(
-        accountsOf({{"r", "1000", nullptr}, {"a", "1000-1", "r"}, {"a1", "1000-1-1", "a"}, {"b", "1000-2", "r"}, {"leaf", "9000", nullptr}}), {});
+    const auto forest = buildCoaForest(accountsOf({{"r", "1000", nullptr},
+                                                   {"a", "1000-1", "r"},
+                                                   {"a1", "1000-1-1", "a"},
+                                                   {"b", "1000-2", "r"},
+                                                   {"leaf", "9000", nullptr}}),
+                                       {});
     ASSERT_EQ(forest.size(), 2u);
     EXPECT_EQ(forest[0].descendantCount(), 3);
     EXPECT_EQ(forest[1].descendantCount(), 0);

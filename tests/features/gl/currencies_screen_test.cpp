@@ -59,8 +59,9 @@ protected:
 
 TEST_F(CurrenciesTest, WritesRatesAsTheTableShowsThem)
 {
-    const std::pair<double, const char*> cases[] = {{70, "70.0"}, {0.0142857142, "0.01428571"}, {123456, "123456"}, {1, "1.0"},
-                                                    {-3, "-3.0"}, {2.5, "2.5"}, {0.000000001, "0"}};
+    const std::pair<double, const char*> cases[]
+        = {{70, "70.0"},      {0.0142857142, "0.01428571"}, {123456, "123456"}, {1, "1.0"}, {-3, "-3.0"}, {2.5, "2.5"},
+           {0.000000001, "0"}};
     for (const auto& [rate, text] : cases)
         EXPECT_EQ(CurrenciesState::rateText(rate), QString::fromUtf8(text)) << rate;
 }
@@ -126,7 +127,8 @@ TEST_F(CurrenciesTest, MakingAnotherCurrencyTheBaseAsksAndSaysSo)
     EXPECT_EQ(asked, (QStringList{"edit AFN", "switch USD from AFN"}));
     EXPECT_TRUE(db().currencies().findByKey(QStringLiteral("usd"))->isBase);
     EXPECT_FALSE(db().currencies().findByKey(QStringLiteral("afn"))->isBase);
-    EXPECT_EQ(noteTitles(), QStringList{kv::t(QStringLiteral("baseCurrencyChanged"), {{QStringLiteral("code"), QStringLiteral("USD")}})});
+    EXPECT_EQ(noteTitles(),
+              QStringList{kv::t(QStringLiteral("baseCurrencyChanged"), {{QStringLiteral("code"), QStringLiteral("USD")}})});
 }
 
 TEST_F(CurrenciesTest, EditingTheBasesRateAsksBeforeAnythingIsSaved)
@@ -165,8 +167,8 @@ TEST_F(CurrenciesTest, AUsedCurrencyIsRefusedAndADeleteCanBeUndone)
     const Currency eur = add(QStringLiteral("eur"), QStringLiteral("EUR"), 75);
     auto party = AccountsCompanion::insert(QStringLiteral("till"), tenant, QStringLiteral("cash"), QStringLiteral("Till"));
     db().accounts().insert(party);
-    auto balance = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb"), tenant, QStringLiteral("cash"), QStringLiteral("till"),
-                                                           QStringLiteral("eur"));
+    auto balance = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb"), tenant, QStringLiteral("cash"),
+                                                            QStringLiteral("till"), QStringLiteral("eur"));
     balance.balance = 5;
     db().currencyRunningBalances().insert(balance);
 
@@ -185,7 +187,9 @@ TEST_F(CurrenciesTest, AUsedCurrencyIsRefusedAndADeleteCanBeUndone)
             last = each;
         return last;
     }();
-    EXPECT_EQ(note.title, kv::t(QStringLiteral("currencyDeleted"), {{QStringLiteral("name"), usd.nameEn}, {QStringLiteral("code"), usd.code}}));
+    EXPECT_EQ(
+        note.title,
+        kv::t(QStringLiteral("currencyDeleted"), {{QStringLiteral("name"), usd.nameEn}, {QStringLiteral("code"), usd.code}}));
     ASSERT_EQ(note.actions.size(), 1);
     note.actions.front().onPressed();
     const auto back = db().currencies().findByKey(QStringLiteral("usd"));
@@ -219,7 +223,8 @@ TEST_F(CurrenciesTest, ThePickersShowTheChosenCodeAndOfferEveryCurrencyButTheOth
 {
     add(QStringLiteral("afn"), QStringLiteral("AFN"), 1, true);
     add(QStringLiteral("usd"), QStringLiteral("USD"), 70);
-    auto nameless = CurrenciesCompanion::insert(QStringLiteral("eur"), tenant, QStringLiteral("EUR"), QStringLiteral("€"), QString());
+    auto nameless
+        = CurrenciesCompanion::insert(QStringLiteral("eur"), tenant, QStringLiteral("EUR"), QStringLiteral("€"), QString());
     nameless.exchangeRate = 75;
     db().currencies().insert(nameless);
     CurrenciesScreen screen(env());
@@ -227,7 +232,8 @@ TEST_F(CurrenciesTest, ThePickersShowTheChosenCodeAndOfferEveryCurrencyButTheOth
     screen.show();
     QApplication::processEvents();
     const auto picker = [&](bool first) {
-        return screen.findChild<QToolButton*>(first ? QStringLiteral("firstCurrencyPicker") : QStringLiteral("secondCurrencyPicker"));
+        return screen.findChild<QToolButton*>(first ? QStringLiteral("firstCurrencyPicker")
+                                                    : QStringLiteral("secondCurrencyPicker"));
     };
     const auto offered = [&](bool first) {
         QStringList names;

@@ -31,7 +31,10 @@ protected:
         return *db().fiscalYears().findByKey(id);
     }
     qint64 years() { return db().customSelect(QStringLiteral("SELECT count(*) FROM fiscal_years")).scalar().toInt(); }
-    FiscalYearFormState form(std::optional<FiscalYear> editing = std::nullopt) { return FiscalYearFormState(fiscalEnv(), std::move(editing), std::nullopt, false); }
+    FiscalYearFormState form(std::optional<FiscalYear> editing = std::nullopt)
+    {
+        return FiscalYearFormState(fiscalEnv(), std::move(editing), std::nullopt, false);
+    }
 };
 
 TEST_F(FiscalYearTest, ANewYearProposesTheWholeCalendarYear)
@@ -132,7 +135,8 @@ TEST_F(FiscalYearTest, NextYearModeIsNotLeftByEscape)
 TEST_F(FiscalYearTest, StatusesFollowTheInjectedClock)
 {
     FiscalYearScreenState state(fiscalEnv());
-    const FiscalYear closed = year(QStringLiteral("a"), QStringLiteral("FY 2024"), at(2024, 1, 1, 0, 0), at(2024, 12, 31, 0, 0), true);
+    const FiscalYear closed
+        = year(QStringLiteral("a"), QStringLiteral("FY 2024"), at(2024, 1, 1, 0, 0), at(2024, 12, 31, 0, 0), true);
     const FiscalYear over = year(QStringLiteral("b"), QStringLiteral("FY 2025"), at(2025, 1, 1, 0, 0), at(2025, 12, 31, 0, 0));
     const FiscalYear running = year(QStringLiteral("c"), QStringLiteral("FY 2026"), at(2026, 1, 1, 0, 0), at(2026, 12, 31, 0, 0));
     const FiscalYear ahead = year(QStringLiteral("d"), QStringLiteral("FY 2027"), at(2027, 1, 1, 0, 0), at(2027, 12, 31, 0, 0));
@@ -158,8 +162,10 @@ TEST_F(FiscalYearTest, TheClosingMomentKeepsWithinTheYear)
     EXPECT_EQ(outside.chosen(), QDateTime(QDate(2025, 6, 1), QTime(23, 59, 59)));
     outside.pickTime(8, 5);
     EXPECT_EQ(outside.chosen(), QDateTime(QDate(2025, 6, 1), QTime(8, 5, 0)));
-    EXPECT_EQ(outside.hint(), kv::t(QStringLiteral("closeFiscalYearAtHint"), {{QStringLiteral("at"), QStringLiteral("01/06/2025 08:05")},
-                                                                            {QStringLiteral("next"), QStringLiteral("01/06/2025 08:05")}}));
+    EXPECT_EQ(outside.hint(),
+              kv::t(QStringLiteral("closeFiscalYearAtHint"),
+                    {{QStringLiteral("at"), QStringLiteral("01/06/2025 08:05")},
+                     {QStringLiteral("next"), QStringLiteral("01/06/2025 08:05")}}));
 
     // On a year's first day, the end of yesterday falls before it and lands on its start.
     const FiscalYear current = year(QStringLiteral("c"), QStringLiteral("FY 2026"), at(2026, 3, 10, 0, 0), at(2027, 3, 9, 0, 0));
@@ -180,7 +186,8 @@ TEST_F(FiscalYearTest, TheCloseNoticeTellsTheDistributionAndTheNextPeriod)
     loss.count = 2;
     EXPECT_EQ(FiscalYearScreenState::closeDetails(loss),
               QStringList{kv::t(QStringLiteral("fiscalYearLossDistributed"),
-                                {{QStringLiteral("amount"), QStringLiteral("12.50")}, {QStringLiteral("count"), QStringLiteral("2")},
+                                {{QStringLiteral("amount"), QStringLiteral("12.50")},
+                                 {QStringLiteral("count"), QStringLiteral("2")},
                                  {QStringLiteral("number"), QStringLiteral("DIST-0001")}})});
     EXPECT_TRUE(FiscalYearScreenState::closeDetails(loss).front().contains(QStringLiteral("12.50")));
     FiscalYearCloseResult none;
@@ -199,11 +206,13 @@ TEST_F(FiscalYearTest, ACloseThatOpensNoPeriodLeadsToTheNextYearForm)
     FiscalYearScreen screen(fiscalEnv());
     screen.resize(1200, 700);
     screen.show();
-    screen.askCloseAt = [](QWidget*, FiscalYearScreenState::CloseAt& choice) { return std::optional<QDateTime>(choice.chosen()); };
+    screen.askCloseAt
+        = [](QWidget*, FiscalYearScreenState::CloseAt& choice) { return std::optional<QDateTime>(choice.chosen()); };
     screen.confirmClose(past);
     EXPECT_TRUE(db().fiscalYears().findByKey(QStringLiteral("p"))->isClosed);
     EXPECT_EQ(selectionResets, 1);
-    EXPECT_EQ(noteTitles(), QStringList{kv::t(QStringLiteral("fiscalYearClosed"), {{QStringLiteral("name"), QStringLiteral("FY 2025")}})});
+    EXPECT_EQ(noteTitles(),
+              QStringList{kv::t(QStringLiteral("fiscalYearClosed"), {{QStringLiteral("name"), QStringLiteral("FY 2025")}})});
     auto* form = qobject_cast<FiscalYearFormDialog*>(screen.formDialog());
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->state().nextYearMode());
@@ -225,7 +234,8 @@ TEST_F(FiscalYearTest, ACloseThatOpensThePeriodNeedsNoForm)
 TEST_F(FiscalYearTest, ReopeningAndDeletingNeedTheirRightsAndAClosedYearIsNotDeleted)
 {
     year(QStringLiteral("open"), QStringLiteral("FY 2026"), at(2026, 1, 1, 0, 0), at(2026, 12, 31, 0, 0));
-    const FiscalYear closed = year(QStringLiteral("shut"), QStringLiteral("FY 2025"), at(2025, 1, 1, 0, 0), at(2025, 12, 31, 0, 0), true);
+    const FiscalYear closed
+        = year(QStringLiteral("shut"), QStringLiteral("FY 2025"), at(2025, 1, 1, 0, 0), at(2025, 12, 31, 0, 0), true);
     struct Case {
         const char* name;
         PermActionSet rights;
@@ -263,7 +273,8 @@ TEST_F(FiscalYearTest, ReopeningAndDeletingNeedTheirRightsAndAClosedYearIsNotDel
         if (remove) {
             EXPECT_FALSE(remove->isEnabled()) << c.name;
         }
-        EXPECT_EQ(bool(screen.findChild<QPushButton*>(QStringLiteral("addFiscalYear"))), c.rights.contains(PermAction::add)) << c.name;
+        EXPECT_EQ(bool(screen.findChild<QPushButton*>(QStringLiteral("addFiscalYear"))), c.rights.contains(PermAction::add))
+            << c.name;
     }
     // However it is reached, a closed year stays.
     FiscalYearScreenState state(fiscalEnv());
@@ -293,7 +304,8 @@ TEST_F(FiscalYearTest, AnEmptyListSaysSoAndOffersTheAddButton)
     FiscalYearScreen screen(fiscalEnv());
     screen.resize(800, 600);
     screen.show();
-    EXPECT_TRUE(screen.findChild<QLabel*>(QStringLiteral("noFiscalYears"))->text().contains(kv::t(QStringLiteral("noFiscalYears"))));
+    EXPECT_TRUE(
+        screen.findChild<QLabel*>(QStringLiteral("noFiscalYears"))->text().contains(kv::t(QStringLiteral("noFiscalYears"))));
     auto* add = screen.findChild<QPushButton*>(QStringLiteral("addFiscalYear"));
     ASSERT_TRUE(add);
     add->click();

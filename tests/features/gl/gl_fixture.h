@@ -11,8 +11,8 @@
 #include <QWidget>
 
 #include <memory>
-#include <tuple>
 #include <optional>
+#include <tuple>
 
 // A currency row as the screens' currency list holds it.
 inline Currency testCurrency(const QString& id, const QString& code, double rate, bool base)
@@ -64,10 +64,11 @@ protected:
     }
 
     void account(const QString& id, const QString& code, const QString& type = QStringLiteral("asset"),
-                 const QString& nature = QStringLiteral("debit"), std::optional<QString> parent = std::nullopt, qint64 created = 1000,
-                 const QString& owner = QString(), bool system = false, const QString& name = QString())
+                 const QString& nature = QStringLiteral("debit"), std::optional<QString> parent = std::nullopt,
+                 qint64 created = 1000, const QString& owner = QString(), bool system = false, const QString& name = QString())
     {
-        auto row = CoaAccountsCompanion::insert(id, owner.isEmpty() ? tenant : owner, code, name.isEmpty() ? QStringLiteral("Account ") + code : name, type);
+        auto row = CoaAccountsCompanion::insert(id, owner.isEmpty() ? tenant : owner, code,
+                                                name.isEmpty() ? QStringLiteral("Account ") + code : name, type);
         row.accountNature = nature;
         row.parentId = parent;
         row.isSystem = system;
@@ -99,7 +100,8 @@ protected:
     }
 
     // An entry with one line and its balancing line on a second account.
-    void posting(const QString& id, const QDateTime& date, const QString& debitAccount, const QString& creditAccount, double amount)
+    void posting(const QString& id, const QDateTime& date, const QString& debitAccount, const QString& creditAccount,
+                 double amount)
     {
         db().transaction([&] {
             entry(id, date);
@@ -119,33 +121,39 @@ protected:
     // The till, the bank and the exchange gain and loss account of the journal's cases.
     void journalChart()
     {
-        account(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(), false,
-                QStringLiteral("Cash"));
-        account(QStringLiteral("bank"), QStringLiteral("1100"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(), false,
-                QStringLiteral("Bank"));
-        account(QStringLiteral("fx"), QStringLiteral("4300"), QStringLiteral("income"), QStringLiteral("credit"), std::nullopt, 1000, QString(), true,
-                QStringLiteral("Exchange Gain/Loss"));
+        account(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+                1000, QString(), false, QStringLiteral("Cash"));
+        account(QStringLiteral("bank"), QStringLiteral("1100"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+                1000, QString(), false, QStringLiteral("Bank"));
+        account(QStringLiteral("fx"), QStringLiteral("4300"), QStringLiteral("income"), QStringLiteral("credit"), std::nullopt,
+                1000, QString(), true, QStringLiteral("Exchange Gain/Loss"));
     }
 
     // AFN as the base, USD at 70, and the till's and the bank's party accounts on 1000 and 1100.
     void journalCurrenciesAndParties()
     {
         db().transaction([&] {
-            auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+            auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"),
+                                                   QStringLiteral("Afghani"));
             afn.isBase = true;
             db().currencies().insert(afn);
-            auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("US Dollar"));
+            auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"),
+                                                   QStringLiteral("US Dollar"));
             usd.exchangeRate = 70.0;
             db().currencies().insert(usd);
             for (const auto& [id, coa, type] : {std::tuple{"p-till", "cash", "cash"}, std::tuple{"p-bank", "bank", "bank"}}) {
-                auto row = AccountsCompanion::insert(QString::fromLatin1(id), tenant, QString::fromLatin1(type), QString::fromLatin1(id));
+                auto row = AccountsCompanion::insert(QString::fromLatin1(id), tenant, QString::fromLatin1(type),
+                                                     QString::fromLatin1(id));
                 row.coaAccountId = QString::fromLatin1(coa);
                 db().accounts().insert(row);
             }
         });
     }
 
-    static QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0) { return QDateTime(QDate(y, m, d), QTime(h, min, s)); }
+    static QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0)
+    {
+        return QDateTime(QDate(y, m, d), QTime(h, min, s));
+    }
 
     PermissionState rights;
 

@@ -1,8 +1,6 @@
 // Draws the chart of accounts, its entries and fix dialogs, and the journal list with an
 // entry's details, in English and Dari into the folder given as the first argument (default
 // /tmp/shots-gl), for a look by eye.
-#include "support/screenshot_language.h"
-#include "gl_shots.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -15,7 +13,9 @@
 #include "features/gl/coa_screen.h"
 #include "features/gl/currencies_screen.h"
 #include "features/gl/fiscal_year_screen.h"
+#include "gl_shots.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
@@ -56,48 +56,53 @@ void post(AppDatabase& db, const QString& description, const QString& referenceT
     for (const auto& [code, amount] : lines)
         written.push_back({idOf(db, code), amount > 0 ? amount : 0.0, amount < 0 ? -amount : 0.0, description});
     db.transaction([&] {
-        writeJournalEntry(db, tenant, QStringLiteral("INV-%1").arg(++number), referenceType.isEmpty() ? std::nullopt : std::optional(referenceType),
-                          description, date, written);
+        writeJournalEntry(db, tenant, QStringLiteral("INV-%1").arg(++number),
+                          referenceType.isEmpty() ? std::nullopt : std::optional(referenceType), description, date, written);
     });
 }
 
 void seed(AppDatabase& db)
 {
     seedStandardCoa(db, tenant);
-    auto drawer = CoaAccountsCompanion::insert(QStringLiteral("drawer"), tenant, QStringLiteral("1000-1"), QStringLiteral("Front counter till"),
-                                               QStringLiteral("asset"));
+    auto drawer = CoaAccountsCompanion::insert(QStringLiteral("drawer"), tenant, QStringLiteral("1000-1"),
+                                               QStringLiteral("Front counter till"), QStringLiteral("asset"));
     drawer.parentId = idOf(db, QStringLiteral("1000"));
     db.coaAccounts().insert(drawer);
-    auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+    auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"),
+                                            QStringLiteral("Afghani"));
     base.isBase = true;
     db.currencies().insert(base);
-    for (const auto& [id, code, symbol, name, rate] : {std::tuple{"usd", "USD", "$", "US Dollar", 70.0}, std::tuple{"eur", "EUR", "€", "Euro", 76.5},
-                                                        std::tuple{"pkr", "PKR", "₨", "Pakistani Rupee", 0.25}}) {
-        auto other = CurrenciesCompanion::insert(QString::fromUtf8(id), tenant, QString::fromUtf8(code), QString::fromUtf8(symbol),
-                                                 QString::fromUtf8(name));
+    for (const auto& [id, code, symbol, name, rate] :
+         {std::tuple{"usd", "USD", "$", "US Dollar", 70.0}, std::tuple{"eur", "EUR", "€", "Euro", 76.5},
+          std::tuple{"pkr", "PKR", "₨", "Pakistani Rupee", 0.25}}) {
+        auto other = CurrenciesCompanion::insert(QString::fromUtf8(id), tenant, QString::fromUtf8(code),
+                                                 QString::fromUtf8(symbol), QString::fromUtf8(name));
         other.exchangeRate = rate;
         db.currencies().insert(other);
     }
     auto till = AccountsCompanion::insert(QStringLiteral("till"), tenant, QStringLiteral("cash"), QStringLiteral("Main till"));
     till.coaAccountId = idOf(db, QStringLiteral("1000"));
     db.accounts().insert(till);
-    auto held = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_till"), tenant, QStringLiteral("cash"), QStringLiteral("till"),
-                                                        QStringLiteral("afn"));
+    auto held = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_till"), tenant, QStringLiteral("cash"),
+                                                         QStringLiteral("till"), QStringLiteral("afn"));
     held.balance = 41200;
     db.currencyRunningBalances().insert(held);
 
     const QDateTime start(QDate(2026, 1, 3), QTime(9, 30));
-    post(db, QStringLiteral("Owner's capital"), QStringLiteral("opening"), start, {{QStringLiteral("1000"), 50000}, {QStringLiteral("3000"), -50000}});
+    post(db, QStringLiteral("Owner's capital"), QStringLiteral("opening"), start,
+         {{QStringLiteral("1000"), 50000}, {QStringLiteral("3000"), -50000}});
     for (int i = 0; i < 22; ++i) {
         const double amount = 750 + 125 * (i % 6);
-        post(db, QStringLiteral("Sale to walk-in customer #%1").arg(101 + i), QStringLiteral("sales_invoice"), start.addDays(i + 1),
+        post(db, QStringLiteral("Sale to walk-in customer #%1").arg(101 + i), QStringLiteral("sales_invoice"),
+             start.addDays(i + 1),
              {{i % 3 ? QStringLiteral("1000") : QStringLiteral("1000-1"), amount}, {QStringLiteral("4000"), -amount}});
     }
-    post(db, QStringLiteral("Shop rent, January"), QString(), start.addDays(25), {{QStringLiteral("5100"), 12000}, {QStringLiteral("1000"), -12000}});
+    post(db, QStringLiteral("Shop rent, January"), QString(), start.addDays(25),
+         {{QStringLiteral("5100"), 12000}, {QStringLiteral("1000"), -12000}});
     const int year = QDate::currentDate().year();
     const auto fiscal = [&](const QString& id, int y, bool closed, const char* code, const char* description) {
-        auto row = FiscalYearsCompanion::insert(id, tenant, QStringLiteral("FY %1").arg(y), QDateTime(QDate(y, 1, 1), QTime(0, 0)),
-                                                QDateTime(QDate(y, 12, 31), QTime(0, 0)));
+        auto row = FiscalYearsCompanion::insert(id, tenant, QStringLiteral("FY %1").arg(y),
+                                                QDateTime(QDate(y, 1, 1), QTime(0, 0)), QDateTime(QDate(y, 12, 31), QTime(0, 0)));
         row.isClosed = closed;
         row.code = QString::fromLatin1(code);
         if (description)
@@ -107,7 +112,8 @@ void seed(AppDatabase& db)
     fiscal(QStringLiteral("fy-a"), year - 2, true, "FY-A", "Audited and closed");
     fiscal(QStringLiteral("fy-b"), year - 1, false, "FY-B", nullptr);
     fiscal(QStringLiteral("fy-c"), year, false, "FY-C", "Current year");
-    post(db, QStringLiteral("Electricity bill"), QStringLiteral("expense"), start.addDays(26), {{QStringLiteral("5200"), 1800}, {QStringLiteral("1000"), -1800}});
+    post(db, QStringLiteral("Electricity bill"), QStringLiteral("expense"), start.addDays(26),
+         {{QStringLiteral("5200"), 1800}, {QStringLiteral("1000"), -1800}});
 }
 
 } // namespace
@@ -120,7 +126,8 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-gl");
     QDir().mkpath(folder);
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
     seed(*db);
@@ -182,7 +189,8 @@ int main(int argc, char** argv)
             CurrenciesScreen currencies(env);
             currencies.resize(700, 520);
             save(currencies, folder, QStringLiteral("currencies_%1.png").arg(code));
-            if (auto* picker = currencies.findChild<QToolButton*>(QStringLiteral("firstCurrencyPicker")); picker && picker->menu()) {
+            if (auto* picker = currencies.findChild<QToolButton*>(QStringLiteral("firstCurrencyPicker"));
+                picker && picker->menu()) {
                 picker->menu()->popup(picker->mapToGlobal(QPoint(0, picker->height())));
                 save(*picker->menu(), folder, QStringLiteral("currencies_menu_%1.png").arg(code));
                 picker->menu()->hide();

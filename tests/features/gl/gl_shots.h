@@ -27,5 +27,7 @@ inline void saveShot(QWidget& widget, const QString& folder, const QString& name
 
 inline QString coaIdOf(AppDatabase& db, const QString& tenant, const QString& code)
 {
-    return db.customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND account_code = ?"), {tenant, code}).scalar().toText();
+    return db.customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND account_code = ?"), {tenant, code})
+        .scalar()
+        .toText();
 }

@@ -21,7 +21,10 @@ protected:
         return out;
     }
 
-    JournalBookPage load(const JournalBookFilter& filter, int page = 0) { return loadJournalBookPage(db(), tenant, filter, page); }
+    JournalBookPage load(const JournalBookFilter& filter, int page = 0)
+    {
+        return loadJournalBookPage(db(), tenant, filter, page);
+    }
 
     // Every id the book lists for the filter, page after page.
     QStringList all(const JournalBookFilter& filter)
@@ -36,8 +39,8 @@ protected:
     }
 
     // A two-line entry: a debit on one account and a credit on another.
-    void voucher(const QString& id, const QDateTime& date, const QString& debitAccount, const QString& creditAccount, double amount,
-                 std::optional<QString> referenceType = std::nullopt)
+    void voucher(const QString& id, const QDateTime& date, const QString& debitAccount, const QString& creditAccount,
+                 double amount, std::optional<QString> referenceType = std::nullopt)
     {
         db().transaction([&] {
             entry(id, date, std::nullopt, referenceType);
@@ -48,10 +51,10 @@ protected:
 
     void chart()
     {
-        account(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(),
-                false, QStringLiteral("Cash"));
-        account(QStringLiteral("sales"), QStringLiteral("4000"), QStringLiteral("income"), QStringLiteral("credit"), std::nullopt, 1000,
-                QString(), false, QStringLiteral("Sales"));
+        account(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+                1000, QString(), false, QStringLiteral("Cash"));
+        account(QStringLiteral("sales"), QStringLiteral("4000"), QStringLiteral("income"), QStringLiteral("credit"), std::nullopt,
+                1000, QString(), false, QStringLiteral("Sales"));
     }
 
     // The book's own statement, word for word, without the tenant: what every faster form
@@ -85,34 +88,44 @@ protected:
         SqlArgs accountIds;
         if (filter.accountCode) {
             QString like = *filter.accountCode;
-            like.replace(QStringLiteral("\\"), QStringLiteral("\\\\")).replace(QStringLiteral("%"), QStringLiteral("\\%")).replace(QStringLiteral("_"), QStringLiteral("\\_"));
-            for (const auto& row : db().customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE account_code = ? OR account_code LIKE ? ESCAPE '\\'"),
-                                                     {*filter.accountCode, like + QStringLiteral("-%")})
-                                       .rows)
+            like.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+                .replace(QStringLiteral("%"), QStringLiteral("\\%"))
+                .replace(QStringLiteral("_"), QStringLiteral("\\_"));
+            for (const auto& row :
+                 db().customSelect(
+                         QStringLiteral("SELECT id FROM coa_accounts WHERE account_code = ? OR account_code LIKE ? ESCAPE '\\'"),
+                         {*filter.accountCode, like + QStringLiteral("-%")})
+                     .rows)
                 accountIds.push_back(row.at(0));
             if (accountIds.empty())
                 return out;
             QStringList marks;
             for (size_t i = 0; i < accountIds.size(); ++i)
                 marks << QStringLiteral("?");
-            clauses << QStringLiteral("e.id IN (SELECT jl.journal_entry_id FROM journal_lines jl WHERE jl.coa_account_id IN (%1))").arg(marks.join(u','));
+            clauses << QStringLiteral(
+                           "e.id IN (SELECT jl.journal_entry_id FROM journal_lines jl WHERE jl.coa_account_id IN (%1))")
+                           .arg(marks.join(u','));
             args.insert(args.end(), accountIds.begin(), accountIds.end());
             SqlArgs sumArgs = args;
             sumArgs.insert(sumArgs.end(), accountIds.begin(), accountIds.end());
-            const SqlResult sums = db().customSelect(QStringLiteral("SELECT COALESCE(SUM(jl.debit), 0) AS d, COALESCE(SUM(jl.credit), 0) AS c FROM journal_lines jl "
-                                                                    "JOIN journal_entries e ON e.id = jl.journal_entry_id WHERE ")
-                                                         + clauses.join(QStringLiteral(" AND ")) + QStringLiteral(" AND jl.coa_account_id IN (%1)").arg(marks.join(u',')),
-                                                     sumArgs);
+            const SqlResult sums = db().customSelect(
+                QStringLiteral("SELECT COALESCE(SUM(jl.debit), 0) AS d, COALESCE(SUM(jl.credit), 0) AS c FROM journal_lines jl "
+                               "JOIN journal_entries e ON e.id = jl.journal_entry_id WHERE ")
+                    + clauses.join(QStringLiteral(" AND "))
+                    + QStringLiteral(" AND jl.coa_account_id IN (%1)").arg(marks.join(u',')),
+                sumArgs);
             out.debit = sums.rows.front().at(0).toReal();
             out.credit = sums.rows.front().at(1).toReal();
         }
         const QString where = QStringLiteral(" WHERE ") + clauses.join(QStringLiteral(" AND "));
-        out.total = db().customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM journal_entries e") + where, args).scalar().toInt();
+        out.total
+            = db().customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM journal_entries e") + where, args).scalar().toInt();
         const QString dir = filter.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT e.id FROM journal_entries e") + where +
-                                                     QStringLiteral(" ORDER BY e.entry_date %1, e.created_at %1, e.id %1").arg(dir),
-                                                 args)
-                                   .rows)
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT e.id FROM journal_entries e") + where
+                                   + QStringLiteral(" ORDER BY e.entry_date %1, e.created_at %1, e.id %1").arg(dir),
+                               args)
+                 .rows)
             out.ids << row.at(0).toText();
         if (out.total == 0)
             out.debit = out.credit = std::nullopt;
@@ -139,7 +152,8 @@ TEST_F(JournalBookTest, AnAccountCodeTakesItsChildrenAndNoWildcards)
     account(QStringLiteral("other"), QStringLiteral("9000"));
     for (int i = 0; i < codes.size(); ++i) {
         account(QStringLiteral("a") + codes[i], codes[i]);
-        voucher(QStringLiteral("e") + codes[i], at(2026, 3, 1 + i), QStringLiteral("a") + codes[i], QStringLiteral("other"), 10.0 + i);
+        voucher(QStringLiteral("e") + codes[i], at(2026, 3, 1 + i), QStringLiteral("a") + codes[i], QStringLiteral("other"),
+                10.0 + i);
     }
     struct Case {
         const char* code;
@@ -194,9 +208,12 @@ TEST_F(JournalBookTest, OnlyManualEntriesAndVouchersAreListedAndAKindNarrowsThem
     chart();
     voucher(QStringLiteral("null"), at(2026, 3, 1), QStringLiteral("cash"), QStringLiteral("sales"), 1.0);
     voucher(QStringLiteral("empty"), at(2026, 3, 2), QStringLiteral("cash"), QStringLiteral("sales"), 1.0, QString());
-    voucher(QStringLiteral("jv"), at(2026, 3, 3), QStringLiteral("cash"), QStringLiteral("sales"), 1.0, QStringLiteral("exchange_journal"));
-    voucher(QStringLiteral("sale"), at(2026, 3, 4), QStringLiteral("cash"), QStringLiteral("sales"), 1.0, QStringLiteral("sales_invoice"));
-    voucher(QStringLiteral("opening"), at(2026, 3, 5), QStringLiteral("cash"), QStringLiteral("sales"), 1.0, QStringLiteral("opening_balance"));
+    voucher(QStringLiteral("jv"), at(2026, 3, 3), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
+            QStringLiteral("exchange_journal"));
+    voucher(QStringLiteral("sale"), at(2026, 3, 4), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
+            QStringLiteral("sales_invoice"));
+    voucher(QStringLiteral("opening"), at(2026, 3, 5), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
+            QStringLiteral("opening_balance"));
     struct Case {
         const char* name;
         std::optional<QString> type;
@@ -220,7 +237,8 @@ TEST_F(JournalBookTest, APageBeyondTheLastHasNoRowsButTheFullCountAndSums)
     chart();
     db().transaction([&] {
         for (int i = 0; i < 20; ++i)
-            voucher(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2026, 1, 1).addDays(i), QStringLiteral("cash"), QStringLiteral("sales"), 5.0);
+            voucher(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2026, 1, 1).addDays(i), QStringLiteral("cash"),
+                    QStringLiteral("sales"), 5.0);
     });
     const JournalBookPage third = load(JournalBookFilter{.accountCode = QStringLiteral("1000")}, 2);
     EXPECT_TRUE(third.rows.empty());
@@ -233,7 +251,8 @@ TEST_F(JournalBookTest, AnAccountFilterHighlightsItsLinesAndSumsThemOverEveryPag
 {
     chart();
     account(QStringLiteral("bank"), QStringLiteral("1100"), QStringLiteral("asset"));
-    account(QStringLiteral("bank-sub"), QStringLiteral("1100-1"), QStringLiteral("asset"), QStringLiteral("debit"), QStringLiteral("bank"));
+    account(QStringLiteral("bank-sub"), QStringLiteral("1100-1"), QStringLiteral("asset"), QStringLiteral("debit"),
+            QStringLiteral("bank"));
     db().transaction([&] {
         for (int i = 0; i < 18; ++i) {
             const QString id = QStringLiteral("e%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -243,7 +262,8 @@ TEST_F(JournalBookTest, AnAccountFilterHighlightsItsLinesAndSumsThemOverEveryPag
             line(id, QStringLiteral("sales"), 0.0, 11.0 + i);
         }
         // Lines of the account in an entry the book does not list are not summed.
-        voucher(QStringLiteral("doc"), at(2026, 2, 5), QStringLiteral("bank"), QStringLiteral("sales"), 1000.0, QStringLiteral("sales_invoice"));
+        voucher(QStringLiteral("doc"), at(2026, 2, 5), QStringLiteral("bank"), QStringLiteral("sales"), 1000.0,
+                QStringLiteral("sales_invoice"));
     });
     const JournalBookPage page = load(JournalBookFilter{.accountCode = QStringLiteral("1100")});
     ASSERT_EQ(page.rows.size(), 15u);
@@ -321,12 +341,14 @@ TEST_F(JournalBookTest, ReferenceTypesFollowTheEntries)
     chart();
     QList<QStringList> seen;
     const auto live = watchJournalReferenceTypes(db(), tenant, [&](const QStringList& types) { seen.append(types); });
-    voucher(QStringLiteral("sale"), at(2026, 3, 4), QStringLiteral("cash"), QStringLiteral("sales"), 1.0, QStringLiteral("sales_invoice"));
+    voucher(QStringLiteral("sale"), at(2026, 3, 4), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
+            QStringLiteral("sales_invoice"));
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.back(), QStringList());
     voucher(QStringLiteral("manual"), at(2026, 3, 5), QStringLiteral("cash"), QStringLiteral("sales"), 1.0);
     EXPECT_EQ(seen.back(), QStringList{QString()});
-    voucher(QStringLiteral("jv"), at(2026, 3, 6), QStringLiteral("cash"), QStringLiteral("sales"), 1.0, QStringLiteral("exchange_journal"));
+    voucher(QStringLiteral("jv"), at(2026, 3, 6), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
+            QStringLiteral("exchange_journal"));
     voucher(QStringLiteral("blank"), at(2026, 3, 6), QStringLiteral("cash"), QStringLiteral("sales"), 1.0, QString());
     EXPECT_EQ(seen.back(), (QStringList{QString(), QStringLiteral("exchange_journal")}));
     // Another tenant's vouchers are not this book's.
@@ -340,10 +362,12 @@ TEST_F(JournalBookTest, ReferenceTypesFollowTheEntries)
 TEST_F(JournalBookTest, AnotherTenantsEntriesAndChartAreNotRead)
 {
     chart();
-    account(QStringLiteral("their-cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QStringLiteral("t2"));
+    account(QStringLiteral("their-cash"), QStringLiteral("1000"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+            1000, QStringLiteral("t2"));
     voucher(QStringLiteral("ours"), at(2026, 3, 1), QStringLiteral("cash"), QStringLiteral("sales"), 7.0);
     db().transaction([&] {
-        entry(QStringLiteral("theirs"), at(2026, 3, 2), std::nullopt, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("t2"));
+        entry(QStringLiteral("theirs"), at(2026, 3, 2), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+              QStringLiteral("t2"));
         line(QStringLiteral("theirs"), QStringLiteral("their-cash"), 99.0, 0.0);
     });
     EXPECT_EQ(all(JournalBookFilter{}), QStringList{QStringLiteral("ours")});
@@ -362,8 +386,8 @@ TEST_F(JournalBookTest, TheIndexedFormSelectsWhatTheBooksStatementSelects)
     const QStringList codes = {"1000", "1000-1", "1100", "2000", "4000", "4300"};
     for (const QString& code : codes)
         account(QStringLiteral("c") + code, code);
-    const std::optional<QString> kinds[] = {std::nullopt, QString(), QStringLiteral("exchange_journal"), QStringLiteral("sales_invoice"),
-                                            QStringLiteral("purchase_invoice")};
+    const std::optional<QString> kinds[] = {std::nullopt, QString(), QStringLiteral("exchange_journal"),
+                                            QStringLiteral("sales_invoice"), QStringLiteral("purchase_invoice")};
     db().transaction([&] {
         for (int i = 0; i < 160; ++i) {
             const QString id = QStringLiteral("e%1").arg(random.bounded(100000));
@@ -374,24 +398,32 @@ TEST_F(JournalBookTest, TheIndexedFormSelectsWhatTheBooksStatementSelects)
             entry(id, date, std::nullopt, kinds[random.bounded(5)], std::nullopt, date.addSecs(int(random.bounded(2)) * 60));
             const int lines = 1 + int(random.bounded(3));
             for (int l = 0; l < lines; ++l)
-                line(id, QStringLiteral("c") + codes[random.bounded(codes.size())], l == 0 ? 10.0 + random.bounded(90) : 0.0, l == 0 ? 0.0 : 5.0 + random.bounded(40));
+                line(id, QStringLiteral("c") + codes[random.bounded(codes.size())], l == 0 ? 10.0 + random.bounded(90) : 0.0,
+                     l == 0 ? 0.0 : 5.0 + random.bounded(40));
         }
     });
-    const std::optional<QString> accounts[] = {std::nullopt, QStringLiteral("1000"), QStringLiteral("1100"), QStringLiteral("4300")};
-    const std::optional<QString> types[] = {std::nullopt, QString(), QStringLiteral("exchange_journal"), QStringLiteral("sales_invoice")};
-    const std::pair<std::optional<QDateTime>, std::optional<QDateTime>> ranges[] = {
-        {std::nullopt, std::nullopt}, {at(2026, 1, 5), std::nullopt}, {std::nullopt, at(2026, 1, 12)}, {at(2026, 1, 3), at(2026, 1, 9)}};
+    const std::optional<QString> accounts[]
+        = {std::nullopt, QStringLiteral("1000"), QStringLiteral("1100"), QStringLiteral("4300")};
+    const std::optional<QString> types[]
+        = {std::nullopt, QString(), QStringLiteral("exchange_journal"), QStringLiteral("sales_invoice")};
+    const std::pair<std::optional<QDateTime>, std::optional<QDateTime>> ranges[] = {{std::nullopt, std::nullopt},
+                                                                                    {at(2026, 1, 5), std::nullopt},
+                                                                                    {std::nullopt, at(2026, 1, 12)},
+                                                                                    {at(2026, 1, 3), at(2026, 1, 9)}};
     for (const auto& code : accounts)
         for (const auto& type : types)
             for (const auto& [from, to] : ranges)
                 for (const bool ascending : {true, false}) {
-                    const JournalBookFilter filter{.from = from, .to = to, .accountCode = code, .referenceType = type, .ascending = ascending};
+                    const JournalBookFilter filter{
+                        .from = from, .to = to, .accountCode = code, .referenceType = type, .ascending = ascending};
                     const Reference expected = reference(filter);
-                    const std::string name = QStringLiteral("%1 %2 %3 %4 %5")
-                                                 .arg(code.value_or("*"), type ? QStringLiteral("'%1'").arg(*type) : QStringLiteral("*"),
-                                                      from ? from->toString(Qt::ISODate) : QStringLiteral("-"), to ? to->toString(Qt::ISODate) : QStringLiteral("-"))
-                                                 .arg(ascending)
-                                                 .toStdString();
+                    const std::string name
+                        = QStringLiteral("%1 %2 %3 %4 %5")
+                              .arg(code.value_or("*"), type ? QStringLiteral("'%1'").arg(*type) : QStringLiteral("*"),
+                                   from ? from->toString(Qt::ISODate) : QStringLiteral("-"),
+                                   to ? to->toString(Qt::ISODate) : QStringLiteral("-"))
+                              .arg(ascending)
+                              .toStdString();
                     const JournalBookPage first = load(filter);
                     EXPECT_EQ(first.total, expected.total) << name;
                     EXPECT_EQ(first.debit.has_value(), expected.debit.has_value()) << name;
@@ -411,7 +443,9 @@ TEST_F(JournalBookTest, TheIndexedFormSelectsWhatTheBooksStatementSelects)
                     EXPECT_EQ(stepped.join(u' ').toStdString(), expected.ids.join(u' ').toStdString()) << name;
                     for (int p = int(forward.size()) - 1; p > 0; --p) {
                         const JournalBookPage jumped = load(filter, p);
-                        EXPECT_EQ(ids(loadJournalBookPage(db(), tenant, filter, p - 1, jumped.cursor(p))).join(u' ').toStdString(), forward[p - 1].join(u' ').toStdString())
+                        EXPECT_EQ(
+                            ids(loadJournalBookPage(db(), tenant, filter, p - 1, jumped.cursor(p))).join(u' ').toStdString(),
+                            forward[p - 1].join(u' ').toStdString())
                             << name << " back to " << p - 1;
                     }
                 }
@@ -436,10 +470,22 @@ TEST_F(JournalBookTest, TheBooksCountAndPageReadTheBookIndex)
         QString sql;
         SqlArgs args;
     } cases[] = {
-        {"page", QStringLiteral("SELECT e.id FROM journal_entries e INDEXED BY idx_journal_entries_book WHERE e.tenant_id = ? AND %1 ORDER BY e.entry_date DESC, e.created_at DESC, e.id DESC LIMIT 15").arg(kinds), {tenant}},
-        {"count", QStringLiteral("SELECT COUNT(*) FROM journal_entries e INDEXED BY idx_journal_entries_book WHERE e.tenant_id = ? AND %1 AND e.entry_date >= ?").arg(kinds), {tenant, qint64(0)}},
-        {"account page", QStringLiteral("SELECT e.id FROM journal_entries e INDEXED BY idx_journal_entries_book WHERE e.tenant_id = ? AND %1 AND EXISTS (SELECT 1 FROM journal_lines jl WHERE "
-                                        "jl.journal_entry_id = e.id AND jl.coa_account_id IN (?) LIMIT 1) ORDER BY e.entry_date ASC, e.created_at ASC, e.id ASC LIMIT 15").arg(kinds),
+        {"page",
+         QStringLiteral("SELECT e.id FROM journal_entries e INDEXED BY idx_journal_entries_book WHERE e.tenant_id = ? AND %1 "
+                        "ORDER BY e.entry_date DESC, e.created_at DESC, e.id DESC LIMIT 15")
+             .arg(kinds),
+         {tenant}},
+        {"count",
+         QStringLiteral("SELECT COUNT(*) FROM journal_entries e INDEXED BY idx_journal_entries_book WHERE e.tenant_id = ? AND %1 "
+                        "AND e.entry_date >= ?")
+             .arg(kinds),
+         {tenant, qint64(0)}},
+        {"account page",
+         QStringLiteral("SELECT e.id FROM journal_entries e INDEXED BY idx_journal_entries_book WHERE e.tenant_id = ? AND %1 AND "
+                        "EXISTS (SELECT 1 FROM journal_lines jl WHERE "
+                        "jl.journal_entry_id = e.id AND jl.coa_account_id IN (?) LIMIT 1) ORDER BY e.entry_date ASC, "
+                        "e.created_at ASC, e.id ASC LIMIT 15")
+             .arg(kinds),
          {tenant, QStringLiteral("cash")}},
     };
     for (const auto& c : cases) {
@@ -451,7 +497,11 @@ TEST_F(JournalBookTest, TheBooksCountAndPageReadTheBookIndex)
 
 TEST_F(JournalBookTest, FiltersEqualByValueAndHashAlike)
 {
-    const JournalBookFilter base{.from = at(2026, 1, 1), .to = at(2026, 1, 31), .accountCode = QStringLiteral("1000"), .referenceType = QString(), .ascending = true};
+    const JournalBookFilter base{.from = at(2026, 1, 1),
+                                 .to = at(2026, 1, 31),
+                                 .accountCode = QStringLiteral("1000"),
+                                 .referenceType = QString(),
+                                 .ascending = true};
     JournalBookFilter same = base;
     EXPECT_EQ(same, base);
     EXPECT_EQ(qHash(same), qHash(base));
@@ -477,11 +527,15 @@ TEST_F(JournalBookTest, FiltersEqualByValueAndHashAlike)
 TEST_F(JournalBookTest, VouchersOfAPeriodComeWithTheirLinesInStoredOrder)
 {
     chart();
-    voucher(QStringLiteral("old"), at(2026, 1, 31, 23, 59, 59), QStringLiteral("cash"), QStringLiteral("sales"), 1.0, QStringLiteral("exchange_journal"));
-    voucher(QStringLiteral("mid"), at(2026, 2, 10), QStringLiteral("sales"), QStringLiteral("cash"), 2.0, QStringLiteral("exchange_journal"));
-    voucher(QStringLiteral("new"), at(2026, 2, 20), QStringLiteral("cash"), QStringLiteral("sales"), 3.0, QStringLiteral("exchange_journal"));
+    voucher(QStringLiteral("old"), at(2026, 1, 31, 23, 59, 59), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
+            QStringLiteral("exchange_journal"));
+    voucher(QStringLiteral("mid"), at(2026, 2, 10), QStringLiteral("sales"), QStringLiteral("cash"), 2.0,
+            QStringLiteral("exchange_journal"));
+    voucher(QStringLiteral("new"), at(2026, 2, 20), QStringLiteral("cash"), QStringLiteral("sales"), 3.0,
+            QStringLiteral("exchange_journal"));
     voucher(QStringLiteral("manual"), at(2026, 2, 11), QStringLiteral("cash"), QStringLiteral("sales"), 4.0);
-    entry(QStringLiteral("theirs"), at(2026, 2, 12), std::nullopt, QStringLiteral("exchange_journal"), std::nullopt, std::nullopt, QStringLiteral("t2"));
+    entry(QStringLiteral("theirs"), at(2026, 2, 12), std::nullopt, QStringLiteral("exchange_journal"), std::nullopt, std::nullopt,
+          QStringLiteral("t2"));
     const auto vouchers = loadJournalVouchers(db(), tenant, at(2026, 2, 1, 0, 0), at(2026, 2, 15, 0, 0));
     ASSERT_EQ(vouchers.size(), 1u);
     EXPECT_EQ(vouchers[0].entry.id, QStringLiteral("mid"));

@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         GlFileTest::SetUp();
-        currencies = {testCurrency(QStringLiteral("afn"), QStringLiteral("AFN"), 1.0, true), testCurrency(QStringLiteral("usd"), QStringLiteral("USD"), 70.0, false)};
+        currencies = {testCurrency(QStringLiteral("afn"), QStringLiteral("AFN"), 1.0, true),
+                      testCurrency(QStringLiteral("usd"), QStringLiteral("USD"), 70.0, false)};
         journalChart();
     }
 
@@ -70,8 +71,8 @@ protected:
     }
 
     // A voucher posted by the journal screen: one debit and one credit, in their own currencies.
-    void voucher(const QString& id, const QDateTime& date, const QString& debitAccount, const QString& creditAccount, double amount,
-                 std::optional<QString> description = std::nullopt)
+    void voucher(const QString& id, const QDateTime& date, const QString& debitAccount, const QString& creditAccount,
+                 double amount, std::optional<QString> description = std::nullopt)
     {
         db().transaction([&] {
             entry(id, date, description, QStringLiteral("exchange_journal"));
@@ -80,8 +81,9 @@ protected:
         });
     }
 
-    static JournalCardLine cardLine(const QString& label, double debit, double credit, std::optional<double> original = std::nullopt,
-                                    const QString& code = QStringLiteral("AFN"), bool fx = false)
+    static JournalCardLine cardLine(const QString& label, double debit, double credit,
+                                    std::optional<double> original = std::nullopt, const QString& code = QStringLiteral("AFN"),
+                                    bool fx = false)
     {
         return {label, debit, credit, original, code, fx};
     }
@@ -119,9 +121,10 @@ TEST_F(JournalStateTest, CardDataOfTwoLegsCompoundEntriesAndMissingSides)
          {"d", std::nullopt, "Cash → Bank", "40.00", "40.00", "", "", std::nullopt}},
     };
     for (const Case& c : cases) {
-        const JournalEntryCardData data = journalCardData(QStringLiteral("BASE"), QStringLiteral("d"), c.description, std::nullopt, c.lines, std::nullopt);
-        EXPECT_EQ(data, c.expected) << c.name << "\n got title " << data.title.toStdString() << " " << data.debitText.toStdString() << " "
-                                    << data.creditText.toStdString();
+        const JournalEntryCardData data
+            = journalCardData(QStringLiteral("BASE"), QStringLiteral("d"), c.description, std::nullopt, c.lines, std::nullopt);
+        EXPECT_EQ(data, c.expected) << c.name << "\n got title " << data.title.toStdString() << " "
+                                    << data.debitText.toStdString() << " " << data.creditText.toStdString();
     }
 }
 
@@ -142,19 +145,20 @@ TEST_F(JournalStateTest, TypeLabelsPreferThePartyType)
         {std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(journalAccountTypeLabel(&bracketed, c.chart, c.party), c.label) << c.chart.value_or("-").toStdString() << "/" << c.party.value_or("-").toStdString();
+        EXPECT_EQ(journalAccountTypeLabel(&bracketed, c.chart, c.party), c.label)
+            << c.chart.value_or("-").toStdString() << "/" << c.party.value_or("-").toStdString();
 }
 
 TEST_F(JournalStateTest, PickablesAreUnblockedPartiesAndOpeningEquityByGroupThenName)
 {
-    account(QStringLiteral("equity"), QStringLiteral("3900"), QStringLiteral("equity"), QStringLiteral("credit"), std::nullopt, 1000, QString(), true,
-            QStringLiteral("Opening Balance Equity"));
-    account(QStringLiteral("c-ali"), QStringLiteral("1200-1"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(), false,
-            QStringLiteral("ali"));
-    account(QStringLiteral("c-zed"), QStringLiteral("1200-2"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(), false,
-            QStringLiteral("Zed"));
-    account(QStringLiteral("c-blocked"), QStringLiteral("1200-3"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 1000, QString(),
-            false, QStringLiteral("Blocked"));
+    account(QStringLiteral("equity"), QStringLiteral("3900"), QStringLiteral("equity"), QStringLiteral("credit"), std::nullopt,
+            1000, QString(), true, QStringLiteral("Opening Balance Equity"));
+    account(QStringLiteral("c-ali"), QStringLiteral("1200-1"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+            1000, QString(), false, QStringLiteral("ali"));
+    account(QStringLiteral("c-zed"), QStringLiteral("1200-2"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+            1000, QString(), false, QStringLiteral("Zed"));
+    account(QStringLiteral("c-blocked"), QStringLiteral("1200-3"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt,
+            1000, QString(), false, QStringLiteral("Blocked"));
     party(QStringLiteral("p-cash"), QStringLiteral("cash"), QStringLiteral("cash"));
     party(QStringLiteral("p-ali"), QStringLiteral("customer"), QStringLiteral("c-ali"));
     party(QStringLiteral("p-zed"), QStringLiteral("customer"), QStringLiteral("c-zed"));
@@ -219,7 +223,8 @@ TEST_F(JournalStateTest, VouchersOfTheWorkingYearSortedByLabelAndPagedByFifteen)
 TEST_F(JournalStateTest, WithoutAWorkingYearTheListStartsTodayWithoutEnd)
 {
     voucher(QStringLiteral("yesterday"), clockTime.addDays(-1), QStringLiteral("cash"), QStringLiteral("bank"), 1.0);
-    voucher(QStringLiteral("morning"), QDateTime(clockTime.date(), QTime(0, 0)), QStringLiteral("cash"), QStringLiteral("bank"), 1.0);
+    voucher(QStringLiteral("morning"), QDateTime(clockTime.date(), QTime(0, 0)), QStringLiteral("cash"), QStringLiteral("bank"),
+            1.0);
     voucher(QStringLiteral("next-year"), clockTime.addYears(1), QStringLiteral("cash"), QStringLiteral("bank"), 1.0);
     const auto s = state(false);
     QStringList ids;
@@ -279,7 +284,11 @@ TEST_F(JournalStateTest, OnlyAStoredOneSortsAscending)
         std::optional<QString> stored;
         bool ascending;
     };
-    const Case cases[] = {{std::nullopt, false}, {QStringLiteral("1"), true}, {QStringLiteral("0"), false}, {QStringLiteral("true"), false}, {QString(), false}};
+    const Case cases[] = {{std::nullopt, false},
+                          {QStringLiteral("1"), true},
+                          {QStringLiteral("0"), false},
+                          {QStringLiteral("true"), false},
+                          {QString(), false}};
     for (const Case& c : cases) {
         db().setPref(JournalScreenState::kSortPrefKey, c.stored);
         EXPECT_EQ(state(true)->ascending(), c.ascending) << c.stored.value_or("none").toStdString();
@@ -314,8 +323,8 @@ TEST_F(JournalStateTest, AnAccountChosenOnPageThreeShowsPageOneAndThePagerCounts
     party(QStringLiteral("p-cash"), QStringLiteral("cash"), QStringLiteral("cash"));
     db().transaction([&] {
         for (int i = 0; i < 40; ++i)
-            voucher(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2026, 1, 1).addDays(i), i % 2 ? QStringLiteral("bank") : QStringLiteral("cash"),
-                    QStringLiteral("fx"), 10.0);
+            voucher(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2026, 1, 1).addDays(i),
+                    i % 2 ? QStringLiteral("bank") : QStringLiteral("cash"), QStringLiteral("fx"), 10.0);
         entry(QStringLiteral("manual"), at(2026, 3, 1));
     });
     auto s = state(true);
@@ -351,8 +360,8 @@ TEST_F(JournalStateTest, StepsThroughTheBookMeetTheJumps)
 {
     db().transaction([&] {
         for (int i = 0; i < 50; ++i)
-            voucher(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2026, 1, 1).addSecs(3600 * (i / 3)), QStringLiteral("cash"),
-                    QStringLiteral("bank"), 1.0);
+            voucher(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2026, 1, 1).addSecs(3600 * (i / 3)),
+                    QStringLiteral("cash"), QStringLiteral("bank"), 1.0);
     });
     auto s = state(true);
     QList<QStringList> stepped;
@@ -460,7 +469,8 @@ protected:
     std::vector<Golden> lines(const QString& entryId)
     {
         std::vector<Golden> out;
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT c.account_code, l.debit, l.credit FROM journal_lines l JOIN coa_accounts c ON c.id = l.coa_account_id "
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT c.account_code, l.debit, l.credit FROM journal_lines l "
+                                                                "JOIN coa_accounts c ON c.id = l.coa_account_id "
                                                                 "WHERE l.journal_entry_id = ? ORDER BY c.account_code"),
                                                  {entryId})
                                    .rows)
@@ -468,8 +478,8 @@ protected:
         return out;
     }
 
-    JournalScreenState::SaveOutcome save(JournalScreenState& s, const QString& debit, std::optional<QString> debitCurrency, const QString& credit,
-                                         const QString& narration = QString())
+    JournalScreenState::SaveOutcome save(JournalScreenState& s, const QString& debit, std::optional<QString> debitCurrency,
+                                         const QString& credit, const QString& narration = QString())
     {
         JournalVoucherForm& form = s.form();
         form.debitAccountId = QStringLiteral("bank");
@@ -493,7 +503,11 @@ TEST_F(JournalPostingTest, VouchersPostTheirLinesAndTheDifferenceOn4300)
     };
     const Case cases[] = {
         {"100 against 100 in the base", "100", std::nullopt, "100", {{"1000", 0, 100}, {"1100", 100, 0}}},
-        {"100 USD at 70 against 6,993.01", "100", QStringLiteral("usd"), "6993.01", {{"1000", 0, 6993.01}, {"1100", 7000, 0}, {"4300", 0, 6.99}}},
+        {"100 USD at 70 against 6,993.01",
+         "100",
+         QStringLiteral("usd"),
+         "6993.01",
+         {{"1000", 0, 6993.01}, {"1100", 7000, 0}, {"4300", 0, 6.99}}},
         {"a difference of 0.004 posts no 4300 line", "100.004", std::nullopt, "100", {{"1000", 0, 100}, {"1100", 100, 0}}},
     };
     for (const Case& c : cases) {
@@ -508,7 +522,11 @@ TEST_F(JournalPostingTest, VouchersPostTheirLinesAndTheDifferenceOn4300)
     }
     EXPECT_EQ(pushes, 3);
     // Each party's own ledger moved by its side, in its currency.
-    EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT TOTAL(amount) FROM currency_ledger_entries WHERE entity_id = 'p-bank' AND currency_id = 'usd'")).scalar().toReal(),
+    EXPECT_NEAR(db()
+                    .customSelect(QStringLiteral(
+                        "SELECT TOTAL(amount) FROM currency_ledger_entries WHERE entity_id = 'p-bank' AND currency_id = 'usd'"))
+                    .scalar()
+                    .toReal(),
                 100.0, 1e-9);
 }
 
@@ -527,13 +545,15 @@ TEST_F(JournalPostingTest, ThePostedEntryCarriesNarrationDateAndKind)
     EXPECT_EQ(entry->createdBy, QStringLiteral("user-1"));
     const auto named = save(*s, "10", std::nullopt, "10", QStringLiteral("  Rent  "));
     EXPECT_EQ(db().journalEntries().findByKey(named.entryId)->description, QStringLiteral("Rent"));
-    for (const auto& row : db().journalLines().select(Query{.where = QStringLiteral("journal_entry_id = ?"), .args = {named.entryId}}))
+    for (const auto& row :
+         db().journalLines().select(Query{.where = QStringLiteral("journal_entry_id = ?"), .args = {named.entryId}}))
         EXPECT_EQ(row.description, QStringLiteral("Rent"));
 }
 
 TEST_F(JournalPostingTest, AClosedPeriodKeepsTheFormAndPostsNothing)
 {
-    auto closed = FiscalYearsCompanion::insert(QStringLiteral("fy25"), tenant, QStringLiteral("FY 2025"), at(2025, 1, 1, 0, 0), at(2025, 12, 31, 0, 0));
+    auto closed = FiscalYearsCompanion::insert(QStringLiteral("fy25"), tenant, QStringLiteral("FY 2025"), at(2025, 1, 1, 0, 0),
+                                               at(2025, 12, 31, 0, 0));
     closed.isClosed = true;
     db().fiscalYears().insert(closed);
     auto s = state(false);
@@ -569,7 +589,8 @@ TEST_F(JournalPostingTest, AnExchangeAccountMadeByAPostJoinsTheAccounts)
 {
     auto s = state(false);
     const auto has4300 = [&] {
-        return std::any_of(s->accounts().begin(), s->accounts().end(), [](const CoaAccount& a) { return a.accountCode == u"4300"; });
+        return std::any_of(s->accounts().begin(), s->accounts().end(),
+                           [](const CoaAccount& a) { return a.accountCode == u"4300"; });
     };
     EXPECT_FALSE(has4300());
     ASSERT_TRUE(save(*s, "100", QStringLiteral("usd"), "6993.01").posted);
@@ -578,8 +599,8 @@ TEST_F(JournalPostingTest, AnExchangeAccountMadeByAPostJoinsTheAccounts)
 
 TEST_F(JournalPostingTest, PickingAPartysAccountSuggestsItsOneCurrency)
 {
-    auto balance = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_bank_p-bank_usd"), tenant, QStringLiteral("bank"), QStringLiteral("p-bank"),
-                                                           QStringLiteral("usd"));
+    auto balance = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_bank_p-bank_usd"), tenant, QStringLiteral("bank"),
+                                                            QStringLiteral("p-bank"), QStringLiteral("usd"));
     balance.balance = 250.0;
     db().currencyRunningBalances().insert(balance);
     auto s = state(false);
@@ -601,8 +622,8 @@ TEST_F(JournalPostingTest, PickingAPartysAccountSuggestsItsOneCurrency)
 
 namespace {
 
-JournalLineWithAccount legLine(const QString& account, const QString& code, double debit, double credit, std::optional<QString> currency = std::nullopt,
-                               std::optional<double> original = std::nullopt)
+JournalLineWithAccount legLine(const QString& account, const QString& code, double debit, double credit,
+                               std::optional<QString> currency = std::nullopt, std::optional<double> original = std::nullopt)
 {
     JournalLine line;
     line.id = AppDatabase::newId();
@@ -644,11 +665,14 @@ TEST(JournalEditRules, WhichEntriesOpenForEditing)
     const Case cases[] = {
         {"a voucher", entryWith(journal, {legLine("cash", "1000", 10, 0), legLine("bank", "1100", 0, 10)}), true},
         {"a manual entry with a 4300 line",
-         entryWith(std::nullopt, {legLine("cash", "1000", 10, 0), legLine("bank", "1100", 0, 9), legLine("fx", "4300", 0, 1)}), true},
+         entryWith(std::nullopt, {legLine("cash", "1000", 10, 0), legLine("bank", "1100", 0, 9), legLine("fx", "4300", 0, 1)}),
+         true},
         {"an empty kind", entryWith(QString(), {legLine("cash", "1000", 10, 0), legLine("bank", "1100", 0, 10)}), true},
-        {"an expense", entryWith(QStringLiteral("expense"), {legLine("cash", "1000", 10, 0), legLine("bank", "1100", 0, 10)}), false},
+        {"an expense", entryWith(QStringLiteral("expense"), {legLine("cash", "1000", 10, 0), legLine("bank", "1100", 0, 10)}),
+         false},
         {"two debits",
-         entryWith(journal, {legLine("cash", "1000", 5, 0), legLine("cash", "1000", 5, 0), legLine("bank", "1100", 0, 10)}), false},
+         entryWith(journal, {legLine("cash", "1000", 5, 0), legLine("cash", "1000", 5, 0), legLine("bank", "1100", 0, 10)}),
+         false},
         {"only 4300 debits", entryWith(journal, {legLine("fx", "4300", 3, 0), legLine("cash", "1000", 0, 3)}), false},
     };
     for (const Case& c : cases)
@@ -657,8 +681,11 @@ TEST(JournalEditRules, WhichEntriesOpenForEditing)
 
 TEST(JournalEditRules, TwelveHourClock)
 {
-    const std::pair<QTime, const char*> cases[] = {{QTime(0, 5), "12:05 AM"}, {QTime(13, 30), "1:30 PM"}, {QTime(12, 0), "12:00 PM"},
-                                                   {QTime(11, 59), "11:59 AM"}, {QTime(23, 1), "11:01 PM"}};
+    const std::pair<QTime, const char*> cases[] = {{QTime(0, 5), "12:05 AM"},
+                                                   {QTime(13, 30), "1:30 PM"},
+                                                   {QTime(12, 0), "12:00 PM"},
+                                                   {QTime(11, 59), "11:59 AM"},
+                                                   {QTime(23, 1), "11:01 PM"}};
     for (const auto& [time, text] : cases)
         EXPECT_EQ(fmtClock(QDateTime(QDate(2026, 1, 1), time)), QString::fromLatin1(text));
 }
@@ -666,8 +693,9 @@ TEST(JournalEditRules, TwelveHourClock)
 TEST(JournalEditRules, AVoucherInTwoCurrenciesOpensAtItsRateAndTurnsIt)
 {
     // 100 USD against 7,000 AFN.
-    const JournalWithLines entry = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 7000, 0, QStringLiteral("usd"), 100.0),
-                                                                                  legLine("cash", "1000", 0, 7000, QStringLiteral("afn"), 7000.0)});
+    const JournalWithLines entry = entryWith(QStringLiteral("exchange_journal"),
+                                             {legLine("bank", "1100", 7000, 0, QStringLiteral("usd"), 100.0),
+                                              legLine("cash", "1000", 0, 7000, QStringLiteral("afn"), 7000.0)});
     JournalEditState edit = editOf(entry);
     EXPECT_EQ(edit.fields.debitText, QStringLiteral("100.00"));
     EXPECT_EQ(edit.fields.creditText, QStringLiteral("7000.00"));
@@ -675,7 +703,8 @@ TEST(JournalEditRules, AVoucherInTwoCurrenciesOpensAtItsRateAndTurnsIt)
     EXPECT_TRUE(edit.fields.rateMultiplies);
     EXPECT_TRUE(edit.fields.creditCurrencyChosen);
     EXPECT_TRUE(edit.cross());
-    EXPECT_EQ(edit.rateHint(), (JournalVoucherForm::RateHint{QStringLiteral("USD"), QStringLiteral("70.0000"), QStringLiteral("AFN")}));
+    EXPECT_EQ(edit.rateHint(),
+              (JournalVoucherForm::RateHint{QStringLiteral("USD"), QStringLiteral("70.0000"), QStringLiteral("AFN")}));
     edit.pressRateOp(false);
     EXPECT_EQ(edit.fields.rateText, QStringLiteral("0.0143"));
     // Dividing, the chip holds the credit currency.
@@ -706,7 +735,8 @@ TEST(JournalEditRules, AVoucherInTwoCurrenciesOpensAtItsRateAndTurnsIt)
 
 TEST(JournalEditRules, OneCurrencyCopiesTheDebitAndTheDebitCurrencyDragsTheCreditUntilPicked)
 {
-    const JournalWithLines entry = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 50, 0), legLine("cash", "1000", 0, 50)});
+    const JournalWithLines entry
+        = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 50, 0), legLine("cash", "1000", 0, 50)});
     JournalEditState edit = editOf(entry);
     EXPECT_FALSE(edit.cross());
     EXPECT_FALSE(edit.fields.creditCurrencyChosen);
@@ -736,7 +766,8 @@ TEST(JournalEditRules, OneCurrencyCopiesTheDebitAndTheDebitCurrencyDragsTheCredi
 
 TEST(JournalEditRules, ADayPickedKeepsTheTimeAndNamesComeFromMailNameOrNothing)
 {
-    const JournalWithLines entry = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 50, 0), legLine("cash", "1000", 0, 50)});
+    const JournalWithLines entry
+        = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 50, 0), legLine("cash", "1000", 0, 50)});
     JournalEditState edit = editOf(entry);
     edit.setDay(QDate(2026, 2, 1));
     EXPECT_EQ(edit.entryDate, QDateTime(QDate(2026, 2, 1), QTime(14, 45)));
@@ -777,11 +808,12 @@ protected:
     QStringList snapshot()
     {
         QStringList rows;
-        for (const char* sql : {"SELECT id, coa_account_id, debit, credit, currency_id, original_amount FROM journal_lines ORDER BY id",
-                                "SELECT id, entry_date, description, reference_type, updated_at FROM journal_entries ORDER BY id",
-                                "SELECT id, amount, direction, currency_id FROM currency_ledger_entries ORDER BY id",
-                                "SELECT id, balance FROM currency_running_balances ORDER BY id", "SELECT id, balance FROM accounts ORDER BY id",
-                                "SELECT count(*) FROM sync_records"})
+        for (const char* sql :
+             {"SELECT id, coa_account_id, debit, credit, currency_id, original_amount FROM journal_lines ORDER BY id",
+              "SELECT id, entry_date, description, reference_type, updated_at FROM journal_entries ORDER BY id",
+              "SELECT id, amount, direction, currency_id FROM currency_ledger_entries ORDER BY id",
+              "SELECT id, balance FROM currency_running_balances ORDER BY id", "SELECT id, balance FROM accounts ORDER BY id",
+              "SELECT count(*) FROM sync_records"})
             for (const auto& row : db().customSelect(QString::fromLatin1(sql)).rows) {
                 QStringList cells;
                 for (const auto& cell : row)
@@ -800,11 +832,13 @@ TEST_F(JournalEditFileTest, ClosedYearsAndMissingLegsOpenNothing)
     years.closedYears = {closed};
     years.hasAnyYears = true;
     auto s = state(false);
-    JournalWithLines old = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 5, 0), legLine("cash", "1000", 0, 5)});
+    JournalWithLines old
+        = entryWith(QStringLiteral("exchange_journal"), {legLine("bank", "1100", 5, 0), legLine("cash", "1000", 0, 5)});
     old.entry.entryDate = at(2025, 6, 1);
     EXPECT_EQ(s->openEdit(old).error, QStringLiteral("[fiscalYearReadOnlyHint] — FY 2025 (01/01/2025 – 31/12/2025)"));
     EXPECT_EQ(s->openEdit(old).state, nullptr);
-    const JournalWithLines fxOnly = entryWith(QStringLiteral("exchange_journal"), {legLine("fx", "4300", 3, 0), legLine("cash", "1000", 0, 3)});
+    const JournalWithLines fxOnly
+        = entryWith(QStringLiteral("exchange_journal"), {legLine("fx", "4300", 3, 0), legLine("cash", "1000", 0, 3)});
     EXPECT_EQ(s->openEdit(fxOnly).error, QStringLiteral("[entryMissingLeg]"));
 }
 
@@ -824,8 +858,10 @@ TEST_F(JournalEditFileTest, AnUpdatePostsAgainUnderTheSameIdAndKeepsTheVerificat
     });
     JournalWithLines manual;
     manual.entry = *db().journalEntries().findByKey(QStringLiteral("m1"));
-    for (const JournalLine& l : db().journalLines().select(Query{.where = QStringLiteral("journal_entry_id = 'm1'"), .orderBy = QStringLiteral("debit DESC")}))
-        manual.lines.push_back(legLine(l.coaAccountId, l.coaAccountId == u"bank" ? QStringLiteral("1100") : QStringLiteral("1000"), l.debit, l.credit));
+    for (const JournalLine& l : db().journalLines().select(
+             Query{.where = QStringLiteral("journal_entry_id = 'm1'"), .orderBy = QStringLiteral("debit DESC")}))
+        manual.lines.push_back(legLine(
+            l.coaAccountId, l.coaAccountId == u"bank" ? QStringLiteral("1100") : QStringLiteral("1000"), l.debit, l.credit));
     auto opening = s->openEdit(manual);
     ASSERT_NE(opening.state, nullptr) << opening.error.toStdString();
     JournalEditState& edit = *opening.state;
@@ -851,7 +887,11 @@ TEST_F(JournalEditFileTest, AnUpdatePostsAgainUnderTheSameIdAndKeepsTheVerificat
     EXPECT_EQ(after.updatedBy, QStringLiteral("user-1"));
     EXPECT_TRUE(after.updatedAt.has_value());
     // The outbox carries the posted voucher, never its verification.
-    const QString payload = db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = 'journal_entries' AND record_id = 'm1'")).scalar().toText();
+    const QString payload
+        = db().customSelect(
+                  QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = 'journal_entries' AND record_id = 'm1'"))
+              .scalar()
+              .toText();
     EXPECT_TRUE(payload.contains(QStringLiteral("\"lines\""))) << payload.toStdString();
     EXPECT_FALSE(payload.contains(QStringLiteral("verified"))) << payload.toStdString();
     // The print of the update shows what was posted.
@@ -859,14 +899,19 @@ TEST_F(JournalEditFileTest, AnUpdatePostsAgainUnderTheSameIdAndKeepsTheVerificat
     EXPECT_EQ(outcome.print.entryId, QStringLiteral("m1"));
     EXPECT_EQ(outcome.print.narration, QStringLiteral("changed"));
     // The party ledgers hold the new sides only.
-    EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT TOTAL(amount) FROM currency_ledger_entries WHERE entity_id = 'p-bank' AND currency_id = 'usd'")).scalar().toReal(),
+    EXPECT_NEAR(db()
+                    .customSelect(QStringLiteral(
+                        "SELECT TOTAL(amount) FROM currency_ledger_entries WHERE entity_id = 'p-bank' AND currency_id = 'usd'"))
+                    .scalar()
+                    .toReal(),
                 100.0, 1e-9);
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM currency_ledger_entries")).scalar().toInt(), 2);
 }
 
 TEST_F(JournalEditFileTest, AFailedPostAfterTheReversalChangesNoRow)
 {
-    auto closed = FiscalYearsCompanion::insert(QStringLiteral("fy25"), tenant, QStringLiteral("FY 2025"), at(2025, 1, 1, 0, 0), at(2025, 12, 31, 0, 0));
+    auto closed = FiscalYearsCompanion::insert(QStringLiteral("fy25"), tenant, QStringLiteral("FY 2025"), at(2025, 1, 1, 0, 0),
+                                               at(2025, 12, 31, 0, 0));
     closed.isClosed = true;
     db().fiscalYears().insert(closed);
     auto s = state(false);
@@ -886,8 +931,8 @@ TEST_F(JournalEditFileTest, AFailedPostAfterTheReversalChangesNoRow)
         EXPECT_EQ(snapshot(), before);
     }
     // A currency that cannot be resolved, straight to the update.
-    EXPECT_THROW(s->updateJournalEntry(id, {QStringLiteral("bank"), QStringLiteral("gone"), 100.0}, {QStringLiteral("cash"), std::nullopt, 7000.0},
-                                       at(2026, 3, 10), QStringLiteral("x")),
+    EXPECT_THROW(s->updateJournalEntry(id, {QStringLiteral("bank"), QStringLiteral("gone"), 100.0},
+                                       {QStringLiteral("cash"), std::nullopt, 7000.0}, at(2026, 3, 10), QStringLiteral("x")),
                  std::exception);
     EXPECT_EQ(snapshot(), before);
     // The dialog's own check meets it before anything is written.
@@ -928,7 +973,9 @@ TEST_F(JournalEditFileTest, RefusedAndIncompleteUpdatesWriteNothing)
         EXPECT_EQ(s->doUpdate(edit).messageKey, QString::fromLatin1(c.key)) << c.name;
         EXPECT_FALSE(edit.busy) << c.name;
         // The preview refuses the same, but lets one account stand on both sides.
-        EXPECT_EQ(s->previewRefusal(edit).value_or(QString()), c.debitAccount == c.creditAccount ? QString() : QString::fromLatin1(c.key)) << c.name;
+        EXPECT_EQ(s->previewRefusal(edit).value_or(QString()),
+                  c.debitAccount == c.creditAccount ? QString() : QString::fromLatin1(c.key))
+            << c.name;
     }
     // Without the edit right: the check refuses, nothing is shown by the action.
     PermissionMap viewOnly;
@@ -992,9 +1039,16 @@ TEST_F(JournalEditFileTest, ADeleteRestoresThePartyBalances)
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM journal_lines")).scalar().toInt(), 0);
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM currency_ledger_entries")).scalar().toInt(), 0);
     for (const char* party : {"p-bank", "p-till"})
-        EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT balance FROM accounts WHERE id = ?"), {QString::fromLatin1(party)}).scalar().toReal(), 0.0, 1e-9)
+        EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT balance FROM accounts WHERE id = ?"), {QString::fromLatin1(party)})
+                        .scalar()
+                        .toReal(),
+                    0.0, 1e-9)
             << party;
-    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sync_records WHERE entity_table = 'journal_entries' AND operation = 'delete'")).scalar().toInt(),
+    EXPECT_EQ(db()
+                  .customSelect(QStringLiteral(
+                      "SELECT count(*) FROM sync_records WHERE entity_table = 'journal_entries' AND operation = 'delete'"))
+                  .scalar()
+                  .toInt(),
               1);
     EXPECT_TRUE(s->entries().empty());
 }

@@ -1,6 +1,6 @@
+#include "features/gl/account_picker_field.h"
 #include "features/gl/journal_cards.h"
 #include "features/gl/journal_screen.h"
-#include "features/gl/account_picker_field.h"
 #include "features/gl/journal_voucher_card.h"
 
 #include "base/localization/translate.h"
@@ -9,8 +9,8 @@
 #include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/elided_label.h"
-#include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include "gl_fixture.h"
@@ -34,7 +34,8 @@ protected:
     void SetUp() override
     {
         GlFileTest::SetUp();
-        currencies = {testCurrency(QStringLiteral("afn"), QStringLiteral("AFN"), 1.0, true), testCurrency(QStringLiteral("usd"), QStringLiteral("USD"), 70.0, false)};
+        currencies = {testCurrency(QStringLiteral("afn"), QStringLiteral("AFN"), 1.0, true),
+                      testCurrency(QStringLiteral("usd"), QStringLiteral("USD"), 70.0, false)};
         journalChart();
     }
     void TearDown() override
@@ -156,7 +157,8 @@ TEST_F(JournalScreenTest, ADocumentEntryOpensReadOnlyWithItsHint)
     sale.entry.referenceType = QStringLiteral("sales_invoice");
     sale.entry.entryDate = clockTime;
     sale.lines = screen->state().entries().front().lines;
-    for (const auto& [entry, key] : {std::pair{sale, "entryFromDocumentHint"}, std::pair{screen->state().entries().front(), "entryMultiLegHint"}}) {
+    for (const auto& [entry, key] :
+         {std::pair{sale, "entryFromDocumentHint"}, std::pair{screen->state().entries().front(), "entryMultiLegHint"}}) {
         screen->openEntry(entry);
         QDialog* dialog = screen->readOnlyDialog();
         ASSERT_NE(dialog, nullptr);
@@ -215,7 +217,8 @@ TEST_F(JournalScreenTest, TheBookFiltersNarrowTheBookAndGoBackToItsFirstPage)
 {
     db().transaction([&] {
         for (int i = 0; i < 40; ++i)
-            voucher(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2026, 1, 1).addDays(i), i % 4 ? std::optional<QString>() : QStringLiteral("exchange_journal"));
+            voucher(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2026, 1, 1).addDays(i),
+                    i % 4 ? std::optional<QString>() : QStringLiteral("exchange_journal"));
     });
     auto screen = shown(true, 1000);
     screen->state().setPage(2);
@@ -251,7 +254,8 @@ TEST_F(JournalScreenTest, TheBookFiltersNarrowTheBookAndGoBackToItsFirstPage)
     EXPECT_EQ(kind->currentIndex(), 2);
     // A cancelled dialog changes nothing.
     dates = screen->findChild<ReportDateFilter*>(QStringLiteral("journalBookDates"));
-    dates->setOpenDialog([](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) { return std::optional<DateRangeResult>(); });
+    dates->setOpenDialog(
+        [](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) { return std::optional<DateRangeResult>(); });
     dates->_openDialog();
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->state().bookTotal(), 2);
@@ -289,9 +293,10 @@ TEST_F(JournalFormScreenTest, AnAccountMadeFromAPickerIsPickedOnItsSide)
     installAccountFormOpener([&](QWidget*, const std::optional<QString>& type) -> std::optional<OpenedAccountIds> {
         ++opened;
         EXPECT_FALSE(type.has_value());
-        account(QStringLiteral("new-coa"), QStringLiteral("1100-7"), QStringLiteral("asset"), QStringLiteral("debit"), std::nullopt, 2000, QString(), false,
-                QStringLiteral("Second Bank"));
-        auto party = AccountsCompanion::insert(QStringLiteral("p-new"), tenant, QStringLiteral("bank"), QStringLiteral("Second Bank"));
+        account(QStringLiteral("new-coa"), QStringLiteral("1100-7"), QStringLiteral("asset"), QStringLiteral("debit"),
+                std::nullopt, 2000, QString(), false, QStringLiteral("Second Bank"));
+        auto party
+            = AccountsCompanion::insert(QStringLiteral("p-new"), tenant, QStringLiteral("bank"), QStringLiteral("Second Bank"));
         party.coaAccountId = QStringLiteral("new-coa");
         db().accounts().insert(party);
         return OpenedAccountIds{QStringLiteral("p-new"), QStringLiteral("new-coa")};
@@ -370,7 +375,13 @@ TEST_F(JournalFormScreenTest, TheFormTakesAVoucherFromTheKeyboardAndPostsIt)
     QTest::keyClick(form->narration(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(noteTitles(), QStringList{kv::t(QStringLiteral("journalEntryPosted"))});
-    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM journal_entries WHERE reference_type = 'exchange_journal' AND description = 'Deposit'")).scalar().toInt(), 1);
+    EXPECT_EQ(
+        db()
+            .customSelect(QStringLiteral(
+                "SELECT count(*) FROM journal_entries WHERE reference_type = 'exchange_journal' AND description = 'Deposit'"))
+            .scalar()
+            .toInt(),
+        1);
     // The list shows it and the new form is empty.
     EXPECT_EQ(named<JournalEntryCard>(*screen, QStringLiteral("journalEntryCard")).size(), 1);
     ASSERT_NE(screen->form(), nullptr);
@@ -550,7 +561,10 @@ TEST_F(JournalEditDialogTest, OneCurrencyHidesTheRateAndAnUpdateClosesWithItsPri
     EXPECT_TRUE(noteTitles().contains(kv::t(QStringLiteral("journalEntryUpdated"))));
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].narration, QStringLiteral("fixed"));
-    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT TOTAL(debit) FROM journal_lines WHERE journal_entry_id = 'v2'")).scalar().toReal(), 25.0);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT TOTAL(debit) FROM journal_lines WHERE journal_entry_id = 'v2'"))
+                  .scalar()
+                  .toReal(),
+              25.0);
     EXPECT_EQ(db().journalEntries().findByKey(QStringLiteral("v2"))->description, QStringLiteral("fixed"));
 }
 
@@ -704,7 +718,8 @@ TEST_F(JournalEditDialogTest, AClosedYearShowsItsHintAndOpensNothing)
     screen->state().applyFiscalYearView(years);
     screen->showEditEntryDialog(entry);
     EXPECT_EQ(screen->editDialog(), nullptr);
-    EXPECT_TRUE(noteTitles().contains(kv::t(QStringLiteral("fiscalYearReadOnlyHint")) + QStringLiteral(" — FY 2026 (01/01/2026 – 31/12/2026)")))
+    EXPECT_TRUE(noteTitles().contains(kv::t(QStringLiteral("fiscalYearReadOnlyHint"))
+                                      + QStringLiteral(" — FY 2026 (01/01/2026 – 31/12/2026)")))
         << noteTitles().join(u'\n').toStdString();
 }
 

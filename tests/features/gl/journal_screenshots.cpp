@@ -1,8 +1,6 @@
 // Draws the journal hub's two tabs (wide and compact), an entry's read-only view and a closed
 // year's vouchers in English and Dari into the folder given as the first argument (default
 // /tmp/shots-journal), for a look by eye.
-#include "support/screenshot_language.h"
-#include "gl_shots.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
@@ -11,21 +9,23 @@
 #include "features/gl/journal_edit_dialog.h"
 #include "features/gl/journal_screen.h"
 #include "features/gl/journal_voucher_print.h"
+#include "gl_shots.h"
 #include "print/pdf_fonts.h"
-#include "session/translation_cache.h"
-#include "ui/widgets/reminder_dialog.h"
 #include "session/fiscal_year_view.h"
 #include "session/permission_state.h"
+#include "session/translation_cache.h"
+#include "support/screenshot_language.h"
 #include "ui/widgets/notification_host.h"
+#include "ui/widgets/reminder_dialog.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QPdfDocument>
 #include <QPushButton>
-#include <QToolButton>
-#include <QDir>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <cstdio>
 #include <tuple>
@@ -42,8 +42,8 @@ struct Leg {
     std::optional<double> original;
 };
 
-void post(AppDatabase& db, const QString& id, const QDateTime& date, std::optional<QString> type, std::optional<QString> description,
-          const std::vector<Leg>& legs, std::optional<QDateTime> updated = std::nullopt)
+void post(AppDatabase& db, const QString& id, const QDateTime& date, std::optional<QString> type,
+          std::optional<QString> description, const std::vector<Leg>& legs, std::optional<QDateTime> updated = std::nullopt)
 {
     db.transaction([&] {
         auto entry = JournalEntriesCompanion::insert(id, tenant);
@@ -68,7 +68,8 @@ void post(AppDatabase& db, const QString& id, const QDateTime& date, std::option
     });
 }
 
-void party(AppDatabase& db, const QString& id, const QString& type, const QString& name, const QString& code, const QString& parent)
+void party(AppDatabase& db, const QString& id, const QString& type, const QString& name, const QString& code,
+           const QString& parent)
 {
     auto chart = CoaAccountsCompanion::insert(QStringLiteral("coa-") + id, tenant, code, name, QStringLiteral("asset"));
     chart.parentId = coaIdOf(db, tenant, parent);
@@ -82,39 +83,53 @@ void seed(AppDatabase& db)
 {
     seedStandardCoa(db, tenant);
     if (coaIdOf(db, tenant, QStringLiteral("4300")).isEmpty()) {
-        auto fx = CoaAccountsCompanion::insert(QStringLiteral("coa-4300"), tenant, QStringLiteral("4300"), QStringLiteral("Exchange Gain/Loss"),
-                                               QStringLiteral("income"));
+        auto fx = CoaAccountsCompanion::insert(QStringLiteral("coa-4300"), tenant, QStringLiteral("4300"),
+                                               QStringLiteral("Exchange Gain/Loss"), QStringLiteral("income"));
         fx.accountNature = QStringLiteral("credit");
         db.coaAccounts().insert(fx);
     }
-    auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+    auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"),
+                                            QStringLiteral("Afghani"));
     base.isBase = true;
     db.currencies().insert(base);
-    auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("US Dollar"));
+    auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"),
+                                           QStringLiteral("US Dollar"));
     usd.exchangeRate = 70.0;
     db.currencies().insert(usd);
     auto user = UsersCompanion::insert(QStringLiteral("u1"), tenant, QStringLiteral("Mina Ahmadi"));
     db.users().insert(user);
-    party(db, QStringLiteral("till"), QStringLiteral("cash"), QStringLiteral("Main till"), QStringLiteral("1000-1"), QStringLiteral("1000"));
-    party(db, QStringLiteral("azizi"), QStringLiteral("bank"), QStringLiteral("Azizi Bank USD"), QStringLiteral("1100-1"), QStringLiteral("1100"));
-    party(db, QStringLiteral("karim"), QStringLiteral("customer"), QStringLiteral("Karim Traders"), QStringLiteral("1200-1"), QStringLiteral("1200"));
+    party(db, QStringLiteral("till"), QStringLiteral("cash"), QStringLiteral("Main till"), QStringLiteral("1000-1"),
+          QStringLiteral("1000"));
+    party(db, QStringLiteral("azizi"), QStringLiteral("bank"), QStringLiteral("Azizi Bank USD"), QStringLiteral("1100-1"),
+          QStringLiteral("1100"));
+    party(db, QStringLiteral("karim"), QStringLiteral("customer"), QStringLiteral("Karim Traders"), QStringLiteral("1200-1"),
+          QStringLiteral("1200"));
 
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime start(QDate(now.date().year(), 1, 4), QTime(9, 30));
-    post(db, QStringLiteral("jv-usd"), start.addDays(2), QStringLiteral("exchange_journal"), QStringLiteral("Dollars bought for the till"),
-         {{"1100-1", 7000.0, 0.0, QStringLiteral("usd"), 100.0}, {"1000-1", 0.0, 6993.01, QStringLiteral("afn"), 6993.01}, {"4300", 0.0, 6.99, std::nullopt, std::nullopt}});
+    post(db, QStringLiteral("jv-usd"), start.addDays(2), QStringLiteral("exchange_journal"),
+         QStringLiteral("Dollars bought for the till"),
+         {{"1100-1", 7000.0, 0.0, QStringLiteral("usd"), 100.0},
+          {"1000-1", 0.0, 6993.01, QStringLiteral("afn"), 6993.01},
+          {"4300", 0.0, 6.99, std::nullopt, std::nullopt}});
     post(db, QStringLiteral("jv-karim"), start.addDays(3), QStringLiteral("exchange_journal"), std::nullopt,
-         {{"1000-1", 2500.0, 0.0, std::nullopt, std::nullopt}, {"1200-1", 0.0, 2500.0, std::nullopt, std::nullopt}}, start.addDays(4));
+         {{"1000-1", 2500.0, 0.0, std::nullopt, std::nullopt}, {"1200-1", 0.0, 2500.0, std::nullopt, std::nullopt}},
+         start.addDays(4));
     for (int i = 0; i < 18; ++i)
-        post(db, QStringLiteral("jv-%1").arg(i), start.addDays(5 + i), QStringLiteral("exchange_journal"), QStringLiteral("Daily deposit %1").arg(i + 1),
+        post(db, QStringLiteral("jv-%1").arg(i), start.addDays(5 + i), QStringLiteral("exchange_journal"),
+             QStringLiteral("Daily deposit %1").arg(i + 1),
              {{"1000-1", 1200.0 + 50 * i, 0.0, std::nullopt, std::nullopt},
               {"1100-1", 0.0, 1200.0 + 50 * i, QStringLiteral("afn"), 1200.0 + 50 * i}});
-    post(db, QStringLiteral("manual-rent"), start.addDays(30), std::nullopt, QStringLiteral("Shop rent, split between the till and the bank"),
-         {{"5100", 12000.0, 0.0, std::nullopt, std::nullopt}, {"1000-1", 0.0, 4000.0, std::nullopt, std::nullopt}, {"1100-1", 0.0, 8000.0, std::nullopt, std::nullopt}});
+    post(db, QStringLiteral("manual-rent"), start.addDays(30), std::nullopt,
+         QStringLiteral("Shop rent, split between the till and the bank"),
+         {{"5100", 12000.0, 0.0, std::nullopt, std::nullopt},
+          {"1000-1", 0.0, 4000.0, std::nullopt, std::nullopt},
+          {"1100-1", 0.0, 8000.0, std::nullopt, std::nullopt}});
     post(db, QStringLiteral("sale"), start.addDays(31), QStringLiteral("sales_invoice"), QStringLiteral("Sale INV-1001"),
          {{"1000-1", 900.0, 0.0, std::nullopt, std::nullopt}, {"4000", 0.0, 900.0, std::nullopt, std::nullopt}});
-    post(db, QStringLiteral("jv-old"), QDateTime(QDate(now.date().year() - 1, 11, 20), QTime(11, 0)), QStringLiteral("exchange_journal"),
-         QStringLiteral("Year-end transfer"), {{"1100-1", 3000.0, 0.0, std::nullopt, std::nullopt}, {"1000-1", 0.0, 3000.0, std::nullopt, std::nullopt}});
+    post(db, QStringLiteral("jv-old"), QDateTime(QDate(now.date().year() - 1, 11, 20), QTime(11, 0)),
+         QStringLiteral("exchange_journal"), QStringLiteral("Year-end transfer"),
+         {{"1100-1", 3000.0, 0.0, std::nullopt, std::nullopt}, {"1000-1", 0.0, 3000.0, std::nullopt, std::nullopt}});
 }
 
 FiscalYear year(const QString& id, int y, bool closed)
@@ -142,7 +157,8 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-journal");
     QDir().mkpath(folder);
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
     seed(*db);
@@ -177,9 +193,11 @@ int main(int argc, char** argv)
         settleShot();
         saveShot(hub, folder, QStringLiteral("journal_book_wide_%1.png").arg(code));
         auto* book = qobject_cast<JournalScreen*>(shell->currentBody());
-        book->state().setBookAccount(book->state().accounts()[size_t(std::distance(
-            book->state().accounts().begin(),
-            std::find_if(book->state().accounts().begin(), book->state().accounts().end(), [](const CoaAccount& a) { return a.accountCode == u"1000"; })))]);
+        book->state().setBookAccount(
+            book->state()
+                .accounts()[size_t(std::distance(book->state().accounts().begin(),
+                                                 std::find_if(book->state().accounts().begin(), book->state().accounts().end(),
+                                                              [](const CoaAccount& a) { return a.accountCode == u"1000"; })))]);
         book->render();
         saveShot(hub, folder, QStringLiteral("journal_book_account_%1.png").arg(code));
         for (const JournalWithLines& entry : book->state().entries())
@@ -199,7 +217,8 @@ int main(int argc, char** argv)
         hub.resize(1100, 980);
         settleShot();
         vouchers->openReminder = [&](QWidget* parent, const QString& note) {
-            ReminderDialogEnvironment reminders{[db] { return db; }, [] { return tenant; }, {}, {}, &rights, QStringLiteral("journal")};
+            ReminderDialogEnvironment reminders{[db] { return db; },      [] { return tenant; }, {}, {}, &rights,
+                                                QStringLiteral("journal")};
             ReminderDialog dialog(reminders, {QStringLiteral("exchange_journal"), std::nullopt, note, std::nullopt}, parent);
             dialog.show();
             saveShot(dialog, folder, QStringLiteral("journal_reminder_new_%1.png").arg(code));
@@ -211,8 +230,8 @@ int main(int argc, char** argv)
         };
         vouchers->previewVoucher = [&](QWidget*, const JournalVoucherValues& values) {
             const PageFormat roll = journalVoucherPageFormats(QStringLiteral("80mm"))[0].second;
-            for (const auto& [name, format, language] : {std::tuple{QStringLiteral("a4"), a4PageFormat(), code},
-                                                          std::tuple{QStringLiteral("roll"), roll, code}}) {
+            for (const auto& [name, format, language] :
+                 {std::tuple{QStringLiteral("a4"), a4PageFormat(), code}, std::tuple{QStringLiteral("roll"), roll, code}}) {
                 const QByteArray bytes = buildVoucherPdf(vouchers->state(), values, language, format);
                 QBuffer buffer;
                 buffer.setData(bytes);

@@ -118,9 +118,7 @@ TEST(JournalVoucherFormTest, TheCreditFollowsTheDebitThroughTheRate)
          },
          {"9", "", std::nullopt, std::nullopt, false, -9.0}},
         {"a stored rate of 0 makes the cross rate 1",
-         [](JournalVoucherForm& f) {
-             f.pickCreditCurrency(QStringLiteral("zero"), currencies);
-         },
+         [](JournalVoucherForm& f) { f.pickCreditCurrency(QStringLiteral("zero"), currencies); },
          {"", "1.0000", std::nullopt, QStringLiteral("zero"), true, 0.0}},
     };
     for (const Case& c : cases) {
@@ -194,7 +192,9 @@ TEST(JournalVoucherFormTest, DatesAndTimesOfTheForm)
         {"2025-02-30", "09:05", now},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(JournalVoucherForm::parseEntryDateTime(QString::fromLatin1(c.date), QString::fromLatin1(c.time), now), c.expected) << c.date << " " << c.time;
+        EXPECT_EQ(JournalVoucherForm::parseEntryDateTime(QString::fromLatin1(c.date), QString::fromLatin1(c.time), now),
+                  c.expected)
+            << c.date << " " << c.time;
     form.setDate(QDate(2025, 3, 21));
     EXPECT_EQ(form.entryDate, QStringLiteral("2025-03-21"));
     EXPECT_EQ(form.currentDate(now), QDate(2025, 3, 21));

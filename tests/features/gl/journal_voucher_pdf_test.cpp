@@ -43,8 +43,8 @@ TEST(JournalVoucherPrint, SignedAmountsIdsAndTheExchangeThreshold)
     EXPECT_EQ(journalVoucherSignedNum(-50, true), QStringLiteral("50.00-"));
     EXPECT_EQ(journalVoucherSignedNum(1234567.891, false), QStringLiteral("1,234,567.89"));
     EXPECT_EQ(journalVoucherSignedNum(0, true), QStringLiteral("0.00"));
-    for (const auto& [difference, shows] : {std::pair{0.004, false}, std::pair{-0.004, false}, std::pair{0.0041, true}, std::pair{-0.0041, true},
-                                            std::pair{0.0, false}})
+    for (const auto& [difference, shows] : {std::pair{0.004, false}, std::pair{-0.004, false}, std::pair{0.0041, true},
+                                            std::pair{-0.0041, true}, std::pair{0.0, false}})
         EXPECT_EQ(journalVoucherShowsExchange(difference), shows) << difference;
     EXPECT_EQ(journalVoucherShortId(QStringLiteral("0123abcd-4567-89ef-0123-456789abcdef")), QStringLiteral("0123abcd"));
     EXPECT_EQ(journalVoucherShortId(QStringLiteral("ab-12")), QStringLiteral("ab-12"));
@@ -57,7 +57,9 @@ TEST(JournalVoucherPrint, TheFourFormatsAndWhichIsARoll)
     QStringList names;
     for (const auto& [name, format] : formats)
         names << name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("80mm Thermal"), QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("Letter")}));
+    EXPECT_EQ(
+        names,
+        (QStringList{QStringLiteral("80mm Thermal"), QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("Letter")}));
     EXPECT_NEAR(formats[0].second.width, 80 * kPointsPerMm, 1e-6);
     EXPECT_NEAR(formats[0].second.marginLeft, 5 * kPointsPerMm, 1e-6);
     EXPECT_TRUE(journalVoucherIsRoll(formats[0].second));
@@ -98,9 +100,10 @@ protected:
     }
     QByteArray build(const JournalVoucherValues& v, const QString& language, const PageFormat& format)
     {
-        return buildJournalVoucherPdf(v, {QStringLiteral("1100"), 250}, {QStringLiteral("1000"), -50}, letterhead(),
-                                      BuiltinCatalogue::instance().table(language == u"en" ? QStringLiteral("en") : QStringLiteral("fa")), language,
-                                      format);
+        return buildJournalVoucherPdf(
+            v, {QStringLiteral("1100"), 250}, {QStringLiteral("1000"), -50}, letterhead(),
+            BuiltinCatalogue::instance().table(language == u"en" ? QStringLiteral("en") : QStringLiteral("fa")), language,
+            format);
     }
 };
 
@@ -111,9 +114,9 @@ TEST_F(JournalVoucherPdfTest, TheA4VoucherCarriesItsFields)
     ASSERT_EQ(pdf.pageCount(), 1);
     EXPECT_NEAR(pdf.pageSize(0).width(), a4PageFormat().width, 1);
     const QString text = pdf.compactText(0);
-    for (const char* wanted : {"KabulTraders", "0123abcd", "24/03/2024", "Hamal5,1403", "DollarBank(1100)", "MainTill(1000)", "100.00~(Dollar)",
-                               "6,993.01~(CNY)", "OneHundredDollar", "-50.00~(CNY)", "250.00~(Dollar)", "RentforMarch", "ExchangeBenefit", "Af6.99",
-                               "CustomerSignature"})
+    for (const char* wanted : {"KabulTraders", "0123abcd", "24/03/2024", "Hamal5,1403", "DollarBank(1100)", "MainTill(1000)",
+                               "100.00~(Dollar)", "6,993.01~(CNY)", "OneHundredDollar", "-50.00~(CNY)", "250.00~(Dollar)",
+                               "RentforMarch", "ExchangeBenefit", "Af6.99", "CustomerSignature"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(wanted))) << wanted << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("0123abcd-4567")));
 }
@@ -124,7 +127,8 @@ TEST_F(JournalVoucherPdfTest, TheExchangeLineNeedsMoreThanFourThousandths)
         JournalVoucherValues v = values();
         v.difference = difference;
         const QString text = PdfReadBack(build(v, QStringLiteral("en"), a4PageFormat())).compactText(0);
-        EXPECT_EQ(text.contains(QStringLiteral("ExchangeBenefit")) || text.contains(QStringLiteral("ExchangeLoss")), shows) << difference;
+        EXPECT_EQ(text.contains(QStringLiteral("ExchangeBenefit")) || text.contains(QStringLiteral("ExchangeLoss")), shows)
+            << difference;
         if (difference < 0) {
             EXPECT_TRUE(text.contains(QStringLiteral("ExchangeLoss")));
         }
@@ -198,8 +202,9 @@ protected:
         testTheme();
         journalChart();
         journalCurrenciesAndParties();
-        auto balance = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_bank_p-bank_usd"), tenant, QStringLiteral("bank"),
-                                                               QStringLiteral("p-bank"), QStringLiteral("usd"));
+        auto balance
+            = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_bank_p-bank_usd"), tenant, QStringLiteral("bank"),
+                                                       QStringLiteral("p-bank"), QStringLiteral("usd"));
         balance.balance = -50.0;
         db().currencyRunningBalances().insert(balance);
     }
@@ -236,7 +241,9 @@ TEST_F(JournalVoucherPreviewTest, ThePreviewOffersTheFourFormatsAndPrintsTheBala
         preview->reject();
     });
     showJournalVoucherPreview(&window, state, values);
-    EXPECT_EQ(names, (QStringList{kv::t(QStringLiteral("thermal80mm")), QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("Letter")}));
+    EXPECT_EQ(names,
+              (QStringList{kv::t(QStringLiteral("thermal80mm")), QStringLiteral("A4"), QStringLiteral("A5"),
+                           QStringLiteral("Letter")}));
     // The roll comes first; its page carries the bank's balance in dollars and the till's chart code.
     EXPECT_TRUE(text.contains(QStringLiteral("abcdef12"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("-50.00~(Dollar)"))) << text.toStdString();

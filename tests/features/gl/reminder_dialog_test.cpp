@@ -52,7 +52,10 @@ protected:
                 return *it;
         return nullptr;
     }
-    int count(const char* table) { return db().customSelect(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)).scalar().toInt(); }
+    int count(const char* table)
+    {
+        return db().customSelect(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)).scalar().toInt();
+    }
 };
 
 TEST_F(ReminderDialogTest, QuickDaysFollowTheClock)
@@ -75,7 +78,8 @@ TEST_F(ReminderDialogTest, QuickDaysFollowTheClock)
     // An overdue reminder's picker opens inside its range.
     Reminder old;
     old.remindAt = QDateTime(QDate(2025, 1, 1), QTime(9, 0));
-    const ReminderDialogState overdue({std::nullopt, std::nullopt, std::nullopt, old}, QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    const ReminderDialogState overdue({std::nullopt, std::nullopt, std::nullopt, old},
+                                      QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
     EXPECT_EQ(overdue.firstPickable(), QDate(2026, 3, 9));
     EXPECT_EQ(overdue.lastPickable(), QDate(2028, 3, 9));
     EXPECT_EQ(overdue.pickerStart(), QDate(2026, 3, 9));
@@ -107,8 +111,10 @@ TEST_F(ReminderDialogTest, ExistingTimesLightTheirChip)
         auto d = dialog({std::nullopt, std::nullopt, QStringLiteral("ignored"), r});
         EXPECT_EQ(d->findChild<QPlainTextEdit*>(QStringLiteral("reminderNote"))->toPlainText(), QStringLiteral("call back"));
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(chip(*d, QStringLiteral("reminderTime%1").arg(i))->isChecked(), i == c.lit) << c.at.toString().toStdString() << " " << i;
-        EXPECT_EQ(chip(*d, QStringLiteral("reminderTime3"))->text(), c.lit == 3 ? reminderTimeText(c.at) : kv::t(QStringLiteral("pickTime")));
+            EXPECT_EQ(chip(*d, QStringLiteral("reminderTime%1").arg(i))->isChecked(), i == c.lit)
+                << c.at.toString().toStdString() << " " << i;
+        EXPECT_EQ(chip(*d, QStringLiteral("reminderTime3"))->text(),
+                  c.lit == 3 ? reminderTimeText(c.at) : kv::t(QStringLiteral("pickTime")));
         EXPECT_NE(d->findChild<QLabel*>(QStringLiteral("reminderSummary")), nullptr);
     }
     // A day that is none of the quick days lights the fourth chip with that day.
@@ -132,11 +138,14 @@ TEST_F(ReminderDialogTest, SavingANewReminderWritesItsRowAndRecordTogether)
     EXPECT_EQ(rows[0].remindAt, QDateTime(QDate(2026, 3, 10), QTime(15, 30)));
     EXPECT_EQ(rows[0].referenceType, QStringLiteral("exchange_journal"));
     EXPECT_FALSE(rows[0].done);
-    const auto queued = db().customSelect(QStringLiteral("SELECT operation, payload FROM sync_records WHERE entity_table = 'reminders'")).rows;
+    const auto queued
+        = db().customSelect(QStringLiteral("SELECT operation, payload FROM sync_records WHERE entity_table = 'reminders'")).rows;
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0][0].toText(), QStringLiteral("create"));
-    EXPECT_EQ(queued[0][1].toText(), QStringLiteral("{\"id\":\"") + rows[0].id
-                                         + QStringLiteral("\",\"reference_type\":\"exchange_journal\",\"reference_id\":null,\"note\":\"\",\"remind_at\":\"2026-03-10T15:30:00.000\",\"done\":false}"));
+    EXPECT_EQ(queued[0][1].toText(),
+              QStringLiteral("{\"id\":\"") + rows[0].id
+                  + QStringLiteral("\",\"reference_type\":\"exchange_journal\",\"reference_id\":null,\"note\":\"\",\"remind_at\":"
+                                   "\"2026-03-10T15:30:00.000\",\"done\":false}"));
     EXPECT_EQ(pushes, 1);
 }
 
@@ -159,7 +168,8 @@ TEST_F(ReminderDialogTest, ReschedulingKeepsADoneReminderDone)
 
 TEST_F(ReminderDialogTest, AFailingQueueLeavesNoRowAndTheDialogOpen)
 {
-    db().executor().execute(QStringLiteral("CREATE TRIGGER outbox_down BEFORE INSERT ON sync_records BEGIN SELECT RAISE(ABORT, 'outbox down'); END"));
+    db().executor().execute(
+        QStringLiteral("CREATE TRIGGER outbox_down BEFORE INSERT ON sync_records BEGIN SELECT RAISE(ABORT, 'outbox down'); END"));
     auto d = dialog({QStringLiteral("exchange_journal"), std::nullopt, QStringLiteral("note"), std::nullopt});
     QTest::mouseClick(chip(*d, QStringLiteral("reminderTime1")), Qt::LeftButton);
     QCoreApplication::processEvents();

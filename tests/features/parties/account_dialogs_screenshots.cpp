@@ -1,7 +1,6 @@
 // Draws the account page's dialogs (credit limit, add currency, attachments, transfer, balance
 // statement with its PDF, message) in English and Dari into the folder given as the first
 // argument (default /tmp/shots-account-dialogs), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
@@ -14,15 +13,16 @@
 #include "print/pdf_read_back.h"
 #include "session/permission_state.h"
 #include "session/translation_cache.h"
+#include "support/screenshot_language.h"
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -59,13 +59,16 @@ struct Seeded {
 
 Seeded seed(AppDatabase& db)
 {
-    auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+    auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"),
+                                            QStringLiteral("Afghani"));
     base.isBase = true;
     db.currencies().insert(base);
-    auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("US Dollar"));
+    auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"),
+                                           QStringLiteral("US Dollar"));
     usd.exchangeRate = 70.0;
     db.currencies().insert(usd);
-    auto eur = CurrenciesCompanion::insert(QStringLiteral("eur"), tenant, QStringLiteral("EUR"), QStringLiteral("€"), QStringLiteral("Euro"));
+    auto eur = CurrenciesCompanion::insert(QStringLiteral("eur"), tenant, QStringLiteral("EUR"), QStringLiteral("€"),
+                                           QStringLiteral("Euro"));
     eur.exchangeRate = 76.0;
     db.currencies().insert(eur);
     auto name = PosSettingsCompanion::insert(QStringLiteral("s1"), tenant, QStringLiteral("business_name"));
@@ -86,8 +89,8 @@ Seeded seed(AppDatabase& db)
     } languages[] = {{"en", "English", "English"}, {"ps", "Pashto", "پښتو"}, {"fa", "Dari", "دری"}};
     int order = 0;
     for (const auto& l : languages) {
-        auto row = LanguagesCompanion::insert(QString::fromLatin1(l.code), QString::fromLatin1(l.code), QString::fromUtf8(l.nameEn),
-                                              QString::fromUtf8(l.native));
+        auto row = LanguagesCompanion::insert(QString::fromLatin1(l.code), QString::fromLatin1(l.code),
+                                              QString::fromUtf8(l.nameEn), QString::fromUtf8(l.native));
         row.isRtl = order > 0;
         row.isActive = true;
         row.createdAt = QDateTime::fromSecsSinceEpoch(1000 + order++);
@@ -138,7 +141,8 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-account-dialogs");
     QDir().mkpath(folder);
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
     const Seeded seeded = seed(*db);
@@ -199,12 +203,13 @@ int main(int argc, char** argv)
 
         // The statement itself, page by page.
         const AccountDetailState& s = customer.state();
-        const BalanceStatementParty party{s.entityType(), s.accountId(), s.info().name, s.typeLabel(), s.info().phone, s.info().email,
-                                          s.info().addressLine};
+        const BalanceStatementParty party{s.entityType(), s.accountId(),  s.info().name,       s.typeLabel(),
+                                          s.info().phone, s.info().email, s.info().addressLine};
         const QByteArray pdf = buildBalancePdf(party, a4PageFormat(), language, printRef());
         const PdfReadBack back(pdf);
         for (int page = 0; page < back.pageCount(); ++page) {
-            const QString file = QDir(folder).filePath(QStringLiteral("balance_statement_pdf_%1_p%2.png").arg(language).arg(page + 1));
+            const QString file
+                = QDir(folder).filePath(QStringLiteral("balance_statement_pdf_%1_p%2.png").arg(language).arg(page + 1));
             std::printf("%s %s\n", back.render(page, 2).save(file) ? "wrote" : "could not write", qPrintable(file));
         }
         QFile out(QDir(folder).filePath(QStringLiteral("balance_statement_%1.pdf").arg(language)));

@@ -103,8 +103,9 @@ TEST_F(AccountDialogsTest, ButtonsShowByTypeAndRight)
         bool limits;
         bool transfer;
     };
-    const Case cases[] = {{"customer", true, false}, {"vendor", true, false}, {"bank", true, true},  {"cash", false, false},
-                          {"loan", false, false},    {"shareholder", false, false}, {"other_income", false, false}};
+    const Case cases[]
+        = {{"customer", true, false}, {"vendor", true, false},       {"bank", true, true},          {"cash", false, false},
+           {"loan", false, false},    {"shareholder", false, false}, {"other_income", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const QString type = QString::fromLatin1(c.type);
@@ -165,8 +166,8 @@ TEST_F(AccountDialogsTest, CreditLimitDialogWritesAfterSave)
             EXPECT_EQ(rows[0].id, composed);
             EXPECT_EQ(rows[0].amount, *c.stored);
         }
-        const auto records = db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'currency_balances'"),
-                                                             .orderBy = QStringLiteral("rowid")});
+        const auto records = db().syncRecords().select(
+            Query{.where = QStringLiteral("\"entity_table\" = 'currency_balances'"), .orderBy = QStringLiteral("rowid")});
         if (QString::fromLatin1(c.operation).isEmpty()) {
             EXPECT_EQ(int(records.size()), recordsBefore);
         } else {
@@ -176,7 +177,8 @@ TEST_F(AccountDialogsTest, CreditLimitDialogWritesAfterSave)
         }
     }
     ASSERT_TRUE(screen->label(QStringLiteral("limitTile")));
-    EXPECT_TRUE(screen->label(QStringLiteral("limitTile"))->text().contains(QStringLiteral("$-100.00"))) << "the page reads the stored rows again";
+    EXPECT_TRUE(screen->label(QStringLiteral("limitTile"))->text().contains(QStringLiteral("$-100.00")))
+        << "the page reads the stored rows again";
 }
 
 TEST_F(AccountDialogsTest, AddCurrencyAdjustsTheBalanceInTheChosenCurrency)
@@ -195,7 +197,8 @@ TEST_F(AccountDialogsTest, AddCurrencyAdjustsTheBalanceInTheChosenCurrency)
     const Case cases[] = {
         {"0 writes nothing", "vendor", "0", 1, "", 0, 0, 0, "Positive means we owe more in this currency."},
         {"empty writes nothing", "vendor", "", 1, "", 0, 0, 0, "Positive means we owe more in this currency."},
-        {"text writes nothing", "customer", "ten", 1, "", 0, 0, 0, "Positive means the account balance increases in this currency."},
+        {"text writes nothing", "customer", "ten", 1, "", 0, 0, 0,
+         "Positive means the account balance increases in this currency."},
         {"a vendor's +50 at 70", "vendor", "50", 1, "credit", 50, 3500, 3500, "Positive means we owe more in this currency."},
         {"a customer's -20 at 70", "customer", " -20 ", 1, "credit", 20, 1400, -1400,
          "Positive means the account balance increases in this currency."},
@@ -214,7 +217,8 @@ TEST_F(AccountDialogsTest, AddCurrencyAdjustsTheBalanceInTheChosenCurrency)
             return true;
         });
         screen->button(QStringLiteral("addCurrencyButton"))->click();
-        const auto entries = db().currencyLedgerEntries().select(Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {id}});
+        const auto entries
+            = db().currencyLedgerEntries().select(Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {id}});
         EXPECT_DOUBLE_EQ(account(id).balance, c.balance);
         if (QString::fromLatin1(c.direction).isEmpty()) {
             EXPECT_TRUE(entries.empty());
@@ -247,14 +251,16 @@ TEST_F(AccountDialogsTest, AddCurrencyAdjustsTheBalanceInTheChosenCurrency)
     screen->addCurrencyDialog();
     const auto entry = db().currencyLedgerEntries().selectOne(Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {id}});
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->description, BuiltinCatalogue::instance().ownText(QStringLiteral("ps"), QStringLiteral("balanceAdjustment")));
+    EXPECT_EQ(entry->description,
+              BuiltinCatalogue::instance().ownText(QStringLiteral("ps"), QStringLiteral("balanceAdjustment")));
     EXPECT_NE(entry->description, QStringLiteral("Balance adjustment"));
 }
 
 TEST_F(AccountDialogsTest, AddCurrencyRefusedInAClosedYearShowsTheReason)
 {
-    auto year = FiscalYearsCompanion::insert(QStringLiteral("fy"), tenant, QStringLiteral("FY 2026"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
-                                             QDateTime(QDate(2026, 12, 31), QTime(23, 59)));
+    auto year
+        = FiscalYearsCompanion::insert(QStringLiteral("fy"), tenant, QStringLiteral("FY 2026"),
+                                       QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(23, 59)));
     year.isClosed = true;
     db().fiscalYears().insert(year);
     const QString id = add(QStringLiteral("acc-c"), QStringLiteral("customer"), QStringLiteral("Zia"));
@@ -265,7 +271,8 @@ TEST_F(AccountDialogsTest, AddCurrencyRefusedInAClosedYearShowsTheReason)
     });
     screen->addCurrencyDialog();
     ASSERT_EQ(noteTitles().size(), 1);
-    EXPECT_TRUE(noteTitles()[0].startsWith(QStringLiteral("Error adding balance: Fiscal year \"FY 2026\" is closed."))) << noteTitles()[0].toStdString();
+    EXPECT_TRUE(noteTitles()[0].startsWith(QStringLiteral("Error adding balance: Fiscal year \"FY 2026\" is closed.")))
+        << noteTitles()[0].toStdString();
     EXPECT_EQ(db().currencyLedgerEntries().count(), 0);
     EXPECT_EQ(db().journalEntries().count(), 0);
 
@@ -276,7 +283,8 @@ TEST_F(AccountDialogsTest, AddCurrencyRefusedInAClosedYearShowsTheReason)
     screen->creditLimitDialog();
     screen->addCurrencyDialog();
     EXPECT_EQ(dialogsShown, 1);
-    EXPECT_EQ(noteTitles().mid(1), QStringList(2, QStringLiteral("No currencies configured yet — add one from the Currencies screen first.")));
+    EXPECT_EQ(noteTitles().mid(1),
+              QStringList(2, QStringLiteral("No currencies configured yet — add one from the Currencies screen first.")));
 }
 
 TEST_F(AccountDialogsTest, AttachmentsAreAddedListedOpenedAndDeleted)
@@ -324,7 +332,8 @@ TEST_F(AccountDialogsTest, AttachmentsAreAddedListedOpenedAndDeleted)
     saveTarget = path(QStringLiteral("saved.exe"));
     answer<AccountAttachmentsDialog>([&](AccountAttachmentsDialog& dialog) {
         EXPECT_EQ(dialog.body()->findChildren<QWidget*>(QStringLiteral("attachmentLine")).size(), 5);
-        for (const AccountAttachment& row : db().accountAttachments().select(Query{.where = QStringLiteral("\"id\" LIKE 'att-%'")}))
+        for (const AccountAttachment& row :
+             db().accountAttachments().select(Query{.where = QStringLiteral("\"id\" LIKE 'att-%'")}))
             dialog.openAttachment(row);
         return false;
     });
@@ -374,14 +383,17 @@ TEST_F(AccountDialogsTest, AttachmentsAreAddedListedOpenedAndDeleted)
 
 TEST_F(AccountDialogsTest, TransferMovesMoneyToTheChosenBank)
 {
-    const QString main = add(QStringLiteral("bank-main"), QStringLiteral("bank"), QStringLiteral("Main Bank"), [](AccountsCompanion& r) { r.balance = 1000.0; });
+    const QString main = add(QStringLiteral("bank-main"), QStringLiteral("bank"), QStringLiteral("Main Bank"),
+                             [](AccountsCompanion& r) { r.balance = 1000.0; });
     auto screen = page(QStringLiteral("bank"), main);
     screen->button(QStringLiteral("transferButton"))->click();
     EXPECT_EQ(dialogsShown, 0);
     EXPECT_EQ(noteTitles(), QStringList{QStringLiteral("No other bank accounts to transfer to — add one first.")});
 
-    add(QStringLiteral("bank-gone"), QStringLiteral("bank"), QStringLiteral("Gone"), [](AccountsCompanion& r) { r.isDeleted = true; });
-    add(QStringLiteral("bank-blocked"), QStringLiteral("bank"), QStringLiteral("Blocked"), [](AccountsCompanion& r) { r.isBlocked = true; });
+    add(QStringLiteral("bank-gone"), QStringLiteral("bank"), QStringLiteral("Gone"),
+        [](AccountsCompanion& r) { r.isDeleted = true; });
+    add(QStringLiteral("bank-blocked"), QStringLiteral("bank"), QStringLiteral("Blocked"),
+        [](AccountsCompanion& r) { r.isBlocked = true; });
     const QString savings = add(QStringLiteral("bank-savings"), QStringLiteral("bank"), QStringLiteral("Savings"));
     add(QStringLiteral("cash-1"), QStringLiteral("cash"), QStringLiteral("Till"));
     QStringList offered;
@@ -408,8 +420,10 @@ TEST_F(AccountDialogsTest, TransferMovesMoneyToTheChosenBank)
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0].description, QStringLiteral("250.0 transfer from Main Bank to Savings"));
     EXPECT_EQ(journal[0].referenceType, QStringLiteral("bank_transfer"));
-    const auto paying = db().currencyLedgerEntries().selectOne(Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {main}});
-    const auto receiving = db().currencyLedgerEntries().selectOne(Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {savings}});
+    const auto paying
+        = db().currencyLedgerEntries().selectOne(Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {main}});
+    const auto receiving
+        = db().currencyLedgerEntries().selectOne(Query{.where = QStringLiteral("\"entity_id\" = ?"), .args = {savings}});
     ASSERT_TRUE(paying && receiving);
     EXPECT_EQ(paying->direction, QStringLiteral("credit"));
     EXPECT_EQ(receiving->direction, QStringLiteral("debit"));
@@ -418,8 +432,9 @@ TEST_F(AccountDialogsTest, TransferMovesMoneyToTheChosenBank)
     EXPECT_EQ(pushes, 1);
 
     // A description goes on a second line; a closed year is refused with its text and keeps the entries.
-    auto year = FiscalYearsCompanion::insert(QStringLiteral("fy"), tenant, QStringLiteral("FY 2026"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
-                                             QDateTime(QDate(2026, 12, 31), QTime(23, 59)));
+    auto year
+        = FiscalYearsCompanion::insert(QStringLiteral("fy"), tenant, QStringLiteral("FY 2026"),
+                                       QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(23, 59)));
     year.isClosed = true;
     db().fiscalYears().insert(year);
     QString keptAmount;
@@ -433,7 +448,8 @@ TEST_F(AccountDialogsTest, TransferMovesMoneyToTheChosenBank)
     });
     screen->transferDialog();
     EXPECT_EQ(keptAmount, QStringLiteral("10"));
-    EXPECT_TRUE(noteTitles().last().startsWith(QStringLiteral("Transfer failed: Fiscal year \"FY 2026\" is closed."))) << noteTitles().last().toStdString();
+    EXPECT_TRUE(noteTitles().last().startsWith(QStringLiteral("Transfer failed: Fiscal year \"FY 2026\" is closed.")))
+        << noteTitles().last().toStdString();
     EXPECT_EQ(db().journalEntries().count(), 1);
     db().fiscalYears().deleteWhere(QStringLiteral("1 = 1"), {});
     answer<BankTransferDialog>([&](BankTransferDialog& dialog) {
@@ -445,7 +461,8 @@ TEST_F(AccountDialogsTest, TransferMovesMoneyToTheChosenBank)
     screen->transferDialog();
     const auto second = db().journalEntries().select(Query{.orderBy = QStringLiteral("rowid")});
     ASSERT_EQ(second.size(), 2u);
-    EXPECT_EQ(second[1].description, QStringLiteral("10.0 transfer from Main Bank to Blocked\nrent")) << "each opening starts on the first bank";
+    EXPECT_EQ(second[1].description, QStringLiteral("10.0 transfer from Main Bank to Blocked\nrent"))
+        << "each opening starts on the first bank";
 }
 
 TEST_F(AccountDialogsTest, MessagesOpenTheChatWithThePhonesDigits)
@@ -503,18 +520,23 @@ TEST_F(AccountDialogsTest, MessageTemplatesCarryTheNameTheBadgeAndTheBalances)
     db().posSettings().insert(setting);
     const QString vendor = add(QStringLiteral("acc-v"), QStringLiteral("vendor"), QStringLiteral("Omid"));
     for (const auto& [currency, balance] : {std::pair(usd, 300.0), std::pair(afn, 0.0)}) {
-        auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb-") + currency, tenant, QStringLiteral("vendor"), vendor, currency);
+        auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb-") + currency, tenant, QStringLiteral("vendor"),
+                                                            vendor, currency);
         row.balance = balance;
         db().currencyRunningBalances().insert(row);
     }
-    AccountMessageState vendorState(env(), {QStringLiteral("vendor"), vendor, QStringLiteral("Omid"), std::nullopt, QStringLiteral("Vendor")});
+    AccountMessageState vendorState(
+        env(), {QStringLiteral("vendor"), vendor, QStringLiteral("Omid"), std::nullopt, QStringLiteral("Vendor")});
     vendorState.load();
     EXPECT_EQ(vendorState.balanceText(), QStringLiteral("USD: $300.00 (we owe you)\nAFN: ؋0.00 (Settled)"));
     EXPECT_EQ(vendorState.templateText(QStringLiteral("balance")),
-              QStringLiteral("Hello Omid,\n\nHere is your current balance summary with Kabul Traders:\n\nUSD: $300.00 (we owe you)\nAFN: ؋0.00 (Settled)\n\nThank you for your business!"));
+              QStringLiteral("Hello Omid,\n\nHere is your current balance summary with Kabul Traders:\n\nUSD: $300.00 (we owe "
+                             "you)\nAFN: ؋0.00 (Settled)\n\nThank you for your business!"));
     EXPECT_TRUE(vendorState.templateText(QStringLiteral("notice")).endsWith(QStringLiteral("Regards,\nKabul Traders")));
 
-    AccountMessageState income(env(), {QStringLiteral("other_income"), QStringLiteral("acc-i"), QStringLiteral("Rent"), std::nullopt, QStringLiteral("Other Income")});
+    AccountMessageState income(env(),
+                               {QStringLiteral("other_income"), QStringLiteral("acc-i"), QStringLiteral("Rent"), std::nullopt,
+                                QStringLiteral("Other Income")});
     income.load();
     EXPECT_EQ(income.balanceText(), QStringLiteral("No balance recorded yet."));
     EXPECT_TRUE(income.text().contains(QStringLiteral("as our other income.")));

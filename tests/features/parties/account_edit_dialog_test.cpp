@@ -34,9 +34,10 @@ protected:
     std::vector<std::pair<QString, double>> openingRows(const QString& id)
     {
         std::vector<std::pair<QString, double>> rows;
-        for (const CurrencyBalance& b : db().currencyBalances().select(
-                 Query{.where = QStringLiteral("\"entity_type\" = 'customer' AND \"entity_id\" = ?"), .args = {id},
-                       .orderBy = QStringLiteral("rowid")}))
+        for (const CurrencyBalance& b :
+             db().currencyBalances().select(Query{.where = QStringLiteral("\"entity_type\" = 'customer' AND \"entity_id\" = ?"),
+             .args = {id},
+             .orderBy = QStringLiteral("rowid")}))
             rows.emplace_back(b.currencyId, b.amount);
         return rows;
     }
@@ -86,7 +87,9 @@ TEST_F(AccountEditDialogTest, WhatASaveLeavesAlone)
         {"untouched: the fields are written, nothing posts",
          [] {},
          [](AccountEditDialog&) { return true; },
-         true, "Zia", {{usd, 100.0}}},
+         true,
+         "Zia",
+         {{usd, 100.0}}},
         {"an emptied name is saved empty",
          [] {},
          [](AccountEditDialog& dialog) {
@@ -95,7 +98,9 @@ TEST_F(AccountEditDialogTest, WhatASaveLeavesAlone)
              QTest::keyClick(dialog.nameField(), Qt::Key_Backspace);
              return true;
          },
-         true, "", {{usd, 100.0}}},
+         true,
+         "",
+         {{usd, 100.0}}},
         {"a deactivated currency is kept though the first active one shows",
          [this, pkr] {
              addCurrency(QStringLiteral("PKR"), 0.25, false, QStringLiteral("₨"), {}, false);
@@ -107,7 +112,9 @@ TEST_F(AccountEditDialogTest, WhatASaveLeavesAlone)
              EXPECT_EQ(dialog.openingRows().first()->currency()->currentText(), QStringLiteral("AFN"));
              return true;
          },
-         true, "Zia", {{pkr, 100.0}}},
+         true,
+         "Zia",
+         {{pkr, 100.0}}},
         {"no active currency: both lists say so and stay as stored",
          [this] {
              CurrenciesCompanion off;
@@ -120,7 +127,9 @@ TEST_F(AccountEditDialogTest, WhatASaveLeavesAlone)
              EXPECT_EQ(dialog.findChildren<QLabel*>(QStringLiteral("noCurrencies")).size(), 2);
              return true;
          },
-         true, "Zia", {{usd, 100.0}}},
+         true,
+         "Zia",
+         {{usd, 100.0}}},
         {"Escape saves nothing",
          [] {},
          [](AccountEditDialog& dialog) {
@@ -129,7 +138,9 @@ TEST_F(AccountEditDialogTest, WhatASaveLeavesAlone)
              QTest::keyClick(&dialog, Qt::Key_Escape);
              return dialog.result() == QDialog::Accepted;
          },
-         false, "Zia", {{usd, 100.0}}},
+         false,
+         "Zia",
+         {{usd, 100.0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,15 +153,18 @@ TEST_F(AccountEditDialogTest, WhatASaveLeavesAlone)
         const QString id = customer();
         c.prepare();
         const qint64 entriesBefore = db().currencyLedgerEntries().count();
-        const qint64 limitsBefore = db().currencyBalances().count(Query{.where = QStringLiteral("\"entity_type\" = 'customer_credit'")});
+        const qint64 limitsBefore
+            = db().currencyBalances().count(Query{.where = QStringLiteral("\"entity_type\" = 'customer_credit'")});
         EXPECT_EQ(edit(id, c.handle), c.saved);
         EXPECT_EQ(account(id).name, QString::fromUtf8(c.nameAfter));
         EXPECT_EQ(openingRows(id), c.openingAfter);
         EXPECT_EQ(db().currencyLedgerEntries().count(), entriesBefore);
-        EXPECT_EQ(db().currencyBalances().count(Query{.where = QStringLiteral("\"entity_type\" = 'customer_credit'")}), limitsBefore);
+        EXPECT_EQ(db().currencyBalances().count(Query{.where = QStringLiteral("\"entity_type\" = 'customer_credit'")}),
+                  limitsBefore);
         EXPECT_EQ(payloads(QStringLiteral("accounts")).size(), c.saved ? 1 : 0);
         // Only a changed name renames the chart account.
-        EXPECT_EQ(payloads(QStringLiteral("coa_accounts")).size(), QString::fromUtf8(c.nameAfter) == QStringLiteral("Zia") ? 0 : 1);
+        EXPECT_EQ(payloads(QStringLiteral("coa_accounts")).size(),
+                  QString::fromUtf8(c.nameAfter) == QStringLiteral("Zia") ? 0 : 1);
     }
 }
 

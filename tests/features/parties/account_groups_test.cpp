@@ -15,11 +15,11 @@ protected:
     std::unique_ptr<AccountGroupsScreen> screen(std::function<void(QWidget*, const std::optional<AccountGroup>&)> openForm = {},
                                                 bool confirm = true)
     {
-        auto s = std::make_unique<AccountGroupsScreen>(
-            env(), std::move(openForm), [this, confirm](QWidget*, const PermissionGuard& guard) {
-                ++confirmations;
-                return confirm && guard.can(PermAction::delete_);
-            });
+        auto s = std::make_unique<AccountGroupsScreen>(env(), std::move(openForm),
+                                                       [this, confirm](QWidget*, const PermissionGuard& guard) {
+                                                           ++confirmations;
+                                                           return confirm && guard.can(PermAction::delete_);
+                                                       });
         s->resize(900, 600);
         s->show();
         QApplication::processEvents();
@@ -49,7 +49,10 @@ TEST_F(AccountGroupsTest, CardsShowTheNameOfTheLanguageAndTheOtherNames)
     const Case cases[] = {
         {"a Dari screen over an English-only group", "fa", {{"en", "Wholesale"}}, "Wholesale", ""},
         {"the same name twice shows once", "en", {{"en", "Local"}, {"ps", "Local"}}, "Local", ""},
-        {"other names joined in stored order", "en", {{"en", "Retail"}, {"ps", "پرچون"}, {"fa", "خرده"}}, "Retail",
+        {"other names joined in stored order",
+         "en",
+         {{"en", "Retail"}, {"ps", "پرچون"}, {"fa", "خرده"}},
+         "Retail",
          "پرچون · خرده"},
         {"the Dari name first on a Dari screen", "fa", {{"en", "Retail"}, {"fa", "خرده"}}, "خرده", "Retail"},
         {"no names at all", "en", {{"en", "   "}}, "—", ""},
@@ -144,9 +147,17 @@ TEST_F(AccountGroupsTest, TheGroupForm)
     };
     const Case cases[] = {
         {"no name in any language", std::nullopt, false, {{"en", "   "}}, false, ""},
-        {"a vendor group from the account form has no type chooser", QStringLiteral("vendor"), false,
-         {{"en", " Suppliers "}, {"ps", "عرضه"}}, true, R"({"id":"%1","type":"vendor","names":{"en":"Suppliers","ps":"عرضه"}})"},
-        {"an edit that clears the Pashto name", std::nullopt, true, {{"ps", ""}}, true,
+        {"a vendor group from the account form has no type chooser",
+         QStringLiteral("vendor"),
+         false,
+         {{"en", " Suppliers "}, {"ps", "عرضه"}},
+         true,
+         R"({"id":"%1","type":"vendor","names":{"en":"Suppliers","ps":"عرضه"}})"},
+        {"an edit that clears the Pashto name",
+         std::nullopt,
+         true,
+         {{"ps", ""}},
+         true,
          R"({"id":"%1","type":"customer","names":{"en":"Retail"}})"},
     };
     for (const Case& c : cases) {

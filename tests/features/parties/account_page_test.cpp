@@ -48,11 +48,13 @@ TEST_F(AccountPageTest, SectionsFollowTheTypeAndTheRights)
         bool limits;
         bool transferShown; // never yet: the transfer dialog comes later
     };
-    const Case cases[] = {{"customer", true, false}, {"vendor", true, false}, {"bank", true, false}, {"cash", false, false},
-                          {"loan", false, false},    {"shareholder", false, false}, {"other_income", false, false}};
+    const Case cases[]
+        = {{"customer", true, false}, {"vendor", true, false},       {"bank", true, false},         {"cash", false, false},
+           {"loan", false, false},    {"shareholder", false, false}, {"other_income", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const QString id = add(QStringLiteral("acc-") + QString::fromLatin1(c.type), QString::fromLatin1(c.type), QStringLiteral("Name"));
+        const QString id
+            = add(QStringLiteral("acc-") + QString::fromLatin1(c.type), QString::fromLatin1(c.type), QStringLiteral("Name"));
         auto screen = page(QString::fromLatin1(c.type), id);
         EXPECT_EQ(screen->state().showsCreditLimits(), c.limits);
         EXPECT_EQ(screen->label(QStringLiteral("noCreditLimit")) != nullptr, c.limits);
@@ -148,7 +150,8 @@ TEST_F(AccountPageTest, DeletingIsSoftAndRefusedForAnAccountInUse)
                                                             QStringLiteral("acc-used"), afn);
     db().currencyRunningBalances().insert(running);
     add(QStringLiteral("acc-free"), QStringLiteral("customer"), QStringLiteral("Free"));
-    add(QStringLiteral("acc-sys"), QStringLiteral("cash"), QStringLiteral("Cash"), [](AccountsCompanion& r) { r.isSystem = true; });
+    add(QStringLiteral("acc-sys"), QStringLiteral("cash"), QStringLiteral("Cash"),
+        [](AccountsCompanion& r) { r.isSystem = true; });
 
     auto used = page(QStringLiteral("customer"), QStringLiteral("acc-used"));
     used->pressDelete();
@@ -190,7 +193,7 @@ protected:
     {
         const QByteArray salt = QByteArray::fromHex("a1b2c3d4e5f60718293a4b5c6d7e8f90");
         return QStringLiteral("pbkdf2:%1:").arg(iterations) + QString::fromLatin1(salt.toHex()) + QLatin1Char(':')
-               + QString::fromLatin1(pbkdf2HmacSha256(plain.toUtf8(), salt, iterations).toHex());
+            + QString::fromLatin1(pbkdf2HmacSha256(plain.toUtf8(), salt, iterations).toHex());
     }
 
     // Runs the check of the signed-in user and waits for its answer.

@@ -52,7 +52,8 @@ protected:
 
     void running(const QString& account, const QString& type, const QString& currency, double balance)
     {
-        auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_") + account + currency, tenant, type, account, currency);
+        auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_") + account + currency, tenant, type, account,
+                                                            currency);
         row.balance = balance;
         db().currencyRunningBalances().insert(row);
     }
@@ -72,8 +73,9 @@ protected:
 
     AccountsListPrint print(const AccountsListQuery& list, bool translated = true)
     {
-        return accountsListPrint(env(), list, [this, translated] { return ref(translated); },
-                                 [] { return QDateTime(QDate(2024, 3, 31), QTime(14, 5, 9)); });
+        return accountsListPrint(
+            env(), list, [this, translated] { return ref(translated); },
+            [] { return QDateTime(QDate(2024, 3, 31), QTime(14, 5, 9)); });
     }
 
     static QString text(const QByteArray& bytes) { return PdfReadBack(bytes).compactTextOfAll(); }
@@ -98,18 +100,37 @@ TEST_F(AccountsListPdfTest, ChoicesSearchAndCaptionsDecideThePrintedRows)
         QStringList absent;
     };
     const Case cases[] = {
-        {"every account not blocked, by type then name", QStringLiteral("all"), {}, QStringLiteral("type"),
-         {"ACCOUNTS LIST", "Generated on 2024-03-31 14:05:09", "Account: Account", "Sort: Type, then name", "Total accounts: 3", "#", "Name",
-          "Account", "Phone", "Balance", "1", "Karim", "Customers", "0700 1", "—"},
+        {"every account not blocked, by type then name",
+         QStringLiteral("all"),
+         {},
+         QStringLiteral("type"),
+         {"ACCOUNTS LIST", "Generated on 2024-03-31 14:05:09", "Account: Account", "Sort: Type, then name", "Total accounts: 3",
+          "#", "Name", "Account", "Phone", "Balance", "1", "Karim", "Customers", "0700 1", "—"},
          {"Bashir"}},
-        {"names from Z", QStringLiteral("all"), {}, QStringLiteral("name_desc"),
-         {"Sort: Name (Z–A)", "Total accounts: 3", "1", "Zahir", "2", "Rent", "Other Income", "3", "Karim"}, {"Bashir"}},
-        {"the blocked ones alone", QStringLiteral("blocked"), {}, QStringLiteral("name_asc"),
-         {"Account: blocked", "Sort: Name (A–Z)", "Total accounts: 1", "Bashir"}, {"Karim", "Zahir"}},
-        {"the list's search narrows the print", QStringLiteral("all"), QStringLiteral("zah"), QStringLiteral("type"),
-         {"Total accounts: 1", "Zahir", "Vendors"}, {"Karim", "Rent"}},
-        {"no account left: the header row alone", QStringLiteral("customer"), QStringLiteral("nobody"), QStringLiteral("type"),
-         {"Account: Customers", "Total accounts: 0", "#", "Name", "Account", "Phone", "Balance"}, {"Karim", "—"}},
+        {"names from Z",
+         QStringLiteral("all"),
+         {},
+         QStringLiteral("name_desc"),
+         {"Sort: Name (Z–A)", "Total accounts: 3", "1", "Zahir", "2", "Rent", "Other Income", "3", "Karim"},
+         {"Bashir"}},
+        {"the blocked ones alone",
+         QStringLiteral("blocked"),
+         {},
+         QStringLiteral("name_asc"),
+         {"Account: blocked", "Sort: Name (A–Z)", "Total accounts: 1", "Bashir"},
+         {"Karim", "Zahir"}},
+        {"the list's search narrows the print",
+         QStringLiteral("all"),
+         QStringLiteral("zah"),
+         QStringLiteral("type"),
+         {"Total accounts: 1", "Zahir", "Vendors"},
+         {"Karim", "Rent"}},
+        {"no account left: the header row alone",
+         QStringLiteral("customer"),
+         QStringLiteral("nobody"),
+         QStringLiteral("type"),
+         {"Account: Customers", "Total accounts: 0", "#", "Name", "Account", "Phone", "Balance"},
+         {"Karim", "—"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,14 +161,15 @@ TEST_F(AccountsListPdfTest, BalancesAreTheRunningOnesInTheirOrderAndRedWhenNegat
     running(karim, QStringLiteral("customer"), QStringLiteral("cur-zero"), 0);
     // A ledger row that the running balances do not show: a chosen year would count it, the print does not.
     auto entry = CurrencyLedgerEntriesCompanion::insert(QStringLiteral("e1"), tenant, QStringLiteral("customer"), karim, usd, 999,
-                                                         QStringLiteral("debit"), 1.0, 999);
+                                                        QStringLiteral("debit"), 1.0, 999);
     entry.entryDate = QDateTime(QDate(2025, 1, 1), QTime(10, 0));
     db().currencyLedgerEntries().insert(entry);
 
     const QByteArray bytes = print(AccountsListQuery{}).build(a4PageFormat(), QStringLiteral("en"));
     const QString printed = text(bytes);
     // One line per non-zero balance, in the order the store returns them.
-    for (const QString& line : {QStringLiteral("Karim"), QStringLiteral("20.50USD"), QStringLiteral("1500AFN"), QStringLiteral("3?")})
+    for (const QString& line :
+         {QStringLiteral("Karim"), QStringLiteral("20.50USD"), QStringLiteral("1500AFN"), QStringLiteral("3?")})
         EXPECT_EQ(printed.count(line), 1) << line.toStdString() << " in " << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("999")));
     EXPECT_FALSE(printed.contains(QStringLiteral("-20")));

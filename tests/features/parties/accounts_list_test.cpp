@@ -9,7 +9,8 @@
 
 class AccountsListTest : public PartiesFileTest {
 protected:
-    QString add(const QString& type, const QString& name, std::function<void(AccountsCompanion&)> more = {}, const QString& owner = {})
+    QString add(const QString& type, const QString& name, std::function<void(AccountsCompanion&)> more = {},
+                const QString& owner = {})
     {
         static int n = 0;
         const QString id = QStringLiteral("a%1").arg(++n, 4, 10, QLatin1Char('0'));
@@ -39,7 +40,8 @@ protected:
 
     void running(const QString& account, const QString& type, const QString& currency, double balance)
     {
-        auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_") + account + currency, tenant, type, account, currency);
+        auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_") + account + currency, tenant, type, account,
+                                                            currency);
         row.balance = balance;
         db().currencyRunningBalances().insert(row);
     }
@@ -50,11 +52,13 @@ TEST_F(AccountsListTest, FilterSearchAndSortRunInTheQuery)
     add(QStringLiteral("customer"), QStringLiteral("alpha"));
     add(QStringLiteral("customer"), QStringLiteral("zeta"), [](AccountsCompanion& r) { r.isPinned = true; });
     add(QStringLiteral("customer"), QStringLiteral("Zed"));
-    add(QStringLiteral("customer"), QStringLiteral("adam"), [](AccountsCompanion& r) { r.phone = std::optional<QString>(QStringLiteral("0700 123 456")); });
+    add(QStringLiteral("customer"), QStringLiteral("adam"),
+        [](AccountsCompanion& r) { r.phone = std::optional<QString>(QStringLiteral("0700 123 456")); });
     add(QStringLiteral("customer"), QStringLiteral("Held"), [](AccountsCompanion& r) { r.isBlocked = true; });
     add(QStringLiteral("other_income"), QStringLiteral("Rent in"));
     add(QStringLiteral("vendor"), QStringLiteral("smith"));
-    add(QStringLiteral("vendor"), QStringLiteral("Smith & 50%_off"), [](AccountsCompanion& r) { r.email = std::optional<QString>(QStringLiteral("S@x.af")); });
+    add(QStringLiteral("vendor"), QStringLiteral("Smith & 50%_off"),
+        [](AccountsCompanion& r) { r.email = std::optional<QString>(QStringLiteral("S@x.af")); });
     add(QStringLiteral("vendor"), QStringLiteral("Gone"), [](AccountsCompanion& r) { r.isDeleted = true; });
     add(QStringLiteral("customer"), QStringLiteral("Theirs"), {}, QStringLiteral("other-tenant"));
 
@@ -176,8 +180,8 @@ TEST_F(AccountsListTest, BalancesRunningOrClosingAtTheYearsLastMoment)
     EXPECT_EQ(now.value(customer), (QList<ListedBalance>{{usd, -250.0}, {afn, 12.004}}));
     EXPECT_FALSE(now.contains(vendor)) << "a balance of 0 is left out";
 
-    auto year = FiscalYearsCompanion::insert(QStringLiteral("fy"), tenant, QStringLiteral("FY"), QDateTime(QDate(2025, 4, 1), QTime(0, 0)),
-                                             QDateTime(end, QTime(0, 0)));
+    auto year = FiscalYearsCompanion::insert(QStringLiteral("fy"), tenant, QStringLiteral("FY"),
+                                             QDateTime(QDate(2025, 4, 1), QTime(0, 0)), QDateTime(end, QTime(0, 0)));
     year.isClosed = true;
     db().fiscalYears().insert(year);
     AccountsLedgerState state(env());
@@ -208,7 +212,8 @@ TEST_F(AccountsListTest, BalancesRunningOrClosingAtTheYearsLastMoment)
 
 TEST_F(AccountsListTest, TheScreenDrawsThePageAndOpensLockedAccountsAfterThePrompt)
 {
-    const QString locked = add(QStringLiteral("customer"), QStringLiteral("Vault"), [](AccountsCompanion& r) { r.isLocked = true; });
+    const QString locked
+        = add(QStringLiteral("customer"), QStringLiteral("Vault"), [](AccountsCompanion& r) { r.isLocked = true; });
     add(QStringLiteral("bank"), QStringLiteral("Azizi"));
     running(locked, QStringLiteral("customer"), usd, -250.0);
     bool answer = false;

@@ -47,7 +47,8 @@ protected:
 
     void running(const QString& account, const QString& type, const QString& currency, double balance)
     {
-        auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_") + account + currency, tenant, type, account, currency);
+        auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("crb_") + account + currency, tenant, type, account,
+                                                            currency);
         row.balance = balance;
         db().currencyRunningBalances().insert(row);
     }
@@ -71,12 +72,20 @@ protected:
 
     BalanceStatementParty party(const QString& type, const QString& id, const QString& name = QStringLiteral("Zia Traders"))
     {
-        return {type, id, name, AccountDetailState::typeLabel(type), QStringLiteral("0700 111 222"), std::nullopt, QStringLiteral("Kabul")};
+        return {type,
+                id,
+                name,
+                AccountDetailState::typeLabel(type),
+                QStringLiteral("0700 111 222"),
+                std::nullopt,
+                QStringLiteral("Kabul")};
     }
 
-    QByteArray build(const BalanceStatementParty& p, const QString& language = QStringLiteral("en"), const PageFormat& format = a4PageFormat())
+    QByteArray build(const BalanceStatementParty& p, const QString& language = QStringLiteral("en"),
+                     const PageFormat& format = a4PageFormat())
     {
-        return buildBalancePdf(p, format, language, ref(), {.clock = [] { return QDateTime(QDate(2026, 3, 10), QTime(9, 4, 5)); }});
+        return buildBalancePdf(p, format, language, ref(),
+                               {.clock = [] { return QDateTime(QDate(2026, 3, 10), QTime(9, 4, 5)); }});
     }
 
     void activeLanguages(const QStringList& codes)
@@ -120,11 +129,12 @@ TEST_F(BalanceStatementTest, EachBalanceRowPrintsItsAmountAndWhoOwes)
         ASSERT_TRUE(pdf.ready());
         EXPECT_EQ(pdf.pageCount(), 1);
         const QString text = pdf.compactText(0);
-        EXPECT_EQ(missingInOrder(text, {"BusinessName", "BALANCESTATEMENT", "Generatedon2026-03-1009:04:05", "ZiaTraders",
-                                        "Phone:0700111222", "Address:Kabul", "Currency", "Balance", "Status", "USD",
-                                        QString::fromUtf8(c.amount), QString::fromUtf8(c.status),
-                                        "Thisisasystem-generatedstatementanddoesnotrequireasignature."}),
-                  QString())
+        EXPECT_EQ(
+            missingInOrder(text,
+                           {"BusinessName", "BALANCESTATEMENT", "Generatedon2026-03-1009:04:05", "ZiaTraders", "Phone:0700111222",
+                            "Address:Kabul", "Currency", "Balance", "Status", "USD", QString::fromUtf8(c.amount),
+                            QString::fromUtf8(c.status), "Thisisasystem-generatedstatementanddoesnotrequireasignature."}),
+            QString())
             << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Email"))) << "an absent e-mail prints no line";
         const QColor ink = darkest(pdf, pdf.find(0, QString::fromUtf8(c.status)));
@@ -152,7 +162,8 @@ TEST_F(BalanceStatementTest, TheLayoutFollowsTheSettingsTheLanguageAndThePage)
 
     // Right to left: Status, Balance, Currency from left to right, in the language's own words.
     const PdfReadBack pashto(build(party(QStringLiteral("customer"), QStringLiteral("acc-1")), QStringLiteral("ps")));
-    const auto word = [](const char* key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("ps"), QString::fromLatin1(key)); };
+    const auto word
+        = [](const char* key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("ps"), QString::fromLatin1(key)); };
     const QRectF status = pashto.find(0, word("theyOwe"));
     const QRectF balance = pashto.find(0, QStringLiteral("$1235"));
     const QRectF currency = pashto.find(0, QStringLiteral("USD"));
@@ -161,7 +172,8 @@ TEST_F(BalanceStatementTest, TheLayoutFollowsTheSettingsTheLanguageAndThePage)
     EXPECT_LT(balance.right(), currency.left());
     EXPECT_LT(pashto.find(0, word("status")).right(), pashto.find(0, word("currency")).left());
     EXPECT_GT(currency.right(), pashto.pageSize(0).width() / 2);
-    EXPECT_GT(pashto.find(0, QStringLiteral("ZiaTraders")).right(), pashto.pageSize(0).width() / 2) << "the party box starts at the right";
+    EXPECT_GT(pashto.find(0, QStringLiteral("ZiaTraders")).right(), pashto.pageSize(0).width() / 2)
+        << "the party box starts at the right";
 
     // Many currencies: still one page, of the format asked for.
     for (int i = 0; i < 80; ++i) {
@@ -169,7 +181,8 @@ TEST_F(BalanceStatementTest, TheLayoutFollowsTheSettingsTheLanguageAndThePage)
         addCurrency(code, 1.0, false, QStringLiteral("c"));
         running(QStringLiteral("acc-many"), QStringLiteral("vendor"), QStringLiteral("cur-") + code, i);
     }
-    const PdfReadBack many(build(party(QStringLiteral("vendor"), QStringLiteral("acc-many")), QStringLiteral("en"), a5PageFormat()));
+    const PdfReadBack many(
+        build(party(QStringLiteral("vendor"), QStringLiteral("acc-many")), QStringLiteral("en"), a5PageFormat()));
     EXPECT_EQ(many.pageCount(), 1);
     EXPECT_NEAR(many.pageSize(0).width(), 419.53, 0.5);
 }
@@ -187,7 +200,8 @@ TEST_F(BalanceStatementTest, ThePreviewOffersLanguagesAndSharesAnA4Copy)
     QWidget host;
     host.resize(1000, 800);
     host.show();
-    const BalanceStatementParty p = party(QStringLiteral("customer"), QStringLiteral("acc-1"), QStringLiteral("Ali Khan / Kabul"));
+    const BalanceStatementParty p
+        = party(QStringLiteral("customer"), QStringLiteral("acc-1"), QStringLiteral("Ali Khan / Kabul"));
 
     // One active language: no choice, and that language when the interface's is not active.
     activeLanguages({QStringLiteral("fa")});
@@ -216,7 +230,9 @@ TEST_F(BalanceStatementTest, ThePreviewOffersLanguagesAndSharesAnA4Copy)
     emit languages->activated(2);
     EXPECT_FALSE(dialog->isLandscape());
     EXPECT_EQ(dialog->shownFormat(), a4PageFormat());
-    EXPECT_TRUE(PdfReadBack(dialog->pdfBytes()).text(0).contains(BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), QStringLiteral("balance"))));
+    EXPECT_TRUE(PdfReadBack(dialog->pdfBytes())
+                    .text(0)
+                    .contains(BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), QStringLiteral("balance"))));
 
     // The share: A4 in the chosen language, under the account's file name, with the share text.
     QString sharedText;

@@ -47,8 +47,8 @@ TEST_F(NewAccountFormTest, SectionsAndTitlesFollowTheType)
         {"no type: a customer, with the chooser", std::nullopt, "New Account", true, "name", false, true, true, true, true,
          "obHintCustomer"},
         {"a bank", QStringLiteral("bank"), "New Bank", false, "bankName", true, false, false, true, true, "obHintDefault"},
-        {"a shareholder has only its name", QStringLiteral("shareholder"), "New Shareholder", false, "name", false, false,
-         false, false, false, "obHintShareholder"},
+        {"a shareholder has only its name", QStringLiteral("shareholder"), "New Shareholder", false, "name", false, false, false,
+         false, false, "obHintShareholder"},
         {"a vendor", QStringLiteral("vendor"), "New Vendor", false, "name", false, true, true, true, true, "obHintVendor"},
         {"a loan", QStringLiteral("loan"), "New Loan", false, "name", false, false, false, false, true, "obHintLoan"},
         {"cash", QStringLiteral("cash"), "New Cash", false, "name", false, false, false, false, true, "obHintDefault"},
@@ -68,8 +68,7 @@ TEST_F(NewAccountFormTest, SectionsAndTitlesFollowTheType)
         EXPECT_EQ(state->primaryLabelKey(), QStringLiteral("createAccount"));
         EXPECT_TRUE(state->primaryEnabled());
     }
-    EXPECT_EQ(NewAccountDialogState::typeChoices(),
-              (QStringList{"cash", "bank", "customer", "vendor", "loan", "shareholder"}));
+    EXPECT_EQ(NewAccountDialogState::typeChoices(), (QStringList{"cash", "bank", "customer", "vendor", "loan", "shareholder"}));
     EXPECT_EQ(NewAccountDialogState::typeLabel(QStringLiteral("other_income")), QStringLiteral("Other Income"));
     EXPECT_EQ(NewAccountDialogState::typeLabel(QStringLiteral("odd")), QStringLiteral("odd"));
 }
@@ -219,7 +218,8 @@ TEST_F(NewAccountFormTest, SavingANewAccount)
         qint64 accounts;
     };
     const Case cases[] = {
-        {"a blank name is refused", [](NewAccountDialogState& s) { s.name = QStringLiteral("  "); }, false, "Name is required.", 0},
+        {"a blank name is refused", [](NewAccountDialogState& s) { s.name = QStringLiteral("  "); }, false, "Name is required.",
+         0},
         {"a closed year refuses an opening balance",
          [this](NewAccountDialogState& s) {
              closeYear();

@@ -104,7 +104,8 @@ protected:
 
     Account account(const QString& id) { return *db().accounts().findByKey(id); }
 
-    void addBalance(const QString& id, const QString& entityType, const QString& accountId, const QString& currency, double amount)
+    void addBalance(const QString& id, const QString& entityType, const QString& accountId, const QString& currency,
+                    double amount)
     {
         auto row = CurrencyBalancesCompanion::insert(id, tenant, entityType, accountId, currency);
         row.amount = amount;
@@ -136,9 +137,8 @@ protected:
     QList<QJsonObject> payloads(const QString& table)
     {
         QList<QJsonObject> result;
-        for (const SyncRecord& record : db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = ?"),
-                                                                        .args = {table},
-                                                                        .orderBy = QStringLiteral("rowid")}))
+        for (const SyncRecord& record : db().syncRecords().select(
+                 Query{.where = QStringLiteral("\"entity_table\" = ?"), .args = {table}, .orderBy = QStringLiteral("rowid")}))
             result.append(QJsonDocument::fromJson(record.payload.toUtf8()).object());
         return result;
     }

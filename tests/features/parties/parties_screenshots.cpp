@@ -1,7 +1,6 @@
 // Draws the party account form (new and edit), the account page's edit dialog, the account
 // groups with their form, in English and Dari into the folder given as the first argument
 // (default /tmp/shots-parties), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
@@ -10,16 +9,17 @@
 #include "domain/parties/party_account_service.h"
 #include "features/parties/account_detail_screen.h"
 #include "features/parties/account_edit_dialog.h"
+#include "features/parties/account_groups_screen.h"
 #include "features/parties/account_password_prompt.h"
 #include "features/parties/accounts_ledger_screen.h"
-#include "features/parties/account_groups_screen.h"
-#include "features/parties/group_form_dialog.h"
 #include "features/parties/accounts_list_print.h"
+#include "features/parties/group_form_dialog.h"
+#include "features/parties/new_account_dialog.h"
 #include "print/pdf_fonts.h"
 #include "print/pdf_read_back.h"
-#include "session/translation_cache.h"
-#include "features/parties/new_account_dialog.h"
 #include "session/permission_state.h"
+#include "session/translation_cache.h"
+#include "support/screenshot_language.h"
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
@@ -62,14 +62,17 @@ Language language(const char* code, const char* nameEn, const char* nameNative, 
 
 QString seed(AppDatabase& db)
 {
-    auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+    auto base = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"),
+                                            QStringLiteral("Afghani"));
     base.isBase = true;
     db.currencies().insert(base);
-    auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("US Dollar"));
+    auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"),
+                                           QStringLiteral("US Dollar"));
     usd.exchangeRate = 70.0;
     db.currencies().insert(usd);
     AccountGroupService groups(db, tenant);
-    const QString retail = groups.create(QStringLiteral("customer"), {{"en", "Retail customers"}, {"ps", "پرچون پېرودونکي"}, {"fa", "مشتریان پرچون"}});
+    const QString retail = groups.create(QStringLiteral("customer"),
+                                         {{"en", "Retail customers"}, {"ps", "پرچون پېرودونکي"}, {"fa", "مشتریان پرچون"}});
     groups.create(QStringLiteral("customer"), {{"en", "Wholesale"}});
     groups.create(QStringLiteral("vendor"), {{"en", "Local suppliers"}, {"fa", "تأمین‌کنندگان محلی"}});
     PartyAccountInput in;
@@ -89,9 +92,12 @@ QString seed(AppDatabase& db)
         const char* phone;
         const char* amount;
         bool isDebit;
-    } more[] = {{"bank", "Azizi Bank", "", "120000", true},      {"cash", "Front till", "", "8450.5", true},
-                {"vendor", "Herat Supplies", "0799 555 111", "3200", false}, {"customer", "Nasrin Ahmadi", "0788 222 333", "250", false},
-                {"loan", "Family loan", "", "50000", false},   {"shareholder", "Partner A", "", "", true}};
+    } more[] = {{"bank", "Azizi Bank", "", "120000", true},
+                {"cash", "Front till", "", "8450.5", true},
+                {"vendor", "Herat Supplies", "0799 555 111", "3200", false},
+                {"customer", "Nasrin Ahmadi", "0788 222 333", "250", false},
+                {"loan", "Family loan", "", "50000", false},
+                {"shareholder", "Partner A", "", "", true}};
     for (const auto& m : more) {
         PartyAccountInput row;
         row.type = QString::fromLatin1(m.type);
@@ -119,7 +125,8 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-parties");
     QDir().mkpath(folder);
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
     const QString karim = seed(*db);
@@ -133,8 +140,8 @@ int main(int argc, char** argv)
     env.permissions = &rights;
     env.languageCode = [&code] { return code; };
     env.activeLanguages = [] {
-        return std::optional<QList<Language>>(
-            {language("en", "English", "English", false), language("ps", "Pashto", "پښتو", true), language("fa", "Dari", "دری", true)});
+        return std::optional<QList<Language>>({language("en", "English", "English", false),
+                                               language("ps", "Pashto", "پښتو", true), language("fa", "Dari", "دری", true)});
     };
 
     for (const QString& each : {QStringLiteral("en"), QStringLiteral("fa")}) {

@@ -18,8 +18,8 @@ struct MoneyLine {
 };
 inline void PrintTo(const MoneyLine& line, std::ostream* out)
 {
-    *out << "(" << line.code.toStdString() << " Dr " << line.debit << " Cr " << line.credit << " \"" << line.description.toStdString()
-         << "\")";
+    *out << "(" << line.code.toStdString() << " Dr " << line.debit << " Cr " << line.credit << " \""
+         << line.description.toStdString() << "\")";
 }
 
 struct MoneyLedgerRow {
@@ -70,23 +70,25 @@ protected:
     // Moves a party's running balance in a currency as an earlier document would have.
     void seed(const QString& type, const QString& id, const QString& currency, double amount, const QString& direction)
     {
-        postCurrencyLedgerEntry(db(), {.amount = amount,
-                                       .currencyId = currency,
-                                       .description = QStringLiteral("seed"),
-                                       .direction = direction,
-                                       .entityId = id,
-                                       .entityType = type,
-                                       .referenceType = QStringLiteral("opening_balance"),
-                                       .tenantId = tenant,
-                                       .referenceId = id,
-                                       .entryDate = QDateTime(QDate(2026, 1, 2), QTime(9, 0))});
+        postCurrencyLedgerEntry(db(),
+                                {.amount = amount,
+                                 .currencyId = currency,
+                                 .description = QStringLiteral("seed"),
+                                 .direction = direction,
+                                 .entityId = id,
+                                 .entityType = type,
+                                 .referenceType = QStringLiteral("opening_balance"),
+                                 .tenantId = tenant,
+                                 .referenceId = id,
+                                 .entryDate = QDateTime(QDate(2026, 1, 2), QTime(9, 0))});
         mark();
     }
 
     void closeYearOfClock()
     {
         auto row = FiscalYearsCompanion::insert(QStringLiteral("fy-2026"), tenant, QStringLiteral("FY 2026"),
-                                                QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+                                                QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                                QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
         row.isClosed = true;
         db().fiscalYears().insert(row);
         mark();
@@ -112,10 +114,12 @@ protected:
     {
         std::vector<MoneyLine> lines;
         for (const JournalEntry& entry : journalEntries()) {
-            for (const JournalLine& line : db().journalLines().select(
-                     Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entry.id}, .orderBy = QStringLiteral("rowid")})) {
+            for (const JournalLine& line : db().journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"),
+                                           .args = {entry.id},
+                                           .orderBy = QStringLiteral("rowid")})) {
                 const auto chart = db().coaAccounts().findByKey(line.coaAccountId);
-                lines.push_back({chart ? chart->accountCode : QStringLiteral("?"), line.debit, line.credit, line.description.value_or(QString())});
+                lines.push_back({chart ? chart->accountCode : QStringLiteral("?"), line.debit, line.credit,
+                                 line.description.value_or(QString())});
             }
         }
         return lines;
@@ -131,8 +135,8 @@ protected:
     std::vector<MoneyLedgerRow> newLedgerRows()
     {
         std::vector<MoneyLedgerRow> rows;
-        for (const CurrencyLedgerEntry& row :
-             db().currencyLedgerEntries().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1000000, .offset = static_cast<int>(m_ledgerMark)}))
+        for (const CurrencyLedgerEntry& row : db().currencyLedgerEntries().select(
+                 Query{.orderBy = QStringLiteral("rowid"), .limit = 1000000, .offset = static_cast<int>(m_ledgerMark)}))
             rows.push_back({row.entityType, row.entityId, row.currencyId, row.amount, row.direction, row.baseAmount,
                             row.referenceType.value_or(QString()), row.description.value_or(QString())});
         return rows;
@@ -142,8 +146,8 @@ protected:
     std::vector<std::string> newOutbox()
     {
         std::vector<std::string> queued;
-        for (const SyncRecord& record :
-             db().syncRecords().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1000000, .offset = static_cast<int>(m_outboxMark)})) {
+        for (const SyncRecord& record : db().syncRecords().select(
+                 Query{.orderBy = QStringLiteral("rowid"), .limit = 1000000, .offset = static_cast<int>(m_outboxMark)})) {
             QString entry = record.entityTable + QLatin1Char(' ') + record.operation;
             if (record.entityTable == QLatin1String("accounts")) {
                 const auto row = db().accounts().findByKey(record.recordId);
@@ -159,7 +163,8 @@ protected:
     {
         std::vector<qint64> counts;
         for (const TableInfo* table : AppDatabase::registry())
-            counts.push_back(db().customSelect(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table->sqlName)).scalar().toInt());
+            counts.push_back(
+                db().customSelect(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table->sqlName)).scalar().toInt());
         return counts;
     }
     bool unchangedSinceMark() { return rowCounts() == m_counts; }

@@ -124,8 +124,9 @@ TEST_F(PartyMoneyScreenTest, FailuresAreShownAndTheFormStaysAsItWas)
     QTest::mouseClick(screen->part<QPushButton>(QStringLiteral("bankTile")), Qt::LeftButton);
     type(*screen, QStringLiteral("100"));
     screen->submit();
-    EXPECT_EQ(noteTitles(), (QStringList{QStringLiteral("Amount exceeds outstanding balance in AFN (100.00)"),
-                                         QStringLiteral("Error: Invalid argument(s): Bank account required for bank payments")}));
+    EXPECT_EQ(noteTitles(),
+              (QStringList{QStringLiteral("Amount exceeds outstanding balance in AFN (100.00)"),
+                           QStringLiteral("Error: Invalid argument(s): Bank account required for bank payments")}));
     EXPECT_TRUE(unchangedSinceMark());
     EXPECT_TRUE(locations.isEmpty());
     EXPECT_EQ(screen->part<QLineEdit>(QStringLiteral("amountInput"))->text(), QStringLiteral("100"));
@@ -198,7 +199,8 @@ TEST_F(PartyMoneyScreenTest, CurrencyPickerListsCodesAndReportsTheBaseAsNone)
                  {"another currency", usd, "USD"}};
     for (const auto& c : cases) {
         QWidget host;
-        CurrencyPicker picker(env().database, c.given, [&](std::optional<QString> id) { reported.push_back(id); }, &host);
+        CurrencyPicker picker(
+            env().database, c.given, [&](std::optional<QString> id) { reported.push_back(id); }, &host);
         EXPECT_EQ(picker.currentText(), QString::fromLatin1(c.shown)) << c.name;
         QStringList items;
         for (int i = 0; i < picker.count(); ++i)
@@ -220,7 +222,8 @@ TEST_F(PartyMoneyScreenTest, MissingPartiesAndRights)
     auto wrongType = open<CustomerPaymentScreen>(vendor);
     ASSERT_NE(wrongType->part<QLabel>(QStringLiteral("notFoundText")), nullptr);
     EXPECT_EQ(wrongType->part<QLabel>(QStringLiteral("notFoundText"))->text(), QStringLiteral("Customer not found"));
-    EXPECT_EQ(open<VendorPaymentScreen>(customer)->part<QLabel>(QStringLiteral("notFoundText"))->text(), QStringLiteral("Vendor not found"));
+    EXPECT_EQ(open<VendorPaymentScreen>(customer)->part<QLabel>(QStringLiteral("notFoundText"))->text(),
+              QStringLiteral("Vendor not found"));
     for (const auto& refund : {open<CustomerRefundScreen>(QStringLiteral("nobody")), open<CustomerRefundScreen>(vendor)}) {
         EXPECT_NE(refund->part<QWidget>(QStringLiteral("loadingIndicator")), nullptr);
         EXPECT_EQ(refund->part<QLabel>(QStringLiteral("notFoundText")), nullptr);
@@ -263,16 +266,21 @@ TEST_F(PartyMoneyScreenTest, ThePartysPageLinksItsPaymentAndRefundScreens)
         QStringList labels;
         QString firstLocation;
     } cases[] = {
-        {QStringLiteral("customer"), customer, {QStringLiteral("Receive Customer Payment"), QStringLiteral("Customer Refund")},
+        {QStringLiteral("customer"),
+         customer,
+         {QStringLiteral("Receive Customer Payment"), QStringLiteral("Customer Refund")},
          QStringLiteral("/customers/%1/payment").arg(customer)},
-        {QStringLiteral("vendor"), vendor, {QStringLiteral("Pay Vendor"), QStringLiteral("Vendor Refund")},
+        {QStringLiteral("vendor"),
+         vendor,
+         {QStringLiteral("Pay Vendor"), QStringLiteral("Vendor Refund")},
          QStringLiteral("/vendors/%1/payment").arg(vendor)},
         {QStringLiteral("bank"), bank, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type.toStdString());
         locations.clear();
-        std::unique_ptr<QWidget> pills(partyMoneyLinkPills(env(), c.type, c.id, [this](const QString& l) { locations << l; }, nullptr));
+        std::unique_ptr<QWidget> pills(partyMoneyLinkPills(
+            env(), c.type, c.id, [this](const QString& l) { locations << l; }, nullptr));
         AccountDetailScreen page(env(), c.type, c.id, QStringLiteral("accounts.ledger"));
         EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("partyMoneyLinks")) != nullptr, !c.labels.isEmpty());
         if (c.labels.isEmpty()) {

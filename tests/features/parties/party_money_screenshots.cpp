@@ -42,7 +42,8 @@ void save(QWidget& widget, const QString& folder, const QString& name)
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
 }
 
-QString addParty(AppDatabase& db, const char* id, const char* type, const char* name, const char* phone = "", const char* email = "")
+QString addParty(AppDatabase& db, const char* id, const char* type, const char* name, const char* phone = "",
+                 const char* email = "")
 {
     auto row = AccountsCompanion::insert(QString::fromLatin1(id), tenant, QString::fromLatin1(type), QString::fromUtf8(name));
     if (*phone)
@@ -55,15 +56,16 @@ QString addParty(AppDatabase& db, const char* id, const char* type, const char* 
 
 void move(AppDatabase& db, const QString& type, const QString& id, const char* currency, double amount, const char* direction)
 {
-    postCurrencyLedgerEntry(db, {.amount = amount,
-                                 .currencyId = QString::fromLatin1(currency),
-                                 .description = QStringLiteral("Opening balance"),
-                                 .direction = QString::fromLatin1(direction),
-                                 .entityId = id,
-                                 .entityType = type,
-                                 .referenceType = QStringLiteral("opening_balance"),
-                                 .tenantId = tenant,
-                                 .referenceId = id});
+    postCurrencyLedgerEntry(db,
+                            {.amount = amount,
+                             .currencyId = QString::fromLatin1(currency),
+                             .description = QStringLiteral("Opening balance"),
+                             .direction = QString::fromLatin1(direction),
+                             .entityId = id,
+                             .entityType = type,
+                             .referenceType = QStringLiteral("opening_balance"),
+                             .tenantId = tenant,
+                             .referenceId = id});
 }
 
 } // namespace
@@ -76,13 +78,16 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-party-money");
     QDir().mkpath(folder);
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
-    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"),
+                                           QStringLiteral("Afghani"));
     afn.isBase = true;
     db->currencies().insert(afn);
-    auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("US Dollar"));
+    auto usd = CurrenciesCompanion::insert(QStringLiteral("usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"),
+                                           QStringLiteral("US Dollar"));
     usd.exchangeRate = 70.0;
     db->currencies().insert(usd);
     const QString karim = addParty(*db, "karim", "customer", "Karim Traders", "0700123456", "karim@example.af");

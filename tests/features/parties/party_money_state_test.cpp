@@ -10,9 +10,9 @@ namespace {
 
 using Kind = PartyMoneyOutcome::Kind;
 
-const QString closedText = QStringLiteral(
-    "Error: Fiscal year \"FY 2026\" is closed. Nothing can be recorded on 10/03/2026 — reopen the year, or date the entry inside an "
-    "open one.");
+const QString closedText = QStringLiteral("Error: Fiscal year \"FY 2026\" is closed. Nothing can be recorded on 10/03/2026 — "
+                                          "reopen the year, or date the entry inside an "
+                                          "open one.");
 
 class PartyMoneyStateTest : public PartyMoneyFileTest {
 protected:
@@ -35,8 +35,8 @@ protected:
         return state;
     }
     // A refused submit: the notice, nothing written, no push, the form idle again.
-    void expectRefused(PartyMoneyFormState& state, const std::function<PartyMoneyOutcome()>& submit, Kind kind, const QString& notice,
-                       const char* what)
+    void expectRefused(PartyMoneyFormState& state, const std::function<PartyMoneyOutcome()>& submit, Kind kind,
+                       const QString& notice, const char* what)
     {
         const int pushesBefore = pushes;
         const PartyMoneyOutcome outcome = submit();
@@ -72,33 +72,63 @@ TEST_F(PartyMoneyStateTest, PaymentSubmitsPostThePartysLedgerTheJournalAndTheMon
     const QString savingsId = savings;
     const Case cases[] = {
         {"a customer paying the whole balance in cash",
-         false, afn, 500.0, "500", "", QStringLiteral("cash"), {}, {},
+         false,
+         afn,
+         500.0,
+         "500",
+         "",
+         QStringLiteral("cash"),
+         {},
+         {},
          {{QStringLiteral("1000"), 500.0, 0.0, QStringLiteral("Payment from Ali")},
           {QStringLiteral("1200"), 0.0, 500.0, QStringLiteral("Payment from Ali")}},
-         {{QStringLiteral("customer"), customerId, afn, 500.0, QStringLiteral("credit"), 500.0, QStringLiteral("customer_payment"), QStringLiteral("Payment from Ali")},
-          {QStringLiteral("cash"), cashId, afn, 500.0, QStringLiteral("debit"), 500.0, QStringLiteral("customer_payment"), QStringLiteral("Payment from Ali")}},
-         {}, "Payment received from Ali"},
+         {{QStringLiteral("customer"), customerId, afn, 500.0, QStringLiteral("credit"), 500.0,
+           QStringLiteral("customer_payment"), QStringLiteral("Payment from Ali")},
+          {QStringLiteral("cash"), cashId, afn, 500.0, QStringLiteral("debit"), 500.0, QStringLiteral("customer_payment"),
+           QStringLiteral("Payment from Ali")}},
+         {},
+         "Payment received from Ali"},
         {"a vendor paid in dollars from a bank, the amount with spaces around it",
-         true, usd, 10.0, " 10 ", "  Cheque 42 ", QStringLiteral("bank"), bankId,
+         true,
+         usd,
+         10.0,
+         " 10 ",
+         "  Cheque 42 ",
+         QStringLiteral("bank"),
+         bankId,
          [this](PartyPaymentState& s) { s.setCurrencyId(usd); },
-         {{QStringLiteral("2000"), 700.0, 0.0, QStringLiteral("Cheque 42")}, {QStringLiteral("2500"), 0.0, 700.0, QStringLiteral("Cheque 42")}},
-         {{QStringLiteral("vendor"), vendorId, usd, 10.0, QStringLiteral("debit"), 700.0, QStringLiteral("vendor_payment"), QStringLiteral("Cheque 42")},
-          {QStringLiteral("bank"), bankId, usd, 10.0, QStringLiteral("credit"), 700.0, QStringLiteral("vendor_payment"), QStringLiteral("Cheque 42")}},
-         {}, "Payment sent to Supplier"},
+         {{QStringLiteral("2000"), 700.0, 0.0, QStringLiteral("Cheque 42")},
+          {QStringLiteral("2500"), 0.0, 700.0, QStringLiteral("Cheque 42")}},
+         {{QStringLiteral("vendor"), vendorId, usd, 10.0, QStringLiteral("debit"), 700.0, QStringLiteral("vendor_payment"),
+           QStringLiteral("Cheque 42")},
+          {QStringLiteral("bank"), bankId, usd, 10.0, QStringLiteral("credit"), 700.0, QStringLiteral("vendor_payment"),
+           QStringLiteral("Cheque 42")}},
+         {},
+         "Payment sent to Supplier"},
         {"bank chosen with a pick, then cash: no bank is passed",
-         false, afn, 40.0, "40", "", QStringLiteral("bank"), savingsId,
+         false,
+         afn,
+         40.0,
+         "40",
+         "",
+         QStringLiteral("bank"),
+         savingsId,
          [](PartyPaymentState& s) { s.setMethod(QStringLiteral("cash")); },
          {{QStringLiteral("1000"), 40.0, 0.0, QStringLiteral("Payment from Ali")},
           {QStringLiteral("1200"), 0.0, 40.0, QStringLiteral("Payment from Ali")}},
-         {{QStringLiteral("customer"), customerId, afn, 40.0, QStringLiteral("credit"), 40.0, QStringLiteral("customer_payment"), QStringLiteral("Payment from Ali")},
-          {QStringLiteral("cash"), cashId, afn, 40.0, QStringLiteral("debit"), 40.0, QStringLiteral("customer_payment"), QStringLiteral("Payment from Ali")}},
-         {}, "Payment received from Ali"},
+         {{QStringLiteral("customer"), customerId, afn, 40.0, QStringLiteral("credit"), 40.0, QStringLiteral("customer_payment"),
+           QStringLiteral("Payment from Ali")},
+          {QStringLiteral("cash"), cashId, afn, 40.0, QStringLiteral("debit"), 40.0, QStringLiteral("customer_payment"),
+           QStringLiteral("Payment from Ali")}},
+         {},
+         "Payment received from Ali"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pushes = 0;
         const QString party = c.vendor ? vendor : customer;
-        seed(c.vendor ? QStringLiteral("vendor") : QStringLiteral("customer"), party, c.currency, c.seeded, c.vendor ? QStringLiteral("credit") : QStringLiteral("debit"));
+        seed(c.vendor ? QStringLiteral("vendor") : QStringLiteral("customer"), party, c.currency, c.seeded,
+             c.vendor ? QStringLiteral("credit") : QStringLiteral("debit"));
         PartyPaymentState state = payment(c.vendor ? PartyPaymentKind::vendor() : PartyPaymentKind::customer(), party);
         ASSERT_EQ(state.phase(), PartyMoneyFormState::Phase::form);
         state.setAmountText(QString::fromUtf8(c.amount));
@@ -139,11 +169,11 @@ TEST_F(PartyMoneyStateTest, PaymentOutboxFollowsThePostingOrder)
     state.setBankAccountId(bank);
     ASSERT_EQ(state.submit().kind, Kind::posted);
     // Chart accounts made on the way are not queued: the entry carries its lines by code.
-    EXPECT_EQ(newOutbox(), (std::vector<std::string>{                                        "currency_ledger_entries create", "currency_running_balances update",
-                                        "journal_entries create", "cash_flow create",
-                                        "bank_account_ledger create", "accounts update Main Bank",
-                                        "currency_ledger_entries create", "currency_running_balances create",
-                                        "accounts update Ali"}));
+    EXPECT_EQ(
+        newOutbox(),
+        (std::vector<std::string>{"currency_ledger_entries create", "currency_running_balances update", "journal_entries create",
+                                  "cash_flow create", "bank_account_ledger create", "accounts update Main Bank",
+                                  "currency_ledger_entries create", "currency_running_balances create", "accounts update Ali"}));
 }
 
 TEST_F(PartyMoneyStateTest, PaymentRefusalsWriteNothing)
@@ -179,26 +209,30 @@ TEST_F(PartyMoneyStateTest, PaymentRefusalsWriteNothing)
         state.setAmountText(QString::fromUtf8(c.amount));
         state.setCurrencyId(c.currency);
         state.setMethod(c.method);
-        expectRefused(state, [&] { return state.submit(); }, c.kind, c.notice, c.name);
+        expectRefused(
+            state, [&] { return state.submit(); }, c.kind, c.notice, c.name);
     }
 
     closeYearOfClock();
     PartyPaymentState closed = payment(PartyPaymentKind::customer(), customer);
     closed.setAmountText(QStringLiteral("10"));
-    expectRefused(closed, [&] { return closed.submit(); }, Kind::failed, closedText, "a closed year");
+    expectRefused(
+        closed, [&] { return closed.submit(); }, Kind::failed, closedText, "a closed year");
 
     // A vendor who owes the business has a negative balance: nothing can be paid to it.
     seed(QStringLiteral("vendor"), vendor, afn, 20.0, QStringLiteral("debit"));
     PartyPaymentState owing = payment(PartyPaymentKind::vendor(), vendor);
     owing.setAmountText(QStringLiteral("1"));
-    expectRefused(owing, [&] { return owing.submit(); }, Kind::invalid,
-                  QStringLiteral("Amount exceeds outstanding balance in AFN (-20.00)"), "a vendor who owes");
+    expectRefused(
+        owing, [&] { return owing.submit(); }, Kind::invalid,
+        QStringLiteral("Amount exceeds outstanding balance in AFN (-20.00)"), "a vendor who owes");
 
     rights.setPermissions({});
     PartyPaymentState barred = payment(PartyPaymentKind::customer(), customer);
     barred.setAmountText(QStringLiteral("10"));
     EXPECT_FALSE(barred.buttonEnabled());
-    expectRefused(barred, [&] { return barred.submit(); }, Kind::refused, {}, "no add right");
+    expectRefused(
+        barred, [&] { return barred.submit(); }, Kind::refused, {}, "no add right");
     EXPECT_EQ(refusals, QStringList{QStringLiteral("accounts.ledger")});
 }
 
@@ -226,8 +260,9 @@ TEST_F(PartyMoneyStateTest, PaymentPartyAndCurrencySuggestion)
     two.loadDefaultCurrency();
     EXPECT_EQ(two.currencyId(), std::nullopt);
     two.setAmountText(QStringLiteral("100.01"));
-    expectRefused(two, [&] { return two.submit(); }, Kind::invalid,
-                  QStringLiteral("Amount exceeds outstanding balance in AFN (100.00)"), "two balances check the base");
+    expectRefused(
+        two, [&] { return two.submit(); }, Kind::invalid, QStringLiteral("Amount exceeds outstanding balance in AFN (100.00)"),
+        "two balances check the base");
 
     // The bank list is the tenant's, without deleted banks.
     std::vector<std::string> banks;
@@ -243,11 +278,13 @@ TEST_F(PartyMoneyStateTest, CustomerRefundPaysOutTheCreditAtMost)
     seed(QStringLiteral("customer"), customer, afn, 80.0, QStringLiteral("credit"));
     PartyRefundState over = refund(PartyRefundState::Party::customer, customer);
     over.setAmountText(QStringLiteral("80.01"));
-    expectRefused(over, [&] { return over.submit(); }, Kind::invalid,
-                  QStringLiteral("Refund exceeds outstanding balance in AFN (80.00)"), "a hundredth above the credit");
+    expectRefused(
+        over, [&] { return over.submit(); }, Kind::invalid, QStringLiteral("Refund exceeds outstanding balance in AFN (80.00)"),
+        "a hundredth above the credit");
     over.setAmountText(QStringLiteral("80"));
     over.setMethod(QStringLiteral("bank"));
-    expectRefused(over, [&] { return over.submit(); }, Kind::invalid, QStringLiteral("Select bank account"), "bank without a pick");
+    expectRefused(
+        over, [&] { return over.submit(); }, Kind::invalid, QStringLiteral("Select bank account"), "bank without a pick");
 
     PartyRefundState whole = refund(PartyRefundState::Party::customer, customer);
     whole.setAmountText(QStringLiteral("80"));
@@ -255,16 +292,19 @@ TEST_F(PartyMoneyStateTest, CustomerRefundPaysOutTheCreditAtMost)
     EXPECT_EQ(outcome.kind, Kind::posted) << outcome.notice.toStdString();
     EXPECT_EQ(outcome.notice, QStringLiteral("Refund issued to Ali"));
     EXPECT_FALSE(whole.submitting());
-    EXPECT_EQ(journalLines(), (std::vector<MoneyLine>{{QStringLiteral("1101"), 80.0, 0.0, QStringLiteral("Customer refund: Ali")},
-                                                      {QStringLiteral("1000"), 0.0, 80.0, QStringLiteral("Refund to Ali")}}));
+    EXPECT_EQ(journalLines(),
+              (std::vector<MoneyLine>{{QStringLiteral("1101"), 80.0, 0.0, QStringLiteral("Customer refund: Ali")},
+                                      {QStringLiteral("1000"), 0.0, 80.0, QStringLiteral("Refund to Ali")}}));
     EXPECT_EQ(newLedgerRows(),
-              (std::vector<MoneyLedgerRow>{
-                  {QStringLiteral("customer"), customer, afn, 80.0, QStringLiteral("debit"), 80.0, QStringLiteral("customer_refund"), QStringLiteral("Refund to Ali")},
-                  {QStringLiteral("cash"), cash, afn, 80.0, QStringLiteral("credit"), 80.0, QStringLiteral("customer_refund"), QStringLiteral("Refund to Ali")}}));
-    EXPECT_EQ(newOutbox(), (std::vector<std::string>{"currency_ledger_entries create", "currency_running_balances update",
-                                        "journal_entries create", "accounts update Ali",
-                                        "cash_flow create", "currency_ledger_entries create",
-                                        "currency_running_balances create", "accounts update Cash"}));
+              (std::vector<MoneyLedgerRow>{{QStringLiteral("customer"), customer, afn, 80.0, QStringLiteral("debit"), 80.0,
+                                            QStringLiteral("customer_refund"), QStringLiteral("Refund to Ali")},
+                                           {QStringLiteral("cash"), cash, afn, 80.0, QStringLiteral("credit"), 80.0,
+                                            QStringLiteral("customer_refund"), QStringLiteral("Refund to Ali")}}));
+    EXPECT_EQ(
+        newOutbox(),
+        (std::vector<std::string>{"currency_ledger_entries create", "currency_running_balances update", "journal_entries create",
+                                  "accounts update Ali", "cash_flow create", "currency_ledger_entries create",
+                                  "currency_running_balances create", "accounts update Cash"}));
     EXPECT_DOUBLE_EQ(running(QStringLiteral("customer"), customer, afn), 0.0);
     EXPECT_EQ(pushes, 1);
 
@@ -273,15 +313,17 @@ TEST_F(PartyMoneyStateTest, CustomerRefundPaysOutTheCreditAtMost)
     seed(QStringLiteral("customer"), customer, afn, 50.0, QStringLiteral("debit"));
     PartyRefundState owing = refund(PartyRefundState::Party::customer, customer);
     owing.setAmountText(QStringLiteral("1"));
-    expectRefused(owing, [&] { return owing.submit(); }, Kind::invalid,
-                  QStringLiteral("Refund exceeds outstanding balance in AFN (0.00)"), "a customer who owes");
+    expectRefused(
+        owing, [&] { return owing.submit(); }, Kind::invalid, QStringLiteral("Refund exceeds outstanding balance in AFN (0.00)"),
+        "a customer who owes");
 
     closeYearOfClock();
     seed(QStringLiteral("customer"), customer, usd, 3.0, QStringLiteral("credit"));
     PartyRefundState closed = refund(PartyRefundState::Party::customer, customer);
     closed.setCurrencyId(usd);
     closed.setAmountText(QStringLiteral("3"));
-    expectRefused(closed, [&] { return closed.submit(); }, Kind::failed, closedText, "a closed year");
+    expectRefused(
+        closed, [&] { return closed.submit(); }, Kind::failed, closedText, "a closed year");
 }
 
 TEST_F(PartyMoneyStateTest, VendorGoodsReturnAndRefundPayment)
@@ -297,11 +339,14 @@ TEST_F(PartyMoneyStateTest, VendorGoodsReturnAndRefundPayment)
     PartyMoneyOutcome outcome = goods.submit();
     EXPECT_EQ(outcome.kind, Kind::posted) << outcome.notice.toStdString();
     EXPECT_EQ(outcome.notice, QStringLiteral("Goods return recorded"));
-    EXPECT_EQ(journalLines(), (std::vector<MoneyLine>{{QStringLiteral("2000"), 50.0, 0.0, QStringLiteral("Goods returned to Supplier")},
-                                                      {QStringLiteral("2101"), 0.0, 50.0, QStringLiteral("Refund from Supplier")}}));
-    EXPECT_EQ(newLedgerRows(), (std::vector<MoneyLedgerRow>{{QStringLiteral("vendor"), vendor, afn, 50.0, QStringLiteral("debit"), 50.0,
-                                                             QStringLiteral("vendor_refund"), QStringLiteral("Goods returned to Supplier")}}));
-    EXPECT_EQ(newOutbox(), (std::vector<std::string>{"currency_ledger_entries create", "currency_running_balances update",
+    EXPECT_EQ(journalLines(),
+              (std::vector<MoneyLine>{{QStringLiteral("2000"), 50.0, 0.0, QStringLiteral("Goods returned to Supplier")},
+                                      {QStringLiteral("2101"), 0.0, 50.0, QStringLiteral("Refund from Supplier")}}));
+    EXPECT_EQ(newLedgerRows(),
+              (std::vector<MoneyLedgerRow>{{QStringLiteral("vendor"), vendor, afn, 50.0, QStringLiteral("debit"), 50.0,
+                                            QStringLiteral("vendor_refund"), QStringLiteral("Goods returned to Supplier")}}));
+    EXPECT_EQ(newOutbox(),
+              (std::vector<std::string>{"currency_ledger_entries create", "currency_running_balances update",
                                         "journal_entries create", "accounts update Supplier"}));
     EXPECT_EQ(db().bankAccountLedger().count(), 0);
     EXPECT_DOUBLE_EQ(running(QStringLiteral("vendor"), vendor, afn), -20.0);
@@ -312,20 +357,25 @@ TEST_F(PartyMoneyStateTest, VendorGoodsReturnAndRefundPayment)
     money.setMode(QStringLiteral("payment"));
     money.setMethod(QStringLiteral("bank"));
     money.setAmountText(QStringLiteral("20.01"));
-    expectRefused(money, [&] { return money.submit(); }, Kind::invalid, QStringLiteral("Select bank account"), "bank without a pick");
+    expectRefused(
+        money, [&] { return money.submit(); }, Kind::invalid, QStringLiteral("Select bank account"), "bank without a pick");
     money.setBankAccountId(savings);
-    expectRefused(money, [&] { return money.submit(); }, Kind::failed,
-                  QStringLiteral("Error: Invalid argument(s): Refund exceeds refundable balance in AFN (20.0)"), "beyond what is owed");
+    expectRefused(
+        money, [&] { return money.submit(); }, Kind::failed,
+        QStringLiteral("Error: Invalid argument(s): Refund exceeds refundable balance in AFN (20.0)"), "beyond what is owed");
     money.setAmountText(QStringLiteral("20"));
     outcome = money.submit();
     EXPECT_EQ(outcome.kind, Kind::posted) << outcome.notice.toStdString();
     EXPECT_EQ(outcome.notice, QStringLiteral("Refund payment issued"));
-    EXPECT_EQ(journalLines(), (std::vector<MoneyLine>{{QStringLiteral("2500"), 20.0, 0.0, QStringLiteral("Refund received from Supplier")},
+    EXPECT_EQ(journalLines(),
+              (std::vector<MoneyLine>{{QStringLiteral("2500"), 20.0, 0.0, QStringLiteral("Refund received from Supplier")},
                                       {QStringLiteral("2000"), 0.0, 20.0, QStringLiteral("Refund payment from Supplier")}}));
-    EXPECT_EQ(newLedgerRows(),
-              (std::vector<MoneyLedgerRow>{
-                  {QStringLiteral("vendor"), vendor, afn, 20.0, QStringLiteral("credit"), 20.0, QStringLiteral("vendor_refund_payment"), QStringLiteral("Refund payment to Supplier")},
-                  {QStringLiteral("bank"), savings, afn, 20.0, QStringLiteral("debit"), 20.0, QStringLiteral("vendor_refund_payment"), QStringLiteral("Refund payment to Supplier")}}));
+    EXPECT_EQ(
+        newLedgerRows(),
+        (std::vector<MoneyLedgerRow>{{QStringLiteral("vendor"), vendor, afn, 20.0, QStringLiteral("credit"), 20.0,
+                                      QStringLiteral("vendor_refund_payment"), QStringLiteral("Refund payment to Supplier")},
+                                     {QStringLiteral("bank"), savings, afn, 20.0, QStringLiteral("debit"), 20.0,
+                                      QStringLiteral("vendor_refund_payment"), QStringLiteral("Refund payment to Supplier")}}));
     EXPECT_DOUBLE_EQ(running(QStringLiteral("vendor"), vendor, afn), 0.0);
     EXPECT_DOUBLE_EQ(balanceOf(savings), 20.0);
 
@@ -334,8 +384,9 @@ TEST_F(PartyMoneyStateTest, VendorGoodsReturnAndRefundPayment)
     PartyRefundState none = refund(PartyRefundState::Party::vendor, vendor);
     none.setMode(QStringLiteral("payment"));
     none.setAmountText(QStringLiteral("1"));
-    expectRefused(none, [&] { return none.submit(); }, Kind::failed,
-                  QStringLiteral("Error: Invalid argument(s): No refundable balance available in AFN"), "nothing owed");
+    expectRefused(
+        none, [&] { return none.submit(); }, Kind::failed,
+        QStringLiteral("Error: Invalid argument(s): No refundable balance available in AFN"), "nothing owed");
 }
 
 TEST_F(PartyMoneyStateTest, RefundScreensTextsFollowThePartyAndTheMode)
@@ -357,7 +408,8 @@ TEST_F(PartyMoneyStateTest, RefundScreensTextsFollowThePartyAndTheMode)
     EXPECT_EQ(refund(PartyRefundState::Party::vendor, QStringLiteral("nobody")).phase(), PartyMoneyFormState::Phase::missing);
 
     EXPECT_EQ(partyMoneyLinks(QStringLiteral("customer"), QStringLiteral("c1")).size(), 2);
-    EXPECT_EQ(partyMoneyLinks(QStringLiteral("vendor"), QStringLiteral("v1")).at(1).location, QStringLiteral("/vendors/v1/refund"));
+    EXPECT_EQ(partyMoneyLinks(QStringLiteral("vendor"), QStringLiteral("v1")).at(1).location,
+              QStringLiteral("/vendors/v1/refund"));
     EXPECT_TRUE(partyMoneyLinks(QStringLiteral("bank"), QStringLiteral("b1")).isEmpty());
 }
 

@@ -20,8 +20,8 @@ inline int checkDigit(const QString& digits)
 // The seven modules of a digit in the L set ('1' is a bar); R is its complement, G is R reversed.
 inline QString lModules(int digit)
 {
-    static const char* l[] = {"0001101", "0011001", "0010011", "0111101", "0100011",
-                              "0110001", "0101111", "0111011", "0110111", "0001011"};
+    static const char* l[]
+        = {"0001101", "0011001", "0010011", "0111101", "0100011", "0110001", "0101111", "0111011", "0110111", "0001011"};
     return QString::fromLatin1(l[digit]);
 }
 inline QString rModules(int digit)
@@ -57,8 +57,8 @@ inline QImage picture(const QString& modules, int moduleWidth, int height)
 inline QImage ean13Picture(const QString& twelve, int moduleWidth = 2, int height = 120, int check = -1)
 {
     using namespace barcode_pictures;
-    static const char* parity[] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
-                                   "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+    static const char* parity[]
+        = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG", "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
     const QString digits = twelve + QString::number(check < 0 ? checkDigit(twelve) : check);
     QString modules = QStringLiteral("101");
     const char* pattern = parity[digits[0].digitValue()];

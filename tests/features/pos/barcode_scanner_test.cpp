@@ -1,5 +1,5 @@
-#include "features/pos/barcode_scanner.h"
 #include "barcode_pictures.h"
+#include "features/pos/barcode_scanner.h"
 
 #include <QSignalSpy>
 #include <QTransform>
@@ -57,7 +57,8 @@ TEST(BarcodeDecoder, ReadsRetailCodesFromPictures)
         {"a UPC-A as its leading-zero EAN-13", ean13Picture(QStringLiteral("003600029145")), {"0036000291452 EAN-13"}},
         {"wide modules", ean13Picture(QStringLiteral("590123412345"), 4), {"5901234123457 EAN-13"}},
         {"thin modules", ean13Picture(QStringLiteral("978020137962"), 1), {"9780201379624 EAN-13"}},
-        {"upside down", ean13Picture(QStringLiteral("400638133393")).transformed(QTransform().rotate(180)),
+        {"upside down",
+         ean13Picture(QStringLiteral("400638133393")).transformed(QTransform().rotate(180)),
          {"4006381333931 EAN-13"}},
         {"an EAN-8", ean8Picture(QStringLiteral("9638507")), {"96385074 EAN-8"}},
         {"a label on a noisy desk", onDesk(ean13Picture(QStringLiteral("871125300120"), 3)), {"8711253001202 EAN-13"}},

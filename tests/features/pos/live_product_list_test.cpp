@@ -76,26 +76,33 @@ TEST_F(LiveProductListTest, AWriteReReadsOnlyItsRowsAndTheListEqualsAFullRead)
     struct Case {
         const char* name;
         std::function<void()> write;
-        QStringList changed;  // the ids the delivery names
-        QStringList reread;   // the rows read again (those still listed)
-        bool inPlace;         // patched where they stand, no reset of the grid
+        QStringList changed; // the ids the delivery names
+        QStringList reread;  // the rows read again (those still listed)
+        bool inPlace;        // patched where they stand, no reset of the grid
     };
     const std::vector<Case> cases = {
-        {"stock change of a sale", [this] { setQuantity(QStringLiteral("p-cola"), 4); },
-         {QStringLiteral("p-cola")}, {QStringLiteral("p-cola")}, true},
+        {"stock change of a sale",
+         [this] { setQuantity(QStringLiteral("p-cola"), 4); },
+         {QStringLiteral("p-cola")},
+         {QStringLiteral("p-cola")},
+         true},
         {"stock of the second of two equal names, raw statement",
          [this] {
              db().customStatement(QStringLiteral("UPDATE products SET quantity = quantity + 3 WHERE id = ?"),
-                                    {QStringLiteral("p-rice2")}, {QStringLiteral("products")});
+                                  {QStringLiteral("p-rice2")}, {QStringLiteral("products")});
          },
-         {QStringLiteral("p-rice2")}, {QStringLiteral("p-rice2")}, true},
+         {QStringLiteral("p-rice2")},
+         {QStringLiteral("p-rice2")},
+         true},
         {"price change",
          [this] {
              ProductsCompanion change;
              change.sellingPrice = 12.5;
              db().products().update(change, QStringLiteral("\"id\" = ?"), {QStringLiteral("p-tea")});
          },
-         {QStringLiteral("p-tea")}, {QStringLiteral("p-tea")}, true},
+         {QStringLiteral("p-tea")},
+         {QStringLiteral("p-tea")},
+         true},
         {"a sale of two products in one transaction",
          [this] {
              db().transaction([&] {
@@ -103,39 +110,54 @@ TEST_F(LiveProductListTest, AWriteReReadsOnlyItsRowsAndTheListEqualsAFullRead)
                  setQuantity(QStringLiteral("p-zaatar"), 2);
              });
          },
-         {QStringLiteral("p-tea"), QStringLiteral("p-zaatar")}, {QStringLiteral("p-tea"), QStringLiteral("p-zaatar")}, true},
+         {QStringLiteral("p-tea"), QStringLiteral("p-zaatar")},
+         {QStringLiteral("p-tea"), QStringLiteral("p-zaatar")},
+         true},
         {"product deleted (marked)",
          [this] {
              ProductsCompanion change;
              change.isDeleted = true;
              db().products().update(change, QStringLiteral("\"id\" = ?"), {QStringLiteral("p-rice")});
          },
-         {QStringLiteral("p-rice")}, {}, false},
+         {QStringLiteral("p-rice")},
+         {},
+         false},
         {"product deleted (row removed)",
          [this] { db().products().deleteWhere(QStringLiteral("\"id\" = ?"), {QStringLiteral("p-tea")}); },
-         {QStringLiteral("p-tea")}, {}, false},
-        {"product added", [this] { product({.id = QStringLiteral("p-milk"), .name = QStringLiteral("Milk")}); },
-         {QStringLiteral("p-milk")}, {QStringLiteral("p-milk")}, false},
+         {QStringLiteral("p-tea")},
+         {},
+         false},
+        {"product added",
+         [this] { product({.id = QStringLiteral("p-milk"), .name = QStringLiteral("Milk")}); },
+         {QStringLiteral("p-milk")},
+         {QStringLiteral("p-milk")},
+         false},
         {"product renamed, so it moves",
          [this] {
              ProductsCompanion change;
              change.nameEn = QStringLiteral("Apple juice");
              db().products().update(change, QStringLiteral("\"id\" = ?"), {QStringLiteral("p-zaatar")});
          },
-         {QStringLiteral("p-zaatar")}, {QStringLiteral("p-zaatar")}, false},
+         {QStringLiteral("p-zaatar")},
+         {QStringLiteral("p-zaatar")},
+         false},
         {"barcode changed, so the tiers change",
          [this] {
              ProductsCompanion change;
              change.barcode = std::optional<QString>(QStringLiteral("222222"));
              db().products().update(change, QStringLiteral("\"id\" = ?"), {QStringLiteral("p-tea")});
          },
-         {QStringLiteral("p-tea")}, {QStringLiteral("p-tea")}, false},
+         {QStringLiteral("p-tea")},
+         {QStringLiteral("p-tea")},
+         false},
         {"another tenant's product added",
          [this] {
              db().products().insert(
                  ProductsCompanion::insert(QStringLiteral("p-other"), QStringLiteral("t-other"), QStringLiteral("Cola")));
          },
-         {QStringLiteral("p-other")}, {}, true},
+         {QStringLiteral("p-other")},
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,9 +264,9 @@ TEST_F(LiveProductListTest, PatchedInProductsTakeTheEnginesPlaceForTheirNames)
 {
     // Capitals before small letters, a shorter name first, equal names by id, and a character
     // beyond the basic plane after U+FFFD as UTF-8 bytes order them.
-    const QStringList names = {QStringLiteral("apple"), QStringLiteral("Zebra"), QStringLiteral("Rice 5 kg"),
-                               QStringLiteral("Rice"), QString::fromUcs4(U"\U0001F34E"), QString(QChar(0xFFFD)),
-                               QStringLiteral("\u0686\u0627\u06CC"), QStringLiteral("rice")};
+    const QStringList names = {
+        QStringLiteral("apple"),          QStringLiteral("Zebra"), QStringLiteral("Rice 5 kg"),          QStringLiteral("Rice"),
+        QString::fromUcs4(U"\U0001F34E"), QString(QChar(0xFFFD)),  QStringLiteral("\u0686\u0627\u06CC"), QStringLiteral("rice")};
     db().transaction([&] {
         for (int i = 0; i < names.size(); ++i)
             product({.id = QStringLiteral("n-%1").arg(i), .name = names[i]});

@@ -92,7 +92,8 @@ TEST_F(PosCheckoutTest, EachWayOfPayingPostsItsLegs)
         }
         if (c.withBank)
             cart.bankAccountId = bank;
-        ASSERT_EQ(state->completeSale(), PosScreenState::Checkout::completed) << c.name << " " << noteTitles().join(u'|').toStdString();
+        ASSERT_EQ(state->completeSale(), PosScreenState::Checkout::completed)
+            << c.name << " " << noteTitles().join(u'|').toStdString();
         const auto invoices = db().salesInvoices().select();
         ASSERT_EQ(invoices.size(), 1u) << c.name;
         const SalesInvoice& invoice = invoices.front();
@@ -137,8 +138,7 @@ TEST_F(PosCheckoutTest, TheInvoiceItemsAndOutboxFollowTheCart)
     EXPECT_FALSE(invoice.warehouseId.has_value());
     EXPECT_TRUE(invoice.invoiceNumber.startsWith(QStringLiteral("INV-D-00001-")));
 
-    const auto records = db().syncRecords().select(
-        Query{.where = QStringLiteral("\"entity_table\" = 'sales_invoices'")});
+    const auto records = db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'sales_invoices'")});
     ASSERT_EQ(records.size(), 1u);
     const QJsonObject payload = QJsonDocument::fromJson(records.front().payload.toUtf8()).object();
     // The payload's own order, as written.
@@ -149,11 +149,12 @@ TEST_F(PosCheckoutTest, TheInvoiceItemsAndOutboxFollowTheCart)
     std::sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) {
         return text.indexOf(QLatin1Char('"') + a + QLatin1Char('"')) < text.indexOf(QLatin1Char('"') + b + QLatin1Char('"'));
     });
-    EXPECT_EQ(keys, (QStringList{"id", "customer_id", "invoice_number", "subtotal", "discount_amount", "discount_type",
-                                 "total", "amount_paid", "payment_method", "bank_account_id", "cash_account_id",
-                                 "payment_status", "currency_id", "exchange_rate_at_invoice", "invoice_date",
-                                 "sold_by_user_id", "items"}));
-    EXPECT_EQ(payload.value(QStringLiteral("items")).toArray().first().toObject().value(QStringLiteral("unit_factor")).toDouble(), 12);
+    EXPECT_EQ(keys,
+              (QStringList{"id", "customer_id", "invoice_number", "subtotal", "discount_amount", "discount_type", "total",
+                           "amount_paid", "payment_method", "bank_account_id", "cash_account_id", "payment_status", "currency_id",
+                           "exchange_rate_at_invoice", "invoice_date", "sold_by_user_id", "items"}));
+    EXPECT_EQ(payload.value(QStringLiteral("items")).toArray().first().toObject().value(QStringLiteral("unit_factor")).toDouble(),
+              12);
 }
 
 TEST_F(PosCheckoutTest, RefusalsAndFailuresWriteNothingAndKeepTheCart)
@@ -162,7 +163,7 @@ TEST_F(PosCheckoutTest, RefusalsAndFailuresWriteNothingAndKeepTheCart)
         const char* name;
         std::function<void(PosScreenState&)> arrange;
         PosScreenState::Checkout result;
-        QString note; // the start of the one notification
+        QString note;       // the start of the one notification
         const char* detail; // a piece of its text
         int creditDialogs;
     };
@@ -177,12 +178,13 @@ TEST_F(PosCheckoutTest, RefusalsAndFailuresWriteNothingAndKeepTheCart)
              s.activeCart().walkIn = false;
              s.activeCart().customerId = customer;
          },
-         PosScreenState::Checkout::refused, {}, "", 1},
-        {"bank without a bank account",
-         [](PosScreenState& s) { s.activeCart().paymentMethod = QStringLiteral("bank"); },
+         PosScreenState::Checkout::refused,
+         {},
+         "",
+         1},
+        {"bank without a bank account", [](PosScreenState& s) { s.activeCart().paymentMethod = QStringLiteral("bank"); },
          PosScreenState::Checkout::refused, kv::t(QStringLiteral("selectBankAccount")), "", 0},
-        {"a walk-in sale left partly on credit",
-         [](PosScreenState& s) { s.activeCart().receivedText = QStringLiteral("100"); },
+        {"a walk-in sale left partly on credit", [](PosScreenState& s) { s.activeCart().receivedText = QStringLiteral("100"); },
          PosScreenState::Checkout::refused, kv::t(QStringLiteral("walkInNeedsAmountReceived")), "", 0},
         {"credit with the customer option but nobody chosen",
          [](PosScreenState& s) {
@@ -322,9 +324,11 @@ TEST_F(PosCheckoutTest, SerialsMustMatchTheQuantityInImeiMode)
     };
     const Case cases[] = {
         {1, 0, kv::t(QStringLiteral("selectImeiFirst"), {{QStringLiteral("name"), QStringLiteral("Product p1")}})},
-        {2, 1, kv::t(QStringLiteral("imeiCountMismatch"), {{QStringLiteral("name"), QStringLiteral("Product p1")},
-                                                           {QStringLiteral("qty"), QStringLiteral("2")},
-                                                           {QStringLiteral("count"), QStringLiteral("1")}})},
+        {2, 1,
+         kv::t(QStringLiteral("imeiCountMismatch"),
+               {{QStringLiteral("name"), QStringLiteral("Product p1")},
+                {QStringLiteral("qty"), QStringLiteral("2")},
+                {QStringLiteral("count"), QStringLiteral("1")}})},
     };
     for (const Case& c : cases) {
         clearNotes();

@@ -5,9 +5,9 @@
 #include "features/pos/product_grid.h"
 #include "features/sales/sale_print.h"
 #include "print/pdf_fonts.h"
+#include "sale_fixture.h"
 #include "session/permission_state.h"
 #include "ui/widgets/notification_host.h"
-#include "sale_fixture.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -42,7 +42,10 @@ struct TestPrinter {
 
 class TestPrintDialog : public RollPrintDialog {
 public:
-    explicit TestPrintDialog(TestPrinter& printer) : m_printer(printer) {}
+    explicit TestPrintDialog(TestPrinter& printer)
+        : m_printer(printer)
+    {
+    }
     void print(const QString& jobName, const PageFormat& format, bool, const Layout& layout) override
     {
         if (m_printer.fail)
@@ -157,9 +160,8 @@ protected:
             ref.userId = cashier;
             return buildSalesInvoicePdf(customerName, invoice, language, format, ref);
         };
-        e.printDialog = [this](QWidget*) -> std::unique_ptr<RollPrintDialog> {
-            return std::make_unique<TestPrintDialog>(m_printer);
-        };
+        e.printDialog
+            = [this](QWidget*) -> std::unique_ptr<RollPrintDialog> { return std::make_unique<TestPrintDialog>(m_printer); };
         e.shareFile = [this](const QString& text, const QString& subject, const QString& path) {
             m_shared << text + QLatin1Char('|') + subject + QLatin1Char('|') + path;
         };

@@ -93,7 +93,11 @@ TEST_F(PosReceiptTest, TheRollPrintsTheSaleAsHandedOver)
         QStringList absent;
     };
     const Case cases[] = {
-        {"500 on 480: the change", 4, 120, "cash", "500",
+        {"500 on 480: the change",
+         4,
+         120,
+         "cash",
+         "500",
          {"WalkingCustomer", "Cashier:Sara", "Paid:Af500.00", "ChangeAf20.00", "TOTALAf480.00", "(FourHundredEightyonly)",
           "INV-D-00001"},
          {"Discount", "Walk-inCustomer"}},
@@ -128,8 +132,8 @@ TEST_F(PosReceiptTest, AnA4RowOfAnyTenantPrintsTheSalesInvoice)
         QString value;
         bool a4;
     };
-    const Case cases[] = {{"A4 under another tenant", QStringLiteral("A4"), true},
-                          {"lower case is no A4", QStringLiteral("a4"), false}};
+    const Case cases[]
+        = {{"A4 under another tenant", QStringLiteral("A4"), true}, {"lower case is no A4", QStringLiteral("a4"), false}};
     for (const Case& c : cases) {
         freshBusiness();
         m_printer = {};
@@ -159,13 +163,22 @@ TEST_F(PosReceiptTest, TheBusinessBlockFollowsTheSettings)
         {"no name row: the label", {}, {"BusinessInvoice", "Thankyouforyourvisit!"}, {"Mob"}},
         {"an empty name row prints empty", {{"business_name", ""}}, {}, {"Business"}},
         {"name, phones, address, terms and footer",
-         {{"business_name", "Kabul Mart"}, {"phone", " 0700 111 "}, {"phone_2", "0799 222"}, {"address", " Shar-e-Naw "},
-          {"invoice_terms", "No returns"}, {"receipt_footer", "Come again"}},
+         {{"business_name", "Kabul Mart"},
+          {"phone", " 0700 111 "},
+          {"phone_2", "0799 222"},
+          {"address", " Shar-e-Naw "},
+          {"invoice_terms", "No returns"},
+          {"receipt_footer", "Come again"}},
          {"KabulMart", "Mob:0700111/0799222", "Address:Shar-e-Naw", "Terms&Conditions:", "Noreturns", "Comeagain"},
          {"Thankyou"}},
-        {"switched off", {{"business_name", "Kabul Mart"}, {"receipt_show_name", "false"}, {"phone", "0700"},
-                          {"receipt_show_phone", "false"}, {"invoice_show_decimals", "false"}},
-         {"TOTALAf480"}, {"KabulMart", "Mob", "480.00"}},
+        {"switched off",
+         {{"business_name", "Kabul Mart"},
+          {"receipt_show_name", "false"},
+          {"phone", "0700"},
+          {"receipt_show_phone", "false"},
+          {"invoice_show_decimals", "false"}},
+         {"TOTALAf480"},
+         {"KabulMart", "Mob", "480.00"}},
     };
     for (const Case& c : cases) {
         freshBusiness();
@@ -204,7 +217,8 @@ TEST_F(PosReceiptTest, AFailingPrinterLeavesTheSaleRecorded)
     sell(4, 120, QStringLiteral("cash"), QString());
     EXPECT_EQ(db().salesInvoices().select().size(), 1u);
     const QStringList titles = noteTitles();
-    EXPECT_TRUE(titles.contains(kv::t(QStringLiteral("printError")) + QStringLiteral(": printer offline"))) << titles.join(u'|').toStdString();
+    EXPECT_TRUE(titles.contains(kv::t(QStringLiteral("printError")) + QStringLiteral(": printer offline")))
+        << titles.join(u'|').toStdString();
     EXPECT_TRUE(titles.contains(kv::t(QStringLiteral("saleCompleted")))) << "the success notice still follows";
     EXPECT_EQ(m_events.filter(QStringLiteral("push")).size(), 1);
 }
@@ -219,8 +233,9 @@ TEST_F(PosReceiptTest, ASharedReceiptStaysInTheTemporaryFolderUnderASafeName)
     ASSERT_FALSE(path.isEmpty());
     const QFileInfo file(path);
     EXPECT_EQ(file.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-    EXPECT_EQ(file.fileName(), QString(printable).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"))
-                                   + QStringLiteral(".pdf"));
+    EXPECT_EQ(file.fileName(),
+              QString(printable).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"))
+                  + QStringLiteral(".pdf"));
     ASSERT_TRUE(file.exists());
     QFile bytes(path);
     ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
@@ -231,8 +246,9 @@ TEST_F(PosReceiptTest, ASharedReceiptStaysInTheTemporaryFolderUnderASafeName)
 
     const QString again = PosScreenState::shareViaEmail(env(), m_sale, m_number, m_date);
     EXPECT_EQ(again, path) << "the second share replaces the file";
-    EXPECT_EQ(m_shared.last(), QStringLiteral("Please find attached invoice ") + printable + QStringLiteral(".|Invoice ") + printable
-                                   + QLatin1Char('|') + path);
+    EXPECT_EQ(m_shared.last(),
+              QStringLiteral("Please find attached invoice ") + printable + QStringLiteral(".|Invoice ") + printable
+                  + QLatin1Char('|') + path);
     QFile::remove(path);
 
     // The sale notice offers both, with the printable number; its share writes the same file,

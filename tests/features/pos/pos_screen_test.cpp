@@ -1,16 +1,16 @@
+#include "barcode_pictures.h"
 #include "base/localization/translate.h"
 #include "features/pos/barcode_scan_sheet.h"
-#include "ui/shell/form_shortcuts.h"
-#include "ui/shell/module_shortcuts.h"
 #include "features/pos/barcode_scanner.h"
 #include "features/pos/cart_panel.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_screen.h"
 #include "features/pos/product_grid.h"
 #include "features/pos/product_panel.h"
-#include "barcode_pictures.h"
 #include "pos_fixture.h"
 #include "support/wait.h"
+#include "ui/shell/form_shortcuts.h"
+#include "ui/shell/module_shortcuts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,12 +32,18 @@ protected:
     void SetUp() override
     {
         PosTest::SetUp();
-        product({.id = QStringLiteral("cola"), .name = QStringLiteral("Cola"), .barcode = QStringLiteral("4006381333931"),
-                 .price = 12.0, .quantity = 40});
-        product({.id = QStringLiteral("tea"), .name = QStringLiteral("Tea"), .barcode = QStringLiteral("96385074"),
-                 .price = 30.0, .quantity = 10});
-        product({.id = QStringLiteral("gone"), .name = QStringLiteral("Gone"), .barcode = QStringLiteral("11112222"),
-                 .quantity = 0});
+        product({.id = QStringLiteral("cola"),
+                 .name = QStringLiteral("Cola"),
+                 .barcode = QStringLiteral("4006381333931"),
+                 .price = 12.0,
+                 .quantity = 40});
+        product({.id = QStringLiteral("tea"),
+                 .name = QStringLiteral("Tea"),
+                 .barcode = QStringLiteral("96385074"),
+                 .price = 30.0,
+                 .quantity = 10});
+        product(
+            {.id = QStringLiteral("gone"), .name = QStringLiteral("Gone"), .barcode = QStringLiteral("11112222"), .quantity = 0});
         product({.id = QStringLiteral("twin-a"), .name = QStringLiteral("Twin A"), .barcode = QStringLiteral("77778888")});
         product({.id = QStringLiteral("twin-b"), .name = QStringLiteral("Twin B"), .barcode = QStringLiteral("77778888")});
         // Stock the till can sell from.
@@ -247,8 +253,7 @@ TEST_F(PosScreenTest, ASaleRedrawsOnlyTheSoldProductsCard)
             patchedRows << from.row();
     }
     EXPECT_FALSE(patchedRows.isEmpty());
-    EXPECT_TRUE(std::all_of(patchedRows.begin(), patchedRows.end(), [](int row) { return row == 2; }))
-        << patchedRows.size();
+    EXPECT_TRUE(std::all_of(patchedRows.begin(), patchedRows.end(), [](int row) { return row == 2; })) << patchedRows.size();
 }
 
 TEST_F(PosScreenTest, CardsFillTheWidthAndAnOutOfStockCardIgnoresTaps)
@@ -283,7 +288,8 @@ TEST_F(PosScreenTest, CardsFillTheWidthAndAnOutOfStockCardIgnoresTaps)
     screen->state().activeCart().lines.front().qty = 2.7;
     screen->redraw();
     EXPECT_EQ(grid->model()->inCartQtyAt(0), 2) << "the badge of 2.7";
-    EXPECT_EQ(screen->header()->pill()->text(), kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QStringLiteral("2")}}));
+    EXPECT_EQ(screen->header()->pill()->text(),
+              kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QStringLiteral("2")}}));
     EXPECT_TRUE(focusBack(*screen)) << "a tap leaves the focus where it was";
 
     // A long list costs only the tiles in view.
@@ -304,7 +310,8 @@ TEST_F(PosScreenTest, TheHeaderPillAppearsWithTheFirstItem)
     EXPECT_FALSE(screen->header()->pill()->isVisible());
     scan(*screen, QStringLiteral("96385074"));
     EXPECT_TRUE(screen->header()->pill()->isVisible());
-    EXPECT_EQ(screen->header()->pill()->text(), kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QStringLiteral("1")}}));
+    EXPECT_EQ(screen->header()->pill()->text(),
+              kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QStringLiteral("1")}}));
     QTest::mouseClick(screen->header()->backButton(), Qt::LeftButton);
     EXPECT_EQ(m_events.filter(QStringLiteral("back")), QStringList{"back"});
 

@@ -1,6 +1,5 @@
 // Draws the till in English and Dari, wide and narrow (the cart closed and open), into the
 // folder given as the first argument (default /tmp/shots-pos), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
@@ -12,6 +11,7 @@
 #include "print/pdf_read_back.h"
 #include "print/till_receipt.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -72,10 +72,10 @@ void seed(AppDatabase& db)
     };
     db.accounts().insert(AccountsCompanion::insert(QStringLiteral("a-cust"), tenant, QStringLiteral("customer"),
                                                    QStringLiteral("Ahmad Shah Traders")));
-    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("a-bank"), tenant, QStringLiteral("bank"),
-                                                   QStringLiteral("Azizi Bank")));
-    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("a-cash"), tenant, QStringLiteral("cash"),
-                                                   QStringLiteral("Front till")));
+    db.accounts().insert(
+        AccountsCompanion::insert(QStringLiteral("a-bank"), tenant, QStringLiteral("bank"), QStringLiteral("Azizi Bank")));
+    db.accounts().insert(
+        AccountsCompanion::insert(QStringLiteral("a-cash"), tenant, QStringLiteral("cash"), QStringLiteral("Front till")));
     for (const Item& item : items) {
         auto row = ProductsCompanion::insert(QString::fromLatin1(item.id), tenant, QString::fromUtf8(item.name));
         row.categoryId = std::optional<QString>(QString::fromLatin1(item.category));
@@ -165,14 +165,16 @@ int main(int argc, char** argv)
         receipt.currencySymbol = QStringLiteral("؋");
         receipt.date = env.clock();
         receipt.number = QStringLiteral("INV-D-00042");
-        receipt.lines = {{QStringLiteral("Green tea 500 g"), 3, 180, QStringLiteral("u-pc"), QStringLiteral("Pcs")},
-                         {QStringLiteral("Mineral water 1.5 l, box of 12"), 1, 300, QStringLiteral("u-box"), QStringLiteral("Box")}};
+        receipt.lines
+            = {{QStringLiteral("Green tea 500 g"), 3, 180, QStringLiteral("u-pc"), QStringLiteral("Pcs")},
+               {QStringLiteral("Mineral water 1.5 l, box of 12"), 1, 300, QStringLiteral("u-box"), QStringLiteral("Box")}};
         receipt.subtotal = 840;
         receipt.discount = 84;
         receipt.total = 756;
         receipt.paid = 1000;
         const PdfReadBack pdf(buildTillReceiptPdf(*db, receipt, code));
-        const bool rendered = pdf.ready() && pdf.render(0, 3.0).save(QDir(folder).filePath(QStringLiteral("pos_receipt_%1.png").arg(code)));
+        const bool rendered
+            = pdf.ready() && pdf.render(0, 3.0).save(QDir(folder).filePath(QStringLiteral("pos_receipt_%1.png").arg(code)));
         std::printf("%s receipt %s\n", rendered ? "wrote" : "could not write", qPrintable(code));
         ok = rendered && ok;
         cart.paymentMethod = QStringLiteral("cash");

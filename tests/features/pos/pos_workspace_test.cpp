@@ -29,7 +29,8 @@ TEST_F(PosWorkspaceTest, F2OpensTheTillWithTheFocusInTheSearchAndBackLeadsToTheD
                                            QStringLiteral("؋"), QStringLiteral("Afghani"));
     afn.isBase = true;
     db().currencies().insert(afn);
-    db().warehouses().insert(WarehousesCompanion::insert(QStringLiteral("w1"), QStringLiteral("tenant-1"), QStringLiteral("Store")));
+    db().warehouses().insert(
+        WarehousesCompanion::insert(QStringLiteral("w1"), QStringLiteral("tenant-1"), QStringLiteral("Store")));
     InventoryService(db(), QStringLiteral("tenant-1"))
         .receiveStock(QStringLiteral("cola"), QStringLiteral("purchase_invoice"), QStringLiteral("w1"), 5, 8.0);
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));

@@ -22,7 +22,8 @@ protected:
             m_choices << code + QLatin1Char(' ') + ids.join(u',');
             return m_chooseAnswer ? m_chooseAnswer(candidates) : std::nullopt;
         };
-        hooks.warn = [this](const QString& title, const QString& message) { m_warnings << title + QStringLiteral(": ") + message; };
+        hooks.warn
+            = [this](const QString& title, const QString& message) { m_warnings << title + QStringLiteral(": ") + message; };
         hooks.clearSearch = [this] {
             ++m_clears;
             m_panel.setFilter(QString(), m_category);
@@ -71,9 +72,8 @@ TEST(ProductSearchRules, CodeLikeTextsAndTheirKeys)
         bool codeLike;
     };
     const Case cases[] = {
-        {"1234567", true},     {"123456", true},       {"12345", false},  {"ABC-12.x9", true},
-        {"ABCD 123", false},   {"abcdefg", false},     {"abc_defg", true}, {"0000000", true},
-        {"12345678 ", false},  {"كولا12345", false},
+        {"1234567", true},  {"123456", true},   {"12345", false},  {"ABC-12.x9", true},  {"ABCD 123", false},
+        {"abcdefg", false}, {"abc_defg", true}, {"0000000", true}, {"12345678 ", false}, {"كولا12345", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProductPanelState::isCodeLike(QString::fromUtf8(c.text)), c.codeLike) << c.text;
@@ -83,8 +83,8 @@ TEST(ProductSearchRules, CodeLikeTextsAndTheirKeys)
         const char* key;
     };
     const Key keys[] = {
-        {"0012345", "12345"}, {"12345", "12345"}, {"000", "0"},        {"0", "0"},
-        {" AbC-01 ", "abc-01"}, {"007a", "007a"}, {"  000120 ", "120"},
+        {"0012345", "12345"},   {"12345", "12345"}, {"000", "0"},         {"0", "0"},
+        {" AbC-01 ", "abc-01"}, {"007a", "007a"},   {"  000120 ", "120"},
     };
     for (const Key& k : keys)
         EXPECT_EQ(ProductPanelState::codeKey(QString::fromLatin1(k.text)), QString::fromLatin1(k.key)) << k.text;
@@ -94,14 +94,23 @@ TEST_F(ProductSearchTest, TheFirstTierThatFindsAnythingWinsWhateverTheCategory)
 {
     addCategory(QStringLiteral("c1"), QStringLiteral("Drinks"));
     addCategory(QStringLiteral("c2"), QStringLiteral("Food"));
-    product({.id = QStringLiteral("alpha"), .name = QStringLiteral("Alpha"), .barcode = QStringLiteral("55500011"),
-             .sku = QStringLiteral("ALP-1"), .category = QStringLiteral("c2")});
-    product({.id = QStringLiteral("beta"), .name = QStringLiteral("Beta"), .barcode = QStringLiteral("ZZ-9"),
+    product({.id = QStringLiteral("alpha"),
+             .name = QStringLiteral("Alpha"),
+             .barcode = QStringLiteral("55500011"),
+             .sku = QStringLiteral("ALP-1"),
+             .category = QStringLiteral("c2")});
+    product({.id = QStringLiteral("beta"),
+             .name = QStringLiteral("Beta"),
+             .barcode = QStringLiteral("ZZ-9"),
              .sku = QStringLiteral(" 55500011 ")});
-    product({.id = QStringLiteral("gamma"), .name = QStringLiteral("Gamma"), .barcode = QStringLiteral("0077"),
+    product({.id = QStringLiteral("gamma"),
+             .name = QStringLiteral("Gamma"),
+             .barcode = QStringLiteral("0077"),
              .sku = QStringLiteral("GAM")});
     product({.id = QStringLiteral("alp"), .name = QStringLiteral("alp-1")});
-    product({.id = QStringLiteral("delta"), .name = QStringLiteral("Delta Cola"), .nameAr = QStringLiteral("کولا"),
+    product({.id = QStringLiteral("delta"),
+             .name = QStringLiteral("Delta Cola"),
+             .nameAr = QStringLiteral("کولا"),
              .category = QStringLiteral("c1")});
     product({.id = QStringLiteral("zero"), .name = QStringLiteral("Cola Zero"), .category = QStringLiteral("c1")});
     product({.id = QStringLiteral("nobar"), .name = QStringLiteral("77")});
@@ -143,7 +152,7 @@ TEST_F(ProductSearchTest, LeadingZerosMatchBothWays)
         QStringList expected;
     };
     const Case cases[] = {
-        {"0012345", {"short"}}, {"12345", {"short"}}, {"98765", {"padded"}}, {"000098765", {"padded"}},
+        {"0012345", {"short"}}, {"12345", {"short"}},     {"98765", {"padded"}}, {"000098765", {"padded"}},
         {"000", {"zero"}},      {"AB-0012", {"letters"}}, {"ab-12", {}},
     };
     for (const Case& c : cases)
@@ -186,9 +195,14 @@ TEST_F(ProductSearchTest, ASubmittedCodeIsTakenChosenOrReported)
     addCategory(QStringLiteral("c1"), QStringLiteral("Drinks"));
     addCategory(QStringLiteral("c2"), QStringLiteral("Food"));
     addCategory(QStringLiteral("c3"), QStringLiteral("Other"));
-    product({.id = QStringLiteral("twin-a"), .name = QStringLiteral("Twin A"), .barcode = QStringLiteral("88880000"),
-             .sku = QStringLiteral("TA"), .category = QStringLiteral("c1")});
-    product({.id = QStringLiteral("twin-b"), .name = QStringLiteral("Twin B"), .barcode = QStringLiteral("88880000"),
+    product({.id = QStringLiteral("twin-a"),
+             .name = QStringLiteral("Twin A"),
+             .barcode = QStringLiteral("88880000"),
+             .sku = QStringLiteral("TA"),
+             .category = QStringLiteral("c1")});
+    product({.id = QStringLiteral("twin-b"),
+             .name = QStringLiteral("Twin B"),
+             .barcode = QStringLiteral("88880000"),
              .category = QStringLiteral("c2")});
     product({.id = QStringLiteral("short-a"), .name = QStringLiteral("Short A"), .barcode = QStringLiteral("AB")});
     product({.id = QStringLiteral("short-b"), .name = QStringLiteral("Short B"), .barcode = QStringLiteral("AB")});
@@ -210,8 +224,24 @@ TEST_F(ProductSearchTest, ASubmittedCodeIsTakenChosenOrReported)
     };
     const Case cases[] = {
         {"the twin shown in the grid, without a dialog", "88880000", "", QStringLiteral("c1"), false, {"twin-a"}, {}, 0, 1},
-        {"both shown: the dialog lists both, dismissed", "88880000", "", std::nullopt, false, {}, {"88880000 twin-a,twin-b"}, 0, 0},
-        {"neither shown: the dialog, answered", "88880000", "", QStringLiteral("c3"), true, {"twin-a"}, {"88880000 twin-a,twin-b"}, 0, 1},
+        {"both shown: the dialog lists both, dismissed",
+         "88880000",
+         "",
+         std::nullopt,
+         false,
+         {},
+         {"88880000 twin-a,twin-b"},
+         0,
+         0},
+        {"neither shown: the dialog, answered",
+         "88880000",
+         "",
+         QStringLiteral("c3"),
+         true,
+         {"twin-a"},
+         {"88880000 twin-a,twin-b"},
+         0,
+         1},
         {"a shared code that is not code-like adds nothing", "AB", "", std::nullopt, false, {}, {}, 0, 0},
         {"an exact name wins over names holding it", "sugar", "sugar", std::nullopt, false, {"sugar"}, {}, 0, 1},
         {"part of one shown name", "sal", "sal", std::nullopt, false, {"salt"}, {}, 0, 1},
@@ -227,7 +257,7 @@ TEST_F(ProductSearchTest, ASubmittedCodeIsTakenChosenOrReported)
         m_clears = 0;
         const int refocusBefore = m_refocus;
         m_chooseAnswer = c.pick ? std::function<std::optional<Product>(const QList<Product>&)>(
-                                      [](const QList<Product>& candidates) { return std::optional<Product>(candidates.first()); })
+                             [](const QList<Product>& candidates) { return std::optional<Product>(candidates.first()); })
                                 : nullptr;
         filter(QString::fromUtf8(c.filter), c.category);
         advance(1000);
@@ -324,10 +354,8 @@ TEST_F(ProductSearchTest, EnterSubmitsAndTabOnlyACodeLikeText)
         QStringList added;
     };
     const Case cases[] = {
-        {Key::tab, "1234567", Result::handled, {"long"}},
-        {Key::tab, "12345", Result::ignored, {}},
-        {Key::enter, "12345", Result::handled, {"short"}},
-        {Key::enter, "", Result::handled, {}},
+        {Key::tab, "1234567", Result::handled, {"long"}},  {Key::tab, "12345", Result::ignored, {}},
+        {Key::enter, "12345", Result::handled, {"short"}}, {Key::enter, "", Result::handled, {}},
         {Key::other, "1234567", Result::ignored, {}},
     };
     for (const Case& c : cases) {

@@ -68,9 +68,8 @@ protected:
 
     std::unique_ptr<PurchaseCreateView> open(int width = 1400)
     {
-        auto view = std::make_unique<PurchaseCreateView>(env(), std::nullopt, [] {}, [this](const QString& id) {
-            m_events << QStringLiteral("saved ") + id;
-        });
+        auto view = std::make_unique<PurchaseCreateView>(
+            env(), std::nullopt, [] {}, [this](const QString& id) { m_events << QStringLiteral("saved ") + id; });
         view->shortcuts()->setBindings(resolveShortcuts(std::nullopt));
         view->resize(width, 900);
         view->show();
@@ -111,7 +110,9 @@ TEST_F(PurchaseGridTest, TheProductSearchListsAtMostEightMatchesInNameOrder)
     QStringList names;
     for (const Product& p : state->resultsFor(QStringLiteral(" app ")))
         names << p.nameEn;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Apple"), QStringLiteral("Gadget"), QStringLiteral("Pineapple"), QStringLiteral("Snapper")}));
+    EXPECT_EQ(
+        names,
+        (QStringList{QStringLiteral("Apple"), QStringLiteral("Gadget"), QStringLiteral("Pineapple"), QStringLiteral("Snapper")}));
     EXPECT_TRUE(state->resultsFor(QStringLiteral("   ")).isEmpty());
 
     for (const char* extra : {"Appetizer", "Applied Oil", "Apply Kit", "Dapple", "Happy Mix"})

@@ -62,7 +62,8 @@ protected:
 
 TEST_F(PurchasePrintTest, LinesCarryTheLotsBatchAndExpiryAndTheSecondUnitsBreakdown)
 {
-    const InvoiceDocInput input = purchaseInvoiceDocInput(sample, QStringLiteral("en"), a4PageFormat(), ref(), true, QStringLiteral("Zarif"));
+    const InvoiceDocInput input
+        = purchaseInvoiceDocInput(sample, QStringLiteral("en"), a4PageFormat(), ref(), true, QStringLiteral("Zarif"));
     ASSERT_EQ(input.lines.size(), 3);
     // Two lines of one product print the batch and expiry of the lot read last.
     for (int i : {0, 1}) {
@@ -91,13 +92,16 @@ TEST_F(PurchasePrintTest, LinesCarryTheLotsBatchAndExpiryAndTheSecondUnitsBreakd
 
 TEST_F(PurchasePrintTest, TheUserIsTheEditorElseWhoeverIsSignedIn)
 {
-    EXPECT_EQ(purchaseInvoiceDocInput(sample, QStringLiteral("en"), a4PageFormat(), ref(), true, QString()).userName, QStringLiteral("Nadia"));
+    EXPECT_EQ(purchaseInvoiceDocInput(sample, QStringLiteral("en"), a4PageFormat(), ref(), true, QString()).userName,
+              QStringLiteral("Nadia"));
     db().users().insert(UsersCompanion::insert(QStringLiteral("user-karim"), tenant, QStringLiteral("Karim")));
     sample.editedByUserId = QStringLiteral("user-karim");
-    EXPECT_EQ(purchaseInvoiceDocInput(sample, QStringLiteral("en"), a4PageFormat(), ref(), true, QString()).userName, QStringLiteral("Karim"));
+    EXPECT_EQ(purchaseInvoiceDocInput(sample, QStringLiteral("en"), a4PageFormat(), ref(), true, QString()).userName,
+              QStringLiteral("Karim"));
     // Without a supplier or its account: the given name and no contact.
     sample.supplierId = std::nullopt;
-    const InvoiceDocInput bare = purchaseInvoiceDocInput(sample, QStringLiteral("en"), a4PageFormat(), ref(), false, QStringLiteral("—"));
+    const InvoiceDocInput bare
+        = purchaseInvoiceDocInput(sample, QStringLiteral("en"), a4PageFormat(), ref(), false, QStringLiteral("—"));
     EXPECT_EQ(bare.partyName, QStringLiteral("—"));
     EXPECT_FALSE(bare.partyPhone);
     EXPECT_FALSE(bare.previousBalance);
@@ -110,7 +114,8 @@ TEST_F(PurchasePrintTest, ThePapersReadBackWithTheirLatinFields)
     EXPECT_EQ(formats.back().first, "80mm");
     for (const auto& [name, format] : formats) {
         SCOPED_TRACE(name.toStdString());
-        const PdfReadBack pdf(buildPurchaseInvoicePdf(sample, QStringLiteral("en"), format, ref(), true, QStringLiteral("Zarif")));
+        const PdfReadBack pdf(
+            buildPurchaseInvoicePdf(sample, QStringLiteral("en"), format, ref(), true, QStringLiteral("Zarif")));
         ASSERT_TRUE(pdf.ready());
         // The roll is 80 mm wide; the others keep their paper's width.
         EXPECT_NEAR(pdf.pageSize(0).width(), name == "80mm" ? 226.77 : format.width, 1.0);
@@ -138,11 +143,14 @@ TEST_F(PurchasePrintTest, TheDecimalsChipRendersAgainWithoutTouchingTheSetting)
     EXPECT_FALSE(*decimals);
     EXPECT_EQ(options.previewState(), QVariant(false));
     qDeleteAll(controls);
-    EXPECT_FALSE(db().customSelect(QStringLiteral("SELECT 1 FROM pos_settings WHERE setting_key = 'invoice_show_decimals'")).rows.size());
-    const QString with = PdfReadBack(buildPurchaseInvoicePdf(sample, QStringLiteral("en"), a4PageFormat(), ref(), true, QString()))
-                             .compactText(0);
-    const QString without = PdfReadBack(buildPurchaseInvoicePdf(sample, QStringLiteral("en"), a4PageFormat(), ref(), false, QString()))
-                                .compactText(0);
+    EXPECT_FALSE(
+        db().customSelect(QStringLiteral("SELECT 1 FROM pos_settings WHERE setting_key = 'invoice_show_decimals'")).rows.size());
+    const QString with
+        = PdfReadBack(buildPurchaseInvoicePdf(sample, QStringLiteral("en"), a4PageFormat(), ref(), true, QString()))
+              .compactText(0);
+    const QString without
+        = PdfReadBack(buildPurchaseInvoicePdf(sample, QStringLiteral("en"), a4PageFormat(), ref(), false, QString()))
+              .compactText(0);
     EXPECT_TRUE(with.contains(QStringLiteral("380.00")));
     EXPECT_FALSE(without.contains(QStringLiteral("380.00")));
 }

@@ -50,8 +50,8 @@ TEST_F(PurchaseEditorTest, FiguresFollowTheTypedTexts)
     for (const FigureCase& c : figureCases) {
         SCOPED_TRACE(c.name);
         auto state = editor();
-        addLine(*state, QStringLiteral("p1"), QString::fromLatin1(c.qty), QString::fromLatin1(c.cost), QString::fromLatin1(c.disc),
-                c.discPercent, QString::fromLatin1(c.tax));
+        addLine(*state, QStringLiteral("p1"), QString::fromLatin1(c.qty), QString::fromLatin1(c.cost),
+                QString::fromLatin1(c.disc), c.discPercent, QString::fromLatin1(c.tax));
         state->discountText = QString::fromLatin1(c.invoiceDisc);
         state->discountIsPercent = c.invoicePercent;
         state->paidText = QString::fromLatin1(c.paid);
@@ -62,7 +62,8 @@ TEST_F(PurchaseEditorTest, FiguresFollowTheTypedTexts)
         EXPECT_NEAR(state->settled(), c.settled, 1e-9);
         EXPECT_NEAR(state->creditDue(), c.credit, 1e-9);
         EXPECT_NEAR(state->change(), c.change, 1e-9);
-        EXPECT_EQ(state->amountText(state->lines.front()), QString::number(c.sub + c.sub * typedEntryNumber(QString::fromLatin1(c.tax)) / 100.0, 'f', 2));
+        EXPECT_EQ(state->amountText(state->lines.front()),
+                  QString::number(c.sub + c.sub * typedEntryNumber(QString::fromLatin1(c.tax)) / 100.0, 'f', 2));
         // The trailing blank adds nothing and shows no amount.
         EXPECT_FALSE(state->lines.back().product);
         EXPECT_TRUE(state->amountText(state->lines.back()).isEmpty());
@@ -128,7 +129,8 @@ TEST_F(PurchaseEditorTest, AVendorsOnlyForeignBalanceReprisesTheLinesAtItsRate)
     ProductsCompanion price;
     price.purchasePrice = 800.0;
     db().products().update(price, QStringLiteral("\"id\" = ?"), {QStringLiteral("p1")});
-    auto balance = CurrencyRunningBalancesCompanion::insert(QStringLiteral("rb-1"), tenant, QStringLiteral("vendor"), vendor, eur);
+    auto balance
+        = CurrencyRunningBalancesCompanion::insert(QStringLiteral("rb-1"), tenant, QStringLiteral("vendor"), vendor, eur);
     balance.balance = 250.0;
     db().currencyRunningBalances().insert(balance);
 
@@ -165,7 +167,8 @@ TEST_F(PurchaseEditorTest, ASavedPurchaseLoadsBackIntoTheEntries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PurchaseInvoiceInput input = purchase({line(QStringLiteral("p2"), 5, 10, 1.0, 0.0, 5.0)}, 0.0, 0.0, QStringLiteral("credit"));
+        PurchaseInvoiceInput input
+            = purchase({line(QStringLiteral("p2"), 5, 10, 1.0, 0.0, 5.0)}, 0.0, 0.0, QStringLiteral("credit"));
         const PurchaseResult saved = buy(input);
         // Stored as another device may have: a percentage of 5 on a subtotal of 50, and the method.
         PurchaseInvoicesCompanion change;
@@ -216,7 +219,8 @@ TEST_F(PurchaseEditorTest, ChecksRefuseInTheirOrderWithTheirTexts)
         QString warning;
     };
     const Case cases[] = {
-        {"only a line of quantity 0", [](PurchaseCreateViewState& s) { addLine(s, QStringLiteral("p1"), QStringLiteral("0"), QStringLiteral("5")); },
+        {"only a line of quantity 0",
+         [](PurchaseCreateViewState& s) { addLine(s, QStringLiteral("p1"), QStringLiteral("0"), QStringLiteral("5")); },
          kv::t(QStringLiteral("addAtLeastOneProduct"))},
         {"a line without a warehouse",
          [](PurchaseCreateViewState& s) {
@@ -224,7 +228,8 @@ TEST_F(PurchaseEditorTest, ChecksRefuseInTheirOrderWithTheirTexts)
              s.lines.front().warehouseId.reset();
          },
          kv::t(QStringLiteral("selectWarehouseForEveryItem"))},
-        {"no vendor", [](PurchaseCreateViewState& s) { addLine(s, QStringLiteral("p1"), QStringLiteral("1"), QStringLiteral("5")); },
+        {"no vendor",
+         [](PurchaseCreateViewState& s) { addLine(s, QStringLiteral("p1"), QStringLiteral("1"), QStringLiteral("5")); },
          kv::t(QStringLiteral("vendorRequiredForPurchase"))},
         {"paid by bank without an account",
          [this](PurchaseCreateViewState& s) {
@@ -246,7 +251,8 @@ TEST_F(PurchaseEditorTest, ChecksRefuseInTheirOrderWithTheirTexts)
         EXPECT_EQ(lastNote()->title, c.warning);
         EXPECT_EQ(allRowCounts(), before);
         EXPECT_FALSE(state->saving);
-        EXPECT_EQ(m_events.contains(QStringLiteral("focus vendor")), c.warning == kv::t(QStringLiteral("vendorRequiredForPurchase")));
+        EXPECT_EQ(m_events.contains(QStringLiteral("focus vendor")),
+                  c.warning == kv::t(QStringLiteral("vendorRequiredForPurchase")));
     }
 
     // Without the right to add, the refusal comes first and names the module.
@@ -345,8 +351,9 @@ TEST_F(PurchaseEditorTest, TheSuccessNoticeNamesTheWarehousesReceivedInto)
         QString secondWarehouse;
         QString tail;
     };
-    for (const Case& c : {Case{"one warehouse", QStringLiteral("w1"), QStringLiteral(" → Store w1")},
-                          Case{"two warehouses", QStringLiteral("w2"), QStringLiteral(" → ") + kv::t(QStringLiteral("multipleWarehouses"))}}) {
+    for (const Case& c :
+         {Case{"one warehouse", QStringLiteral("w1"), QStringLiteral(" → Store w1")},
+          Case{"two warehouses", QStringLiteral("w2"), QStringLiteral(" → ") + kv::t(QStringLiteral("multipleWarehouses"))}}) {
         SCOPED_TRACE(c.name);
         auto state = editor();
         addLine(*state, QStringLiteral("p1"), QStringLiteral("1"), QStringLiteral("100"));
@@ -359,11 +366,14 @@ TEST_F(PurchaseEditorTest, TheSuccessNoticeNamesTheWarehousesReceivedInto)
         ASSERT_NE(note, nullptr);
         EXPECT_EQ(note->details.value(0), kv::t(QStringLiteral("total")) + QStringLiteral("  AFN190.00"));
         EXPECT_EQ(note->details.value(1),
-                  kv::t(QStringLiteral("partialPaidOfTotal"), {{QStringLiteral("paid"), QStringLiteral("AFN50.00")},
-                                                               {QStringLiteral("total"), QStringLiteral("AFN190.00")}}));
-        EXPECT_EQ(note->details.value(2), kv::t(QStringLiteral("itemsReceivedCount"), {{QStringLiteral("count"), QStringLiteral("2")}}) + c.tail);
+                  kv::t(QStringLiteral("partialPaidOfTotal"),
+                        {{QStringLiteral("paid"), QStringLiteral("AFN50.00")},
+                         {QStringLiteral("total"), QStringLiteral("AFN190.00")}}));
+        EXPECT_EQ(note->details.value(2),
+                  kv::t(QStringLiteral("itemsReceivedCount"), {{QStringLiteral("count"), QStringLiteral("2")}}) + c.tail);
         // A flat discount of 10 on 4 × 25 is stored as its percentage.
-        const PurchaseInvoice row = db().purchaseInvoices().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front();
+        const PurchaseInvoice row
+            = db().purchaseInvoices().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front();
         EXPECT_NEAR(itemsOf(row.id).back().discountRate, 10.0, 1e-9);
     }
 }
@@ -382,16 +392,17 @@ TEST_F(PurchaseEditorTest, AnUnchangedEditLeavesTheBooksAsTheyWere)
                           Case{"on credit", 0, QStringLiteral("credit"), 0.0, true},
                           Case{"still in transit", 100, QStringLiteral("cash"), 0.0, false}}) {
         SCOPED_TRACE(c.name);
-        PurchaseInvoiceInput input =
-            purchase({line(QStringLiteral("p1"), 3, 100, 1.0, 10.0, c.tax), line(QStringLiteral("p2"), 4, 5, 1.0, 0.0, 0.0, QStringLiteral("w2"))},
-                     5.0, c.paid, c.method, std::nullopt, c.receiveNow);
+        PurchaseInvoiceInput input = purchase({line(QStringLiteral("p1"), 3, 100, 1.0, 10.0, c.tax),
+                                               line(QStringLiteral("p2"), 4, 5, 1.0, 0.0, 0.0, QStringLiteral("w2"))},
+                                              5.0, c.paid, c.method, std::nullopt, c.receiveNow);
         const PurchaseResult saved = buy(input);
         const auto before = snapshot();
         const PurchaseInvoice stored = invoiceRow(saved.id);
 
         auto state = editor(stored);
         m_events.clear();
-        ASSERT_EQ(state->checkout(), PurchaseCreateViewState::CheckoutResult::saved) << noteTitles().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(state->checkout(), PurchaseCreateViewState::CheckoutResult::saved)
+            << noteTitles().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(snapshot(), before);
         const PurchaseInvoice after = invoiceRow(saved.id);
         EXPECT_EQ(after.invoiceNumber, stored.invoiceNumber);
@@ -402,9 +413,10 @@ TEST_F(PurchaseEditorTest, AnUnchangedEditLeavesTheBooksAsTheyWere)
         EXPECT_EQ(after.paymentStatus, stored.paymentStatus);
         EXPECT_EQ(itemsOf(saved.id).size(), 2u);
         EXPECT_EQ(m_events, (QStringList{QStringLiteral("push"), QStringLiteral("saved ") + saved.id}));
-        const auto updates = db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'purchase_invoices' AND \"operation\" = 'update'"),
-                                                             .orderBy = QStringLiteral("rowid DESC"),
-                                                             .limit = 1});
+        const auto updates = db().syncRecords().select(
+            Query{.where = QStringLiteral("\"entity_table\" = 'purchase_invoices' AND \"operation\" = 'update'"),
+                  .orderBy = QStringLiteral("rowid DESC"),
+                  .limit = 1});
         ASSERT_EQ(updates.size(), 1u);
         const auto update = updates.begin();
         EXPECT_TRUE(update->payload.contains(QStringLiteral("\"is_edited\":true")));
@@ -463,7 +475,8 @@ TEST_P(PurchaseEditRefusalTest, AnEditThatCannotBeUndoneWritesNothingAndSaysWhy)
         break;
     }
     default: // its goods sold already
-        engine().consumeStock(QStringLiteral("p1"), QStringLiteral("Product p1"), 2.0, QStringLiteral("sale"), QStringLiteral("w1"));
+        engine().consumeStock(QStringLiteral("p1"), QStringLiteral("Product p1"), 2.0, QStringLiteral("sale"),
+                              QStringLiteral("w1"));
         expected = PurchaseReversalException(PurchaseReversalException::Reason::StockNoLongerHeld).message();
         break;
     }
@@ -492,7 +505,8 @@ INSTANTIATE_TEST_SUITE_P(ClosedYearReturnAndSoldLot, PurchaseEditRefusalTest, ::
 TEST_F(PurchaseEditorTest, TheDraftPrintsWhatIsEntered)
 {
     auto state = editor();
-    addLine(*state, QStringLiteral("p1"), QStringLiteral("2"), QStringLiteral("100"), QStringLiteral("5"), true, QStringLiteral("5"));
+    addLine(*state, QStringLiteral("p1"), QStringLiteral("2"), QStringLiteral("100"), QStringLiteral("5"), true,
+            QStringLiteral("5"));
     state->lines.front().batchText = QStringLiteral("  B-7 ");
     state->lines.front().expiry = QDate(2027, 3, 7);
     state->paidText = QStringLiteral("50");

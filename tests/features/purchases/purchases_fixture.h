@@ -134,8 +134,8 @@ protected:
                 std::string text;
                 for (const SqlValue& value : row) {
                     text += value.type() == SqlValue::Type::Real
-                                ? QString::number(std::round(value.toReal() * 1e6) / 1e6 + 0.0, 'f', 6).toStdString()
-                                : value.toText().toStdString();
+                        ? QString::number(std::round(value.toReal() * 1e6) / 1e6 + 0.0, 'f', 6).toStdString()
+                        : value.toText().toStdString();
                     text += " ";
                 }
                 state.push_back(text);

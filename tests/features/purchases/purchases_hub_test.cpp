@@ -34,15 +34,22 @@ TEST_F(PurchaseEditorTest, TheHubShowsTheTabsTheRightsAllow)
         QString open;
     };
     const Case cases[] = {
-        {"every right", allPermissions(),
-         {QStringLiteral("allPurchases"), QStringLiteral("newPurchase"), QStringLiteral("purchaseReturns"), QStringLiteral("transit"),
-          QStringLiteral("transits")},
+        {"every right",
+         allPermissions(),
+         {QStringLiteral("allPurchases"), QStringLiteral("newPurchase"), QStringLiteral("purchaseReturns"),
+          QStringLiteral("transit"), QStringLiteral("transits")},
          QStringLiteral("allPurchases")},
-        {"view purchases without adding", rightsOf({{"purchases.invoices", "v"}}), {QStringLiteral("allPurchases")},
+        {"view purchases without adding",
+         rightsOf({{"purchases.invoices", "v"}}),
+         {QStringLiteral("allPurchases")},
          QStringLiteral("allPurchases")},
-        {"view transits without receiving", rightsOf({{"purchases.transit", "v"}}), {QStringLiteral("transits")},
+        {"view transits without receiving",
+         rightsOf({{"purchases.transit", "v"}}),
+         {QStringLiteral("transits")},
          QStringLiteral("transits")},
-        {"returns only", rightsOf({{"purchases.returns", "v"}}), {QStringLiteral("purchaseReturns")},
+        {"returns only",
+         rightsOf({{"purchases.returns", "v"}}),
+         {QStringLiteral("purchaseReturns")},
          QStringLiteral("purchaseReturns")},
         {"none of the three", rightsOf({{"sales.invoices", "vaed"}}), {}, QString()},
     };

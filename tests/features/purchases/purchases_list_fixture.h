@@ -19,7 +19,7 @@ protected:
     FiscalYearView years; // no years at all: every purchase passes
     QHash<QString, QString> userNames;
     bool confirmAnswer = true;
-    QStringList asked;  // "title|message" of each delete question put
+    QStringList asked;   // "title|message" of each delete question put
     QStringList printed; // "number|vendor" of each print
     std::optional<DateRangeResult> rangeAnswer;
 

@@ -34,7 +34,8 @@ protected:
         addPurchase({"d", "Pur-400", at(4, 12), "cancelled", std::nullopt});
         addPurchase({"e", "PUR 500", at(6, 10), "weird", umlautVendor});
         // Another tenant's purchase is never read.
-        auto other = PurchaseInvoicesCompanion::insert(QStringLiteral("x"), QStringLiteral("tenant-b"), QStringLiteral("PUR-999"));
+        auto other
+            = PurchaseInvoicesCompanion::insert(QStringLiteral("x"), QStringLiteral("tenant-b"), QStringLiteral("PUR-999"));
         other.invoiceDate = at(5, 9);
         db().purchaseInvoices().insert(other);
     }
@@ -53,17 +54,19 @@ TEST_F(PurchasesBookTest, FiltersSearchAndOrderGiveThePartsResultsAndCounts)
     const auto range = [](std::optional<QDateTime> from, std::optional<QDateTime> to) {
         return [from, to](PurchasesScreen& s) { s.setRange(from, to); };
     };
-    const auto search = [](const char* text) {
-        return [text](PurchasesScreen& s) { s.setSearch(QString::fromUtf8(text)); };
-    };
+    const auto search = [](const char* text) { return [text](PurchasesScreen& s) { s.setSearch(QString::fromUtf8(text)); }; };
     const QString pur1 = QStringLiteral("PUR-100"), pur2 = QStringLiteral("PUR-200"), pur3 = QStringLiteral("PUR-300"),
                   pur4 = QStringLiteral("Pur-400"), pur5 = QStringLiteral("PUR 500");
     const Case cases[] = {
-        {"nothing chosen: every purchase, numbers descending without case", [](PurchasesScreen&) {},
-         {pur4, pur3, pur2, pur1, pur5}, 5},
+        {"nothing chosen: every purchase, numbers descending without case",
+         [](PurchasesScreen&) {},
+         {pur4, pur3, pur2, pur1, pur5},
+         5},
         {"ascending", [](PurchasesScreen& s) { s.toggleSort(); }, {pur5, pur1, pur2, pur3, pur4}, 5},
         {"the from-day from 00:00 and the to-day to 23:59:59, not a second later",
-         range(at(5, 0), QDateTime(QDate(2026, 3, 6), QTime(0, 0))), {pur2, pur1, pur5}, 3},
+         range(at(5, 0), QDateTime(QDate(2026, 3, 6), QTime(0, 0))),
+         {pur2, pur1, pur5},
+         3},
         {"only a from-day", range(at(6, 11), std::nullopt), {pur3, pur2}, 2},
         {"unpaid", [](PurchasesScreen& s) { s.setStatus(QStringLiteral("unpaid")); }, {pur2}, 1},
         {"another status shows only under all", [](PurchasesScreen& s) { s.setStatus(QStringLiteral("paid")); }, {pur1}, 1},
@@ -80,7 +83,8 @@ TEST_F(PurchasesBookTest, FiltersSearchAndOrderGiveThePartsResultsAndCounts)
              s.setStatus(QStringLiteral("paid"));
              s.setSearch(QStringLiteral("zzz"));
          },
-         {}, 1},
+         {},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,11 +120,17 @@ TEST_F(PurchasesBookTest, TheFiscalYearBarDecidesWhatPasses)
         QStringList shown;
     };
     const Case cases[] = {
-        {"no fiscal years at all: every purchase", false, std::nullopt, std::nullopt,
+        {"no fiscal years at all: every purchase",
+         false,
+         std::nullopt,
+         std::nullopt,
          {QStringLiteral("Pur-400"), QStringLiteral("PUR-300"), QStringLiteral("PUR-200"), QStringLiteral("PUR-100"),
           QStringLiteral("PUR 500")}},
         {"years but none active: nothing", true, std::nullopt, std::nullopt, {}},
-        {"the active year", true, march, std::nullopt,
+        {"the active year",
+         true,
+         march,
+         std::nullopt,
          {QStringLiteral("PUR-300"), QStringLiteral("PUR-200"), QStringLiteral("PUR 500")}},
         {"a closed year chosen, to its last second", true, march, closed, {QStringLiteral("Pur-400"), QStringLiteral("PUR-100")}},
     };

@@ -195,7 +195,12 @@ TEST_F(PurchasesListTest, ThePanelShowsTheFiguresThePurchaseCalls)
     };
     const Case cases[] = {
         {"paid in full", 100, 100, 0, "", {"date", "vendor", "method", "subtotal", "total", "paid"}},
-        {"half a unit due", 100, 99.5, 5, "Call first", {"date", "vendor", "method", "subtotal", "discount", "total", "paid", "due"}},
+        {"half a unit due",
+         100,
+         99.5,
+         5,
+         "Call first",
+         {"date", "vendor", "method", "subtotal", "discount", "total", "paid", "due"}},
         {"a cent due is none", 100, 99.99, 0, "", {"date", "vendor", "method", "subtotal", "total", "paid"}},
     };
     for (const Case& c : cases) {
@@ -231,8 +236,8 @@ TEST_F(PurchasesListTest, DeletingUndoesEveryEffectInOneGoAndClosesOnlyItsOwnPan
     const std::vector<std::string> before = snapshot();
     PurchaseLineInput first = line(QStringLiteral("p1"), 3, 100);
     first.batchNumber = QStringLiteral("B-1");
-    const PurchaseResult bought = buy(purchase({first, line(QStringLiteral("p2"), 10, 4, 1.0, 0, 0, QStringLiteral("w2"))}, 0, 150,
-                                               QStringLiteral("cash")));
+    const PurchaseResult bought = buy(
+        purchase({first, line(QStringLiteral("p2"), 10, 4, 1.0, 0, 0, QStringLiteral("w2"))}, 0, 150, QStringLiteral("cash")));
     // Nothing paid, nothing owed, no goods: its deletion moves no money or stock.
     addPurchase({"other", "PUR-OTHER", day(11), "paid", vendor, 0, 0});
     const qint64 outboxBefore = db().syncRecords().count();
@@ -248,8 +253,9 @@ TEST_F(PurchasesListTest, DeletingUndoesEveryEffectInOneGoAndClosesOnlyItsOwnPan
 
     m_events.clear();
     s->deleteInvoice(target);
-    EXPECT_EQ(asked.last(), kv::t(QStringLiteral("deleteInvoice")) + u'|'
-                                + kv::t(QStringLiteral("deleteInvoiceConfirm"), {{QStringLiteral("invoiceNumber"), bought.invoiceNumber}}));
+    EXPECT_EQ(asked.last(),
+              kv::t(QStringLiteral("deleteInvoice")) + u'|'
+                  + kv::t(QStringLiteral("deleteInvoiceConfirm"), {{QStringLiteral("invoiceNumber"), bought.invoiceNumber}}));
     EXPECT_TRUE(asked.last().endsWith(bought.invoiceNumber + u'?'));
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(db().purchaseInvoices().count(), 0);

@@ -1,6 +1,5 @@
 // Draws the purchase editor with lines, batch, expiry and tax in English and Dari into the
 // folder given as the first argument (default /tmp/shots-purchases), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
@@ -9,6 +8,7 @@
 #include "features/purchases/purchase_line_grid.h"
 #include "features/purchases/purchases_screen.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 #include "ui/shell/form_shortcuts.h"
 #include "ui/shell/module_shortcuts.h"
 
@@ -39,8 +39,10 @@ void seed(AppDatabase& db)
     store.isDefault = true;
     db.warehouses().insert(store);
     db.warehouses().insert(WarehousesCompanion::insert(QStringLiteral("w2"), tenant, QStringLiteral("Kabul depot")));
-    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("b1"), tenant, QStringLiteral("bank"), QStringLiteral("Azizi Bank")));
-    auto vendor = AccountsCompanion::insert(QStringLiteral("v1"), tenant, QStringLiteral("vendor"), QStringLiteral("Herat Tea House"));
+    db.accounts().insert(
+        AccountsCompanion::insert(QStringLiteral("b1"), tenant, QStringLiteral("bank"), QStringLiteral("Azizi Bank")));
+    auto vendor
+        = AccountsCompanion::insert(QStringLiteral("v1"), tenant, QStringLiteral("vendor"), QStringLiteral("Herat Tea House"));
     vendor.phone = std::optional<QString>(QStringLiteral("0700 123 456"));
     db.accounts().insert(vendor);
     db.units().insert(UnitsCompanion::insert(QStringLiteral("u-pc"), tenant, QStringLiteral("Piece")));
@@ -95,10 +97,10 @@ void seed(AppDatabase& db)
         invoice.notes = std::optional<QString>(QStringLiteral("Delivered by road from Herat"));
         db.purchaseInvoices().insert(invoice);
     }
-    db.purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(QStringLiteral("it1"), QStringLiteral("pi3"),
-                                                                           QStringLiteral("p1"), QStringLiteral("Green tea 500 g"), 20, 120, 2400));
-    db.purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(QStringLiteral("it2"), QStringLiteral("pi3"),
-                                                                           QStringLiteral("p3"), QStringLiteral("Black tea 250 g"), 8, 100, 800));
+    db.purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(
+        QStringLiteral("it1"), QStringLiteral("pi3"), QStringLiteral("p1"), QStringLiteral("Green tea 500 g"), 20, 120, 2400));
+    db.purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(
+        QStringLiteral("it2"), QStringLiteral("pi3"), QStringLiteral("p3"), QStringLiteral("Black tea 250 g"), 8, 100, 800));
 }
 
 bool save(QWidget& widget, const QString& folder, const QString& name)
@@ -126,8 +128,8 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
 
     QTemporaryDir dir;
-    auto connection =
-        SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
     seed(*db);

@@ -11,9 +11,9 @@
 #include "session/report_currency.h"
 #include "ui/shell/screen_registry.h"
 
+#include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_column_filter.h"
-#include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_screen_shell.h"
 #include "ui/widgets/report_table.h"
@@ -97,7 +97,8 @@ protected:
         ASSERT_FALSE(pending[tab].empty()) << "no balance query of tab " << tab;
         PendingBalances next = std::move(pending[tab].back());
         pending[tab].clear();
-        next.done(computePartyBalances(loadArApLedgerRows(db(), kTenant, next.request.entityType, next.unknownLabel), next.request, kNow));
+        next.done(computePartyBalances(loadArApLedgerRows(db(), kTenant, next.request.entityType, next.unknownLabel),
+                                       next.request, kNow));
     }
     // Answers the receivable tab, opens the payable one and answers it, and goes back (a tab
     // opened is read again).
@@ -183,8 +184,9 @@ TEST_F(ArApReportsScreenTest, TheLookupsAreTheLivePartiesAndTheirTypesGroupsOnly
 
     answerBoth(*screen);
     EXPECT_EQ(screen->shownBody(R), QStringLiteral("table"));
-    EXPECT_EQ(names(*screen, R), (QStringList{"Closed Shop | 0.00 | 0.00 | 0.00 | 500.00 | 500.00",
-                                               "Karim Traders | 0.00 | 70.00 | 0.00 | 0.00 | 70.00"}))
+    EXPECT_EQ(
+        names(*screen, R),
+        (QStringList{"Closed Shop | 0.00 | 0.00 | 0.00 | 500.00 | 500.00", "Karim Traders | 0.00 | 70.00 | 0.00 | 0.00 | 70.00"}))
         << "the deleted customer's entries count without a group; the overpaying customer is not outstanding";
     EXPECT_EQ(names(*screen, P), (QStringList{"Zahra Market | 20.00"}));
     EXPECT_EQ(screen->tiles(R), (QList<QPair<QString, QString>>{{"Total Receivable", "570.00"}, {"Overdue 90+", "500.00"}}));
@@ -275,8 +277,8 @@ TEST_F(ArApReportsScreenTest, AGroupOrScopeOnOneTabLeavesTheOther)
 
     screen->chooseScope(R, std::nullopt);
     answer(R);
-    EXPECT_EQ(names(*screen, R), (QStringList{"Karim Traders | 0.00 | 70.00 | 0.00 | 0.00 | 70.00",
-                                               "Zahra Market | 0.00 | 0.00 | 0.00 | 0.00 | —"}))
+    EXPECT_EQ(names(*screen, R),
+              (QStringList{"Karim Traders | 0.00 | 70.00 | 0.00 | 0.00 | 70.00", "Zahra Market | 0.00 | 0.00 | 0.00 | 0.00 | —"}))
         << "with All the overpaying customer shows zeros and a dash";
     EXPECT_EQ(screen->state().scope[P], QStringLiteral("outstanding"));
     EXPECT_FALSE(screen->scopeDropdown(R)->state()._searchable());
@@ -358,13 +360,14 @@ TEST_F(ArApReportsScreenTest, HiddenColumnsAreLeftOutOfThePrintAndTheRestKeepThe
     EXPECT_EQ(right, (QList<bool>{false, true, true, true, true}));
     EXPECT_EQ(pdf.rows, (QList<QStringList>{{"Karim Traders", "70.00", "0.00", "0.00", "70.00"}}));
     EXPECT_EQ(pdf.footer, (QStringList{"Total", "70.00", "0.00", "0.00", "70.00"}));
-    EXPECT_EQ(pdf.meta, (QList<ReportMetaLine>{{"Date", "15/06/2025"}, {"Group", "Wholesale"}, {"Balances", "Outstanding Only"}}));
+    EXPECT_EQ(pdf.meta,
+              (QList<ReportMetaLine>{{"Date", "15/06/2025"}, {"Group", "Wholesale"}, {"Balances", "Outstanding Only"}}));
     EXPECT_FALSE(pdf.build(a4PageFormat()).isEmpty());
 
     // The export writes what the tab shows, under the print's name.
     ASSERT_TRUE(screen->exportButton(R)->hasAction());
-    const std::optional<QString> written =
-        exportReportTabTo(path(QString()), *screen->content(R).model, screen->state().hidden[R], screen->table(R)->displayOrder());
+    const std::optional<QString> written = exportReportTabTo(path(QString()), *screen->content(R).model,
+                                                             screen->state().hidden[R], screen->table(R)->displayOrder());
     ASSERT_TRUE(written.has_value());
     EXPECT_TRUE(written->endsWith(QStringLiteral("/Customer_Receivable.csv"))) << written->toStdString();
     QFile csv(*written);
@@ -413,7 +416,8 @@ TEST(ArApReportsRoutes, TheTwoRoutesBuildTheScreenInTheirModes)
         bool vendorMode;
         const char* title;
     };
-    for (const Case& c : {Case{"/reports/ar-ap", false, "Customer Balances"}, Case{"/reports/ar-ap/vendors", true, "Vendor Balances"}}) {
+    for (const Case& c :
+         {Case{"/reports/ar-ap", false, "Customer Balances"}, Case{"/reports/ar-ap/vendors", true, "Vendor Balances"}}) {
         SCOPED_TRACE(c.location);
         std::unique_ptr<QWidget> page(buildScreen(router.match(QString::fromLatin1(c.location))));
         auto* screen = qobject_cast<ArApReportsScreen*>(page.get());

@@ -79,7 +79,8 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("b.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection
+        = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("b.db")), databaseKeyForPassword(QStringLiteral("shots")));
     AppDatabase db(*connection);
     db.migrate();
     seed(db);
@@ -129,7 +130,8 @@ int main(int argc, char** argv)
                 save(screen, folder, QStringLiteral("customer_grouped_hidden_%1.png").arg(code));
                 screen._printBalances(0);
                 if (printed) {
-                    const PdfReadBack pdf(arApPrintBuilder(*printed, code, [](const QString& s) { return s; }).build(a4PageFormat()));
+                    const PdfReadBack pdf(
+                        arApPrintBuilder(*printed, code, [](const QString& s) { return s; }).build(a4PageFormat()));
                     const QString file = QDir(folder).filePath(QStringLiteral("customer_receivable_pdf_%1.png").arg(code));
                     std::printf("%s %s\n", pdf.render(0, 1.5).save(file) ? "wrote" : "could not write", qPrintable(file));
                 }

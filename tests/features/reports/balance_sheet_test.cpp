@@ -113,7 +113,8 @@ TEST(BalanceSheet, AccountsAreSplitByRootNumberAndSortedAsText)
               QStringList({QStringLiteral("Cash"), QStringLiteral("Deposits"), QStringLiteral("Letters")}));
     EXPECT_EQ(sectionLines(assets(sheet), QStringLiteral("2. NON-CURRENT ASSETS")),
               QStringList({QStringLiteral("Buildings"), QStringLiteral("Vehicles")}));
-    EXPECT_EQ(sectionLines(liabilities(sheet), QStringLiteral("1. CURRENT LIABILITIES")), QStringList({QStringLiteral("Payables")}));
+    EXPECT_EQ(sectionLines(liabilities(sheet), QStringLiteral("1. CURRENT LIABILITIES")),
+              QStringList({QStringLiteral("Payables")}));
     EXPECT_EQ(sectionLines(liabilities(sheet), QStringLiteral("2. NON-CURRENT LIABILITIES")),
               QStringList({QStringLiteral("Long Loan")}));
     for (const QString& name : {QStringLiteral("Capital"), QStringLiteral("Sales"), QStringLiteral("Rent")}) {
@@ -129,7 +130,8 @@ TEST(BalanceSheet, AccountsAreSplitByRootNumberAndSortedAsText)
     // A code with a dash but no account of its root stays on its own, under its root number.
     Chart dashed;
     dashed.add(QStringLiteral("1500-x"), QStringLiteral("Machines"), QStringLiteral("asset"), 3);
-    EXPECT_EQ(sectionLines(assets(sheetOf(dashed)), QStringLiteral("2. NON-CURRENT ASSETS")), QStringList({QStringLiteral("Machines")}));
+    EXPECT_EQ(sectionLines(assets(sheetOf(dashed)), QStringLiteral("2. NON-CURRENT ASSETS")),
+              QStringList({QStringLiteral("Machines")}));
 }
 
 TEST(BalanceSheet, AContraBalanceIsRedInBracketsAndLowersItsSection)
@@ -217,8 +219,8 @@ TEST(BalanceSheet, TheEquityDetailsBox)
     EXPECT_EQ(details->items.front().label, QStringLiteral("EQUITY DETAILS"));
     EXPECT_EQ(labelsOf(*details, StItem::Kind::line),
               QStringList({QStringLiteral("Partner Capital (Opening)"), QStringLiteral("Current Year Profit"),
-                           QStringLiteral("Add: Current Year Exchange Gain/Loss"), QStringLiteral("Less: Partner Withdrawal (Drawings)"),
-                           QStringLiteral("Total Partner Equity")}));
+                           QStringLiteral("Add: Current Year Exchange Gain/Loss"),
+                           QStringLiteral("Less: Partner Withdrawal (Drawings)"), QStringLiteral("Total Partner Equity")}));
     EXPECT_EQ(valueOf(*details, QStringLiteral("Partner Capital (Opening)")), QStringLiteral("1,000"));
     EXPECT_EQ(itemLabelled(*details, QStringLiteral("Add: Current Year Exchange Gain/Loss"))->valueColour, StColour::accentRed);
     EXPECT_EQ(valueOf(*details, QStringLiteral("Less: Partner Withdrawal (Drawings)")), QStringLiteral("(30)"));

@@ -62,7 +62,8 @@ protected:
         env.clock = &reportClock;
         env.workingYear = [this] { return workingYear; };
         env.noReportingYear = [] { return false; };
-        env.load = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done, FinancialReportsEnvironment::Failed failed) {
+        env.load = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done,
+                          FinancialReportsEnvironment::Failed failed) {
             pending.push_back({period, std::move(done), std::move(failed)});
         };
         env.preview = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
@@ -114,7 +115,8 @@ TEST(StatementCurrency, TheBaseCurrencyAChosenOneAndTheirTexts)
 
 TEST(StatementFilterLines, AnOpenEndPrintsDotsAndTheCurrencyAlwaysShows)
 {
-    const auto tr = [](const QString& key) { return key == u"dateRange" ? QStringLiteral("Date Range") : QStringLiteral("Currency"); };
+    const auto tr
+        = [](const QString& key) { return key == u"dateRange" ? QStringLiteral("Date Range") : QStringLiteral("Currency"); };
     const StatementCurrency afn{QStringLiteral("؋"), QStringLiteral("AFN"), 1};
     const QList<ReportMetaLine> fromOnly = statementFilterLines(QDateTime(QDate(2024, 3, 5), QTime(0, 0)), std::nullopt, afn, tr);
     ASSERT_EQ(fromOnly.size(), 2);
@@ -196,7 +198,8 @@ TEST_F(FinancialReportsScreenTest, APeriodChangeKeepsTheStatementAndOnlyRefreshS
     EXPECT_EQ(labelText(screen.tabBody(), "debitTotal"), QStringLiteral("700"));
 
     EXPECT_TRUE(screen.state()._partnersFor(year2025().startDate, year2025().endDate)) << "kept per period";
-    EXPECT_TRUE(screen.state()._partnersFor(QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 3, 31), QTime(0, 0))));
+    EXPECT_TRUE(
+        screen.state()._partnersFor(QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 3, 31), QTime(0, 0))));
     EXPECT_FALSE(screen.state()._partnersFor(std::nullopt, std::nullopt)) << "a period never loaded";
 
     screen.refresh();

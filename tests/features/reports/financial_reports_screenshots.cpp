@@ -4,19 +4,19 @@
 // over a small sample book and their prints, in English and Dari.
 #include "support/screenshot_language.h"
 
+#include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
-#include "features/reports/financial_reports_screen.h"
-#include "print/pdf_fonts.h"
-#include "print/pdf_read_back.h"
-#include "print/trial_balance_pdf.h"
 #include "domain/reports/report_format.h"
 #include "features/reports/balance_sheet_view.h"
+#include "features/reports/financial_reports_screen.h"
 #include "features/reports/profit_loss_view.h"
 #include "features/reports/trial_balance_view.h"
 #include "print/balance_sheet_pdf.h"
+#include "print/pdf_fonts.h"
+#include "print/pdf_read_back.h"
 #include "print/profit_loss_pdf.h"
-#include "base/localization/builtin_catalogue.h"
+#include "print/trial_balance_pdf.h"
 #include "session/permission_state.h"
 #include "session/translation_cache.h"
 #include "ui/theme/app_theme.h"
@@ -63,9 +63,11 @@ TrialBalanceData sample(int extraLines)
         current.push_back({QStringLiteral("1200-%1").arg(i + 1), QStringLiteral("Customer %1").arg(i + 1), 100.0 * (i + 1)});
     data.debitSections.push_back(section("currentAssets", current));
     data.debitSections.push_back(section("nonCurrentAssets", {{QStringLiteral("1500"), QStringLiteral("Equipment"), 250000}}));
-    data.debitSections.push_back(section("expenses", {{QStringLiteral("6000"), QStringLiteral("Rent"), 36000},
-                                                      {QStringLiteral("6100"), QStringLiteral("Electricity"), 4200}}));
-    data.creditSections.push_back(section("currentLiabilities", {{QStringLiteral("2000"), QStringLiteral("Accounts Payable"), 120000}}));
+    data.debitSections.push_back(section("expenses",
+                                         {{QStringLiteral("6000"), QStringLiteral("Rent"), 36000},
+                                          {QStringLiteral("6100"), QStringLiteral("Electricity"), 4200}}));
+    data.creditSections.push_back(
+        section("currentLiabilities", {{QStringLiteral("2000"), QStringLiteral("Accounts Payable"), 120000}}));
     data.creditSections.push_back(section("equity", {{QStringLiteral("3000"), QStringLiteral("Owner's Capital"), 700000}}));
     data.creditSections.push_back(section("salesRevenue", {{QStringLiteral("4000"), QStringLiteral("Sales"), 197516}}));
     return data;
@@ -74,7 +76,8 @@ TrialBalanceData sample(int extraLines)
 ProfitLossData profitLossSample()
 {
     ProfitLossData data;
-    data.revenue = {{QStringLiteral("Sales Revenue"), 812400}, {QStringLiteral("Services Revenue"), 45000},
+    data.revenue = {{QStringLiteral("Sales Revenue"), 812400},
+                    {QStringLiteral("Services Revenue"), 45000},
                     {QStringLiteral("Sales Returns"), -12500}};
     data.cogs = {{QStringLiteral("Cost of Goods Sold"), 530200}};
     data.salaries = {{kv::t(QStringLiteral("salaries")), 96000}};
@@ -264,18 +267,20 @@ int main(int argc, char** argv)
                 failed.resize(1000, 500);
                 save(failed, folder, QStringLiteral("failed_%1_%2.png").arg(code, shade));
             }
-            env.load = [biz](const StatementPeriod&, FinancialReportsEnvironment::Done done, FinancialReportsEnvironment::Failed) {
-                LoadedStatements loaded;
-                loaded.biz = biz;
-                done(loaded);
-            };
+            env.load
+                = [biz](const StatementPeriod&, FinancialReportsEnvironment::Done done, FinancialReportsEnvironment::Failed) {
+                      LoadedStatements loaded;
+                      loaded.biz = biz;
+                      done(loaded);
+                  };
             // The screen's own book is empty here; the trial balance view is shown with the sample.
             FinancialReportsScreen screen(env);
             screen.selectTab(QStringLiteral("trial_balance"));
             screen.resize(1200, 1000);
             save(screen, folder, QStringLiteral("screen_empty_%1_%2.png").arg(code, shade));
             const StatementCurrency afn{QStringLiteral("؋"), QStringLiteral("AFN"), 1};
-            _TrialBalanceView view(sample(0), [afn](double a) { return afn.number(a); }, afn.code, biz, biz.period->second, now);
+            _TrialBalanceView view(
+                sample(0), [afn](double a) { return afn.number(a); }, afn.code, biz, biz.period->second, now);
             view.resize(1200, 1100);
             save(view, folder, QStringLiteral("trial_wide_%1_%2.png").arg(code, shade));
             view.resize(640, 1500);
@@ -302,8 +307,9 @@ int main(int argc, char** argv)
         pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
         const PdfLookup tr = [](const QString& key) { return kv::t(key); };
         const _PdfBiz printed{biz.preparedBy, biz.period, biz.letterhead};
-        _buildTrialBalancePdf(document, theme, sample(40), [](double a) { return _pdfNum(a); }, printed, biz.period->second,
-                              QStringLiteral("AFN"), PageFormat{595.28, 841.89, 36, 36, 36, 36}, tr, rtl, now);
+        _buildTrialBalancePdf(
+            document, theme, sample(40), [](double a) { return _pdfNum(a); }, printed, biz.period->second, QStringLiteral("AFN"),
+            PageFormat{595.28, 841.89, 36, 36, 36, 36}, tr, rtl, now);
         const QByteArray bytes = document.save();
         // The same document in the report preview, as the print button opens it.
         {
@@ -338,11 +344,12 @@ int main(int argc, char** argv)
         for (const int extra : {0, 120}) {
             pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
             const SheetSample sheet = sheetSample(extra);
-            _buildBalanceSheetPdf(document, theme, sheet.accounts, sheet.totals, number, printed, sheet.partners, biz.period->second,
-                                  QStringLiteral("AFN"), a4, tr, sheet.equity, rtl, now);
+            _buildBalanceSheetPdf(document, theme, sheet.accounts, sheet.totals, number, printed, sheet.partners,
+                                  biz.period->second, QStringLiteral("AFN"), a4, tr, sheet.equity, rtl, now);
             const PdfReadBack pdf(document.save());
             for (int p = 0; p < pdf.pageCount(); ++p) {
-                const QString file = QDir(folder).filePath(QStringLiteral("bs%1_pdf_%2_page%3.png").arg(extra).arg(code).arg(p + 1));
+                const QString file
+                    = QDir(folder).filePath(QStringLiteral("bs%1_pdf_%2_page%3.png").arg(extra).arg(code).arg(p + 1));
                 const bool ok = pdf.render(p, 1.5).save(file);
                 std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
             }

@@ -32,8 +32,10 @@ inline TbSection section(const QString& key, std::vector<TbLine> lines)
 inline TrialBalanceData twoSided(double debit, double credit)
 {
     TrialBalanceData data;
-    data.debitSections.push_back(section(QStringLiteral("currentAssets"), {{QStringLiteral("1000"), QStringLiteral("Cash"), debit}}));
-    data.creditSections.push_back(section(QStringLiteral("equity"), {{QStringLiteral("3000"), QStringLiteral("Capital"), credit}}));
+    data.debitSections.push_back(
+        section(QStringLiteral("currentAssets"), {{QStringLiteral("1000"), QStringLiteral("Cash"), debit}}));
+    data.creditSections.push_back(
+        section(QStringLiteral("equity"), {{QStringLiteral("3000"), QStringLiteral("Capital"), credit}}));
     return data;
 }
 
@@ -62,10 +64,14 @@ protected:
     // Cash 1000 against capital 3000: 700 in January 2025, 300 in June 2025.
     void smallBook()
     {
-        addAccount(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("asset"), QStringLiteral("debit"));
-        addAccount(QStringLiteral("cap"), QStringLiteral("3000"), QStringLiteral("Capital"), QStringLiteral("equity"), QStringLiteral("credit"));
-        post(QStringLiteral("e1"), QDateTime(QDate(2025, 1, 10), QTime(10, 0)), QStringLiteral("cash"), QStringLiteral("cap"), 700);
-        post(QStringLiteral("e2"), QDateTime(QDate(2025, 6, 10), QTime(10, 0)), QStringLiteral("cash"), QStringLiteral("cap"), 300);
+        addAccount(QStringLiteral("cash"), QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("asset"),
+                   QStringLiteral("debit"));
+        addAccount(QStringLiteral("cap"), QStringLiteral("3000"), QStringLiteral("Capital"), QStringLiteral("equity"),
+                   QStringLiteral("credit"));
+        post(QStringLiteral("e1"), QDateTime(QDate(2025, 1, 10), QTime(10, 0)), QStringLiteral("cash"), QStringLiteral("cap"),
+             700);
+        post(QStringLiteral("e2"), QDateTime(QDate(2025, 6, 10), QTime(10, 0)), QStringLiteral("cash"), QStringLiteral("cap"),
+             300);
     }
 
     const QString tenant = QStringLiteral("t1");

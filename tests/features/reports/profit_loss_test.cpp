@@ -65,8 +65,9 @@ TEST(ProfitLoss, NoRevenueGivesTheHeadBandAndASubtotalOfZero)
     const PdfReadBack pdf(printed(data));
     ASSERT_TRUE(pdf.ready());
     EXPECT_EQ(pdf.pageCount(), 1);
-    EXPECT_EQ(missingInOrder(pdf.compactText(0), {QStringLiteral("PROFIT&LOSS"), QStringLiteral("REVENUE"), QStringLiteral("TotalRevenue0"),
-                                                  QStringLiteral("NETINCOME/(LOSS)0")}),
+    EXPECT_EQ(missingInOrder(pdf.compactText(0),
+                             {QStringLiteral("PROFIT&LOSS"), QStringLiteral("REVENUE"), QStringLiteral("TotalRevenue0"),
+                              QStringLiteral("NETINCOME/(LOSS)0")}),
               QString());
 }
 

@@ -51,13 +51,14 @@ TEST(ReportPrintPreview, AReportTabPrintsItsShownColumnsItsRowsAndItsFilterLines
     ReportModel model;
     model.title = QStringLiteral("Sales By Currency");
     model.columns = {{QStringLiteral("Currency"), 2}, {QStringLiteral("Hidden"), 2}, {QStringLiteral("Amount"), 2, true}};
-    model.addRow({ReportCell::ofText(QStringLiteral("USD")), ReportCell::ofText(QStringLiteral("SECRET")), ReportCell::ofMoney(1234.5)});
+    model.addRow(
+        {ReportCell::ofText(QStringLiteral("USD")), ReportCell::ofText(QStringLiteral("SECRET")), ReportCell::ofMoney(1234.5)});
     model.setTotals(model.sumRow(QStringLiteral("Total")));
     model.meta = {{QStringLiteral("Customer"), QStringLiteral("Ahmad")}};
     PrintLetterhead letterhead;
     letterhead.businessName = QStringLiteral("Kabul Traders");
-    const ReportDocumentBuilder build =
-        reportTabDocument(model, {QStringLiteral("Hidden")}, ReportCurrencyView::fallback(), letterhead);
+    const ReportDocumentBuilder build
+        = reportTabDocument(model, {QStringLiteral("Hidden")}, ReportCurrencyView::fallback(), letterhead);
     const PdfReadBack pdf(build(QStringLiteral("en"), reportPageFormats()[3].second));
     ASSERT_TRUE(pdf.ready());
     EXPECT_NEAR(pdf.pageSize(0).height(), 1008, 0.5);
@@ -79,7 +80,8 @@ protected:
     {
         BusinessFileTest::SetUp();
         db().customStatement(QStringLiteral("UPDATE languages SET is_active = 0"));
-        db().customStatement(QStringLiteral("INSERT INTO languages (id, code, name_en, name_native, is_active) VALUES ('l1', 'fa', 'Dari', 'دری', 1)"));
+        db().customStatement(QStringLiteral(
+            "INSERT INTO languages (id, code, name_en, name_native, is_active) VALUES ('l1', 'fa', 'Dari', 'دری', 1)"));
     }
 
     std::unique_ptr<PrintPreviewDialog> open(BuildPdf build)
@@ -87,10 +89,10 @@ protected:
         PrintPreviewOptions options;
         options.pageFormats = reportPageFormats();
         PrintPreviewState state = PrintPreviewState::load(db(), options.pageFormats, QStringLiteral("en"));
-        return std::make_unique<PrintPreviewDialog>(std::move(build), QIcon(), QStringLiteral("Financial_Report.pdf"),
-                                                    QStringLiteral("Trial Balance"), QStringLiteral("Trial Balance"), std::move(state),
-                                                    PrintPreviewEnvironment{&db(), QStringLiteral("en"), QStringLiteral("t1")},
-                                                    std::move(options));
+        return std::make_unique<PrintPreviewDialog>(
+            std::move(build), QIcon(), QStringLiteral("Financial_Report.pdf"), QStringLiteral("Trial Balance"),
+            QStringLiteral("Trial Balance"), std::move(state),
+            PrintPreviewEnvironment{&db(), QStringLiteral("en"), QStringLiteral("t1")}, std::move(options));
     }
 };
 
@@ -140,7 +142,8 @@ ReportModel salesModel(int n)
     model.title = QStringLiteral("Sales By Currency");
     model.columns = {{QStringLiteral("Invoice"), 2}, {QStringLiteral("Amount"), 2, true}};
     for (int i = 0; i < n; ++i)
-        model.addRow({ReportCell::ofText(QStringLiteral("R%1X").arg(i + 1, 3, 10, QLatin1Char('0'))), ReportCell::ofMoney(100 + i)});
+        model.addRow(
+            {ReportCell::ofText(QStringLiteral("R%1X").arg(i + 1, 3, 10, QLatin1Char('0'))), ReportCell::ofMoney(100 + i)});
     model.setTotals(model.sumRow(QStringLiteral("Total")));
     return model;
 }
@@ -194,9 +197,8 @@ protected:
     {
         PrintPreviewOptions options;
         options.pageFormats = reportPageFormats();
-        options.prepareInBackground = [prepare](const PageFormat& format, const QString& language) -> PdfJob {
-            return prepare(language, format);
-        };
+        options.prepareInBackground
+            = [prepare](const PageFormat& format, const QString& language) -> PdfJob { return prepare(language, format); };
         PrintPreviewState state = PrintPreviewState::load(db(), options.pageFormats, QStringLiteral("en"));
         m_dialog = std::make_unique<PrintPreviewDialog>(
             [prepare](const PageFormat& format, const QString& language) { return prepare(language, format)(); }, QIcon(),
@@ -210,9 +212,9 @@ protected:
     bool showsLoading(const PrintPreviewDialog& dialog) const
     {
         return dialog.isLoading() && dialog.findChild<QLabel*>(QStringLiteral("previewLoading"))->isVisibleTo(&dialog)
-               && !dialog.findChild<QWidget*>(QStringLiteral("pdfView"))->isVisibleTo(&dialog)
-               && !dialog.findChild<QLabel*>(QStringLiteral("previewError"))->isVisibleTo(&dialog)
-               && !dialog.findChild<QToolButton*>(QStringLiteral("print"))->isEnabled();
+            && !dialog.findChild<QWidget*>(QStringLiteral("pdfView"))->isVisibleTo(&dialog)
+            && !dialog.findChild<QLabel*>(QStringLiteral("previewError"))->isVisibleTo(&dialog)
+            && !dialog.findChild<QToolButton*>(QStringLiteral("print"))->isEnabled();
     }
 
     std::unique_ptr<PrintPreviewDialog> m_dialog;
@@ -230,7 +232,8 @@ bool everyResultHandled(const PrintPreviewDialog& dialog)
 TEST_F(BackgroundPreviewTest, AReportTabIsMadeOnAWorkerWhileThePreviewShowsItsLoadingState)
 {
     HeldJobs held;
-    PrintPreviewDialog& dialog = openInBackground(held.around(reportTabPreparer(salesModel(60), {}, ReportCurrencyView::fallback(), {})));
+    PrintPreviewDialog& dialog
+        = openInBackground(held.around(reportTabPreparer(salesModel(60), {}, ReportCurrencyView::fallback(), {})));
     EXPECT_TRUE(showsLoading(dialog));
     EXPECT_FALSE(dialog.saveTo(path(QStringLiteral("early.pdf")))) << "nothing to save before the document is made";
 
@@ -249,11 +252,13 @@ TEST_F(BackgroundPreviewTest, AReportTabIsMadeOnAWorkerWhileThePreviewShowsItsLo
 
 TEST_F(BackgroundPreviewTest, ADocumentOfAnEarlierChoiceThatEndsLateIsDropped)
 {
-    db().customStatement(QStringLiteral("INSERT INTO languages (id, code, name_en, name_native, is_active) VALUES ('l2', 'en', 'English', '', 1)"));
+    db().customStatement(QStringLiteral(
+        "INSERT INTO languages (id, code, name_en, name_native, is_active) VALUES ('l2', 'en', 'English', '', 1)"));
     // Two jobs are held at once.
     QThreadPool::globalInstance()->setMaxThreadCount(std::max(4, QThreadPool::globalInstance()->maxThreadCount()));
     HeldJobs held;
-    PrintPreviewDialog& dialog = openInBackground(held.around(reportTabPreparer(salesModel(3), {}, ReportCurrencyView::fallback(), {})));
+    PrintPreviewDialog& dialog
+        = openInBackground(held.around(reportTabPreparer(salesModel(3), {}, ReportCurrencyView::fallback(), {})));
     ASSERT_EQ(dialog.state().language(), QStringLiteral("en"));
     auto* language = dialog.findChild<QComboBox*>(QStringLiteral("languageDropdown"));
     ASSERT_NE(language, nullptr);
@@ -294,7 +299,8 @@ TEST_F(BackgroundPreviewTest, AFailureOfEitherStepShowsItsErrorAndNoDocument)
         PrintPreviewDialog& dialog = openInBackground([preparing](const QString&, const PageFormat&) -> ReportDocumentJob {
             if (preparing)
                 throw std::runtime_error("Could not load the print font fonts/SegoeUi/SegoeUi-Bold.ttf");
-            return []() -> QByteArray { throw std::runtime_error("Could not load the print font fonts/SegoeUi/SegoeUi-Bold.ttf"); };
+            return
+                []() -> QByteArray { throw std::runtime_error("Could not load the print font fonts/SegoeUi/SegoeUi-Bold.ttf"); };
         });
         ASSERT_TRUE(processEventsUntil([&] { return !dialog.isLoading(); }));
         EXPECT_TRUE(dialog.failureText().contains(QStringLiteral("SegoeUi-Bold.ttf")));
@@ -306,9 +312,8 @@ TEST_F(BackgroundPreviewTest, AFailureOfEitherStepShowsItsErrorAndNoDocument)
         EXPECT_FALSE(dialog.saveTo(path(QStringLiteral("empty.pdf")))) << "never an empty document as if done";
     }
     // A builder that answers nothing at all is no success either.
-    PrintPreviewDialog& dialog = openInBackground([](const QString&, const PageFormat&) -> ReportDocumentJob {
-        return [] { return QByteArray(); };
-    });
+    PrintPreviewDialog& dialog
+        = openInBackground([](const QString&, const PageFormat&) -> ReportDocumentJob { return [] { return QByteArray(); }; });
     ASSERT_TRUE(processEventsUntil([&] { return !dialog.isLoading(); }));
     EXPECT_FALSE(dialog.failureText().isEmpty());
     EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("previewError"))->isVisibleTo(&dialog));

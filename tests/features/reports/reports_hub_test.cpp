@@ -101,8 +101,8 @@ TEST(ReportsHubState, RightsHideReportsAndGroups)
         QStringList firstGroupReports;
         int groups;
     };
-    const QStringList financialWithoutPl = {"Balance Sheet", "Trial Balance", "General Ledger", "Expense Report",
-                                            "Foreign Exchange Gain/Loss Report"};
+    const QStringList financialWithoutPl
+        = {"Balance Sheet", "Trial Balance", "General Ledger", "Expense Report", "Foreign Exchange Gain/Loss Report"};
     const QStringList financialAll = QStringList{"Profit & Loss"} + financialWithoutPl;
     const Case cases[] = {
         {"financial without profit and loss", viewOnly({"reports.financial"}), financialWithoutPl, 1},
@@ -137,7 +137,8 @@ struct HubWindow {
             rights.setPermissions(*permissions);
         else
             rights.setLoading();
-        hub = new ReportsHubScreen(&rights, [this](const QString& location) { visited.append(location); }, &window);
+        hub = new ReportsHubScreen(
+            &rights, [this](const QString& location) { visited.append(location); }, &window);
         window.resize(width, 800);
         hub->resize(width, 800);
         window.show();
@@ -195,8 +196,9 @@ TEST(ReportsHubScreen, ColumnsFollowTheWidth)
     for (const auto& [width, columns] : {std::pair{690, 2}, std::pair{990, 3}, std::pair{524, 1}}) {
         HubWindow w(allPermissions(), width);
         EXPECT_EQ(w.hub->columns(), columns) << width;
-        const int tops = static_cast<int>(std::count_if(w.hub->cards().cbegin(), w.hub->cards().cend(),
-                                                        [&](const _GroupCard* card) { return card->y() == w.hub->cards().first()->y(); }));
+        const int tops
+            = static_cast<int>(std::count_if(w.hub->cards().cbegin(), w.hub->cards().cend(),
+                                             [&](const _GroupCard* card) { return card->y() == w.hub->cards().first()->y(); }));
         EXPECT_EQ(tops, columns) << "cards on the first line at " << width;
     }
 }

@@ -1,10 +1,10 @@
 // Draws the report centre and a 40-row report table in English and Dari into the folder given
 // as the first argument (default /tmp/shots-reports-hub), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "features/reports/reports_hub_screen.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 #include "ui/widgets/report_page.h"
 #include "ui/widgets/report_table.h"
 
@@ -39,8 +39,8 @@ std::shared_ptr<ReportModel> fortyRows()
                       {kv::t(QStringLiteral("customer")), 4},
                       {kv::t(QStringLiteral("status")), 2},
                       {kv::t(QStringLiteral("amount")), 2, true}};
-    const QStringList names = {QStringLiteral("Ahmad Traders"), QStringLiteral("Karimi & Sons"), kv::t(QStringLiteral("walkInCustomer")),
-                               QStringLiteral("Herat Textiles")};
+    const QStringList names = {QStringLiteral("Ahmad Traders"), QStringLiteral("Karimi & Sons"),
+                               kv::t(QStringLiteral("walkInCustomer")), QStringLiteral("Herat Textiles")};
     for (int i = 0; i < 40; ++i)
         model->addRow({ReportCell::ofDate(QDateTime(QDate(2025, 1, 1).addDays(i * 3), QTime(10, 0))),
                        ReportCell::ofText(QStringLiteral("INV-%1").arg(i + 1, 4, 10, QLatin1Char('0'))),

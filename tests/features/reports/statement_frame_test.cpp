@@ -106,15 +106,16 @@ TEST(StatementPdf, LongDatesUseTheLookupAndAMonthWithoutTextPrintsItsKey)
 TEST(StatementPdf, TheFooterLinesCarryThePrintTime)
 {
     const ReportPdfTheme theme = ReportPdfTheme::create(testTheme());
-    const PdfReadBack statement(printed({_pdfStatementFooter(theme, _PdfBiz{}, QStringLiteral("AFN"), english,
-                                                             QDateTime(QDate(2025, 3, 5), QTime(9, 5)))}));
+    const PdfReadBack statement(printed(
+        {_pdfStatementFooter(theme, _PdfBiz{}, QStringLiteral("AFN"), english, QDateTime(QDate(2025, 3, 5), QTime(9, 5)))}));
     ASSERT_TRUE(statement.ready());
     EXPECT_TRUE(statement.compactText(0).contains(QStringLiteral("Date:05Mar202509:05")));
     EXPECT_TRUE(statement.compactText(0).contains(QStringLiteral("AllamountsinAFN")));
     EXPECT_FALSE(statement.compactText(0).contains(QStringLiteral("PreparedBy"))) << "no preparer, no label";
 
     const PdfReadBack tabular(printed({_pdfFooter(theme, english, QDateTime(QDate(2025, 3, 5), QTime(9, 7)))}));
-    EXPECT_TRUE(tabular.text(0).contains(QStringLiteral("5/3/2025  9:07")) || tabular.compactText(0).contains(QStringLiteral("5/3/20259:07")));
+    EXPECT_TRUE(tabular.text(0).contains(QStringLiteral("5/3/2025  9:07"))
+                || tabular.compactText(0).contains(QStringLiteral("5/3/20259:07")));
     const QRectF label = tabular.find(0, QStringLiteral("Generatedon"));
     const QRectF time = tabular.find(0, QStringLiteral("5/3/2025"));
     ASSERT_FALSE(label.isNull());
@@ -128,7 +129,8 @@ TEST(StatementPdf, TheHeadingShowsTheBusinessBlockOrTheBannerWithTheTitleBelow)
     _PdfBiz biz;
     biz.letterhead.businessName = QStringLiteral("Kabul Traders");
     biz.period = std::make_pair(QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
-    const PdfReadBack plain(printed({_pdfStatementHeader(theme, biz, QStringLiteral("Trial Balance"), QStringLiteral("As of 05 Mar 2025"), english)}));
+    const PdfReadBack plain(printed(
+        {_pdfStatementHeader(theme, biz, QStringLiteral("Trial Balance"), QStringLiteral("As of 05 Mar 2025"), english)}));
     EXPECT_TRUE(plain.compactText(0).contains(QStringLiteral("KabulTraders")));
     EXPECT_TRUE(plain.compactText(0).contains(QStringLiteral("TRIALBALANCE")));
     EXPECT_TRUE(plain.compactText(0).contains(QStringLiteral("FiscalYear:01Jan2025-31Dec2025")));
@@ -139,7 +141,8 @@ TEST(StatementPdf, TheHeadingShowsTheBusinessBlockOrTheBannerWithTheTitleBelow)
 
     biz.letterhead.invoiceBanner = testPng(800, 120);
     biz.period.reset();
-    const PdfReadBack banner(printed({_pdfStatementHeader(theme, biz, QStringLiteral("Trial Balance"), QStringLiteral("As of"), english)}));
+    const PdfReadBack banner(
+        printed({_pdfStatementHeader(theme, biz, QStringLiteral("Trial Balance"), QStringLiteral("As of"), english)}));
     EXPECT_FALSE(banner.compactText(0).contains(QStringLiteral("KabulTraders"))) << "the banner replaces the business block";
     EXPECT_FALSE(banner.compactText(0).contains(QStringLiteral("FiscalYear"))) << "no period, no fiscal-year line";
     const QRectF below = banner.find(0, QStringLiteral("TRIALBALANCE"));

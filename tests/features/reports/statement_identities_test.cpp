@@ -51,8 +51,8 @@ void expectIdentities(const StatementBook& book, const std::string& what)
 TEST(StatementIdentities, AGeneratedBusinessBalancesBeforeAndAfterAClose)
 {
     const quint64 seed = qEnvironmentVariableIsSet("KESTROVAN_IDENTITY_SEED")
-                             ? qEnvironmentVariable("KESTROVAN_IDENTITY_SEED").toULongLong()
-                             : 7ULL;
+        ? qEnvironmentVariable("KESTROVAN_IDENTITY_SEED").toULongLong()
+        : 7ULL;
     std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
     SCOPED_TRACE("replay with KESTROVAN_IDENTITY_SEED=" + std::to_string(seed));
     QTemporaryDir dir;
@@ -69,8 +69,8 @@ TEST(StatementIdentities, AGeneratedBusinessBalancesBeforeAndAfterAClose)
     AppDatabase& db = *business.db;
     const QString tenant = business.tenantId;
 
-    const std::vector<FiscalYear> years =
-        db.fiscalYears().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("start_date")});
+    const std::vector<FiscalYear> years = db.fiscalYears().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("start_date")});
     ASSERT_GE(years.size(), 2u);
     std::mt19937_64 rng(seed);
     std::vector<StatementPeriod> periods{{}};
@@ -89,10 +89,16 @@ TEST(StatementIdentities, AGeneratedBusinessBalancesBeforeAndAfterAClose)
     // Two shareholders with capital 6000 and 4000, then the first year's close.
     for (const auto& [id, capital] : {std::pair{QStringLiteral("sh-a"), 6000.0}, std::pair{QStringLiteral("sh-b"), 4000.0}}) {
         db.accounts().insert(AccountsCompanion::insert(id, tenant, QStringLiteral("shareholder"), id));
-        postCurrencyLedgerEntry(db, {.amount = capital, .currencyId = std::nullopt, .description = std::nullopt,
-                                     .direction = QStringLiteral("credit"), .entityId = id, .entityType = QStringLiteral("shareholder"),
-                                     .referenceType = QStringLiteral("shareholder_investment"), .tenantId = tenant,
-                                     .entryDate = years.front().startDate});
+        postCurrencyLedgerEntry(db,
+                                {.amount = capital,
+                                 .currencyId = std::nullopt,
+                                 .description = std::nullopt,
+                                 .direction = QStringLiteral("credit"),
+                                 .entityId = id,
+                                 .entityType = QStringLiteral("shareholder"),
+                                 .referenceType = QStringLiteral("shareholder_investment"),
+                                 .tenantId = tenant,
+                                 .entryDate = years.front().startDate});
     }
     const FiscalYear& firstYear = years.front();
     const StatementPeriod firstPeriod{firstYear.startDate, firstYear.endDate};

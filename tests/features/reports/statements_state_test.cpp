@@ -30,15 +30,17 @@ protected:
     }
     void addMovement(const QString& shareholder, const QString& type, double amount, const QDateTime& date)
     {
-        db().customStatement(QStringLiteral("INSERT INTO currency_ledger_entries (id, tenant_id, entity_type, entity_id, "
-                                            "currency_id, amount, direction, exchange_rate_at_entry, base_amount, reference_type, entry_date) "
-                                            "VALUES (?, ?, 'shareholder', ?, 'afn', ?, 'credit', 1, ?, ?, ?)"),
-                             {AppDatabase::newId(), tenant, shareholder, amount, amount, type, date.toSecsSinceEpoch()});
+        db().customStatement(
+            QStringLiteral("INSERT INTO currency_ledger_entries (id, tenant_id, entity_type, entity_id, "
+                           "currency_id, amount, direction, exchange_rate_at_entry, base_amount, reference_type, entry_date) "
+                           "VALUES (?, ?, 'shareholder', ?, 'afn', ?, 'credit', 1, ?, ?, ?)"),
+            {AppDatabase::newId(), tenant, shareholder, amount, amount, type, date.toSecsSinceEpoch()});
     }
     void share(const QString& shareholder, const QString& value)
     {
-        db().customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 'other', ?, ?)"),
-                             {AppDatabase::newId(), QStringLiteral("shareholder_percent_") + shareholder, value});
+        db().customStatement(
+            QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 'other', ?, ?)"),
+            {AppDatabase::newId(), QStringLiteral("shareholder_percent_") + shareholder, value});
     }
 };
 

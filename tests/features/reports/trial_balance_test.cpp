@@ -14,11 +14,16 @@ namespace {
 
 const PdfLookup keys = [](const QString& key) {
     static const QHash<QString, QString> texts = {
-        {QStringLiteral("trialBalance"), QStringLiteral("Trial Balance")}, {QStringLiteral("asOfDate"), QStringLiteral("As of {date}")},
-        {QStringLiteral("debit"), QStringLiteral("Debit")},                {QStringLiteral("credit"), QStringLiteral("Credit")},
-        {QStringLiteral("monthMar"), QStringLiteral("Mar")},               {QStringLiteral("monthDec"), QStringLiteral("Dec")},
-        {QStringLiteral("accountCode"), QStringLiteral("Account Code")},   {QStringLiteral("totalDebit"), QStringLiteral("Total Debit")},
-        {QStringLiteral("totalCredit"), QStringLiteral("Total Credit")},   {QStringLiteral("currentAssets"), QStringLiteral("Current Assets")},
+        {QStringLiteral("trialBalance"), QStringLiteral("Trial Balance")},
+        {QStringLiteral("asOfDate"), QStringLiteral("As of {date}")},
+        {QStringLiteral("debit"), QStringLiteral("Debit")},
+        {QStringLiteral("credit"), QStringLiteral("Credit")},
+        {QStringLiteral("monthMar"), QStringLiteral("Mar")},
+        {QStringLiteral("monthDec"), QStringLiteral("Dec")},
+        {QStringLiteral("accountCode"), QStringLiteral("Account Code")},
+        {QStringLiteral("totalDebit"), QStringLiteral("Total Debit")},
+        {QStringLiteral("totalCredit"), QStringLiteral("Total Credit")},
+        {QStringLiteral("currentAssets"), QStringLiteral("Current Assets")},
         {QStringLiteral("allAmountsIn"), QStringLiteral("All amounts in {code}")},
         {QStringLiteral("trialOutOfBalanceInfo"), QStringLiteral("Total debits and credits differ by {diff}.")},
     };
@@ -53,8 +58,9 @@ TrialBalanceData elevenAgainstFour()
 {
     TrialBalanceData data;
     for (const char* key : {"currentAssets", "expenses", "salaries"})
-        data.debitSections.push_back(section(QString::fromLatin1(key), {{QStringLiteral("1000"), QStringLiteral("A"), 10},
-                                                                          {QStringLiteral("1001"), QStringLiteral("B"), 5}}));
+        data.debitSections.push_back(
+            section(QString::fromLatin1(key),
+                    {{QStringLiteral("1000"), QStringLiteral("A"), 10}, {QStringLiteral("1001"), QStringLiteral("B"), 5}}));
     data.creditSections.push_back(section(QStringLiteral("equity"), {{QStringLiteral("3000"), QStringLiteral("Capital"), 45}}));
     return data;
 }
@@ -118,8 +124,9 @@ TEST(TrialBalance, GridRowsTakeTheTallerSideRowAndTheShortSideRunsEmpty)
     TrialBalanceData mixed;
     mixed.debitSections.push_back(section(QStringLiteral("currentAssets"), {{QStringLiteral("1"), QStringLiteral("a"), 1}}));
     mixed.debitSections.push_back(section(QStringLiteral("expenses"), {{QStringLiteral("2"), QStringLiteral("b"), 1}}));
-    mixed.creditSections.push_back(section(QStringLiteral("equity"), {{QStringLiteral("3"), QStringLiteral("c"), 1},
-                                                                       {QStringLiteral("4"), QStringLiteral("d"), 1}}));
+    mixed.creditSections.push_back(
+        section(QStringLiteral("equity"),
+                {{QStringLiteral("3"), QStringLiteral("c"), 1}, {QStringLiteral("4"), QStringLiteral("d"), 1}}));
     EXPECT_EQ(trialBalanceGridHeights(mixed)[4], 21) << "a section bar beside an account line";
 
     // In print the first rows stand 30 and 20 high below the heading.

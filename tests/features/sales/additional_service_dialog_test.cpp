@@ -1,8 +1,8 @@
 #include "base/depot_money.h"
-#include "base/perm_action_set.h"
 #include "base/localization/translate.h"
-#include "features/sales/additional_service_dialog_state.h"
+#include "base/perm_action_set.h"
 #include "features/sales/additional_service_dialog.h"
+#include "features/sales/additional_service_dialog_state.h"
 #include "sales_fixture.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/searchable_picker_field.h"
@@ -175,8 +175,8 @@ TEST_F(AdditionalServiceDialogTest, ANewServiceFollowsTheVendorsCurrencyUntilACh
     EXPECT_EQ(result->line.currencyId, std::optional<QString>(eur));
 
     // Editing keeps the entry's own currency, here the base on an invoice in dollars.
-    const AdditionalServiceEntry typed{vendor, QStringLiteral("Fitting"), 2.5, QStringLiteral("hour"), std::nullopt, 7, 12,
-                                       0.1, 0.2};
+    const AdditionalServiceEntry typed{vendor, QStringLiteral("Fitting"), 2.5, QStringLiteral("hour"), std::nullopt, 7, 12, 0.1,
+                                       0.2};
     auto editing = dialog(typed, usd, 70.0, QStringLiteral("USD"));
     EXPECT_FALSE(editing->currencyId);
     EXPECT_EQ(editing->qty, "2.5");
@@ -193,8 +193,8 @@ TEST_F(AdditionalServiceDialogTest, ANewServiceFollowsTheVendorsCurrencyUntilACh
 TEST_F(AdditionalServiceDialogTest, VendorsAreTheTenantsLiveOnesAndADeletedOneBlocksConfirming)
 {
     const QString stranger = QStringLiteral("acc-other-tenant");
-    auto foreign = AccountsCompanion::insert(stranger, QStringLiteral("tenant-2"), QStringLiteral("vendor"),
-                                             QStringLiteral("Outsider"));
+    auto foreign
+        = AccountsCompanion::insert(stranger, QStringLiteral("tenant-2"), QStringLiteral("vendor"), QStringLiteral("Outsider"));
     db().accounts().insert(foreign);
     const QString gone = addParty(QStringLiteral("vendor"), QStringLiteral("Gone"));
     const AdditionalServiceEntry typed{gone, QStringLiteral("Crate"), 1, std::nullopt, std::nullopt, 1, 2, 1, 2};
@@ -272,10 +272,10 @@ TEST_F(AdditionalServiceDialogTest, ServiceRowsSitAboveTheBlankLineAndShowTheirC
 {
     auto state = editor();
     addLine(*state, QStringLiteral("p1"), QStringLiteral("1"), QStringLiteral("100"));
-    state->services.push_back(AdditionalServiceEntry{vendor, QStringLiteral("Fitting"), 2.5, QStringLiteral("hour"),
-                                                     std::nullopt, 8, 10, 8, 10});
-    state->services.push_back(AdditionalServiceEntry{QStringLiteral("acc-unknown"), QStringLiteral("Free check"), 3,
-                                                     std::nullopt, std::nullopt, 4, 0, 4, 0});
+    state->services.push_back(
+        AdditionalServiceEntry{vendor, QStringLiteral("Fitting"), 2.5, QStringLiteral("hour"), std::nullopt, 8, 10, 8, 10});
+    state->services.push_back(AdditionalServiceEntry{QStringLiteral("acc-unknown"), QStringLiteral("Free check"), 3, std::nullopt,
+                                                     std::nullopt, 4, 0, 4, 0});
     state->vendorNames.insert(vendor, QStringLiteral("Karim"));
     const auto rows = state->gridRows();
     ASSERT_EQ(rows.size(), 4);
@@ -291,8 +291,9 @@ TEST_F(AdditionalServiceDialogTest, ServiceRowsSitAboveTheBlankLineAndShowTheirC
     EXPECT_EQ(fitting.unit, "hour");
     EXPECT_EQ(fitting.price, "10.00");
     EXPECT_EQ(fitting.amount, "25.00");
-    EXPECT_EQ(fitting.detail, kv::t(QStringLiteral("vendor")) + QStringLiteral(": Karim · ")
-                                  + kv::t(QStringLiteral("additionalServiceCost")) + QStringLiteral(" AFN8.00"));
+    EXPECT_EQ(fitting.detail,
+              kv::t(QStringLiteral("vendor")) + QStringLiteral(": Karim · ") + kv::t(QStringLiteral("additionalServiceCost"))
+                  + QStringLiteral(" AFN8.00"));
     ASSERT_TRUE(fitting.badge);
     EXPECT_EQ(fitting.badge->text, "+20%");
     EXPECT_TRUE(fitting.badge->gain);

@@ -115,8 +115,8 @@ TEST_F(SaleDetailScreenTest, ThePageShowsTheInvoiceAndSharesItsReceipt)
 {
     const QString unsafe = QStringLiteral("../INV/D-5");
     addInvoice({QStringLiteral("d1"), unsafe, at(2026, 3, 2, 9), QStringLiteral("cancelled"), customer, 300, 100});
-    SalesInvoiceItemsCompanion item = SalesInvoiceItemsCompanion::insert(QStringLiteral("di1"), QStringLiteral("d1"), QStringLiteral("p1"),
-                                                                         QStringLiteral("Tea"), 2.5, 120, 300);
+    SalesInvoiceItemsCompanion item = SalesInvoiceItemsCompanion::insert(
+        QStringLiteral("di1"), QStringLiteral("d1"), QStringLiteral("p1"), QStringLiteral("Tea"), 2.5, 120, 300);
     db().salesInvoiceItems().insert(item);
     SaleDetailScreen page(pageEnv(), QStringLiteral("d1"));
     page.resize(900, 800);
@@ -129,7 +129,8 @@ TEST_F(SaleDetailScreenTest, ThePageShowsTheInvoiceAndSharesItsReceipt)
 
     const std::optional<QString> first = page.shareReceipt();
     ASSERT_TRUE(first);
-    EXPECT_EQ(QFileInfo(*first).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath()) << "the file stays in the temporary folder";
+    EXPECT_EQ(QFileInfo(*first).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath())
+        << "the file stays in the temporary folder";
     EXPECT_EQ(QFileInfo(*first).fileName(), ".._INV_D-5.pdf");
     ASSERT_EQ(shared.size(), 1);
     EXPECT_EQ(shared[0].first, kv::t(QStringLiteral("receipt")) + QStringLiteral(" ../INV/D-5"));
@@ -216,7 +217,8 @@ TEST_F(PrintScreenTest, ScaleLanguagesPrintingAndSharing)
         InvoicePrintScreen page(pageEnv(), QStringLiteral("p-1"), holder());
         runHeld(0);
         held.clear();
-        EXPECT_DOUBLE_EQ(page.state().thermalFormat().width, kRollWidthPt * s.scale) << s.stored.value_or("missing").toStdString();
+        EXPECT_DOUBLE_EQ(page.state().thermalFormat().width, kRollWidthPt * s.scale)
+            << s.stored.value_or("missing").toStdString();
     }
     db().posSettings().deleteAll();
 

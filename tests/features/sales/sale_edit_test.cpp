@@ -74,7 +74,8 @@ protected:
 
 TEST_F(SaleEditTest, AnUnchangedReSaveLeavesEveryLotStockBalanceAndJournalAsItWas)
 {
-    const QString drawer = addParty(QStringLiteral("cash"), QStringLiteral("Drawer 2"), 0.0, addChart(QStringLiteral("1000-2"), QStringLiteral("Drawer 2")));
+    const QString drawer = addParty(QStringLiteral("cash"), QStringLiteral("Drawer 2"), 0.0,
+                                    addChart(QStringLiteral("1000-2"), QStringLiteral("Drawer 2")));
     struct Case {
         const char* name;
         std::function<void(State&)> fill;
@@ -186,14 +187,30 @@ TEST_F(SaleEditTest, TheUpdateRecordCarriesItsKeysInOrder)
         }
     }
     ASSERT_FALSE(payload.isEmpty());
-    const QStringList header{"id",           "warehouse_id",    "customer_id",   "invoice_number", "subtotal",
-                             "discount_amount", "discount_type", "tax_amount",    "total",          "amount_paid",
-                             "payment_method", "bank_account_id", "cash_account_id", "payment_status", "notes",
-                             "currency_id",  "exchange_rate_at_invoice", "invoice_date", "is_edited", "edited_by_user_id",
+    const QStringList header{"id",
+                             "warehouse_id",
+                             "customer_id",
+                             "invoice_number",
+                             "subtotal",
+                             "discount_amount",
+                             "discount_type",
+                             "tax_amount",
+                             "total",
+                             "amount_paid",
+                             "payment_method",
+                             "bank_account_id",
+                             "cash_account_id",
+                             "payment_status",
+                             "notes",
+                             "currency_id",
+                             "exchange_rate_at_invoice",
+                             "invoice_date",
+                             "is_edited",
+                             "edited_by_user_id",
                              "items"};
-    const QStringList item{"product_id", "name_en",     "name_ar",     "warehouse_id", "quantity",
-                           "unit_price", "unit_id",     "unit_factor", "discount_rate", "tax_percent",
-                           "tax_amount", "total",       "batch_number", "imei_numbers"};
+    const QStringList item{"product_id", "name_en", "name_ar",      "warehouse_id",  "quantity",
+                           "unit_price", "unit_id", "unit_factor",  "discount_rate", "tax_percent",
+                           "tax_amount", "total",   "batch_number", "imei_numbers"};
     const qsizetype itemsAt = payload.indexOf(QStringLiteral("\"items\":"));
     ASSERT_GT(itemsAt, 0);
     const auto inOrder = [](const QString& text, const QStringList& keys) {
@@ -234,13 +251,21 @@ TEST_F(SaleEditTest, LoadingBringsBackThePaymentTheCustomerAndTheNotes)
              s.bankAccountId = bank;
              s.notes = QStringLiteral("on account");
          },
-         "bank", false, {}, "on account", "0.00"},
+         "bank",
+         false,
+         {},
+         "on account",
+         "0.00"},
         {"credit without one loads as cash",
          [this](State& s) {
              addLine(s, QStringLiteral("p1"), QStringLiteral("1"), QStringLiteral("100"));
              s.customerId = customer;
          },
-         "cash", false, {}, {}, "0.00"},
+         "cash",
+         false,
+         {},
+         {},
+         "0.00"},
         {"a walk-in's name and remarks come apart again",
          [](State& s) {
              addLine(s, QStringLiteral("p2"), QStringLiteral("1"), QStringLiteral("50"));

@@ -1,10 +1,10 @@
 #include "base/localization/translate.h"
 #include "features/sales/sale_create_screen.h"
 #include "features/sales/sale_line_grid.h"
+#include "sales_fixture.h"
 #include "ui/shell/form_shortcuts.h"
 #include "ui/shell/module_shortcuts.h"
 #include "ui/widgets/line_picker_panel.h"
-#include "sales_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,7 +31,8 @@ protected:
 
     std::unique_ptr<SaleCreateView> open(int width = 1300)
     {
-        auto view = std::make_unique<SaleCreateView>(env(), std::nullopt, [] {}, [](const QString&) {});
+        auto view = std::make_unique<SaleCreateView>(
+            env(), std::nullopt, [] {}, [](const QString&) {});
         view->shortcuts()->setBindings(resolveShortcuts(std::nullopt));
         view->resize(width, 900);
         view->show();
@@ -132,7 +133,8 @@ TEST_F(SaleGridScreenTest, WarehouseThenUnitListsLeadToARepricedQuantity)
 
     EXPECT_EQ(focused(), view->lineGrid()->pickerCell(0, Kind::warehouse));
     ASSERT_TRUE(dropDownOpen(*view));
-    EXPECT_EQ(dropDownRows(*view), (QStringList{QStringLiteral("Store w1"), QStringLiteral("Store w2"), QStringLiteral("Store w3")}));
+    EXPECT_EQ(dropDownRows(*view),
+              (QStringList{QStringLiteral("Store w1"), QStringLiteral("Store w2"), QStringLiteral("Store w3")}));
     EXPECT_EQ(highlight(*view), 0) << "opened on the line's own warehouse";
     EXPECT_EQ(view->state().lines[0].priceText, "24") << "a box at 12 pieces";
 
@@ -155,8 +157,8 @@ TEST_F(SaleGridScreenTest, AnImeiProductOpensTheDialogThenTheQuantityWhateverItG
     phone.sellingPrice = 300;
     phone.trackImei = true;
     db().products().insert(phone);
-    ImeiService(db(), tenant).addImeis({QStringLiteral("AAA111"), QStringLiteral("BBB222"), QStringLiteral("CCC333")},
-                                       QStringLiteral("ph"));
+    ImeiService(db(), tenant)
+        .addImeis({QStringLiteral("AAA111"), QStringLiteral("BBB222"), QStringLiteral("CCC333")}, QStringLiteral("ph"));
     m_useImei = true;
     m_useBatch = true;
     receive(QStringLiteral("ph"), QStringLiteral("w1"), 1, 100, 1, QStringLiteral("L1"));
@@ -167,7 +169,8 @@ TEST_F(SaleGridScreenTest, AnImeiProductOpensTheDialogThenTheQuantityWhateverItG
         bool answers;
         QString qty;
     };
-    const Case cases[] = {{"two numbers chosen", true, QStringLiteral("2")}, {"the dialog cancelled", false, QStringLiteral("1")}};
+    const Case cases[]
+        = {{"two numbers chosen", true, QStringLiteral("2")}, {"the dialog cancelled", false, QStringLiteral("1")}};
     for (const Case& c : cases) {
         m_events.clear();
         m_imeiAnswer = [&c](const QList<ProductImei>& offered) -> std::optional<QList<ProductImei>> {
@@ -205,8 +208,8 @@ TEST_F(SaleGridScreenTest, OneLotIsTakenByItselfAndThreeOpenInReceivedOrder)
     type(QStringLiteral("product p9"));
     press(Qt::Key_Return);
     EXPECT_EQ(focused(), view->lineGrid()->pickerCell(1, Kind::batch));
-    EXPECT_EQ(dropDownRows(*view), (QStringList{QStringLiteral("L1 · Qty: 1"), QStringLiteral("L5 · Qty: 2"),
-                                                QStringLiteral("L9 · Qty: 1")}));
+    EXPECT_EQ(dropDownRows(*view),
+              (QStringList{QStringLiteral("L1 · Qty: 1"), QStringLiteral("L5 · Qty: 2"), QStringLiteral("L9 · Qty: 1")}));
     press(Qt::Key_Down);
     press(Qt::Key_Return);
     EXPECT_EQ(view->state().batchCellText(view->state().lines[1]), "L5");
@@ -311,7 +314,8 @@ TEST_F(SaleGridScreenTest, EnterWithoutAMatchOffersQuickAddAndWithBlankTextDoesN
 
     view->productCell(0)->clear();
     type(QStringLiteral("saffron"));
-    EXPECT_EQ(dropDownRows(*view), QStringList{kv::t(QStringLiteral("addAsNewProduct"), {{QStringLiteral("name"), QStringLiteral("saffron")}})});
+    EXPECT_EQ(dropDownRows(*view),
+              QStringList{kv::t(QStringLiteral("addAsNewProduct"), {{QStringLiteral("name"), QStringLiteral("saffron")}})});
     Product made;
     made.id = QStringLiteral("new-1");
     made.tenantId = tenant;

@@ -180,8 +180,9 @@ TEST_F(SaleGridStateTest, TeaSuggestsNameSkuAndBarcodeHitsInNameOrderAtMostEight
             out << p.nameEn;
         return out;
     };
-    EXPECT_EQ(names(QStringLiteral("tea")), (QStringList{QStringLiteral("Black Tea"), QStringLiteral("Filter"), QStringLiteral("Green Tea"),
-                                                         QStringLiteral("Mug"), QStringLiteral("Teapot")}));
+    EXPECT_EQ(names(QStringLiteral("tea")),
+              (QStringList{QStringLiteral("Black Tea"), QStringLiteral("Filter"), QStringLiteral("Green Tea"),
+                           QStringLiteral("Mug"), QStringLiteral("Teapot")}));
     EXPECT_TRUE(names(QStringLiteral("   ")).isEmpty());
 
     for (int i = 0; i < 6; ++i)
@@ -397,8 +398,9 @@ TEST_F(SaleGridStateTest, AnEditedInvoiceOffersTheNumbersItSoldBeforeTheFreeOnes
     phone.trackImei = true;
     db().products().insert(phone);
     receive(QStringLiteral("ph"), QStringLiteral("w1"), 4, 200, 1);
-    ImeiService(db(), tenant).addImeis({QStringLiteral("AAA1"), QStringLiteral("BBB2"), QStringLiteral("CCC3"), QStringLiteral("DDD4")},
-                                       QStringLiteral("ph"));
+    ImeiService(db(), tenant)
+        .addImeis({QStringLiteral("AAA1"), QStringLiteral("BBB2"), QStringLiteral("CCC3"), QStringLiteral("DDD4")},
+                  QStringLiteral("ph"));
     QHash<QString, QString> idOf;
     for (const ProductImei& row : db().productImeis().select())
         idOf.insert(row.imei, row.id);
@@ -418,9 +420,11 @@ TEST_F(SaleGridStateTest, AnEditedInvoiceOffersTheNumbersItSoldBeforeTheFreeOnes
     for (const ProductImei& row : m_imeiOffers[0])
         offered << row.imei;
     ASSERT_EQ(offered.size(), 4);
-    EXPECT_EQ(QSet<QString>(offered.begin(), offered.begin() + 2), (QSet<QString>{QStringLiteral("AAA1"), QStringLiteral("CCC3")}))
+    EXPECT_EQ(QSet<QString>(offered.begin(), offered.begin() + 2),
+              (QSet<QString>{QStringLiteral("AAA1"), QStringLiteral("CCC3")}))
         << "the invoice's own numbers first";
-    EXPECT_EQ(offered.mid(2), (QStringList{QStringLiteral("BBB2"), QStringLiteral("DDD4")})) << "then the free ones, oldest first";
+    EXPECT_EQ(offered.mid(2), (QStringList{QStringLiteral("BBB2"), QStringLiteral("DDD4")}))
+        << "then the free ones, oldest first";
 }
 
 TEST_F(SaleGridStateTest, RowNumbersRunOverTheServicesToTheTrailingBlankRow)

@@ -35,22 +35,24 @@ protected:
         contact.address = QStringLiteral("Shahr-e Naw");
         db().accounts().update(contact, QStringLiteral("id = ?"), {customer});
 
-        addInvoice({QStringLiteral("inv-1"), QStringLiteral("INV-D-42-k3j9"), at(2026, 3, 2, 11), QStringLiteral("partial"), customer,
-                    330, 100});
+        addInvoice({QStringLiteral("inv-1"), QStringLiteral("INV-D-42-k3j9"), at(2026, 3, 2, 11), QStringLiteral("partial"),
+                    customer, 330, 100});
         sample = *db().salesInvoices().findByKey(QStringLiteral("inv-1"));
-        const auto item = [&](const QString& id, const QString& product, const QString& name, double qty, std::optional<QString> unit,
-                              std::optional<QString> imeis) {
+        const auto item = [&](const QString& id, const QString& product, const QString& name, double qty,
+                              std::optional<QString> unit, std::optional<QString> imeis) {
             auto row = SalesInvoiceItemsCompanion::insert(id, sample.id, product, name, qty, 10.0, qty * 10.0);
             row.unitId = unit;
             row.unitFactor = 1.0;
             row.imeiNumbers = imeis;
             db().salesInvoiceItems().insert(row);
         };
-        item(QStringLiteral("it-1"), QStringLiteral("p1"), QStringLiteral("Phone X"), 2, std::nullopt, QStringLiteral(" 3561 , ,3562,"));
-        item(QStringLiteral("it-2"), QStringLiteral("p2"), QStringLiteral("Marked deleted"), 1, QStringLiteral("u-box"), std::nullopt);
+        item(QStringLiteral("it-1"), QStringLiteral("p1"), QStringLiteral("Phone X"), 2, std::nullopt,
+             QStringLiteral(" 3561 , ,3562,"));
+        item(QStringLiteral("it-2"), QStringLiteral("p2"), QStringLiteral("Marked deleted"), 1, QStringLiteral("u-box"),
+             std::nullopt);
         item(QStringLiteral("it-3"), QStringLiteral("gone"), QStringLiteral("Vanished"), 3, std::nullopt, std::nullopt);
-        auto service = SaleAdditionalServicesCompanion::insert(QStringLiteral("s-1"), tenant, sample.id, vendor, QStringLiteral("Delivery"),
-                                                               2, 50, 20);
+        auto service = SaleAdditionalServicesCompanion::insert(QStringLiteral("s-1"), tenant, sample.id, vendor,
+                                                               QStringLiteral("Delivery"), 2, 50, 20);
         service.unitName = QStringLiteral("trip");
         db().saleAdditionalServices().insert(service);
     }
@@ -67,7 +69,8 @@ protected:
 
 TEST_F(SalePrintTest, TheDocumentCarriesTheItemsThenTheServices)
 {
-    const InvoiceDocInput input = salesInvoiceDocInput(QStringLiteral("Ali"), sample, QStringLiteral("en"), a4PageFormat(), ref());
+    const InvoiceDocInput input
+        = salesInvoiceDocInput(QStringLiteral("Ali"), sample, QStringLiteral("en"), a4PageFormat(), ref());
     ASSERT_EQ(input.lines.size(), 4);
     struct Expected {
         QString name;
@@ -106,7 +109,8 @@ TEST_F(SalePrintTest, TheDocumentCarriesTheItemsThenTheServices)
 
     SalesInvoice walkIn = sample;
     walkIn.customerId.reset();
-    const InvoiceDocInput bare = salesInvoiceDocInput(QStringLiteral("Walk-in"), walkIn, QStringLiteral("en"), a4PageFormat(), ref(), false);
+    const InvoiceDocInput bare
+        = salesInvoiceDocInput(QStringLiteral("Walk-in"), walkIn, QStringLiteral("en"), a4PageFormat(), ref(), false);
     EXPECT_FALSE(bare.partyPhone);
     EXPECT_FALSE(bare.partyAddress);
     EXPECT_FALSE(bare.previousBalance);
@@ -131,7 +135,8 @@ TEST_F(SalePrintTest, TheLatinFieldsReadBackFromBothPapers)
 
 TEST_F(SalePrintTest, TheDecimalsChipRendersThePreviewAgain)
 {
-    const SalePrintPreview preview = salesInvoicePrintPreview(QStringLiteral("Ali"), sample, [this] { return ref(); }, true);
+    const SalePrintPreview preview = salesInvoicePrintPreview(
+        QStringLiteral("Ali"), sample, [this] { return ref(); }, true);
     EXPECT_EQ(preview.fileName, "Sale_INV-D-42.pdf");
     EXPECT_TRUE(preview.title.endsWith(QStringLiteral(" · INV-D-42")));
     EXPECT_TRUE(preview.shareText.endsWith(QStringLiteral(" INV-D-42")));
@@ -163,7 +168,8 @@ TEST_F(SalePrintTest, TheDecimalsChipRendersThePreviewAgain)
     // The dialog itself renders again when the chip flips the flag.
     PrintPreviewDialog dialog(preview.build, QIcon(), preview.fileName, preview.shareText, preview.title,
                               PrintPreviewState::load(db(), options.pageFormats, QStringLiteral("en")),
-                              PrintPreviewEnvironment{&db(), QStringLiteral("en"), tenant}, salesInvoicePreviewOptions(preview.showDecimals));
+                              PrintPreviewEnvironment{&db(), QStringLiteral("en"), tenant},
+                              salesInvoicePreviewOptions(preview.showDecimals));
     dialog.resize(1000, 700);
     dialog.show();
     const int rendered = dialog.renderCount();

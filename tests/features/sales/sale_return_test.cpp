@@ -20,14 +20,18 @@ protected:
         EXPECT_TRUE(state->load());
         return state;
     }
-    SalesInvoice sold(std::vector<SaleLineInput> lines, double paid, std::optional<QString> customerId = QStringLiteral("acc-customer-Ali"))
+    SalesInvoice sold(std::vector<SaleLineInput> lines, double paid,
+                      std::optional<QString> customerId = QStringLiteral("acc-customer-Ali"))
     {
         return invoice(record(sale(std::move(lines), paid, QStringLiteral("cash"), std::move(customerId))).id);
     }
     std::vector<std::string> returnRows()
     {
         std::vector<std::string> rows;
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT return_no, credit_note_no, payment_method FROM sales_returns ORDER BY rowid")).rows)
+        for (const auto& row :
+             db().customSelect(
+                     QStringLiteral("SELECT return_no, credit_note_no, payment_method FROM sales_returns ORDER BY rowid"))
+                 .rows)
             rows.push_back((row[0].toText() + u'|' + row[1].toText() + u'|' + row[2].toText()).toStdString());
         return rows;
     }
@@ -52,7 +56,8 @@ TEST_F(SaleReturnDialogTest, RefundsExchangesAndTheirSettlement)
         {"a bank refund", "1", 0, "bank", true, "refundVia", "refundToCustomer", "processRefund", -100, false},
         {"a credit note", "1", 0, "credit_note", false, "refundVia", "refundToCustomer", "issueCreditNote", -100, true},
         {"an exchange that collects", "1", 3, "cash", false, "collectVia", "customerPays", "processExchange", 50, false},
-        {"an exchange at net 0 collects nothing", "1", 2, "credit_note", false, "collectVia", "customerPays", "processExchange", 0, false},
+        {"an exchange at net 0 collects nothing", "1", 2, "credit_note", false, "collectVia", "customerPays", "processExchange",
+         0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,11 +82,13 @@ TEST_F(SaleReturnDialogTest, RefundsExchangesAndTheirSettlement)
         EXPECT_EQ(state->result()->creditNoteNo.has_value(), c.creditNote);
         if (c.creditNote) {
             EXPECT_TRUE(state->result()->creditNoteNo->startsWith(QStringLiteral("CN-")));
-            EXPECT_EQ(lastNote()->title, kv::t(QStringLiteral("returnCreditNote"))
-                                             .replace(QStringLiteral("{returnNo}"), state->result()->returnNo)
-                                             .replace(QStringLiteral("{creditNote}"), *state->result()->creditNoteNo));
+            EXPECT_EQ(lastNote()->title,
+                      kv::t(QStringLiteral("returnCreditNote"))
+                          .replace(QStringLiteral("{returnNo}"), state->result()->returnNo)
+                          .replace(QStringLiteral("{creditNote}"), *state->result()->creditNoteNo));
         } else {
-            EXPECT_EQ(lastNote()->title, kv::t(QStringLiteral("returnProcessed")).replace(QStringLiteral("{returnNo}"), state->result()->returnNo));
+            EXPECT_EQ(lastNote()->title,
+                      kv::t(QStringLiteral("returnProcessed")).replace(QStringLiteral("{returnNo}"), state->result()->returnNo));
         }
     }
 }
@@ -97,11 +104,15 @@ TEST_F(SaleReturnDialogTest, QuantitiesAreHeldToWhatWasSoldInThePreviewAndTheRec
     };
     for (const Case& c : {Case{"5", 2.4}, Case{"2.4", 2.4}, Case{"-3", 0}, Case{"abc", 0}, Case{"1.5", 1.5}}) {
         state->returns[0].qtyText = c.typed;
-        EXPECT_DOUBLE_EQ(state->returnTotal(), c.counted * 100) << c.typed.toStdString() << ": the preview counts what is recorded";
+        EXPECT_DOUBLE_EQ(state->returnTotal(), c.counted * 100)
+            << c.typed.toStdString() << ": the preview counts what is recorded";
     }
     state->returns[0].qtyText = QStringLiteral("5");
     ASSERT_EQ(state->submit(nullptr), SaleReturnState::Submit::recorded);
-    const double returned = db().customSelect(QStringLiteral("SELECT quantity FROM sales_return_items WHERE item_type = 'return'")).scalar().toReal();
+    const double returned
+        = db().customSelect(QStringLiteral("SELECT quantity FROM sales_return_items WHERE item_type = 'return'"))
+              .scalar()
+              .toReal();
     EXPECT_DOUBLE_EQ(returned, 2.4) << "a quantity above the sold one is recorded as sold";
 }
 
@@ -232,20 +243,23 @@ TEST_F(SaleReturnDialogTest, ImeiCountsFollowTheRoundedQuantityTypedInThePicker)
         state.returns[0].qtyText = c.qty;
         state.returns[0].imeis.clear();
         typed = c.numbers;
-        EXPECT_EQ(state.submit(nullptr), c.outcome) << (lastNote() ? lastNote()->title.toStdString() + " " + lastNote()->message.value_or(QString()).toStdString() : "");
+        EXPECT_EQ(state.submit(nullptr), c.outcome)
+            << (lastNote() ? lastNote()->title.toStdString() + " " + lastNote()->message.value_or(QString()).toStdString() : "");
         if (c.outcome == SaleReturnState::Submit::failed) {
             EXPECT_EQ(lastNote()->title, kv::t(QStringLiteral("returnFailed")));
         }
         if (c.outcome == SaleReturnState::Submit::stopped) {
-            EXPECT_EQ(lastNote()->title, kv::t(QStringLiteral("imeiCountMismatch"))
-                                             .replace(QStringLiteral("{name}"), QStringLiteral("Product p1"))
-                                             .replace(QStringLiteral("{qty}"), QString::number(SaleReturnState::imeiCount(c.qty.toDouble())))
-                                             .replace(QStringLiteral("{count}"), QString::number(c.numbers.size())));
+            EXPECT_EQ(lastNote()->title,
+                      kv::t(QStringLiteral("imeiCountMismatch"))
+                          .replace(QStringLiteral("{name}"), QStringLiteral("Product p1"))
+                          .replace(QStringLiteral("{qty}"), QString::number(SaleReturnState::imeiCount(c.qty.toDouble())))
+                          .replace(QStringLiteral("{count}"), QString::number(c.numbers.size())));
         }
     }
     EXPECT_EQ(SaleReturnState::imeiCount(1.4), 1);
     EXPECT_EQ(SaleReturnState::imeiCount(1.5), 2);
-    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM product_imeis WHERE status = 'available'")).scalar().toInt(), 2);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM product_imeis WHERE status = 'available'")).scalar().toInt(),
+              2);
 }
 
 } // namespace

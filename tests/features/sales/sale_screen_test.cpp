@@ -1,17 +1,17 @@
 #include "base/localization/translate.h"
+#include "features/sales/sale_create_screen.h"
+#include "sales_fixture.h"
 #include "ui/shell/form_shortcuts.h"
 #include "ui/shell/module_shortcuts.h"
 #include "ui/widgets/searchable_account_dropdown.h"
-#include "features/sales/sale_create_screen.h"
-#include "sales_fixture.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,8 +90,9 @@ TEST_F(SaleScreenTest, ALineByKeysThenCtrlSSavesOnceAndHandsBackAfterThePreview)
     saveByKeys(view->receivedField());
     EXPECT_EQ(db().salesInvoices().count(), 1);
     ASSERT_TRUE(view->state().savedId);
-    EXPECT_EQ(m_events, (QStringList{QStringLiteral("push"), QStringLiteral("preview"), QStringLiteral("preview-closed"),
-                                     QStringLiteral("saved ") + *view->state().savedId}));
+    EXPECT_EQ(m_events,
+              (QStringList{QStringLiteral("push"), QStringLiteral("preview"), QStringLiteral("preview-closed"),
+                           QStringLiteral("saved ") + *view->state().savedId}));
     EXPECT_FALSE(view->createButton()->isEnabled());
 
     saveByKeys(view->receivedField());
@@ -146,9 +147,7 @@ TEST_F(SaleScreenTest, AWalkInPayingPartIsSentBackToTheAmountReceived)
 TEST_F(SaleScreenTest, TheNewCustomerKeyWorksInCustomerModeOnly)
 {
     auto view = open();
-    const auto press = [&view] {
-        QTest::keyClick(view->productCell(0), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-    };
+    const auto press = [&view] { QTest::keyClick(view->productCell(0), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); };
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("walkInButton")), Qt::LeftButton);
     view->productCell(0)->setFocus();
     press();

@@ -317,7 +317,8 @@ TEST_F(SaleEditorStateTest, StatusAndMethodFollowWhatWasReceived)
         state->receivedText = c.received;
         state->discountText = c.invoiceDiscount;
         state->discountIsPercent = true;
-        ASSERT_EQ(state->checkout(), State::CheckoutResult::saved) << c.name << " " << (lastNote() ? lastNote()->message.value_or(QString()).toStdString() : "");
+        ASSERT_EQ(state->checkout(), State::CheckoutResult::saved)
+            << c.name << " " << (lastNote() ? lastNote()->message.value_or(QString()).toStdString() : "");
         const SalesInvoice stored = invoice(*state->savedId);
         EXPECT_EQ(stored.paymentStatus, c.status) << c.name;
         EXPECT_EQ(stored.paymentMethod, c.storedMethod) << c.name;
@@ -376,8 +377,8 @@ TEST_F(SaleEditorStateTest, WalkInNotesCarryTheNameAndTheRemarks)
 
 TEST_F(SaleEditorStateTest, ACreditLimitRefusalShowsTheDialogWritesNothingAndKeepsTheEntries)
 {
-    auto limit = CurrencyBalancesCompanion::insert(QStringLiteral("cb"), tenant, creditLimitEntityType(QStringLiteral("customer")),
-                                                   customer, afn);
+    auto limit = CurrencyBalancesCompanion::insert(QStringLiteral("cb"), tenant,
+                                                   creditLimitEntityType(QStringLiteral("customer")), customer, afn);
     limit.amount = 50.0;
     db().currencyBalances().insert(limit);
 
@@ -444,8 +445,8 @@ TEST_F(SaleEditorStateTest, ASaveWritesEverythingOncePushesReportsAndHandsBackAf
     EXPECT_EQ(note->message, kv::t(QStringLiteral("invoiceWithNumber"), {{QStringLiteral("number"), stored.invoiceNumber}}));
     const QStringList details{
         kv::t(QStringLiteral("total")) + QStringLiteral("  AFN230.00"),
-        kv::t(QStringLiteral("partialPaidOfTotal"), {{QStringLiteral("paid"), QStringLiteral("AFN200.00")},
-                                                     {QStringLiteral("total"), QStringLiteral("AFN230.00")}}),
+        kv::t(QStringLiteral("partialPaidOfTotal"),
+              {{QStringLiteral("paid"), QStringLiteral("AFN200.00")}, {QStringLiteral("total"), QStringLiteral("AFN230.00")}}),
         kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QStringLiteral("2")}}) + QStringLiteral(" · ")
             + kv::t(QStringLiteral("cash")),
     };
@@ -616,7 +617,8 @@ TEST(AdditionalServiceConversion, TheRuleOfTheEntry)
 
 TEST_F(SaleEditorStateTest, ChoosingACustomerFollowsTheirOnlyRunningCurrency)
 {
-    auto running = CurrencyRunningBalancesCompanion::insert(QStringLiteral("rb1"), tenant, QStringLiteral("customer"), customer, usd);
+    auto running
+        = CurrencyRunningBalancesCompanion::insert(QStringLiteral("rb1"), tenant, QStringLiteral("customer"), customer, usd);
     running.balance = 50.0;
     db().currencyRunningBalances().insert(running);
     auto state = editor();

@@ -1,10 +1,10 @@
 #include "domain/accounting/currency_suggestion.h"
-#include "session/feature_flags_provider.h"
-#include "ui/widgets/credit_limit_dialog.h"
-#include "ui/widgets/currency_chip_picker.h"
 #include "domain/settings/feature_flags.h"
 #include "domain/stock/unit_options.h"
 #include "sales_fixture.h"
+#include "session/feature_flags_provider.h"
+#include "ui/widgets/credit_limit_dialog.h"
+#include "ui/widgets/currency_chip_picker.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -55,10 +55,8 @@ TEST(FeatureSwitches, TheDefaultTaxIsProposedOnlyForABlankFieldWithTaxOn)
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"tax on, empty field, rate 5", "", true, 5, 5.0},
-        {"blanks count as empty", "  ", true, 5, 5.0},
-        {"a field holding 0 is kept", "0", true, 5, std::nullopt},
-        {"rate 0 proposes nothing", "", true, 0, std::nullopt},
+        {"tax on, empty field, rate 5", "", true, 5, 5.0},         {"blanks count as empty", "  ", true, 5, 5.0},
+        {"a field holding 0 is kept", "0", true, 5, std::nullopt}, {"rate 0 proposes nothing", "", true, 0, std::nullopt},
         {"tax off proposes nothing", "", false, 5, std::nullopt},
     };
     for (const Case& c : cases)
@@ -158,7 +156,8 @@ TEST(UnitOptions, LargestFirstWithFallbackNames)
     product.unit2Factor = 12;
     product.unit3Id = QStringLiteral("pack");
     product.unit3Factor = 6;
-    const QHash<QString, QString> names{{QStringLiteral("pc"), QStringLiteral("Piece")}, {QStringLiteral("box"), QStringLiteral("Box")}};
+    const QHash<QString, QString> names{{QStringLiteral("pc"), QStringLiteral("Piece")},
+                                        {QStringLiteral("box"), QStringLiteral("Box")}};
     const QList<UnitOption> options = unitOptionsOf(product, names);
     ASSERT_EQ(options.size(), 3);
     EXPECT_EQ(options[0], (UnitOption{QStringLiteral("box"), 12, QStringLiteral("Box")}));

@@ -64,13 +64,44 @@ TEST(SalesDetailFiguresTest, DueBaseValueAndRate)
         QString rateText;
     };
     const Case cases[] = {
-        {"99.99 of 100 paid leaves no due", 100, 99.99, std::nullopt, std::nullopt, {"date", "method", "total", "paid"}, {}, {}, {}},
-        {"99.98 of 100 paid leaves 0.02", 100, 99.98, std::nullopt, std::nullopt, {"date", "method", "total", "paid", "due"}, "AFN 0.02", {}, {}},
-        {"a dollar invoice at 70 shows its base value and rate", 10, 10, "usd", 70.0,
-         {"date", "method", "total", "paid", "baseValue", "rate"}, {}, "AFN 700.00", "1 $ = 70.0000 AFN"},
+        {"99.99 of 100 paid leaves no due",
+         100,
+         99.99,
+         std::nullopt,
+         std::nullopt,
+         {"date", "method", "total", "paid"},
+         {},
+         {},
+         {}},
+        {"99.98 of 100 paid leaves 0.02",
+         100,
+         99.98,
+         std::nullopt,
+         std::nullopt,
+         {"date", "method", "total", "paid", "due"},
+         "AFN 0.02",
+         {},
+         {}},
+        {"a dollar invoice at 70 shows its base value and rate",
+         10,
+         10,
+         "usd",
+         70.0,
+         {"date", "method", "total", "paid", "baseValue", "rate"},
+         {},
+         "AFN 700.00",
+         "1 $ = 70.0000 AFN"},
         {"at rate 1 no conversion lines", 10, 10, "usd", 1.0, {"date", "method", "total", "paid"}, {}, {}, {}},
         {"the base currency has none", 10, 10, "afn", 70.0, {"date", "method", "total", "paid"}, {}, {}, {}},
-        {"an unknown currency shows the base symbol and no conversion", 10, 10, "gone", 70.0, {"date", "method", "total", "paid"}, {}, {}, {}},
+        {"an unknown currency shows the base symbol and no conversion",
+         10,
+         10,
+         "gone",
+         70.0,
+         {"date", "method", "total", "paid"},
+         {},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,10 +150,8 @@ TEST(SalesDetailFiguresTest, QuantitiesCarryTheirUnits)
         QString expected;
     };
     const Case cases[] = {
-        {2, "u-box", "p9", "2 Box x $ 10.00"},
-        {2.5, "u-box", "p9", "2.50 Box x $ 10.00"},
-        {3, std::nullopt, "p1", "3 Piece x $ 10.00"},
-        {3, "u-gone", "p1", "3 Piece x $ 10.00"},
+        {2, "u-box", "p9", "2 Box x $ 10.00"},        {2.5, "u-box", "p9", "2.50 Box x $ 10.00"},
+        {3, std::nullopt, "p1", "3 Piece x $ 10.00"}, {3, "u-gone", "p1", "3 Piece x $ 10.00"},
         {1, std::nullopt, "p9", "1 x $ 10.00"},
     };
     for (const Case& c : cases) {
@@ -175,7 +204,8 @@ TEST_F(SalesDetailTest, ACancellationClosesThePanelAndThePartsRefusalsWriteNothi
     EXPECT_EQ(m_closed, 1);
     ASSERT_NE(lastNote(), nullptr);
     EXPECT_EQ(lastNote()->title,
-              kv::t(QStringLiteral("invoiceCancelled")).replace(QStringLiteral("{invoice}"), printableInvoiceNumber(invoice.invoiceNumber)));
+              kv::t(QStringLiteral("invoiceCancelled"))
+                  .replace(QStringLiteral("{invoice}"), printableInvoiceNumber(invoice.invoiceNumber)));
 
     // Not confirmed: nothing at all.
     const SalesInvoice kept = sold(100);
@@ -204,14 +234,16 @@ TEST_F(SalesDetailTest, ACancellationClosesThePanelAndThePartsRefusalsWriteNothi
              return returned;
          },
          [](const SalesInvoice& refused) {
-             return QStringLiteral("Invoice ") + refused.invoiceNumber + QStringLiteral(" has active return RET-00001 — cancel the return "
-                                                                                         "first, then cancel the invoice.");
+             return QStringLiteral("Invoice ") + refused.invoiceNumber
+                 + QStringLiteral(" has active return RET-00001 — cancel the return "
+                                  "first, then cancel the invoice.");
          }},
         {"a closed year refuses",
          [&] {
              const SalesInvoice old = sold(100);
              auto year = FiscalYearsCompanion::insert(QStringLiteral("fy-closed"), tenant, QStringLiteral("2026"),
-                                                      QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+                                                      QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                                      QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
              year.isClosed = true;
              db().fiscalYears().insert(year);
              return old;
@@ -231,7 +263,8 @@ TEST_F(SalesDetailTest, ACancellationClosesThePanelAndThePartsRefusalsWriteNothi
         EXPECT_EQ(this->invoice(refused.id).paymentStatus, "paid");
         ASSERT_NE(lastNote(), nullptr);
         EXPECT_EQ(lastNote()->title, kv::t(QStringLiteral("cancelFailed")));
-        EXPECT_TRUE(lastNote()->message.value_or(QString()).contains(r.message(refused))) << lastNote()->message.value_or(QString()).toStdString();
+        EXPECT_TRUE(lastNote()->message.value_or(QString()).contains(r.message(refused)))
+            << lastNote()->message.value_or(QString()).toStdString();
     }
 }
 
@@ -271,7 +304,8 @@ TEST_F(SalesDetailTest, ThePanelShowsBadgesItemsAndOnlyDetailsForACancelledInvoi
     EXPECT_EQ(cancelled->findChild<QPushButton*>(QStringLiteral("cancelButton")), nullptr);
     EXPECT_NE(cancelled->findChild<QPushButton*>(QStringLiteral("detailsButton")), nullptr);
     EXPECT_EQ(cancelled->findChild<QLabel*>(QStringLiteral("panelStatus"))->text(), "cancelled");
-    EXPECT_TRUE(cancelled->findChild<QLabel*>(QStringLiteral("editedBadge"))->toolTip().contains(kv::t(QStringLiteral("someone"))));
+    EXPECT_TRUE(
+        cancelled->findChild<QLabel*>(QStringLiteral("editedBadge"))->toolTip().contains(kv::t(QStringLiteral("someone"))));
 
     SalesInvoice empty = invoice;
     empty.id = QStringLiteral("no-items");

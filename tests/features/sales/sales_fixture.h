@@ -1,15 +1,15 @@
 #pragma once
 
-#include "base/permission_catalogue.h"
-#include "session/permission_state.h"
 #include "base/domain_exceptions.h"
+#include "base/permission_catalogue.h"
 #include "base/pod.h"
-#include "ui/widgets/notification_host.h"
 #include "features/sales/sale_create_state.h"
 #include "features/sales/sales_environment.h"
 #include "print/invoice_pdf.h"
 #include "print/pdf_fonts.h"
 #include "sale_fixture.h"
+#include "session/permission_state.h"
+#include "ui/widgets/notification_host.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,9 +1,9 @@
 // The sales invoice list's pipeline, counts, statistics, money display, export and preferences
 // on a real encrypted business file.
 #include "base/text_sort.h"
-#include "session/sales_register_state.h"
-#include "sales_register_fixture.h"
 #include "features/sales/sales_rows.h"
+#include "sales_register_fixture.h"
+#include "session/sales_register_state.h"
 #include "support/screenshot_language.h"
 
 #include <QRandomGenerator>
@@ -22,14 +22,18 @@ protected:
         ali = customer;
         zarin = addParty(QStringLiteral("customer"), QStringLiteral("Zarin"));
         addInvoice({QStringLiteral("i1"), QStringLiteral("INV-A100"), at(2026, 2, 10), QStringLiteral("paid"), ali, 100});
-        addInvoice({QStringLiteral("i2"), QStringLiteral("INV-A101"), at(2026, 2, 11), QStringLiteral("unpaid"), std::nullopt, 200, 0});
-        addInvoice({QStringLiteral("i3"), QStringLiteral("INV-B200"), at(2026, 2, 28, 23, 59, 59), QStringLiteral("partial"), zarin, 300, 50});
-        addInvoice({QStringLiteral("i4"), QStringLiteral("INV-B201"), at(2026, 3, 1, 0, 0, 0), QStringLiteral("cancelled"), ali, 400});
+        addInvoice(
+            {QStringLiteral("i2"), QStringLiteral("INV-A101"), at(2026, 2, 11), QStringLiteral("unpaid"), std::nullopt, 200, 0});
+        addInvoice({QStringLiteral("i3"), QStringLiteral("INV-B200"), at(2026, 2, 28, 23, 59, 59), QStringLiteral("partial"),
+                    zarin, 300, 50});
+        addInvoice(
+            {QStringLiteral("i4"), QStringLiteral("INV-B201"), at(2026, 3, 1, 0, 0, 0), QStringLiteral("cancelled"), ali, 400});
         addInvoice({QStringLiteral("i5"), QStringLiteral("INV-C300"), at(2025, 6, 1), QStringLiteral("paid"), ali, 500});
-        addInvoice({QStringLiteral("i6"), QStringLiteral("inv-d400"), at(2026, 3, 1, 0, 0, 0), QStringLiteral("paid"), zarin, 600});
+        addInvoice(
+            {QStringLiteral("i6"), QStringLiteral("inv-d400"), at(2026, 3, 1, 0, 0, 0), QStringLiteral("paid"), zarin, 600});
         // Another tenant's invoice never shows.
-        addInvoice({QStringLiteral("x1"), QStringLiteral("INV-A999"), at(2026, 2, 10), QStringLiteral("paid"), std::nullopt, 999, 999,
-                    std::nullopt, std::nullopt, QStringLiteral("tenant-b")});
+        addInvoice({QStringLiteral("x1"), QStringLiteral("INV-A999"), at(2026, 2, 10), QStringLiteral("paid"), std::nullopt, 999,
+                    999, std::nullopt, std::nullopt, QStringLiteral("tenant-b")});
     }
 };
 
@@ -49,17 +53,38 @@ TEST_F(SalesListTest, EveryFilterGivesThePartsRows)
 {
     const auto day = [](int m, int d, bool end) { return QDateTime(QDate(2026, m, d), end ? QTime(23, 59, 59) : QTime(0, 0)); };
     const PipelineCase cases[] = {
-        {"no fiscal years list every invoice of the tenant but the cancelled", 0, {}, {}, {}, {}, false,
-         {"inv-d400", "INV-C300", "INV-B200", "INV-A101", "INV-A100"}, 5},
+        {"no fiscal years list every invoice of the tenant but the cancelled",
+         0,
+         {},
+         {},
+         {},
+         {},
+         false,
+         {"inv-d400", "INV-C300", "INV-B200", "INV-A101", "INV-A100"},
+         5},
         {"years without an active one list nothing", 1, {}, {}, {}, {}, false, {}, 0},
         {"the active year keeps its own invoices", 2, {}, {}, {}, {}, false, {"inv-d400", "INV-B200", "INV-A101", "INV-A100"}, 4},
         {"a chosen closed year shows that year", 3, {}, {}, {}, {}, false, {"INV-C300"}, 1},
         {"the cancelled chip shows only cancelled invoices", 2, "cancelled", {}, {}, {}, false, {"INV-B201"}, 1},
         {"a status chip keeps its status", 2, "paid", {}, {}, {}, false, {"inv-d400", "INV-A100"}, 2},
-        {"the range keeps its last day up to 23:59:59", 2, {}, {}, {}, std::pair{day(2, 11, false), day(2, 28, true)}, false,
-         {"INV-B200", "INV-A101"}, 4},
-        {"the day after the range is left out", 2, {}, {}, {}, std::pair{day(2, 1, false), day(2, 28, true)}, false,
-         {"INV-B200", "INV-A101", "INV-A100"}, 4},
+        {"the range keeps its last day up to 23:59:59",
+         2,
+         {},
+         {},
+         {},
+         std::pair{day(2, 11, false), day(2, 28, true)},
+         false,
+         {"INV-B200", "INV-A101"},
+         4},
+        {"the day after the range is left out",
+         2,
+         {},
+         {},
+         {},
+         std::pair{day(2, 1, false), day(2, 28, true)},
+         false,
+         {"INV-B200", "INV-A101", "INV-A100"},
+         4},
         {"lower-case search finds upper-case numbers", 2, {}, "a10", {}, {}, false, {"INV-A101", "INV-A100"}, 4},
         {"a customer's name is never searched", 2, {}, "zarin", {}, {}, false, {}, 4},
         {"the walk-in entry lists the sales without customer", 2, {}, {}, "walkin", {}, false, {"INV-A101"}, 4},
@@ -70,9 +95,15 @@ TEST_F(SalesListTest, EveryFilterGivesThePartsRows)
         SCOPED_TRACE(c.name);
         auto state = newState();
         switch (c.years) {
-        case 0: state->setFiscalYearView(FiscalYearView{}); break;
-        case 1: state->setFiscalYearView(FiscalYearView{std::nullopt, std::nullopt, {year2025}, true}); break;
-        case 2: state->setFiscalYearView(yearsView()); break;
+        case 0:
+            state->setFiscalYearView(FiscalYearView{});
+            break;
+        case 1:
+            state->setFiscalYearView(FiscalYearView{std::nullopt, std::nullopt, {year2025}, true});
+            break;
+        case 2:
+            state->setFiscalYearView(yearsView());
+            break;
         default:
             state->setFiscalYearView(yearsView());
             state->chooseFiscalYear(year2025);
@@ -103,9 +134,9 @@ QStringList referencePipeline(const std::vector<SalesInvoice>& feed, const Sales
     for (const SalesInvoice& invoice : feed) {
         if (!state.fiscalYearView().showsDate(invoice.invoiceDate))
             continue;
-        if (state.status() == u"cancelled" ? invoice.paymentStatus != u"cancelled"
-                                            : invoice.paymentStatus == u"cancelled"
-                    || (!state.status().isEmpty() && invoice.paymentStatus != state.status()))
+        if (state.status() == u"cancelled"
+                ? invoice.paymentStatus != u"cancelled"
+                : invoice.paymentStatus == u"cancelled" || (!state.status().isEmpty() && invoice.paymentStatus != state.status()))
             continue;
         if (state.hasRange() && (invoice.invoiceDate < *state.rangeFrom() || invoice.invoiceDate > *state.rangeTo()))
             continue;
@@ -140,10 +171,12 @@ TEST_F(SalesListTest, RandomBooksAndFiltersMatchTheInMemoryPipeline)
                 + QString(QChar(u'a' + i % 3));
             addInvoice({QStringLiteral("r%1").arg(i), number,
                         QDateTime(QDate(2025, 1, 1).addDays(random.bounded(730)), QTime(random.bounded(24), random.bounded(60))),
-                        statuses[random.bounded(4)], random.bounded(3) == 0 ? std::nullopt : std::optional<QString>(random.bounded(2) ? ali : zarin),
+                        statuses[random.bounded(4)],
+                        random.bounded(3) == 0 ? std::nullopt : std::optional<QString>(random.bounded(2) ? ali : zarin),
                         double(random.bounded(1000))});
         }
-        const std::vector<SalesInvoice> feed = db().salesInvoices().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}});
+        const std::vector<SalesInvoice> feed
+            = db().salesInvoices().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}});
         for (int round = 0; round < 25; ++round) {
             auto state = newState();
             state->setFiscalYearView(random.bounded(4) == 0 ? FiscalYearView{} : yearsView());
@@ -178,7 +211,8 @@ TEST_F(SalesListTest, PagesResetOnAFilterButNotOnTheCurrencyAndSettleOnTheLastPa
 {
     db().salesInvoices().deleteAll();
     for (int i = 0; i < 40; ++i)
-        addInvoice({QStringLiteral("p%1").arg(i), QStringLiteral("INV-%1").arg(i, 3, 10, QLatin1Char('0')), at(2026, 2, 1 + i % 20)});
+        addInvoice(
+            {QStringLiteral("p%1").arg(i), QStringLiteral("INV-%1").arg(i, 3, 10, QLatin1Char('0')), at(2026, 2, 1 + i % 20)});
     auto state = newState();
     state->setFiscalYearView(yearsView());
     const auto load = [&] {
@@ -213,7 +247,15 @@ TEST_F(SalesListTest, StatisticsCountTheYearsLiveInvoicesInTheDisplayCurrency)
     const QString eur = addCurrency(QStringLiteral("EUR"), 0.0, false);
     addInvoice({QStringLiteral("t1"), QStringLiteral("S-1"), at(2026, 3, 5, 9), QStringLiteral("paid"), {}, 10, 10, usd, 70.0});
     addInvoice({QStringLiteral("t2"), QStringLiteral("S-2"), at(2026, 3, 5, 23, 59, 59), QStringLiteral("unpaid"), {}, 700, 0});
-    addInvoice({QStringLiteral("t3"), QStringLiteral("S-3"), at(2026, 3, 4, 23, 59, 59), QStringLiteral("partial"), {}, 100, 20, afn, 1.0});
+    addInvoice({QStringLiteral("t3"),
+                QStringLiteral("S-3"),
+                at(2026, 3, 4, 23, 59, 59),
+                QStringLiteral("partial"),
+                {},
+                100,
+                20,
+                afn,
+                1.0});
     addInvoice({QStringLiteral("t4"), QStringLiteral("S-4"), at(2026, 3, 5, 10), QStringLiteral("cancelled"), {}, 999});
     addInvoice({QStringLiteral("t5"), QStringLiteral("S-5"), at(2025, 3, 5, 10), QStringLiteral("paid"), {}, 5000});
 
@@ -259,8 +301,10 @@ TEST(SalesMoneyTest, AmountsInTheInvoicesOrTheChosenCurrency)
         c.isBase = base;
         return c;
     };
-    const QHash<QString, Currency> map{{"afn", currency("afn", "AFN", 1, true)},   {"usd", currency("usd", "$", 70, false)},
-                                       {"eur", currency("eur", "€", 80, false)},   {"zero", currency("zero", "Z", 0, false)},
+    const QHash<QString, Currency> map{{"afn", currency("afn", "AFN", 1, true)},
+                                       {"usd", currency("usd", "$", 70, false)},
+                                       {"eur", currency("eur", "€", 80, false)},
+                                       {"zero", currency("zero", "Z", 0, false)},
                                        {"bare", currency("bare", "", 5, false)}};
     struct Case {
         const char* name;
@@ -287,14 +331,16 @@ TEST(SalesMoneyTest, AmountsInTheInvoicesOrTheChosenCurrency)
         SalesInvoice invoice;
         invoice.currencyId = c.invoiceCurrency;
         invoice.exchangeRateAtInvoice = c.rate;
-        EXPECT_EQ(SalesScreenState::displayMoney(invoice, c.display, map, QStringLiteral("AFN"), c.amount).formatted(), c.expected);
+        EXPECT_EQ(SalesScreenState::displayMoney(invoice, c.display, map, QStringLiteral("AFN"), c.amount).formatted(),
+                  c.expected);
     }
 }
 
 TEST_F(SalesListTest, TheExportHoldsWhatTheListFiltersBarTheCustomer)
 {
     const QString karim = addParty(QStringLiteral("customer"), QStringLiteral("Ahmadi, Karim"));
-    addInvoice({QStringLiteral("e1"), QStringLiteral("INV-D-7-m3k9z"), at(2026, 3, 2, 8), QStringLiteral("paid"), karim, 1234.5, 1234.5});
+    addInvoice({QStringLiteral("e1"), QStringLiteral("INV-D-7-m3k9z"), at(2026, 3, 2, 8), QStringLiteral("paid"), karim, 1234.5,
+                1234.5});
     addInvoice({QStringLiteral("e2"), QStringLiteral("INV-E9"), at(2026, 3, 2, 9), QStringLiteral("paid"),
                 QStringLiteral("acc-deleted-long-ago"), 5, 5});
     struct Case {
@@ -306,13 +352,29 @@ TEST_F(SalesListTest, TheExportHoldsWhatTheListFiltersBarTheCustomer)
         QString expected; // empty: nothing to write
     };
     const Case cases[] = {
-        {"a name with a comma is quoted and the number loses its suffix", {}, "-d-7", {}, {},
+        {"a name with a comma is quoted and the number loses its suffix",
+         {},
+         "-d-7",
+         {},
+         {},
          "#,Invoice#,Date,Customer,Amount,Paid,Status\n1,INV-D-7,02/03/2026,\"Ahmadi, Karim\",1234.50,1234.50,paid"},
-        {"hidden columns leave the file; a sale without customer reads Walk-in", {}, "a101", {}, {QStringLiteral("Paid"), QStringLiteral("Status")},
+        {"hidden columns leave the file; a sale without customer reads Walk-in",
+         {},
+         "a101",
+         {},
+         {QStringLiteral("Paid"), QStringLiteral("Status")},
          "#,Invoice#,Date,Customer,Amount\n1,INV-A101,11/02/2026,Walk-in,200.00"},
-        {"the cancelled chip exports only cancelled invoices", "cancelled", {}, {}, {},
+        {"the cancelled chip exports only cancelled invoices",
+         "cancelled",
+         {},
+         {},
+         {},
          "#,Invoice#,Date,Customer,Amount,Paid,Status\n1,INV-B201,01/03/2026,Ali,400.00,100.00,cancelled"},
-        {"the customer filter does not apply; newest date first; an unknown account is empty", "paid", {}, "walk", {},
+        {"the customer filter does not apply; newest date first; an unknown account is empty",
+         "paid",
+         {},
+         "walk",
+         {},
          "#,Invoice#,Date,Customer,Amount,Paid,Status\n1,INV-E9,02/03/2026,,5.00,5.00,paid\n"
          "2,INV-D-7,02/03/2026,\"Ahmadi, Karim\",1234.50,1234.50,paid\n3,inv-d400,01/03/2026,Zarin,600.00,100.00,paid\n"
          "4,INV-A100,10/02/2026,Ali,100.00,100.00,paid"},
@@ -416,8 +478,8 @@ TEST_F(SalesListTest, SelectionTicksReadOnlyYearsAndTheEditor)
 
 TEST_F(SalesListTest, CustomerEntriesAndPrintNames)
 {
-    const QList<PickableAccount> entries = SalesScreenState::customerEntries(db().accounts().select(
-        Query{.where = QStringLiteral("type = 'customer'"), .orderBy = QStringLiteral("name")}));
+    const QList<PickableAccount> entries = SalesScreenState::customerEntries(
+        db().accounts().select(Query{.where = QStringLiteral("type = 'customer'"), .orderBy = QStringLiteral("name")}));
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0].id, kWalkInFilter);
     EXPECT_EQ(entries[0].name, kv::t(QStringLiteral("walkIn")));

@@ -2,8 +2,8 @@
 
 #include "features/sales/sales_list_queries.h"
 #include "features/sales/sales_screen_state.h"
-#include "session/currency_state.h"
 #include "sales_fixture.h"
+#include "session/currency_state.h"
 
 #include <QHash>
 
@@ -72,7 +72,10 @@ protected:
         insert.exchangeRateAtInvoice = row.rate;
         db().salesInvoices().insert(insert);
     }
-    static QDateTime at(int y, int m, int d, int h = 10, int min = 0, int s = 0) { return QDateTime(QDate(y, m, d), QTime(h, min, s)); }
+    static QDateTime at(int y, int m, int d, int h = 10, int min = 0, int s = 0)
+    {
+        return QDateTime(QDate(y, m, d), QTime(h, min, s));
+    }
 
     std::unique_ptr<SalesScreenState> newState(bool form = false)
     {
@@ -98,7 +101,8 @@ protected:
         e.baseSymbol = [] { return QStringLiteral("AFN"); };
         e.customerNames = [this] { return loadAccountNames(db(), tenant); };
         e.customerAccounts = [this] {
-            return db().accounts().select(Query{.where = QStringLiteral("type = 'customer' AND is_deleted = 0"), .orderBy = QStringLiteral("name")});
+            return db().accounts().select(
+                Query{.where = QStringLiteral("type = 'customer' AND is_deleted = 0"), .orderBy = QStringLiteral("name")});
         };
         e.returnedInvoiceIds = [] { return QSet<QString>{}; };
         e.fiscalYearView = [this](const std::optional<FiscalYear>& chosen) {
@@ -106,14 +110,16 @@ protected:
             v.selectedYear = chosen;
             return v;
         };
-        e.chooseDateRange = [this](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) -> std::optional<DateRangeResult> {
+        e.chooseDateRange
+            = [this](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) -> std::optional<DateRangeResult> {
             if (rangeAnswers.empty())
                 return std::nullopt;
             DateRangeResult answer = rangeAnswers.front();
             rangeAnswers.erase(rangeAnswers.begin());
             return answer;
         };
-        e.printInvoice = [this](QWidget*, const QString& name, const SalesInvoice& invoice) { printed << invoice.id + u'|' + name; };
+        e.printInvoice
+            = [this](QWidget*, const QString& name, const SalesInvoice& invoice) { printed << invoice.id + u'|' + name; };
         e.exported = [this](const QString& path, const QString& text) { exports.append({path, text}); };
         return e;
     }

@@ -1,7 +1,6 @@
 // Draws the sales hub with its invoice list (wide grid, narrow cards, a chosen display currency)
 // and the first page of an invoice's A4 and roll documents in English and Dari into the folder
 // given as the first argument (default /tmp/shots-sales-register), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
@@ -15,6 +14,7 @@
 #include "print/pdf_fonts.h"
 #include "session/currency_state.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
@@ -41,16 +41,19 @@ void seed(AppDatabase& db)
                                            QStringLiteral("US Dollar"));
     usd.exchangeRate = 70.0;
     db.currencies().insert(usd);
-    const QStringList names{QStringLiteral("Ahmad Wali Traders"), QStringLiteral("Ahmadi, Karim"), QStringLiteral("Zarghona Store"),
-                            QStringLiteral("Kabul Pharmacy")};
+    const QStringList names{QStringLiteral("Ahmad Wali Traders"), QStringLiteral("Ahmadi, Karim"),
+                            QStringLiteral("Zarghona Store"), QStringLiteral("Kabul Pharmacy")};
     for (int i = 0; i < names.size(); ++i)
-        db.accounts().insert(AccountsCompanion::insert(QStringLiteral("c%1").arg(i), tenant, QStringLiteral("customer"), names[i]));
-    auto year = FiscalYearsCompanion::insert(QStringLiteral("fy26"), tenant, QStringLiteral("1405"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
-                                             QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+        db.accounts().insert(
+            AccountsCompanion::insert(QStringLiteral("c%1").arg(i), tenant, QStringLiteral("customer"), names[i]));
+    auto year
+        = FiscalYearsCompanion::insert(QStringLiteral("fy26"), tenant, QStringLiteral("1405"),
+                                       QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
     db.fiscalYears().insert(year);
     const char* statuses[] = {"paid", "partial", "unpaid", "paid", "cancelled", "paid"};
     for (int i = 0; i < 23; ++i) {
-        auto row = SalesInvoicesCompanion::insert(QStringLiteral("s%1").arg(i), tenant, QStringLiteral("INV-D-%1-m%2").arg(1040 + i).arg(i, 0, 36));
+        auto row = SalesInvoicesCompanion::insert(QStringLiteral("s%1").arg(i), tenant,
+                                                  QStringLiteral("INV-D-%1-m%2").arg(1040 + i).arg(i, 0, 36));
         const QDateTime date(QDate(2026, 3, 21).addDays(-i / 3), QTime(9 + i % 8, 15));
         row.invoiceDate = date;
         row.createdAt = date;
@@ -127,7 +130,8 @@ int main(int argc, char** argv)
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_SHOTS_ASSET_DIR));
 
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
     seed(*db);
@@ -142,13 +146,19 @@ int main(int argc, char** argv)
     env.currencies = [db] { return currencyListOrder(db->currencies().select()); };
     env.baseSymbol = [] { return QStringLiteral("؋"); };
     env.customerNames = [db] { return loadAccountNames(*db, tenant); };
-    env.customerAccounts = [db] { return db->accounts().select(Query{.where = QStringLiteral("type = 'customer'"), .orderBy = QStringLiteral("name")}); };
+    env.customerAccounts = [db] {
+        return db->accounts().select(Query{.where = QStringLiteral("type = 'customer'"), .orderBy = QStringLiteral("name")});
+    };
     env.returnedInvoiceIds = [] { return QSet<QString>{QStringLiteral("s3"), QStringLiteral("s9")}; };
     env.fiscalYearView = [year](const std::optional<FiscalYear>& chosen) { return FiscalYearView{chosen, year, {}, true}; };
-    env.currencySymbols = [] { return QHash<QString, QString>{{QStringLiteral("cur-afn"), QStringLiteral("؋")}, {QStringLiteral("cur-usd"), QStringLiteral("$")}}; };
+    env.currencySymbols = [] {
+        return QHash<QString, QString>{{QStringLiteral("cur-afn"), QStringLiteral("؋")},
+                                       {QStringLiteral("cur-usd"), QStringLiteral("$")}};
+    };
     env.userNames = [] { return QHash<QString, QString>{}; };
     env.activeLanguages = [] {
-        return QList<PreviewLanguage>{{QStringLiteral("en"), QStringLiteral("English"), {}}, {QStringLiteral("fa"), QStringLiteral("Dari"), QStringLiteral("دری")}};
+        return QList<PreviewLanguage>{{QStringLiteral("en"), QStringLiteral("English"), {}},
+                                      {QStringLiteral("fa"), QStringLiteral("Dari"), QStringLiteral("دری")}};
     };
     env.printRef = [db] {
         InvoicePrintRef ref;
@@ -217,8 +227,9 @@ int main(int argc, char** argv)
         ok = savePdfPage(buildSalesInvoicePdf(QStringLiteral("Ahmadi, Karim"), invoice, code, a4PageFormat(), ref), folder,
                          QStringLiteral("sale_invoice_a4_%1.png").arg(code))
             && ok;
-        ok = savePdfPage(buildSalesInvoicePdf(QStringLiteral("Ahmadi, Karim"), invoice, code, invoicePageFormats().back().second, ref),
-                         folder, QStringLiteral("sale_invoice_roll_%1.png").arg(code))
+        ok = savePdfPage(
+                 buildSalesInvoicePdf(QStringLiteral("Ahmadi, Karim"), invoice, code, invoicePageFormats().back().second, ref),
+                 folder, QStringLiteral("sale_invoice_roll_%1.png").arg(code))
             && ok;
     }
     kv::setTranslateHook({});

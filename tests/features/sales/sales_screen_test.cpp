@@ -64,7 +64,8 @@ protected:
     void addPage(int count)
     {
         for (int i = 0; i < count; ++i)
-            addInvoice({QStringLiteral("n%1").arg(i), QStringLiteral("INV-%1").arg(i, 3, 10, QLatin1Char('0')), at(2026, 2, 1 + i % 25)});
+            addInvoice({QStringLiteral("n%1").arg(i), QStringLiteral("INV-%1").arg(i, 3, 10, QLatin1Char('0')),
+                        at(2026, 2, 1 + i % 25)});
     }
     static void click(QWidget* widget)
     {
@@ -86,12 +87,22 @@ TEST_F(SalesScreenTest, TheHubShowsTheTabsTheRightsAllow)
         QString opensOn;
     };
     const Case cases[] = {
-        {"everything", {{QStringLiteral("sales.invoices"), PermActionSet::all()}, {QStringLiteral("sales.returns"), PermActionSet::all()},
-                        {QStringLiteral("sales.estimates"), PermActionSet::all()}, {QStringLiteral("sales.services"), PermActionSet::all()},
-                        {QStringLiteral("sales.otherIncome"), PermActionSet::all()}},
-         {"salesInvoices", "newSale", "salesReturns", "estimates", "services", "otherIncome"}, "salesInvoices"},
-        {"view without add hides the new sale", {{QStringLiteral("sales.invoices"), {PermAction::view}}}, {"salesInvoices"}, "salesInvoices"},
-        {"returns alone open on the returns", {{QStringLiteral("sales.returns"), {PermAction::view}}}, {"salesReturns"}, "salesReturns"},
+        {"everything",
+         {{QStringLiteral("sales.invoices"), PermActionSet::all()},
+          {QStringLiteral("sales.returns"), PermActionSet::all()},
+          {QStringLiteral("sales.estimates"), PermActionSet::all()},
+          {QStringLiteral("sales.services"), PermActionSet::all()},
+          {QStringLiteral("sales.otherIncome"), PermActionSet::all()}},
+         {"salesInvoices", "newSale", "salesReturns", "estimates", "services", "otherIncome"},
+         "salesInvoices"},
+        {"view without add hides the new sale",
+         {{QStringLiteral("sales.invoices"), {PermAction::view}}},
+         {"salesInvoices"},
+         "salesInvoices"},
+        {"returns alone open on the returns",
+         {{QStringLiteral("sales.returns"), {PermAction::view}}},
+         {"salesReturns"},
+         "salesReturns"},
         {"services to whoever may view them", {{QStringLiteral("sales.services"), {PermAction::view}}}, {"services"}, "services"},
     };
     for (const Case& c : cases) {

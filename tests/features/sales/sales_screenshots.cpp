@@ -1,12 +1,8 @@
 // Draws the new-sale editor with two lines in English and Dari into the folder given as the
 // first argument (default /tmp/shots-sales), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
-#include "session/permission_state.h"
-#include "ui/shell/module_shortcuts.h"
-#include "ui/shell/form_shortcuts.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
@@ -15,9 +11,13 @@
 #include "features/sales/additional_service_dialog.h"
 #include "features/sales/sale_create_screen.h"
 #include "features/sales/sale_line_grid.h"
+#include "print/invoice_pdf.h"
+#include "session/permission_state.h"
+#include "support/screenshot_language.h"
+#include "ui/shell/form_shortcuts.h"
+#include "ui/shell/module_shortcuts.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/imei_picker_dialog.h"
-#include "print/invoice_pdf.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,8 +47,10 @@ void seed(AppDatabase& db)
     db.warehouses().insert(store);
     db.accounts().insert(AccountsCompanion::insert(QStringLiteral("c1"), tenant, QStringLiteral("customer"),
                                                    QStringLiteral("Ahmad Wali Traders")));
-    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("b1"), tenant, QStringLiteral("bank"), QStringLiteral("Azizi Bank")));
-    auto freight = AccountsCompanion::insert(QStringLiteral("v1"), tenant, QStringLiteral("vendor"), QStringLiteral("Kabul Freight"));
+    db.accounts().insert(
+        AccountsCompanion::insert(QStringLiteral("b1"), tenant, QStringLiteral("bank"), QStringLiteral("Azizi Bank")));
+    auto freight
+        = AccountsCompanion::insert(QStringLiteral("v1"), tenant, QStringLiteral("vendor"), QStringLiteral("Kabul Freight"));
     freight.phone = std::optional<QString>(QStringLiteral("0700 123 456"));
     db.accounts().insert(freight);
     const auto product = [&db](const char* id, const QString& name, double cost, double price) {
@@ -69,10 +71,10 @@ void seed(AppDatabase& db)
     InventoryService stock(db, tenant);
     stock.receiveStock(QStringLiteral("p1"), QStringLiteral("purchase_invoice"), QStringLiteral("w1"), 48, 120);
     stock.receiveStock(QStringLiteral("p3"), QStringLiteral("purchase_invoice"), QStringLiteral("w1"), 6, 90);
-    ImeiService(db, tenant).addImeis({QStringLiteral("356789104455012"), QStringLiteral("356789104455020"),
-                                      QStringLiteral("356789104455038"), QStringLiteral("356789104455046"),
-                                      QStringLiteral("356789104455053")},
-                                     QStringLiteral("ph"));
+    ImeiService(db, tenant)
+        .addImeis({QStringLiteral("356789104455012"), QStringLiteral("356789104455020"), QStringLiteral("356789104455038"),
+                   QStringLiteral("356789104455046"), QStringLiteral("356789104455053")},
+                  QStringLiteral("ph"));
 }
 
 // The page with the product list open under the trailing row, and the IMEI picker over it.
@@ -134,10 +136,9 @@ bool shootServices(const SalesEnvironment& env, const std::shared_ptr<AppDatabas
     state.lines[0].qtyText = QStringLiteral("3");
     state.applyCurrency(QStringLiteral("cur-usd"), std::nullopt);
     state.vendorNames.insert(QStringLiteral("v1"), QStringLiteral("Kabul Freight"));
-    state.services.push_back(AdditionalServiceEntry{QStringLiteral("v1"),
-                                                    code == u"en" ? QStringLiteral("Delivery to Herat")
-                                                                  : QStringLiteral("انتقال به هرات"),
-                                                    2, QStringLiteral("trip"), std::nullopt, 700, 1050, 10, 15});
+    state.services.push_back(AdditionalServiceEntry{
+        QStringLiteral("v1"), code == u"en" ? QStringLiteral("Delivery to Herat") : QStringLiteral("انتقال به هرات"), 2,
+        QStringLiteral("trip"), std::nullopt, 700, 1050, 10, 15});
     state.customerId = QStringLiteral("c1");
     state.receivedText = QStringLiteral("30");
     view.rebuildLines();
@@ -190,7 +191,8 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
 
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
     seed(*db);

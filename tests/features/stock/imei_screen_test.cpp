@@ -97,8 +97,9 @@ TEST_F(ImeiScreenTest, ScansAreStagedOnceInUpperCase)
         const char* number;
     };
     const Case cases[] = {
-        {"abc123", Stage::staged, "ABC123"}, {"  abc123\t", Stage::duplicate, "ABC123"}, {"   ", Stage::empty, ""},
-        {"", Stage::empty, ""},              {"x-9/7", Stage::staged, "X-9/7"},
+        {"abc123", Stage::staged, "ABC123"}, {"  abc123\t", Stage::duplicate, "ABC123"},
+        {"   ", Stage::empty, ""},           {"", Stage::empty, ""},
+        {"x-9/7", Stage::staged, "X-9/7"},
     };
     for (const Case& c : cases) {
         const auto outcome = state->stageScan(QString::fromLatin1(c.typed));
@@ -112,7 +113,7 @@ TEST_F(ImeiScreenTest, ScansAreStagedOnceInUpperCase)
 
 TEST_F(ImeiScreenTest, ABatchOfKnownNumbersAddsNothingAndCountsThemAll)
 {
-    number(QStringLiteral("tab"), QStringLiteral("111"));                        // another product
+    number(QStringLiteral("tab"), QStringLiteral("111"));                                    // another product
     number(QStringLiteral("phone"), QStringLiteral("222"), "sold", QStringLiteral("INV-1")); // sold
     number(QStringLiteral("phone"), QStringLiteral("333"));
     auto state = open();
@@ -139,7 +140,8 @@ TEST_F(ImeiScreenTest, RenamesAndRowActionsReportWhatTheServiceRefuses)
 {
     const QString mine = number(QStringLiteral("phone"), QStringLiteral("AB12"));
     number(QStringLiteral("tab"), QStringLiteral("CD34"));
-    const QString sold = number(QStringLiteral("phone"), QStringLiteral("EF56"), "sold", QStringLiteral("INV-9"), QStringLiteral("s9"));
+    const QString sold
+        = number(QStringLiteral("phone"), QStringLiteral("EF56"), "sold", QStringLiteral("INV-9"), QStringLiteral("s9"));
     auto state = open();
     struct Case {
         const char* name;
@@ -194,7 +196,11 @@ TEST_F(ImeiScreenTest, TheListsFilterSearchAndPageInTheEngine)
         QStringList numbers;
     };
     const Case cases[] = {
-        {"every number out", std::nullopt, std::nullopt, "", {QStringLiteral("PH-005"), QStringLiteral("TB-004"), QStringLiteral("PH-003")}},
+        {"every number out",
+         std::nullopt,
+         std::nullopt,
+         "",
+         {QStringLiteral("PH-005"), QStringLiteral("TB-004"), QStringLiteral("PH-003")}},
         {"sold only", std::nullopt, QStringLiteral("sold"), "", {QStringLiteral("PH-005"), QStringLiteral("PH-003")}},
         {"one product", QStringLiteral("tab"), std::nullopt, "", {QStringLiteral("TB-004")}},
         {"a number in lower case", std::nullopt, std::nullopt, "ph-00", {QStringLiteral("PH-005"), QStringLiteral("PH-003")}},
@@ -224,7 +230,8 @@ TEST_F(ImeiScreenTest, TheListsFilterSearchAndPageInTheEngine)
 TEST_F(ImeiScreenTest, DeletingRowsPastThePageShowsTheLastPage)
 {
     for (int i = 0; i < 31; ++i)
-        number(QStringLiteral("phone"), QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), "available", std::nullopt, std::nullopt, i);
+        number(QStringLiteral("phone"), QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), "available", std::nullopt,
+               std::nullopt, i);
     auto state = open();
     state->setTab(ImeiTab::available);
     state->watchList(true);
@@ -316,7 +323,8 @@ TEST_F(ImeiScreenTest, RefusedRowActionsAndABatchOfKnownNumbersAreToldOnScreen)
 {
     const QString mine = number(QStringLiteral("phone"), QStringLiteral("AB12"));
     number(QStringLiteral("tab"), QStringLiteral("CD34"));
-    const QString sold = number(QStringLiteral("phone"), QStringLiteral("EF56"), "sold", QStringLiteral("INV-9"), QStringLiteral("s9"));
+    const QString sold
+        = number(QStringLiteral("phone"), QStringLiteral("EF56"), "sold", QStringLiteral("INV-9"), QStringLiteral("s9"));
     PermissionMap map;
     map.set(ImeiScreenState::kModule, PermActionSet::all());
     rights.setPermissions(map);
@@ -360,7 +368,8 @@ TEST_F(ImeiScreenTest, RefusedRowActionsAndABatchOfKnownNumbersAreToldOnScreen)
     screen.savePending();
     ASSERT_EQ(host.queue().notes().size(), 3);
     EXPECT_EQ(lastNote().title, kv::t(QStringLiteral("imeisAdded"), {{QStringLiteral("count"), QStringLiteral("0")}}));
-    EXPECT_EQ(lastNote().message.value_or(QString()), kv::t(QStringLiteral("imeisDuplicate"), {{QStringLiteral("count"), QStringLiteral("3")}}));
+    EXPECT_EQ(lastNote().message.value_or(QString()),
+              kv::t(QStringLiteral("imeisDuplicate"), {{QStringLiteral("count"), QStringLiteral("3")}}));
 }
 
 TEST_F(ImeiScreenTest, TheFilterBarStacksTheSearchUnderTheDropdownsBelow700)
@@ -406,7 +415,8 @@ TEST_F(ImeiScreenTest, TheFilterBarStacksTheSearchUnderTheDropdownsBelow700)
     QTest::keyClicks(screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch")), QStringLiteral("ab"));
     screen.resize(1000, 600);
     settle();
-    EXPECT_EQ(screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch"))->text(), QStringLiteral("ab")) << "the search survives the change";
+    EXPECT_EQ(screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch"))->text(), QStringLiteral("ab"))
+        << "the search survives the change";
     EXPECT_EQ(screen.state().search(), QStringLiteral("ab"));
 }
 

@@ -112,7 +112,8 @@ TEST_F(ProductLedgerTest, ThePeriodTakesWholeDaysAndKeepsTheBalances)
 
 TEST_F(ProductLedgerTest, OneWarehouseRunsItsOwnBalanceAndTransfersShowTheirRoute)
 {
-    auto transfer = WarehouseTransfersCompanion::insert(QStringLiteral("tr1"), tenant, QStringLiteral("gone"), QStringLiteral("w2"));
+    auto transfer
+        = WarehouseTransfersCompanion::insert(QStringLiteral("tr1"), tenant, QStringLiteral("gone"), QStringLiteral("w2"));
     db().warehouseTransfers().insert(transfer);
     move(6, at(1, 9), "w2");
     move(-2, at(2, 9), "gone", "transfer_out", QStringLiteral("warehouse_transfer"), QStringLiteral("tr1"));
@@ -151,14 +152,15 @@ TEST_F(ProductLedgerTest, AProductThatIsGoneOrHasNoMovementsLeavesTheTableEmpty)
 TEST_F(ProductLedgerTest, QuantitiesReadInTheProductsUnitsAndPickersOpenInsideTheirRange)
 {
     const Product tea = *db().products().findByKey(QStringLiteral("tea"));
-    const QHash<QString, QString> names{{QStringLiteral("pcs"), QStringLiteral("Piece")}, {QStringLiteral("box"), QStringLiteral("Box")}};
+    const QHash<QString, QString> names{{QStringLiteral("pcs"), QStringLiteral("Piece")},
+                                        {QStringLiteral("box"), QStringLiteral("Box")}};
     struct QtyCase {
         std::optional<double> quantity;
         bool withProduct;
         const char* text;
     };
-    for (const QtyCase& c : {QtyCase{30, true, "2 Box 6 Piece"}, QtyCase{-14, true, "-1 Box -2 Piece"}, QtyCase{2.5, false, "2.50"},
-                             QtyCase{std::nullopt, true, "—"}})
+    for (const QtyCase& c : {QtyCase{30, true, "2 Box 6 Piece"}, QtyCase{-14, true, "-1 Box -2 Piece"},
+                             QtyCase{2.5, false, "2.50"}, QtyCase{std::nullopt, true, "—"}})
         EXPECT_EQ(productQtyText(c.quantity, c.withProduct ? std::optional<Product>(tea) : std::nullopt, names),
                   QString::fromUtf8(c.text));
 

@@ -2,7 +2,6 @@
 // detail, new-transfer form), the serial-number register (its three tabs, wide and narrow) and a
 // product's stock ledger in English and Dari into the folder given as the first argument
 // (default /tmp/shots-stock), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -18,6 +17,7 @@
 #include "features/stock/warehouse_transfers_screen.h"
 #include "features/stock/warehouses_screen.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,12 +78,13 @@ void seed(AppDatabase& db)
         {AdjustmentLineInput{QStringLiteral("p2"), QStringLiteral("Basmati Rice 10kg"), -1, std::nullopt}}, std::nullopt,
         QStringLiteral("Torn sack"), QStringLiteral("w1"));
     exec(QStringLiteral("UPDATE products SET track_imei = 1 WHERE id IN ('p1', 'p3')"), QStringLiteral("products"));
-    exec(QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_id, reference_no, updated_at) VALUES "
-                        "('i1', 't1', 'p1', '356938035643809', 'available', NULL, NULL, 1773000000), "
-                        "('i2', 't1', 'p1', '356938035643817', 'sold', 's1', 'INV-00042', 1773100000), "
-                        "('i3', 't1', 'p3', '490154203237518', 'damaged', NULL, 'Cracked screen', 1773200000), "
-                        "('i4', 't1', 'p3', '490154203237526', 'available', NULL, NULL, 1773300000), "
-                        "('i5', 't1', 'p1', '356938035643825', 'sold', NULL, NULL, 1773400000)"),
+    exec(QStringLiteral(
+             "INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_id, reference_no, updated_at) VALUES "
+             "('i1', 't1', 'p1', '356938035643809', 'available', NULL, NULL, 1773000000), "
+             "('i2', 't1', 'p1', '356938035643817', 'sold', 's1', 'INV-00042', 1773100000), "
+             "('i3', 't1', 'p3', '490154203237518', 'damaged', NULL, 'Cracked screen', 1773200000), "
+             "('i4', 't1', 'p3', '490154203237526', 'available', NULL, NULL, 1773300000), "
+             "('i5', 't1', 'p1', '356938035643825', 'sold', NULL, NULL, 1773400000)"),
          QStringLiteral("product_imeis"));
 }
 

@@ -115,7 +115,8 @@ TEST_F(TransitListTest, TheTileTextsJoinCapAndCountInUnitOne)
     noProduct.item.realUnitCostBase = 4;
     row.lines = {inBoxes, noProduct};
     EXPECT_DOUBLE_EQ(receivedUnitOne(row), 30.0 / 12 + 1.5);
-    const QHash<QString, QString> names{{QStringLiteral("pcs"), QStringLiteral("Piece")}, {QStringLiteral("box"), QStringLiteral("Box")}};
+    const QHash<QString, QString> names{{QStringLiteral("pcs"), QStringLiteral("Piece")},
+                                        {QStringLiteral("box"), QStringLiteral("Box")}};
     EXPECT_EQ(transitLineQtyText(inBoxes, names), QStringLiteral("2 Box 6 Piece"));
     EXPECT_EQ(transitLineQtyText(noProduct, names), QStringLiteral("1.50")) << "without its product, in base units";
     EXPECT_DOUBLE_EQ(transitLineUnitOneCost(inBoxes), 30.0) << "a box of twelve at 2.50 each";
@@ -171,7 +172,8 @@ TEST_F(TransitListTest, VoidingTheOnlyTransitOfTheLastPageMovesBackAPage)
 TEST_F(TransitListTest, AVoidOfStockAlreadySoldIsRefusedWithTheServiceText)
 {
     const auto ids = receipts(1);
-    engine().consumeStock(QStringLiteral("p1"), QStringLiteral("Product p1"), 1, QStringLiteral("sales_invoice"), QStringLiteral("w1"));
+    engine().consumeStock(QStringLiteral("p1"), QStringLiteral("Product p1"), 1, QStringLiteral("sales_invoice"),
+                          QStringLiteral("w1"));
     auto state = openState();
     const auto outcome = state->voidTransit(ids.front());
     EXPECT_EQ(outcome.kind, TransitListState::VoidOutcome::Kind::failed);
@@ -190,7 +192,8 @@ TEST_F(TransitListTest, TilesShowInvoicesCappedAndTheVoidOnlyWithTheDeleteRight)
     for (const QString& invoice : {a, b, c})
         db().customStatement(QStringLiteral("UPDATE purchase_invoices SET invoice_number = ? WHERE id = ?"),
                              {QStringLiteral("PI-") + invoice, invoice}, {QStringLiteral("purchase_invoices")});
-    const QString id = transits().createTransit({receiving(a, 0, 1), receiving(b, 0, 1), receiving(c, 0, 1)}, {}, vendor, day(3)).transitId;
+    const QString id
+        = transits().createTransit({receiving(a, 0, 1), receiving(b, 0, 1), receiving(c, 0, 1)}, {}, vendor, day(3)).transitId;
     const QStringList numbers{invoiceRow(a).invoiceNumber, invoiceRow(b).invoiceNumber, invoiceRow(c).invoiceNumber};
 
     grant(PermActionSet{PermAction::view});

@@ -97,7 +97,8 @@ TEST_F(TransitQueryTest, TheSearchFindsEachFieldAndTakesWildcardsLiterally)
         QStringList numbers;
     };
     const Case cases[] = {
-        {"blanks list every transit, newest first", "   ",
+        {"blanks list every transit, newest first",
+         "   ",
          {QStringLiteral("TR-4"), QStringLiteral("TR-3"), QStringLiteral("TR-2"), QStringLiteral("TR-1")}},
         {"a per-cent sign matches only itself", "50%", {QStringLiteral("TR-1")}},
         {"an underscore matches only itself", "a_b", {QStringLiteral("TR-2")}},

@@ -111,8 +111,8 @@ TEST_F(TransitReceiptTest, TheQuantityArrivingIsAFiniteNumberWithinWhatIsOutstan
         double received;
         double left;
     };
-    const Case cases[] = {{"12", 10, 0}, {"4.5", 4.5, 5.5}, {"", 0, 10}, {"abc", 0, 10}, {"nan", 0, 10}, {"inf", 0, 10},
-                          {"1e999", 0, 10}, {"-3", 0, 10}};
+    const Case cases[] = {{"12", 10, 0},  {"4.5", 4.5, 5.5}, {"", 0, 10},      {"abc", 0, 10},
+                          {"nan", 0, 10}, {"inf", 0, 10},    {"1e999", 0, 10}, {"-3", 0, 10}};
     for (const Case& c : cases) {
         state->setReceivedText(0, QString::fromLatin1(c.typed));
         const auto& row = state->items().front();

@@ -2,17 +2,17 @@
 // transits (a tile opened), the IMEI register (add tab with staged numbers, both lists) and the
 // product stock ledger in English and Dari into the folder given as the first argument
 // (default /tmp/shots-transit), for a look by eye.
-#include "support/screenshot_language.h"
+#include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
-#include "base/permission_catalogue.h"
 #include "domain/trade/transit_service.h"
 #include "features/stock/imei_screen.h"
 #include "features/stock/product_ledger_screen.h"
 #include "features/stock/transit_list_screen.h"
 #include "features/stock/transit_screen.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,7 +58,8 @@ void seed(AppDatabase& db)
          "('i3', 't1', 'w2', 'v2', 'PI-1043', 3000, 1773043200, 'none', 'c1', 1), "
          "('i4', 't1', 'w1', NULL, 'PI-1044', 1800, 1773129600, 'none', 'c1', 1)",
          "purchase_invoices");
-    exec("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, unit_factor, total) VALUES "
+    exec("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, unit_factor, total) "
+         "VALUES "
          "('l1', 'i1', 'p1', 'Green Tea 250g', 10, 600, 12, 6000), ('l2', 'i1', 'p2', 'Basmati Rice 10kg', 4, 750, 1, 3000), "
          "('l3', 'i2', 'p3', 'Sunflower Oil 5L', 12.5, 4, 1, 50), ('l4', 'i3', 'p3', 'Sunflower Oil 5L', 10, 300, 1, 3000), "
          "('l5', 'i4', 'p2', 'Basmati Rice 10kg', 2, 900, 1, 1800)",
@@ -76,7 +77,8 @@ void seed(AppDatabase& db)
     exec("INSERT INTO warehouse_transfers (id, tenant_id, from_warehouse_id, to_warehouse_id, status) VALUES "
          "('tr1', 't1', 'w1', 'w2', 'completed')",
          "warehouse_transfers");
-    exec("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, movement_type, reference_type, "
+    exec("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, movement_type, "
+         "reference_type, "
          "reference_id, movement_date) VALUES "
          "('sm1', 't1', 'p1', 'w1', 60, 50, 'opening', 'opening', NULL, 1772265600), "
          "('sm2', 't1', 'p1', 'w1', -14, 50, 'sale', 'sales_invoice', 's1', 1772528400), "
@@ -87,15 +89,15 @@ void seed(AppDatabase& db)
     // Two receipts already saved, for the list.
     TransitService transits(db, QStringLiteral("t1"));
     try {
-        transits.createTransit({{QStringLiteral("Sunflower Oil 5L"), QStringLiteral("p3"), QStringLiteral("i3"), QStringLiteral("l4"), 4,
-                                 4, 300, QStringLiteral("w2")}},
+        transits.createTransit({{QStringLiteral("Sunflower Oil 5L"), QStringLiteral("p3"), QStringLiteral("i3"),
+                                 QStringLiteral("l4"), 4, 4, 300, QStringLiteral("w2")}},
                                {}, QStringLiteral("v2"), QDateTime(QDate(2026, 3, 12), QTime(10, 0)));
-        transits.createTransit({{QStringLiteral("Green Tea 250g"), QStringLiteral("p1"), QStringLiteral("i1"), QStringLiteral("l1"), 36,
-                                 3, 50, QStringLiteral("w1")},
-                                {QStringLiteral("Basmati Rice 10kg"), QStringLiteral("p2"), QStringLiteral("i4"), QStringLiteral("l5"), 1,
-                                 1, 900, QStringLiteral("w1")},
-                                {QStringLiteral("Sunflower Oil 5L"), QStringLiteral("p3"), QStringLiteral("i2"), QStringLiteral("l3"), 2,
-                                 2, 280, QStringLiteral("w1")}},
+        transits.createTransit({{QStringLiteral("Green Tea 250g"), QStringLiteral("p1"), QStringLiteral("i1"),
+                                 QStringLiteral("l1"), 36, 3, 50, QStringLiteral("w1")},
+                                {QStringLiteral("Basmati Rice 10kg"), QStringLiteral("p2"), QStringLiteral("i4"),
+                                 QStringLiteral("l5"), 1, 1, 900, QStringLiteral("w1")},
+                                {QStringLiteral("Sunflower Oil 5L"), QStringLiteral("p3"), QStringLiteral("i2"),
+                                 QStringLiteral("l3"), 2, 2, 280, QStringLiteral("w1")}},
                                {}, std::nullopt, QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
     } catch (const std::exception& error) {
         std::printf("a receipt was not saved: %s\n", error.what());

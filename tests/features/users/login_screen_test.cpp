@@ -1,9 +1,9 @@
-#include "features/users/login_screen.h"
-#include "session/auth/auth_notifier.h"
-#include "base/state_node.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
+#include "base/state_node.h"
+#include "features/users/login_screen.h"
 #include "features/users/pin_field.h"
+#include "session/auth/auth_notifier.h"
 #include "users_fixture.h"
 
 #include <QLabel>
@@ -39,15 +39,21 @@ TEST(LoginScreenState, TurnsSignInErrorsIntoMessages)
         QString message;
     };
     const Case cases[] = {
-        {QStringLiteral("Exception: user_not_found"), {}, QStringLiteral("No account found with this email. Please sign up first.")},
+        {QStringLiteral("Exception: user_not_found"),
+         {},
+         QStringLiteral("No account found with this email. Please sign up first.")},
         {QStringLiteral("Exception: invalid_credentials"), {}, QStringLiteral("Invalid email or password. Please try again.")},
         {QStringLiteral("pin_not_set"), {}, QStringLiteral("No PIN set for this user yet.")},
-        {QStringLiteral("pin_locked"), {}, QStringLiteral("Too many wrong PIN attempts. Try again in 10 minutes, or use your password.")},
+        {QStringLiteral("pin_locked"),
+         {},
+         QStringLiteral("Too many wrong PIN attempts. Try again in 10 minutes, or use your password.")},
         {QStringLiteral("pin_invalid"), {}, QStringLiteral("Incorrect PIN. Please try again.")},
         {QStringLiteral("pin_invalid"), 2, QStringLiteral("Incorrect PIN. 2 attempts left.")},
         {QStringLiteral("pin_invalid"), 1, QStringLiteral("Incorrect PIN. 1 attempt left.")},
         {QStringLiteral("Exception: disk full"), {}, QStringLiteral("disk full")},
-        {QStringLiteral("Exception: password_locked"), {}, QStringLiteral("Too many wrong password attempts. Try again in 10 minutes.")},
+        {QStringLiteral("Exception: password_locked"),
+         {},
+         QStringLiteral("Too many wrong password attempts. Try again in 10 minutes.")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoginScreenState::friendlyError(c.error, c.attemptsLeft), c.message) << c.error.toStdString();
@@ -58,7 +64,8 @@ TEST(LoginScreenState, SignInErrorsSpeakTheChosenLanguage)
     kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
     EXPECT_EQ(LoginScreenState::friendlyError(QStringLiteral("Exception: invalid_credentials"), {}),
               QString::fromUtf8("ایمیل یا رمز عبور نادرست است. لطفاً دوباره کوشش کنید."));
-    EXPECT_EQ(LoginScreenState::friendlyError(QStringLiteral("pin_invalid"), 3), QString::fromUtf8("پین نادرست است. 3 کوشش باقی مانده است."));
+    EXPECT_EQ(LoginScreenState::friendlyError(QStringLiteral("pin_invalid"), 3),
+              QString::fromUtf8("پین نادرست است. 3 کوشش باقی مانده است."));
     EXPECT_EQ(LoginScreenState::friendlyError(QStringLiteral("pin_locked"), {}).left(12), QString::fromUtf8("تعداد زیاد ک"));
     kv::setTranslateHook({});
 }
@@ -66,8 +73,8 @@ TEST(LoginScreenState, SignInErrorsSpeakTheChosenLanguage)
 TEST(LoginScreenState, ShowsThePinTwinOfTheRememberedUserAndResetsTheModePerUser)
 {
     LoginScreenState state;
-    state.setUsers({userRow("u1", "Karim", QStringLiteral("Karim@Shop.af"), false), userRow("u2", "Karim", QStringLiteral("karim@shop.af"), true),
-                    userRow("u3", "Nabi", std::nullopt, false)});
+    state.setUsers({userRow("u1", "Karim", QStringLiteral("Karim@Shop.af"), false),
+                    userRow("u2", "Karim", QStringLiteral("karim@shop.af"), true), userRow("u3", "Nabi", std::nullopt, false)});
     const auto shown = state.resolveShown(QStringLiteral("Karim@Shop.af"));
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->id, QStringLiteral("u2"));
@@ -151,7 +158,8 @@ TEST_F(LoginScreenTest, OneUserIsShownWithoutAListToOpenAndOpensInPinMode)
 
 TEST_F(LoginScreenTest, TheFourthDigitSubmitsAndAWrongPinTellsTheAttemptsLeft)
 {
-    const QString id = addUser(QStringLiteral("Bashir"), QStringLiteral("b@shop.af"), QStringLiteral("cashier"), quickHash("pw"), quickHash("1234"));
+    const QString id = addUser(QStringLiteral("Bashir"), QStringLiteral("b@shop.af"), QStringLiteral("cashier"), quickHash("pw"),
+                               quickHash("1234"));
     auto screen = makeScreen();
     auto* pin = child<PinField>(*screen, "pinField");
     QTest::keyClicks(pin, QStringLiteral("999"));
@@ -168,7 +176,8 @@ TEST_F(LoginScreenTest, TheFourthDigitSubmitsAndAWrongPinTellsTheAttemptsLeft)
 
 TEST_F(LoginScreenTest, ALockedPinRefusesInputUntilItsTimeAndThePasswordStaysUsable)
 {
-    const QString id = addUser(QStringLiteral("Bashir"), QStringLiteral("b@shop.af"), QStringLiteral("cashier"), quickHash("pw"), quickHash("1234"));
+    const QString id = addUser(QStringLiteral("Bashir"), QStringLiteral("b@shop.af"), QStringLiteral("cashier"), quickHash("pw"),
+                               quickHash("1234"));
     UsersCompanion lock;
     lock.pinLockedUntil = std::optional(now().addSecs(600));
     db().users().update(lock, QStringLiteral("\"id\" = ?"), {id});
@@ -218,7 +227,8 @@ TEST_F(LoginScreenTest, PasswordSignInAndItsRefusals)
     auto* password = child<QLineEdit>(*screen, "passwordField");
     QTest::keyClicks(password, QStringLiteral("wrong"));
     QTest::keyClick(password, Qt::Key_Return);
-    ASSERT_TRUE(processEventsUntil([&] { return noteTitles().last() == QStringLiteral("Invalid email or password. Please try again."); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return noteTitles().last() == QStringLiteral("Invalid email or password. Please try again."); }));
     password->clear();
     QTest::keyClicks(password, QStringLiteral("pw"));
     QTest::keyClick(password, Qt::Key_Return);
@@ -255,7 +265,9 @@ TEST_F(LoginScreenTest, FollowsTheNotifierThatReplacesTheOneItWasBuiltWith)
     auto* password = screen.findChild<QLineEdit*>(QStringLiteral("passwordField"));
     QTest::keyClicks(password, QStringLiteral("wrong"));
     QTest::keyClick(password, Qt::Key_Return);
-    ASSERT_TRUE(processEventsUntil([&] { return !noteTitles().isEmpty() && noteTitles().last() == QStringLiteral("Invalid email or password. Please try again."); }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !noteTitles().isEmpty() && noteTitles().last() == QStringLiteral("Invalid email or password. Please try again.");
+    }));
     password->clear();
     QTest::keyClicks(password, QStringLiteral("pw"));
     QTest::keyClick(password, Qt::Key_Return);

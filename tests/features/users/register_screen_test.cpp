@@ -1,6 +1,6 @@
+#include "features/users/register_screen.h"
 #include "platform/localization/translation_seeding.h"
 #include "session/app_state.h"
-#include "features/users/register_screen.h"
 #include "users_fixture.h"
 
 #include <QLabel>
@@ -19,10 +19,20 @@ TEST(RegisterForm, EachFieldReportsTheFirstRuleItBreaks)
     };
     const Case cases[] = {
         {"everything empty", {}, "Required", "Required", "Required", "Required"},
-        {"a name of blanks and an e-mail without @", {"   ", "karim.shop.af", "secret", "secret"}, "Required", "Invalid email", "", ""},
+        {"a name of blanks and an e-mail without @",
+         {"   ", "karim.shop.af", "secret", "secret"},
+         "Required",
+         "Invalid email",
+         "",
+         ""},
         {"a password of five characters", {"Karim", "k@shop.af", "abcde", "abcde"}, "", "", "Min 6 characters", ""},
         {"six characters are enough", {"Karim", "k@shop.af", "abcdef", "abcdef"}, "", "", "", ""},
-        {"a confirmation with a trailing blank differs", {"Karim", "k@shop.af", "abcdef", "abcdef "}, "", "", "", "Passwords do not match"},
+        {"a confirmation with a trailing blank differs",
+         {"Karim", "k@shop.af", "abcdef", "abcdef "},
+         "",
+         "",
+         "",
+         "Passwords do not match"},
     };
     for (const Case& c : cases) {
         const RegisterForm::Errors errors = c.form.validate();
@@ -30,7 +40,8 @@ TEST(RegisterForm, EachFieldReportsTheFirstRuleItBreaks)
         EXPECT_EQ(errors.email.value_or(QString()), c.emailError) << c.name;
         EXPECT_EQ(errors.password.value_or(QString()), c.passwordError) << c.name;
         EXPECT_EQ(errors.confirmation.value_or(QString()), c.confirmationError) << c.name;
-        EXPECT_EQ(errors.ok(), c.nameError.isEmpty() && c.emailError.isEmpty() && c.passwordError.isEmpty() && c.confirmationError.isEmpty());
+        EXPECT_EQ(errors.ok(),
+                  c.nameError.isEmpty() && c.emailError.isEmpty() && c.passwordError.isEmpty() && c.confirmationError.isEmpty());
     }
 }
 

@@ -1,9 +1,9 @@
-#include "session/auth/role_service.h"
-#include "domain/users/staff_actor.h"
 #include "base/permission_catalogue.h"
+#include "domain/users/staff_actor.h"
 #include "features/users/roles_screen.h"
-#include "users_fixture.h"
+#include "session/auth/role_service.h"
 #include "ui/theme/app_theme.h"
+#include "users_fixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -41,10 +41,10 @@ Role customRole(const QString& id, const QString& name, const QString& permissio
 
 TEST(RoleSections, HoldEveryCatalogueModuleOnceInTheFixedOrder)
 {
-    const std::pair<const char*, int> expected[] = {{"/dashboard", 10}, {"/accounts", 4},  {"/journal", 1},       {"/sales", 5},
-                                                    {"/purchases", 3},  {"/products", 9},  {"/expenses", 2},      {"/production", 4},
-                                                    {"/shareholders", 4}, {"/fixed-assets", 6}, {"/hr", 11},      {"/documents", 3},
-                                                    {"/reports", 12},   {"/staff", 2},     {"/settings", 1}};
+    const std::pair<const char*, int> expected[]
+        = {{"/dashboard", 10}, {"/accounts", 4},  {"/journal", 1},    {"/sales", 5},        {"/purchases", 3},
+           {"/products", 9},   {"/expenses", 2},  {"/production", 4}, {"/shareholders", 4}, {"/fixed-assets", 6},
+           {"/hr", 11},        {"/documents", 3}, {"/reports", 12},   {"/staff", 2},        {"/settings", 1}};
     ASSERT_EQ(roleSections().size(), 15);
     QSet<QString> seen;
     for (int i = 0; i < 15; ++i) {
@@ -67,7 +67,8 @@ TEST(RolesScreenState, AnyActionBringsViewAndViewOffEmptiesTheModule)
     EXPECT_EQ(state.draft()->permissions.actions(sales), (PermActionSet{PermAction::view, PermAction::edit}));
     state.set(sales, PermAction::add, true);
     state.set(sales, PermAction::add, false);
-    EXPECT_EQ(state.draft()->permissions.actions(sales), (PermActionSet{PermAction::view, PermAction::edit})) << "unticking add keeps view";
+    EXPECT_EQ(state.draft()->permissions.actions(sales), (PermActionSet{PermAction::view, PermAction::edit}))
+        << "unticking add keeps view";
     state.set(sales, PermAction::view, false);
     EXPECT_TRUE(state.draft()->permissions.actions(sales).isEmpty()) << "unticking view clears the row";
 }
@@ -99,7 +100,9 @@ TEST(RolesScreenState, NewRolesCopiesCountsAndSearch)
     RolesScreenState state;
     Role admin = customRole(QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("{}"));
     admin.isSystem = true;
-    state.setRoles({admin, customRole(QStringLiteral("r1"), QStringLiteral("Stock keeper"), QStringLiteral("{}"), QStringLiteral("Counts the shelves"))});
+    state.setRoles({admin,
+                    customRole(QStringLiteral("r1"), QStringLiteral("Stock keeper"), QStringLiteral("{}"),
+                               QStringLiteral("Counts the shelves"))});
 
     state.newRole();
     EXPECT_EQ(viewablePageCount(state.draft()->permissions), 1);
@@ -146,7 +149,9 @@ TEST_F(RolesScreenTest, TheAdministratorRoleOpensReadOnlyWithEverythingTicked)
     auto screen = makeScreen();
     ASSERT_TRUE(screen->state().roleById(QStringLiteral("admin")));
     screen->openRole(QStringLiteral("admin"));
-    EXPECT_TRUE(screen->findChild<QLabel*>(QStringLiteral("roleNotice"))->text().contains(QStringLiteral("Admin always has every permission")));
+    EXPECT_TRUE(screen->findChild<QLabel*>(QStringLiteral("roleNotice"))
+                    ->text()
+                    .contains(QStringLiteral("Admin always has every permission")));
     EXPECT_EQ(saveButton(*screen), nullptr) << "no footer";
     for (const PermModule& module : kPermModules)
         for (const PermAction action : kPermActions) {

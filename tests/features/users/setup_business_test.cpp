@@ -44,7 +44,8 @@ class SetupBusinessTest : public UsersScreenTest {
 protected:
     BusinessSetupValues values(const QString& nameLocal = {})
     {
-        return {QStringLiteral("Kabul Traders"), nameLocal, QStringLiteral("+93791234567"), QStringLiteral("info@kt.af"), QStringLiteral("Shar-e Naw")};
+        return {QStringLiteral("Kabul Traders"), nameLocal, QStringLiteral("+93791234567"), QStringLiteral("info@kt.af"),
+                QStringLiteral("Shar-e Naw")};
     }
 };
 
@@ -53,7 +54,8 @@ TEST_F(SetupBusinessTest, StoresTheSettingsAndTheBranchOnceInOneGo)
     auto old = PosSettingsCompanion::insert(QStringLiteral("0-old"), QStringLiteral("tenant-1"), QStringLiteral("business_name"));
     old.settingValue = std::optional(QStringLiteral("Old name"));
     db().posSettings().insert(old);
-    auto later = PosSettingsCompanion::insert(QStringLiteral("9-later"), QStringLiteral("tenant-1"), QStringLiteral("business_name"));
+    auto later
+        = PosSettingsCompanion::insert(QStringLiteral("9-later"), QStringLiteral("tenant-1"), QStringLiteral("business_name"));
     later.settingValue = std::optional(QStringLiteral("Later"));
     db().posSettings().insert(later);
 
@@ -83,7 +85,8 @@ TEST_F(SetupBusinessTest, StoresTheSettingsAndTheBranchOnceInOneGo)
 
 TEST_F(SetupBusinessTest, AFailedWriteLeavesNothingBehind)
 {
-    db().customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON branches BEGIN SELECT RAISE(ABORT, 'disk full'); END"), {});
+    db().customStatement(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON branches BEGIN SELECT RAISE(ABORT, 'disk full'); END"), {});
     EXPECT_ANY_THROW(saveBusinessSetup(db(), QStringLiteral("tenant-1"), values(), now()));
     EXPECT_EQ(db().posSettings().count(), 0);
     EXPECT_EQ(outboxRows(db(), QStringLiteral("pos_settings")), 0);

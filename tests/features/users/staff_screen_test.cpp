@@ -1,10 +1,10 @@
-#include "ui/widgets/list_pager.h"
-#include "ui/widgets/tab_hub_shell.h"
 #include "features/users/roles_screen.h"
 #include "features/users/staff_hub_screen.h"
 #include "features/users/staff_screen.h"
-#include "users_fixture.h"
 #include "support/wait.h"
+#include "ui/widgets/list_pager.h"
+#include "ui/widgets/tab_hub_shell.h"
+#include "users_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -73,10 +73,13 @@ TEST(StaffScreenState, SixteenUsersMakeTwoPagesAndANewSearchStartsOnTheFirst)
 
 TEST(StaffScreenState, TheExportLeavesOutHiddenColumnsAndWritesRoleIds)
 {
-    const StaffScreenState state([](const QString& key) -> std::optional<QString> {
-        return key == u"hidden_cols__StaffScreenState" ? std::optional(QStringLiteral("Email,Phone")) : std::nullopt;
-    }, {});
-    const QList<QStringList> rows = state.csvRecords({staff("Aziz", QStringLiteral("a@x.af"), "manager"), staff("Boss", std::nullopt, "r-17")});
+    const StaffScreenState state(
+        [](const QString& key) -> std::optional<QString> {
+            return key == u"hidden_cols__StaffScreenState" ? std::optional(QStringLiteral("Email,Phone")) : std::nullopt;
+        },
+        {});
+    const QList<QStringList> rows
+        = state.csvRecords({staff("Aziz", QStringLiteral("a@x.af"), "manager"), staff("Boss", std::nullopt, "r-17")});
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0], QStringList({"#", "Name", "Role"}));
     EXPECT_EQ(rows[1], QStringList({"1", "Aziz", "manager"}));
@@ -88,7 +91,9 @@ TEST(StaffScreenState, TheFormsRulesInOrder)
 {
     StaffScreenState state({}, {});
     state.openAdd();
-    auto check = [&] { return state.check([](const QString& email, const QString&) { return email == u"taken@x.af"; }).value_or(QString()); };
+    auto check = [&] {
+        return state.check([](const QString& email, const QString&) { return email == u"taken@x.af"; }).value_or(QString());
+    };
     EXPECT_EQ(check(), QStringLiteral("Name is required."));
     state.form().name = QStringLiteral("Aziz");
     EXPECT_EQ(check(), QStringLiteral("Email is required — it's used to log in."));
@@ -124,7 +129,10 @@ protected:
         screen->show();
         return screen;
     }
-    QPushButton* row(StaffScreen& screen, int number) { return screen.findChild<QPushButton*>(QStringLiteral("row_%1").arg(number)); }
+    QPushButton* row(StaffScreen& screen, int number)
+    {
+        return screen.findChild<QPushButton*>(QStringLiteral("row_%1").arg(number));
+    }
 
     QString m_selfId;
     QStringList m_exported;
@@ -156,7 +164,8 @@ TEST_F(StaffScreenTest, SixteenUsersArePagedOntoTwoPages)
 
 TEST_F(StaffScreenTest, ExportsTheSearchedUsersToADatedFileAndNothingWhenNoneMatch)
 {
-    const QString id = addUser(QStringLiteral("Ahmadi, Nabi"), QStringLiteral("n@shop.af"), QStringLiteral("cashier"), std::nullopt);
+    const QString id
+        = addUser(QStringLiteral("Ahmadi, Nabi"), QStringLiteral("n@shop.af"), QStringLiteral("cashier"), std::nullopt);
     UsersCompanion phone;
     phone.phone = std::optional(QStringLiteral("+93791234567"));
     db().users().update(phone, QStringLiteral("\"id\" = ?"), {id});
@@ -169,7 +178,8 @@ TEST_F(StaffScreenTest, ExportsTheSearchedUsersToADatedFileAndNothingWhenNoneMat
     EXPECT_EQ(m_shareTexts, QStringList({"Staff_2026-03-01"}));
     QFile file(*path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("#,Name,Email,Phone,Role\n1,\"Ahmadi, Nabi\",n@shop.af,'+93791234567,cashier"));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("#,Name,Email,Phone,Role\n1,\"Ahmadi, Nabi\",n@shop.af,'+93791234567,cashier"));
     file.close();
     QFile::remove(*path);
 
@@ -191,7 +201,8 @@ TEST_F(StaffScreenTest, DeletingOneselfIsRefusedWithoutAQuestion)
 
 TEST_F(StaffScreenTest, UndoRestoresTheDeletedUserWithItsPasswordButNoPin)
 {
-    const QString id = addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("manager"), quickHash("zahra-pw"), quickHash("1234"));
+    const QString id = addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("manager"),
+                               quickHash("zahra-pw"), quickHash("1234"));
     UsersCompanion phone;
     phone.phone = std::optional(QStringLiteral("0791234567"));
     db().users().update(phone, QStringLiteral("\"id\" = ?"), {id});
@@ -218,7 +229,8 @@ TEST_F(StaffScreenTest, UndoRestoresTheDeletedUserWithItsPasswordButNoPin)
     EXPECT_EQ(after->role, before.role);
     EXPECT_EQ(after->passwordHash, before.passwordHash);
     EXPECT_EQ(after->pinHash, std::nullopt);
-    const auto queued = db().syncRecords().select(Query{.where = QStringLiteral("\"record_id\" = ?"), .args = {id}, .orderBy = QStringLiteral("rowid")});
+    const auto queued = db().syncRecords().select(
+        Query{.where = QStringLiteral("\"record_id\" = ?"), .args = {id}, .orderBy = QStringLiteral("rowid")});
     ASSERT_GE(queued.size(), 2u);
     EXPECT_EQ(queued[queued.size() - 2].operation, QStringLiteral("delete"));
     EXPECT_EQ(queued.back().operation, QStringLiteral("create"));
@@ -269,7 +281,8 @@ TEST_F(StaffScreenTest, TheFormAddsAndEditsUsers)
 
 TEST_F(StaffScreenTest, AfterSigningOutAnEditOrADeleteIsRefusedAndWritesNothing)
 {
-    const QString id = addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("manager"), quickHash("zahra-pw"));
+    const QString id
+        = addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("manager"), quickHash("zahra-pw"));
     auto screen = makeScreen();
     settle([&] { notifier().logout(); });
     ASSERT_FALSE(notifier().state().isSignedIn());

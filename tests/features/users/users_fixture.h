@@ -1,10 +1,10 @@
 #pragma once
 
-#include "session/permissions/auth_notifier_fixture.h"
 #include "base/permission_catalogue.h"
-#include "session/permission_state.h"
-#include "ui/widgets/notification_host.h"
 #include "features/users/users_environment.h"
+#include "session/permission_state.h"
+#include "session/permissions/auth_notifier_fixture.h"
+#include "ui/widgets/notification_host.h"
 
 #include <QStringList>
 #include <QWidget>

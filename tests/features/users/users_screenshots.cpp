@@ -1,19 +1,19 @@
 // Draws the sign-in and roles screens in English, Pashto and Dari into the folder given as
 // the first argument (default /tmp/shots-users), for a look by eye.
-#include "support/screenshot_language.h"
-#include "platform/business_files/credential_store.h"
-#include "session/auth/auth_notifier.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
-#include "platform/localization/translation_seeding.h"
-#include "domain/users/password_hashing.h"
 #include "base/permission_catalogue.h"
-#include "session/permission_state.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
+#include "domain/users/password_hashing.h"
 #include "features/users/login_screen.h"
 #include "features/users/roles_screen.h"
+#include "platform/business_files/credential_store.h"
+#include "platform/localization/translation_seeding.h"
+#include "session/auth/auth_notifier.h"
+#include "session/permission_state.h"
+#include "support/screenshot_language.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,13 +65,15 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
 
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("shots.db")),
+                                                    databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::make_shared<AppDatabase>(*connection);
     db->migrate();
     seedDefaultTranslations(*db);
-    addUser(*db, QStringLiteral("Karim Ahmadi"), QStringLiteral("karim@kabultraders.af"), QStringLiteral("admin"), QStringLiteral("password1"),
-            QStringLiteral("1234"));
-    addUser(*db, QStringLiteral("Zahra Noori"), QStringLiteral("zahra@kabultraders.af"), QStringLiteral("cashier"), QStringLiteral("password2"));
+    addUser(*db, QStringLiteral("Karim Ahmadi"), QStringLiteral("karim@kabultraders.af"), QStringLiteral("admin"),
+            QStringLiteral("password1"), QStringLiteral("1234"));
+    addUser(*db, QStringLiteral("Zahra Noori"), QStringLiteral("zahra@kabultraders.af"), QStringLiteral("cashier"),
+            QStringLiteral("password2"));
 
     InMemoryCredentialStore credentials;
     AuthEnvironment authEnv;

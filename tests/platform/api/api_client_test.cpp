@@ -1,9 +1,9 @@
-#include "platform/business_files/credential_store.h"
+#include "api_test_helpers.h"
 #include "platform/api/api_client.h"
 #include "platform/api/api_exception.h"
 #include "platform/api/api_transport_exception.h"
+#include "platform/business_files/credential_store.h"
 #include "support/cloud_test_server.h"
-#include "api_test_helpers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -62,7 +62,9 @@ TEST_F(ApiClientTest, WithABusinessOpenSendsItsDeviceInOrderAndMirrorsItsKey)
     m_store.write(tokenKey, QStringLiteral("tok-2"));
     m_store.write(deviceKeyCredentialName(QStringLiteral("biz-1")), QStringLiteral("stale-key"));
 
-    const PostOutcome outcome = postAndWait(client([] { return std::optional(BusinessDevice{"biz-1", "biz-key", "dev-7"}); }),
+    const PostOutcome outcome = postAndWait(client([] {
+                                                return std::optional(BusinessDevice{"biz-1", "biz-key", "dev-7"});
+                                            }),
                                             QStringLiteral("/sync/wipe"));
 
     ASSERT_FALSE(outcome.error);
@@ -131,8 +133,8 @@ TEST_F(ApiClientTest, ErrorAnswersBecomeApiExceptions)
          "ApiException(500): Request failed (500)"},
         {"array body", 422, R"(["message"])", "application/json", "Request failed (422)", std::nullopt,
          "ApiException(422): Request failed (422)"},
-        {"code that is not text is dropped", 409, R"({"message":"Taken","code":7})", "application/json", "Taken",
-         std::nullopt, "ApiException(409): Taken"},
+        {"code that is not text is dropped", 409, R"({"message":"Taken","code":7})", "application/json", "Taken", std::nullopt,
+         "ApiException(409): Taken"},
         {"charset of the answer is honoured", 400, QByteArray("{\"message\":\"caf\xe9\"}"),
          "application/json; charset=iso-8859-1", QString::fromUtf8("café"), std::nullopt,
          QString::fromUtf8("ApiException(400): café")},
@@ -234,10 +236,14 @@ TEST(ApiClientAddress, OnlyHttpsOrTheLoopbackHost)
         bool allowed;
     };
     const Case cases[] = {
-        {"https://cloud.example.com", true},   {"https://cloud.example.com:8443", true},
-        {"http://cloud.example.com", false},   {"http://127.0.0.1:8080", true},
-        {"http://localhost:9000", true},       {"http://127.0.0.2", false},
-        {"ftp://cloud.example.com", false},    {"https://", false},
+        {"https://cloud.example.com", true},
+        {"https://cloud.example.com:8443", true},
+        {"http://cloud.example.com", false},
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost:9000", true},
+        {"http://127.0.0.2", false},
+        {"ftp://cloud.example.com", false},
+        {"https://", false},
         {"https://user:pw@cloud.example.com", false},
     };
     for (const Case& c : cases)

@@ -1,12 +1,12 @@
-#include "platform/business_files/credential_store.h"
+#include "database/app_database.h"
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
 #include "platform/api/api_client.h"
 #include "platform/api/business_preferences.h"
 #include "platform/api/cloud_login_exception.h"
 #include "platform/api/cloud_restore_flow.h"
 #include "platform/api/cloud_restore_service.h"
-#include "database/app_database.h"
-#include "database/sqlcipher_setup.h"
-#include "database/sqlite_executor.h"
+#include "platform/business_files/credential_store.h"
 #include "support/cloud_test_server.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
@@ -113,7 +113,8 @@ protected:
         std::optional<CloudSignIn> signIn;
         QString error;
     };
-    LoginOutcome login(const QString& email = QStringLiteral("amina@example.com"), const QString& password = QStringLiteral("pw-1"))
+    LoginOutcome login(const QString& email = QStringLiteral("amina@example.com"),
+                       const QString& password = QStringLiteral("pw-1"))
     {
         LoginOutcome outcome;
         CloudRestoreService::login(
@@ -136,9 +137,11 @@ protected:
         return outcome;
     }
 
-    CloudSignIn signIn(const QString& tenantId = QStringLiteral("tenant-9"), const QString& name = QStringLiteral("Amina Traders"))
+    CloudSignIn signIn(const QString& tenantId = QStringLiteral("tenant-9"),
+                       const QString& name = QStringLiteral("Amina Traders"))
     {
-        return CloudSignIn{QStringLiteral("key-1"), QStringLiteral("dev-1"), QStringLiteral("m-1"), tenantId, name, QStringLiteral("Amina")};
+        return CloudSignIn{QStringLiteral("key-1"), QStringLiteral("dev-1"), QStringLiteral("m-1"), tenantId, name,
+                           QStringLiteral("Amina")};
     }
 
     CloudTestServer m_server;
@@ -164,9 +167,11 @@ TEST_F(CloudRestoreTest, SignInSendsTheDeviceAndInstallationButNoDeviceKey)
 
     const auto& request = m_server.lastRequest();
     EXPECT_FALSE(request.hasHeader("x-api-key"));
-    EXPECT_EQ(request.body, QStringLiteral(R"({"deviceId":"%1","machineId":"%2","platform":"windows","email":"amina@example.com","password":"pw-1"})")
-                                .arg(first.signIn->deviceId, first.signIn->machineId)
-                                .toUtf8());
+    EXPECT_EQ(
+        request.body,
+        QStringLiteral(R"({"deviceId":"%1","machineId":"%2","platform":"windows","email":"amina@example.com","password":"pw-1"})")
+            .arg(first.signIn->deviceId, first.signIn->machineId)
+            .toUtf8());
 
     const LoginOutcome second = login();
     ASSERT_TRUE(second.signIn);
@@ -199,9 +204,9 @@ TEST_F(CloudRestoreTest, SignInFailureMessages)
 
 TEST_F(CloudRestoreTest, ProvisioningANewBusinessLinksItToTheTenant)
 {
-    const ProvisionedAccount p = CloudRestoreService::provisionAccount(QStringLiteral("amina@example.com"),
-                                                                       signIn(QStringLiteral("t-1"), QStringLiteral("My Business")),
-                                                                       m_book, m_store, QStringLiteral("pw-1"));
+    const ProvisionedAccount p = CloudRestoreService::provisionAccount(
+        QStringLiteral("amina@example.com"), signIn(QStringLiteral("t-1"), QStringLiteral("My Business")), m_book, m_store,
+        QStringLiteral("pw-1"));
     EXPECT_TRUE(p.created);
     EXPECT_EQ(p.account.name, "My Business");
     EXPECT_EQ(p.account.cloudTenantId, QStringLiteral("t-1"));
@@ -210,9 +215,9 @@ TEST_F(CloudRestoreTest, ProvisioningANewBusinessLinksItToTheTenant)
         const char* key;
         QString value;
     };
-    for (const Pref& pref : {Pref{"tenant_id", "t-1"}, Pref{"device_id", "dev-1"}, Pref{"backend_registered", "true"},
-                             Pref{"backend_tenant_id", "t-1"}, Pref{"device_api_key", "key-1"},
-                             Pref{"pending_pw_reset_email", "amina@example.com"}})
+    for (const Pref& pref :
+         {Pref{"tenant_id", "t-1"}, Pref{"device_id", "dev-1"}, Pref{"backend_registered", "true"},
+          Pref{"backend_tenant_id", "t-1"}, Pref{"device_api_key", "key-1"}, Pref{"pending_pw_reset_email", "amina@example.com"}})
         EXPECT_EQ(readBusinessPreference(*p.db, QLatin1String(pref.key)), pref.value) << pref.key;
     // No user yet: the hash waits for the restore and nothing is queued; never the plain password.
     const QString hash = readBusinessPreference(*p.db, QStringLiteral("pending_pw_reset_hash")).value_or(QString());
@@ -238,7 +243,8 @@ TEST_F(CloudRestoreTest, ReusesOnlyABusinessWhoseStoredTenantMatches)
         {"same name, stored tenant matches", std::nullopt, QStringLiteral("t-1"), "Amina Traders", true, true},
         {"same name, never linked", std::nullopt, std::nullopt, "Amina Traders", true, false},
         {"same name, another tenant", std::nullopt, QStringLiteral("t-2"), "Amina Traders", true, false},
-        {"listed for the tenant but stored for another", QStringLiteral("t-1"), QStringLiteral("t-2"), "Amina Traders", true, false},
+        {"listed for the tenant but stored for another", QStringLiteral("t-1"), QStringLiteral("t-2"), "Amina Traders", true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,9 +252,8 @@ TEST_F(CloudRestoreTest, ReusesOnlyABusinessWhoseStoredTenantMatches)
         const QString filePassword = c.opensWithCloudPassword ? QStringLiteral("pw-1") : QStringLiteral("older-pw");
         const AccountMeta existing = m_book.addFile(c.businessName, filePassword, c.listedTenant, c.storedTenant);
         m_book.cached.insert(existing.id, filePassword);
-        const ProvisionedAccount p = CloudRestoreService::provisionAccount(QStringLiteral("amina@example.com"),
-                                                                           signIn(QStringLiteral("t-1")), m_book, m_store,
-                                                                           QStringLiteral("pw-1"));
+        const ProvisionedAccount p = CloudRestoreService::provisionAccount(
+            QStringLiteral("amina@example.com"), signIn(QStringLiteral("t-1")), m_book, m_store, QStringLiteral("pw-1"));
         EXPECT_EQ(p.account.id == existing.id, c.reused);
         EXPECT_EQ(p.created, !c.reused);
     }
@@ -274,11 +279,13 @@ TEST_F(CloudRestoreTest, AMatchingUserGetsTheHashAndTheChangeIsQueued)
     db->migrate();
     // Inserted newest first: the oldest must win, not the first row.
     for (const auto& [id, created] : {std::pair{"u-2", qint64(1767312000)}, std::pair{"u-1", qint64(1767225600)}}) {
-        db->customStatement(QStringLiteral("INSERT INTO users (id, tenant_id, name, email, role, created_at) VALUES (?, 't-1', ?, "
-                                           "'amina@example.com', 'admin', ?)"),
-                            {QString::fromLatin1(id), QStringLiteral("Amina ") + id, created}, {"users"});
+        db->customStatement(
+            QStringLiteral("INSERT INTO users (id, tenant_id, name, email, role, created_at) VALUES (?, 't-1', ?, "
+                           "'amina@example.com', 'admin', ?)"),
+            {QString::fromLatin1(id), QStringLiteral("Amina ") + id, created}, {"users"});
     }
-    CloudRestoreService::applyLocalPassword(*db, QStringLiteral("t-1"), QStringLiteral("amina@example.com"), QStringLiteral("pw-1"));
+    CloudRestoreService::applyLocalPassword(*db, QStringLiteral("t-1"), QStringLiteral("amina@example.com"),
+                                            QStringLiteral("pw-1"));
 
     const auto oldest = db->users().findByKey(QStringLiteral("u-1"));
     ASSERT_TRUE(oldest && oldest->passwordHash);
@@ -379,7 +386,8 @@ TEST_F(CloudRestoreTest, AFailedRestoreDeletesTheBusinessItMade)
     EXPECT_EQ(probe.revealed, 0);
     EXPECT_TRUE(m_book.list.isEmpty());
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_EQ(probe.errors, QStringList{"Could not download your account data (HTTP 500). Check the connection and tap Login to retry."});
+    EXPECT_EQ(probe.errors,
+              QStringList{"Could not download your account data (HTTP 500). Check the connection and tap Login to retry."});
 }
 
 TEST_F(CloudRestoreTest, ARestoreWithUsersButNoLocalSignInStillSucceeds)
@@ -389,7 +397,8 @@ TEST_F(CloudRestoreTest, ARestoreWithUsersButNoLocalSignInStillSucceeds)
     CloudRestoreFlow flow(*m_client, m_store, m_book, probe.hooks());
     flow.submit(QStringLiteral("amina@example.com"), QStringLiteral("pw-1"));
     ASSERT_TRUE(processEventsUntil([&] { return flow.stage() == CloudSignInStage::Restoring; }));
-    probe.active->customStatement(QStringLiteral("INSERT INTO users (id, tenant_id, name) VALUES ('u-1', 't-1', 'Amina')"), {}, {"users"});
+    probe.active->customStatement(QStringLiteral("INSERT INTO users (id, tenant_id, name) VALUES ('u-1', 't-1', 'Amina')"), {},
+                                  {"users"});
     flow.onSyncState({QStringLiteral("syncing"), true, 40, std::nullopt}); // critical data in: ends at once
     EXPECT_EQ(probe.revealed, 1);
     EXPECT_TRUE(probe.errors.isEmpty());

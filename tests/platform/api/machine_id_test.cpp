@@ -1,5 +1,5 @@
-#include "platform/business_files/credential_store.h"
 #include "platform/api/machine_id.h"
+#include "platform/business_files/credential_store.h"
 
 #include <QUuid>
 

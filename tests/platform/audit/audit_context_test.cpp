@@ -32,7 +32,10 @@ protected:
         AuditContext::reset();
         BusinessFileTest::TearDown();
     }
-    static void settle() { ASSERT_TRUE(processEventsUntil([] { return !AuditContext::reloadUnderWay(); })); }
+    static void settle()
+    {
+        ASSERT_TRUE(processEventsUntil([] { return !AuditContext::reloadUnderWay(); }));
+    }
     // A first load, waited for.
     AuditDevice loaded()
     {
@@ -132,7 +135,8 @@ TEST(AuditPlatformRules, OnlyARoutableIpv4AddressNamesTheComputer)
         {"link-local only", {"169.254.10.20"}, std::nullopt},
         {"IPv6 only", {"::1", "fe80::1", "2001:db8::5"}, std::nullopt},
         {"nothing listed", {}, std::nullopt},
-        {"the first usable one in the platform's order", {"127.0.0.1", "169.254.1.1", "fe80::2", "10.0.0.5", "192.168.1.9"},
+        {"the first usable one in the platform's order",
+         {"127.0.0.1", "169.254.1.1", "fe80::2", "10.0.0.5", "192.168.1.9"},
          QStringLiteral("10.0.0.5")},
     };
     for (const Case& c : cases) {
@@ -220,9 +224,10 @@ TEST_F(AuditContextTest, TheFirstEntryCarriesNoDeviceAndALaterOneCarriesIt)
     installAuditTrail();
     const auto create = [this](const char* id) {
         db().transaction([&] {
-            db().products().insert(ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("t1"), QStringLiteral("Tea")));
-            queueSyncRecord(db(), QStringLiteral("create"), OrderedJson::object({{QStringLiteral("id"), id}}), QString::fromLatin1(id),
-                            QStringLiteral("products"), QStringLiteral("t1"));
+            db().products().insert(
+                ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("t1"), QStringLiteral("Tea")));
+            queueSyncRecord(db(), QStringLiteral("create"), OrderedJson::object({{QStringLiteral("id"), id}}),
+                            QString::fromLatin1(id), QStringLiteral("products"), QStringLiteral("t1"));
         });
     };
     create("p1");

@@ -57,8 +57,7 @@ public:
 
     // Writes the row as a service would (insert for "create", update for "update", a hard
     // delete for "delete") and queues the written columns in the same transaction.
-    void save(const QString& operation, const QString& table, const QString& id, const Columns& columns = {},
-              bool audit = true)
+    void save(const QString& operation, const QString& table, const QString& id, const Columns& columns = {}, bool audit = true)
     {
         OrderedJson payload = OrderedJson::object();
         payload.set(QStringLiteral("id"), id);
@@ -103,8 +102,8 @@ public:
         std::vector<std::string> rows;
         for (const SyncRecord& row : db().syncRecords().select(
                  Query{.where = QStringLiteral("\"entity_table\" = 'audit_logs'"), .orderBy = QStringLiteral("rowid")}))
-            rows.push_back((row.operation + QLatin1Char(' ') + orderedJsonKeys(row.payload.toUtf8()).join(QLatin1Char(',')))
-                               .toStdString());
+            rows.push_back(
+                (row.operation + QLatin1Char(' ') + orderedJsonKeys(row.payload.toUtf8()).join(QLatin1Char(','))).toStdString());
         return rows;
     }
 };
@@ -113,7 +112,8 @@ public:
 std::string summary(const AuditLog& entry)
 {
     return (entry.action + QLatin1Char('|') + entry.changes.value_or(QStringLiteral("-")) + QLatin1Char('|')
-            + entry.description.value_or(QStringLiteral("-")) + QLatin1Char('|') + entry.recordLabel.value_or(QStringLiteral("-")))
+            + entry.description.value_or(QStringLiteral("-")) + QLatin1Char('|')
+            + entry.recordLabel.value_or(QStringLiteral("-")))
         .toStdString();
 }
 
@@ -130,8 +130,14 @@ struct Story {
 
 class AuditStories : public AuditTrailTest {
 public:
-    void createTea() { save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"), {{QStringLiteral("name_en"), "Tea"}}); }
-    void updateProduct(const Columns& columns) { save(QStringLiteral("update"), QStringLiteral("products"), QStringLiteral("p1"), columns); }
+    void createTea()
+    {
+        save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"), {{QStringLiteral("name_en"), "Tea"}});
+    }
+    void updateProduct(const Columns& columns)
+    {
+        save(QStringLiteral("update"), QStringLiteral("products"), QStringLiteral("p1"), columns);
+    }
     void signIn(const char* id) { AuditContext::setCurrentUser(QString::fromLatin1(id), QString::fromLatin1(id)); }
 };
 
@@ -181,7 +187,8 @@ TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
              t.save(QStringLiteral("create"), QStringLiteral("accounts"), QStringLiteral("a1"),
                     {{QStringLiteral("type"), "customer"}, {QStringLiteral("name"), "Ali"}});
              t.advance(20);
-             t.save(QStringLiteral("update"), QStringLiteral("accounts"), QStringLiteral("a1"), {{QStringLiteral("balance"), 250.5}});
+             t.save(QStringLiteral("update"), QStringLiteral("accounts"), QStringLiteral("a1"),
+                    {{QStringLiteral("balance"), 250.5}});
          },
          {"create|-|-|Ali"},
          {createKeys}},
@@ -199,9 +206,11 @@ TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
          {createKeys, createKeys, createKeys}},
         {"a status of Cancelled is a cancel",
          [](AuditTrailTest& t) {
-             t.save(QStringLiteral("create"), QStringLiteral("estimates"), QStringLiteral("e1"), {{QStringLiteral("estimate_no"), "EST-1"}});
+             t.save(QStringLiteral("create"), QStringLiteral("estimates"), QStringLiteral("e1"),
+                    {{QStringLiteral("estimate_no"), "EST-1"}});
              t.advance(20);
-             t.save(QStringLiteral("update"), QStringLiteral("estimates"), QStringLiteral("e1"), {{QStringLiteral("status"), "Cancelled"}});
+             t.save(QStringLiteral("update"), QStringLiteral("estimates"), QStringLiteral("e1"),
+                    {{QStringLiteral("status"), "Cancelled"}});
          },
          {"create|-|-|-", R"(cancel|[{"f":"status","o":"draft","n":"Cancelled"}]|status: draft → Cancelled|-)"},
          {createKeys, createKeys}},
@@ -216,8 +225,8 @@ TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
          {createKeys, createKeys}},
         {"without a previous entry the delete keeps the cleaned payload",
          [](AuditTrailTest& t) {
-             t.save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"), {{QStringLiteral("name_en"), "Tea"}},
-                    false);
+             t.save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"),
+                    {{QStringLiteral("name_en"), "Tea"}}, false);
              t.save(QStringLiteral("delete"), QStringLiteral("products"), QStringLiteral("p1"),
                     {{QStringLiteral("name_en"), "Black tea"}});
          },
@@ -228,7 +237,8 @@ TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
              t.save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"),
                     {{QStringLiteral("name_en"), "Tea"}, {QStringLiteral("created_at"), t.now.toSecsSinceEpoch()}}, false);
              t.advance(30);
-             t.save(QStringLiteral("update"), QStringLiteral("products"), QStringLiteral("p1"), {{QStringLiteral("name_en"), "Green tea"}});
+             t.save(QStringLiteral("update"), QStringLiteral("products"), QStringLiteral("p1"),
+                    {{QStringLiteral("name_en"), "Green tea"}});
          },
          {"create|-|-|Green tea"},
          {createKeys}},
@@ -237,7 +247,8 @@ TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
              t.save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"),
                     {{QStringLiteral("name_en"), "Tea"}, {QStringLiteral("created_at"), t.now.toSecsSinceEpoch()}}, false);
              t.advance(2 * 3600);
-             t.save(QStringLiteral("update"), QStringLiteral("products"), QStringLiteral("p1"), {{QStringLiteral("name_en"), "Green tea"}});
+             t.save(QStringLiteral("update"), QStringLiteral("products"), QStringLiteral("p1"),
+                    {{QStringLiteral("name_en"), "Green tea"}});
          },
          {"update|[]|-|Green tea"},
          {createKeys}},
@@ -250,7 +261,8 @@ TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
          {}},
         {"a PIN set for a user who had none shows only that it changed",
          [](AuditTrailTest& t) {
-             t.save(QStringLiteral("create"), QStringLiteral("users"), QStringLiteral("usr1"), {{QStringLiteral("name"), "Karim"}});
+             t.save(QStringLiteral("create"), QStringLiteral("users"), QStringLiteral("usr1"),
+                    {{QStringLiteral("name"), "Karim"}});
              t.advance(20);
              t.save(QStringLiteral("update"), QStringLiteral("users"), QStringLiteral("usr1"),
                     {{QStringLiteral("pin_hash"), "pbkdf2:1:00:ff"}});
@@ -337,9 +349,10 @@ TEST_F(AuditStories, AnEntryNamesTheUserTheModuleAndTheRecordAndIsQueuedWithIt)
     const QString payload = queued[0].payload;
     EXPECT_TRUE(payload.startsWith(QStringLiteral("{\"id\":\"") + entry.id + QStringLiteral("\",\"occurred_at\":\"2026-03-01T")))
         << payload.toStdString();
-    EXPECT_TRUE(payload.contains(QStringLiteral(".000Z\",\"user_id\":\"u7\",\"user_name\":\"Farid\",\"module\":\"inventory\","
-                                                "\"action\":\"create\",\"entity_table\":\"products\",\"record_id\":\"p1\","
-                                                "\"record_label\":\"Tea\",\"description\":null,\"changes\":null,\"snapshot\":\"{")))
+    EXPECT_TRUE(
+        payload.contains(QStringLiteral(".000Z\",\"user_id\":\"u7\",\"user_name\":\"Farid\",\"module\":\"inventory\","
+                                        "\"action\":\"create\",\"entity_table\":\"products\",\"record_id\":\"p1\","
+                                        "\"record_label\":\"Tea\",\"description\":null,\"changes\":null,\"snapshot\":\"{")))
         << payload.toStdString();
     EXPECT_TRUE(payload.contains(QStringLiteral("\"reason\":null,\"ip_address\":"))) << payload.toStdString();
     // The product's own outbox row, then the entry's: two rows, and the trail is never audited.
@@ -359,8 +372,9 @@ TEST_F(AuditStories, AnUnreadableSnapshotCountsAsAnEmptyImage)
     ASSERT_FALSE(changes.empty());
     for (const AuditChange& change : changes)
         EXPECT_FALSE(change.oldValue.has_value()) << change.field.toStdString();
-    EXPECT_NE(std::find_if(changes.begin(), changes.end(), [](const AuditChange& c) { return c.field == QStringLiteral("name_en"); }),
-              changes.end());
+    EXPECT_NE(
+        std::find_if(changes.begin(), changes.end(), [](const AuditChange& c) { return c.field == QStringLiteral("name_en"); }),
+        changes.end());
 }
 
 TEST(AuditRecorderRules, LabelsTakeTheFirstUsableFieldAndStopAtSixtyCharacters)
@@ -375,14 +389,16 @@ TEST(AuditRecorderRules, LabelsTakeTheFirstUsableFieldAndStopAtSixtyCharacters)
         std::optional<QString> label;
     };
     const Case cases[] = {
-        {"sixty characters stay whole", QStringLiteral("products"), OrderedJson::object({{QStringLiteral("name_en"), sixty}}), sixty},
+        {"sixty characters stay whole", QStringLiteral("products"), OrderedJson::object({{QStringLiteral("name_en"), sixty}}),
+         sixty},
         {"sixty-one become sixty and an ellipsis", QStringLiteral("products"),
          OrderedJson::object({{QStringLiteral("name_en"), sixtyOne}}), QString(60, QLatin1Char('b')) + QStringLiteral("…")},
         {"a name held as a file is skipped for the next field", QStringLiteral("products"),
          AuditRecorder::clean(OrderedJson::object({{QStringLiteral("name_en"), long301}, {QStringLiteral("name"), "Short"}})),
          QStringLiteral("Short")},
         {"the invoice number comes before the name", QStringLiteral("sales_invoices"),
-         OrderedJson::object({{QStringLiteral("name"), "Ali"}, {QStringLiteral("invoice_number"), "  INV-7 "}}), QStringLiteral("INV-7")},
+         OrderedJson::object({{QStringLiteral("name"), "Ali"}, {QStringLiteral("invoice_number"), "  INV-7 "}}),
+         QStringLiteral("INV-7")},
         {"blank texts and numbers do not label", QStringLiteral("units"),
          OrderedJson::object({{QStringLiteral("name_en"), "   "}, {QStringLiteral("code"), 5}}), std::nullopt},
         {"a chart account is its code and name, never shortened", QStringLiteral("coa_accounts"),
@@ -410,8 +426,10 @@ TEST(AuditRecorderRules, CleaningHidesSecretsAndLongTextsAndDropsNestedValues)
               QStringLiteral(R"({"pin_hash":"••••","password_hash":null,"token":null,"details":")") + text300
                   + QStringLiteral(R"(","image":"[file]","items":null,"amount":100.0})"));
     // The local-network password is a secret in its settings row only.
-    const OrderedJson lan = OrderedJson::object({{QStringLiteral("setting_key"), "lan_password"}, {QStringLiteral("setting_value"), "pw"}});
-    const OrderedJson other = OrderedJson::object({{QStringLiteral("setting_key"), "shop_name"}, {QStringLiteral("setting_value"), "pw"}});
+    const OrderedJson lan
+        = OrderedJson::object({{QStringLiteral("setting_key"), "lan_password"}, {QStringLiteral("setting_value"), "pw"}});
+    const OrderedJson other
+        = OrderedJson::object({{QStringLiteral("setting_key"), "shop_name"}, {QStringLiteral("setting_value"), "pw"}});
     EXPECT_EQ(AuditRecorder::clean(lan).find(QStringLiteral("setting_value"))->toString(), QStringLiteral("••••"));
     EXPECT_EQ(AuditRecorder::clean(other).find(QStringLiteral("setting_value"))->toString(), QStringLiteral("pw"));
 }

@@ -39,7 +39,10 @@ protected:
         SaleTest::TearDown();
     }
 
-    SalesInvoiceRequest twoLineSale() { return sale({line(QStringLiteral("p1"), 1, 100), line(QStringLiteral("p2"), 2, 50)}, 200); }
+    SalesInvoiceRequest twoLineSale()
+    {
+        return sale({line(QStringLiteral("p1"), 1, 100), line(QStringLiteral("p2"), 2, 50)}, 200);
+    }
 
     qint64 auditEntriesOf(const QString& table)
     {
@@ -100,8 +103,8 @@ TEST_F(AuditedSaleTest, AFailingAuditIsLoggedAndTheSaleStillCommits)
     EXPECT_EQ(db().syncRecords().count(Query{.where = QStringLiteral("\"entity_table\" = 'sales_invoices' AND \"record_id\" = ?"),
                                              .args = {result.id}}),
               1);
-    const QString expected = QStringLiteral("[Audit] could not record create sales_invoices/") + result.id
-                             + QStringLiteral(": audit store refused");
+    const QString expected
+        = QStringLiteral("[Audit] could not record create sales_invoices/") + result.id + QStringLiteral(": audit store refused");
     EXPECT_TRUE(capturedLines().contains(expected)) << capturedLines().join(QLatin1Char('\n')).toStdString();
     // No line carries a payload or a row image.
     for (const QString& line : capturedLines()) {

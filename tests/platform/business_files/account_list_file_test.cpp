@@ -1,6 +1,6 @@
+#include "base/ordered_json.h"
 #include "platform/business_files/business_list_file.h"
 #include "platform/business_files/safe_file_name.h"
-#include "base/ordered_json.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -42,8 +42,8 @@ TEST(AccountListFile, WritesKeysInOrderAndOptionalKeysOnlyWhenPresent)
     meta.pinned = true;
     const QString json = accountMetaToJson(meta).toJson();
     EXPECT_EQ(orderedJsonKeys(json.toUtf8()),
-              QStringList({"id", "name", "dbPath", "createdAt", "lastAccessed", "remoteHost", "remotePort",
-                           "cloudTenantId", "cloudEmail", "pinned"}));
+              QStringList({"id", "name", "dbPath", "createdAt", "lastAccessed", "remoteHost", "remotePort", "cloudTenantId",
+                           "cloudEmail", "pinned"}));
     EXPECT_TRUE(json.endsWith(QStringLiteral("\"pinned\":true}")));
 }
 
@@ -86,8 +86,15 @@ TEST(AccountListFile, ARemotePortIsReadOnlyWhenItIsAPort)
         std::optional<int> read; // nothing: the entry is refused
     };
     const Case cases[] = {
-        {"1", 1},         {"65535", 65535}, {"8080.9", 8080}, {"0", std::nullopt},    {"-1", std::nullopt},
-        {"65536", std::nullopt}, {"1e10", std::nullopt}, {"-1e300", std::nullopt}, {"\"8080\"", std::nullopt},
+        {"1", 1},
+        {"65535", 65535},
+        {"8080.9", 8080},
+        {"0", std::nullopt},
+        {"-1", std::nullopt},
+        {"65536", std::nullopt},
+        {"1e10", std::nullopt},
+        {"-1e300", std::nullopt},
+        {"\"8080\"", std::nullopt},
         {"true", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -135,8 +142,10 @@ TEST_F(AccountListFileOnDisk, MissingFileIsAnEmptyListAndBadJsonAnError)
 // A list whose syntax breaks inside one entry still yields every other entry that reads.
 TEST_F(AccountListFileOnDisk, BrokenSyntaxInOneEntryKeepsTheOthers)
 {
-    const QByteArray a = R"({"id":"a","name":"A","dbPath":"","createdAt":"2025-01-02T03:04:05","lastAccessed":"2025-01-02T03:04:05"})";
-    const QByteArray c = R"({"id":"c","name":"C } {","dbPath":"C:\\x","createdAt":"2025-01-02T03:04:05","lastAccessed":"2025-01-02T03:04:05"})";
+    const QByteArray a
+        = R"({"id":"a","name":"A","dbPath":"","createdAt":"2025-01-02T03:04:05","lastAccessed":"2025-01-02T03:04:05"})";
+    const QByteArray c
+        = R"({"id":"c","name":"C } {","dbPath":"C:\\x","createdAt":"2025-01-02T03:04:05","lastAccessed":"2025-01-02T03:04:05"})";
     struct Case {
         const char* name;
         QByteArray text;
@@ -144,7 +153,10 @@ TEST_F(AccountListFileOnDisk, BrokenSyntaxInOneEntryKeepsTheOthers)
         bool recovered;
     };
     const Case cases[] = {
-        {"a quote missing in the middle entry", "[\n  " + a + ",\n  {\"id\":\"b,\"name\":\"B\"},\n  " + c + "\n]", {"a", "c"}, true},
+        {"a quote missing in the middle entry",
+         "[\n  " + a + ",\n  {\"id\":\"b,\"name\":\"B\"},\n  " + c + "\n]",
+         {"a", "c"},
+         true},
         {"a comma missing between entries", "[" + a + " " + c + "]", {"a", "c"}, true},
         {"the file cut off after the first entry", "[\n  " + a + ",\n  {\"id\":\"b\",", {"a"}, true},
         {"stray text between entries", "[" + a + ", garbage, " + c + "]", {"a", "c"}, true},

@@ -1,11 +1,11 @@
-#include "platform/business_files/business_list_file.h"
-#include "platform/business_files/account_manager.h"
 #include "database/business_database.h"
-#include "platform/business_files/credential_store.h"
-#include "platform/backup/backup_service.h"
-#include "platform/business_files/active_account.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
+#include "platform/backup/backup_service.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/active_account.h"
+#include "platform/business_files/business_list_file.h"
+#include "platform/business_files/credential_store.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 #include "unclean_files.h"
@@ -50,8 +50,8 @@ protected:
 
 QByteArray entry(const char* id, const char* name, const char* lastAccessed, bool pinned = false)
 {
-    return QByteArray(R"({"id":")") + id + R"(","name":")" + name + R"(","dbPath":"","createdAt":"2025-01-01T00:00:00",)" +
-           R"("lastAccessed":")" + lastAccessed + "\"" + (pinned ? ",\"pinned\":true" : "") + "}";
+    return QByteArray(R"({"id":")") + id + R"(","name":")" + name + R"(","dbPath":"","createdAt":"2025-01-01T00:00:00",)"
+        + R"("lastAccessed":")" + lastAccessed + "\"" + (pinned ? ",\"pinned\":true" : "") + "}";
 }
 
 } // namespace
@@ -65,9 +65,9 @@ TEST_F(AccountManagerTest, NoListFileLoadsEmpty)
 
 TEST_F(AccountManagerTest, LoadSortsPinnedFirstThenLatestOpened)
 {
-    writeFile(listFile(), "[" + entry("old", "Old", "2025-01-01T00:00:00") + "," +
-                              entry("new", "New", "2025-06-01T00:00:00") + "," +
-                              entry("pin", "Pinned", "2024-01-01T00:00:00", true) + "]");
+    writeFile(listFile(),
+              "[" + entry("old", "Old", "2025-01-01T00:00:00") + "," + entry("new", "New", "2025-06-01T00:00:00") + ","
+                  + entry("pin", "Pinned", "2024-01-01T00:00:00", true) + "]");
     AccountManager manager(docs());
     const QList<AccountMeta> list = manager.loadAccounts();
     ASSERT_EQ(list.size(), 3);
@@ -104,8 +104,8 @@ TEST_F(AccountManagerTest, UnreadableListIsRenamedAsideNeverOverwritten)
 
 TEST_F(AccountManagerTest, BrokenListKeepsWhatReadsAndSaysWhereTheFileWent)
 {
-    const QByteArray broken = "[" + entry("a", "A", "2025-01-01T00:00:00") + R"(,{"id":"b,"name":"B"},)" + "\n" +
-                              entry("c", "C", "2025-02-01T00:00:00") + "]";
+    const QByteArray broken = "[" + entry("a", "A", "2025-01-01T00:00:00") + R"(,{"id":"b,"name":"B"},)" + "\n"
+        + entry("c", "C", "2025-02-01T00:00:00") + "]";
     writeFile(listFile(), broken);
     AccountManager manager(docs());
     ASSERT_EQ(manager.loadAccounts().size(), 2);
@@ -223,7 +223,8 @@ TEST_F(AccountManagerTest, ClosingTheOpenBusinessStopsSyncWhileItsFileStillWorks
     manager.closeActive();
     QObject receiver;
     bool finished = false;
-    manager.openAccountAsync(created.account, QStringLiteral("secret1"), &receiver, [&](auto, std::exception_ptr) { finished = true; });
+    manager.openAccountAsync(created.account, QStringLiteral("secret1"), &receiver,
+                             [&](auto, std::exception_ptr) { finished = true; });
     ASSERT_TRUE(processEventsUntil([&] { return finished; }));
     ASSERT_TRUE(manager.openDatabase());
     int stops = 0;
@@ -256,8 +257,9 @@ TEST_F(AccountManagerTest, MoveCarriesSideFilesAndIsRefusedWhileOpen)
     manager.closeActive();
 
     // Changes that an unclean end left in the log must travel with the file.
-    commitIntoTheLogOnly(meta.dbPath, QStringLiteral("secret1"),
-                         QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en) VALUES ('c1', 't', 'LOG', 'L', 'Log')"));
+    commitIntoTheLogOnly(
+        meta.dbPath, QStringLiteral("secret1"),
+        QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en) VALUES ('c1', 't', 'LOG', 'L', 'Log')"));
     ASSERT_TRUE(QFile::exists(meta.dbPath + "-wal"));
     const AccountMeta moved = manager.changeDatabaseLocation(meta, target);
     EXPECT_EQ(moved.dbPath, QDir(target).filePath(QFileInfo(meta.dbPath).fileName()));
@@ -292,8 +294,10 @@ TEST_F(AccountManagerTest, AWrongPasswordAndADamagedFileAreToldApart)
     // file is not.
     SqlResult pages;
     {
-        auto connection = SqliteExecutor::openEncrypted(created.account.dbPath, databaseKeyForPassword(QStringLiteral("secret1")));
-        pages = connection->select(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE tbl_name = 'languages' AND rootpage > 1"));
+        auto connection
+            = SqliteExecutor::openEncrypted(created.account.dbPath, databaseKeyForPassword(QStringLiteral("secret1")));
+        pages = connection->select(
+            QStringLiteral("SELECT rootpage FROM sqlite_master WHERE tbl_name = 'languages' AND rootpage > 1"));
     }
     ASSERT_FALSE(pages.rows.empty());
     QFile file(created.account.dbPath);
@@ -382,7 +386,8 @@ TEST_F(AccountManagerTest, ImportRefusesPlainAndForeignFilesAndCopiesABusinessFi
     const QString noisePath = path(QStringLiteral("noise.db"));
     writeFile(noisePath, QByteArray(8192, 'x'));
     for (const QString& file : {plainPath, noisePath})
-        EXPECT_THROW(manager.importDatabase(file, QStringLiteral("X"), QStringLiteral("secret1")), std::runtime_error) << file.toStdString();
+        EXPECT_THROW(manager.importDatabase(file, QStringLiteral("X"), QStringLiteral("secret1")), std::runtime_error)
+            << file.toStdString();
     EXPECT_TRUE(manager.accounts().isEmpty());
     EXPECT_EQ(QDir(docs()).entryList({QStringLiteral("kestrovan_*.db")}).size(), 0);
 
@@ -398,8 +403,8 @@ TEST_F(AccountManagerTest, LegacyListAndFilesMoveToTheCurrentNames)
     const QString legacyDb = QDir(docs()).filePath(QStringLiteral("tarmelo_abc.db"));
     writeFile(legacyDb, "db");
     writeFile(QDir(docs()).filePath(QStringLiteral("tarmelo_accounts.json")),
-              QByteArray(R"([{"id":"abc","name":"Old","dbPath":")") + legacyDb.toUtf8() +
-                  R"(","createdAt":"2025-01-01T00:00:00","lastAccessed":"2025-01-01T00:00:00","extra":1}])");
+              QByteArray(R"([{"id":"abc","name":"Old","dbPath":")") + legacyDb.toUtf8()
+                  + R"(","createdAt":"2025-01-01T00:00:00","lastAccessed":"2025-01-01T00:00:00","extra":1}])");
     credentialStore().write(QStringLiteral("tarmelo_pass_abc"), QStringLiteral("pw"));
 
     AccountManager::migrateLegacyBranding(docs());

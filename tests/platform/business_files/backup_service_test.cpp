@@ -1,8 +1,8 @@
-#include "platform/business_files/account_manager.h"
-#include "platform/business_files/credential_store.h"
-#include "platform/backup/backup_service.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
+#include "platform/backup/backup_service.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/credential_store.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -141,8 +141,9 @@ TEST(BackupFormatBytes, ShowsTheUnitWithItsDecimals)
         qint64 bytes;
         const char* text;
     };
-    const Case cases[] = {{1023, "1023 B"}, {1536, "2 KB"}, {1048575, "1024 KB"}, {1048576, "1.0 MB"},
-                          {1073741824, "1.00 GB"}, {1610612736, "1.50 GB"}, {0, "0 B"}};
+    const Case cases[]
+        = {{1023, "1023 B"},        {1536, "2 KB"}, {1048575, "1024 KB"}, {1048576, "1.0 MB"}, {1073741824, "1.00 GB"},
+           {1610612736, "1.50 GB"}, {0, "0 B"}};
     for (const Case& c : cases)
         EXPECT_EQ(BackupService::formatBytes(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
 }

@@ -1,13 +1,13 @@
-#include "platform/business_files/business_list_file.h"
-#include "platform/business_files/account_manager.h"
-#include "platform/business_files/business_creation.h"
-#include "platform/business_files/credential_store.h"
-#include "base/localization/builtin_catalogue.h"
-#include "domain/users/password_hashing.h"
 #include "base/atomic_file.h"
+#include "base/localization/builtin_catalogue.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
+#include "domain/users/password_hashing.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/business_creation.h"
+#include "platform/business_files/business_list_file.h"
+#include "platform/business_files/credential_store.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -46,10 +46,7 @@ protected:
         return made;
     }
 
-    static qint64 count(AppDatabase& db, const QString& sql)
-    {
-        return db.customSelect(sql).rows.at(0).at(0).toInt();
-    }
+    static qint64 count(AppDatabase& db, const QString& sql) { return db.customSelect(sql).rows.at(0).at(0).toInt(); }
 
     QString m_tenant = QStringLiteral("5f0c7a2e-1d3b-4c8e-9a6f-2b1d3e4f5a6b");
 };
@@ -76,10 +73,13 @@ TEST_F(BusinessCreationTest, MyCornerShopGetsExactlyTheInitialRowsAndAListEntry)
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     const QByteArray listJson = list.readAll();
     EXPECT_TRUE(listJson.startsWith("[{\"id\":\"" + m_tenant.toUtf8() + "\",\"name\":\"My Corner Shop\",\"dbPath\":"));
-    EXPECT_EQ(orderedJsonKeys(listJson.mid(1, listJson.size() - 2)), QStringList({"id", "name", "dbPath", "createdAt", "lastAccessed"}));
+    EXPECT_EQ(orderedJsonKeys(listJson.mid(1, listJson.size() - 2)),
+              QStringList({"id", "name", "dbPath", "createdAt", "lastAccessed"}));
 
-    EXPECT_THROW(SqliteExecutor::openEncrypted(file, databaseKeyForPassword(QStringLiteral("secret2"))), InvalidAccountPasswordException);
-    auto connection = SqliteExecutor::openEncrypted(file, QStringLiteral("5b11618c2e44027877d0cd0921ed166b9f176f50587fc91e7534dd2946db77d6"));
+    EXPECT_THROW(SqliteExecutor::openEncrypted(file, databaseKeyForPassword(QStringLiteral("secret2"))),
+                 InvalidAccountPasswordException);
+    auto connection
+        = SqliteExecutor::openEncrypted(file, QStringLiteral("5b11618c2e44027877d0cd0921ed166b9f176f50587fc91e7534dd2946db77d6"));
     AppDatabase db(*connection);
 
     struct Expected {
@@ -89,23 +89,44 @@ TEST_F(BusinessCreationTest, MyCornerShopGetsExactlyTheInitialRowsAndAListEntry)
     };
     const Expected expected[] = {
         {"five settings rows without a logo", "SELECT COUNT(*) FROM pos_settings", 5},
-        {"phone_2 stored as NULL", "SELECT COUNT(*) FROM pos_settings WHERE setting_key = 'phone_2' AND setting_value IS NULL", 1},
-        {"address stored as NULL", "SELECT COUNT(*) FROM pos_settings WHERE setting_key = 'address' AND setting_value IS NULL", 1},
-        {"the trimmed business name", "SELECT COUNT(*) FROM pos_settings WHERE setting_key = 'business_name' AND setting_value = 'My Corner Shop'", 1},
+        {"phone_2 stored as NULL", "SELECT COUNT(*) FROM pos_settings WHERE setting_key = 'phone_2' AND setting_value IS NULL",
+         1},
+        {"address stored as NULL", "SELECT COUNT(*) FROM pos_settings WHERE setting_key = 'address' AND setting_value IS NULL",
+         1},
+        {"the trimmed business name",
+         "SELECT COUNT(*) FROM pos_settings WHERE setting_key = 'business_name' AND setting_value = 'My Corner Shop'", 1},
         {"one currency", "SELECT COUNT(*) FROM currencies", 1},
-        {"AFN as base at rate 1", "SELECT COUNT(*) FROM currencies WHERE code = 'AFN' AND is_base = 1 AND exchange_rate = 1.0 AND name_ar = 'افغانی'", 1},
+        {"AFN as base at rate 1",
+         "SELECT COUNT(*) FROM currencies WHERE code = 'AFN' AND is_base = 1 AND exchange_rate = 1.0 AND name_ar = 'افغانی'", 1},
         {"one fiscal year", "SELECT COUNT(*) FROM fiscal_years WHERE name = 'FY 2025' AND is_closed = 0 AND code IS NULL", 1},
-        {"one administrator", "SELECT COUNT(*) FROM users WHERE role = 'admin' AND name = 'Admin' AND email = 'shop@example.com'", 1},
+        {"one administrator", "SELECT COUNT(*) FROM users WHERE role = 'admin' AND name = 'Admin' AND email = 'shop@example.com'",
+         1},
         {"both preferences", "SELECT COUNT(*) FROM app_preferences WHERE key IN ('tenant_id', 'user_id')", 2},
         {"chart accounts 1000 and 1000-1", "SELECT COUNT(*) FROM coa_accounts", 2},
-        {"1000 a system asset on the debit side", "SELECT COUNT(*) FROM coa_accounts WHERE account_code = '1000' AND name_en = 'Cash' AND account_type = 'asset' AND account_nature = 'debit' AND is_system = 1 AND parent_id IS NULL", 1},
-        {"1000-1 named Cash and not a system account", "SELECT COUNT(*) FROM coa_accounts WHERE account_code = '1000-1' AND name_en = 'Cash' AND account_type = 'asset' AND account_nature = 'debit' AND is_system = 0", 1},
-        {"the child under 1000", "SELECT COUNT(*) FROM coa_accounts c JOIN coa_accounts p ON c.parent_id = p.id WHERE c.account_code = '1000-1' AND p.account_code = '1000'", 1},
-        {"one system cash account on the child", "SELECT COUNT(*) FROM accounts a JOIN coa_accounts c ON a.coa_account_id = c.id WHERE a.type = 'cash' AND a.is_system = 1 AND c.account_code = '1000-1'", 1},
+        {"1000 a system asset on the debit side",
+         "SELECT COUNT(*) FROM coa_accounts WHERE account_code = '1000' AND name_en = 'Cash' AND account_type = 'asset' AND "
+         "account_nature = 'debit' AND is_system = 1 AND parent_id IS NULL",
+         1},
+        {"1000-1 named Cash and not a system account",
+         "SELECT COUNT(*) FROM coa_accounts WHERE account_code = '1000-1' AND name_en = 'Cash' AND account_type = 'asset' AND "
+         "account_nature = 'debit' AND is_system = 0",
+         1},
+        {"the child under 1000",
+         "SELECT COUNT(*) FROM coa_accounts c JOIN coa_accounts p ON c.parent_id = p.id WHERE c.account_code = '1000-1' AND "
+         "p.account_code = '1000'",
+         1},
+        {"one system cash account on the child",
+         "SELECT COUNT(*) FROM accounts a JOIN coa_accounts c ON a.coa_account_id = c.id WHERE a.type = 'cash' AND a.is_system = "
+         "1 AND c.account_code = '1000-1'",
+         1},
         {"only the chart accounts queued", "SELECT COUNT(*) FROM sync_records", 2},
-        {"queued as coa_accounts", "SELECT COUNT(*) FROM sync_records WHERE entity_table = 'coa_accounts' AND tenant_id = '5f0c7a2e-1d3b-4c8e-9a6f-2b1d3e4f5a6b'", 2},
+        {"queued as coa_accounts",
+         "SELECT COUNT(*) FROM sync_records WHERE entity_table = 'coa_accounts' AND tenant_id = "
+         "'5f0c7a2e-1d3b-4c8e-9a6f-2b1d3e4f5a6b'",
+         2},
         {"three languages", "SELECT COUNT(*) FROM languages", 3},
-        {"no tenants, branches or roles", "SELECT (SELECT COUNT(*) FROM tenants) + (SELECT COUNT(*) FROM branches) + (SELECT COUNT(*) FROM roles)", 0},
+        {"no tenants, branches or roles",
+         "SELECT (SELECT COUNT(*) FROM tenants) + (SELECT COUNT(*) FROM branches) + (SELECT COUNT(*) FROM roles)", 0},
         {"every row of the tenant", "SELECT COUNT(*) FROM users WHERE tenant_id <> '5f0c7a2e-1d3b-4c8e-9a6f-2b1d3e4f5a6b'", 0},
     };
     for (const Expected& e : expected)
@@ -219,13 +240,14 @@ TEST_F(BusinessCreationTest, ACreationNotesItsWorkingFileOnlyWhileItRuns)
     bool notedDuringTheRun = false;
     QObject receiver;
     bool finished = false;
-    createBusinessFile(manager, file, QStringLiteral("secret1"), m_tenant, form, &receiver,
-                       [&](std::optional<AccountMeta>, std::exception_ptr) { finished = true; },
-                       [&](const QString&) {
-                           QFile record(creationsRecordPath(documents));
-                           notedDuringTheRun = notedDuringTheRun ||
-                                               (record.open(QIODevice::ReadOnly) && record.readAll() == working.toUtf8() + '\n');
-                       });
+    createBusinessFile(
+        manager, file, QStringLiteral("secret1"), m_tenant, form, &receiver,
+        [&](std::optional<AccountMeta>, std::exception_ptr) { finished = true; },
+        [&](const QString&) {
+            QFile record(creationsRecordPath(documents));
+            notedDuringTheRun
+                = notedDuringTheRun || (record.open(QIODevice::ReadOnly) && record.readAll() == working.toUtf8() + '\n');
+        });
     ASSERT_TRUE(processEventsUntil([&] { return finished; }));
     EXPECT_TRUE(notedDuringTheRun);
     EXPECT_TRUE(QFile::exists(file));

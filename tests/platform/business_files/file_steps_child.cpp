@@ -6,10 +6,10 @@
 //   file_steps_child <n> move <documents folder> <entry id> <target folder>
 //   file_steps_child <n> create <documents folder> <business file> <password>
 
+#include "platform/backup/backup_service.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/business_creation.h"
 #include "platform/business_files/credential_store.h"
-#include "platform/backup/backup_service.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -63,13 +63,14 @@ int run(const QStringList& args)
         std::exception_ptr failure;
         NewBusinessForm form = defaultNewBusinessForm(QDate::currentDate());
         form.companyName = QStringLiteral("Corner Shop");
-        createBusinessFile(manager, args[3], args[4], QUuid::createUuid().toString(QUuid::WithoutBraces), form, &loop,
-                           [&](std::optional<AccountMeta>, std::exception_ptr error) {
-                               failure = error;
-                               finished = true;
-                               loop.quit();
-                           },
-                           stopAfter(stopAt));
+        createBusinessFile(
+            manager, args[3], args[4], QUuid::createUuid().toString(QUuid::WithoutBraces), form, &loop,
+            [&](std::optional<AccountMeta>, std::exception_ptr error) {
+                failure = error;
+                finished = true;
+                loop.quit();
+            },
+            stopAfter(stopAt));
         if (!finished)
             loop.exec();
         if (failure)

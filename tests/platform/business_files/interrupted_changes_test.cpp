@@ -1,10 +1,10 @@
 // Kills a child process right after each step of a restore, a move and a creation, and shows
 // that every business is still there afterwards and opens with its key.
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/business_creation.h"
 #include "platform/business_files/credential_store.h"
-#include "database/sqlcipher_setup.h"
-#include "database/sqlite_executor.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 #include "unclean_files.h"
@@ -45,8 +45,11 @@ ChildRun runChild(int stopAfter, const QStringList& operation)
 QString valueIn(const QString& file)
 {
     auto connection = SqliteExecutor::openEncrypted(file, databaseKeyForPassword(password));
-    EXPECT_EQ(connection->select(QStringLiteral("PRAGMA quick_check")).scalar().toText(), QStringLiteral("ok")) << file.toStdString();
-    return connection->select(QStringLiteral("SELECT group_concat(v, '+') FROM (SELECT v FROM t ORDER BY rowid)")).scalar().toText();
+    EXPECT_EQ(connection->select(QStringLiteral("PRAGMA quick_check")).scalar().toText(), QStringLiteral("ok"))
+        << file.toStdString();
+    return connection->select(QStringLiteral("SELECT group_concat(v, '+') FROM (SELECT v FROM t ORDER BY rowid)"))
+        .scalar()
+        .toText();
 }
 
 void makeTable(const QString& file, const QString& value)
@@ -59,7 +62,8 @@ void makeTable(const QString& file, const QString& value)
 qint64 currenciesCoded(const QString& file, const QString& code)
 {
     auto connection = SqliteExecutor::openEncrypted(file, databaseKeyForPassword(password));
-    EXPECT_EQ(connection->select(QStringLiteral("PRAGMA quick_check")).scalar().toText(), QStringLiteral("ok")) << file.toStdString();
+    EXPECT_EQ(connection->select(QStringLiteral("PRAGMA quick_check")).scalar().toText(), QStringLiteral("ok"))
+        << file.toStdString();
     return connection->select(QStringLiteral("SELECT COUNT(*) FROM currencies WHERE code = ?"), {code}).scalar().toInt();
 }
 
@@ -152,8 +156,9 @@ TEST_F(InterruptedChangesTest, AMoveKilledAtAnyStepLeavesAnEntryOnAWholeFileWith
             EXPECT_EQ(currenciesCoded(entries[0].dbPath, QStringLiteral("LOG")), 1);
             if (killedAfter.isEmpty()) {
                 EXPECT_TRUE(entries[0].dbPath.startsWith(path(round + QStringLiteral("/Elsewhere"))));
-                EXPECT_EQ(QDir(path(round + QStringLiteral("/Documents"))).entryList({QStringLiteral("kestrovan_*.db*")}, QDir::Files),
-                          QStringList());
+                EXPECT_EQ(
+                    QDir(path(round + QStringLiteral("/Documents"))).entryList({QStringLiteral("kestrovan_*.db*")}, QDir::Files),
+                    QStringList());
             }
         });
 }
@@ -179,7 +184,8 @@ TEST_F(InterruptedChangesTest, ACreationKilledAtAnyStepNeverBlocksTheNameNorList
                 ASSERT_EQ(entries.size(), 1);
                 EXPECT_EQ(entries[0].dbPath, file);
                 auto connection = SqliteExecutor::openEncrypted(file, databaseKeyForPassword(password));
-                EXPECT_EQ(connection->select(QStringLiteral("SELECT COUNT(*) FROM users WHERE role = 'admin'")).scalar().toInt(), 1);
+                EXPECT_EQ(connection->select(QStringLiteral("SELECT COUNT(*) FROM users WHERE role = 'admin'")).scalar().toInt(),
+                          1);
                 EXPECT_FALSE(QFile::exists(creationWorkingPath(file)));
                 return;
             }

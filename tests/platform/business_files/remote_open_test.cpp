@@ -1,12 +1,12 @@
+#include "database/app_database.h"
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
 #include "platform/business_files/account_manager.h"
+#include "platform/business_files/active_account.h"
 #include "platform/business_files/credential_store.h"
 #include "platform/lan/host_live_connector.h"
 #include "platform/lan/live_connect_exception.h"
 #include "platform/lan/live_database_client.h"
-#include "platform/business_files/active_account.h"
-#include "database/app_database.h"
-#include "database/sqlcipher_setup.h"
-#include "database/sqlite_executor.h"
 #include "support/lan_test_host.h"
 #include "support/live_connect_outcome.h"
 #include "support/temp_folder.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // Stands in for the live session of the local-network client: a database of this process.
 class SessionStandIn {
 public:
@@ -32,8 +31,10 @@ public:
     {
         return [this](const QString& host, int port, const QString& token, QObject*, const LiveDatabaseConnector::Done& done) {
             m_seen = QStringLiteral("%1:%2 %3").arg(host).arg(port).arg(token);
-            auto connection = std::shared_ptr<SqliteExecutor>(SqliteExecutor::openEncrypted(m_path, databaseKeyForPassword(QStringLiteral("k"))));
-            done(std::shared_ptr<AppDatabase>(new AppDatabase(*connection), [connection](AppDatabase* db) { delete db; }), nullptr);
+            auto connection = std::shared_ptr<SqliteExecutor>(
+                SqliteExecutor::openEncrypted(m_path, databaseKeyForPassword(QStringLiteral("k"))));
+            done(std::shared_ptr<AppDatabase>(new AppDatabase(*connection), [connection](AppDatabase* db) { delete db; }),
+                 nullptr);
         };
     }
     const QString& seen() const { return m_seen; }
@@ -60,8 +61,9 @@ protected:
     {
         ConnectOutcome outcome;
         QObject receiver;
-        connector.connect(QStringLiteral("127.0.0.1"), password, port, &receiver,
-                          [&](std::shared_ptr<AppDatabase> db, std::exception_ptr error) { record(outcome, std::move(db), error); });
+        connector.connect(
+            QStringLiteral("127.0.0.1"), password, port, &receiver,
+            [&](std::shared_ptr<AppDatabase> db, std::exception_ptr error) { record(outcome, std::move(db), error); });
         EXPECT_TRUE(processEventsUntil([&] { return outcome.done; }, 10000));
         return outcome;
     }
@@ -174,8 +176,8 @@ TEST_F(RemoteOpenTest, LiveSessionFailuresAfterTheSignInCarryTheirMessages)
         });
         const ConnectOutcome outcome = connect(connector, QString(), host.port());
         EXPECT_FALSE(outcome.db) << c.what;
-        EXPECT_TRUE(outcome.message && outcome.message->startsWith(c.prefix)) << c.what << ": "
-                                                                             << outcome.message.value_or(QString()).toStdString();
+        EXPECT_TRUE(outcome.message && outcome.message->startsWith(c.prefix))
+            << c.what << ": " << outcome.message.value_or(QString()).toStdString();
         EXPECT_FALSE(outcome.isAuthError) << c.what;
     }
 }
@@ -186,12 +188,14 @@ TEST_F(RemoteOpenTest, ManagerOpensAHostWithoutListingItOrCachingItsPassword)
     SessionStandIn session(path(QStringLiteral("host.db")));
     AccountManager manager(path(QStringLiteral("Documents")));
     manager.setLiveConnector(std::make_unique<HostLiveConnector>(session.opener()));
-    const AccountMeta entry = AccountManager::makeRemoteAccount(QStringLiteral("127.0.0.1"), QStringLiteral("Front Desk"), host.port());
+    const AccountMeta entry
+        = AccountManager::makeRemoteAccount(QStringLiteral("127.0.0.1"), QStringLiteral("Front Desk"), host.port());
 
     ConnectOutcome outcome;
     QObject receiver;
-    manager.openRemoteAccount(entry, QString(), &receiver,
-                              [&](std::shared_ptr<AppDatabase> db, std::exception_ptr error) { record(outcome, std::move(db), error); });
+    manager.openRemoteAccount(entry, QString(), &receiver, [&](std::shared_ptr<AppDatabase> db, std::exception_ptr error) {
+        record(outcome, std::move(db), error);
+    });
     ASSERT_TRUE(processEventsUntil([&] { return outcome.done; }, 10000));
     ASSERT_TRUE(outcome.db);
     EXPECT_EQ(manager.openRemoteDatabase(), outcome.db);
@@ -223,7 +227,8 @@ TEST_F(RemoteOpenTest, AnEntryWithoutAPortUsesTheHostingPort)
     entry.remotePort.reset();
     bool done = false;
     QObject receiver;
-    manager.openRemoteAccount(entry, QString(), &receiver, [&](std::shared_ptr<AppDatabase>, std::exception_ptr) { done = true; });
+    manager.openRemoteAccount(entry, QString(), &receiver,
+                              [&](std::shared_ptr<AppDatabase>, std::exception_ptr) { done = true; });
     EXPECT_TRUE(done);
     EXPECT_EQ(seen->port, 54921);
     EXPECT_FALSE(ActiveAccount::remoteConnected());

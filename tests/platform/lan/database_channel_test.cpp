@@ -31,7 +31,7 @@ TEST(DatabaseChannelCodec, ValuesArriveAsTheyWereSent)
     struct Case {
         const char* what;
         QVariant sent;
-        QByteArray wire;   // the JSON the value travels as
+        QByteArray wire; // the JSON the value travels as
         QVariant received;
     };
     const Case cases[] = {
@@ -77,12 +77,17 @@ TEST(DatabaseChannelCodec, ArgumentValuesKeepTheirKinds)
 {
     using namespace RemoteProtocol;
     const qint64 big = std::numeric_limits<qint64>::max();
-    const SqlArgs args{SqlValue(), SqlValue(42), SqlValue(-big), SqlValue(2.5), SqlValue(QStringLiteral("x")),
+    const SqlArgs args{SqlValue(),
+                       SqlValue(42),
+                       SqlValue(-big),
+                       SqlValue(2.5),
+                       SqlValue(QStringLiteral("x")),
                        SqlValue(QByteArray("\x00\x01", 2))};
     const QVariant wire = travelled(QVariant(fromSqlArgs(args)));
     EXPECT_EQ(toSqlArgs(wire), args);
     // A big whole number travels as text, so a reader that keeps numbers as doubles loses nothing.
-    EXPECT_EQ(fromSqlValue(SqlValue(big)), QVariant(QVariantList{QStringLiteral("bigint"), QStringLiteral("9223372036854775807")}));
+    EXPECT_EQ(fromSqlValue(SqlValue(big)),
+              QVariant(QVariantList{QStringLiteral("bigint"), QStringLiteral("9223372036854775807")}));
     // A byte array written as a list of byte values reads as bytes too.
     EXPECT_EQ(toSqlValue(QVariantList{0, 1, 255}), SqlValue(QByteArray("\x00\x01\xff", 3)));
     EXPECT_THROW(toSqlValue(QVariantList{0, 256}), ProtocolError);

@@ -35,8 +35,9 @@ public:
         }
         const bool oddTag = pick(300) == 0;
         const bool oddId = pick(300) == 0;
-        frame.bytes = json(QJsonArray{oddTag ? pick(5) : 0, oddId ? oddRequestId() : QJsonValue(static_cast<qint64>(m_random.bounded(1'000'000))),
-                                      payload()});
+        frame.bytes
+            = json(QJsonArray{oddTag ? pick(5) : 0,
+                              oddId ? oddRequestId() : QJsonValue(static_cast<qint64>(m_random.bounded(1'000'000))), payload()});
         frame.risky = oddTag || oddId;
         if (kind < 8) {
             frame.bytes = bend(frame.bytes);
@@ -98,7 +99,8 @@ private:
         case 5:
             return QJsonObject{{QStringLiteral("$bin"), pick(2) ? QJsonValue(QStringLiteral("AAE=")) : QJsonValue(pick(9))}};
         case 6:
-            return QJsonArray{QStringLiteral("bigint"), pick(2) ? QStringLiteral("123") : QStringLiteral("9999999999999999999999")};
+            return QJsonArray{QStringLiteral("bigint"),
+                              pick(2) ? QStringLiteral("123") : QStringLiteral("9999999999999999999999")};
         default: {
             QJsonArray list;
             const int n = pick(4);
@@ -157,7 +159,8 @@ private:
         case 5:
             return QJsonArray{12, requestId()};
         case 6:
-            return QJsonArray{8, QJsonArray{QStringLiteral("app_preferences"), QJsonValue()}, QJsonArray{QStringLiteral("nope"), 1}};
+            return QJsonArray{8, QJsonArray{QStringLiteral("app_preferences"), QJsonValue()},
+                              QJsonArray{QStringLiteral("nope"), 1}};
         case 7:
             return value();
         default:
@@ -254,9 +257,8 @@ TEST_F(DatabaseServerFuzzTest, RandomAndBentFramesNeitherCrashTheHostNorStopItSe
     fuzzer.reset();
     other.reset();
     EXPECT_TRUE(processEventsUntil([&] { return host.channelCount() == 0; }));
-    const QString integrity = host.business()->call([](AppDatabase& db) {
-        return db.customSelect(QStringLiteral("PRAGMA integrity_check")).scalar().toText();
-    });
+    const QString integrity = host.business()->call(
+        [](AppDatabase& db) { return db.customSelect(QStringLiteral("PRAGMA integrity_check")).scalar().toText(); });
     EXPECT_EQ(integrity, QStringLiteral("ok"));
 }
 

@@ -1,7 +1,7 @@
-#include "platform/lan/remote_protocol.h"
-#include "platform/business_files/active_account.h"
 #include "database/interface_database.h"
 #include "live_test_host.h"
+#include "platform/business_files/active_account.h"
+#include "platform/lan/remote_protocol.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -39,7 +39,8 @@ protected:
     {
         return host->business()->call([](AppDatabase& db) {
             QStringList print;
-            for (const auto& row : db.customSelect(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name")).rows)
+            for (const auto& row :
+                 db.customSelect(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name")).rows)
                 print << row[0].toText() + row[1].toText() + row[2].toText();
             print << db.customSelect(QStringLiteral("PRAGMA user_version")).scalar().toText();
             for (const auto& row : db.customSelect(QStringLiteral("SELECT key, value FROM app_preferences ORDER BY key")).rows)
@@ -60,8 +61,8 @@ TEST_F(LiveDatabaseTest, AClientReadsAndWritesTheHostsEncryptedFile)
     EXPECT_EQ(db->getPref(QStringLiteral("from_host")), QStringLiteral("1"));
 
     // Bytes, big whole numbers, reals and nulls come back as they were bound.
-    const SqlArgs values{SqlValue(QByteArray("\x00\x01\xfe", 3)), SqlValue(std::numeric_limits<qint64>::min() + 1), SqlValue(0.125),
-                         SqlValue()};
+    const SqlArgs values{SqlValue(QByteArray("\x00\x01\xfe", 3)), SqlValue(std::numeric_limits<qint64>::min() + 1),
+                         SqlValue(0.125), SqlValue()};
     const SqlResult echoed = db->customSelect(QStringLiteral("SELECT ?, ?, ?, ?"), values);
     ASSERT_EQ(echoed.rows.size(), 1u);
     EXPECT_EQ(echoed.rows[0], values);
@@ -69,9 +70,11 @@ TEST_F(LiveDatabaseTest, AClientReadsAndWritesTheHostsEncryptedFile)
     EXPECT_TRUE(db->customSelect(QStringLiteral("SELECT * FROM app_preferences WHERE key = 'none'")).empty());
 
     // The search index behind a table is written by its triggers and read by its searches.
-    db->customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('a1', 't', 'customer', 'Baraki Traders')"));
+    db->customStatement(
+        QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('a1', 't', 'customer', 'Baraki Traders')"));
     const SqlResult found = db->customSelect(
-        QStringLiteral("SELECT id FROM accounts WHERE rowid IN (SELECT rowid FROM accounts_search WHERE accounts_search MATCH ?)"),
+        QStringLiteral(
+            "SELECT id FROM accounts WHERE rowid IN (SELECT rowid FROM accounts_search WHERE accounts_search MATCH ?)"),
         {QStringLiteral("\"raki\"")});
     ASSERT_EQ(found.rows.size(), 1u);
     EXPECT_EQ(found.scalar().toText(), QStringLiteral("a1"));
@@ -136,8 +139,9 @@ TEST_F(LiveDatabaseTest, AHostReadDuringAClientsTransactionCompletesOnceItEnds)
 
     QObject receiver;
     std::optional<std::optional<QString>> workerRead;
-    host->business()->run(&receiver, [](AppDatabase& hostDb) { return hostDb.getPref(QStringLiteral("pending")); },
-                          [&](JobResult<std::optional<QString>> result) { workerRead = result.get(); });
+    host->business()->run(
+        &receiver, [](AppDatabase& hostDb) { return hostDb.getPref(QStringLiteral("pending")); },
+        [&](JobResult<std::optional<QString>> result) { workerRead = result.get(); });
     auto interfaceRead = std::async(std::launch::async, [&] { return interfaceDb->getPref(QStringLiteral("pending")); });
     QCoreApplication::processEvents();
     EXPECT_FALSE(workerRead) << "a host job ran inside the client's transaction";
@@ -154,10 +158,12 @@ TEST_F(LiveDatabaseTest, LiveQueriesOnEitherSideFollowTheOthersWrites)
     auto interfaceDb = interfaceDatabaseOver(host->business());
     std::optional<QString> seenByHost;
     std::optional<QString> seenByClient;
-    auto hostWatch = interfaceDb->watch({kPrefs}, [](AppDatabase& d) { return d.getPref(QStringLiteral("shared")); },
-                                        [&](std::optional<QString> v) { seenByHost = v; });
-    auto clientWatch = db->watch({kPrefs}, [](AppDatabase& d) { return d.getPref(QStringLiteral("shared")); },
-                                 [&](std::optional<QString> v) { seenByClient = v; });
+    auto hostWatch = interfaceDb->watch(
+        {kPrefs}, [](AppDatabase& d) { return d.getPref(QStringLiteral("shared")); },
+        [&](std::optional<QString> v) { seenByHost = v; });
+    auto clientWatch = db->watch(
+        {kPrefs}, [](AppDatabase& d) { return d.getPref(QStringLiteral("shared")); },
+        [&](std::optional<QString> v) { seenByClient = v; });
 
     db->setPref(QStringLiteral("shared"), QStringLiteral("client"));
     EXPECT_TRUE(processEventsUntil([&] { return seenByHost == QStringLiteral("client"); }));
@@ -181,8 +187,10 @@ TEST_F(LiveDatabaseTest, AClientsTablesUpdatedNoticeReachesTheHostAndTheOtherCli
     auto interfaceDb = interfaceDatabaseOver(host->business());
     int hostRuns = 0;
     int clientRuns = 0;
-    auto hostWatch = interfaceDb->watch({kPrefs}, [](AppDatabase&) { return 0; }, [&](int) { ++hostRuns; });
-    auto clientWatch = db->watch({kPrefs}, [](AppDatabase&) { return 0; }, [&](int) { ++clientRuns; });
+    auto hostWatch = interfaceDb->watch(
+        {kPrefs}, [](AppDatabase&) { return 0; }, [&](int) { ++hostRuns; });
+    auto clientWatch = db->watch(
+        {kPrefs}, [](AppDatabase&) { return 0; }, [&](int) { ++clientRuns; });
     ASSERT_EQ(hostRuns, 1);
     ASSERT_EQ(clientRuns, 1);
     RawProtocolClient raw(host->port());
@@ -263,13 +271,15 @@ TEST_F(LiveDatabaseTest, RequestsTheProtocolForbidsGetErrorsWithoutTheHostsInsid
     const Case cases[] = {
         {"shutting the host down", "0", {2, 10, QStringLiteral("Remote shutdowns not allowed"), QJsonValue()}},
         {"opening at the host's version", "[6,92,null]", {1, 11, true}},
-        {"an engine error", R"([3,3,"SELECT x FROM no_such_table",[],null])",
+        {"an engine error",
+         R"([3,3,"SELECT x FROM no_such_table",[],null])",
          {2, 12, QStringLiteral("no such table: no_such_table"), QJsonValue()}},
         {"an unknown executor", R"([3,3,"SELECT 1",[],77])", {2, 13, QStringLiteral("Unknown executor"), QJsonValue()}},
         {"committing what is not a transaction", "[5,1,5]", {2, 14, QStringLiteral("Not an open transaction"), QJsonValue()}},
         {"run before open from a client", "[7,null,92,1]", {2, 15, QStringLiteral("Unsupported request"), QJsonValue()}},
         {"a select", R"([3,3,"SELECT 7 AS n",[],null])", {1, 16, QJsonArray{11, 1, QStringLiteral("n"), 1, 7}}},
-        {"an insert answers its row id", R"x([3,2,"INSERT INTO app_preferences (key, value) VALUES ('k', 'v')",[],null])x",
+        {"an insert answers its row id",
+         R"x([3,2,"INSERT INTO app_preferences (key, value) VALUES ('k', 'v')",[],null])x",
          {1, 17, QJsonArray{10, 1}}},
         {"a batch", R"([4,["UPDATE app_preferences SET value = ?"],[0,"a"],[0,"b"],null])", {1, 18, QJsonValue()}},
         {"a malformed statement", R"([3,1,5,[],null])", {2, 19, QStringLiteral("a text was expected"), QJsonValue()}},
@@ -315,8 +325,9 @@ TEST_F(LiveDatabaseTest, AnIdleTransactionIsRolledBackAfterFifteenSeconds)
     db->setPref(QStringLiteral("stalled"), QStringLiteral("1"));
     QObject receiver;
     bool hostWrote = false;
-    host->business()->run(&receiver, [](AppDatabase& hostDb) { hostDb.setPref(QStringLiteral("host"), QStringLiteral("1")); },
-                          [&](JobResult<std::monostate> result) { hostWrote = result.ok(); });
+    host->business()->run(
+        &receiver, [](AppDatabase& hostDb) { hostDb.setPref(QStringLiteral("host"), QStringLiteral("1")); },
+        [&](JobResult<std::monostate> result) { hostWrote = result.ok(); });
     host->advanceClock(14'999);
     host->sweep();
     QCoreApplication::processEvents();
@@ -349,8 +360,9 @@ TEST_F(LiveDatabaseTest, ACancelledRequestFailsAsCancelled)
     auto db = client();
     auto running = std::async(std::launch::async, [&] {
         try {
-            db->customSelect(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000000000) "
-                                            "SELECT count(*) FROM c"));
+            db->customSelect(
+                QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000000000) "
+                               "SELECT count(*) FROM c"));
             return -1;
         } catch (const DatabaseException& error) {
             return error.code();

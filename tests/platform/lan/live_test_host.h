@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/lan/database_server.h"
-#include "platform/lan/live_database_client.h"
-#include "platform/lan/network_thread.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/sqlcipher_setup.h"
+#include "platform/lan/database_server.h"
+#include "platform/lan/live_database_client.h"
+#include "platform/lan/network_thread.h"
 #include "support/wait.h"
 
 #include <QHostAddress>
@@ -60,7 +60,10 @@ public:
 
     quint16 port() const { return m_port; }
     const std::shared_ptr<BusinessDatabase>& business() const { return m_business; }
-    int channelCount() { return m_thread.call([&] { return m_server ? m_server->channelCount() : 0; }); }
+    int channelCount()
+    {
+        return m_thread.call([&] { return m_server ? m_server->channelCount() : 0; });
+    }
     void advanceClock(qint64 ms) { m_now += ms; }
     void sweep()
     {
@@ -115,7 +118,10 @@ public:
         m_socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
     }
 
-    bool waitOpen() { return processEventsUntil([&] { return !m_received.isEmpty() || closed(); }) && !closed(); }
+    bool waitOpen()
+    {
+        return processEventsUntil([&] { return !m_received.isEmpty() || closed(); }) && !closed();
+    }
     bool closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
     void send(const QByteArray& frame) { m_socket.sendTextMessage(QString::fromUtf8(frame)); }
     void sendBinary(const QByteArray& frame) { m_socket.sendBinaryMessage(frame); }

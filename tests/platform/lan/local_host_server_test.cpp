@@ -1,12 +1,12 @@
-#include "platform/lan/live_connect_exception.h"
-#include "platform/lan/live_database_client.h"
-#include "platform/lan/local_host_server.h"
-#include "platform/business_files/active_account.h"
-#include "domain/settings/lan_settings.h"
-#include "domain/users/password_hashing.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/sqlcipher_setup.h"
+#include "domain/settings/lan_settings.h"
+#include "domain/users/password_hashing.h"
+#include "platform/business_files/active_account.h"
+#include "platform/lan/live_connect_exception.h"
+#include "platform/lan/live_database_client.h"
+#include "platform/lan/local_host_server.h"
 #include "support/live_connect_outcome.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
@@ -57,7 +57,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        business = std::make_shared<BusinessDatabase>(path(QStringLiteral("host.db")), databaseKeyForPassword(QStringLiteral("pw")));
+        business
+            = std::make_shared<BusinessDatabase>(path(QStringLiteral("host.db")), databaseKeyForPassword(QStringLiteral("pw")));
         business->waitUntilOpen();
         setSetting(QStringLiteral("lan_password"), QStringLiteral("front-desk"));
     }
@@ -66,8 +67,9 @@ protected:
     {
         business->call([&](AppDatabase& db) {
             db.customStatement(QStringLiteral("DELETE FROM pos_settings WHERE setting_key = ?"), {key});
-            db.customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 't', ?, ?)"),
-                               {AppDatabase::newId(), key, value});
+            db.customStatement(
+                QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 't', ?, ?)"),
+                {AppDatabase::newId(), key, value});
         });
     }
 
@@ -87,7 +89,8 @@ protected:
 
     QString signIn(quint16 port, const QString& password = QStringLiteral("front-desk"))
     {
-        const HttpReply reply = http(port, "POST", "/auth", QJsonDocument(QJsonObject{{QStringLiteral("password"), password}}).toJson());
+        const HttpReply reply
+            = http(port, "POST", "/auth", QJsonDocument(QJsonObject{{QStringLiteral("password"), password}}).toJson());
         return reply.json.value(QStringLiteral("token")).toString();
     }
 
@@ -209,7 +212,8 @@ TEST_F(LocalHostServerTest, PingTellsTheNameAndTheClientsConnected)
     auto unnamed = makeHost();
     setSetting(QStringLiteral("business_name"), QString());
     unnamed->start(business);
-    EXPECT_EQ(http(unnamed->listeningPort(), "GET", "/ping").json.value(QStringLiteral("name")).toString(), QStringLiteral("Kestrovan"));
+    EXPECT_EQ(http(unnamed->listeningPort(), "GET", "/ping").json.value(QStringLiteral("name")).toString(),
+              QStringLiteral("Kestrovan"));
 }
 
 TEST_F(LocalHostServerTest, WrongPasswordsLockTheirAddressOutForTenMinutes)
@@ -295,7 +299,8 @@ TEST_F(LocalHostServerTest, OpenConnectionsAreBoundedAndSilentOnesDropped)
     // The fourth is over the bound and closed at once; the others once they stayed silent.
     EXPECT_TRUE(processEventsUntil([&] { return silent[3]->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(processEventsUntil([&] {
-        return std::all_of(silent.begin(), silent.end(), [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; });
+        return std::all_of(silent.begin(), silent.end(),
+                           [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; });
     }));
     // Room again, and a live session outlives the limit.
     auto live = session(port, signIn(port));
@@ -317,8 +322,9 @@ TEST_F(LocalHostServerTest, ALiveClientSignsInWorksAndLearnsWhenTheHostStops)
     auto open = [&](const QString& password) {
         ConnectOutcome outcome;
         QObject receiver;
-        connector->connect(QStringLiteral("127.0.0.1"), password, host->listeningPort(), &receiver,
-                           [&](std::shared_ptr<AppDatabase> db, std::exception_ptr error) { record(outcome, std::move(db), error); });
+        connector->connect(
+            QStringLiteral("127.0.0.1"), password, host->listeningPort(), &receiver,
+            [&](std::shared_ptr<AppDatabase> db, std::exception_ptr error) { record(outcome, std::move(db), error); });
         EXPECT_TRUE(processEventsUntil([&] { return outcome.done; }));
         return outcome;
     };

@@ -1,8 +1,8 @@
-#include "platform/lan/local_host_server.h"
-#include "platform/lan/network_discovery.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/sqlcipher_setup.h"
+#include "platform/lan/local_host_server.h"
+#include "platform/lan/network_discovery.h"
 #include "support/manual_sync_timers.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
@@ -43,8 +43,9 @@ protected:
     {
         business.call([&](AppDatabase& db) {
             db.customStatement(QStringLiteral("DELETE FROM pos_settings WHERE setting_key = ?"), {key});
-            db.customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 't', ?, ?)"),
-                               {AppDatabase::newId(), key, value});
+            db.customStatement(
+                QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, 't', ?, ?)"),
+                {AppDatabase::newId(), key, value});
         });
     }
 
@@ -163,16 +164,20 @@ TEST_F(NetworkDiscoveryTest, RepliesAreReadByTheirSenderAndTheirMembers)
     };
     const QByteArray info = R"({"name":"Shop","port":54921,"clients":2,"uptime":75,"requiresPassword":false})";
     const Case cases[] = {
-        {"one host through two of its addresses", {{"127.0.0.1", info}, {"127.0.0.2", info}},
+        {"one host through two of its addresses",
+         {{"127.0.0.1", info}, {"127.0.0.2", info}},
          {"127.0.0.1:54921|Shop|0", "127.0.0.2:54921|Shop|0"}},
         {"missing members take their defaults", {{"127.0.0.1", "{}"}}, {"127.0.0.1:54921|Unknown|1"}},
-        {"null members take their defaults", {{"127.0.0.1", R"({"name":null,"requiresPassword":null})"}}, {"127.0.0.1:54921|Unknown|1"}},
+        {"null members take their defaults",
+         {{"127.0.0.1", R"({"name":null,"requiresPassword":null})"}},
+         {"127.0.0.1:54921|Unknown|1"}},
         {"a port given as text", {{"127.0.0.1", R"({"name":"Shop","port":"54921"})"}}, {}},
         {"a password flag given as a number", {{"127.0.0.1", R"({"name":"Shop","requiresPassword":1})"}}, {}},
         {"a name given as a number", {{"127.0.0.1", R"({"name":7})"}}, {}},
         {"not an object", {{"127.0.0.1", "[1,2]"}, {"127.0.0.1", "KESTROVAN_DISCOVER"}}, {}},
         {"a reply over 4 KiB", {{"127.0.0.1", R"({"name":"Shop","pad":")" + QByteArray(4100, 'x') + R"("})"}}, {}},
-        {"the same host and port twice", {{"127.0.0.1", info}, {"127.0.0.1", R"({"name":"Other","port":54921})"}},
+        {"the same host and port twice",
+         {{"127.0.0.1", info}, {"127.0.0.1", R"({"name":"Other","port":54921})"}},
          {"127.0.0.1:54921|Shop|0"}},
     };
     for (const Case& c : cases) {
@@ -258,8 +263,8 @@ TEST(NetworkDiscoveryTexts, BroadcastAddressAndUptime)
     EXPECT_EQ(NetworkDiscovery::_broadcastAddress(QStringLiteral("10.1.2")), QStringLiteral("255.255.255.255"));
     EXPECT_EQ(NetworkDiscovery::_broadcastAddress(QStringLiteral("10.1.2.3.4")), QStringLiteral("255.255.255.255"));
     EXPECT_EQ(NetworkDiscovery::_broadcastAddress(QString()), QStringLiteral("255.255.255.255"));
-    const std::pair<qint64, const char*> uptimes[] = {{0, "0s"}, {42, "42s"}, {59, "59s"}, {60, "1m 0s"}, {75, "1m 15s"},
-                                                      {3725, "1h 2m"}, {86400, "1d 0h"}, {90061, "1d 1h"}};
+    const std::pair<qint64, const char*> uptimes[] = {{0, "0s"},      {42, "42s"},     {59, "59s"},      {60, "1m 0s"},
+                                                      {75, "1m 15s"}, {3725, "1h 2m"}, {86400, "1d 0h"}, {90061, "1d 1h"}};
     for (const auto& [seconds, text] : uptimes) {
         DiscoveredServer server;
         server.uptime = seconds;
@@ -274,8 +279,9 @@ TEST_F(NetworkDiscoveryTest, TheResponderAnswersOnlyTheExactRequestWithTheServer
     auto host = startHost(businesses.front());
     const quint16 port = host->discoveryListeningPort();
     Replies wrongs;
-    for (const QByteArray& wrong : {QByteArray("KESTROVAN_DISCOVER\n"), QByteArray("kestrovan_discover"), QByteArray(" KESTROVAN_DISCOVER"),
-                                    QByteArray("KESTROVAN_DISCOVER") + QByteArray(60, ' '), QByteArray("\xff\xfe")})
+    for (const QByteArray& wrong :
+         {QByteArray("KESTROVAN_DISCOVER\n"), QByteArray("kestrovan_discover"), QByteArray(" KESTROVAN_DISCOVER"),
+          QByteArray("KESTROVAN_DISCOVER") + QByteArray(60, ' '), QByteArray("\xff\xfe")})
         wrongs.send(wrong, port);
     Replies right;
     right.send("KESTROVAN_DISCOVER", port);

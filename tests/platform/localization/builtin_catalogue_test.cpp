@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-const BuiltinCatalogue& catalogue() { return BuiltinCatalogue::instance(); }
+const BuiltinCatalogue& catalogue()
+{
+    return BuiltinCatalogue::instance();
 }
+} // namespace
 
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
@@ -95,16 +98,12 @@ namespace {
 
 // Entries that are only a code, a symbol or an example address: the same in every language.
 const QSet<QString> codeOnlyKeys = {
-    QStringLiteral("sku"),
-    QStringLiteral("creditNoteShort"),
-    QStringLiteral("hintEmail"),
-    QStringLiteral("imei"),
-    QStringLiteral("auditRecord_product_imeis"),
+    QStringLiteral("sku"),  QStringLiteral("creditNoteShort"),           QStringLiteral("hintEmail"),
+    QStringLiteral("imei"), QStringLiteral("auditRecord_product_imeis"),
 };
 
 // One-word keys whose English text is that word as it stands inside a sentence.
-const QSet<QString> keysThatAreTheirEnglishText = {QStringLiteral("only"), QStringLiteral("client"),
-                                                   QStringLiteral("clients")};
+const QSet<QString> keysThatAreTheirEnglishText = {QStringLiteral("only"), QStringLiteral("client"), QStringLiteral("clients")};
 
 bool hasArabicLetter(const QString& text)
 {
@@ -191,6 +190,7 @@ TEST(BuiltinCatalogue, DariTextsKeepTheirZeroWidthNonJoiners)
 
 TEST(BuiltinCatalogue, TheStartUpStepKeysHaveNoTextSoTheSplashShowsItsLabels)
 {
-    for (const char* key : {"initStepOpeningDb", "initStepLoadingTranslations", "initStepInitServices", "initStepPreparingWorkspace"})
+    for (const char* key :
+         {"initStepOpeningDb", "initStepLoadingTranslations", "initStepInitServices", "initStepPreparingWorkspace"})
         EXPECT_TRUE(catalogue().ownText("en", key).isEmpty()) << key;
 }

@@ -1,8 +1,8 @@
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
-#include "session/translation_cache.h"
 #include "platform/localization/writing_direction.h"
 #include "session/app_state.h"
+#include "session/translation_cache.h"
 
 #include <QSignalSpy>
 
@@ -23,10 +23,8 @@ protected:
 QList<TranslationRow> businessRows()
 {
     return {
-        {"en", "save", "Save"},
-        {"en", "cancel", "Cancel"},
-        {"fa", "save", "ذخیره"},
-        {"fa", "save", "ذخیره کردن"}, // a later row of the same pair wins
+        {"en", "save", "Save"},        {"en", "cancel", "Cancel"},
+        {"fa", "save", "ذخیره"},       {"fa", "save", "ذخیره کردن"}, // a later row of the same pair wins
         {"de", "cancel", "Abbrechen"},
     };
 }
@@ -57,7 +55,8 @@ TEST_F(TranslationLookupTest, TheHookIsUsedWhenItHasItsOwnTextOtherwiseTheBuiltI
 TEST_F(TranslationLookupTest, PlaceholdersAreFilledInTheFallbackTextAndTheCallersOwnEnglish)
 {
     EXPECT_EQ(kv::t("tasksCount", {{"done", "2"}, {"total", "4"}}), QStringLiteral("2 of 4 tasks"));
-    EXPECT_EQ(kv::t("closedPeriodX", "Period {name} is closed", {{"name", "FY 2026"}}), QStringLiteral("Period FY 2026 is closed"));
+    EXPECT_EQ(kv::t("closedPeriodX", "Period {name} is closed", {{"name", "FY 2026"}}),
+              QStringLiteral("Period FY 2026 is closed"));
     kv::setTranslateHook([](const QString&) { return QStringLiteral("دوره {name} بسته است"); });
     EXPECT_EQ(kv::t("closedPeriodX", "Period {name} is closed", {{"name", "FY 2026"}}), QStringLiteral("دوره FY 2026 بسته است"));
 }
@@ -87,12 +86,10 @@ TEST_F(TranslationLookupTest, BusinessRowsReplaceTheTextsAndWatchersAreTold)
         QString expected;
     };
     const Case cases[] = {
-        {"en", "save", "Save"},
-        {"fa", "save", "ذخیره کردن"},
-        {"fa", "cancel", "cancel"},  // no per-key fall back to English
-        {"tr", "cancel", "Cancel"},  // a language without rows reads the English texts
-        {"de", "cancel", "Abbrechen"},
-        {"en", "noSuchKey", "noSuchKey"},
+        {"en", "save", "Save"},        {"fa", "save", "ذخیره کردن"},
+        {"fa", "cancel", "cancel"}, // no per-key fall back to English
+        {"tr", "cancel", "Cancel"}, // a language without rows reads the English texts
+        {"de", "cancel", "Abbrechen"}, {"en", "noSuchKey", "noSuchKey"},
     };
     for (const Case& c : cases) {
         localePod().set(c.locale);
@@ -130,14 +127,10 @@ TEST(WritingDirection, FollowsTheActiveLanguagesOnceTheyAreKnown)
         bool rtl;
     };
     const Case cases[] = {
-        {"en", std::nullopt, false},
-        {"ps", std::nullopt, true},
-        {"fa", std::nullopt, true},
-        {"ar", std::nullopt, true},
-        {"ar", active, false},
-        {"fa", active, true},
-        {"en", active, false},
-        {"fa", QList<LanguageDirection>{}, false},
+        {"en", std::nullopt, false}, {"ps", std::nullopt, true},
+        {"fa", std::nullopt, true},  {"ar", std::nullopt, true},
+        {"ar", active, false},       {"fa", active, true},
+        {"en", active, false},       {"fa", QList<LanguageDirection>{}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isRightToLeft(c.code, c.languages), c.rtl) << c.code << (c.languages ? " loaded" : " loading");

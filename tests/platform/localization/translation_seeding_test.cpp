@@ -1,11 +1,11 @@
-#include "session/active_languages.h"
 #include "base/localization/builtin_catalogue.h"
-#include "platform/localization/default_translations.h"
 #include "base/localization/translate.h"
-#include "session/translation_cache.h"
-#include "platform/localization/translation_seeding.h"
 #include "platform/business_files/active_account.h"
+#include "platform/localization/default_translations.h"
+#include "platform/localization/translation_seeding.h"
+#include "session/active_languages.h"
 #include "session/app_state.h"
+#include "session/translation_cache.h"
 #include "support/business_file.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,9 @@ protected:
     }
     QString valueOf(const char* language, const char* key)
     {
-        return db().customSelect(QStringLiteral("SELECT \"value\" FROM \"translations\" WHERE \"language_code\" = ? AND \"key\" = ?"),
-                                 {language, key})
+        return db()
+            .customSelect(QStringLiteral("SELECT \"value\" FROM \"translations\" WHERE \"language_code\" = ? AND \"key\" = ?"),
+                          {language, key})
             .scalar()
             .toText();
     }
@@ -129,7 +130,8 @@ TEST_F(TranslationSeedingTest, FormerBuiltInTextsAreRewordedAndUserTextsStay)
     EXPECT_EQ(rowsOf("en"), listEntries()) << "present pairs are not added again";
 
     // A complete business is only reworded, never topped up.
-    db().customStatement(QStringLiteral("UPDATE \"translations\" SET \"value\" = 'Journal Voucher' WHERE \"language_code\" = 'en' AND \"key\" = 'journalVoucher'"));
+    db().customStatement(QStringLiteral("UPDATE \"translations\" SET \"value\" = 'Journal Voucher' WHERE \"language_code\" = "
+                                        "'en' AND \"key\" = 'journalVoucher'"));
     db().translations().deleteWhere(QStringLiteral("\"language_code\" = 'fa' AND \"key\" = 'save'"), {});
     const qint64 faRows = rowsOf("fa");
     m_announced.clear();
@@ -243,7 +245,8 @@ TEST_F(TranslationSeedingTest, ADeactivatedLanguageKeepsItsStateAndADuplicatedCo
 TEST_F(TranslationSeedingTest, TheLookupReadsTheBusinessTextsAndTheHookFallsBackToEnglish)
 {
     seedDefaultTranslations(db());
-    db().customStatement(QStringLiteral("UPDATE \"translations\" SET \"value\" = 'ثبت' WHERE \"language_code\" = 'fa' AND \"key\" = 'save'"));
+    db().customStatement(
+        QStringLiteral("UPDATE \"translations\" SET \"value\" = 'ثبت' WHERE \"language_code\" = 'fa' AND \"key\" = 'save'"));
     db().translations().deleteWhere(QStringLiteral("\"language_code\" = 'fa' AND \"key\" = 'cancel'"), {});
 
     TranslationCache cache;
@@ -279,7 +282,8 @@ TEST_F(TranslationSeedingTest, ActiveLanguagesComeFromTheOpenBusinessAndDecideTh
     const struct {
         const char* locale;
         bool rtl;
-    } cases[] = {{"fa", true}, {"ps", true}, {"en", false}, {"ar", false} /* active but not marked right to left */, {"de", false}};
+    } cases[]
+        = {{"fa", true}, {"ps", true}, {"en", false}, {"ar", false} /* active but not marked right to left */, {"de", false}};
     for (const auto& c : cases) {
         localePod().set(QString::fromLatin1(c.locale));
         EXPECT_EQ(isRtlProvider().get(), c.rtl) << c.locale;

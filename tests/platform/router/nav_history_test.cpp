@@ -87,7 +87,6 @@ void PrintTo(const EmptyStackCase& c, std::ostream* out)
     *out << c.current;
 }
 
-
 class BackWithEmptyStack : public ::testing::TestWithParam<EmptyStackCase> {};
 
 TEST_P(BackWithEmptyStack, GoesToTheDashboardUnlessOnAHomePage)

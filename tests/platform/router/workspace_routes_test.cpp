@@ -22,7 +22,7 @@ struct LocationCase {
     const char* name;
     SignIn signIn;
     const char* location;
-    const char* landsOn;  // the matched location after redirects
+    const char* landsOn; // the matched location after redirects
     const char* screen;
     bool inShell;
     QVariantMap arguments;
@@ -31,7 +31,6 @@ void PrintTo(const LocationCase& c, std::ostream* out)
 {
     *out << c.location;
 }
-
 
 class LocationTable : public ::testing::TestWithParam<LocationCase> {};
 
@@ -51,7 +50,10 @@ const SignIn signedOut{false, false};
 const SignIn needsSetup{true, true};
 
 using M = QVariantMap;
-QVariant none() { return QVariant(); }
+QVariant none()
+{
+    return QVariant();
+}
 
 const LocationCase locationCases[] = {
     // Signed out, everything but the two sign-in pages lands on /login.
@@ -80,7 +82,8 @@ const LocationCase locationCases[] = {
      M{{"newPurchase", false}, {"purchaseId", "p-9"}}},
     // Query parameters.
     {"LowStockOneFilters", signedIn, "/products?lowStock=1", "/products", "ProductsHubScreen", true, M{{"lowStockOnly", true}}},
-    {"LowStockTrueDoesNotFilter", signedIn, "/products?lowStock=true", "/products", "ProductsHubScreen", true, M{{"lowStockOnly", false}}},
+    {"LowStockTrueDoesNotFilter", signedIn, "/products?lowStock=true", "/products", "ProductsHubScreen", true,
+     M{{"lowStockOnly", false}}},
     {"NoLowStockDoesNotFilter", signedIn, "/products", "/products", "ProductsHubScreen", true, M{{"lowStockOnly", false}}},
     {"AddProductIsAFullPage", signedIn, "/products/add", "/products/add", "AddEditProductScreen", true,
      M{{"productId", none()}, {"fullPage", true}}},
@@ -92,11 +95,13 @@ const LocationCase locationCases[] = {
      M{{"productId", "p1"}, {"warehouseId", none()}}},
     // Separate report routes.
     {"ReceivablesView", signedIn, "/reports/ar-ap", "/reports/ar-ap", "ArApReportsScreen", true, M{{"payables", false}}},
-    {"PayablesView", signedIn, "/reports/ar-ap/vendors", "/reports/ar-ap/vendors", "ArApReportsScreen", true, M{{"payables", true}}},
+    {"PayablesView", signedIn, "/reports/ar-ap/vendors", "/reports/ar-ap/vendors", "ArApReportsScreen", true,
+     M{{"payables", true}}},
     {"FinancialReports", signedIn, "/reports/financial", "/reports/financial", "FinancialReportsScreen", true, {}},
     {"HrPayrollReports", signedIn, "/reports/hr/payroll", "/reports/hr/payroll", "HrPayrollReportsScreen", true, {}},
     // Party pages take the account id.
-    {"CustomerPayment", signedIn, "/customers/c1/payment", "/customers/c1/payment", "CustomerPaymentScreen", true, M{{"accountId", "c1"}}},
+    {"CustomerPayment", signedIn, "/customers/c1/payment", "/customers/c1/payment", "CustomerPaymentScreen", true,
+     M{{"accountId", "c1"}}},
     {"VendorRefund", signedIn, "/vendors/v1/refund", "/vendors/v1/refund", "VendorRefundScreen", true, M{{"accountId", "v1"}}},
     {"SettingsWithoutExtra", signedIn, "/settings", "/settings", "SettingsScreen", true, M{{"initialTab", none()}}},
     {"EncodedIdIsDecoded", signedIn, "/sales/a%20b", "/sales/a%20b", "SaleDetailScreen", true, M{{"saleId", "a b"}}},
@@ -112,15 +117,48 @@ INSTANTIATE_TEST_SUITE_P(Workspace, LocationTable, ::testing::ValuesIn(locationC
 TEST(WorkspaceRoutes, EveryTablePathHasAScreen)
 {
     const Router router = makeRouter(signedIn);
-    const char* paths[] = {"/dashboard", "/accounts", "/account-groups", "/currencies", "/coa", "/coa-journal", "/journal",
-                           "/reports", "/reports/sales", "/reports/purchases", "/reports/inventory", "/reports/production",
-                           "/reports/fixed-assets", "/reports/hr/employees", "/reports/hr/attendance", "/reports/hr/leave",
-                           "/reports/hr/benefits", "/reports/expenses", "/reports/audit", "/staff", "/roles", "/estimates",
-                           "/sales-returns", "/purchase-returns", "/customers/x/refund", "/vendors/x/payment",
-                           "/expense-types", "/expenses", "/stock-adjustments", "/warehouses", "/warehouse-transfers",
-                           "/product-categories", "/product-manufacturers", "/product-brands", "/product-units",
-                           "/production", "/production-auto", "/production-manual", "/shareholders", "/fixed-assets",
-                           "/hr", "/documents"};
+    const char* paths[] = {"/dashboard",
+                           "/accounts",
+                           "/account-groups",
+                           "/currencies",
+                           "/coa",
+                           "/coa-journal",
+                           "/journal",
+                           "/reports",
+                           "/reports/sales",
+                           "/reports/purchases",
+                           "/reports/inventory",
+                           "/reports/production",
+                           "/reports/fixed-assets",
+                           "/reports/hr/employees",
+                           "/reports/hr/attendance",
+                           "/reports/hr/leave",
+                           "/reports/hr/benefits",
+                           "/reports/expenses",
+                           "/reports/audit",
+                           "/staff",
+                           "/roles",
+                           "/estimates",
+                           "/sales-returns",
+                           "/purchase-returns",
+                           "/customers/x/refund",
+                           "/vendors/x/payment",
+                           "/expense-types",
+                           "/expenses",
+                           "/stock-adjustments",
+                           "/warehouses",
+                           "/warehouse-transfers",
+                           "/product-categories",
+                           "/product-manufacturers",
+                           "/product-brands",
+                           "/product-units",
+                           "/production",
+                           "/production-auto",
+                           "/production-manual",
+                           "/shareholders",
+                           "/fixed-assets",
+                           "/hr",
+                           "/documents"};
     for (const char* path : paths) {
         const RouteMatch match = router.resolve(QString::fromLatin1(path));
         EXPECT_TRUE(match.found() && match.inShell && match.matchedLocation == QLatin1String(path)) << path;
@@ -130,8 +168,9 @@ TEST(WorkspaceRoutes, EveryTablePathHasAScreen)
 TEST(Router, SettingsTakesTextExtraAsItsTab)
 {
     const Router router = makeRouter(signedIn);
-    EXPECT_EQ(router.resolve(QStringLiteral("/settings"), QStringLiteral("printing")).arguments.value(QStringLiteral("initialTab")),
-              QVariant(QStringLiteral("printing")));
+    EXPECT_EQ(
+        router.resolve(QStringLiteral("/settings"), QStringLiteral("printing")).arguments.value(QStringLiteral("initialTab")),
+        QVariant(QStringLiteral("printing")));
     EXPECT_FALSE(router.resolve(QStringLiteral("/settings"), 7).arguments.value(QStringLiteral("initialTab")).isValid());
 }
 
@@ -164,8 +203,9 @@ TEST(Router, AChainOfFiveRedirectsStillLands)
 TEST(Router, StartsEmptyAndRefreshFollowsTheSignIn)
 {
     SignIn state{false, false};
-    Router router(workspaceRoutes(), QStringLiteral("/dashboard"),
-                  [&state](const QString& location) { return workspaceRedirect(state.isAuthenticated, state.needsSetup, location); });
+    Router router(workspaceRoutes(), QStringLiteral("/dashboard"), [&state](const QString& location) {
+        return workspaceRedirect(state.isAuthenticated, state.needsSetup, location);
+    });
     QStringList seen;
     QObject::connect(&router, &Router::locationChanged, [&seen](const QString& location) { seen << location; });
     EXPECT_TRUE(router.location().isEmpty());

@@ -738,7 +738,8 @@ protected:
         // Names of the set group: a later row of a language replaces the earlier one in place.
         const auto groupName = [this](const char* id, const char* language, const QString& name) {
             insertRow(QStringLiteral("account_group_names"), QString::fromLatin1(id), true,
-                      {{QStringLiteral("group_id"), QStringLiteral("s1")}, {QStringLiteral("language_code"), language},
+                      {{QStringLiteral("group_id"), QStringLiteral("s1")},
+                       {QStringLiteral("language_code"), language},
                        {QStringLiteral("name"), name}});
         };
         groupName("g1", "en", QStringLiteral("Shops"));
@@ -746,9 +747,11 @@ protected:
         groupName("g3", "en", QStringLiteral("Retail"));
         // The set entry's lines: one on the set chart account, one on an account removed since.
         insertRow(QStringLiteral("journal_lines"), QStringLiteral("c1"), true,
-                  {{QStringLiteral("journal_entry_id"), QStringLiteral("s1")}, {QStringLiteral("coa_account_id"), QStringLiteral("s1")}});
+                  {{QStringLiteral("journal_entry_id"), QStringLiteral("s1")},
+                   {QStringLiteral("coa_account_id"), QStringLiteral("s1")}});
         insertRow(QStringLiteral("journal_lines"), QStringLiteral("c2"), false,
-                  {{QStringLiteral("journal_entry_id"), QStringLiteral("s1")}, {QStringLiteral("debit"), 0.0},
+                  {{QStringLiteral("journal_entry_id"), QStringLiteral("s1")},
+                   {QStringLiteral("debit"), 0.0},
                    {QStringLiteral("credit"), 0.0}});
     }
 

@@ -2,9 +2,9 @@
 #include "platform/audit/audit_context.h"
 #include "platform/audit/audit_recorder.h"
 #include "platform/sync/backfill_catalogue.h"
+#include "platform/sync/backfill_fixture.h"
 #include "platform/sync/backfill_payloads.h"
 #include "platform/sync/full_backfill.h"
-#include "platform/sync/backfill_fixture.h"
 #include "support/business_file.h"
 #include "support/wait.h"
 
@@ -21,28 +21,93 @@ namespace {
 const QString tenantId = QStringLiteral("tenant-9");
 const qint64 instant = QDateTime(QDate(2024, 3, 5), QTime(10, 30)).toSecsSinceEpoch();
 
-const char* const markers[] = {"sync_backfill_purchase_returns_v1", "sync_backfill_user_pins_v1", "sync_full_backfill_v3",
-                               "sync_full_backfill_v4", "sync_full_backfill_v5", "sync_full_backfill_v6",
-                               "sync_full_backfill_v7", "sync_full_backfill_v8", "sync_full_backfill_v2",
+const char* const markers[] = {"sync_backfill_purchase_returns_v1",
+                               "sync_backfill_user_pins_v1",
+                               "sync_full_backfill_v3",
+                               "sync_full_backfill_v4",
+                               "sync_full_backfill_v5",
+                               "sync_full_backfill_v6",
+                               "sync_full_backfill_v7",
+                               "sync_full_backfill_v8",
+                               "sync_full_backfill_v2",
                                "sync_products_backfill_v2"};
 
 // The groups of the full backfill, in their order; products stand in 15th place.
-const char* const groups[] = {"users", "pos_settings", "currencies", "coa_accounts", "accounts", "account_groups", "categories",
-                              "brands", "manufacturers", "units", "warehouses", "fiscal_years", "branches", "expense_types",
-                              "products", "product_prices", "product_warehouse_stock", "inventory_lots", "departments",
-                              "designations", "shifts", "employees", "attendance_records", "payroll_records",
-                              "overtime_entries", "leave_types", "leave_requests", "asset_maintenances", "services",
-                              "service_invoices", "asset_vouchers", "fixed_assets", "fixed_asset_categories", "depot_items",
-                              "depot_stock_ins", "depot_stock_outs", "product_imeis", "stock_movements", "currency_balances",
-                              "currency_running_balances", "currency_ledger_entries", "sales_invoices", "purchase_invoices",
-                              "expenses", "journal_entries", "bank_account_ledger", "cash_flow", "payment_splits", "reminders"};
-const char* const versioned[] = {"purchase_returns", "users", "document_categories", "documents", "document_files",
-                                 "account_attachments", "estimates", "sales_returns", "stock_adjustments",
-                                 "warehouse_transfers", "transits", "production_entries", "production_raw_relations",
-                                 "auto_production_entries", "audit_logs", "login_activities", "hr_loans",
-                                 "hr_loan_repayments", "hr_loan_attachments", "employee_advances",
-                                 "employee_advance_recoveries", "sale_additional_services", "roles", "payroll_records",
-                                 "employees", "salary_tax_payments"};
+const char* const groups[] = {"users",
+                              "pos_settings",
+                              "currencies",
+                              "coa_accounts",
+                              "accounts",
+                              "account_groups",
+                              "categories",
+                              "brands",
+                              "manufacturers",
+                              "units",
+                              "warehouses",
+                              "fiscal_years",
+                              "branches",
+                              "expense_types",
+                              "products",
+                              "product_prices",
+                              "product_warehouse_stock",
+                              "inventory_lots",
+                              "departments",
+                              "designations",
+                              "shifts",
+                              "employees",
+                              "attendance_records",
+                              "payroll_records",
+                              "overtime_entries",
+                              "leave_types",
+                              "leave_requests",
+                              "asset_maintenances",
+                              "services",
+                              "service_invoices",
+                              "asset_vouchers",
+                              "fixed_assets",
+                              "fixed_asset_categories",
+                              "depot_items",
+                              "depot_stock_ins",
+                              "depot_stock_outs",
+                              "product_imeis",
+                              "stock_movements",
+                              "currency_balances",
+                              "currency_running_balances",
+                              "currency_ledger_entries",
+                              "sales_invoices",
+                              "purchase_invoices",
+                              "expenses",
+                              "journal_entries",
+                              "bank_account_ledger",
+                              "cash_flow",
+                              "payment_splits",
+                              "reminders"};
+const char* const versioned[] = {"purchase_returns",
+                                 "users",
+                                 "document_categories",
+                                 "documents",
+                                 "document_files",
+                                 "account_attachments",
+                                 "estimates",
+                                 "sales_returns",
+                                 "stock_adjustments",
+                                 "warehouse_transfers",
+                                 "transits",
+                                 "production_entries",
+                                 "production_raw_relations",
+                                 "auto_production_entries",
+                                 "audit_logs",
+                                 "login_activities",
+                                 "hr_loans",
+                                 "hr_loan_repayments",
+                                 "hr_loan_attachments",
+                                 "employee_advances",
+                                 "employee_advance_recoveries",
+                                 "sale_additional_services",
+                                 "roles",
+                                 "payroll_records",
+                                 "employees",
+                                 "salary_tax_payments"};
 
 class BackfillTest : public BusinessFileTest {
 protected:
@@ -100,9 +165,10 @@ protected:
     QString payloadOf(const QString& table, const QString& id)
     {
         return db()
-            .customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = ? AND record_id = ? ORDER BY rowid "
-                                         "DESC LIMIT 1"),
-                          {table, id})
+            .customSelect(
+                QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = ? AND record_id = ? ORDER BY rowid "
+                               "DESC LIMIT 1"),
+                {table, id})
             .scalar()
             .toText();
     }
@@ -179,8 +245,9 @@ TEST_F(BackfillTest, EveryCataloguedPayloadFollowsItsColumnsAndKinds)
                     EXPECT_TRUE(value.isBool() && value.toBool()) << column.name.toStdString();
                     break;
                 case LogicalType::DateTime:
-                    EXPECT_EQ(value.toString(), column.localDate ? QStringLiteral("2024-03-05T10:30:00.000")
-                                                                 : QDateTime::fromSecsSinceEpoch(instant).toUTC().toString(Qt::ISODateWithMs))
+                    EXPECT_EQ(value.toString(),
+                              column.localDate ? QStringLiteral("2024-03-05T10:30:00.000")
+                                               : QDateTime::fromSecsSinceEpoch(instant).toUTC().toString(Qt::ISODateWithMs))
                         << column.name.toStdString();
                     break;
                 case LogicalType::Real:
@@ -205,7 +272,7 @@ TEST_F(BackfillTest, EveryCataloguedPayloadFollowsItsColumnsAndKinds)
                 EXPECT_EQ(items.first().toObject().keys().size(), childKeys.size());
                 // Only service-invoice items and asset-voucher lines carry their own id.
                 const bool carriesId = list.table == QLatin1StringView("service_invoice_items")
-                                       || list.table == QLatin1StringView("asset_voucher_lines");
+                    || list.table == QLatin1StringView("asset_voucher_lines");
                 EXPECT_EQ(items.first().toObject().contains(QStringLiteral("id")), carriesId) << list.table.toStdString();
             }
         }
@@ -219,11 +286,15 @@ TEST_F(BackfillTest, GroupNamesJournalLinesAndTheReducedPayloadsReadAsGiven)
     insertRow(QStringLiteral("account_group_names"), QStringLiteral("n1"), true,
               {{QStringLiteral("group_id"), "g2"}, {QStringLiteral("language_code"), "en"}, {QStringLiteral("name"), "Shops"}});
     insertRow(QStringLiteral("account_group_names"), QStringLiteral("n2"), true,
-              {{QStringLiteral("group_id"), "g2"}, {QStringLiteral("language_code"), "fa"}, {QStringLiteral("name"), "دکان‌ها"}});
+              {{QStringLiteral("group_id"), "g2"},
+               {QStringLiteral("language_code"), "fa"},
+               {QStringLiteral("name"), "دکان‌ها"}});
     insertRow(QStringLiteral("journal_entries"), QStringLiteral("je1"), false);
     insertRow(QStringLiteral("journal_lines"), QStringLiteral("jl1"), false,
-              {{QStringLiteral("journal_entry_id"), "je1"}, {QStringLiteral("coa_account_id"), "removed"},
-               {QStringLiteral("debit"), 12.5}, {QStringLiteral("description"), "Till"}});
+              {{QStringLiteral("journal_entry_id"), "je1"},
+               {QStringLiteral("coa_account_id"), "removed"},
+               {QStringLiteral("debit"), 12.5},
+               {QStringLiteral("description"), "Till"}});
     insertRow(QStringLiteral("employees"), QStringLiteral("e1"), true, {{QStringLiteral("tax_value"), 2.5}});
     insertRow(QStringLiteral("payroll_records"), QStringLiteral("pr1"), true);
     insertRow(QStringLiteral("users"), QStringLiteral("u1"), false, {{QStringLiteral("name"), "Karim"}});
@@ -273,7 +344,8 @@ TEST_F(BackfillTest, AFilledFileQueuesTheVersionedRecordsThenEveryGroupOnceAndMa
     }
     for (const char* table : groups) {
         const QString name = QString::fromLatin1(table);
-        idsOf(name, name == QLatin1StringView("pos_settings") ? QStringLiteral("WHERE setting_key <> 'lan_password'") : QString());
+        idsOf(name,
+              name == QLatin1StringView("pos_settings") ? QStringLiteral("WHERE setting_key <> 'lan_password'") : QString());
     }
     // Read before the run: the products' own audit entries are written during it.
     backfillFullSync(db(), tenantId);
@@ -287,9 +359,12 @@ TEST_F(BackfillTest, AFilledFileQueuesTheVersionedRecordsThenEveryGroupOnceAndMa
         EXPECT_EQ(record.tenantId, tenantId);
     }
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(db().auditLogs().count(Query{.where = QStringLiteral("\"entity_table\" <> 'products' AND \"id\" NOT LIKE 'audit_logs-%'")}), 0)
+    EXPECT_EQ(db().auditLogs().count(
+                  Query{.where = QStringLiteral("\"entity_table\" <> 'products' AND \"id\" NOT LIKE 'audit_logs-%'")}),
+              0)
         << "only products pass through the audit trail";
-    EXPECT_TRUE(payloadOf(QStringLiteral("accounts"), QStringLiteral("accounts-set")).contains(QStringLiteral("\"is_deleted\":true")));
+    EXPECT_TRUE(
+        payloadOf(QStringLiteral("accounts"), QStringLiteral("accounts-set")).contains(QStringLiteral("\"is_deleted\":true")));
     EXPECT_TRUE(allMarkersDone());
 
     const qint64 queued = db().syncRecords().count();
@@ -311,11 +386,19 @@ TEST_F(BackfillTest, EmptyTablesStillSetEveryMarker)
 TEST_F(BackfillTest, FiltersLeaveOutUsersWithoutAPinUnchangedSystemRolesAndTheLocalNetworkPassword)
 {
     insertRow(QStringLiteral("users"), QStringLiteral("nopin"), false, {{QStringLiteral("name"), "A"}});
-    insertRow(QStringLiteral("users"), QStringLiteral("pin"), false, {{QStringLiteral("name"), "B"}, {QStringLiteral("pin_hash"), "h"}});
-    insertRow(QStringLiteral("roles"), QStringLiteral("builtin"), true, {{QStringLiteral("is_system"), 1}, {QStringLiteral("created_at"), instant}, {QStringLiteral("updated_at"), instant}});
-    insertRow(QStringLiteral("roles"), QStringLiteral("changed"), true, {{QStringLiteral("is_system"), 1}, {QStringLiteral("created_at"), instant}, {QStringLiteral("updated_at"), instant + 1}});
-    insertRow(QStringLiteral("roles"), QStringLiteral("own"), true, {{QStringLiteral("is_system"), 0}, {QStringLiteral("created_at"), instant}, {QStringLiteral("updated_at"), instant}});
-    insertRow(QStringLiteral("pos_settings"), QStringLiteral("lan"), true, {{QStringLiteral("setting_key"), "lan_password"}, {QStringLiteral("setting_value"), "s3cret"}});
+    insertRow(QStringLiteral("users"), QStringLiteral("pin"), false,
+              {{QStringLiteral("name"), "B"}, {QStringLiteral("pin_hash"), "h"}});
+    insertRow(
+        QStringLiteral("roles"), QStringLiteral("builtin"), true,
+        {{QStringLiteral("is_system"), 1}, {QStringLiteral("created_at"), instant}, {QStringLiteral("updated_at"), instant}});
+    insertRow(
+        QStringLiteral("roles"), QStringLiteral("changed"), true,
+        {{QStringLiteral("is_system"), 1}, {QStringLiteral("created_at"), instant}, {QStringLiteral("updated_at"), instant + 1}});
+    insertRow(
+        QStringLiteral("roles"), QStringLiteral("own"), true,
+        {{QStringLiteral("is_system"), 0}, {QStringLiteral("created_at"), instant}, {QStringLiteral("updated_at"), instant}});
+    insertRow(QStringLiteral("pos_settings"), QStringLiteral("lan"), true,
+              {{QStringLiteral("setting_key"), "lan_password"}, {QStringLiteral("setting_value"), "s3cret"}});
     insertRow(QStringLiteral("pos_settings"), QStringLiteral("shop"), true, {{QStringLiteral("setting_key"), "shop_name"}});
     backfillFullSync(db(), tenantId);
     const auto count = [this](const char* table, const char* id) {
@@ -334,7 +417,8 @@ TEST_F(BackfillTest, FiltersLeaveOutUsersWithoutAPinUnchangedSystemRolesAndTheLo
 
 TEST_F(BackfillTest, ARowThatCannotBeEncodedIsSkippedAndTheRestGoOn)
 {
-    insertRow(QStringLiteral("currencies"), QStringLiteral("bad"), true, {{QStringLiteral("exchange_rate"), std::numeric_limits<double>::infinity()}});
+    insertRow(QStringLiteral("currencies"), QStringLiteral("bad"), true,
+              {{QStringLiteral("exchange_rate"), std::numeric_limits<double>::infinity()}});
     insertRow(QStringLiteral("currencies"), QStringLiteral("good"), true);
     static std::mutex linesMutex;
     static QStringList lines;
@@ -345,7 +429,8 @@ TEST_F(BackfillTest, ARowThatCannotBeEncodedIsSkippedAndTheRestGoOn)
     });
     backfillFullSync(db(), tenantId);
     qInstallMessageHandler(previous);
-    EXPECT_TRUE(lines.contains(QStringLiteral("[Sync] backfill skipped currencies/bad: a number that is not finite"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("[Sync] backfill skipped currencies/bad: a number that is not finite")))
+        << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(db().syncRecords().count(Query{.where = QStringLiteral("\"record_id\" = 'bad'")}), 0);
     EXPECT_EQ(db().syncRecords().count(Query{.where = QStringLiteral("\"record_id\" = 'good'")}), 1);
     EXPECT_TRUE(allMarkersDone());
@@ -362,11 +447,18 @@ TEST_F(BackfillTest, AFailureKeepsTheMarkersOfFinishedWorkOnly)
         std::vector<const char*> notQueued; // tables of routines that must not have run
     };
     const Case cases[] = {
-        {"an error while queueing journal entries", "journal_entries",
-         {"sync_full_backfill_v8", "sync_products_backfill_v2"}, {"sync_full_backfill_v2"}, true},
-        {"an error inside the third routine", "estimates", {"sync_backfill_purchase_returns_v1", "sync_backfill_user_pins_v1"},
+        {"an error while queueing journal entries",
+         "journal_entries",
+         {"sync_full_backfill_v8", "sync_products_backfill_v2"},
+         {"sync_full_backfill_v2"},
+         true},
+        {"an error inside the third routine",
+         "estimates",
+         {"sync_backfill_purchase_returns_v1", "sync_backfill_user_pins_v1"},
          {"sync_full_backfill_v3", "sync_full_backfill_v4", "sync_full_backfill_v8", "sync_full_backfill_v2",
-          "sync_products_backfill_v2"}, false, {"hr_loans", "roles", "salary_tax_payments", "currencies"}},
+          "sync_products_backfill_v2"},
+         false,
+         {"hr_loans", "roles", "salary_tax_payments", "currencies"}},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -374,12 +466,14 @@ TEST_F(BackfillTest, AFailureKeepsTheMarkersOfFinishedWorkOnly)
         for (const char* marker : markers)
             db().setPref(QString::fromLatin1(marker), std::nullopt);
         db().customStatement(QStringLiteral("DELETE FROM sync_records"));
-        for (const char* table : {"journal_entries", "estimates", "products", "currencies", "hr_loans", "roles", "salary_tax_payments"})
+        for (const char* table :
+             {"journal_entries", "estimates", "products", "currencies", "hr_loans", "roles", "salary_tax_payments"})
             insertRow(QString::fromLatin1(table), QStringLiteral("row-%1").arg(round), true);
         ++round;
-        db().customStatement(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON sync_records WHEN NEW.entity_table = '%1' "
-                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                                 .arg(QString::fromLatin1(c.failingTable)));
+        db().customStatement(
+            QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON sync_records WHEN NEW.entity_table = '%1' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                .arg(QString::fromLatin1(c.failingTable)));
         EXPECT_ANY_THROW(backfillFullSync(db(), tenantId));
         db().customStatement(QStringLiteral("DROP TRIGGER refuse"));
         for (const char* marker : c.done)
@@ -387,8 +481,8 @@ TEST_F(BackfillTest, AFailureKeepsTheMarkersOfFinishedWorkOnly)
         for (const char* marker : c.notDone)
             EXPECT_NE(db().getPref(QString::fromLatin1(marker)), QStringLiteral("done")) << marker;
         for (const char* table : c.notQueued)
-            EXPECT_EQ(db().syncRecords().count(Query{.where = QStringLiteral("\"entity_table\" = ?"),
-                                                     .args = {QString::fromLatin1(table)}}),
+            EXPECT_EQ(db().syncRecords().count(
+                          Query{.where = QStringLiteral("\"entity_table\" = ?"), .args = {QString::fromLatin1(table)}}),
                       0)
                 << table;
         if (!c.rerunSkipsProducts)
@@ -420,7 +514,8 @@ TEST_F(BackfillTest, AFullResyncQueuesTheGroupsAgainButNotProductsNorVersionedTa
     for (const auto& row : queuedTables.rows)
         tables.insert(row[0].toText());
     for (const char* table : groups)
-        EXPECT_EQ(tables.contains(QString::fromLatin1(table)), QLatin1StringView(table) != QLatin1StringView("products")) << table;
+        EXPECT_EQ(tables.contains(QString::fromLatin1(table)), QLatin1StringView(table) != QLatin1StringView("products"))
+            << table;
     for (const char* table : {"purchase_returns", "roles", "estimates", "hr_loans", "salary_tax_payments"})
         EXPECT_FALSE(tables.contains(QString::fromLatin1(table))) << table;
 }
@@ -435,7 +530,8 @@ TEST_F(BackfillTest, RowsAreCommittedInBatchesOfAtMostFiveHundred)
     db().transaction([&] {
         for (int i = 0; i < 1200; ++i)
             insertRow(QStringLiteral("currencies"), QStringLiteral("c%1").arg(i, 4, 10, QLatin1Char('0')), false,
-                      {{QStringLiteral("code"), QStringLiteral("C%1").arg(i)}, {QStringLiteral("symbol"), "؋"},
+                      {{QStringLiteral("code"), QStringLiteral("C%1").arg(i)},
+                       {QStringLiteral("symbol"), "؋"},
                        {QStringLiteral("name_en"), "Afghani"}});
     });
     db().customStatement(QStringLiteral("DELETE FROM sync_records"));
@@ -463,8 +559,11 @@ TEST_F(BackfillTest, ABaseCurrencySwitchQueuesTheGroupsAgainThroughTheInstalledB
     installFullBackfill();
     const auto currency = [this](const char* id, const char* code, double rate, bool base) {
         insertRow(QStringLiteral("currencies"), QString::fromLatin1(id), false,
-                  {{QStringLiteral("code"), code}, {QStringLiteral("symbol"), code}, {QStringLiteral("name_en"), code},
-                   {QStringLiteral("exchange_rate"), rate}, {QStringLiteral("is_base"), base ? 1 : 0},
+                  {{QStringLiteral("code"), code},
+                   {QStringLiteral("symbol"), code},
+                   {QStringLiteral("name_en"), code},
+                   {QStringLiteral("exchange_rate"), rate},
+                   {QStringLiteral("is_base"), base ? 1 : 0},
                    {QStringLiteral("tenant_id"), tenantId}});
     };
     currency("afn", "AFN", 1.0, true);
@@ -478,11 +577,12 @@ TEST_F(BackfillTest, ABaseCurrencySwitchQueuesTheGroupsAgainThroughTheInstalledB
     db().customStatement(QStringLiteral("DELETE FROM sync_records"));
 
     const Currency usd = *db().currencies().findByKey(QStringLiteral("usd"));
-    const CurrencySaveOutcome outcome =
-        saveCurrency(db(), tenantId, {usd.code, usd, true, true, {}, usd.nameEn, 70.0, usd.symbol});
+    const CurrencySaveOutcome outcome
+        = saveCurrency(db(), tenantId, {usd.code, usd, true, true, {}, usd.nameEn, 70.0, usd.symbol});
     ASSERT_TRUE(outcome.baseChanged);
     const auto countOf = [this](const char* table) {
-        return db().syncRecords().count(Query{.where = QStringLiteral("\"entity_table\" = ?"), .args = {QString::fromLatin1(table)}});
+        return db().syncRecords().count(
+            Query{.where = QStringLiteral("\"entity_table\" = ?"), .args = {QString::fromLatin1(table)}});
     };
     EXPECT_GE(countOf("currencies"), 3);
     EXPECT_EQ(countOf("warehouses"), 1);
@@ -513,8 +613,10 @@ TEST_F(BackfillTest, EveryParentOfALongTableCarriesItsOwnChildrenInWrittenOrder)
     backfillFullSync(db(), tenantId);
     for (int i : {0, 1, 499, 500, 501, 999, 1000, 1099}) {
         const QString id = QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0'));
-        const QJsonArray items =
-            QJsonDocument::fromJson(payloadOf(QStringLiteral("warehouse_transfers"), id).toUtf8()).object().value("items").toArray();
+        const QJsonArray items = QJsonDocument::fromJson(payloadOf(QStringLiteral("warehouse_transfers"), id).toUtf8())
+                                     .object()
+                                     .value("items")
+                                     .toArray();
         ASSERT_EQ(items.size(), 2) << id.toStdString();
         EXPECT_EQ(items[0].toObject().value("product_id").toString(), QStringLiteral("p%1-0").arg(i));
         EXPECT_EQ(items[1].toObject().value("product_id").toString(), QStringLiteral("p%1-1").arg(i));

@@ -61,9 +61,10 @@ TEST_F(SyncWorkerTest, PushMessageCarriesEveryOpWithItsPayloadAsAnObject)
     worker->push();
     ASSERT_EQ(service.server().requests().size(), 1u);
     const QByteArray body = service.lastRequest().body;
-    EXPECT_EQ(body, QByteArray("{\"deviceId\":\"device-1\",\"ops\":[{\"opId\":\"a\",\"table\":\"products\",\"recordUuid\":\"rec-a\","
-                               "\"op\":\"update\",\"payload\":{\"zeta\":1,\"alpha\":2.5,\"name\":\"") +
-                        QStringLiteral("\u062f\u0627\u0631\u0648").toUtf8() + "\"}}]}");
+    EXPECT_EQ(body,
+              QByteArray("{\"deviceId\":\"device-1\",\"ops\":[{\"opId\":\"a\",\"table\":\"products\",\"recordUuid\":\"rec-a\","
+                         "\"op\":\"update\",\"payload\":{\"zeta\":1,\"alpha\":2.5,\"name\":\"")
+                  + QStringLiteral("\u062f\u0627\u0631\u0648").toUtf8() + "\"}}]}");
     EXPECT_TRUE(QJsonDocument::fromJson(body).isObject());
 }
 
@@ -118,7 +119,8 @@ TEST_F(SyncWorkerTest, FifthRefusalSetsTheRecordAsideUntilItIsRevived)
     const Row revived = row(QStringLiteral("bad"));
     EXPECT_EQ(revived.status, QStringLiteral("pending"));
     EXPECT_EQ(revived.retryCount, 0);
-    EXPECT_EQ(revived.lastError.toText(), QStringLiteral("SyncApiException(400): Request failed (400)")) << "the last refusal stays";
+    EXPECT_EQ(revived.lastError.toText(), QStringLiteral("SyncApiException(400): Request failed (400)"))
+        << "the last refusal stays";
 }
 
 TEST_F(SyncWorkerTest, ServiceFailuresChargeNothing)
@@ -178,7 +180,8 @@ TEST_F(SyncWorkerTest, DeviceKeyMismatchUnlinksTheDeviceWithoutChargingAnyRecord
         EXPECT_NO_THROW(worker->push());
         settle();
         EXPECT_EQ(ui->getPref(QStringLiteral("device_api_key")), std::nullopt);
-        EXPECT_EQ(ui->customSelect(QStringLiteral("SELECT COUNT(*) FROM app_preferences WHERE key = 'device_api_key' AND value IS NULL"))
+        EXPECT_EQ(ui->customSelect(
+                        QStringLiteral("SELECT COUNT(*) FROM app_preferences WHERE key = 'device_api_key' AND value IS NULL"))
                       .scalar()
                       .toInt(),
                   1)
@@ -288,9 +291,8 @@ TEST_F(SyncWorkerTest, NoSecretOrPayloadReachesALogLine)
 {
     static QStringList lines;
     lines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        lines.append(text);
-    });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines.append(text); });
     startWorker(SyncCredentials{service.baseUrl(), QStringLiteral("key-SECRET"), QStringLiteral("token-SECRET")});
     addRecord(QStringLiteral("a"), QStringLiteral("{\"pin\":\"payload-SECRET\"}"));
     addRecord(QStringLiteral("b"), QStringLiteral("{\"pin\":\"payload-SECRET\"}"));

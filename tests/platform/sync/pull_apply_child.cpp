@@ -38,10 +38,11 @@ int run(const QStringList& args)
     QJsonArray page;
     for (int i = 0; i < changes; ++i) {
         const QString id = QStringLiteral("k-%1").arg(i);
-        page.append(QJsonObject{{QStringLiteral("table"), QStringLiteral("document_categories")},
-                                {QStringLiteral("op"), QStringLiteral("update")},
-                                {QStringLiteral("recordUuid"), id},
-                                {QStringLiteral("payload"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), id}}}});
+        page.append(
+            QJsonObject{{QStringLiteral("table"), QStringLiteral("document_categories")},
+                        {QStringLiteral("op"), QStringLiteral("update")},
+                        {QStringLiteral("recordUuid"), id},
+                        {QStringLiteral("payload"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), id}}}});
     }
     service.scriptPull(QJsonDocument(QJsonObject{{QStringLiteral("changes"), page},
                                                  {QStringLiteral("lastChangeId"), changes + 1},

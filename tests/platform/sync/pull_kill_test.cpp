@@ -47,8 +47,8 @@ protected:
         outcome.integrity = db->select(QStringLiteral("PRAGMA integrity_check")).scalar().toText();
         outcome.pageRows = static_cast<int>(
             db->select(QStringLiteral("SELECT COUNT(*) FROM document_categories WHERE id LIKE 'k-%'")).scalar().toInt());
-        outcome.cursor =
-            db->select(QStringLiteral("SELECT value FROM app_preferences WHERE key = 'last_change_id'")).scalar().toText();
+        outcome.cursor
+            = db->select(QStringLiteral("SELECT value FROM app_preferences WHERE key = 'last_change_id'")).scalar().toText();
         return outcome;
     }
 };

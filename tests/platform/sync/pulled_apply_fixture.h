@@ -82,16 +82,16 @@ protected:
 
     qint64 count(const QString& table, const QString& where = {}, const SqlArgs& args = {})
     {
-        return db().customSelect(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table) +
-                                     (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-                                 args)
+        return db()
+            .customSelect(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)
+                              + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                          args)
             .rows[0][0]
             .toInt();
     }
     SqlValue value(const QString& table, const QString& id, const QString& column)
     {
-        const SqlResult r =
-            db().customSelect(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE id = ?").arg(column, table), {id});
+        const SqlResult r = db().customSelect(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE id = ?").arg(column, table), {id});
         return r.rows.empty() ? SqlValue(QStringLiteral("<no row>")) : r.rows[0][0];
     }
 
@@ -105,14 +105,14 @@ protected:
     }
 
     // A document's lines in the order they were written, compared whole but for their new ids.
-    void expectLines(const QString& tableName, const QString& parentColumn, const QString& parentId,
-                     const QJsonArray& expected)
+    void expectLines(const QString& tableName, const QString& parentColumn, const QString& parentId, const QJsonArray& expected)
     {
         const SqlResult stored = db().customSelect(
             QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ? ORDER BY rowid").arg(tableName, parentColumn), {parentId});
         ASSERT_EQ(stored.rows.size(), static_cast<size_t>(expected.size())) << tableName.toStdString();
         for (qsizetype i = 0; i < expected.size(); ++i)
-            expectStored(tableName, stored, static_cast<size_t>(i), expected.at(i).toObject(), !expected.at(i).toObject().contains("id"));
+            expectStored(tableName, stored, static_cast<size_t>(i), expected.at(i).toObject(),
+                         !expected.at(i).toObject().contains("id"));
     }
 
     void expectStored(const QString& tableName, const SqlResult& stored, size_t row, const QJsonObject& expected, bool skipId)

@@ -162,9 +162,9 @@ TEST_F(ApplyChangesTest, AJournalLineWithAnUnknownCodeCreatesTheAccountAndABadLi
     EXPECT_EQ(coa.rows[0][3], SqlValue("asset"));
     EXPECT_EQ(coa.rows[0][4], SqlValue("debit"));
     EXPECT_EQ(coa.rows[0][5], SqlValue(1));
-    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT coa_account_id FROM journal_lines WHERE journal_entry_id = 'je-2'"))
-                  .rows[0][0],
-              coa.rows[0][0]);
+    EXPECT_EQ(
+        db().customSelect(QStringLiteral("SELECT coa_account_id FROM journal_lines WHERE journal_entry_id = 'je-2'")).rows[0][0],
+        coa.rows[0][0]);
 
     // A text among the lines fails the change whole: the header and the stored line stay.
     apply(QStringLiteral("journal_entries"),
@@ -208,11 +208,12 @@ TEST_F(ApplyChangesTest, PosSettingsKeepTheirLocalIdAndTheLanPasswordStaysLocal)
                                         "('local-1', 'old-tenant', 'invoice_prefix', 'INV'), "
                                         "('local-2', 'old-tenant', 'lan_password', 'host-secret')"));
     LogCapture log;
-    apply(QJsonArray{change("pos_settings", "update",
-                            jsonObject(R"({"id":"remote-1","tenant_id":"x","setting_key":"invoice_prefix","setting_value":"S-"})")),
-                     change("pos_settings", "update",
-                            jsonObject(R"({"id":"remote-2","setting_key":"lan_password","setting_value":"pulled"})")),
-                     change("pos_settings", "create", jsonObject(R"({"setting_key":"theme","setting_value":null})"))});
+    apply(
+        QJsonArray{change("pos_settings", "update",
+                          jsonObject(R"({"id":"remote-1","tenant_id":"x","setting_key":"invoice_prefix","setting_value":"S-"})")),
+                   change("pos_settings", "update",
+                          jsonObject(R"({"id":"remote-2","setting_key":"lan_password","setting_value":"pulled"})")),
+                   change("pos_settings", "create", jsonObject(R"({"setting_key":"theme","setting_value":null})"))});
     EXPECT_EQ(value("pos_settings", "local-1", "setting_value"), SqlValue("S-"));
     EXPECT_EQ(value("pos_settings", "local-1", "tenant_id"), SqlValue("old-tenant"));
     EXPECT_EQ(count("pos_settings", "id = 'remote-1'"), 0);
@@ -249,8 +250,9 @@ TEST_F(ApplyChangesTest, APendingPasswordResetReachesTheUserWhoseAddressMatchesI
     EXPECT_EQ(queued.rows[0][0], SqlValue("users"));
     EXPECT_EQ(queued.rows[0][1], SqlValue("u-1"));
     EXPECT_EQ(queued.rows[0][2], SqlValue("update"));
-    EXPECT_EQ(queued.rows[0][3], SqlValue(R"({"id":"u-1","name":"Owner","email":"owner@SHOP.af","role":"admin",)"
-                                          R"("password_hash":"$2b$10$pendinghash"})"));
+    EXPECT_EQ(queued.rows[0][3],
+              SqlValue(R"({"id":"u-1","name":"Owner","email":"owner@SHOP.af","role":"admin",)"
+                       R"("password_hash":"$2b$10$pendinghash"})"));
     EXPECT_EQ(queued.rows[0][4], SqlValue(kLocalTenant));
 }
 

@@ -9,29 +9,36 @@ protected:
     void applyEntry(const QString& id, const QString& code)
     {
         apply(QStringLiteral("journal_entries"), QStringLiteral("update"),
-              QJsonObject{{"id", id},
-                          {"reference_type", "manual"},
-                          {"entry_date", "2024-03-05T10:00:00Z"},
-                          {"lines", QJsonArray{QJsonObject{{"account_code", code}, {"account_name", "Cost of Goods Sold"},
-                                                           {"account_type", "expense"}, {"debit", 40}, {"credit", 0}},
-                                               QJsonObject{{"account_code", "1000"}, {"account_name", "Cash"}, {"debit", 0},
-                                                           {"credit", 40}}}}});
+              QJsonObject{
+                  {"id", id},
+                  {"reference_type", "manual"},
+                  {"entry_date", "2024-03-05T10:00:00Z"},
+                  {"lines",
+                   QJsonArray{QJsonObject{{"account_code", code},
+                                          {"account_name", "Cost of Goods Sold"},
+                                          {"account_type", "expense"},
+                                          {"debit", 40},
+                                          {"credit", 0}},
+                              QJsonObject{{"account_code", "1000"}, {"account_name", "Cash"}, {"debit", 0}, {"credit", 40}}}}});
     }
     void applyChartAccount(const QString& id, const QString& code, const QString& name = QStringLiteral("Cost of Goods Sold"))
     {
-        apply(QStringLiteral("coa_accounts"), QStringLiteral("update"),
-              QJsonObject{{"id", id}, {"account_code", code}, {"name_en", name}, {"account_type", "expense"}, {"is_system", true}});
+        apply(
+            QStringLiteral("coa_accounts"), QStringLiteral("update"),
+            QJsonObject{{"id", id}, {"account_code", code}, {"name_en", name}, {"account_type", "expense"}, {"is_system", true}});
     }
     QStringList chartIdsOf(const QString& code)
     {
         QStringList ids;
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE account_code = ? ORDER BY id"),
-                                                 {code})
-                                   .rows)
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE account_code = ? ORDER BY id"), {code}).rows)
             ids.append(row[0].toText());
         return ids;
     }
-    qint64 linesOn(const QString& accountId) { return count(QStringLiteral("journal_lines"), QStringLiteral("coa_account_id = ?"), {accountId}); }
+    qint64 linesOn(const QString& accountId)
+    {
+        return count(QStringLiteral("journal_lines"), QStringLiteral("coa_account_id = ?"), {accountId});
+    }
 };
 
 TEST_F(PulledArrivalOrderTest, AChartAccountArrivingAfterItsJournalLinesTakesOverTheOneMadeForThem)
@@ -41,11 +48,13 @@ TEST_F(PulledArrivalOrderTest, AChartAccountArrivingAfterItsJournalLinesTakesOve
     ASSERT_EQ(made.size(), 1);
     ASSERT_NE(made[0], QStringLiteral("coa-5000"));
     // Things of this device that point at the account made for the line.
-    db().customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, parent_id, account_code, name_en, account_type) "
-                                        "VALUES ('coa-5010', ?, ?, '5010', 'Freight in', 'expense')"),
-                         {kLocalTenant, made[0]});
-    db().customStatement(QStringLiteral("INSERT INTO expense_types (id, tenant_id, name_en, coa_account_id) VALUES ('et-1', ?, 'Stock', ?)"),
-                         {kLocalTenant, made[0]});
+    db().customStatement(
+        QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, parent_id, account_code, name_en, account_type) "
+                       "VALUES ('coa-5010', ?, ?, '5010', 'Freight in', 'expense')"),
+        {kLocalTenant, made[0]});
+    db().customStatement(
+        QStringLiteral("INSERT INTO expense_types (id, tenant_id, name_en, coa_account_id) VALUES ('et-1', ?, 'Stock', ?)"),
+        {kLocalTenant, made[0]});
 
     applyChartAccount(QStringLiteral("coa-5000"), QStringLiteral("5000"), QStringLiteral("Cost of sales"));
     EXPECT_EQ(chartIdsOf(QStringLiteral("5000")), QStringList{QStringLiteral("coa-5000")});
@@ -89,9 +98,10 @@ TEST_F(PulledArrivalOrderTest, AChartAccountThisDeviceHasSentKeepsItsId)
                                             "VALUES (?, ?, ?, 'Salaries', 'expense')"),
                              {localId, QString::fromLatin1(c.localTenant), code});
         if (c.sent)
-            db().customStatement(QStringLiteral("INSERT INTO sync_records (id, tenant_id, entity_table, record_id, operation, payload, "
-                                                "status) VALUES (?, 'tenant-local', 'coa_accounts', ?, 'update', '{}', 'synced')"),
-                                 {QStringLiteral("rec-") + code, localId});
+            db().customStatement(
+                QStringLiteral("INSERT INTO sync_records (id, tenant_id, entity_table, record_id, operation, payload, "
+                               "status) VALUES (?, 'tenant-local', 'coa_accounts', ?, 'update', '{}', 'synced')"),
+                {QStringLiteral("rec-") + code, localId});
         applyChartAccount(QStringLiteral("cloud-") + code, code);
         EXPECT_EQ(chartIdsOf(code), (QStringList{QStringLiteral("cloud-") + code, localId}));
     }
@@ -110,14 +120,16 @@ TEST_F(PulledArrivalOrderTest, APasswordSetHereSurvivesOlderCopiesOfTheUserUntil
     EXPECT_EQ(count(QStringLiteral("sync_records"), QStringLiteral("status = 'pending'")), 1);
 
     // A change of this user waiting here that carries no password leaves the pulled one alone.
-    db().customStatement(QStringLiteral("INSERT INTO sync_records (id, tenant_id, entity_table, record_id, operation, payload) "
-                                        "VALUES ('rec-2', 'tenant-local', 'users', 'u-2', 'update', '{\"id\":\"u-2\",\"role\":\"cashier\"}')"));
+    db().customStatement(
+        QStringLiteral("INSERT INTO sync_records (id, tenant_id, entity_table, record_id, operation, payload) "
+                       "VALUES ('rec-2', 'tenant-local', 'users', 'u-2', 'update', '{\"id\":\"u-2\",\"role\":\"cashier\"}')"));
     apply(QStringLiteral("users"), R"({"id":"u-2","name":"Clerk","email":"clerk@shop.af","password_hash":"clerk-cloud"})");
     EXPECT_EQ(value("users", "u-2", "password_hash"), SqlValue("clerk-cloud"));
 
     // Once the password has gone out, what the cloud sends later is taken as it comes.
     db().customStatement(QStringLiteral("UPDATE sync_records SET status = 'synced'"));
-    apply(QStringLiteral("users"), R"({"id":"u-1","name":"Owner","email":"owner@shop.af","role":"admin","password_hash":"changed-later"})");
+    apply(QStringLiteral("users"),
+          R"({"id":"u-1","name":"Owner","email":"owner@shop.af","role":"admin","password_hash":"changed-later"})");
     EXPECT_EQ(value("users", "u-1", "password_hash"), SqlValue("changed-later"));
 }
 

@@ -27,9 +27,8 @@ protected:
             marks.append(QStringLiteral("?"));
             args.push_back(v);
         }
-        db().customStatement(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                 .arg(tableName, names.join(u','), marks.join(u',')),
-                             args);
+        db().customStatement(
+            QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(tableName, names.join(u','), marks.join(u',')), args);
     }
     void traceDeletes(const QString& table, bool updates = false)
     {
@@ -112,9 +111,9 @@ TEST_F(PulledDeleteTest, TheRecordIdComesFromTheEnvelopeElseThePayload)
 {
     insertRow("reminders", {{"id", "re-1"}});
     insertRow("reminders", {{"id", "re-2"}});
-    apply(QJsonArray{QJsonObject{{"table", "reminders"}, {"op", "delete"}, {"recordUuid", "re-1"},
-                                 {"payload", QJsonObject{{"id", "re-2"}}}},
-                     QJsonObject{{"table", "reminders"}, {"op", "delete"}}});
+    apply(QJsonArray{
+        QJsonObject{{"table", "reminders"}, {"op", "delete"}, {"recordUuid", "re-1"}, {"payload", QJsonObject{{"id", "re-2"}}}},
+        QJsonObject{{"table", "reminders"}, {"op", "delete"}}});
     EXPECT_EQ(count("reminders", "id = 're-1'"), 0);
     EXPECT_EQ(count("reminders", "id = 're-2'"), 1);
     apply(QJsonArray{QJsonObject{{"table", "reminders"}, {"op", "delete"}, {"payload", QJsonObject{{"id", "re-2"}}}}});

@@ -28,17 +28,28 @@ public:
     QJsonValue anyValue(int depth = 0)
     {
         switch (below(depth > 1 ? 9 : 11)) {
-        case 0: return QJsonValue::Null;
-        case 1: return chance(50);
-        case 2: return below(5) - 1;
-        case 3: return 1.0;
-        case 4: return below(100000) / 7.0;
-        case 5: return QStringLiteral("1");
-        case 6: return text();
-        case 7: return moment();
-        case 8: return 1e300;
-        case 9: return QJsonObject{{QStringLiteral("en"), anyValue(depth + 1)}, {QStringLiteral("ar"), text()}};
-        default: return QJsonArray{anyValue(depth + 1), anyValue(depth + 1)};
+        case 0:
+            return QJsonValue::Null;
+        case 1:
+            return chance(50);
+        case 2:
+            return below(5) - 1;
+        case 3:
+            return 1.0;
+        case 4:
+            return below(100000) / 7.0;
+        case 5:
+            return QStringLiteral("1");
+        case 6:
+            return text();
+        case 7:
+            return moment();
+        case 8:
+            return 1e300;
+        case 9:
+            return QJsonObject{{QStringLiteral("en"), anyValue(depth + 1)}, {QStringLiteral("ar"), text()}};
+        default:
+            return QJsonArray{anyValue(depth + 1), anyValue(depth + 1)};
         }
     }
     QString text()
@@ -49,8 +60,9 @@ public:
     QString id() { return QStringLiteral("id-%1").arg(below(12)); }
     QJsonValue moment()
     {
-        static const char* const forms[] = {"2024-03-05T10:30:00Z", "2024-03-05T10:30:00", "2024-03-05",
-                                            "2024-03-05T10:30:00.123456+04:30", "2024-02-30", "later"};
+        static const char* const forms[] = {"2024-03-05T10:30:00Z", "2024-03-05T10:30:00",
+                                            "2024-03-05",           "2024-03-05T10:30:00.123456+04:30",
+                                            "2024-02-30",           "later"};
         return QString::fromLatin1(forms[below(6)]);
     }
 
@@ -105,7 +117,8 @@ public:
         if (list.shape == PulledListShape::NameEntries) {
             QJsonObject names;
             for (int i = below(3); i > 0; --i)
-                names.insert(chance(50) ? QStringLiteral("en") : QStringLiteral("fa"), chance(90) ? QJsonValue(text()) : anyValue());
+                names.insert(chance(50) ? QStringLiteral("en") : QStringLiteral("fa"),
+                             chance(90) ? QJsonValue(text()) : anyValue());
             return names;
         }
         QJsonArray items;
@@ -144,9 +157,10 @@ public:
             table = c.table;
             if (c.path == PulledWritePath::BySettingKey) {
                 static const char* const keys[] = {"invoice_prefix", "theme", "lan_password", "business_name"};
-                payload = QJsonObject{{QStringLiteral("id"), id()},
-                                      {QStringLiteral("setting_key"), chance(90) ? QJsonValue(QString::fromLatin1(keys[below(4)])) : anyValue()},
-                                      {QStringLiteral("setting_value"), chance(90) ? QJsonValue(text()) : anyValue()}};
+                payload = QJsonObject{
+                    {QStringLiteral("id"), id()},
+                    {QStringLiteral("setting_key"), chance(90) ? QJsonValue(QString::fromLatin1(keys[below(4)])) : anyValue()},
+                    {QStringLiteral("setting_value"), chance(90) ? QJsonValue(text()) : anyValue()}};
             } else {
                 payload = row(pulledMapping(c.table));
                 for (const PulledChildList& list : c.children)
@@ -172,11 +186,16 @@ public:
     QJsonValue malformed()
     {
         switch (below(5)) {
-        case 0: return QJsonObject{{QStringLiteral("table"), below(9)}};
-        case 1: return QJsonObject{{QStringLiteral("table"), QStringLiteral("accounts")}, {QStringLiteral("payload"), QJsonArray{}}};
-        case 2: return QJsonObject{{QStringLiteral("table"), QStringLiteral("accounts")}, {QStringLiteral("op"), true}};
-        case 3: return QJsonObject{{QStringLiteral("payload"), QJsonObject{{QStringLiteral("id"), 4}}}};
-        default: return text();
+        case 0:
+            return QJsonObject{{QStringLiteral("table"), below(9)}};
+        case 1:
+            return QJsonObject{{QStringLiteral("table"), QStringLiteral("accounts")}, {QStringLiteral("payload"), QJsonArray{}}};
+        case 2:
+            return QJsonObject{{QStringLiteral("table"), QStringLiteral("accounts")}, {QStringLiteral("op"), true}};
+        case 3:
+            return QJsonObject{{QStringLiteral("payload"), QJsonObject{{QStringLiteral("id"), 4}}}};
+        default:
+            return text();
         }
     }
 
@@ -207,9 +226,9 @@ std::vector<std::vector<SqlValue>> contents(AppDatabase& db)
     for (const TableInfo* table : AppDatabase::registry()) {
         QStringList columns;
         for (const ColumnInfo& c : table->columns) {
-            if ((c.defaultSql.contains(QLatin1String("strftime")) && !mapped(table->sqlName, c.sqlName)) ||
-                (table->sqlName == QLatin1String("coa_accounts") && c.sqlName == QLatin1String("id")) ||
-                (table->sqlName == QLatin1String("journal_lines") && c.sqlName == QLatin1String("coa_account_id")))
+            if ((c.defaultSql.contains(QLatin1String("strftime")) && !mapped(table->sqlName, c.sqlName))
+                || (table->sqlName == QLatin1String("coa_accounts") && c.sqlName == QLatin1String("id"))
+                || (table->sqlName == QLatin1String("journal_lines") && c.sqlName == QLatin1String("coa_account_id")))
                 continue;
             const QString name = QLatin1Char('"') + c.sqlName + QLatin1Char('"');
             // A mapped column a change left out takes the engine's clock on insert: the two files
@@ -221,7 +240,8 @@ std::vector<std::vector<SqlValue>> contents(AppDatabase& db)
                 columns.append(name);
         }
         const QString list = columns.join(u',');
-        for (auto& row : db.customSelect(QStringLiteral("SELECT '%1', %2 FROM \"%1\" ORDER BY %2").arg(table->sqlName, list)).rows)
+        for (auto& row :
+             db.customSelect(QStringLiteral("SELECT '%1', %2 FROM \"%1\" ORDER BY %2").arg(table->sqlName, list)).rows)
             all.push_back(std::move(row));
     }
     return all;
@@ -238,8 +258,8 @@ std::string firstDifference(const std::vector<std::vector<SqlValue>>& a, const s
     };
     for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
         if (i >= a.size() || i >= b.size() || a[i] != b[i])
-            return "page apply: " + (i < a.size() ? text(a[i]) : std::string("-")) +
-                   "\nalone:      " + (i < b.size() ? text(b[i]) : std::string("-"));
+            return "page apply: " + (i < a.size() ? text(a[i]) : std::string("-"))
+                + "\nalone:      " + (i < b.size() ? text(b[i]) : std::string("-"));
     }
     return {};
 }
@@ -280,13 +300,12 @@ protected:
 TEST_F(PulledFuzzTest, RandomPagesApplyWholeChangesOrSkipThemAndMalformedPagesLeaveNothing)
 {
     const quint64 seed = qEnvironmentVariableIsSet("KESTROVAN_FUZZ_SEED")
-                             ? qEnvironmentVariable("KESTROVAN_FUZZ_SEED").toULongLong()
-                             : std::random_device{}();
-    const int total = qEnvironmentVariableIsSet("KESTROVAN_FUZZ_CHANGES")
-                          ? qEnvironmentVariableIntValue("KESTROVAN_FUZZ_CHANGES")
-                          : 30000;
-    std::cout << "[ fuzz     ] seed " << seed << " (replay with KESTROVAN_FUZZ_SEED=" << seed << "), " << total
-              << " changes" << std::endl;
+        ? qEnvironmentVariable("KESTROVAN_FUZZ_SEED").toULongLong()
+        : std::random_device{}();
+    const int total
+        = qEnvironmentVariableIsSet("KESTROVAN_FUZZ_CHANGES") ? qEnvironmentVariableIntValue("KESTROVAN_FUZZ_CHANGES") : 30000;
+    std::cout << "[ fuzz     ] seed " << seed << " (replay with KESTROVAN_FUZZ_SEED=" << seed << "), " << total << " changes"
+              << std::endl;
     RecordProperty("seed", std::to_string(seed));
     Fuzzer fuzz(seed);
     LogCapture log;

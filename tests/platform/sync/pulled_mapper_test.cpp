@@ -192,7 +192,8 @@ const MapperCase mapperCases[] = {
     {"account_attachments", R"({"id":"aa-2"})",
      R"({"id":"aa-2","tenant_id":"tenant-local","account_id":"","file_name":"","mime_type":"application/octet-stream",
         "data_base64":""})"},
-    {"currency_balances", R"({"id":"cb-1","tenant_id":"other","entity_type":"account","entity_id":"a-1","currency_id":"cu","amount":7})",
+    {"currency_balances",
+     R"({"id":"cb-1","tenant_id":"other","entity_type":"account","entity_id":"a-1","currency_id":"cu","amount":7})",
      R"({"id":"cb-1","tenant_id":"tenant-local","entity_type":"account","entity_id":"a-1","currency_id":"cu","amount":7})"},
     {"currency_balances", R"({"id":"cb-2"})",
      R"({"id":"cb-2","tenant_id":"tenant-local","entity_type":"","entity_id":"","currency_id":"","amount":0})"},
@@ -254,7 +255,8 @@ TEST_F(PulledMapperTest, InsertOrUpdateTablesResetWhatAChangeLeavesOutAndUpsertT
 
 TEST_F(PulledMapperTest, AuditChangesAndSnapshotsMustArriveAsText)
 {
-    const char* base = R"({"id":"al-1","occurred_at":"2024-03-05T10:30:00Z","module":"m","action":"a","entity_table":"e","record_id":"x",)";
+    const char* base
+        = R"({"id":"al-1","occurred_at":"2024-03-05T10:30:00Z","module":"m","action":"a","entity_table":"e","record_id":"x",)";
     apply("audit_logs", (QByteArray(base) + R"("changes":[{"field":"name"}]})").constData());
     apply("audit_logs", (QByteArray(base) + R"("snapshot":{"name":"x"}})").constData());
     EXPECT_EQ(count("audit_logs", "id = 'al-1'"), 0);

@@ -12,17 +12,43 @@
 
 #include <QJsonDocument>
 
-
 namespace {
 
-const QStringList tradeAndStockTables{
-    "sales_invoices", "sales_invoice_items", "purchase_invoices", "purchase_invoice_items", "sales_returns",
-    "sales_return_items", "purchase_returns", "purchase_return_items", "estimates", "estimate_items", "transits",
-    "transit_items", "transit_expenses", "service_invoices", "service_invoice_items", "services",
-    "sale_additional_services", "stock_adjustments", "stock_adjustment_items", "warehouse_transfers",
-    "warehouse_transfer_items", "products", "product_prices", "product_warehouse_stock", "inventory_lots",
-    "stock_movements", "product_imeis", "depot_items", "depot_stock_ins", "depot_stock_outs", "categories", "brands",
-    "manufacturers", "units", "warehouses"};
+const QStringList tradeAndStockTables{"sales_invoices",
+                                      "sales_invoice_items",
+                                      "purchase_invoices",
+                                      "purchase_invoice_items",
+                                      "sales_returns",
+                                      "sales_return_items",
+                                      "purchase_returns",
+                                      "purchase_return_items",
+                                      "estimates",
+                                      "estimate_items",
+                                      "transits",
+                                      "transit_items",
+                                      "transit_expenses",
+                                      "service_invoices",
+                                      "service_invoice_items",
+                                      "services",
+                                      "sale_additional_services",
+                                      "stock_adjustments",
+                                      "stock_adjustment_items",
+                                      "warehouse_transfers",
+                                      "warehouse_transfer_items",
+                                      "products",
+                                      "product_prices",
+                                      "product_warehouse_stock",
+                                      "inventory_lots",
+                                      "stock_movements",
+                                      "product_imeis",
+                                      "depot_items",
+                                      "depot_stock_ins",
+                                      "depot_stock_outs",
+                                      "categories",
+                                      "brands",
+                                      "manufacturers",
+                                      "units",
+                                      "warehouses"};
 
 // The columns a pulled row carries as the sender wrote them: what the mapping reads from the
 // payload, and the tenant and parent; new line ids and the receiver's own clock stamps aside.
@@ -30,8 +56,8 @@ QStringList carriedColumns(const QString& table)
 {
     QStringList columns;
     for (const PulledRule& rule : pulledMapping(table).rules) {
-        const bool fromPayload = rule.kind != PulledKind::ApplyTime && rule.kind != PulledKind::NewId &&
-                                 rule.kind != PulledKind::Supplied;
+        const bool fromPayload
+            = rule.kind != PulledKind::ApplyTime && rule.kind != PulledKind::NewId && rule.kind != PulledKind::Supplied;
         if (fromPayload)
             columns.append(QLatin1Char('"') + rule.column + QLatin1Char('"'));
     }
@@ -91,8 +117,8 @@ TEST_F(PulledRoundTripTest, ABusinessWrittenByTheServicesArrivesWholeThroughItsO
     PurchaseInvoiceInput purchase;
     purchase.warehouseId = warehouses[0];
     purchase.invoiceDate = today;
-    purchase.lines.push_back(PurchaseLineInput{productId, product.nameEn, std::nullopt, 10, 10, 2.0, std::nullopt, 1.0, 0, 0,
-                                               0, 20.0, warehouses[0], std::nullopt, QStringLiteral("B-77")});
+    purchase.lines.push_back(PurchaseLineInput{productId, product.nameEn, std::nullopt, 10, 10, 2.0, std::nullopt, 1.0, 0, 0, 0,
+                                               20.0, warehouses[0], std::nullopt, QStringLiteral("B-77")});
     purchase.subtotal = 20.0;
     purchase.total = 20.0;
     purchase.amountPaid = 20.0;
@@ -123,12 +149,16 @@ TEST_F(PulledRoundTripTest, ABusinessWrittenByTheServicesArrivesWholeThroughItsO
     sale.amountPaid = 12.0;
     createSalesInvoice(a, sender.tenantId, sale);
     WarehouseTransferService(a, sender.tenantId)
-        .createTransfer({warehouses[0], warehouses[1], QDateTime::currentDateTime(), QStringLiteral("Restock"),
+        .createTransfer({warehouses[0],
+                         warehouses[1],
+                         QDateTime::currentDateTime(),
+                         QStringLiteral("Restock"),
                          {TransferLineInput{productId, product.nameEn, 24.0, units[1], 12.0}}});
 
     // What the services queued, in order, then what the first link of the business queues: every
     // stored row once, master data the book was seeded with among them.
-    const qint64 queuedByServices = sender.db->customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records")).rows[0][0].toInt();
+    const qint64 queuedByServices
+        = sender.db->customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records")).rows[0][0].toInt();
     backfillFullSync(*sender.db, sender.tenantId);
     const SqlResult outbox = sender.db->customSelect(
         QStringLiteral("SELECT entity_table, operation, payload, record_id FROM sync_records ORDER BY rowid"));

@@ -14,7 +14,9 @@ protected:
     {
         QStringList ids;
         for (const auto& row :
-             db().customSelect(QStringLiteral("SELECT id FROM \"%1\" WHERE \"%2\" = ? ORDER BY rowid").arg(table, column), {parent}).rows)
+             db().customSelect(QStringLiteral("SELECT id FROM \"%1\" WHERE \"%2\" = ? ORDER BY rowid").arg(table, column),
+                               {parent})
+                 .rows)
             ids.append(row[0].toText());
         return ids;
     }
@@ -80,7 +82,9 @@ TEST_F(PulledTradeEdgeTest, APurchaseLinesReceivedQuantityFollowsItsDocumentsTra
          R"({"id":"pi-1","transit_status":"done","items":[{"product_id":"p-1","quantity":6},{"quantity":2,"received_qty":1.5}]})",
          {0, 1.5}},
         {"partial", R"({"id":"pi-1","transit_status":"partial","items":[{"quantity":6}]})", {0}},
-        {"received", R"({"id":"pi-1","transit_status":"received","items":[{"quantity":4},{"received_qty":null,"quantity":2}]})", {4, 2}},
+        {"received",
+         R"({"id":"pi-1","transit_status":"received","items":[{"quantity":4},{"received_qty":null,"quantity":2}]})",
+         {4, 2}},
         {"status null counts as received", R"({"id":"pi-1","transit_status":null,"items":[{"quantity":3},{}]})", {3, 0}},
         {"no status", R"({"id":"pi-1","items":[{"quantity":7}]})", {7}},
     };
@@ -105,7 +109,8 @@ TEST_F(PulledTradeEdgeTest, APurchaseLinesReceivedQuantityFollowsItsDocumentsTra
 
 TEST_F(PulledTradeEdgeTest, LinesAreReplacedWithNewIdsKeptWhenAbsentAndAFailingLineUndoesTheChange)
 {
-    const char* sale = R"({"id":"si-1","invoice_number":"INV-1","items":[{"product_id":"p-1","quantity":1},{"product_id":"p-2"}]})";
+    const char* sale
+        = R"({"id":"si-1","invoice_number":"INV-1","items":[{"product_id":"p-1","quantity":1},{"product_id":"p-2"}]})";
     apply("sales_invoices", sale);
     const QStringList first = lineIds("sales_invoice_items", "invoice_id", "si-1");
     apply("sales_invoices", sale);
@@ -132,7 +137,8 @@ TEST_F(PulledTradeEdgeTest, LinesAreReplacedWithNewIdsKeptWhenAbsentAndAFailingL
     EXPECT_EQ(count("sales_invoice_items", "invoice_id = 'si-1'"), 0);
 
     // A transit with items and no expenses replaces the items and keeps its expenses.
-    apply("transits", R"({"id":"tr-1","transit_number":"T-1","items":[{"product_id":"p-1"}],"expenses":[{"amount":5},{"amount":6}]})");
+    apply("transits",
+          R"({"id":"tr-1","transit_number":"T-1","items":[{"product_id":"p-1"}],"expenses":[{"amount":5},{"amount":6}]})");
     apply("transits", R"({"id":"tr-1","items":[{"product_id":"p-2"},{"product_id":"p-3"}]})");
     EXPECT_EQ(count("transit_items", "transit_id = 'tr-1'"), 2);
     EXPECT_EQ(count("transit_expenses", "transit_id = 'tr-1'"), 2);

@@ -97,15 +97,46 @@ TEST(PulledRegistryTest, EveryCaseAndEveryChildListHasAMapping)
 // own or inside its document's payload, with a mapping to store it.
 TEST(PulledRegistryTest, EveryTableTheTradeAndStockServicesWriteHasAWayIn)
 {
-    const char* const written[] = {
-        "accounts", "currency_ledger_entries", "currency_running_balances", "inventory_lots", "journal_entries",
-        "journal_lines", "product_imeis", "product_warehouse_stock", "products", "purchase_invoice_items",
-        "purchase_invoices", "purchase_return_items", "purchase_returns", "sale_additional_services",
-        "sales_invoice_items", "sales_invoices", "sales_return_items", "sales_returns", "stock_adjustment_items",
-        "stock_adjustments", "stock_movements", "transit_expenses", "transit_items", "transits",
-        "warehouse_transfer_items", "warehouse_transfers", "warehouses", "estimates", "estimate_items",
-        "service_invoices", "service_invoice_items", "services", "product_prices", "categories", "brands",
-        "manufacturers", "units", "depot_items", "depot_stock_ins", "depot_stock_outs"};
+    const char* const written[] = {"accounts",
+                                   "currency_ledger_entries",
+                                   "currency_running_balances",
+                                   "inventory_lots",
+                                   "journal_entries",
+                                   "journal_lines",
+                                   "product_imeis",
+                                   "product_warehouse_stock",
+                                   "products",
+                                   "purchase_invoice_items",
+                                   "purchase_invoices",
+                                   "purchase_return_items",
+                                   "purchase_returns",
+                                   "sale_additional_services",
+                                   "sales_invoice_items",
+                                   "sales_invoices",
+                                   "sales_return_items",
+                                   "sales_returns",
+                                   "stock_adjustment_items",
+                                   "stock_adjustments",
+                                   "stock_movements",
+                                   "transit_expenses",
+                                   "transit_items",
+                                   "transits",
+                                   "warehouse_transfer_items",
+                                   "warehouse_transfers",
+                                   "warehouses",
+                                   "estimates",
+                                   "estimate_items",
+                                   "service_invoices",
+                                   "service_invoice_items",
+                                   "services",
+                                   "product_prices",
+                                   "categories",
+                                   "brands",
+                                   "manufacturers",
+                                   "units",
+                                   "depot_items",
+                                   "depot_stock_ins",
+                                   "depot_stock_outs"};
     for (const char* name : written) {
         bool found = false;
         for (const PulledTableCase& c : pulledDispatchTable()) {
@@ -224,9 +255,9 @@ SqlValue expectedValue(const QString& expected)
     if (expected.startsWith(QLatin1String("int:")))
         return SqlValue(body.toLongLong());
     if (expected.startsWith(QLatin1String("utc:")))
-        return SqlValue(QDateTime(QDate::fromString(body.left(10), Qt::ISODate), QTime::fromString(body.mid(11), Qt::ISODate),
-                                  Qt::UTC)
-                            .toSecsSinceEpoch());
+        return SqlValue(
+            QDateTime(QDate::fromString(body.left(10), Qt::ISODate), QTime::fromString(body.mid(11), Qt::ISODate), Qt::UTC)
+                .toSecsSinceEpoch());
     if (expected.startsWith(QLatin1String("local:")))
         return SqlValue(QDateTime(QDate::fromString(body.left(10), Qt::ISODate), QTime::fromString(body.mid(11), Qt::ISODate))
                             .toSecsSinceEpoch());
@@ -237,8 +268,7 @@ SqlValue expectedValue(const QString& expected)
 
 TEST(PulledVocabularyTest, EachKindWithEachJsonType)
 {
-    const PulledContext context{kLocalTenant, kApplyTime, [] { return QStringLiteral("id-1"); },
-                                QStringLiteral("parent-1"), {}};
+    const PulledContext context{kLocalTenant, kApplyTime, [] { return QStringLiteral("id-1"); }, QStringLiteral("parent-1"), {}};
     for (const KindCase& c : kindCases) {
         SCOPED_TRACE(std::string(c.rule) + " with " + c.payload);
         const PulledRule rule = pulledRule(QString::fromUtf8(c.rule));
@@ -275,8 +305,9 @@ TEST(PulledVocabularyTest, AFailureNamesTheKeyAndTheTypesButNeverTheValue)
 
 TEST(PulledVocabularyTest, MalformedRulesAreRefusedWhenRead)
 {
-    const char* const bad[] = {"v always text", "v : sometimes text", "v : always moment", "v : always text else now",
-                               "v : always flag = false", "v : always opttext = x", "v : text", "v <- : always text"};
+    const char* const bad[]
+        = {"v always text",           "v : sometimes text",     "v : always moment", "v : always text else now",
+           "v : always flag = false", "v : always opttext = x", "v : text",          "v <- : always text"};
     for (const char* line : bad)
         EXPECT_THROW(pulledRule(QString::fromUtf8(line)), std::logic_error) << line;
 }

@@ -82,8 +82,8 @@ const IntendedDifference intendedDifferences[] = {
 bool intended(const QString& table, const QString& column)
 {
     for (const IntendedDifference& d : intendedDifferences)
-        if ((QLatin1String(d.table) == table || QLatin1String(d.table) == QLatin1String("*")) &&
-            QLatin1String(d.column) == column)
+        if ((QLatin1String(d.table) == table || QLatin1String(d.table) == QLatin1String("*"))
+            && QLatin1String(d.column) == column)
             return true;
     return false;
 }
@@ -91,7 +91,10 @@ bool intended(const QString& table, const QString& column)
 // Child tables whose rows keep the sender's ids; every other child row gets a new id.
 const std::set<QString> childrenKeepingIds{QStringLiteral("service_invoice_items"), QStringLiteral("asset_voucher_lines")};
 
-QString shown(const SqlValue& v) { return v.isNull() ? QStringLiteral("NULL") : v.toText(); }
+QString shown(const SqlValue& v)
+{
+    return v.isNull() ? QStringLiteral("NULL") : v.toText();
+}
 
 class PulledWireRoundTripTest : public PulledApplyTest {
 protected:
@@ -104,8 +107,8 @@ protected:
         qputenv("TZ", "Asia/Kabul");
         tzset();
         PulledApplyTest::SetUp();
-        m_senderConnection =
-            SqliteExecutor::openEncrypted(path(QStringLiteral("sender.db")), databaseKeyForPassword(QStringLiteral("sender1")));
+        m_senderConnection
+            = SqliteExecutor::openEncrypted(path(QStringLiteral("sender.db")), databaseKeyForPassword(QStringLiteral("sender1")));
         m_sender = std::make_unique<AppDatabase>(*m_senderConnection);
         m_sender->migrate();
         // Built-in roles go out only once changed; both files start without them so each row compares.
@@ -145,7 +148,8 @@ protected:
                 values.insert(QStringLiteral("tenant_id"), kLocalTenant);
             insertFixtureRow(sender(), table, id, set, instant, RequiredColumns::Zeros, values);
         };
-        std::set<QString> tables{QStringLiteral("salary_tax_payments"), QStringLiteral("products"), QStringLiteral("fiscal_years")};
+        std::set<QString> tables{QStringLiteral("salary_tax_payments"), QStringLiteral("products"),
+                                 QStringLiteral("fiscal_years")};
         for (const PayloadSpec& spec : backfillCatalogue())
             tables.insert(spec.table);
         for (const QString& table : tables) {
@@ -164,7 +168,8 @@ protected:
         insert(QStringLiteral("account_group_names"), QStringLiteral("g2"), true,
                {{QStringLiteral("group_id"), QStringLiteral("s1")}, {QStringLiteral("language_code"), QStringLiteral("fa")}});
         insert(QStringLiteral("journal_lines"), QStringLiteral("c1"), true,
-               {{QStringLiteral("journal_entry_id"), QStringLiteral("s1")}, {QStringLiteral("coa_account_id"), QStringLiteral("s1")}});
+               {{QStringLiteral("journal_entry_id"), QStringLiteral("s1")},
+                {QStringLiteral("coa_account_id"), QStringLiteral("s1")}});
     }
 
     // Queues the backfill on the sender and feeds its outbox, in order, to the receiver.
@@ -187,8 +192,9 @@ protected:
         // The salary-tax routine's reduced rows go out before their full group; on a file that has
         // no such row yet they cannot be inserted, and the full row follows.
         for (const QString& line : log.matching("SKIPPED"))
-            if (!line.contains(QLatin1String("employees(id, tenant_id, tax_type, tax_value)")) &&
-                !line.contains(QLatin1String("payroll_records(id, tenant_id, loan_deduction, advance_recovered, tax_deduction)")))
+            if (!line.contains(QLatin1String("employees(id, tenant_id, tax_type, tax_value)"))
+                && !line.contains(
+                    QLatin1String("payroll_records(id, tenant_id, loan_deduction, advance_recovered, tax_deduction)")))
                 ADD_FAILURE() << line.toStdString();
     }
 
@@ -205,21 +211,21 @@ protected:
 
         std::set<std::pair<QString, QString>> seenDifferences;
         int compared = 0;
-        auto compareRows = [&](const QString& table, const std::vector<SqlValue>& a, const std::vector<SqlValue>& b,
-                               const QString& rowName) {
-            const TableInfo& info = registryTable(table);
-            for (size_t i = 0; i < info.columns.size(); ++i) {
-                const QString column = info.columns[i].sqlName;
-                if (a[i] == b[i])
-                    continue;
-                if (intended(table, column)) {
-                    seenDifferences.insert({table, column});
-                    continue;
-                }
-                ADD_FAILURE() << table.toStdString() << "." << column.toStdString() << " of " << rowName.toStdString()
-                              << ": sent " << shown(a[i]).toStdString() << ", stored " << shown(b[i]).toStdString();
-            }
-        };
+        auto compareRows
+            = [&](const QString& table, const std::vector<SqlValue>& a, const std::vector<SqlValue>& b, const QString& rowName) {
+                  const TableInfo& info = registryTable(table);
+                  for (size_t i = 0; i < info.columns.size(); ++i) {
+                      const QString column = info.columns[i].sqlName;
+                      if (a[i] == b[i])
+                          continue;
+                      if (intended(table, column)) {
+                          seenDifferences.insert({table, column});
+                          continue;
+                      }
+                      ADD_FAILURE() << table.toStdString() << "." << column.toStdString() << " of " << rowName.toStdString()
+                                    << ": sent " << shown(a[i]).toStdString() << ", stored " << shown(b[i]).toStdString();
+                  }
+              };
         auto columnsOf = [](const QString& table) {
             QStringList names;
             for (const ColumnInfo& c : registryTable(table).columns)
@@ -308,8 +314,12 @@ TEST_F(PulledWireRoundTripTest, RandomRowsOfEveryBackfilledTableArriveAsTheyWere
     std::cout << "round trip seed " << seed << " (KESTROVAN_ROUND_TRIP_SEED=" << seed << " replays it)" << std::endl;
     SCOPED_TRACE("seed " + std::to_string(seed));
     QRandomGenerator random(seed);
-    const QStringList words{QStringLiteral("Kabul"), QStringLiteral("دکان"), QStringLiteral("چای سبز"),
-                            QStringLiteral("a \"quoted\" \\ text"), QString(), QStringLiteral("0"),
+    const QStringList words{QStringLiteral("Kabul"),
+                            QStringLiteral("دکان"),
+                            QStringLiteral("چای سبز"),
+                            QStringLiteral("a \"quoted\" \\ text"),
+                            QString(),
+                            QStringLiteral("0"),
                             QStringLiteral("line\nbreak")};
     const qint64 from = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
     auto values = [&](const QString& table, const QString& id) {
@@ -323,8 +333,9 @@ TEST_F(PulledWireRoundTripTest, RandomRowsOfEveryBackfilledTableArriveAsTheyWere
             }
             switch (column.type) {
             case LogicalType::Text:
-                row.insert(column.sqlName, words.at(random.bounded(static_cast<int>(words.size()))) + QLatin1Char('-') + id +
-                                               QString::number(random.bounded(1000)));
+                row.insert(column.sqlName,
+                           words.at(random.bounded(static_cast<int>(words.size()))) + QLatin1Char('-') + id
+                               + QString::number(random.bounded(1000)));
                 break;
             case LogicalType::Integer:
                 row.insert(column.sqlName, static_cast<qint64>(random.bounded(200001)) - 100000);

@@ -65,7 +65,8 @@ public:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        business = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
+        business
+            = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
         business->waitUntilOpen();
         ui = interfaceDatabaseOver(business);
         ui->setPref(QStringLiteral("device_api_key"), QStringLiteral("key-of-shop"));
@@ -92,15 +93,20 @@ public:
             return credentials.value(key);
         };
         env.timers = timers;
-        env.watchConnectivity = [this](QObject* context, std::function<void(bool)> fn) { connectivity = {context, std::move(fn)}; };
+        env.watchConnectivity = [this](QObject* context, std::function<void(bool)> fn) {
+            connectivity = {context, std::move(fn)};
+        };
         env.watchResume = [this](QObject* context, std::function<void()> fn) { resume = {context, std::move(fn)}; };
-        env.watchAccountChanges = [this](QObject* context, std::function<void()> fn) { accountChanges = {context, std::move(fn)}; };
+        env.watchAccountChanges = [this](QObject* context, std::function<void()> fn) {
+            accountChanges = {context, std::move(fn)};
+        };
         env.startWorker = [this](SyncWorkerBoot boot, SyncWorkerNotices notices) {
             auto worker = std::make_shared<FakeWorker>();
             worker->boot = std::move(boot);
             worker->notices = std::move(notices);
             FakeWorker* raw = worker.get();
-            worker->inbox = std::make_unique<ReceivePort<SyncCommand>>([raw](const SyncCommand& c) { raw->commands.push_back(c); });
+            worker->inbox
+                = std::make_unique<ReceivePort<SyncCommand>>([raw](const SyncCommand& c) { raw->commands.push_back(c); });
             workers.push_back(worker);
             return std::make_unique<FakeHandle>(worker);
         };
@@ -188,7 +194,8 @@ TEST_F(SyncControllerTest, WithoutALocalBusinessNothingStartsAndNothingIsSent)
         bool open;
         bool remote;
     };
-    for (const Setting setting : {Setting{"no business open", false, false}, Setting{"a business on another computer", true, true}}) {
+    for (const Setting setting :
+         {Setting{"no business open", false, false}, Setting{"a business on another computer", true, true}}) {
         for (const Request& request : requests) {
             SCOPED_TRACE(std::string(setting.name) + ", " + request.name);
             workers.clear();
@@ -300,7 +307,7 @@ TEST_F(SyncControllerTest, ReportsBecomeTheStateWhole)
         SyncStatus expected;
     };
     const Case cases[] = {
-        {"syncing", SyncStatus::syncing}, {"error", SyncStatus::error}, {"idle", SyncStatus::idle},
+        {"syncing", SyncStatus::syncing}, {"error", SyncStatus::error},  {"idle", SyncStatus::idle},
         {"", SyncStatus::idle},           {"Syncing", SyncStatus::idle}, {"paused", SyncStatus::idle},
     };
     SyncNotifier& n = make();
@@ -496,10 +503,7 @@ private:
 class SyncControllerThreadTest : public SyncControllerTest {
 protected:
     // Real worker threads, told to the notifier as the application's are.
-    void useThreads(std::function<void(SyncWorker::JobKind, SyncWorker&)> job)
-    {
-        m_job = std::move(job);
-    }
+    void useThreads(std::function<void(SyncWorker::JobKind, SyncWorker&)> job) { m_job = std::move(job); }
     SyncNotifier& makeReal()
     {
         SyncEnvironment env = environment();
@@ -507,8 +511,8 @@ protected:
             auto release = std::make_shared<SyncWorkerRelease>();
             boot.release = release;
             auto* thread = new TestWorkerThread(std::move(boot), m_job);
-            QObject::connect(thread, &QThread::finished, thread, [exit = notices.exit] { exit.send(SyncWorkerExit{}); },
-                             Qt::DirectConnection);
+            QObject::connect(
+                thread, &QThread::finished, thread, [exit = notices.exit] { exit.send(SyncWorkerExit{}); }, Qt::DirectConnection);
             threads.push_back(thread);
             thread->start();
             struct Handle final : SyncWorkerHandle {
@@ -648,7 +652,8 @@ TEST_F(SyncControllerThreadTest, AWorkerStuckInATransactionIsLetGoAndItsWritesRo
     EXPECT_NE(n.state().message, restarting);
 
     // The next command starts a fresh worker with a client of its own.
-    useThreads([](SyncWorker::JobKind, SyncWorker& worker) { worker.db().setPref(QStringLiteral("fresh"), QStringLiteral("yes")); });
+    useThreads(
+        [](SyncWorker::JobKind, SyncWorker& worker) { worker.db().setPref(QStringLiteral("fresh"), QStringLiteral("yes")); });
     n.syncNow();
     ASSERT_EQ(threads.size(), 2u);
     EXPECT_TRUE(processEventsUntil([&] { return ui->getPref(QStringLiteral("fresh")) == QStringLiteral("yes"); }));

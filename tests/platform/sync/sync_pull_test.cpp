@@ -9,10 +9,10 @@
 
 namespace {
 
-const QString kTier2 = QStringLiteral(
-    "currencies,accounts,coa_accounts,account_groups,categories,brands,manufacturers,units,warehouses,branches,"
-    "expense_types,products,product_warehouse_stock,product_prices,currency_balances,currency_running_balances,"
-    "sales_invoices,purchase_invoices,expenses,journal_entries,reminders");
+const QString kTier2
+    = QStringLiteral("currencies,accounts,coa_accounts,account_groups,categories,brands,manufacturers,units,warehouses,branches,"
+                     "expense_types,products,product_warehouse_stock,product_prices,currency_balances,currency_running_balances,"
+                     "sales_invoices,purchase_invoices,expenses,journal_entries,reminders");
 const QString kInterruptedOffline = QStringLiteral("Sync interrupted (offline) \u2014 will resume automatically");
 const QString kInterruptedStopped = QStringLiteral("Sync interrupted (stopped) \u2014 will resume automatically");
 
@@ -58,7 +58,7 @@ protected:
         QStringList tables;
         for (const auto& pull : service.pulls())
             tables.append(pull.tables.isEmpty() ? QStringLiteral("-") + pull.excludeTables.join(QLatin1Char(','))
-                                                 : pull.tables.join(QLatin1Char(',')));
+                                                : pull.tables.join(QLatin1Char(',')));
         return tables;
     }
     std::vector<qint64> sinces() const
@@ -104,10 +104,10 @@ TEST_F(PullTest, SyncNowAtCursorZeroRestoresInTiersWithTheDevicesOwnChanges)
                                QStringLiteral("-users,pos_settings,") + kTier2}));
         EXPECT_EQ(pulls[pullsBefore].query,
                   (QList<QPair<QString, QString>>{{QStringLiteral("deviceId"), QStringLiteral("device-1")},
-                                                   {QStringLiteral("sinceChangeId"), QStringLiteral("0")},
-                                                   {QStringLiteral("limit"), QStringLiteral("1000")},
-                                                   {QStringLiteral("includeSelf"), QStringLiteral("1")},
-                                                   {QStringLiteral("tables"), QStringLiteral("users")}}));
+                                                  {QStringLiteral("sinceChangeId"), QStringLiteral("0")},
+                                                  {QStringLiteral("limit"), QStringLiteral("1000")},
+                                                  {QStringLiteral("includeSelf"), QStringLiteral("1")},
+                                                  {QStringLiteral("tables"), QStringLiteral("users")}}));
         for (size_t i = pullsBefore; i < pulls.size(); ++i)
             EXPECT_TRUE(pulls[i].includeSelf && pulls[i].sinceChangeId == 0);
         EXPECT_EQ(inProgress, QStringList(4, QStringLiteral("1")));
@@ -125,7 +125,8 @@ TEST_F(PullTest, SyncNowAtCursorZeroRestoresInTiersWithTheDevicesOwnChanges)
         EXPECT_EQ(count(QStringLiteral("document_categories"), QStringLiteral("dc-1")), 1);
         EXPECT_EQ(pref("last_change_id"), QString::number(end));
         EXPECT_EQ(pref("restore_in_progress"), QStringLiteral("0"));
-        for (const char* key : {"restore_progress:tier0", "restore_progress:tier1", "restore_progress:tier2", "restore_progress:rest"})
+        for (const char* key :
+             {"restore_progress:tier0", "restore_progress:tier1", "restore_progress:tier2", "restore_progress:rest"})
             EXPECT_EQ(pref(key), QString()) << key;
         EXPECT_EQ(pref("cursor_reset_complete_restore_v3"), honored ? QStringLiteral("1") : QStringLiteral("<absent>"));
         ASSERT_EQ(service.acks().size() - acksBefore, honored ? 4u : 3u) << "one per page that held changes";
@@ -162,8 +163,9 @@ TEST_F(PullTest, OfflineRestoreKeepsEachTiersCursorAndTheNextResumesFromThem)
     service.onPull({});
     service.skipChangeIds(50);
     send(ConnectivityCmd{true}); // going online asks for a sync now
-    EXPECT_EQ(pulledTables().mid(4), (QStringList{QStringLiteral("users"), QStringLiteral("pos_settings"), kTier2,
-                                                 QStringLiteral("-users,pos_settings,") + kTier2}));
+    EXPECT_EQ(pulledTables().mid(4),
+              (QStringList{QStringLiteral("users"), QStringLiteral("pos_settings"), kTier2,
+                           QStringLiteral("-users,pos_settings,") + kTier2}));
     EXPECT_EQ(sinces(), (std::vector<qint64>{0, 0, 0, 30, 10, 20, 40, 0})) << "every tier from the restore's start, then its own";
     EXPECT_TRUE(service.pulls().back().includeSelf) << "a restore under way still asks for own changes";
     EXPECT_EQ(pref("last_change_id"), QStringLiteral("50"));
@@ -325,9 +327,8 @@ TEST_F(PullTest, WipeErasesTheBusinessDataThenTheRestOfThePageIsApplied)
     service.scriptPull(answer({category(QStringLiteral("dc-old"))}, 2));
     send(SyncNowCmd{});
     ASSERT_EQ(count(QStringLiteral("document_categories"), QStringLiteral("dc-old")), 1);
-    service.scriptPull(answer({change(QStringLiteral("__wipe__"), QStringLiteral("delete"), QJsonValue::Null),
-                               category(QStringLiteral("dc-new"))},
-                              3));
+    service.scriptPull(answer(
+        {change(QStringLiteral("__wipe__"), QStringLiteral("delete"), QJsonValue::Null), category(QStringLiteral("dc-new"))}, 3));
     send(SyncNowCmd{});
     EXPECT_EQ(backups, 1);
     EXPECT_EQ(count(QStringLiteral("document_categories"), QStringLiteral("dc-old")), 0);
@@ -356,13 +357,17 @@ TEST_F(PullTest, ABrokenOrUnreadableAnswerAppliesNothingAndTheNextPassAppliesThe
         {"a list", body(R"([{"table":"users"}])"), "The sync service sent an unreadable pull answer: it is not a JSON object"},
         {"changes that are text", body(R"({"changes":"users","lastChangeId":9})"),
          "The sync service sent an unreadable pull answer: \"changes\" is neither a list nor null"},
-        {"a change that is no object", [good](FakeSyncService& s) { s.scriptPull("{\"changes\":[" + good + ",7],\"lastChangeId\":9}"); },
+        {"a change that is no object",
+         [good](FakeSyncService& s) { s.scriptPull("{\"changes\":[" + good + ",7],\"lastChangeId\":9}"); },
          "The sync service sent an unreadable pull answer: a change is not an object"},
-        {"a lastChangeId of text", [good](FakeSyncService& s) { s.scriptPull("{\"changes\":[" + good + "],\"lastChangeId\":\"9\"}"); },
+        {"a lastChangeId of text",
+         [good](FakeSyncService& s) { s.scriptPull("{\"changes\":[" + good + "],\"lastChangeId\":\"9\"}"); },
          "The sync service sent an unreadable pull answer: \"lastChangeId\" is not a number"},
-        {"a malformed envelope", [good](FakeSyncService& s) {
+        {"a malformed envelope",
+         [good](FakeSyncService& s) {
              s.scriptPull("{\"changes\":[" + good + R"(,{"table":"users","op":3}],"lastChangeId":9})");
-         }, "malformed change envelope at position 2"},
+         },
+         "malformed change envelope at position 2"},
     };
     service.onSilent([this] { timers->advance(WorkerApiClient::pullTimeoutMs); });
     int id = 0;
@@ -371,8 +376,9 @@ TEST_F(PullTest, ABrokenOrUnreadableAnswerAppliesNothingAndTheNextPassAppliesThe
         const QString userId = QStringLiteral("u-%1").arg(++id);
         ui->setPref(QStringLiteral("last_change_id"), QString::number(service.lastChangeId()));
         const QString cursor = pref("last_change_id");
-        const qint64 changeId = service.addChange(QStringLiteral("users"), QStringLiteral("update"),
-                                                  QJsonObject{{QStringLiteral("id"), userId}, {QStringLiteral("name"), QStringLiteral("Clerk")}});
+        const qint64 changeId
+            = service.addChange(QStringLiteral("users"), QStringLiteral("update"),
+                                QJsonObject{{QStringLiteral("id"), userId}, {QStringLiteral("name"), QStringLiteral("Clerk")}});
         const size_t acks = service.acks().size();
         c.fault(service);
         send(SyncNowCmd{});

@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        business = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
+        business
+            = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
         business->waitUntilOpen();
         ui = interfaceDatabaseOver(business);
         ui->setPref(QStringLiteral("device_id"), QStringLiteral("device-1"));
@@ -65,9 +66,10 @@ protected:
     void addRecord(const QString& id, const QString& payload = QStringLiteral("{\"id\":\"r\"}"), qint64 createdAt = 1000,
                    const QString& status = QStringLiteral("pending"), int retryCount = 0)
     {
-        ui->customStatement(QStringLiteral("INSERT INTO sync_records (id, tenant_id, entity_table, record_id, operation, payload, "
-                                           "status, retry_count, created_at) VALUES (?, 't', 'products', ?, 'update', ?, ?, ?, ?)"),
-                            {id, QStringLiteral("rec-") + id, payload, status, retryCount, createdAt}, {QStringLiteral("sync_records")});
+        ui->customStatement(
+            QStringLiteral("INSERT INTO sync_records (id, tenant_id, entity_table, record_id, operation, payload, "
+                           "status, retry_count, created_at) VALUES (?, 't', 'products', ?, 'update', ?, ?, ?, ?)"),
+            {id, QStringLiteral("rec-") + id, payload, status, retryCount, createdAt}, {QStringLiteral("sync_records")});
     }
     struct Row {
         QString status;
@@ -76,8 +78,8 @@ protected:
     };
     Row row(const QString& id) const
     {
-        const SqlResult result = ui->customSelect(
-            QStringLiteral("SELECT status, retry_count, last_error FROM sync_records WHERE id = ?"), {id});
+        const SqlResult result
+            = ui->customSelect(QStringLiteral("SELECT status, retry_count, last_error FROM sync_records WHERE id = ?"), {id});
         if (result.rows.empty())
             return {QStringLiteral("missing"), -1, {}};
         return {result.rows[0][0].toText(), static_cast<int>(result.rows[0][1].toInt()), result.rows[0][2]};

@@ -148,11 +148,13 @@ TEST_F(JobLoopTest, PriorityRequestIsTakenOnceUnlessAlreadyBeingFetched)
     worker->setJobRunner([](Kind) {});
     send(PrioritizeTablesCmd{{QStringLiteral("a")}});
     send(PrioritizeTablesCmd{{QStringLiteral("b"), QStringLiteral("c")}});
-    EXPECT_EQ(worker->takePriorityRequest(QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("x")}), std::nullopt)
+    EXPECT_EQ(worker->takePriorityRequest(QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("x")}),
+              std::nullopt)
         << "the caller is fetching those tables already";
     EXPECT_EQ(worker->takePriorityRequest(), std::nullopt) << "taken";
     send(PrioritizeTablesCmd{{QStringLiteral("b"), QStringLiteral("z")}});
-    EXPECT_EQ(worker->takePriorityRequest(QStringList{QStringLiteral("b")}), (QStringList{QStringLiteral("b"), QStringLiteral("z")}));
+    EXPECT_EQ(worker->takePriorityRequest(QStringList{QStringLiteral("b")}),
+              (QStringList{QStringLiteral("b"), QStringLiteral("z")}));
 }
 
 TEST_F(JobLoopTest, NothingIsQueuedAfterShutdown)
@@ -162,7 +164,7 @@ TEST_F(JobLoopTest, NothingIsQueuedAfterShutdown)
     const SyncCommand later[] = {SchedulePushCmd{}, SyncNowCmd{}, InitialSyncCmd{}, ConnectivityCmd{true},
                                  PrioritizeTablesCmd{{QStringLiteral("users")}}};
     for (const SyncCommand& command : later) {
-        send(command);         // the closed inbox takes nothing
+        send(command);           // the closed inbox takes nothing
         worker->handle(command); // and the worker queues nothing
     }
     timers->advance(600000);
@@ -206,11 +208,13 @@ TEST_F(JobLoopTest, FailedJobsRetryAfterABackOffThatDoublesAndResets)
     const Case cases[] = {
         {"500", std::make_exception_ptr(SyncApiException(500, QStringLiteral("Request failed (500)"))), true},
         {"503", std::make_exception_ptr(SyncApiException(503, QStringLiteral("Request failed (503)"))), true},
-        {"a time-out", std::make_exception_ptr(ApiTransportException(ApiTransportException::Kind::Timeout, QStringLiteral("t"))), true},
-        {"no connection", std::make_exception_ptr(ApiTransportException(ApiTransportException::Kind::Network, QStringLiteral("n"))), true},
+        {"a time-out", std::make_exception_ptr(ApiTransportException(ApiTransportException::Kind::Timeout, QStringLiteral("t"))),
+         true},
+        {"no connection",
+         std::make_exception_ptr(ApiTransportException(ApiTransportException::Kind::Network, QStringLiteral("n"))), true},
         {"422", std::make_exception_ptr(SyncApiException(422, QStringLiteral("bad"))), false},
-        {"a garbled answer", std::make_exception_ptr(ApiTransportException(ApiTransportException::Kind::Format, QStringLiteral("f"))),
-         false},
+        {"a garbled answer",
+         std::make_exception_ptr(ApiTransportException(ApiTransportException::Kind::Format, QStringLiteral("f"))), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,8 +327,10 @@ TEST_F(SyncWorkerTest, TableChangesTravelBothWays)
     startWorker();
     int uiRuns = 0;
     int workerRuns = 0;
-    auto uiWatch = ui->watch({QStringLiteral("sync_records")}, [](AppDatabase&) { return 0; }, [&](int) { ++uiRuns; });
-    auto workerWatch = worker->db().watch({QStringLiteral("sync_records")}, [](AppDatabase&) { return 0; }, [&](int) { ++workerRuns; });
+    auto uiWatch = ui->watch(
+        {QStringLiteral("sync_records")}, [](AppDatabase&) { return 0; }, [&](int) { ++uiRuns; });
+    auto workerWatch = worker->db().watch(
+        {QStringLiteral("sync_records")}, [](AppDatabase&) { return 0; }, [&](int) { ++workerRuns; });
     settle();
     ASSERT_EQ(uiRuns, 1);
     ASSERT_EQ(workerRuns, 1);
@@ -364,8 +370,9 @@ TEST_F(SyncWorkerTest, CommandsAskedForBeforeTheWorkerIsReadyArriveInOrder)
     EXPECT_TRUE(connection.ready());
     EXPECT_EQ(seen[0].status, QStringLiteral("syncing"));
     EXPECT_FALSE(seen[0].criticalReady);
-    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Syncing\u2026"), QStringLiteral("Sync complete"),
-                                       QStringLiteral("Syncing\u2026"), QStringLiteral("Sync complete")}))
+    EXPECT_EQ(messages(),
+              (QStringList{QStringLiteral("Syncing\u2026"), QStringLiteral("Sync complete"), QStringLiteral("Syncing\u2026"),
+                           QStringLiteral("Sync complete")}))
         << "the sync now came second, the push wait it cancelled";
     EXPECT_TRUE(seen.back().criticalReady);
     const size_t reported = seen.size();

@@ -30,8 +30,10 @@ TEST(SyncApiExceptionTest, RefusedAnswersReadAsTheServiceWroteThem)
          "SyncApiException(400): Nope"},
         {"a message that is an object", 400, R"({"message":{"a":1}})", R"({"a":1})", std::nullopt,
          R"(SyncApiException(400): {"a":1})"},
-        {"a code that is a number", 409, R"({"message":"Taken","code":7})", "Taken", std::nullopt, "SyncApiException(409): Taken"},
-        {"JSON that is no object", 400, "[1]", "Request failed (400)", std::nullopt, "SyncApiException(400): Request failed (400)"},
+        {"a code that is a number", 409, R"({"message":"Taken","code":7})", "Taken", std::nullopt,
+         "SyncApiException(409): Taken"},
+        {"JSON that is no object", 400, "[1]", "Request failed (400)", std::nullopt,
+         "SyncApiException(400): Request failed (400)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,8 +57,8 @@ TEST(SyncApiExceptionTest, IdentityFailureIsTheCodeAlone)
         std::optional<QString> code;
         bool identity;
     };
-    const Case cases[] = {{401, "DEVICE_DISABLED", true}, {403, "DEVICE_DISABLED", true}, {409, "DEVICE_DISABLED", true},
-                          {500, "DEVICE_KEY_MISMATCH", true}, {401, std::nullopt, false}, {403, "FORBIDDEN", false}};
+    const Case cases[] = {{401, "DEVICE_DISABLED", true},     {403, "DEVICE_DISABLED", true}, {409, "DEVICE_DISABLED", true},
+                          {500, "DEVICE_KEY_MISMATCH", true}, {401, std::nullopt, false},     {403, "FORBIDDEN", false}};
     for (const Case& c : cases)
         EXPECT_EQ(SyncApiException(c.status, QStringLiteral("m"), c.code).isIdentityFailure(), c.identity)
             << c.status << " " << c.code.value_or(QStringLiteral("-")).toStdString();
@@ -87,7 +89,10 @@ TEST_F(SyncWorkerTest, HeadersFollowTheCredentialsAndThePreferences)
     const QList<QPair<QByteArray, QByteArray>> base{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
     const Case cases[] = {
         {"every header", "key-1", "tok", std::nullopt, "dev-1",
-         base + QList<QPair<QByteArray, QByteArray>>{{"Authorization", "Bearer tok"}, {"x-api-key", "key-1"}, {"x-device-id", "dev-1"}}},
+         base
+             + QList<QPair<QByteArray, QByteArray>>{{"Authorization", "Bearer tok"},
+                                                    {"x-api-key", "key-1"},
+                                                    {"x-device-id", "dev-1"}}},
         {"an empty token still sends Bearer", std::nullopt, "", std::nullopt, std::nullopt,
          base + QList<QPair<QByteArray, QByteArray>>{{"Authorization", "Bearer "}}},
         {"no key given falls back to the stored key", "", std::nullopt, "stored", std::nullopt,
@@ -119,9 +124,11 @@ TEST_F(SyncWorkerTest, HeadersFollowTheCredentialsAndThePreferences)
 TEST_F(SyncWorkerTest, UrlsJoinTheBaseAndThePathWithOneSlash)
 {
     WorkerApiClient client({QStringLiteral("https://cloud.example.com/api/mobile/v1"), {}, {}}, *ui, *timers);
-    EXPECT_EQ(client.uri(QStringLiteral("/sync/push")).toString(), QStringLiteral("https://cloud.example.com/api/mobile/v1/sync/push"));
-    EXPECT_EQ(client.uri(QStringLiteral("/sync/pull"), {{QStringLiteral("deviceId"), QStringLiteral("a b&c")},
-                                                        {QStringLiteral("limit"), QStringLiteral("1000")}})
+    EXPECT_EQ(client.uri(QStringLiteral("/sync/push")).toString(),
+              QStringLiteral("https://cloud.example.com/api/mobile/v1/sync/push"));
+    EXPECT_EQ(client
+                  .uri(QStringLiteral("/sync/pull"),
+                       {{QStringLiteral("deviceId"), QStringLiteral("a b&c")}, {QStringLiteral("limit"), QStringLiteral("1000")}})
                   .toString(QUrl::FullyEncoded),
               QStringLiteral("https://cloud.example.com/api/mobile/v1/sync/pull?deviceId=a%20b%26c&limit=1000"));
     EXPECT_FALSE(client.uri(QStringLiteral("/sync/pull"), {}).hasQuery());
@@ -139,7 +146,8 @@ TEST(SyncCredentialsTest, BaseUrlIsTheCloudServiceUnderTheApiPath)
 
 TEST_F(SyncWorkerTest, OnlyHttpsOrTheLoopbackIsAccepted)
 {
-    EXPECT_THROW(WorkerApiClient({QStringLiteral("http://cloud.example.com/api/mobile/v1"), {}, {}}, *ui, *timers), std::invalid_argument);
+    EXPECT_THROW(WorkerApiClient({QStringLiteral("http://cloud.example.com/api/mobile/v1"), {}, {}}, *ui, *timers),
+                 std::invalid_argument);
     EXPECT_THROW(WorkerApiClient({QStringLiteral("https://user:pw@cloud.example.com/api/mobile/v1"), {}, {}}, *ui, *timers),
                  std::invalid_argument);
     EXPECT_NO_THROW(WorkerApiClient({service.baseUrl(), {}, {}}, *ui, *timers));
@@ -182,7 +190,8 @@ TEST_F(SyncWorkerTest, TimeOutsAreTheirOwnErrors)
         };
         const qint64 start = timers->nowMillis();
         service.server().on(c.pull ? "GET" : "POST",
-                             c.pull ? QStringLiteral("/api/mobile/v1/sync/pull") : QStringLiteral("/api/mobile/v1/sync/ack"), handler);
+                            c.pull ? QStringLiteral("/api/mobile/v1/sync/pull") : QStringLiteral("/api/mobile/v1/sync/ack"),
+                            handler);
         WorkerApiClient client(credentials(), *ui, *timers);
         try {
             if (c.pull)

@@ -151,7 +151,7 @@ TEST_F(UnpackZipTest, RefusesAMalformedOrOversizedPackageWithoutWritingMoreThanI
     QByteArray extraPastTheEntry = storedZip({honest("a.txt", "alpha")});
     const qsizetype directoryAt = extraPastTheEntry.indexOf("PK\x01\x02");
     extraPastTheEntry[directoryAt + 30] = 4; // four bytes of extra field claimed, none there
-    localSizeChanged[22] = 9; // the local header's uncompressed size
+    localSizeChanged[22] = 9;                // the local header's uncompressed size
     ZipLimits small;
     small.maxEntries = 2;
     small.maxEntryBytes = 50;
@@ -173,8 +173,8 @@ TEST_F(UnpackZipTest, RefusesAMalformedOrOversizedPackageWithoutWritingMoreThanI
         {"a local header whose size disagrees with the directory", localSizeChanged, {}},
         {"more entries than allowed", storedZip({honest("a", "1"), honest("b", "2"), honest("c", "3")}), small},
         {"one entry larger than allowed", storedZip({honest("big.bin", QByteArray(51, 'x'))}), small},
-        {"entries larger together than allowed", storedZip({honest("a.bin", QByteArray(40, 'x')), honest("b.bin", QByteArray(40, 'y'))}),
-         small},
+        {"entries larger together than allowed",
+         storedZip({honest("a.bin", QByteArray(40, 'x')), honest("b.bin", QByteArray(40, 'y'))}), small},
     };
     for (const Case& c : cases) {
         const QString zip = writeZip(c.zip);
@@ -194,8 +194,8 @@ TEST_F(UnpackZipTest, UnpacksAWholePackageWithinTheLimits)
     {
         QuaZip zip(path);
         ASSERT_TRUE(zip.open(QuaZip::mdCreate));
-        const std::pair<QString, QByteArray> files[] = {{QStringLiteral("kestrovan.exe"), QByteArray(4000, 'k')},
-                                                        {QStringLiteral("lib/qt/Core.dll"), QByteArray("dll")}};
+        const std::pair<QString, QByteArray> files[]
+            = {{QStringLiteral("kestrovan.exe"), QByteArray(4000, 'k')}, {QStringLiteral("lib/qt/Core.dll"), QByteArray("dll")}};
         for (const auto& [name, data] : files) {
             QuaZipFile entry(&zip);
             ASSERT_TRUE(entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
@@ -205,7 +205,8 @@ TEST_F(UnpackZipTest, UnpacksAWholePackageWithinTheLimits)
         zip.close();
     }
     const QString folder = stage();
-    EXPECT_EQ(unpackZipInto(path, folder, limits), QStringList({QStringLiteral("kestrovan.exe"), QStringLiteral("lib/qt/Core.dll")}));
+    EXPECT_EQ(unpackZipInto(path, folder, limits),
+              QStringList({QStringLiteral("kestrovan.exe"), QStringLiteral("lib/qt/Core.dll")}));
     QFile exe(QDir(folder).filePath(QStringLiteral("kestrovan.exe")));
     ASSERT_TRUE(exe.open(QIODevice::ReadOnly));
     EXPECT_EQ(exe.readAll(), QByteArray(4000, 'k'));

@@ -96,12 +96,13 @@ rmdir /s /q "%STAGE%" 2>nul
 del /f /q "%COPYBAT%" "%COPYLOG%" "%RESULT%" 2>nul
 (goto) 2>nul & del "%~f0" & rmdir "%~dp0" 2>nul
 )");
-    EXPECT_EQ(buildWindowsUpdaterBat(QStringLiteral("C:\\Temp\\s\\kv_update_copy.bat"), QStringLiteral("C:\\Temp\\s\\kv_update_copy.log"),
-                                     QStringLiteral("kestrovan.exe"), QStringLiteral("C:\\Program Files\\Kestrovan"),
-                                     QStringLiteral("C:\\Users\\amina\\AppData\\Roaming\\Kestrovan\\kv_update_installed.txt"),
-                                     QStringLiteral("C:\\Temp\\kv_update.log"), true,
-                                     QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"),
-                                     QStringLiteral("C:\\Temp\\s\\kv_update_result.txt"), QStringLiteral("C:\\Temp\\kv_update_stage")),
+    EXPECT_EQ(buildWindowsUpdaterBat(
+                  QStringLiteral("C:\\Temp\\s\\kv_update_copy.bat"), QStringLiteral("C:\\Temp\\s\\kv_update_copy.log"),
+                  QStringLiteral("kestrovan.exe"), QStringLiteral("C:\\Program Files\\Kestrovan"),
+                  QStringLiteral("C:\\Users\\amina\\AppData\\Roaming\\Kestrovan\\kv_update_installed.txt"),
+                  QStringLiteral("C:\\Temp\\kv_update.log"), true,
+                  QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"),
+                  QStringLiteral("C:\\Temp\\s\\kv_update_result.txt"), QStringLiteral("C:\\Temp\\kv_update_stage")),
               expected);
 }
 

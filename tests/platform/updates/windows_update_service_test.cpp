@@ -86,8 +86,13 @@ protected:
 
     WindowsUpdateService& service(const QString& executable = {}, int checkTimeoutMs = 12000)
     {
-        UpdateSetup setup{m_server.address(), path("tmp"), path("support"), QStringLiteral("1.4.0"),
-                          executable.isEmpty() ? path("install/kestrovan.exe") : executable, 4242, checkTimeoutMs};
+        UpdateSetup setup{m_server.address(),
+                          path("tmp"),
+                          path("support"),
+                          QStringLiteral("1.4.0"),
+                          executable.isEmpty() ? path("install/kestrovan.exe") : executable,
+                          4242,
+                          checkTimeoutMs};
         m_service = std::make_unique<WindowsUpdateService>(setup, std::make_unique<FakeInstaller>(m_calls));
         return *m_service;
     }
@@ -109,7 +114,11 @@ protected:
         bool done = false;
         std::exception_ptr error;
         s.downloadAndStage(
-            update, [&](double f) { if (progress) progress->append(f); },
+            update,
+            [&](double f) {
+                if (progress)
+                    progress->append(f);
+            },
             [&](std::exception_ptr e) {
                 error = e;
                 done = true;
@@ -153,8 +162,8 @@ QByteArray releaseBody(const QJsonValue& release)
 TEST_F(WindowsUpdateServiceTest, OffersOnlyANewerCompleteReleaseFromTheServiceHost)
 {
     const QString url = m_server.address().toString() + "/files/kv.zip";
-    const QJsonObject good{{"version", " 1.5.0 "}, {"downloadUrl", url}, {"sha256", "ABCDEF"}, {"title", " New "},
-                           {"notes", " Faster "}, {"fileSize", 2048.7}};
+    const QJsonObject good{{"version", " 1.5.0 "}, {"downloadUrl", url},  {"sha256", "ABCDEF"},
+                           {"title", " New "},     {"notes", " Faster "}, {"fileSize", 2048.7}};
     auto with = [&](const char* key, const QJsonValue& value) {
         QJsonObject release = good;
         release[QLatin1String(key)] = value;
@@ -212,9 +221,10 @@ TEST_F(WindowsUpdateServiceTest, APackageAlreadyInstalledUnderAnotherVersionIsNo
     marker.write("ABCDEF \r\n");
     marker.close();
     m_server.on("GET", updatePath,
-                CloudTestServer::Reply{200, releaseBody(QJsonObject{{"version", "1.5.0"},
-                                                                    {"downloadUrl", m_server.address().toString() + "/k.zip"},
-                                                                    {"sha256", "abcdef"}})});
+                CloudTestServer::Reply{200,
+                                       releaseBody(QJsonObject{{"version", "1.5.0"},
+                                                               {"downloadUrl", m_server.address().toString() + "/k.zip"},
+                                                               {"sha256", "abcdef"}})});
     WindowsUpdateService& s = service();
     EXPECT_FALSE(check(s).has_value());
     EXPECT_TRUE(logText().contains("  ✗ package sha256=abcdef"));
@@ -324,7 +334,8 @@ TEST_F(WindowsUpdateServiceTest, AWritableInstallationRunsTheCopyWithoutAskingFo
     WindowsUpdateService& s = service();
     bool closed = false;
     bool failed = false;
-    s.downloadAndInstall(servePackage(zip, sha256Of(zip)), [&] { closed = true; }, {}, [&](std::exception_ptr) { failed = true; });
+    s.downloadAndInstall(
+        servePackage(zip, sha256Of(zip)), [&] { closed = true; }, {}, [&](std::exception_ptr) { failed = true; });
     ASSERT_TRUE(processEventsUntil([&] { return m_calls.exits == 1 || failed; }));
     EXPECT_FALSE(failed);
     EXPECT_TRUE(closed);
@@ -338,7 +349,8 @@ TEST_F(WindowsUpdateServiceTest, AWritableInstallationRunsTheCopyWithoutAskingFo
     // The scripts sit in a private folder of their own, not loose in the temporary folder.
     const QFileInfo folder(QFileInfo(updater).absolutePath());
     EXPECT_NE(folder.absoluteFilePath(), QFileInfo(path("tmp")).absoluteFilePath());
-    EXPECT_EQ(folder.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::WriteGroup), QFile::Permissions());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::WriteGroup),
+              QFile::Permissions());
     EXPECT_TRUE(QFile::exists(folder.absoluteFilePath() + "/kv_update_copy.bat"));
     EXPECT_FALSE(QFile::exists(path("install/.kv_write_probe_4242")));
     EXPECT_TRUE(logText().contains("needsElevation=false; launching updater"));
@@ -357,8 +369,9 @@ TEST_F(WindowsUpdateServiceTest, ADeclinedElevationCancelsAndRemovesTheScripts)
     try {
         std::rethrow_exception(failure);
     } catch (const UpdateException& e) {
-        EXPECT_EQ(e.message(), "Administrator permission is required to update Kestrovan. Click Update again and choose "
-                               "\"Yes\" on the Windows prompt.");
+        EXPECT_EQ(e.message(),
+                  "Administrator permission is required to update Kestrovan. Click Update again and choose "
+                  "\"Yes\" on the Windows prompt.");
     }
     ASSERT_EQ(m_calls.elevated.size(), 1);
     EXPECT_TRUE(m_calls.elevated.first().endsWith("kv_update_copy.bat"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/users/password_hashing.h"
 #include "database/app_database.h"
+#include "domain/users/password_hashing.h"
 #include "support/business_file.h"
 
 #include <QDateTime>
@@ -23,7 +23,7 @@ protected:
     {
         const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
         return QStringLiteral("pbkdf2:1:") + QString::fromLatin1(salt.toHex()) + QLatin1Char(':')
-               + QString::fromLatin1(pbkdf2HmacSha256(plain.toUtf8(), salt, 1).toHex());
+            + QString::fromLatin1(pbkdf2HmacSha256(plain.toUtf8(), salt, 1).toHex());
     }
 
     QString addUser(const QString& name, const std::optional<QString>& email, const QString& role,
@@ -40,10 +40,7 @@ protected:
         return id;
     }
 
-    std::vector<LoginActivity> activities()
-    {
-        return db().loginActivities().select(Query{.orderBy = QStringLiteral("rowid")});
-    }
+    std::vector<LoginActivity> activities() { return db().loginActivities().select(Query{.orderBy = QStringLiteral("rowid")}); }
 
 private:
     QDateTime m_now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));

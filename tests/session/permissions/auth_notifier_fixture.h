@@ -22,8 +22,8 @@ public:
     void post(const QString& path, const OrderedJson& body, std::function<void(CloudResult)> done) override
     {
         calls.push_back({path, body.toJson()});
-        CloudResult result = results.empty() ? CloudResult{{}, CloudError{0, QStringLiteral("offline"), std::nullopt}}
-                                             : results.front();
+        CloudResult result
+            = results.empty() ? CloudResult{{}, CloudError{0, QStringLiteral("offline"), std::nullopt}} : results.front();
         if (!results.empty())
             results.erase(results.begin());
         done(result);

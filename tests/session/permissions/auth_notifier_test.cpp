@@ -1,8 +1,8 @@
 #include "auth_notifier_fixture.h"
-#include "session/auth/auth_link.h"
-#include "session/auth/off_thread.h"
 #include "base/state_node.h"
 #include "database/app_database.h"
+#include "session/auth/auth_link.h"
+#include "session/auth/off_thread.h"
 #include "test_printers.h"
 
 #include <QThread>
@@ -17,8 +17,16 @@ TEST(OffThread, RunsTheWorkOnAnotherThreadAndDeliversOnTheCallersThread)
     QThread* workThread = nullptr;
     QThread* doneThread = nullptr;
     std::optional<int> value;
-    runOffThread(&context, [&] { workThread = QThread::currentThread(); return 42; },
-                 [&](std::optional<int> result, std::exception_ptr) { doneThread = QThread::currentThread(); value = result; });
+    runOffThread(
+        &context,
+        [&] {
+            workThread = QThread::currentThread();
+            return 42;
+        },
+        [&](std::optional<int> result, std::exception_ptr) {
+            doneThread = QThread::currentThread();
+            value = result;
+        });
     ASSERT_TRUE(processEventsUntil([&] { return value.has_value(); }));
     EXPECT_EQ(*value, 42);
     EXPECT_NE(workThread, QThread::currentThread());
@@ -26,15 +34,20 @@ TEST(OffThread, RunsTheWorkOnAnotherThreadAndDeliversOnTheCallersThread)
 
     std::exception_ptr error;
     bool delivered = false;
-    runOffThread(&context, []() -> int { throw std::runtime_error("bad"); },
-                 [&](std::optional<int> result, std::exception_ptr e) { delivered = !result; error = e; });
+    runOffThread(
+        &context, []() -> int { throw std::runtime_error("bad"); },
+        [&](std::optional<int> result, std::exception_ptr e) {
+            delivered = !result;
+            error = e;
+        });
     ASSERT_TRUE(processEventsUntil([&] { return delivered; }));
     EXPECT_TRUE(error);
 }
 
 TEST_F(AuthNotifierTest, PasswordSignInBuildsTheStateAndRemembersTheEmailOnlyWhenAsked)
 {
-    const QString id = addUser(QStringLiteral("Aziz"), QStringLiteral("a@example.com"), QStringLiteral("cashier"), quickHash(QStringLiteral("pw")));
+    const QString id = addUser(QStringLiteral("Aziz"), QStringLiteral("a@example.com"), QStringLiteral("cashier"),
+                               quickHash(QStringLiteral("pw")));
     settle([&] { notifier().login(QStringLiteral("a@example.com"), QStringLiteral("pw"), true); });
     const AuthState signedIn = notifier().state();
     EXPECT_TRUE(signedIn.isAuthenticated);
@@ -76,7 +89,8 @@ TEST_F(AuthNotifierTest, RefusalsEndLoadingWithTheirErrorText)
 
 TEST_F(AuthNotifierTest, PinAttemptsCountDownInTheState)
 {
-    const QString id = addUser(QStringLiteral("Bashir"), std::nullopt, QStringLiteral("cashier"), std::nullopt, quickHash(QStringLiteral("1234")));
+    const QString id = addUser(QStringLiteral("Bashir"), std::nullopt, QStringLiteral("cashier"), std::nullopt,
+                               quickHash(QStringLiteral("1234")));
     const std::optional<int> expectedLeft[] = {2, 1, std::nullopt};
     const QString expectedError[] = {QStringLiteral("pin_invalid"), QStringLiteral("pin_invalid"), QStringLiteral("pin_locked")};
     for (int i = 0; i < 3; ++i) {
@@ -102,7 +116,8 @@ TEST_F(AuthNotifierTest, PinAttemptsCountDownInTheState)
 
 TEST_F(AuthNotifierTest, AUserWhoseRowIsGoneIsSignedOut)
 {
-    const QString id = addUser(QStringLiteral("Aziz"), QStringLiteral("a@example.com"), QStringLiteral("cashier"), quickHash(QStringLiteral("pw")));
+    const QString id = addUser(QStringLiteral("Aziz"), QStringLiteral("a@example.com"), QStringLiteral("cashier"),
+                               quickHash(QStringLiteral("pw")));
     settle([&] { notifier().login(QStringLiteral("a@example.com"), QStringLiteral("pw")); });
     ASSERT_TRUE(notifier().state().isAuthenticated);
     const QString activity = activities().back().id;
@@ -116,7 +131,8 @@ TEST_F(AuthNotifierTest, AUserWhoseRowIsGoneIsSignedOut)
 TEST_F(AuthNotifierTest, SigningInAsAnotherUserEndsTheFirstSignIn)
 {
     addUser(QStringLiteral("A"), QStringLiteral("a@example.com"), QStringLiteral("cashier"), quickHash(QStringLiteral("pw")));
-    const QString b = addUser(QStringLiteral("B"), QStringLiteral("b@example.com"), QStringLiteral("cashier"), quickHash(QStringLiteral("pw")));
+    const QString b = addUser(QStringLiteral("B"), QStringLiteral("b@example.com"), QStringLiteral("cashier"),
+                              quickHash(QStringLiteral("pw")));
     settle([&] { notifier().login(QStringLiteral("a@example.com"), QStringLiteral("pw")); });
     const QString first = activities().back().id;
     advanceSeconds(60);
@@ -145,7 +161,10 @@ TEST_F(AuthNotifierTest, TheFirstRegistrationCreatesASignedInAdministrator)
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].operation, QStringLiteral("create"));
     EXPECT_EQ(queued[0].recordId, *state.userId);
-    EXPECT_TRUE(queued[0].payload.startsWith(QStringLiteral("{\"id\":\"") + *state.userId + QStringLiteral("\",\"name\":\"Owner\",\"email\":\"owner@example.com\",\"role\":\"admin\",\"password_hash\":\"pbkdf2:600000:")));
+    EXPECT_TRUE(queued[0].payload.startsWith(
+        QStringLiteral("{\"id\":\"") + *state.userId
+        + QStringLiteral(
+            "\",\"name\":\"Owner\",\"email\":\"owner@example.com\",\"role\":\"admin\",\"password_hash\":\"pbkdf2:600000:")));
     EXPECT_EQ(activities().back().activity, QStringLiteral("registration"));
     EXPECT_EQ(activities().back().status, QStringLiteral("success"));
     EXPECT_TRUE(notifier().hasPendingPassword());
@@ -153,8 +172,10 @@ TEST_F(AuthNotifierTest, TheFirstRegistrationCreatesASignedInAdministrator)
 
 TEST_F(AuthNotifierTest, RegistrationInABusinessWithUsersNeedsASignedInFullAccessUser)
 {
-    addUser(QStringLiteral("Owner"), QStringLiteral("owner@example.com"), QStringLiteral("admin"), quickHash(QStringLiteral("pw")));
-    addUser(QStringLiteral("Cash"), QStringLiteral("cash@example.com"), QStringLiteral("cashier"), quickHash(QStringLiteral("pw")));
+    addUser(QStringLiteral("Owner"), QStringLiteral("owner@example.com"), QStringLiteral("admin"),
+            quickHash(QStringLiteral("pw")));
+    addUser(QStringLiteral("Cash"), QStringLiteral("cash@example.com"), QStringLiteral("cashier"),
+            quickHash(QStringLiteral("pw")));
 
     struct Case {
         const char* name;
@@ -202,13 +223,15 @@ TEST_F(AuthNotifierTest, NoLogLineCarriesAnEmailPasswordPinOrToken)
     std::optional<bool> done;
     notifier().loginWithPin(pinUser, QStringLiteral("1357"), [&](bool ok) { done = ok; });
     ASSERT_TRUE(processEventsUntil([&] { return done.has_value(); }));
-    settle([&] { notifier().registerOwner(QStringLiteral("pin-user@example.com"), QStringLiteral("X"), QStringLiteral("Reg-pass-9")); });
+    settle([&] {
+        notifier().registerOwner(QStringLiteral("pin-user@example.com"), QStringLiteral("X"), QStringLiteral("Reg-pass-9"));
+    });
     qInstallMessageHandler(previous);
 
     ASSERT_FALSE(lines.isEmpty()); // the sign-in did log
-    for (const QString& secret : {QStringLiteral("unknown-mail"), QStringLiteral("pin-user"), QStringLiteral("S3cret-pass"),
-                                  QStringLiteral("Wr0ng-pass"), QStringLiteral("1357"), QStringLiteral("8642"),
-                                  QStringLiteral("Reg-pass-9"), token}) {
+    for (const QString& secret :
+         {QStringLiteral("unknown-mail"), QStringLiteral("pin-user"), QStringLiteral("S3cret-pass"), QStringLiteral("Wr0ng-pass"),
+          QStringLiteral("1357"), QStringLiteral("8642"), QStringLiteral("Reg-pass-9"), token}) {
         for (const QString& line : lines)
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }

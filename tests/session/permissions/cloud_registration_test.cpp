@@ -119,7 +119,9 @@ class CloudRegistrationTest : public AuthNotifierTest {
 protected:
     void registerOwner()
     {
-        settle([&] { notifier().registerOwner(QStringLiteral("owner@example.com"), QStringLiteral("Owner"), QStringLiteral("pw")); });
+        settle([&] {
+            notifier().registerOwner(QStringLiteral("owner@example.com"), QStringLiteral("Owner"), QStringLiteral("pw"));
+        });
         ASSERT_TRUE(notifier().state().isAuthenticated);
     }
     void addSetting(const char* id, const char* key, const QString& value, const QString& tenant = QStringLiteral("t"))
@@ -133,8 +135,8 @@ protected:
 TEST_F(CloudRegistrationTest, SetUpSendsOneRegistrationToTheLocalServerAndStoresTheDeviceKey)
 {
     CannedHttpServer server;
-    m_notifier = std::make_unique<AuthNotifier>(
-        environment(std::make_shared<NetworkCloudAuthClient>(server.url(), m_credentials)));
+    m_notifier
+        = std::make_unique<AuthNotifier>(environment(std::make_shared<NetworkCloudAuthClient>(server.url(), m_credentials)));
     registerOwner();
     server.queueReply(200, R"({"data":{"apiKey":"device-key-1","tenantId":"cloud-tenant"}})");
     notifier().markBusinessSetupComplete(QStringLiteral("  Kabul Traders "));
@@ -158,7 +160,8 @@ TEST_F(CloudRegistrationTest, SetUpSendsOneRegistrationToTheLocalServerAndStores
     // Registered once: neither set-up nor a link request posts again.
     notifier().markBusinessSetupComplete(QStringLiteral("Again"));
     std::optional<std::optional<QString>> linked;
-    notifier().connectBackendSync(QStringLiteral("owner@example.com"), QStringLiteral("pw"), [&](std::optional<QString> e) { linked = e; });
+    notifier().connectBackendSync(QStringLiteral("owner@example.com"), QStringLiteral("pw"),
+                                  [&](std::optional<QString> e) { linked = e; });
     ASSERT_TRUE(linked.has_value());
     EXPECT_EQ(*linked, std::nullopt);
     EXPECT_EQ(server.requests().size(), 1u);
@@ -192,7 +195,8 @@ TEST_F(CloudRegistrationTest, KnownContactDetailsJoinTheBody)
     m_cloud->results = {FakeCloudClient::answer(R"({"data":{"apiKey":"k"}})")};
     notifier().markBusinessSetupComplete(QStringLiteral("Shop"));
     ASSERT_EQ(m_cloud->calls.size(), 1u);
-    EXPECT_TRUE(m_cloud->calls[0].body.endsWith(QStringLiteral(R"("password":"pw","phone":"+93700111222","address":"Street 1"})")))
+    EXPECT_TRUE(
+        m_cloud->calls[0].body.endsWith(QStringLiteral(R"("password":"pw","phone":"+93700111222","address":"Street 1"})")))
         << m_cloud->calls[0].body.toStdString();
 }
 
@@ -216,7 +220,8 @@ TEST_F(CloudRegistrationTest, LinkingReportsTheCloudMessageOrTheConnectionText)
     addUser(QStringLiteral("Boss"), QStringLiteral("b@example.com"), QStringLiteral("manager"), quickHash(QStringLiteral("pw")));
     const auto link = [&] {
         std::optional<std::optional<QString>> outcome;
-        notifier().connectBackendSync(QStringLiteral("b@example.com"), QStringLiteral("pw"), [&](std::optional<QString> e) { outcome = e; });
+        notifier().connectBackendSync(QStringLiteral("b@example.com"), QStringLiteral("pw"),
+                                      [&](std::optional<QString> e) { outcome = e; });
         return outcome.value_or(QStringLiteral("(no answer)"));
     };
     EXPECT_EQ(link(), QStringLiteral("No active account."));

@@ -30,9 +30,10 @@ protected:
 
 TEST_F(LoginActivityTest, ASignInNamesTheComputerAndIsQueuedWithTwelveKeys)
 {
-    const auto id = LoginActivityRecorder::recordLogin(
-        db(), {LoginActivityText::pinLogin, LoginActivityText::success, QStringLiteral("tenant-1"), QStringLiteral("u1"),
-               QStringLiteral("Zahra"), std::nullopt, now()});
+    const auto id
+        = LoginActivityRecorder::recordLogin(db(),
+                                             {LoginActivityText::pinLogin, LoginActivityText::success, QStringLiteral("tenant-1"),
+                                              QStringLiteral("u1"), QStringLiteral("Zahra"), std::nullopt, now()});
     ASSERT_TRUE(id.has_value());
     const LoginActivity row = *db().loginActivities().findByKey(*id);
     const QString deviceId = *db().getPref(QStringLiteral("device_id"));
@@ -51,8 +52,8 @@ TEST_F(LoginActivityTest, ASignInNamesTheComputerAndIsQueuedWithTwelveKeys)
     EXPECT_EQ(queued[0].payload,
               QString::fromUtf8(R"({"id":")") + *id
                   + QString::fromUtf8(R"(","user_id":"u1","user_name":"Zahra","activity":"pin_login","status":"success",)"
-                                   R"("failure_reason":null,"ip_address":"192.168.1.20","device_name":"till-1",)"
-                                   R"x("os":"Debian GNU/Linux 12 (bookworm)","app_version":"Kestrovan 2.4.1","device_id":")x")
+                                      R"("failure_reason":null,"ip_address":"192.168.1.20","device_name":"till-1",)"
+                                      R"x("os":"Debian GNU/Linux 12 (bookworm)","app_version":"Kestrovan 2.4.1","device_id":")x")
                   + deviceId + QString::fromUtf8(R"(","login_at":")") + now().toUTC().toString(Qt::ISODateWithMs)
                   + QString::fromUtf8(R"("})"));
     EXPECT_TRUE(queued[0].payload.contains(QStringLiteral(".000Z\"")));
@@ -73,17 +74,19 @@ TEST_F(LoginActivityTest, TheThirdWrongPinIsLockedWithTheInvalidPinReasonAndGive
     EXPECT_EQ(last.deviceName, QStringLiteral("till-1"));
     EXPECT_EQ(outbox().size(), 3u);
 
-    EXPECT_EQ(LoginActivityRecorder::recordLogin(db(), {LoginActivityText::pinLogin, LoginActivityText::locked, QString(), user,
-                                                        QStringLiteral("Bashir"), QStringLiteral("pin_invalid"), now()}),
+    EXPECT_EQ(LoginActivityRecorder::recordLogin(db(),
+                                                 {LoginActivityText::pinLogin, LoginActivityText::locked, QString(), user,
+                                                  QStringLiteral("Bashir"), QStringLiteral("pin_invalid"), now()}),
               std::nullopt);
     EXPECT_EQ(outbox().size(), 4u) << "a refused attempt is still recorded and queued";
 }
 
 TEST_F(LoginActivityTest, ASignOutStampsTheRowAndQueuesItsIdAndTime)
 {
-    const auto id = LoginActivityRecorder::recordLogin(
-        db(), {LoginActivityText::passwordLogin, LoginActivityText::success, QStringLiteral("tenant-1"), QStringLiteral("u1"),
-               QStringLiteral("Zahra"), std::nullopt, now()});
+    const auto id = LoginActivityRecorder::recordLogin(db(),
+                                                       {LoginActivityText::passwordLogin, LoginActivityText::success,
+                                                        QStringLiteral("tenant-1"), QStringLiteral("u1"), QStringLiteral("Zahra"),
+                                                        std::nullopt, now()});
     ASSERT_TRUE(id);
     advanceSeconds(3600);
     LoginActivityRecorder::recordLogout(db(), *id, QStringLiteral("tenant-1"), now());
@@ -91,13 +94,15 @@ TEST_F(LoginActivityTest, ASignOutStampsTheRowAndQueuesItsIdAndTime)
     const auto queued = outbox();
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[1].operation, QStringLiteral("update"));
-    EXPECT_EQ(queued[1].payload, QString::fromUtf8(R"({"id":")") + *id + QString::fromUtf8(R"(","logout_at":")")
-                                     + now().toUTC().toString(Qt::ISODateWithMs) + QString::fromUtf8(R"("})"));
+    EXPECT_EQ(queued[1].payload,
+              QString::fromUtf8(R"({"id":")") + *id + QString::fromUtf8(R"(","logout_at":")")
+                  + now().toUTC().toString(Qt::ISODateWithMs) + QString::fromUtf8(R"("})"));
 }
 
 TEST_F(LoginActivityTest, TheAuditContextFollowsWhoIsSignedIn)
 {
-    const QString a = addUser(QStringLiteral("Aziz"), QStringLiteral("a@example.com"), QStringLiteral("cashier"), quickHash("pw"));
+    const QString a
+        = addUser(QStringLiteral("Aziz"), QStringLiteral("a@example.com"), QStringLiteral("cashier"), quickHash("pw"));
     const QString b = addUser(QString(), QStringLiteral("b@example.com"), QStringLiteral("cashier"), quickHash("pw"));
     settle([&] { notifier().login(QStringLiteral("a@example.com"), QStringLiteral("pw")); });
     EXPECT_EQ(AuditContext::currentUserId(), a);
@@ -109,9 +114,9 @@ TEST_F(LoginActivityTest, TheAuditContextFollowsWhoIsSignedIn)
     EXPECT_EQ(AuditContext::currentUserId(), b);
     EXPECT_EQ(AuditContext::currentUserName(), QStringLiteral("b@example.com")) << "a user without a name goes by e-mail";
     EXPECT_EQ(db().loginActivities().findByKey(first)->logoutAt, now()) << "the first sign-in is closed";
-    const auto closing = db().syncRecords().selectOne(Query{
-        .where = QStringLiteral("\"entity_table\" = 'login_activities' AND \"operation\" = 'update' AND \"record_id\" = ?"),
-        .args = {first}});
+    const auto closing = db().syncRecords().selectOne(
+        Query{.where = QStringLiteral("\"entity_table\" = 'login_activities' AND \"operation\" = 'update' AND \"record_id\" = ?"),
+              .args = {first}});
     ASSERT_TRUE(closing.has_value());
     EXPECT_EQ(orderedJsonKeys(closing->payload.toUtf8()), (QStringList{QStringLiteral("id"), QStringLiteral("logout_at")}));
 

@@ -43,9 +43,11 @@ TEST(Pbkdf2HmacSha256, MatchesPublishedVectors)
     };
     const Case cases[] = {
         {"RFC 7914, 1 iteration", "passwd", "salt", 1, 64,
-         "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"},
+         "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c71b845b1e30bd50911204"
+         "1d3a19783"},
         {"RFC 7914, 80000 iterations", "Password", "NaCl", 80000, 64,
-         "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"},
+         "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b"
+         "397f33c8d"},
         {"RFC 6070 inputs, SHA-256", "password", "salt", 4096, 32,
          "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
         {"RFC 6070 long inputs, SHA-256", "passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 40,
@@ -110,7 +112,8 @@ TEST(CheckPassword, OlderPbkdf2HashesStillVerifyAndAreMarkedOutdated)
         {"a count that is not a number reads as 50000", pbkdf2Text(QStringLiteral("1234"), salt, 50000, QStringLiteral("fast"))},
         {"a count of zero reads as one iteration", pbkdf2Text(QStringLiteral("1234"), salt, 1, QStringLiteral("0"))},
         {"a shorter salt", pbkdf2Text(QStringLiteral("1234"), QByteArray("ab"), 1000)},
-        {"hex digits in upper case", pbkdf2Text(QStringLiteral("1234"), salt, 1000).toUpper().replace(QStringLiteral("PBKDF2"), QStringLiteral("pbkdf2"))},
+        {"hex digits in upper case",
+         pbkdf2Text(QStringLiteral("1234"), salt, 1000).toUpper().replace(QStringLiteral("PBKDF2"), QStringLiteral("pbkdf2"))},
     };
     for (const Case& c : cases) {
         const PasswordCheck check = checkPassword(QStringLiteral("1234"), c.stored);
@@ -123,8 +126,8 @@ TEST(CheckPassword, OlderPbkdf2HashesStillVerifyAndAreMarkedOutdated)
 TEST(CheckPassword, VerifiesAStoredTextMadeFromAPublishedVector)
 {
     // salt "salt", 4096 iterations: the RFC 6070 inputs, key from the SHA-256 vector above
-    const QString stored =
-        QStringLiteral("pbkdf2:4096:73616c74:c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
+    const QString stored
+        = QStringLiteral("pbkdf2:4096:73616c74:c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
     EXPECT_TRUE(verifyPassword(QStringLiteral("password"), stored));
     EXPECT_FALSE(verifyPassword(QStringLiteral("Password"), stored));
 }
@@ -140,8 +143,10 @@ TEST(CheckPassword, BcryptHashesOfEveryAcceptedPrefixVerify)
         EXPECT_FALSE(verifyPassword(QStringLiteral("s3cret-pin"), hash)) << prefix;
     }
     // a published vector from the crypt_blowfish test set
-    EXPECT_TRUE(verifyPassword(QStringLiteral("U*U"), QStringLiteral("$2a$05$CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0XouQYb4YMJKvyOeW")));
-    EXPECT_FALSE(verifyPassword(QStringLiteral("U*V"), QStringLiteral("$2a$05$CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0XouQYb4YMJKvyOeW")));
+    EXPECT_TRUE(
+        verifyPassword(QStringLiteral("U*U"), QStringLiteral("$2a$05$CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0XouQYb4YMJKvyOeW")));
+    EXPECT_FALSE(
+        verifyPassword(QStringLiteral("U*V"), QStringLiteral("$2a$05$CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0XouQYb4YMJKvyOeW")));
 }
 
 TEST(CheckPassword, APasswordWithAZeroCharacterIsNotCutShortForBcrypt)
@@ -187,7 +192,8 @@ TEST(CheckPassword, MalformedOrForeignTextsNeverMatchAndNeverThrow)
         {"key with a sign in it", QStringLiteral("pbkdf2:1000:00112233445566778899aabbccddeeff:+1") + key.mid(2)},
         {"key one byte short", QStringLiteral("pbkdf2:1000:00112233445566778899aabbccddeeff:") + key.left(62)},
         {"key one byte long", good + QStringLiteral("00")},
-        {"key with a non-ASCII digit", QStringLiteral("pbkdf2:1000:00112233445566778899aabbccddeeff:") + key.left(63) + QChar(0x0663)},
+        {"key with a non-ASCII digit",
+         QStringLiteral("pbkdf2:1000:00112233445566778899aabbccddeeff:") + key.left(63) + QChar(0x0663)},
         {"a count that would take minutes", QStringLiteral("pbkdf2:4000000000:00112233445566778899aabbccddeeff:") + key},
         {"bare bcrypt prefix", QStringLiteral("$2a$")},
         {"bcrypt cut short", QStringLiteral("$2a$05$CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0")},
@@ -202,7 +208,8 @@ TEST(CheckPassword, MalformedOrForeignTextsNeverMatchAndNeverThrow)
         EXPECT_FALSE(check.matches) << c.name;
         EXPECT_FALSE(check.outdated) << c.name;
     }
-    EXPECT_FALSE(verifyPassword(QStringLiteral("U*U"), QStringLiteral("$2x$05$CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0XouQYb4YMJKvyOeW")));
+    EXPECT_FALSE(
+        verifyPassword(QStringLiteral("U*U"), QStringLiteral("$2x$05$CCCCCCCCCCCCCCCCCCCCC.E5YPO9kmyuRGyh0XouQYb4YMJKvyOeW")));
 }
 
 TEST(CheckPassword, StoredCostsBeyondWhatWeWriteAreRefusedEvenWhenTheyMatch)
@@ -216,7 +223,8 @@ TEST(CheckPassword, StoredCostsBeyondWhatWeWriteAreRefusedEvenWhenTheyMatch)
     };
     const Case cases[] = {
         {"pbkdf2 at twice the written count", pbkdf2Text(QStringLiteral("pw"), salt, 2 * kPasswordHashIterations), true},
-        {"pbkdf2 one beyond twice the written count", pbkdf2Text(QStringLiteral("pw"), salt, 2 * kPasswordHashIterations + 1), false},
+        {"pbkdf2 one beyond twice the written count", pbkdf2Text(QStringLiteral("pw"), salt, 2 * kPasswordHashIterations + 1),
+         false},
         {"bcrypt at cost 12", cryptHash("$2b$", 12, "pw"), true},
         {"bcrypt at cost 13", cryptHash("$2b$", 13, "pw"), false},
     };

@@ -57,10 +57,9 @@ TEST(PermissionCatalogue, SectionsComeInCatalogueOrderWithTheirModuleCounts)
         ++sections.last().second;
     }
     const QList<std::pair<QString, int>> expected = {
-        {"/dashboard", 10}, {"/accounts", 4}, {"/journal", 1},       {"/sales", 5},  {"/purchases", 3},
-        {"/products", 9},   {"/expenses", 2}, {"/production", 4},    {"/shareholders", 4},
-        {"/fixed-assets", 6}, {"/hr", 11},    {"/documents", 3},     {"/reports", 12}, {"/staff", 2},
-        {"/settings", 1},
+        {"/dashboard", 10}, {"/accounts", 4},  {"/journal", 1},    {"/sales", 5},        {"/purchases", 3},
+        {"/products", 9},   {"/expenses", 2},  {"/production", 4}, {"/shareholders", 4}, {"/fixed-assets", 6},
+        {"/hr", 11},        {"/documents", 3}, {"/reports", 12},   {"/staff", 2},        {"/settings", 1},
     };
     EXPECT_EQ(sections, expected) << "each section once, in one run, in this order";
 }
@@ -163,8 +162,8 @@ TEST(DecodePermissions, AnythingButAnObjectOfTextsGivesAnEmptyMap)
 
 TEST(DecodePermissions, KeepsOnlyCatalogueModulesAndTheirDeclaredActions)
 {
-    const PermissionMap map = decodePermissions(
-        QStringLiteral(R"({"dashboard":"vaed","settings":"dav","journal":null,"unknown.module":"v"})"));
+    const PermissionMap map
+        = decodePermissions(QStringLiteral(R"({"dashboard":"vaed","settings":"dav","journal":null,"unknown.module":"v"})"));
     EXPECT_EQ(idsOf(map), (QStringList{"dashboard", "settings", "journal"}));
     EXPECT_EQ(map.actions(QStringLiteral("dashboard")), viewOnly);
     EXPECT_EQ(map.actions(QStringLiteral("settings")), viewOnly);
@@ -287,10 +286,10 @@ TEST(ModulesForRoute, FirstMatchingRuleWins)
         {"/reports/ar-ap/vendors", QStringList{"reports.payables"}},
         {"/reports/ar-ap/vendors/9/aging", QStringList{"reports.payables"}},
         {"/reports/hr", QStringList{"reports.hr"}},
-        {"/reports/something-new", QStringList{"reports.financial", "reports.profitLoss", "reports.sales",
-                                               "reports.purchases", "reports.inventory", "reports.receivables",
-                                               "reports.payables", "reports.expenses", "reports.production",
-                                               "reports.fixedAssets", "reports.hr", "reports.audit"}},
+        {"/reports/something-new",
+         QStringList{"reports.financial", "reports.profitLoss", "reports.sales", "reports.purchases", "reports.inventory",
+                     "reports.receivables", "reports.payables", "reports.expenses", "reports.production", "reports.fixedAssets",
+                     "reports.hr", "reports.audit"}},
         {"/roles", QStringList{"staff.roles"}},
         {"/staff", QStringList{"staff.users", "staff.roles"}},
         {"/settings/printing", QStringList{"settings"}},

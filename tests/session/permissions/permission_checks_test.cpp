@@ -1,7 +1,7 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
-#include "session/permission_checks.h"
 #include "domain/users/role_permissions.h"
+#include "session/permission_checks.h"
 #include "test_printers.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +52,23 @@ TEST_F(PermissionChecksTest, CanFailsClosedUntilRightsAreKnownAndForUnknownModul
         {"signed out", [](PermissionState& s) { s.setSignedOut(); }, "dashboard", false},
         {"loading", [](PermissionState& s) { s.setLoading(); }, "dashboard", false},
         {"full rights but no module named", [](PermissionState& s) { s.setPermissions(allPermissions()); }, "", false},
-        {"full rights, module not in the catalogue", [](PermissionState& s) { s.setPermissions(allPermissions()); },
-         "sales", false},
-        {"custom id present in the map but not in the catalogue",
-         [](PermissionState& s) { s.setPermissions(mapOf({{"custom.thing", PermActionSet::all()}})); }, "custom.thing",
+        {"full rights, module not in the catalogue", [](PermissionState& s) { s.setPermissions(allPermissions()); }, "sales",
          false},
-        {"granted", [](PermissionState& s) { s.setPermissions(mapOf({{"journal", viewOnly}})); }, "journal", true},
-        {"not granted", [](PermissionState& s) { s.setPermissions(mapOf({{"journal", viewOnly}})); }, "dashboard", false},
+        {"custom id present in the map but not in the catalogue",
+         [](PermissionState& s) {
+             s.setPermissions(mapOf({{"custom.thing", PermActionSet::all()}}));
+         },
+         "custom.thing", false},
+        {"granted",
+         [](PermissionState& s) {
+             s.setPermissions(mapOf({{"journal", viewOnly}}));
+         },
+         "journal", true},
+        {"not granted",
+         [](PermissionState& s) {
+             s.setPermissions(mapOf({{"journal", viewOnly}}));
+         },
+         "dashboard", false},
     };
     for (const Case& c : cases) {
         PermissionState state;
@@ -116,8 +126,7 @@ TEST_F(PermissionChecksTest, TheGuardRefusesUntilRightsAreKnownAndForUnknownModu
     const Case cases[] = {
         {"signed out", [](PermissionState& s) { s.setSignedOut(); }, "journal", RefusalReason::signedOut},
         {"loading", [](PermissionState& s) { s.setLoading(); }, "journal", RefusalReason::loading},
-        {"no module named", [](PermissionState& s) { s.setPermissions(allPermissions()); }, "",
-         RefusalReason::unknownModule},
+        {"no module named", [](PermissionState& s) { s.setPermissions(allPermissions()); }, "", RefusalReason::unknownModule},
         {"module not in the catalogue", [](PermissionState& s) { s.setPermissions(allPermissions()); }, "jurnal",
          RefusalReason::unknownModule},
     };

@@ -1,7 +1,7 @@
 #include "auth_notifier_fixture.h"
+#include "base/permission_catalogue.h"
 #include "session/auth/permission_feed.h"
 #include "session/auth/role_service.h"
-#include "base/permission_catalogue.h"
 #include "session/permission_checks.h"
 #include "test_printers.h"
 
@@ -18,7 +18,8 @@ protected:
 
 TEST_F(PermissionFeedTest, RightsFollowTheSignedInUsersRoleAndFailClosed)
 {
-    const QString cashier = addUser(QStringLiteral("C"), QStringLiteral("c@example.com"), QStringLiteral("cashier"), quickHash(QStringLiteral("pw")));
+    const QString cashier = addUser(QStringLiteral("C"), QStringLiteral("c@example.com"), QStringLiteral("cashier"),
+                                    quickHash(QStringLiteral("pw")));
     PermissionFeed feed(notifier(), database(), m_permissions);
     m_permissions.setRefusalReporter([](const PermissionRefusal&) {});
 
@@ -34,7 +35,8 @@ TEST_F(PermissionFeedTest, RightsFollowTheSignedInUsersRoleAndFailClosed)
     EXPECT_EQ(db().roles().count(), 3);
 
     // An edit of the role reaches the checks without signing in again.
-    RoleService(db(), QStringLiteral("tenant-1"), StaffActor{QStringLiteral("x"), QStringLiteral("admin"), allPermissions(), true}, clock())
+    RoleService(db(), QStringLiteral("tenant-1"),
+                StaffActor{QStringLiteral("x"), QStringLiteral("admin"), allPermissions(), true}, clock())
         .update(QStringLiteral("cashier"), {}, {}, [] {
             PermissionMap map;
             map.set(QStringLiteral("journal"), {PermAction::view});

@@ -1,6 +1,6 @@
 #include "auth_fixture.h"
-#include "session/auth/role_service.h"
 #include "base/permission_catalogue.h"
+#include "session/auth/role_service.h"
 #include "support/wait.h"
 #include "test_printers.h"
 
@@ -120,10 +120,12 @@ TEST_F(RoleServiceTest, DeletingRefusesBuiltInsAndRolesInUseAndMarksTheRest)
     ASSERT_TRUE(processEventsUntil([&] { return live.size() == 4; }));
     EXPECT_EQ(live.back().id, waiter); // custom roles after the built-in ones
 
-    db().customStatement(QStringLiteral("UPDATE \"users\" SET \"role\" = 'cashier' WHERE \"id\" = ?"), {user}, {QStringLiteral("users")});
+    db().customStatement(QStringLiteral("UPDATE \"users\" SET \"role\" = 'cashier' WHERE \"id\" = ?"), {user},
+                         {QStringLiteral("users")});
     service().remove(waiter);
     EXPECT_TRUE(db().roles().findByKey(waiter)->isDeleted);
-    const auto last = db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'roles'"), .orderBy = QStringLiteral("rowid DESC"), .limit = 1});
+    const auto last = db().syncRecords().select(
+        Query{.where = QStringLiteral("\"entity_table\" = 'roles'"), .orderBy = QStringLiteral("rowid DESC"), .limit = 1});
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].operation, QStringLiteral("update"));
     EXPECT_EQ(last[0].recordId, waiter);
@@ -143,7 +145,8 @@ TEST_F(RoleServiceTest, UserCountOfAdminIncludesSuperAdmins)
 
 TEST_F(RoleServiceTest, NobodyGrantsARightBeyondTheirOwn)
 {
-    const PermissionMap held = mapOf({{"dashboard", {PermAction::view}}, {"staff.roles", PermActionSet::all()},
+    const PermissionMap held = mapOf({{"dashboard", {PermAction::view}},
+                                      {"staff.roles", PermActionSet::all()},
                                       {"sales.invoices", {PermAction::view, PermAction::add}}});
     const StaffActor limited{QStringLiteral("u-m"), QStringLiteral("custom"), held, false};
 
@@ -153,7 +156,8 @@ TEST_F(RoleServiceTest, NobodyGrantsARightBeyondTheirOwn)
         QString outcome;
     };
     const Case cases[] = {
-        {"rights the actor holds", mapOf({{"sales.invoices", {PermAction::view, PermAction::add}}}), QStringLiteral("(accepted)")},
+        {"rights the actor holds", mapOf({{"sales.invoices", {PermAction::view, PermAction::add}}}),
+         QStringLiteral("(accepted)")},
         {"an action the actor lacks on a held module", mapOf({{"sales.invoices", {PermAction::delete_}}}),
          QStringLiteral("roleBeyondOwnRights")},
         {"a module the actor cannot see", mapOf({{"journal", {PermAction::view}}}), QStringLiteral("roleBeyondOwnRights")},
@@ -171,7 +175,8 @@ TEST_F(RoleServiceTest, NobodyGrantsARightBeyondTheirOwn)
               QStringLiteral("roleBeyondOwnRights"));
     EXPECT_EQ(db().roles().findByKey(own)->permissions, before);
     // A full-access user may grant anything.
-    EXPECT_EQ(refusalOf([&] { service().update(own, QStringLiteral("Mine"), {}, allPermissions()); }), QStringLiteral("(accepted)"));
+    EXPECT_EQ(refusalOf([&] { service().update(own, QStringLiteral("Mine"), {}, allPermissions()); }),
+              QStringLiteral("(accepted)"));
 }
 
 TEST_F(RoleServiceTest, TheServiceItselfRefusesActorsWithoutRightsOnRoles)
@@ -184,7 +189,8 @@ TEST_F(RoleServiceTest, TheServiceItselfRefusesActorsWithoutRightsOnRoles)
     const StaffActor viewer{QStringLiteral("u-v"), QStringLiteral("custom"),
                             mapOf({{"dashboard", {PermAction::view}}, {"staff.roles", {PermAction::view}}}), false};
     const StaffActor editor{QStringLiteral("u-e"), QStringLiteral("custom"),
-                            mapOf({{"dashboard", {PermAction::view}}, {"staff.roles", {PermAction::view, PermAction::edit}}}), false};
+                            mapOf({{"dashboard", {PermAction::view}}, {"staff.roles", {PermAction::view, PermAction::edit}}}),
+                            false};
     const qint64 recordsBefore = roleSyncRecords();
 
     struct Case {
@@ -195,11 +201,15 @@ TEST_F(RoleServiceTest, TheServiceItselfRefusesActorsWithoutRightsOnRoles)
     };
     const PermissionMap some = mapOf({{"dashboard", {PermAction::view}}});
     const Case cases[] = {
-        {"a cashier creating", cashier, [&](RoleService& s) { s.create(QStringLiteral("Mine"), {}, {}); }, QStringLiteral("noPermissionAdd")},
-        {"a cashier changing", cashier, [&](RoleService& s) { s.update(custom, QStringLiteral("X"), {}, {}); }, QStringLiteral("noPermissionEdit")},
+        {"a cashier creating", cashier, [&](RoleService& s) { s.create(QStringLiteral("Mine"), {}, {}); },
+         QStringLiteral("noPermissionAdd")},
+        {"a cashier changing", cashier, [&](RoleService& s) { s.update(custom, QStringLiteral("X"), {}, {}); },
+         QStringLiteral("noPermissionEdit")},
         {"a cashier deleting", cashier, [&](RoleService& s) { s.remove(custom); }, QStringLiteral("noPermissionDelete")},
-        {"a viewer creating", viewer, [&](RoleService& s) { s.create(QStringLiteral("Mine"), {}, some); }, QStringLiteral("noPermissionAdd")},
-        {"a viewer changing", viewer, [&](RoleService& s) { s.update(custom, QStringLiteral("X"), {}, some); }, QStringLiteral("noPermissionEdit")},
+        {"a viewer creating", viewer, [&](RoleService& s) { s.create(QStringLiteral("Mine"), {}, some); },
+         QStringLiteral("noPermissionAdd")},
+        {"a viewer changing", viewer, [&](RoleService& s) { s.update(custom, QStringLiteral("X"), {}, some); },
+         QStringLiteral("noPermissionEdit")},
         {"an editor deleting", editor, [&](RoleService& s) { s.remove(custom); }, QStringLiteral("noPermissionDelete")},
     };
     for (const Case& c : cases) {
@@ -211,16 +221,20 @@ TEST_F(RoleServiceTest, TheServiceItselfRefusesActorsWithoutRightsOnRoles)
     EXPECT_FALSE(row->isDeleted);
     EXPECT_EQ(roleSyncRecords(), recordsBefore);
     // The edit right alone is enough to change a role.
-    EXPECT_EQ(refusalOf([&] { service(editor).update(custom, QStringLiteral("Late shift"), {}, some); }), QStringLiteral("(accepted)"));
+    EXPECT_EQ(refusalOf([&] { service(editor).update(custom, QStringLiteral("Late shift"), {}, some); }),
+              QStringLiteral("(accepted)"));
 }
 
 TEST_F(RoleServiceTest, WithNobodySignedInNothingIsWritten)
 {
-    EXPECT_EQ(refusalOf([&] { service(std::nullopt).create(QStringLiteral("X"), {}, {}); }), QStringLiteral("roleSignInRequired"));
+    EXPECT_EQ(refusalOf([&] { service(std::nullopt).create(QStringLiteral("X"), {}, {}); }),
+              QStringLiteral("roleSignInRequired"));
     // A user whose row is gone holds nothing, so grants nothing either.
     const StaffActor gone = staffActorFor(db(), QStringLiteral("missing-user"));
     EXPECT_FALSE(gone.fullAccess);
-    EXPECT_EQ(refusalOf([&] { service(gone).create(QStringLiteral("Y"), {}, mapOf({{"dashboard", {PermAction::view}}})); }),
+    EXPECT_EQ(refusalOf([&] {
+                  service(gone).create(QStringLiteral("Y"), {}, mapOf({{"dashboard", {PermAction::view}}}));
+              }),
               QStringLiteral("roleSignInRequired"));
     EXPECT_EQ(db().roles().count(), 0);
 }

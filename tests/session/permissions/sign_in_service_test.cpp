@@ -1,6 +1,6 @@
 #include "auth_fixture.h"
-#include "platform/business_files/credential_store.h"
 #include "database/app_database.h"
+#include "platform/business_files/credential_store.h"
 #include "session/auth/sign_in_service.h"
 #include "test_printers.h"
 
@@ -13,7 +13,8 @@ protected:
 
 TEST_F(SignInServiceTest, PasswordRefusalsWriteAFailedRowNamingTheTypedEmail)
 {
-    addUser(QStringLiteral("Aziz"), QStringLiteral("aziz@example.com"), QStringLiteral("admin"), quickHash(QStringLiteral("pw1")));
+    addUser(QStringLiteral("Aziz"), QStringLiteral("aziz@example.com"), QStringLiteral("admin"),
+            quickHash(QStringLiteral("pw1")));
     addUser(QStringLiteral("Nohash"), QStringLiteral("nohash@example.com"), QStringLiteral("cashier"), std::nullopt);
     db().setPref(QStringLiteral("tenant_id"), QStringLiteral("tenant-1"));
 
@@ -27,8 +28,8 @@ TEST_F(SignInServiceTest, PasswordRefusalsWriteAFailedRowNamingTheTypedEmail)
     const Case cases[] = {
         {"an e-mail no user has", QStringLiteral("nobody@example.com"), QStringLiteral("pw1"), SignInError::userNotFound,
          QStringLiteral("user_not_found")},
-        {"the e-mail in other letter case", QStringLiteral("Aziz@example.com"), QStringLiteral("pw1"),
-         SignInError::userNotFound, QStringLiteral("user_not_found")},
+        {"the e-mail in other letter case", QStringLiteral("Aziz@example.com"), QStringLiteral("pw1"), SignInError::userNotFound,
+         QStringLiteral("user_not_found")},
         {"a user without a password", QStringLiteral("nohash@example.com"), QStringLiteral(""), SignInError::userNotFound,
          QStringLiteral("user_not_found")},
         {"a wrong password", QStringLiteral("aziz@example.com"), QStringLiteral("pw2"), SignInError::invalidCredentials,
@@ -103,15 +104,22 @@ TEST_F(SignInServiceTest, PinCountsDownToTheLockAndTheLockLiftsAtItsTime)
         QString reason;
     };
     const Step steps[] = {
-        {"first miss", 0, QStringLiteral("0000"), false, SignInError::pinInvalid, 2, QStringLiteral("failed"), QStringLiteral("pin_invalid")},
-        {"second miss", 0, QStringLiteral("0000"), false, SignInError::pinInvalid, 1, QStringLiteral("failed"), QStringLiteral("pin_invalid")},
-        {"third miss locks", 0, QStringLiteral("0000"), false, SignInError::pinLocked, std::nullopt, QStringLiteral("locked"), QStringLiteral("pin_invalid")},
-        {"right PIN while locked", 599, QStringLiteral("1234"), false, SignInError::pinLocked, std::nullopt, QStringLiteral("locked"), QStringLiteral("pin_locked")},
+        {"first miss", 0, QStringLiteral("0000"), false, SignInError::pinInvalid, 2, QStringLiteral("failed"),
+         QStringLiteral("pin_invalid")},
+        {"second miss", 0, QStringLiteral("0000"), false, SignInError::pinInvalid, 1, QStringLiteral("failed"),
+         QStringLiteral("pin_invalid")},
+        {"third miss locks", 0, QStringLiteral("0000"), false, SignInError::pinLocked, std::nullopt, QStringLiteral("locked"),
+         QStringLiteral("pin_invalid")},
+        {"right PIN while locked", 599, QStringLiteral("1234"), false, SignInError::pinLocked, std::nullopt,
+         QStringLiteral("locked"), QStringLiteral("pin_locked")},
         {"right PIN once the lock lifted", 1, QStringLiteral("1234"), true, {}, std::nullopt, QStringLiteral("success"), {}},
-        {"a miss after the lock counts from zero", 0, QStringLiteral("0000"), false, SignInError::pinInvalid, 2, QStringLiteral("failed"), QStringLiteral("pin_invalid")},
+        {"a miss after the lock counts from zero", 0, QStringLiteral("0000"), false, SignInError::pinInvalid, 2,
+         QStringLiteral("failed"), QStringLiteral("pin_invalid")},
         {"a right PIN resets the counter", 0, QStringLiteral("1234"), true, {}, std::nullopt, QStringLiteral("success"), {}},
-        {"so the next miss leaves two again", 0, QStringLiteral("0000"), false, SignInError::pinInvalid, 2, QStringLiteral("failed"), QStringLiteral("pin_invalid")},
-        {"and one more leaves one", 0, QStringLiteral("0000"), false, SignInError::pinInvalid, 1, QStringLiteral("failed"), QStringLiteral("pin_invalid")},
+        {"so the next miss leaves two again", 0, QStringLiteral("0000"), false, SignInError::pinInvalid, 2,
+         QStringLiteral("failed"), QStringLiteral("pin_invalid")},
+        {"and one more leaves one", 0, QStringLiteral("0000"), false, SignInError::pinInvalid, 1, QStringLiteral("failed"),
+         QStringLiteral("pin_invalid")},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -165,7 +173,8 @@ TEST_F(SignInServiceTest, ASuccessfulSignInRewritesAnOutdatedHash)
 {
     const QString oldPassword = quickHash(QStringLiteral("pw"));
     const QString oldPin = quickHash(QStringLiteral("4321"));
-    const QString id = addUser(QStringLiteral("Aziz"), QStringLiteral("a@example.com"), QStringLiteral("admin"), oldPassword, oldPin);
+    const QString id
+        = addUser(QStringLiteral("Aziz"), QStringLiteral("a@example.com"), QStringLiteral("admin"), oldPassword, oldPin);
 
     ASSERT_TRUE(service().signInWithPassword(QStringLiteral("a@example.com"), QStringLiteral("pw")).succeeded());
     ASSERT_TRUE(service().signInWithPin(id, QStringLiteral("4321")).succeeded());
@@ -199,7 +208,8 @@ TEST_F(SignInServiceTest, AMalformedStoredHashRefusesWithoutRaising)
 
 TEST_F(SignInServiceTest, AUserRemovedDuringTheCheckDoesNotSignIn)
 {
-    const QString id = addUser(QStringLiteral("Aziz"), QStringLiteral("a@example.com"), QStringLiteral("admin"), quickHash(QStringLiteral("pw")));
+    const QString id = addUser(QStringLiteral("Aziz"), QStringLiteral("a@example.com"), QStringLiteral("admin"),
+                               quickHash(QStringLiteral("pw")));
     SignInService signIn = service();
     auto step = signIn.beginPassword(QStringLiteral("a@example.com"));
     ASSERT_TRUE(std::holds_alternative<SignInAttempt>(step));
@@ -214,13 +224,17 @@ TEST_F(SignInServiceTest, SessionUsesTheRowTokenAndKeepsItApartFromTheCloudToken
 {
     InMemoryCredentialStore credentials;
     credentials.write(kCloudTokenCredentialKey, QStringLiteral("cloud-bearer"));
-    const QString withToken = addUser(QStringLiteral("A"), QStringLiteral("a@example.com"), QStringLiteral("admin"), std::nullopt);
-    db().users().update([] {
-        UsersCompanion change;
-        change.token = std::optional(QStringLiteral("row-token"));
-        return change;
-    }(), QStringLiteral("\"id\" = ?"), {withToken});
-    const QString withoutToken = addUser(QStringLiteral("B"), QStringLiteral("b@example.com"), QStringLiteral("admin"), std::nullopt);
+    const QString withToken
+        = addUser(QStringLiteral("A"), QStringLiteral("a@example.com"), QStringLiteral("admin"), std::nullopt);
+    db().users().update(
+        [] {
+            UsersCompanion change;
+            change.token = std::optional(QStringLiteral("row-token"));
+            return change;
+        }(),
+        QStringLiteral("\"id\" = ?"), {withToken});
+    const QString withoutToken
+        = addUser(QStringLiteral("B"), QStringLiteral("b@example.com"), QStringLiteral("admin"), std::nullopt);
 
     const SignedInSession first = openSession(db(), credentials, *db().users().findByKey(withToken));
     EXPECT_EQ(first.token, QStringLiteral("row-token"));

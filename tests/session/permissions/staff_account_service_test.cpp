@@ -1,8 +1,8 @@
 #include "auth_fixture.h"
+#include "base/permission_catalogue.h"
+#include "domain/users/staff_account_service.h"
 #include "session/auth/role_service.h"
 #include "session/auth/sign_in_service.h"
-#include "domain/users/staff_account_service.h"
-#include "base/permission_catalogue.h"
 #include "test_printers.h"
 
 namespace {
@@ -54,10 +54,14 @@ TEST_F(StaffAccountServiceTest, OnlyAFullAccessUserTouchesAFullAccessUser)
     };
     const Case cases[] = {
         {"a manager creates an administrator",
-         [&] { as(m_manager).createUser({QStringLiteral("New"), other, std::nullopt, QStringLiteral("admin"), {}, {}}); },
+         [&] {
+             as(m_manager).createUser({QStringLiteral("New"), other, std::nullopt, QStringLiteral("admin"), {}, {}});
+         },
          QStringLiteral("staffFullAccessOnly")},
         {"a manager creates a super administrator",
-         [&] { as(m_manager).createUser({QStringLiteral("New"), other, std::nullopt, QStringLiteral("super_admin"), {}, {}}); },
+         [&] {
+             as(m_manager).createUser({QStringLiteral("New"), other, std::nullopt, QStringLiteral("super_admin"), {}, {}});
+         },
          QStringLiteral("staffFullAccessOnly")},
         {"a manager edits the administrator",
          [&] { as(m_manager).updateUser(m_admin, inputFor(m_admin, QStringLiteral("admin"))); },
@@ -75,7 +79,10 @@ TEST_F(StaffAccountServiceTest, OnlyAFullAccessUserTouchesAFullAccessUser)
          [&] { as(m_manager).updateUser(m_cashier, inputFor(m_cashier, QStringLiteral("admin"))); },
          QStringLiteral("staffFullAccessOnly")},
         {"a user whose row is gone creates anyone",
-         [&] { as(QStringLiteral("gone")).createUser({QStringLiteral("New"), other, std::nullopt, QStringLiteral("cashier"), {}, {}}); },
+         [&] {
+             as(QStringLiteral("gone"))
+                 .createUser({QStringLiteral("New"), other, std::nullopt, QStringLiteral("cashier"), {}, {}});
+         },
          QStringLiteral("staffSignInRequired")},
     };
     for (const Case& c : cases) {
@@ -119,7 +126,8 @@ TEST_F(StaffAccountServiceTest, TheLastFullAccessUserIsNeitherDeletedNorDemoted)
     EXPECT_EQ(refusalOf([&] { as(m_admin).updateUser(m_admin, inputFor(m_admin, QStringLiteral("manager"))); }),
               QStringLiteral("(accepted)"));
     EXPECT_EQ(refusalOf([&] { as(second).deleteUser(second); }), QStringLiteral("staffLastFullAccess"));
-    EXPECT_EQ(db().syncRecords().count(Query{.where = QStringLiteral("\"entity_table\" = 'users' AND \"operation\" = 'update'")}), 1);
+    EXPECT_EQ(db().syncRecords().count(Query{.where = QStringLiteral("\"entity_table\" = 'users' AND \"operation\" = 'update'")}),
+              1);
 }
 
 TEST_F(StaffAccountServiceTest, APasswordIsStoredExactlyAsTypedSoItSignsInAsTyped)
@@ -134,8 +142,9 @@ TEST_F(StaffAccountServiceTest, APasswordIsStoredExactlyAsTypedSoItSignsInAsType
 
 TEST_F(StaffAccountServiceTest, ANewPinClearsTheLock)
 {
-    db().customStatement(QStringLiteral("UPDATE \"users\" SET \"pin_failed_attempts\" = 2, \"pin_locked_until\" = ? WHERE \"id\" = ?"),
-                         {now().addSecs(300).toSecsSinceEpoch(), m_cashier}, {QStringLiteral("users")});
+    db().customStatement(
+        QStringLiteral("UPDATE \"users\" SET \"pin_failed_attempts\" = 2, \"pin_locked_until\" = ? WHERE \"id\" = ?"),
+        {now().addSecs(300).toSecsSinceEpoch(), m_cashier}, {QStringLiteral("users")});
     as(m_manager).setPin(m_cashier, QStringLiteral("2468"));
     const auto user = db().users().findByKey(m_cashier);
     EXPECT_EQ(user->pinFailedAttempts, 0);

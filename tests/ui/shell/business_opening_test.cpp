@@ -1,15 +1,15 @@
 #include "database/business_database.h"
-#include "session/translation_cache.h"
-#include "session/business_opening.h"
-#include "ui/shell/local_host_keeper.h"
-#include "ui/shell/workspace_repairs.h"
+#include "database/interface_database.h"
+#include "database/sqlcipher_setup.h"
 #include "platform/business_files/active_account.h"
 #include "session/app_state.h"
-#include "database/interface_database.h"
+#include "session/business_opening.h"
 #include "session/reminders.h"
-#include "database/sqlcipher_setup.h"
+#include "session/translation_cache.h"
 #include "support/business_file.h"
 #include "support/wait.h"
+#include "ui/shell/local_host_keeper.h"
+#include "ui/shell/workspace_repairs.h"
 
 #include <gtest/gtest.h>
 
@@ -77,17 +77,21 @@ TEST_F(OpeningTest, ALocalBusinessIsSeededAndItsOwnTextsAreLoaded)
     EXPECT_GT(db().translations().count(), 0);
     EXPECT_GT(db().fiscalYears().count(), 0);
     // A text of the business's own replaces the built-in one after the next opening.
-    db().customStatement(QStringLiteral("UPDATE translations SET value = 'My Board' WHERE language_code = 'en' AND key = 'dashboard'"), {},
-                         {QStringLiteral("translations")});
+    db().customStatement(
+        QStringLiteral("UPDATE translations SET value = 'My Board' WHERE language_code = 'en' AND key = 'dashboard'"), {},
+        {QStringLiteral("translations")});
     openBusiness(borrowed(db()), localMeta(), nullptr, {});
-    EXPECT_EQ(TranslationCache::preloaded().value(QStringLiteral("en")).value(QStringLiteral("dashboard")), QStringLiteral("My Board"));
-    EXPECT_EQ(translationCache().state().get().value(QStringLiteral("en")).value(QStringLiteral("dashboard")), QStringLiteral("My Board"));
+    EXPECT_EQ(TranslationCache::preloaded().value(QStringLiteral("en")).value(QStringLiteral("dashboard")),
+              QStringLiteral("My Board"));
+    EXPECT_EQ(translationCache().state().get().value(QStringLiteral("en")).value(QStringLiteral("dashboard")),
+              QStringLiteral("My Board"));
 }
 
 TEST_F(OpeningTest, ARemoteBusinessRunsNoRepairsAndNoSyncButLoadsItsTexts)
 {
-    db().customStatement(QStringLiteral("INSERT INTO translations (id, language_code, key, value) VALUES ('x', 'zz', 'hello', 'salaam')"),
-                         {}, {QStringLiteral("translations")});
+    db().customStatement(
+        QStringLiteral("INSERT INTO translations (id, language_code, key, value) VALUES ('x', 'zz', 'hello', 'salaam')"), {},
+        {QStringLiteral("translations")});
     QStringList ran;
     BusinessOpeningHooks hooks;
     hooks.steps = notingSteps(ran, {});
@@ -189,7 +193,8 @@ class InterfaceDatabaseTest : public TempFolderTest {};
 
 TEST_F(InterfaceDatabaseTest, TheInterfaceSideWorksThroughTheBusinessWorker)
 {
-    auto business = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
+    auto business
+        = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
     business->waitUntilOpen();
     std::shared_ptr<AppDatabase> db = interfaceDatabaseOver(business);
 
@@ -197,7 +202,8 @@ TEST_F(InterfaceDatabaseTest, TheInterfaceSideWorksThroughTheBusinessWorker)
     EXPECT_THROW(db->transaction([&] {
         db->setPref(QStringLiteral("k"), QStringLiteral("v"));
         throw std::runtime_error("stop");
-    }), std::runtime_error);
+    }),
+                 std::runtime_error);
     EXPECT_FALSE(business->call([](AppDatabase& worker) { return worker.getPref(QStringLiteral("k")); }));
 
     // A nested savepoint rolls back alone.
@@ -206,15 +212,16 @@ TEST_F(InterfaceDatabaseTest, TheInterfaceSideWorksThroughTheBusinessWorker)
         EXPECT_THROW(db->transaction([&] {
             db->setPref(QStringLiteral("inner"), QStringLiteral("1"));
             throw std::runtime_error("inner");
-        }), std::runtime_error);
+        }),
+                     std::runtime_error);
     });
     EXPECT_EQ(business->call([](AppDatabase& worker) { return worker.getPref(QStringLiteral("outer")); }), QStringLiteral("1"));
     EXPECT_FALSE(db->getPref(QStringLiteral("inner")));
 
     // A write of a worker job re-runs this side's live queries.
     int runs = 0;
-    auto watch = db->watch({QStringLiteral("reminders")}, [](AppDatabase& d) { return d.reminders().count(); },
-                           [&runs](qint64) { ++runs; });
+    auto watch = db->watch(
+        {QStringLiteral("reminders")}, [](AppDatabase& d) { return d.reminders().count(); }, [&runs](qint64) { ++runs; });
     EXPECT_EQ(runs, 1);
     business->call([](AppDatabase& worker) {
         worker.reminders().insert(RemindersCompanion::insert(QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("n"),

@@ -1,7 +1,7 @@
-#include "ui/shell/kestrovan_app.h"
-#include "ui/splash/splash_screen.h"
 #include "platform/business_files/active_account.h"
 #include "session/app_state.h"
+#include "ui/shell/kestrovan_app.h"
+#include "ui/splash/splash_screen.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -85,7 +85,10 @@ TEST_F(KestrovanAppTest, RunsTheFourStepsEachFollowedByItsPauseThenShowsHome)
     hooks.loadThemePreference = [&] { calls << "theme"; };
     hooks.startNotifications = [&] { calls << "notifications"; };
     hooks.loadBusinessList = [&] { calls << "businessList"; };
-    hooks.buildHome = [&] { calls << "home"; return new QLabel("business list"); };
+    hooks.buildHome = [&] {
+        calls << "home";
+        return new QLabel("business list");
+    };
     KestrovanApp app(window, hooks, timer.wait());
 
     app.start();
@@ -96,8 +99,8 @@ TEST_F(KestrovanAppTest, RunsTheFourStepsEachFollowedByItsPauseThenShowsHome)
     ASSERT_NE(app.splash(), nullptr);
     EXPECT_EQ(window->centralWidget(), app.splash());
 
-    const QStringList expectedCalls[] = {{"theme", "notifications"}, {"theme", "notifications", "businessList"},
-                                         {"theme", "notifications", "businessList"}};
+    const QStringList expectedCalls[]
+        = {{"theme", "notifications"}, {"theme", "notifications", "businessList"}, {"theme", "notifications", "businessList"}};
     for (int step = 0; step < 3; ++step) {
         ASSERT_TRUE(timer.fire());
         EXPECT_EQ(doneCount(app), step + 1);
@@ -124,7 +127,10 @@ TEST_F(KestrovanAppTest, AFailingStepLeavesTheSplashWithItsTextAndRunsNothingAft
     KestrovanApp::Hooks hooks;
     hooks.startNotifications = [] { throw std::runtime_error("Notification service unavailable"); };
     hooks.loadBusinessList = [&] { calls << "businessList"; };
-    hooks.buildHome = [&] { calls << "home"; return new QLabel; };
+    hooks.buildHome = [&] {
+        calls << "home";
+        return new QLabel;
+    };
     KestrovanApp app(window, hooks, timer.wait());
 
     app.start();
@@ -144,7 +150,10 @@ TEST_F(KestrovanAppTest, SwitchingToTheAccountListRebuildsTheHome)
 {
     int builds = 0;
     KestrovanApp::Hooks hooks;
-    hooks.buildHome = [&] { ++builds; return new QLabel; };
+    hooks.buildHome = [&] {
+        ++builds;
+        return new QLabel;
+    };
     KestrovanApp app(window, hooks, timer.wait());
     app.start();
     timer.fireAll();
@@ -158,8 +167,14 @@ TEST_F(KestrovanAppTest, ALostHostSignsOutClosesTheBusinessAndReturnsToTheList)
 {
     int builds = 0;
     KestrovanApp::Hooks hooks;
-    hooks.buildHome = [&] { ++builds; return new QLabel; };
-    hooks.signOut = [&] { calls << "signOut"; throw std::runtime_error("no database"); };
+    hooks.buildHome = [&] {
+        ++builds;
+        return new QLabel;
+    };
+    hooks.signOut = [&] {
+        calls << "signOut";
+        throw std::runtime_error("no database");
+    };
     hooks.invalidateSignIn = [&] { calls << "invalidateSignIn"; };
     KestrovanApp app(window, hooks, timer.wait());
     app.start();

@@ -1,5 +1,5 @@
-#include "ui/shell/layout_direction.h"
 #include "session/app_state.h"
+#include "ui/shell/layout_direction.h"
 
 #include <QApplication>
 #include <QMainWindow>

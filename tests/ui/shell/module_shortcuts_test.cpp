@@ -1,6 +1,6 @@
+#include "support/business_file.h"
 #include "ui/shell/key_binding.h"
 #include "ui/shell/module_shortcuts.h"
-#include "support/business_file.h"
 
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -41,7 +41,8 @@ TEST(KeyBinding, DefaultsInTheirOrderWithTheirLabels)
         ids << id;
         labels << binding->label;
     }
-    EXPECT_EQ(ids.join(u' '), QStringLiteral("pos sales newSale purchases newPurchase savePos saveSale savePurchase newCustomer newVendor"));
+    EXPECT_EQ(ids.join(u' '),
+              QStringLiteral("pos sales newSale purchases newPurchase savePos saveSale savePurchase newCustomer newVendor"));
     EXPECT_EQ(labels.join(u' '), QStringLiteral("F2 F3 N F4 N S S S A A"));
     EXPECT_EQ(bound(defaults, "newPurchase")->display(), QStringLiteral("Ctrl + Shift + N"));
 }

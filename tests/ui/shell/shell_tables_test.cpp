@@ -8,7 +8,7 @@ namespace {
 
 struct PageCase {
     const char* location;
-    const char* titleKey; // "" when the title is the product name
+    const char* titleKey;   // "" when the title is the product name
     const char* firstTable; // "" when nothing is prioritised
 };
 
@@ -44,7 +44,8 @@ TEST(ShellTables, TitleAndSyncPrioritiesTakeTheFirstMatchingPrefix)
 
 TEST(TextScale, FollowsTheWindowWidth)
 {
-    const std::pair<double, double> cases[] = {{1280, 1.08}, {900, 1.08}, {750, 1.05}, {600, 1.02}, {480, 0.985}, {360, 0.95}, {320, 0.95}};
+    const std::pair<double, double> cases[]
+        = {{1280, 1.08}, {900, 1.08}, {750, 1.05}, {600, 1.02}, {480, 0.985}, {360, 0.95}, {320, 0.95}};
     for (const auto& [width, factor] : cases)
         EXPECT_NEAR(textScaleForWidth(width), factor, 1e-9) << width;
 }

@@ -1,6 +1,6 @@
 #include "platform/business_files/business_phone.h"
-#include "ui/state/business_phone_gate_state.h"
 #include "support/business_file.h"
+#include "ui/state/business_phone_gate_state.h"
 
 #include <gtest/gtest.h>
 

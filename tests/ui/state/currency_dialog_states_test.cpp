@@ -1,8 +1,8 @@
+#include "base/rate_text.h"
+#include "database/schema_tables.h"
 #include "ui/state/base_currency_switch_text.h"
 #include "ui/state/currency_edit_dialog_state.h"
 #include "ui/state/currency_rate_calculator_state.h"
-#include "base/rate_text.h"
-#include "database/schema_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,9 @@ TEST(CurrencyRateText, WholeNumbersKeepOneDecimalOthersUpToEight)
         double value;
         const char* text;
     };
-    const Case cases[] = {{1, "1.0"}, {70, "70.0"}, {0.0125, "0.0125"}, {100000, "100000"}, {69.123456789, "69.12345679"},
-                          {99999, "99999.0"}, {0.000000001, "0"}};
+    const Case cases[]
+        = {{1, "1.0"},         {70, "70.0"},      {0.0125, "0.0125"}, {100000, "100000"}, {69.123456789, "69.12345679"},
+           {99999, "99999.0"}, {0.000000001, "0"}};
     for (const Case& c : cases)
         EXPECT_EQ(currencyRateText(c.value), QString::fromLatin1(c.text)) << c.value;
 }
@@ -73,7 +74,8 @@ TEST(CurrencyEditDialogState, OpensFromTheCurrencyItIsGiven)
     EXPECT_EQ(edit.codeChip(), QStringLiteral("USD"));
 
     const Currency zero = currency("EUR", 0);
-    EXPECT_EQ(CurrencyEditDialogState(&zero, QStringLiteral("AFN")).rate, QStringLiteral("1.0")) << "a stored rate of 0 opens as 1";
+    EXPECT_EQ(CurrencyEditDialogState(&zero, QStringLiteral("AFN")).rate, QStringLiteral("1.0"))
+        << "a stored rate of 0 opens as 1";
     EXPECT_EQ(CurrencyEditDialogState(&zero, QString()).baseChip(), QStringLiteral("—")) << "no base currency yet";
 }
 
@@ -104,8 +106,9 @@ TEST(CurrencyEditDialogState, TheSwitchSetsAndTheRowFlips)
     state.rowClicked(CurrencyEditDialogState::Toggle::base);
     EXPECT_TRUE(state.isBase());
     ASSERT_TRUE(state.baseSwitchNote().has_value());
-    EXPECT_EQ(*state.baseSwitchNote(), QStringLiteral("Every other currency's rate will be recalculated against this one, and the "
-                                                      "current base (AFN) becomes an ordinary currency."));
+    EXPECT_EQ(*state.baseSwitchNote(),
+              QStringLiteral("Every other currency's rate will be recalculated against this one, and the "
+                             "current base (AFN) becomes an ordinary currency."));
     state.switchSet(CurrencyEditDialogState::Toggle::base, true);
     EXPECT_TRUE(state.isBase()) << "the switch sets, it does not flip";
 
@@ -240,8 +243,9 @@ TEST(BaseCurrencySwitchText, NamesBothCurrenciesAndTheRate)
 {
     const BaseCurrencySwitchText text = baseCurrencySwitchText(QStringLiteral("USD"), QStringLiteral("AFN"), 70);
     EXPECT_EQ(text.title, QStringLiteral("Change base currency to USD?"));
-    EXPECT_EQ(text.message, QStringLiteral("Everything already recorded will be converted at 1 USD = 70 AFN: the ledger, account "
-                                           "balances, stock costs, product prices, fixed assets and production costs."));
+    EXPECT_EQ(text.message,
+              QStringLiteral("Everything already recorded will be converted at 1 USD = 70 AFN: the ledger, account "
+                             "balances, stock costs, product prices, fixed assets and production costs."));
     EXPECT_TRUE(text.keepsInvoices.startsWith(QStringLiteral("Invoices, purchases and payslips keep")));
     EXPECT_EQ(text.cancel, QStringLiteral("Cancel"));
     EXPECT_EQ(text.confirm, QStringLiteral("Change and convert"));
@@ -250,9 +254,10 @@ TEST(BaseCurrencySwitchText, NamesBothCurrenciesAndTheRate)
         double rate;
         const char* shown;
     };
-    const Case rates[] = {{69.5, "1 USD = 69.5 AFN"}, {70.0, "1 USD = 70 AFN"}, {0.0125, "1 USD = 0.0125 AFN"},
-                          {1000000, "1 USD = 1000000 AFN"}};
+    const Case rates[] = {
+        {69.5, "1 USD = 69.5 AFN"}, {70.0, "1 USD = 70 AFN"}, {0.0125, "1 USD = 0.0125 AFN"}, {1000000, "1 USD = 1000000 AFN"}};
     for (const Case& c : rates)
-        EXPECT_TRUE(baseCurrencySwitchText(QStringLiteral("USD"), QStringLiteral("AFN"), c.rate).message.contains(QString::fromLatin1(c.shown)))
+        EXPECT_TRUE(baseCurrencySwitchText(QStringLiteral("USD"), QStringLiteral("AFN"), c.rate)
+                        .message.contains(QString::fromLatin1(c.shown)))
             << c.rate;
 }

@@ -42,8 +42,8 @@ TEST_F(LedgerCardStateTest, TheCurrencyFilterRowNeedsTwoCurrencies)
     const auto state = loaded(QStringLiteral("vendor"), vendor);
     EXPECT_TRUE(state.showsCurrencyFilter(true));
     EXPECT_FALSE(state.showsCurrencyFilter(false));
-    EXPECT_EQ(state.currencyFilterChips(), (std::vector<std::pair<QString, QString>>{{afn, QStringLiteral("AFN")},
-                                                                                   {usd, QStringLiteral("USD")}}));
+    EXPECT_EQ(state.currencyFilterChips(),
+              (std::vector<std::pair<QString, QString>>{{afn, QStringLiteral("AFN")}, {usd, QStringLiteral("USD")}}));
     ASSERT_EQ(state.nonZeroBalances().size(), 1u);
     EXPECT_EQ(state.nonZeroBalances().front().currencyId, afn);
 }
@@ -87,13 +87,29 @@ TEST_F(LedgerCardStateTest, TheViewDecidesWhatIsListedBroughtForwardOrClosed)
     const Case cases[] = {
         {"without a view every row is listed", std::nullopt, 4, {}, false, 79},
         {"the working year lists its rows and brings closed years forward",
-         FiscalYearView{std::nullopt, open2026, {closed2025}, true}, 1, {70}, false, 79},
+         FiscalYearView{std::nullopt, open2026, {closed2025}, true},
+         1,
+         {70},
+         false,
+         79},
         {"an open year that is not the working one is neither listed nor brought forward",
-         FiscalYearView{std::nullopt, open2027, {closed2025}, true}, 1, {70}, false, 79},
+         FiscalYearView{std::nullopt, open2027, {closed2025}, true},
+         1,
+         {70},
+         false,
+         79},
         {"a closed year looked back at closes at the end of its last day",
-         FiscalYearView{closed2025, open2026, {closed2025}, true}, 2, {}, true, 70},
-        {"years without a working one list nothing", FiscalYearView{std::nullopt, std::nullopt, {closed2025}, true}, 0, {70},
-         false, 79},
+         FiscalYearView{closed2025, open2026, {closed2025}, true},
+         2,
+         {},
+         true,
+         70},
+        {"years without a working one list nothing",
+         FiscalYearView{std::nullopt, std::nullopt, {closed2025}, true},
+         0,
+         {70},
+         false,
+         79},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,8 +171,8 @@ TEST_F(LedgerCardStateTest, ASelectedCurrencyAtZeroListsItsRowsWithoutATile)
     post(QStringLiteral("vendor"), vendor, afn, 100, QStringLiteral("credit"), at(2026, 3, 1));
     post(QStringLiteral("vendor"), vendor, usd, 5, QStringLiteral("credit"), at(2026, 3, 2));
     post(QStringLiteral("vendor"), vendor, usd, 5, QStringLiteral("debit"), at(2026, 3, 3));
-    CurrencyLedgerCardState state = loaded(QStringLiteral("vendor"), vendor, {},
-                                           [this](CurrencyLedgerCardState& s) { s.setSelectedCurrencyId(usd); });
+    CurrencyLedgerCardState state
+        = loaded(QStringLiteral("vendor"), vendor, {}, [this](CurrencyLedgerCardState& s) { s.setSelectedCurrencyId(usd); });
     EXPECT_TRUE(state.tiles().empty()) << "noBalanceYet";
     ASSERT_EQ(state.rows().size(), 2u);
     EXPECT_DOUBLE_EQ(state.rows().back().runningBalance, 0);
@@ -166,10 +182,10 @@ TEST_F(LedgerCardStateTest, RowTextsAndLinks)
 {
     addSalesInvoice(QStringLiteral("si-1"), customer, QStringLiteral("INV-7"), 40, at(2026, 3, 1));
     addPurchaseInvoice(QStringLiteral("pi-1"), vendor, QStringLiteral("P-3"), 12, at(2026, 3, 1), QStringLiteral("paid"), usd);
-    addEntry(QStringLiteral("customer"), customer, afn, 40, QStringLiteral("debit"), at(2026, 3, 1), QStringLiteral("sales_invoice"),
-             QStringLiteral("si-1"), QStringLiteral("Sold goods"));
-    addEntry(QStringLiteral("customer"), customer, afn, 40, QStringLiteral("debit"), at(2026, 3, 2), QStringLiteral("sales_invoice"),
-             QStringLiteral("si-unknown"), QStringLiteral("Old sale"));
+    addEntry(QStringLiteral("customer"), customer, afn, 40, QStringLiteral("debit"), at(2026, 3, 1),
+             QStringLiteral("sales_invoice"), QStringLiteral("si-1"), QStringLiteral("Sold goods"));
+    addEntry(QStringLiteral("customer"), customer, afn, 40, QStringLiteral("debit"), at(2026, 3, 2),
+             QStringLiteral("sales_invoice"), QStringLiteral("si-unknown"), QStringLiteral("Old sale"));
     addEntry(QStringLiteral("vendor"), vendor, afn, 9, QStringLiteral("credit"), at(2026, 3, 2),
              QStringLiteral("sale_additional_service"), QStringLiteral("si-1"));
     addEntry(QStringLiteral("customer"), customer, afn, 4, QStringLiteral("credit"), at(2026, 3, 3),
@@ -185,20 +201,30 @@ TEST_F(LedgerCardStateTest, RowTextsAndLinks)
         QStringList links;
     };
     const Case cases[] = {
-        {"a customer's rows name their currency", QStringLiteral("customer"), customer, {},
+        {"a customer's rows name their currency",
+         QStringLiteral("customer"),
+         customer,
+         {},
          {QStringLiteral("Sale • INV-7 (AFN)"), QStringLiteral("Old sale (AFN)"), QStringLiteral("Payment (AFN)")},
          {QStringLiteral("/sales/si-1"), QStringLiteral("/sales/si-unknown"), QString()}},
-        {"with one currency no code is named", QStringLiteral("customer"), customer, afn,
+        {"with one currency no code is named",
+         QStringLiteral("customer"),
+         customer,
+         afn,
          {QStringLiteral("Sale • INV-7"), QStringLiteral("Old sale"), QStringLiteral("Payment")},
          {QStringLiteral("/sales/si-1"), QStringLiteral("/sales/si-unknown"), QString()}},
-        {"a vendor's service and an unrecorded purchase", QStringLiteral("vendor"), vendor, {},
+        {"a vendor's service and an unrecorded purchase",
+         QStringLiteral("vendor"),
+         vendor,
+         {},
          {QStringLiteral("Purchase • P-3 (USD)"), QStringLiteral("Additional Services • INV-7 (AFN)")},
          {QString(), QStringLiteral("/sales/si-1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto currency = c.currency;
-        const auto state = loaded(c.type, c.id, {}, [currency](CurrencyLedgerCardState& s) { s.setSelectedCurrencyId(currency); });
+        const auto state
+            = loaded(c.type, c.id, {}, [currency](CurrencyLedgerCardState& s) { s.setSelectedCurrencyId(currency); });
         QStringList texts;
         QStringList links;
         for (const LedgerListRow& row : state.rows()) {

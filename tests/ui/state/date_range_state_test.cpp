@@ -11,7 +11,10 @@ DateRangeState::Clock fixedClock(QDateTime now = QDateTime(kToday, QTime(18, 0))
 {
     return [now] { return now; };
 }
-QDateTime at(QDate day, int h, int m = 0, int s = 0) { return QDateTime(day, QTime(h, m, s)); }
+QDateTime at(QDate day, int h, int m = 0, int s = 0)
+{
+    return QDateTime(day, QTime(h, m, s));
+}
 
 } // namespace
 

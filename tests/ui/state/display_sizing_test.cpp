@@ -35,7 +35,8 @@ TEST(Shimmer, RepeatsEvery1200MsWithTheEndsSwappingAroundTheMiddle)
         double value;
         double begin;
         double end;
-    } cases[] = {{0, 0, -1, 1}, {300, 0.25, -0.5, 0.5}, {600, 0.5, 0, 0}, {900, 0.75, 0.5, -0.5}, {1200, 0, -1, 1}, {1500, 0.25, -0.5, 0.5}};
+    } cases[] = {{0, 0, -1, 1},          {300, 0.25, -0.5, 0.5}, {600, 0.5, 0, 0},
+                 {900, 0.75, 0.5, -0.5}, {1200, 0, -1, 1},       {1500, 0.25, -0.5, 0.5}};
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(shimmerValueAt(c.ms), c.value) << c.ms;
         const ShimmerEnds ends = shimmerGradientEnds(c.value);

@@ -22,7 +22,8 @@ struct Prefs {
     }
 };
 
-const QStringList kStaffColumns = {QStringLiteral("Name"), QStringLiteral("Email"), QStringLiteral("Phone"), QStringLiteral("Role")};
+const QStringList kStaffColumns
+    = {QStringLiteral("Name"), QStringLiteral("Email"), QStringLiteral("Phone"), QStringLiteral("Role")};
 
 } // namespace
 

@@ -16,8 +16,8 @@ std::vector<QString> localTimes()
 {
     std::vector<QString> texts;
     for (qint64 seconds : {0LL, 1711846800LL, 1719792000LL, 1730000000LL, -86400LL * 400})
-        texts.push_back(QDateTime::fromSecsSinceEpoch(seconds).toString(Qt::ISODate) + QStringLiteral(" ") +
-                        QString::number(QDateTime(QDate(2024, 7, 1), QTime(12, 0)).toSecsSinceEpoch()));
+        texts.push_back(QDateTime::fromSecsSinceEpoch(seconds).toString(Qt::ISODate) + QStringLiteral(" ")
+                        + QString::number(QDateTime(QDate(2024, 7, 1), QTime(12, 0)).toSecsSinceEpoch()));
     return texts;
 }
 

@@ -24,7 +24,8 @@ TEST(OrderedJson, EscapesWhatJsonRequiresAndNothingElse)
         {"other controls", QString(QChar(0x01)) + QChar(0x1f), R"("\u0001\u001f")"},
         {"nul", QString(QChar(0)), R"("\u0000")"},
         {"slash and delete stay", QStringLiteral("a/b") + QChar(0x7f), QByteArray("\"a/b\x7f\"")},
-        {"non-ASCII stays UTF-8", QString::fromUtf8("افغانی €"), QByteArray("\"") + QString::fromUtf8("افغانی €").toUtf8() + "\""},
+        {"non-ASCII stays UTF-8", QString::fromUtf8("افغانی €"),
+         QByteArray("\"") + QString::fromUtf8("افغانی €").toUtf8() + "\""},
         {"outside the basic plane", QString::fromUtf8("\xF0\x9F\x98\x80"), QByteArray("\"\xF0\x9F\x98\x80\"")},
     };
     for (const Case& c : cases) {
@@ -59,9 +60,9 @@ TEST(OrderedJsonKeys, GivesTopLevelKeysInTextOrder)
     const Case cases[] = {
         {"plain", R"({"z":"1","a":"2"})", {"z", "a"}},
         {"blanks everywhere", " \n{ \"b\" :\t\"v\" ,\r\n \"a\" : null } ", {"b", "a"}},
-        {"nested values skipped", R"({"k":{"inner":[1,{"deep":"}"}]},"j":[",","]"],"i":-1.5e3,"h":true})",
-         {"k", "j", "i", "h"}},
-        {"escapes in keys", R"({"a\"b":1,"c\\d":2,"\u0041\u00e9":3,"\ud83d\ude00":4,"e\/f":5})",
+        {"nested values skipped", R"({"k":{"inner":[1,{"deep":"}"}]},"j":[",","]"],"i":-1.5e3,"h":true})", {"k", "j", "i", "h"}},
+        {"escapes in keys",
+         R"({"a\"b":1,"c\\d":2,"\u0041\u00e9":3,"\ud83d\ude00":4,"e\/f":5})",
          {"a\"b", "c\\d", QString::fromUtf8("Aé"), QString::fromUtf8("\xF0\x9F\x98\x80"), "e/f"}},
         {"UTF-8 key", QString::fromUtf8(R"({"کلید":1})").toUtf8(), {QString::fromUtf8("کلید")}},
         {"repeated key once at first place", R"({"a":1,"b":2,"a":3})", {"a", "b"}},

@@ -11,7 +11,9 @@
 TEST(OrderedJson, KeepsKeyOrderAndReplacesInPlace)
 {
     OrderedJson json;
-    json.set(QStringLiteral("zeta"), 1).set(QStringLiteral("alpha"), QStringLiteral("a\"b\\c\n")).set(QStringLiteral("mid"), nullptr);
+    json.set(QStringLiteral("zeta"), 1)
+        .set(QStringLiteral("alpha"), QStringLiteral("a\"b\\c\n"))
+        .set(QStringLiteral("mid"), nullptr);
     json.set(QStringLiteral("zeta"), true);
     OrderedJson lines = OrderedJson::array();
     lines.append(OrderedJson::object({{QStringLiteral("account_code"), "1200"}}));
@@ -29,10 +31,19 @@ TEST(OrderedJson, NumbersPrintAsThePlatformDoes)
         double value;
         const char* text;
     };
-    const Case cases[] = {{100.0, "100.0"},   {0.0, "0.0"},       {-2.0, "-2.0"},        {0.014, "0.014"},
-                          {1.5, "1.5"},       {0.1 + 0.2, "0.30000000000000004"},        {1e21, "1e+21"},
-                          {1.5e-7, "1.5e-7"}, {-2.5e-12, "-2.5e-12"}, {1e-6, "0.000001"}, {1e20, "100000000000000000000.0"},
-                          {2.5e22, "2.5e+22"}, {123456.789, "123456.789"}};
+    const Case cases[] = {{100.0, "100.0"},
+                          {0.0, "0.0"},
+                          {-2.0, "-2.0"},
+                          {0.014, "0.014"},
+                          {1.5, "1.5"},
+                          {0.1 + 0.2, "0.30000000000000004"},
+                          {1e21, "1e+21"},
+                          {1.5e-7, "1.5e-7"},
+                          {-2.5e-12, "-2.5e-12"},
+                          {1e-6, "0.000001"},
+                          {1e20, "100000000000000000000.0"},
+                          {2.5e22, "2.5e+22"},
+                          {123456.789, "123456.789"}};
     for (const Case& c : cases)
         EXPECT_EQ(OrderedJson::formatNumber(c.value), QString::fromLatin1(c.text)) << c.text;
     EXPECT_EQ(OrderedJson(qint64(5)).toJson(), QStringLiteral("5"));

@@ -80,13 +80,8 @@ TEST(PagerWindow, ChipsAndGaps)
         const char* chips;
     };
     const Case cases[] = {
-        {0, 1, "1"},
-        {3, 7, "1 2 3 4 5 6 7"},
-        {2, 8, "1 2 3 4 … 8"},
-        {0, 10, "1 2 … 10"},
-        {5, 10, "1 … 5 6 7 … 10"},
-        {9, 10, "1 … 9 10"},
-        {1, 10, "1 2 3 … 10"},
+        {0, 1, "1"},         {3, 7, "1 2 3 4 5 6 7"}, {2, 8, "1 2 3 4 … 8"}, {0, 10, "1 2 … 10"}, {5, 10, "1 … 5 6 7 … 10"},
+        {9, 10, "1 … 9 10"}, {1, 10, "1 2 3 … 10"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(chipsText(c.page, c.pageCount), QString::fromUtf8(c.chips)) << c.page << " of " << c.pageCount;

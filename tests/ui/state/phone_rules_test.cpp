@@ -114,11 +114,9 @@ TEST(SplitStoredPhone, FindsTheCountryByTheLongestDialCode)
 TEST(SearchPhoneCountries, ByNameCodeOrDialCodeInListOrder)
 {
     EXPECT_EQ(names(searchPhoneCountries(QStringLiteral("af"))), QStringLiteral("Afghanistan"));
-    EXPECT_EQ(names(searchPhoneCountries(QStringLiteral("in"))),
-              QStringLiteral("India, Bahrain, China, United Kingdom"));
-    const QString nines = QStringLiteral(
-        "Afghanistan, Pakistan, Iran, India, Tajikistan, Uzbekistan, Turkmenistan, Türkiye, "
-        "United Arab Emirates, Saudi Arabia, Qatar, Kuwait, Oman, Bahrain, Iraq");
+    EXPECT_EQ(names(searchPhoneCountries(QStringLiteral("in"))), QStringLiteral("India, Bahrain, China, United Kingdom"));
+    const QString nines = QStringLiteral("Afghanistan, Pakistan, Iran, India, Tajikistan, Uzbekistan, Turkmenistan, Türkiye, "
+                                         "United Arab Emirates, Saudi Arabia, Qatar, Kuwait, Oman, Bahrain, Iraq");
     EXPECT_EQ(names(searchPhoneCountries(QStringLiteral("+9"))), nines);
     EXPECT_EQ(names(searchPhoneCountries(QStringLiteral("9"))), nines);
     EXPECT_EQ(names(searchPhoneCountries(QStringLiteral("1"))), QStringLiteral("United States, Canada"));

@@ -25,8 +25,14 @@ TEST(PrintMargins, ParseClampsAndDropsWhatIsNotANumber)
         const char* text;
         std::optional<double> expected;
     };
-    const Case cases[] = {{"", std::nullopt},  {"  ", std::nullopt}, {"abc", std::nullopt}, {"1.2.3", std::nullopt},
-                          {"-1", std::nullopt}, {" 7.5 ", 7.5},       {"0", 0.0},             {"25", 25.0},
+    const Case cases[] = {{"", std::nullopt},
+                          {"  ", std::nullopt},
+                          {"abc", std::nullopt},
+                          {"1.2.3", std::nullopt},
+                          {"-1", std::nullopt},
+                          {" 7.5 ", 7.5},
+                          {"0", 0.0},
+                          {"25", 25.0},
                           {"30", 25.0}};
     for (const Case& c : cases)
         EXPECT_EQ(PrintMargins::parse(QString::fromLatin1(c.text)), c.expected) << c.text;
@@ -80,8 +86,7 @@ TEST(ThermalScale, ManualAndAutomaticScalesOfRollFormats)
     EXPECT_NEAR(at90.height / kPointsPerMm, 267.3, 1e-9);
     EXPECT_EQ(thermalFormatFor(a4PageFormat(), 0.9), a4PageFormat()) << "wide formats stay as they are";
     // A 58 mm roll prints at most 48 mm wide.
-    EXPECT_NEAR(thermalAutoScale(PageFormat{58 * kPointsPerMm, 0, 0, 0, 0, 0}), 136.06299212598427 / 214.7716535433071,
-                1e-12);
+    EXPECT_NEAR(thermalAutoScale(PageFormat{58 * kPointsPerMm, 0, 0, 0, 0, 0}), 136.06299212598427 / 214.7716535433071, 1e-12);
     EXPECT_EQ(thermalPageFormat(3.0).width, kRollWidthPt * 1.5);
     EXPECT_EQ(thermalPageFormat(1.0).height, 0) << "no height: an unbounded roll";
 }
@@ -144,8 +149,7 @@ TEST(ThermalScale, RollFormatsOfTheScaleLimitsAndHeights)
 TEST(ThermalScale, AutomaticScaleFromThePrintersPaper)
 {
     const auto paper = [](double widthMm, double marginMm) {
-        return PageFormat{widthMm * kPointsPerMm, 297 * kPointsPerMm, 0, 0, marginMm * kPointsPerMm,
-                          marginMm * kPointsPerMm};
+        return PageFormat{widthMm * kPointsPerMm, 297 * kPointsPerMm, 0, 0, marginMm * kPointsPerMm, marginMm * kPointsPerMm};
     };
     struct Case {
         const char* name;
@@ -180,8 +184,8 @@ TEST(ThermalScale, PercentTextsAndTheScaleOfAFormat)
         const char* text;
         std::optional<double> manual;
     };
-    const Case cases[] = {{"", std::nullopt},  {"  80 ", 0.8},      {"0", std::nullopt}, {"-50", std::nullopt},
-                          {"300", 1.5},        {"20", 0.5},         {"abc", std::nullopt}, {"100", 1.0}};
+    const Case cases[] = {{"", std::nullopt}, {"  80 ", 0.8}, {"0", std::nullopt},   {"-50", std::nullopt},
+                          {"300", 1.5},       {"20", 0.5},    {"abc", std::nullopt}, {"100", 1.0}};
     for (const Case& c : cases) {
         const QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(thermalManualScale(text), c.manual) << c.text;

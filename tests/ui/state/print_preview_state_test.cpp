@@ -1,6 +1,6 @@
+#include "domain/parties/quick_create.h"
 #include "ui/state/print_margin_form.h"
 #include "ui/state/print_preview_state.h"
-#include "domain/parties/quick_create.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +91,7 @@ TEST(PrintPreviewState, TheKeyChangesWithLanguageScaleMarginsAndTheCallersState)
 TEST(PrintPreviewState, LabelsNamesAndHeaderWidths)
 {
     EXPECT_EQ(invoiceState().marginButtonLabel(), QStringLiteral("Print Margins"));
-    EXPECT_EQ(invoiceState(std::nullopt, {12.0, std::nullopt}).marginButtonLabel(),
-              QStringLiteral("Print Margins  12/0mm"));
+    EXPECT_EQ(invoiceState(std::nullopt, {12.0, std::nullopt}).marginButtonLabel(), QStringLiteral("Print Margins  12/0mm"));
     EXPECT_EQ(invoiceState(std::nullopt, {7.6, 4.4}).marginButtonLabel(), QStringLiteral("Print Margins  8/4mm"));
     EXPECT_EQ(invoiceState().scaleLabel(0), QStringLiteral("Scale  Auto (fit printer)"));
     EXPECT_EQ(invoiceState().scaleLabel(85), QStringLiteral("Scale  85%"));

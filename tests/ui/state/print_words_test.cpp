@@ -1,5 +1,5 @@
-#include "print/print_service.h"
 #include "base/solar_hijri.h"
+#include "print/print_service.h"
 
 #include <QDateTime>
 
@@ -26,8 +26,9 @@ TEST(VoucherWords, NumbersInEnglishAndDari)
         {1234, "One Thousand Two Hundred Thirty Four", "یک هزار و دویست و سی و چهار"},
         {1'000'005, "One Million Five", "یک میلیون و پنج"},
         {2'000'000'000, "Two Billion", "دو میلیارد"},
-        {999'999'999'999, "Nine Hundred Ninety Nine Billion Nine Hundred Ninety Nine Million Nine Hundred Ninety Nine "
-                          "Thousand Nine Hundred Ninety Nine",
+        {999'999'999'999,
+         "Nine Hundred Ninety Nine Billion Nine Hundred Ninety Nine Million Nine Hundred Ninety Nine "
+         "Thousand Nine Hundred Ninety Nine",
          "نهصد و نود و نه میلیارد و نهصد و نود و نه میلیون و نهصد و نود و نه هزار و نهصد و نود و نه"},
         // Past the scale words the digits stand for themselves.
         {1'000'000'000'000, "1000000000000", "1000000000000"},
@@ -47,8 +48,12 @@ TEST(VoucherWords, CurrencyNamesAreLookedUpByTheExactCode)
         const char* dari;
     };
     const Case cases[] = {
-        {"AFN", "Afghani", "افغانی"}, {"USD", "Dollar", "دالر"}, {"PKR", "Rupee", "کلدار"},
-        {"INR", "Rupee", "روپیه"},    {"afn", "afn", "afn"},      {"CHF", "CHF", "CHF"},
+        {"AFN", "Afghani", "افغانی"},
+        {"USD", "Dollar", "دالر"},
+        {"PKR", "Rupee", "کلدار"},
+        {"INR", "Rupee", "روپیه"},
+        {"afn", "afn", "afn"},
+        {"CHF", "CHF", "CHF"},
         {"", "", ""},
     };
     for (const Case& c : cases) {
@@ -72,8 +77,12 @@ TEST(VoucherWords, SolarHijriDatesDigitsAndMoney)
         double amount;
         const char* text;
     };
-    const Money amounts[] = {{1234567.891, "1,234,567.89"}, {-1234.5, "-1,234.50"}, {999.999, "1,000.00"},
-                             {0, "0.00"},                   {-0.004, "-0.00"},      {100, "100.00"},
+    const Money amounts[] = {{1234567.891, "1,234,567.89"},
+                             {-1234.5, "-1,234.50"},
+                             {999.999, "1,000.00"},
+                             {0, "0.00"},
+                             {-0.004, "-0.00"},
+                             {100, "100.00"},
                              {123456, "123,456.00"}};
     for (const Money& m : amounts)
         EXPECT_EQ(voucherMoney(m.amount), QLatin1String(m.text)) << m.amount;
@@ -109,7 +118,6 @@ TEST(PrintServiceWords, ReceiptWordsStopAtTheMillions)
 TEST(PrintServiceWords, DatesCarryTwoDigitFieldsAndThePlainYear)
 {
     EXPECT_EQ(PrintService::formatDate(QDateTime(QDate(2025, 2, 3), QTime(9, 5))), QStringLiteral("03-02-2025 09:05"));
-    EXPECT_EQ(PrintService::formatDate(QDateTime(QDate(2024, 12, 31), QTime(23, 59))),
-              QStringLiteral("31-12-2024 23:59"));
+    EXPECT_EQ(PrintService::formatDate(QDateTime(QDate(2024, 12, 31), QTime(23, 59))), QStringLiteral("31-12-2024 23:59"));
     EXPECT_EQ(PrintService::formatDate(QDateTime(QDate(987, 1, 2), QTime(0, 0))), QStringLiteral("02-01-987 00:00"));
 }

@@ -29,8 +29,9 @@ TEST_F(QuickWarehouseTest, TheFirstWarehouseBecomesTheDefaultAndEachIsQueued)
     EXPECT_TRUE(stored.rows[0][3].isNull());
     EXPECT_TRUE(stored.rows[0][4].isNull());
 
-    const SqlResult queued = db().customSelect(QStringLiteral(
-        "SELECT record_id, operation, entity_table, payload, tenant_id FROM sync_records WHERE record_id = ?"), {first.id});
+    const SqlResult queued = db().customSelect(
+        QStringLiteral("SELECT record_id, operation, entity_table, payload, tenant_id FROM sync_records WHERE record_id = ?"),
+        {first.id});
     ASSERT_EQ(queued.rows.size(), 1u);
     EXPECT_EQ(queued.rows[0][1].toText(), QStringLiteral("create"));
     EXPECT_EQ(queued.rows[0][2].toText(), QStringLiteral("warehouses"));

@@ -30,8 +30,8 @@ TEST(JournalRefTypeLabel, TranslatedKeysAndFallbackWords)
     EXPECT_EQ(journalRefTypeLabel(std::nullopt), QStringLiteral("Manual Entry"));
     // The entries the services post read in English as they did before they had a text of their own.
     for (const char* type : {"opening_balance", "customer_payment", "vendor_payment", "customer_refund", "vendor_refund",
-                             "vendor_refund_payment", "bank_deposit", "bank_withdrawal", "bank_transfer", "transfer",
-                             "expense", "profit_distribution", "manual_adjustment", "production"})
+                             "vendor_refund_payment", "bank_deposit", "bank_withdrawal", "bank_transfer", "transfer", "expense",
+                             "profit_distribution", "manual_adjustment", "production"})
         EXPECT_EQ(journalRefTypeLabel(QString::fromLatin1(type)), prettifyTypeWord(QString::fromLatin1(type))) << type;
 }
 

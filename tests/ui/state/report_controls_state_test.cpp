@@ -16,8 +16,7 @@ TEST(ReportPageLayout, CompactBelow900By640OrUnbounded)
         bool scrolls;
     };
     const Case cases[] = {
-        {899, 800, true}, {900, 800, false}, {1200, 639, true}, {1200, 640, false},
-        {900, 640, false}, {1600, std::nullopt, true},
+        {899, 800, true}, {900, 800, false}, {1200, 639, true}, {1200, 640, false}, {900, 640, false}, {1600, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << (c.height ? *c.height : -1));
@@ -128,8 +127,7 @@ TEST(ReportDateFilterState, YearsListTheWorkingYearFirstAndOnce)
         {"no working year and no closed years", std::nullopt, {}, {}},
         {"only closed years", std::nullopt, {closed24, closed23}, {"All dates", "1403", "1402"}},
         {"working and closed", working, {closed24, closed23}, {"All dates", "1404 · Current", "1403", "1402"}},
-        {"the working year is also closed", workingClosed, {closed24, workingClosed},
-         {"All dates", "1404 · Current", "1403"}},
+        {"the working year is also closed", workingClosed, {closed24, workingClosed}, {"All dates", "1404 · Current", "1403"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,8 +179,8 @@ Currency currencyOf(const char* id, const char* code, const char* symbol, double
     return currency;
 }
 
-const std::vector<Currency> afnUsdEur = {currencyOf("afn", "AFN", "؋", 1, true), currencyOf("usd", "USD", "$", 70, false),
-                                         currencyOf("eur", "EUR", "", 76, false)};
+const std::vector<Currency> afnUsdEur
+    = {currencyOf("afn", "AFN", "؋", 1, true), currencyOf("usd", "USD", "$", 70, false), currencyOf("eur", "EUR", "", 76, false)};
 
 ReportCurrencyPickerState pickerFor(const std::vector<Currency>& list, std::optional<QString> chosen)
 {

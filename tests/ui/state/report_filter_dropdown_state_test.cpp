@@ -64,11 +64,8 @@ TEST(ReportFilterDropdownStateTest, SearchMatchesTrimmedLabelsAnywhereIgnoringCa
         bool noResults;
     };
     const Case cases[] = {
-        {"", {0, 1, 2}, false},
-        {" cash ", {0, 1}, false},
-        {"PETTY", {1}, false},
-        {"lfa", {2}, false},
-        {"c2", {}, true}, // values are never searched
+        {"", {0, 1, 2}, false},    {" cash ", {0, 1}, false}, {"PETTY", {1}, false},
+        {"lfa", {2}, false},       {"c2", {}, true}, // values are never searched
         {"   ", {0, 1, 2}, false},
     };
     for (const Case& c : cases) {
@@ -130,10 +127,10 @@ TEST(ReportFilterDropdownStateTest, KeyTableClosedAndOpen)
         Action action;
     };
     const Case cases[] = {
-        {false, Key::Enter, Action::Open},  {false, Key::Down, Action::Open},   {false, Key::Space, Action::Open},
+        {false, Key::Enter, Action::Open},  {false, Key::Down, Action::Open},      {false, Key::Space, Action::Open},
         {false, Key::Up, Action::Ignored},  {false, Key::Escape, Action::Ignored}, {false, Key::Other, Action::Ignored},
-        {true, Key::Down, Action::Moved},   {true, Key::Up, Action::Moved},     {true, Key::Enter, Action::Commit},
-        {true, Key::Escape, Action::Close}, {true, Key::Space, Action::Ignored}, {true, Key::Other, Action::Ignored},
+        {true, Key::Down, Action::Moved},   {true, Key::Up, Action::Moved},        {true, Key::Enter, Action::Commit},
+        {true, Key::Escape, Action::Close}, {true, Key::Space, Action::Ignored},   {true, Key::Other, Action::Ignored},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "open " << c.open << " key " << static_cast<int>(c.key));

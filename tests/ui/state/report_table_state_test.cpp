@@ -21,9 +21,9 @@ TEST(ReportTableState, PageWindowKeepsTheEndsAndTheNeighbours)
         QList<int> chips;
     };
     const Case cases[] = {
-        {1, 10, {1, 2, 3, 4, 0, 10}},    {3, 10, {1, 2, 3, 4, 0, 10}},   {4, 10, {1, 0, 3, 4, 5, 0, 10}},
+        {1, 10, {1, 2, 3, 4, 0, 10}},    {3, 10, {1, 2, 3, 4, 0, 10}},    {4, 10, {1, 0, 3, 4, 5, 0, 10}},
         {5, 10, {1, 0, 4, 5, 6, 0, 10}}, {6, 10, {1, 0, 5, 6, 7, 0, 10}}, {8, 10, {1, 0, 7, 8, 9, 10}},
-        {10, 10, {1, 0, 7, 8, 9, 10}},   {4, 7, {1, 2, 3, 4, 5, 6, 7}},  {1, 1, {1}},
+        {10, 10, {1, 0, 7, 8, 9, 10}},   {4, 7, {1, 2, 3, 4, 5, 6, 7}},   {1, 1, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.page << " of " << c.count);
@@ -42,7 +42,7 @@ TEST(ReportTableState, PagingFifteenRowsAPage)
         int pageCount;
     };
     const Case cases[] = {{15, 0, false, 0, 15, 1}, {16, 0, true, 0, 15, 2}, {16, 1, true, 15, 16, 2},
-                          {16, 9, true, 15, 16, 2}, {0, 0, false, 0, 0, 1},   {47, 1, true, 15, 30, 4}};
+                          {16, 9, true, 15, 16, 2}, {0, 0, false, 0, 0, 1},  {47, 1, true, 15, 30, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, page " << c.page);
         _ReportTableState state;
@@ -112,7 +112,8 @@ TEST(ReportTableState, WidthRules)
         EXPECT_EQ(widthsOf(_ReportTableState::_effectiveColumns(c.columns, {}, c.width, c.wrap)), c.widths);
     }
     // At 700 the free width is shared 4 : 1.
-    const QList<ReportEffectiveColumn> shared = _ReportTableState::_effectiveColumns(columns({{4, std::nullopt}, {1, std::nullopt}}), {}, 700, false);
+    const QList<ReportEffectiveColumn> shared
+        = _ReportTableState::_effectiveColumns(columns({{4, std::nullopt}, {1, std::nullopt}}), {}, 700, false);
     EXPECT_EQ(_ReportTableState::columnWidths(shared, 700), (QList<int>{560, 140}));
 }
 
@@ -122,8 +123,10 @@ TEST(ReportTableState, HiddenColumnsAndTheirColoursDropOut)
     const QList<int> visible = _ReportTableState::_visibleIndices(columns, {QStringLiteral("B")});
     EXPECT_EQ(visible, (QList<int>{0, 2}));
     const ReportCellColors colors = {{std::nullopt, QColor(Qt::red), QColor(Qt::blue)}, {QColor(Qt::green)}};
-    EXPECT_EQ(_ReportTableState::filterColors(colors, 0, visible), (QList<std::optional<QColor>>{std::nullopt, QColor(Qt::blue)}));
-    EXPECT_EQ(_ReportTableState::filterColors(colors, 1, visible), (QList<std::optional<QColor>>{QColor(Qt::green), std::nullopt}));
+    EXPECT_EQ(_ReportTableState::filterColors(colors, 0, visible),
+              (QList<std::optional<QColor>>{std::nullopt, QColor(Qt::blue)}));
+    EXPECT_EQ(_ReportTableState::filterColors(colors, 1, visible),
+              (QList<std::optional<QColor>>{QColor(Qt::green), std::nullopt}));
     EXPECT_TRUE(_ReportTableState::filterColors(colors, 5, visible).isEmpty()) << "rows past the list have no colours";
 }
 
@@ -135,8 +138,7 @@ TEST(ReportTableState, CellTextsSortByTheDigitRule)
         int sign;
     };
     const Case cases[] = {
-        {"AFN 1,250.00", "AFN 999.00", 1}, {"(300)", "299", 1}, {"-5", "3", -1},
-        {"-", "+", 1},                     {".", ",", 1},       {"", "a", -1},
+        {"AFN 1,250.00", "AFN 999.00", 1}, {"(300)", "299", 1}, {"-5", "3", -1}, {"-", "+", 1}, {".", ",", 1}, {"", "a", -1},
         {"apple", "Banana", -1},
     };
     for (const Case& c : cases) {
@@ -150,9 +152,11 @@ TEST(ReportTableState, DatesSortByDateAndReferencesDeclaredTextInOrder)
 {
     ReportModel model;
     model.columns = {{QStringLiteral("Date")}, {QStringLiteral("Ref"), 1, false, std::nullopt, ReportSortKind::Text}};
-    model.addRow({ReportCell::ofDate(QDateTime(QDate(2024, 1, 10), QTime(9, 0))), ReportCell::ofText(QStringLiteral("INV-0012"))});
+    model.addRow(
+        {ReportCell::ofDate(QDateTime(QDate(2024, 1, 10), QTime(9, 0))), ReportCell::ofText(QStringLiteral("INV-0012"))});
     model.addRow({ReportCell::ofDate(QDateTime(QDate(2024, 3, 5), QTime(9, 0))), ReportCell::ofText(QStringLiteral("INV-0003"))});
-    model.addRow({ReportCell::ofDate(QDateTime(QDate(2023, 12, 31), QTime(9, 0))), ReportCell::ofText(QStringLiteral("INV-0101"))});
+    model.addRow(
+        {ReportCell::ofDate(QDateTime(QDate(2023, 12, 31), QTime(9, 0))), ReportCell::ofText(QStringLiteral("INV-0101"))});
     _ReportTableState state;
     state._onHeaderTap(QStringLiteral("Date"));
     EXPECT_EQ(state._displayOrder(model, {}), (QList<int>{2, 0, 1})) << "05/03/2024 comes after 10/01/2024";

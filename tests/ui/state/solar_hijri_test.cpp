@@ -11,10 +11,8 @@ TEST(SolarHijriText, DualAndSolarHijriTextsOfTheExampleDays)
     };
     const Case cases[] = {
         {"15 Hoot 1403", QDateTime(QDate(2025, 3, 5), QTime(7, 30)), QStringLiteral("05/03/2025 | ۱۴۰۳ / ۱۲ / ۱۵")},
-        {"Nowruz without leading zeros", QDateTime(QDate(2025, 3, 21), QTime(0, 0)),
-         QStringLiteral("21/03/2025 | ۱۴۰۴ / ۱ / ۱")},
-        {"last second of 2025", QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)),
-         QStringLiteral("31/12/2025 | ۱۴۰۴ / ۱۰ / ۱۰")},
+        {"Nowruz without leading zeros", QDateTime(QDate(2025, 3, 21), QTime(0, 0)), QStringLiteral("21/03/2025 | ۱۴۰۴ / ۱ / ۱")},
+        {"last second of 2025", QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)), QStringLiteral("31/12/2025 | ۱۴۰۴ / ۱۰ / ۱۰")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dualDateText(c.when), c.dual) << c.name;
@@ -52,9 +50,7 @@ TEST(SolarHijriCalendar, MonthsOfTheGridsAgreeWithTheExampleDays)
     const Case cases[] = {
         {1403, 12, 30, 4}, // leap year; 1 Hoot 1403 is a Wednesday
         {1404, 1, 31, 6},  // 1 Hamal 1404 is a Friday
-        {1404, 12, 29, -1},
-        {1404, 7, 30, -1},
-        {1404, 6, 31, -1},
+        {1404, 12, 29, -1}, {1404, 7, 30, -1}, {1404, 6, 31, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(jalaliMonthLength(c.year, c.month), c.length) << c.year << "/" << c.month;

@@ -71,7 +71,6 @@ TEST(AppTheme, ApplyingPutsThePaletteOnTheApplication)
 
 namespace {
 
-
 struct Theme {
     const char* name;
     AppTheme theme;
@@ -123,7 +122,8 @@ TEST(Contrast, EveryTextColourReadsOnItsBackgrounds)
                 pairs.push_back({"a seven-colour pair", text, background, 4.5});
         for (const Pair& pair : pairs)
             EXPECT_GE(contrastRatio(pair.text, pair.background), pair.least)
-                << t.name << ": " << pair.what << " " << pair.text.name().toStdString() << " on " << pair.background.name().toStdString();
+                << t.name << ": " << pair.what << " " << pair.text.name().toStdString() << " on "
+                << pair.background.name().toStdString();
     }
 }
 
@@ -145,7 +145,8 @@ TEST(Contrast, StyleSheetRulesThatSetBothColoursRead)
             ++checked;
             const double least = selector.contains(QStringLiteral(":disabled")) ? 3.0 : 4.5;
             EXPECT_GE(contrastRatio(QColor(fg.captured(1)), QColor(bg.captured(1))), least)
-                << t.name << ": " << selector.toStdString() << " " << fg.captured(1).toStdString() << " on " << bg.captured(1).toStdString();
+                << t.name << ": " << selector.toStdString() << " " << fg.captured(1).toStdString() << " on "
+                << bg.captured(1).toStdString();
         }
         EXPECT_GE(checked, 5) << t.name << ": the rules with both colours were found";
     }
@@ -163,12 +164,8 @@ TEST_F(ThemePrefsTest, LoadsOnlyTheTwoKnownValues)
         std::optional<ThemeMode> loaded;
     };
     const Case cases[] = {
-        {QVariant(), std::nullopt},
-        {"light", ThemeMode::Light},
-        {"dark", ThemeMode::Dark},
-        {"Light", std::nullopt},
-        {"system", std::nullopt},
-        {"", std::nullopt},
+        {QVariant(), std::nullopt}, {"light", ThemeMode::Light}, {"dark", ThemeMode::Dark},
+        {"Light", std::nullopt},    {"system", std::nullopt},    {"", std::nullopt},
     };
     for (const Case& c : cases) {
         QSettings store = settings();

@@ -1,13 +1,13 @@
 #include "platform/updates/update_installer.h"
 #include "platform/updates/update_providers.h"
 #include "platform/updates/windows_update_service.h"
-#include "ui/widgets/notification_host.h"
-#include "ui/updates/app_version_footer.h"
-#include "ui/updates/run_windows_update.h"
-#include "ui/updates/update_progress_dialog.h"
 #include "support/cloud_test_server.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
+#include "ui/updates/app_version_footer.h"
+#include "ui/updates/run_windows_update.h"
+#include "ui/updates/update_progress_dialog.h"
+#include "ui/widgets/notification_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,7 +49,13 @@ protected:
 
     std::unique_ptr<WindowsUpdateService> service(bool installs)
     {
-        UpdateSetup setup{m_server.address(), path("tmp"), path("support"), QStringLiteral("1.4.0"), path("install/kestrovan.exe"), 4242, 12000};
+        UpdateSetup setup{m_server.address(),
+                          path("tmp"),
+                          path("support"),
+                          QStringLiteral("1.4.0"),
+                          path("install/kestrovan.exe"),
+                          4242,
+                          12000};
         return std::make_unique<WindowsUpdateService>(setup, installs ? std::make_unique<NoOpInstaller>() : nullptr);
     }
 
@@ -126,8 +132,13 @@ TEST_F(AppVersionFooterTest, DecliningStartsNoDownloadAndAFailedUpdateSaysWhy)
     auto updates = service(true);
     auto* parent = new QWidget;
     NotificationHost host(parent);
-    AppUpdateInfo update{QStringLiteral("1.5.0"), {}, {}, m_server.address().toString() + QStringLiteral("/pkg.zip"), 0,
-                         QString(64, QLatin1Char('a')), QStringLiteral("1.4.0")};
+    AppUpdateInfo update{QStringLiteral("1.5.0"),
+                         {},
+                         {},
+                         m_server.address().toString() + QStringLiteral("/pkg.zip"),
+                         0,
+                         QString(64, QLatin1Char('a')),
+                         QStringLiteral("1.4.0")};
     m_server.on("GET", QStringLiteral("/pkg.zip"), CloudTestServer::Reply{200, "not the package", "application/zip"});
 
     runWindowsUpdate(parent, *updates, update, {}, [](QWidget*) { return false; });

@@ -1,7 +1,7 @@
+#include "base/solar_hijri.h"
 #include "domain/accounting/ledger_fixture.h"
 #include "print/account_statement_pdf.h"
 #include "print/pdf_fonts.h"
-#include "base/solar_hijri.h"
 #include "print/pdf_read_back.h"
 #include "session/translation_cache.h"
 #include "ui/state/currency_ledger_card_state.h"
@@ -26,8 +26,8 @@ bool inkOfColour(const PdfReadBack& pdf, int page, const QRectF& area, const QCo
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
         for (int x = pixels.left(); x <= pixels.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
-                std::abs(c.blue() - colour.blue()) < 40)
+            if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40
+                && std::abs(c.blue() - colour.blue()) < 40)
                 return true;
         }
     }
@@ -72,8 +72,8 @@ protected:
         return ref;
     }
 
-    QByteArray build(const CurrencyLedgerCardState& card, bool detailed, bool decimals, const QString& language = QStringLiteral("en"),
-                     int pageSize = 500)
+    QByteArray build(const CurrencyLedgerCardState& card, bool detailed, bool decimals,
+                     const QString& language = QStringLiteral("en"), int pageSize = 500)
     {
         AccountStatementPdfOptions options;
         options.pageSize = pageSize;
@@ -98,9 +98,30 @@ TEST_F(AccountStatementPrintTest, MoneyFollowsTheDecimalsSwitchAndNegativeBalanc
         QStringList inOrder;
     };
     const Case cases[] = {
-        {false, {"ACCOUNT STATEMENT", "Generated on 2026-06-01 14:07:09", "Karim", "0700 111 222", "Balance: $-1250", "Period:", "05/03/2026 – 06/03/2026", "Summary", "Date", "Description",
-                 "Module", "Debit", "Credit", "Balance", "05/03/2026", "Adjustment (USD)", "$1235", "—", "$1235", "06/03/2026",
-                 "—", "$2485", "$-1250"}},
+        {false,
+         {"ACCOUNT STATEMENT",
+          "Generated on 2026-06-01 14:07:09",
+          "Karim",
+          "0700 111 222",
+          "Balance: $-1250",
+          "Period:",
+          "05/03/2026 – 06/03/2026",
+          "Summary",
+          "Date",
+          "Description",
+          "Module",
+          "Debit",
+          "Credit",
+          "Balance",
+          "05/03/2026",
+          "Adjustment (USD)",
+          "$1235",
+          "—",
+          "$1235",
+          "06/03/2026",
+          "—",
+          "$2485",
+          "$-1250"}},
         {true, {"Balance: $-1250.00", "05/03/2026", "$1234.56", "—", "$1234.56", "06/03/2026", "—", "$2484.56", "$-1250.00"}},
     };
     for (const Case& c : cases) {
@@ -130,12 +151,13 @@ TEST_F(AccountStatementPrintTest, TheDialogsModeStartsFromTheCardAndNeverGoesBac
     auto credit = JournalLinesCompanion::insert(QStringLiteral("jl-2"), QStringLiteral("je-1"), QStringLiteral("coa-gone"));
     credit.credit = 80;
     db().journalLines().insert(credit);
-    addEntry(QStringLiteral("customer"), customer, afn, 80, QStringLiteral("debit"), at(2026, 4, 2), QStringLiteral("exchange_journal"),
-             QStringLiteral("je-1"), QStringLiteral("JV 7"));
+    addEntry(QStringLiteral("customer"), customer, afn, 80, QStringLiteral("debit"), at(2026, 4, 2),
+             QStringLiteral("exchange_journal"), QStringLiteral("je-1"), QStringLiteral("JV 7"));
 
     CurrencyLedgerCardState statement = card(QStringLiteral("customer"), customer);
     const auto tr = [](const QString& key) { return key; };
-    AccountStatementPrint print = accountStatementPrint(statement, [this] { return ref(); }, false, tr);
+    AccountStatementPrint print = accountStatementPrint(
+        statement, [this] { return ref(); }, false, tr);
     EXPECT_EQ(print.preview.previewState().toString(), QStringLiteral("false|false"));
 
     int rebuilds = 0;
@@ -160,8 +182,9 @@ TEST_F(AccountStatementPrintTest, TheDialogsModeStartsFromTheCardAndNeverGoesBac
     EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(print.preview.previewState().toString(), QStringLiteral("true|false"));
     const QString detailed = PdfReadBack(print.build(a4PageFormat(), QStringLiteral("en"))).compactTextOfAll();
-    EXPECT_EQ(missingInOrder(detailed, {"Period:", "Switch to Detailed Ledger", "02/04/2026", "JV 7 (AFN)", "Chart 1000: Dr Af80 — Cash taken",
-                                        "—: Cr Af80", "Af80"}),
+    EXPECT_EQ(missingInOrder(detailed,
+                             {"Period:", "Switch to Detailed Ledger", "02/04/2026", "JV 7 (AFN)",
+                              "Chart 1000: Dr Af80 — Cash taken", "—: Cr Af80", "Af80"}),
               QString())
         << detailed.toStdString();
     modes[1]->click(); // a tap on the chosen mode keeps it
@@ -173,10 +196,16 @@ TEST_F(AccountStatementPrintTest, TheDialogsModeStartsFromTheCardAndNeverGoesBac
     qDeleteAll(controls);
 
     // Opened again, the dialog starts from the card's mode; a detailed card starts detailed.
-    EXPECT_EQ(accountStatementPrint(statement, [this] { return ref(); }, true, tr).preview.previewState().toString(),
+    EXPECT_EQ(accountStatementPrint(
+                  statement, [this] { return ref(); }, true, tr)
+                  .preview.previewState()
+                  .toString(),
               QStringLiteral("false|true"));
     statement.setDetailed(true);
-    EXPECT_EQ(accountStatementPrint(statement, [this] { return ref(); }, false, tr).preview.previewState().toString(),
+    EXPECT_EQ(accountStatementPrint(
+                  statement, [this] { return ref(); }, false, tr)
+                  .preview.previewState()
+                  .toString(),
               QStringLiteral("true|false"));
 }
 
@@ -188,7 +217,8 @@ TEST_F(AccountStatementPrintTest, ACurrencyFilterNarrowsTheRowsButNotThePartyBlo
     post(QStringLiteral("customer"), customer, afn, 900, QStringLiteral("debit"), at(2025, 6, 1));
     post(QStringLiteral("customer"), customer, usd, 10, QStringLiteral("debit"), at(2026, 2, 1));
     post(QStringLiteral("customer"), customer, afn, 300, QStringLiteral("credit"), at(2026, 2, 2));
-    CurrencyLedgerCardState statement = card(QStringLiteral("customer"), customer, FiscalYearView{std::nullopt, open2026, {closed2025}, true});
+    CurrencyLedgerCardState statement
+        = card(QStringLiteral("customer"), customer, FiscalYearView{std::nullopt, open2026, {closed2025}, true});
 
     struct Case {
         const char* name;
@@ -197,12 +227,15 @@ TEST_F(AccountStatementPrintTest, ACurrencyFilterNarrowsTheRowsButNotThePartyBlo
         QStringList absent;
     };
     const Case cases[] = {
-        {"every currency", std::nullopt,
+        {"every currency",
+         std::nullopt,
          {"Balance: $50", "Balance: Af600", "Period:", "01/02/2026 – 02/02/2026", "Summary", "Opening Balance", "Af900",
           "Opening Balance", "$40", "01/02/2026", "$10", "$50", "02/02/2026", "Af300", "Af600"},
          {}},
-        {"dollars only", usd,
-         {"Balance: $50", "Balance: Af600", "01/02/2026 – 01/02/2026", "USD", "Summary", "Opening Balance", "$40", "01/02/2026", "$50"},
+        {"dollars only",
+         usd,
+         {"Balance: $50", "Balance: Af600", "01/02/2026 – 01/02/2026", "USD", "Summary", "Opening Balance", "$40", "01/02/2026",
+          "$50"},
          {"Af900", "Af300", "02/02/2026"}},
     };
     for (const Case& c : cases) {
@@ -223,12 +256,13 @@ TEST_F(AccountStatementPrintTest, AClosedYearPrintsItsClosingBalancesWithoutBrou
     post(QStringLiteral("vendor"), vendor, usd, 15, QStringLiteral("debit"), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
     post(QStringLiteral("vendor"), vendor, afn, 700, QStringLiteral("credit"), at(2025, 7, 1));
     post(QStringLiteral("vendor"), vendor, usd, 100, QStringLiteral("credit"), at(2026, 1, 3));
-    const CurrencyLedgerCardState statement =
-        card(QStringLiteral("vendor"), vendor, FiscalYearView{closed2025, open2026, {closed2025}, true});
+    const CurrencyLedgerCardState statement
+        = card(QStringLiteral("vendor"), vendor, FiscalYearView{closed2025, open2026, {closed2025}, true});
     const QString text = PdfReadBack(build(statement, false, true)).compactTextOfAll();
     // Closing order follows the first row of each currency: dollars from 2024, then afghanis.
-    EXPECT_EQ(missingInOrder(text, {"Balance: $25.00", "Balance: Af700.00", "Period:", "01/07/2025 – 31/12/2025", "01/07/2025",
-                                    "Af700.00", "31/12/2025", "$15.00", "$25.00"}),
+    EXPECT_EQ(missingInOrder(text,
+                             {"Balance: $25.00", "Balance: Af700.00", "Period:", "01/07/2025 – 31/12/2025", "01/07/2025",
+                              "Af700.00", "31/12/2025", "$15.00", "$25.00"}),
               QString())
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("OpeningBalance")));
@@ -250,13 +284,30 @@ TEST_F(AccountStatementPrintTest, PeriodsWithoutRowsAndTheirDates)
         bool table;
     };
     const Case cases[] = {
-        {"a range without rows", std::nullopt, QDate(2026, 3, 1), QDate(2026, 3, 31),
-         {"Period:", "01/03/2026 – 31/03/2026", "No transactions in this period"}, false},
-        {"brought forward rows alone make the table", FiscalYearView{std::nullopt, open2026, {closed2025}, true}, std::nullopt,
-         std::nullopt, {"Period:", "— – —", "Date", "Opening Balance", "$40"}, true},
-        {"without a range the period runs over the printed rows", std::nullopt, std::nullopt, std::nullopt,
-         {"Period:", "01/05/2025 – 01/05/2025", "Date", "01/05/2025", "$40"}, true},
-        {"no rows at all", std::nullopt, std::nullopt, QDate(2024, 1, 1), {"Period:", "— – 01/01/2024", "No transactions"}, false},
+        {"a range without rows",
+         std::nullopt,
+         QDate(2026, 3, 1),
+         QDate(2026, 3, 31),
+         {"Period:", "01/03/2026 – 31/03/2026", "No transactions in this period"},
+         false},
+        {"brought forward rows alone make the table",
+         FiscalYearView{std::nullopt, open2026, {closed2025}, true},
+         std::nullopt,
+         std::nullopt,
+         {"Period:", "— – —", "Date", "Opening Balance", "$40"},
+         true},
+        {"without a range the period runs over the printed rows",
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         {"Period:", "01/05/2025 – 01/05/2025", "Date", "01/05/2025", "$40"},
+         true},
+        {"no rows at all",
+         std::nullopt,
+         std::nullopt,
+         QDate(2024, 1, 1),
+         {"Period:", "— – 01/01/2024", "No transactions"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,8 +332,9 @@ TEST_F(AccountStatementPrintTest, UnrecordedPurchasesOddDirectionsAndGreyTotals)
     const QString text = PdfReadBack(bytes).compactTextOfAll();
     // The invoice: its total in the debit column, dashes in credit and balance; the entry of
     // neither direction in the debit column (counted as a credit-normal party's increase).
-    EXPECT_EQ(missingInOrder(text, {"02/03/2026", "Purchase • P-7 (Paid) (USD)", "$500", "—", "—", "03/03/2026",
-                                    "Adjustment (USD)", "$30", "—", "$30"}),
+    EXPECT_EQ(missingInOrder(text,
+                             {"02/03/2026", "Purchase • P-7 (Paid) (USD)", "$500", "—", "—", "03/03/2026", "Adjustment (USD)",
+                              "$30", "—", "$30"}),
               QString())
         << text.toStdString();
     const PdfReadBack pdf(bytes);
@@ -334,13 +386,15 @@ TEST_F(AccountStatementPrintTest, ALongStatementIsReadAPageAtATimeInOrder)
 {
     constexpr int n = 60;
     for (int i = 0; i < n; ++i)
-        post(QStringLiteral("customer"), customer, usd, 10, QStringLiteral("debit"), QDateTime(QDate(2026, 1, 1).addDays(i), QTime(9, 0)));
+        post(QStringLiteral("customer"), customer, usd, 10, QStringLiteral("debit"),
+             QDateTime(QDate(2026, 1, 1).addDays(i), QTime(9, 0)));
     const QByteArray bytes = build(card(QStringLiteral("customer"), customer), false, false, QStringLiteral("en"), 7);
     EXPECT_GE(PdfReadBack(bytes).pageCount(), 2);
     const QString text = PdfReadBack(bytes).compactTextOfAll();
     QStringList balances;
     for (int i = 0; i < n; ++i)
-        balances << QDate(2026, 1, 1).addDays(i).toString(QStringLiteral("dd/MM/yyyy")) << QStringLiteral("$%1").arg((i + 1) * 10);
+        balances << QDate(2026, 1, 1).addDays(i).toString(QStringLiteral("dd/MM/yyyy"))
+                 << QStringLiteral("$%1").arg((i + 1) * 10);
     EXPECT_EQ(missingInOrder(text, balances), QString()) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Description")), 1) << "the header row is printed once";
 }
@@ -370,8 +424,9 @@ TEST_F(AccountStatementPrintTest, ALogoThatDoesNotDecodeIsLeftOutAndThePrintWrit
         setLogo(c.value);
         counter().statements.clear();
         AccountStatementPdfOptions options;
-        const QByteArray bytes = buildLedgerPdf(a4PageFormat(), QStringLiteral("en"), true, true,
-                                                accountStatementRequest(card(QStringLiteral("customer"), customer)), ref(&counted()), options);
+        const QByteArray bytes
+            = buildLedgerPdf(a4PageFormat(), QStringLiteral("en"), true, true,
+                             accountStatementRequest(card(QStringLiteral("customer"), customer)), ref(&counted()), options);
         const PdfReadBack pdf(bytes);
         ASSERT_TRUE(pdf.ready());
         EXPECT_EQ(inkOfColour(pdf, 0, logoBox, QColor(0x10, 0x20, 0xC0)), c.logo);

@@ -1,8 +1,8 @@
+#include "database/schema_tables.h"
 #include "ui/widgets/base_currency_switch_dialog.h"
 #include "ui/widgets/currency_edit_dialog.h"
 #include "ui/widgets/currency_rate_calculator.h"
 #include "ui/widgets/no_fiscal_year_notice.h"
-#include "database/schema_tables.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,6 @@
 // chips, in English and Dari, and its statement print (the preview dialog with its chips, and the
 // PDF's first page in English, Pashto and Dari) into the folder given as the first argument (default
 // /tmp/shots-ledger), for a look by eye.
-#include "support/screenshot_language.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
@@ -11,6 +10,7 @@
 #include "print/pdf_fonts.h"
 #include "print/pdf_read_back.h"
 #include "session/translation_cache.h"
+#include "support/screenshot_language.h"
 #include "ui/widgets/account_statement_print.h"
 #include "ui/widgets/currency_ledger_card.h"
 
@@ -73,11 +73,11 @@ void seed(AppDatabase& db)
     pi.total = 1500;
     pi.invoiceDate = QDateTime(QDate(2026, 2, 3), QTime(9, 0));
     db.purchaseInvoices().insert(pi);
-    db.purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(QStringLiteral("pii-1"), QStringLiteral("pi-1"),
-                                                                           QStringLiteral("p-1"), QStringLiteral("Green tea 1 kg"),
-                                                                           10, 150, 1500));
-    auto year = FiscalYearsCompanion::insert(QStringLiteral("fy-2025"), tenant, QStringLiteral("FY 2025"),
-                                             QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
+    db.purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(
+        QStringLiteral("pii-1"), QStringLiteral("pi-1"), QStringLiteral("p-1"), QStringLiteral("Green tea 1 kg"), 10, 150, 1500));
+    auto year
+        = FiscalYearsCompanion::insert(QStringLiteral("fy-2025"), tenant, QStringLiteral("FY 2025"),
+                                       QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
     year.isClosed = true;
     db.fiscalYears().insert(year);
 
@@ -123,7 +123,8 @@ void printShots(const std::shared_ptr<AppDatabase>& db, const CurrencyLedgerCard
     };
     AccountStatementPrint print = accountStatementPrint(card, ref, true, [](const QString& key) { return kv::t(key); });
     if (language != u"ps") {
-        PrintPreviewDialog dialog(print.build, QIcon(), QStringLiteral("account_statement.pdf"), QString(), kv::t(QStringLiteral("accountStatement")),
+        PrintPreviewDialog dialog(print.build, QIcon(), QStringLiteral("account_statement.pdf"), QString(),
+                                  kv::t(QStringLiteral("accountStatement")),
                                   PrintPreviewState::load(*db, defaultPageFormats(), language),
                                   PrintPreviewEnvironment{db.get(), language, tenant}, print.preview);
         dialog.resize(1100, 800);
@@ -144,7 +145,8 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-ledger");
     QDir().mkpath(folder);
     QTemporaryDir dir;
-    auto connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("b.db")), databaseKeyForPassword(QStringLiteral("shots")));
+    auto connection
+        = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("b.db")), databaseKeyForPassword(QStringLiteral("shots")));
     auto db = std::shared_ptr<AppDatabase>(new AppDatabase(*connection));
     db->migrate();
     seed(*db);
@@ -180,8 +182,8 @@ int main(int argc, char** argv)
         if (language == u"ps")
             continue;
         {
-            CurrencyLedgerCard card(env, QStringLiteral("vendor"), vendor, CurrencyLedgerCardMode::fullPanel, true, true, true, true,
-                                    view);
+            CurrencyLedgerCard card(env, QStringLiteral("vendor"), vendor, CurrencyLedgerCardMode::fullPanel, true, true, true,
+                                    true, view);
             card.resize(1000, 640);
             save(card, folder, QStringLiteral("ledger-summary-%1.png").arg(language));
             card.toggleDetailed();
@@ -189,14 +191,14 @@ int main(int argc, char** argv)
             save(card, folder, QStringLiteral("ledger-detailed-%1.png").arg(language));
         }
         {
-            CurrencyLedgerCard card(env, QStringLiteral("vendor"), vendor, CurrencyLedgerCardMode::fullPanel, true, true, true, true,
-                                    FiscalYearView{closed, working, {closed}, true});
+            CurrencyLedgerCard card(env, QStringLiteral("vendor"), vendor, CurrencyLedgerCardMode::fullPanel, true, true, true,
+                                    true, FiscalYearView{closed, working, {closed}, true});
             card.resize(600, 640);
             save(card, folder, QStringLiteral("ledger-closed-year-narrow-%1.png").arg(language));
         }
         {
-            CurrencyLedgerCard card(env, QStringLiteral("vendor"), vendor, CurrencyLedgerCardMode::compactChips, false, false, false,
-                                    false);
+            CurrencyLedgerCard card(env, QStringLiteral("vendor"), vendor, CurrencyLedgerCardMode::compactChips, false, false,
+                                    false, false);
             card.resize(400, 40);
             save(card, folder, QStringLiteral("ledger-chips-%1.png").arg(language));
         }

@@ -54,7 +54,6 @@ protected:
         return widget;
     }
 
-
     static QList<QWidget*> rowsOf(QWidget* card, const QString& kind)
     {
         QList<QWidget*> rows;
@@ -94,7 +93,8 @@ TEST_F(LedgerCardWidgetTest, AmountsAndBalancesInTheirColumns)
     auto widget = card(QStringLiteral("cash"), cash);
     const auto rows = rowsOf(widget.get(), QStringLiteral("entry"));
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(amountTexts(rows[0]), (QStringList{QStringLiteral("$|1,234.50"), QStringLiteral("—"), QStringLiteral("$|1,234.50")}));
+    EXPECT_EQ(amountTexts(rows[0]),
+              (QStringList{QStringLiteral("$|1,234.50"), QStringLiteral("—"), QStringLiteral("$|1,234.50")}));
     EXPECT_EQ(amountTexts(rows[1]), (QStringList{QStringLiteral("—"), QStringLiteral("$|1,284.50"), QStringLiteral("$|-50.00")}));
     // The negative balance is drawn in the danger colour.
     const auto figures = rows[1]->findChildren<QLabel*>(QStringLiteral("ledgerFigure"));
@@ -179,9 +179,8 @@ TEST_F(LedgerCardWidgetTest, SumsArriveLaterAndTheDetailedLedgerAddsItsBlocks)
     product.unitId = QStringLiteral("u-1");
     db().products().insert(product);
     addSalesInvoice(QStringLiteral("si-1"), customer, QStringLiteral("INV-7"), 25, at(2026, 3, 1));
-    db().salesInvoiceItems().insert(
-        SalesInvoiceItemsCompanion::insert(QStringLiteral("it-1"), QStringLiteral("si-1"), QStringLiteral("p-1"), QStringLiteral("Tea"), 2.5,
-                                           10, 25));
+    db().salesInvoiceItems().insert(SalesInvoiceItemsCompanion::insert(
+        QStringLiteral("it-1"), QStringLiteral("si-1"), QStringLiteral("p-1"), QStringLiteral("Tea"), 2.5, 10, 25));
     post(QStringLiteral("customer"), customer, afn, 25, QStringLiteral("debit"), at(2026, 3, 1), QStringLiteral("sales_invoice"),
          QStringLiteral("si-1"));
     auto widget = card(QStringLiteral("customer"), customer);

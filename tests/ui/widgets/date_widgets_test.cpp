@@ -137,10 +137,12 @@ TEST(HijriDateLine, ShowsTheDayFirstAndReportsThePickedDayAtTheSameTime)
     std::optional<QDateTime> changed;
     std::optional<JalaliDate> offered;
     std::optional<JalaliDate> answer = JalaliDate{1403, 12, 15};
-    HijriDateLine line(when, [&](const QDateTime& d) { changed = d; }, nullptr, [&](QWidget*, JalaliDate initial) {
-        offered = initial;
-        return answer;
-    });
+    HijriDateLine line(
+        when, [&](const QDateTime& d) { changed = d; }, nullptr,
+        [&](QWidget*, JalaliDate initial) {
+            offered = initial;
+            return answer;
+        });
     EXPECT_EQ(line.text(), QStringLiteral("۱۲ / ۱۲ / ۱۴۰۳"));
     line.click();
     EXPECT_EQ(offered, (JalaliDate{1403, 12, 12}));

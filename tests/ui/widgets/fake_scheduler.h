@@ -13,7 +13,10 @@ public:
         std::multimap<qint64, std::pair<int, std::function<void()>>> due;
     };
 
-    explicit FakeScheduler(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    explicit FakeScheduler(std::shared_ptr<Shared> shared)
+        : m_shared(std::move(shared))
+    {
+    }
 
     qint64 nowMs() const override { return m_shared->now; }
     int start(int delayMs, std::function<void()> callback) override

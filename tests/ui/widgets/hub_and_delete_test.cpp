@@ -22,7 +22,8 @@ struct Hub {
         QList<TabHubItem> list;
         const char* modules[] = {"staff.users", "staff.roles", "staff.audit"};
         for (int i = 0; i < 3; ++i) {
-            list.append({QIcon(), QStringLiteral("Tab %1").arg(i), [this, i] {
+            list.append({QIcon(), QStringLiteral("Tab %1").arg(i),
+                         [this, i] {
                              ++built[i];
                              auto* edit = new QLineEdit;
                              edit->setObjectName(QStringLiteral("field"));
@@ -69,7 +70,7 @@ TEST(TabHubShell, BuildsTabsLazilyAndKeepsVisitedOnes)
     EXPECT_EQ(hub.built[1], 1);
 
     auto* typed = shell.currentBody()->findChild<QLineEdit*>() ? shell.currentBody()->findChild<QLineEdit*>()
-                                                                 : qobject_cast<QLineEdit*>(shell.currentBody());
+                                                               : qobject_cast<QLineEdit*>(shell.currentBody());
     ASSERT_NE(typed, nullptr);
     typed->setText(QStringLiteral("half-typed"));
     shell.tabButtons()[1]->click();

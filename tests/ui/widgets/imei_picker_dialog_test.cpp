@@ -84,8 +84,8 @@ protected:
     }
 
     QWidget host;
-    const QList<ProductImei> options = {imeiRow("i1", "AAA111"), imeiRow("i2", "AAB222"), imeiRow("i3", "BBB333"),
-                                        imeiRow("i4", "ccc444")};
+    const QList<ProductImei> options
+        = {imeiRow("i1", "AAA111"), imeiRow("i2", "AAB222"), imeiRow("i3", "BBB333"), imeiRow("i4", "ccc444")};
 };
 
 TEST_F(ImeiDialogTest, AScanTicksAndASecondScanUnticks)
@@ -115,8 +115,10 @@ TEST_F(ImeiDialogTest, TypedTextIsComparedUpperCaseWithoutSpaces)
     const Case cases[] = {
         {"lower case finds an upper-case number", QStringLiteral("bbb333"), {QStringLiteral("i3")}, QString()},
         {"spaces inside a scan are dropped", QStringLiteral("AAB 222"), {QStringLiteral("i2"), QStringLiteral("i3")}, QString()},
-        {"a lower-case stored number is not found by its own letters", QStringLiteral("ccc444"),
-         {QStringLiteral("i2"), QStringLiteral("i3")}, QStringLiteral("ccc444")},
+        {"a lower-case stored number is not found by its own letters",
+         QStringLiteral("ccc444"),
+         {QStringLiteral("i2"), QStringLiteral("i3")},
+         QStringLiteral("ccc444")},
     };
     for (const Case& c : cases) {
         scan(c.typed);

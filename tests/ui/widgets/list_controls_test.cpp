@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
-#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -147,10 +147,13 @@ TEST(SortOrderButton, LabelAndArrowFollowTheOwnersFlag)
 {
     bool ascending = true;
     std::unique_ptr<SortOrderButton> button;
-    button = std::make_unique<SortOrderButton>(ascending, [&] {
-        ascending = !ascending;
-        button->setAscending(ascending);
-    }, QColor(0x10B981), 34, QStringLiteral("A-Z"), QStringLiteral("Z-A"));
+    button = std::make_unique<SortOrderButton>(
+        ascending,
+        [&] {
+            ascending = !ascending;
+            button->setAscending(ascending);
+        },
+        QColor(0x10B981), 34, QStringLiteral("A-Z"), QStringLiteral("Z-A"));
     EXPECT_EQ(button->text(), QStringLiteral("A-Z"));
     EXPECT_TRUE(button->arrowPointsDown());
     button->click();

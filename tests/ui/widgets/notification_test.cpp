@@ -1,6 +1,6 @@
+#include "fake_scheduler.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/notification_host.h"
-#include "fake_scheduler.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "platform/business_files/business_phone.h"
+#include "support/business_file.h"
 #include "ui/widgets/business_phone_gate.h"
 #include "ui/widgets/country_code_picker.h"
 #include "ui/widgets/country_dialog.h"
-#include "support/business_file.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,7 +51,8 @@ void captureMessages(QtMsgType, const QMessageLogContext&, const QString& messag
 TEST(CountryCodePicker, ShowsTheDialCodeAndHandsTheChosenCountryToTheOwner)
 {
     QList<QString> changes;
-    CountryCodePicker picker(countryOf("AF"), [&](const PhoneCountry& c) { changes.append(c.iso); }, colors);
+    CountryCodePicker picker(
+        countryOf("AF"), [&](const PhoneCountry& c) { changes.append(c.iso); }, colors);
     picker.show();
     EXPECT_EQ(picker.text(), "+93");
     EXPECT_EQ(picker.height(), 38);
@@ -89,7 +90,8 @@ TEST(CountryCodePicker, ShowsTheDialCodeAndHandsTheChosenCountryToTheOwner)
 TEST(CountryCodePicker, CancelChoosesNothingAndADisabledPickerOpensNothing)
 {
     int changes = 0;
-    CountryCodePicker picker(countryOf("AF"), [&](const PhoneCountry&) { ++changes; }, colors);
+    CountryCodePicker picker(
+        countryOf("AF"), [&](const PhoneCountry&) { ++changes; }, colors);
     picker.show();
     picker.click();
     ASSERT_NE(picker.openDialog(), nullptr);

@@ -61,8 +61,8 @@ protected:
     {
         BusinessFileTest::SetUp();
         db().customStatement(QStringLiteral("UPDATE languages SET is_active = 0"));
-        const QString insert = QStringLiteral(
-            "INSERT INTO languages (id, code, name_en, name_native, is_active) VALUES (?, ?, ?, ?, 1)");
+        const QString insert
+            = QStringLiteral("INSERT INTO languages (id, code, name_en, name_native, is_active) VALUES (?, ?, ?, ?, 1)");
         db().customStatement(insert, {"l1", "en", "English", ""});
         db().customStatement(insert, {"l2", "ps", "Pashto", QStringLiteral("پښتو")});
     }
@@ -129,9 +129,8 @@ TEST_F(PrintPreviewTest, TheCallersOptionsAndTheMarginsRenderAgainFromTheInitial
     options.extraControls = [&](const PreviewRebuild& rebuild) {
         auto* toggle = new QPushButton(QStringLiteral("decimals"));
         toggle->setObjectName(QStringLiteral("decimalsToggle"));
-        QObject::connect(toggle, &QPushButton::clicked, toggle, [&decimals, rebuild] {
-            rebuild([&decimals] { decimals = !decimals; });
-        });
+        QObject::connect(toggle, &QPushButton::clicked, toggle,
+                         [&decimals, rebuild] { rebuild([&decimals] { decimals = !decimals; }); });
         return QList<QWidget*>{toggle};
     };
     auto dialog = open(renders, std::move(options));
@@ -150,8 +149,7 @@ TEST_F(PrintPreviewTest, TheCallersOptionsAndTheMarginsRenderAgainFromTheInitial
     dialog->findChild<QPushButton*>(QStringLiteral("marginButton"))->click();
     EXPECT_EQ(dialog->renderCount(), 3);
     EXPECT_NEAR(renders.formats.back().marginLeft, 12 * kPointsPerMm, 1e-9);
-    EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("marginButton"))->text(),
-              QStringLiteral("Print Margins  12/0mm"));
+    EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("marginButton"))->text(), QStringLiteral("Print Margins  12/0mm"));
     EXPECT_EQ(loadPrintMargins(db()), PrintMargins{});
 
     QTimer::singleShot(0, [] {

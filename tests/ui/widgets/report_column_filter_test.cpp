@@ -93,7 +93,10 @@ TEST_F(ReportColumnFilterOnFile, StaleLabelsAndLabelsWithACommaAreDropped)
     const Case cases[] = {
         {"a stale label", QStringLiteral("Qty,Weight"), columns, {QStringLiteral("Qty")}},
         {"only stale labels", QStringLiteral("Menge,Preis"), columns, {}},
-        {"a label with a comma", QStringLiteral("Price, incl. tax"), QStringList{QStringLiteral("Product"), QStringLiteral("Price, incl. tax")}, {}},
+        {"a label with a comma",
+         QStringLiteral("Price, incl. tax"),
+         QStringList{QStringLiteral("Product"), QStringLiteral("Price, incl. tax")},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,8 +125,9 @@ TEST_F(ReportColumnFilterOnFile, TheLastColumnStaysVisible)
 TEST_F(ReportColumnFilterOnFile, AFailedSaveKeepsTheChoiceOnScreen)
 {
     announced.clear();
-    ReportColumnFilter filter(key, columns, [this](const QSet<QString>& hidden) { announced.append(hidden); }, {},
-                              [] { return static_cast<AppDatabase*>(nullptr); });
+    ReportColumnFilter filter(
+        key, columns, [this](const QSet<QString>& hidden) { announced.append(hidden); }, {},
+        [] { return static_cast<AppDatabase*>(nullptr); });
     filter.show();
     ASSERT_TRUE(processEventsUntil([&] { return !announced.isEmpty(); }));
     filter.toggle(QStringLiteral("Qty"));

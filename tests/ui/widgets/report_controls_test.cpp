@@ -162,8 +162,8 @@ QList<ReportStat*> tiles(int count, std::optional<double> width = std::nullopt)
 {
     QList<ReportStat*> out;
     for (int i = 0; i < count; ++i)
-        out.append(new ReportStat(QStringLiteral("Tile %1").arg(i), QString::number(i * 100),
-                                  QColor::fromRgba(reportGreen), reportGlyphIcon(ReportGlyph::Print, Qt::black, 12), width));
+        out.append(new ReportStat(QStringLiteral("Tile %1").arg(i), QString::number(i * 100), QColor::fromRgba(reportGreen),
+                                  reportGlyphIcon(ReportGlyph::Print, Qt::black, 12), width));
     return out;
 }
 

@@ -88,8 +88,9 @@ TEST(ReportFilterDropdown, SearchThenArrowAndEnterCommitsTheFirstMatch)
     FilterBar bar;
     EXPECT_EQ(bar.dropdown->pillText(), QStringLiteral("Account"));
     bar.openByKey();
-    EXPECT_EQ(bar.rows(), (QStringList{QStringLiteral("All"), QStringLiteral("Main Cash"), QStringLiteral("Petty Cash"),
-                                       QStringLiteral("Bank Alfalah")}));
+    EXPECT_EQ(bar.rows(),
+              (QStringList{QStringLiteral("All"), QStringLiteral("Main Cash"), QStringLiteral("Petty Cash"),
+                           QStringLiteral("Bank Alfalah")}));
     QTest::keyClicks(bar.keyTarget(), " petty ");
     EXPECT_EQ(bar.rows(), (QStringList{QStringLiteral("All"), QStringLiteral("Petty Cash")}));
     QTest::keyClick(bar.keyTarget(), Qt::Key_Down);

@@ -1,10 +1,10 @@
 // Draws a sample report screen (shell, two tabs, tiles, filter dropdowns, the date filter and
 // an open dropdown panel) in English and Dari into the folder given as the first argument
 // (default /tmp/shots-reports), for a look by eye.
-#include "support/screenshot_language.h"
 #include "base/localization/translate.h"
 #include "session/currency_state.h"
 #include "session/fiscal_year_state.h"
+#include "support/screenshot_language.h"
 #include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_coming_soon.h"
@@ -120,9 +120,10 @@ Sample buildSample()
     }));
     column->addWidget(new ReportFill(new ReportComingSoon(kv::t(QStringLiteral("noData")))));
     auto* second = new ReportPage(new ReportComingSoon(kv::t(QStringLiteral("noData"))));
-    auto* shell = new ReportScreenShell(kv::t(QStringLiteral("salesReports")), reportGlyphIcon(ReportGlyph::Print, Qt::black, 13),
-                                        {{kv::t(QStringLiteral("totalSales")), nullptr}, {kv::t(QStringLiteral("customers")), nullptr}},
-                                        {new ReportPage(content), second}, [](const QString&) {});
+    auto* shell
+        = new ReportScreenShell(kv::t(QStringLiteral("salesReports")), reportGlyphIcon(ReportGlyph::Print, Qt::black, 13),
+                                {{kv::t(QStringLiteral("totalSales")), nullptr}, {kv::t(QStringLiteral("customers")), nullptr}},
+                                {new ReportPage(content), second}, [](const QString&) {});
     return {shell, customer, warehouse};
 }
 

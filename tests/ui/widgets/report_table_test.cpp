@@ -60,7 +60,8 @@ TEST(ReportTable, PagesOfFifteenWithThePagerText)
         int shown;
         QString range;
     };
-    const Case cases[] = {{15, 0, false, 15, {}}, {16, 0, true, 15, QStringLiteral("1–15 / 16")}, {16, 1, true, 1, QStringLiteral("16–16 / 16")}};
+    const Case cases[] = {
+        {15, 0, false, 15, {}}, {16, 0, true, 15, QStringLiteral("1–15 / 16")}, {16, 1, true, 1, QStringLiteral("16–16 / 16")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, page " << c.page + 1);
         TableWindow w;
@@ -86,7 +87,8 @@ TEST(ReportTable, NoRowsShowTheEmptyStateWithoutTotalsOrPager)
     w.table->setModel(modelOf(0));
     EXPECT_NE(w.table->header(), nullptr);
     ASSERT_NE(w.table->emptyState(), nullptr);
-    EXPECT_EQ(w.table->emptyState()->findChild<QLabel*>(QStringLiteral("reportEmptyText"))->text(), QStringLiteral("Nothing to show"));
+    EXPECT_EQ(w.table->emptyState()->findChild<QLabel*>(QStringLiteral("reportEmptyText"))->text(),
+              QStringLiteral("Nothing to show"));
     EXPECT_EQ(w.table->totalsRow(), nullptr);
     EXPECT_EQ(w.table->pager(), nullptr);
     EXPECT_TRUE(w.table->rowViews().isEmpty());
@@ -135,7 +137,8 @@ TEST(ReportTable, AShortRowShowsEmptyCellsAndHiddenColumnsLoseTheirColours)
     auto model = std::make_shared<ReportModel>();
     model->columns = {{QStringLiteral("A")}, {QStringLiteral("B")}, {QStringLiteral("C")}};
     model->addRow({ReportCell::ofText(QStringLiteral("only"))});
-    model->addRow({ReportCell::ofText(QStringLiteral("x")), ReportCell::ofText(QStringLiteral("y")), ReportCell::ofText(QStringLiteral("z"))});
+    model->addRow({ReportCell::ofText(QStringLiteral("x")), ReportCell::ofText(QStringLiteral("y")),
+                   ReportCell::ofText(QStringLiteral("z"))});
     w.table->setModel(model, {QStringLiteral("B")}, {{}, {std::nullopt, QColor(Qt::red), QColor(Qt::blue)}});
     EXPECT_EQ(w.table->shownTexts(0), (QStringList{QStringLiteral("only"), QString()}));
     EXPECT_EQ(w.table->shownTexts(1), (QStringList{QStringLiteral("x"), QStringLiteral("z")}));
@@ -156,7 +159,8 @@ TEST(ReportTable, NarrowWindowsGiveFixedColumnsAndScrollSideways)
         SCOPED_TRACE(c.width);
         TableWindow w(c.width);
         auto model = std::make_shared<ReportModel>();
-        model->columns = {{QStringLiteral("Wide"), 4}, {QStringLiteral("A"), 4}, {QStringLiteral("B"), 4}, {QStringLiteral("C"), 4}};
+        model->columns
+            = {{QStringLiteral("Wide"), 4}, {QStringLiteral("A"), 4}, {QStringLiteral("B"), 4}, {QStringLiteral("C"), 4}};
         w.table->setModel(model);
         ASSERT_TRUE(processEventsUntil([&] { return w.table->width() > 0; }));
         QCoreApplication::processEvents();

@@ -191,8 +191,7 @@ TEST(SearchablePickerField, ANewListWhileOpenShowsAtOnceKeepingTheQuery)
     EXPECT_EQ(form.shownTitles().size(), 2);
     form.names = {QStringLiteral("Ahmad"), QStringLiteral("Bashir"), QStringLiteral("Hamid"), QStringLiteral("Omid")};
     form.picker->setItems(4, std::nullopt);
-    EXPECT_EQ(form.shownTitles(),
-              (QList<QString>{QStringLiteral("Ahmad"), QStringLiteral("Bashir"), QStringLiteral("Hamid")}));
+    EXPECT_EQ(form.shownTitles(), (QList<QString>{QStringLiteral("Ahmad"), QStringLiteral("Bashir"), QStringLiteral("Hamid")}));
     EXPECT_EQ(form.picker->text(), QStringLiteral("a"));
 }
 
@@ -243,10 +242,8 @@ struct AccountForm {
 
 QList<PickableAccount> parties()
 {
-    return {{QStringLiteral("c1"), QStringLiteral("Rahim Traders"), QStringLiteral(" 0700 123 456 "),
-             QStringLiteral("customer")},
-            {QStringLiteral("v1"), QStringLiteral("Kabul Supplies"), QStringLiteral("0799555111"),
-             QStringLiteral("vendor")},
+    return {{QStringLiteral("c1"), QStringLiteral("Rahim Traders"), QStringLiteral(" 0700 123 456 "), QStringLiteral("customer")},
+            {QStringLiteral("v1"), QStringLiteral("Kabul Supplies"), QStringLiteral("0799555111"), QStringLiteral("vendor")},
             {QStringLiteral("c2"), QStringLiteral("Herat Foods"), std::nullopt, QStringLiteral("customer")}};
 }
 
@@ -257,8 +254,9 @@ TEST(SearchableAccountDropdown, AClearRowComesFirstAndEnterOnItClears)
     AccountForm form(parties(), true, QStringLiteral("v1"));
     EXPECT_EQ(form.dropdown->text(), QStringLiteral("Kabul Supplies"));
     form.focus();
-    EXPECT_EQ(form.rows(), (QStringList{QStringLiteral("— None —"), QStringLiteral("Rahim Traders"),
-                                        QStringLiteral("Kabul Supplies"), QStringLiteral("Herat Foods")}));
+    EXPECT_EQ(form.rows(),
+              (QStringList{QStringLiteral("— None —"), QStringLiteral("Rahim Traders"), QStringLiteral("Kabul Supplies"),
+                           QStringLiteral("Herat Foods")}));
     QTest::keyClick(form.dropdown, Qt::Key_Return);
     EXPECT_EQ(form.changes, (QList<std::optional<QString>>{std::nullopt}));
     EXPECT_TRUE(form.dropdown->text().isEmpty());

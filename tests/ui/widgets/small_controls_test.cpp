@@ -1,3 +1,4 @@
+#include "support/temp_folder.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_logo_full.h"
 #include "ui/widgets/app_logo_mark.h"
@@ -10,7 +11,6 @@
 #include "ui/widgets/shimmer_loading.h"
 #include "ui/widgets/transfer_filter_field.h"
 #include "ui/widgets/transfer_table_header.h"
-#include "support/temp_folder.h"
 
 #include <QApplication>
 #include <QComboBox>

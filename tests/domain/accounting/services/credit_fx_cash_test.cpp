@@ -1,7 +1,7 @@
-#include "domain/parties/credit_limit.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/fx_gain_loss.h"
 #include "domain/accounting/system_cash_account.h"
+#include "domain/parties/credit_limit.h"
 #include "posting_fixture.h"
 
 class CreditLimitTest : public PostingTest {
@@ -15,16 +15,18 @@ protected:
     }
     void setLimit(const QString& currencyId, double amount)
     {
-        auto row = CurrencyBalancesCompanion::insert(QStringLiteral("cb_customer_credit_") + customer + QStringLiteral("_") + currencyId,
+        auto row = CurrencyBalancesCompanion::insert(QStringLiteral("cb_customer_credit_") + customer + QStringLiteral("_")
+                                                         + currencyId,
                                                      tenant, QStringLiteral("customer_credit"), customer, currencyId);
         row.amount = amount;
         db().currencyBalances().insertOnConflictUpdate(row);
     }
     void owe(double amount, const QString& currencyId)
     {
-        postCurrencyLedgerEntry(db(), {std::abs(amount), currencyId, std::nullopt,
-                                       amount >= 0 ? QStringLiteral("debit") : QStringLiteral("credit"), customer,
-                                       QStringLiteral("customer"), std::nullopt, tenant});
+        postCurrencyLedgerEntry(db(),
+                                {std::abs(amount), currencyId, std::nullopt,
+                                 amount >= 0 ? QStringLiteral("debit") : QStringLiteral("credit"), customer,
+                                 QStringLiteral("customer"), std::nullopt, tenant});
     }
     QString afn, usd, customer;
 };
@@ -44,7 +46,8 @@ TEST_F(CreditLimitTest, RefusesOnlyWhatGoesOverTheLimitInTheSalesCurrency)
     EXPECT_DOUBLE_EQ(over->limit, 1000);
     EXPECT_DOUBLE_EQ(over->current, 700);
     EXPECT_DOUBLE_EQ(over->projected, 1000.01);
-    EXPECT_TRUE(QString::fromUtf8(CreditLimitExceededException(*over).what()).startsWith(QStringLiteral("CreditLimitExceededException: over by 0.0")));
+    EXPECT_TRUE(QString::fromUtf8(CreditLimitExceededException(*over).what())
+                    .startsWith(QStringLiteral("CreditLimitExceededException: over by 0.0")));
     EXPECT_TRUE(QString::fromUtf8(CreditLimitExceededException(*over).what()).endsWith(QStringLiteral(" AFN")));
     EXPECT_FALSE(checkCreditLimit(db(), 5000, usd, customer, tenant)) << "a limit in AFN does not restrict USD";
     EXPECT_FALSE(checkCreditLimit(db(), 5000, afn, customer, QStringLiteral("tenant-b")))
@@ -66,7 +69,8 @@ TEST(FxGainLoss, DescriptionsAndTheirOlderWording)
     EXPECT_EQ(fxLineDescription(ref, QStringLiteral("Cash USD"), true, QStringLiteral("Bank AFN")),
               "Reference# abcdefgh - Journal Voucher (JV) Gain - Cash USD to Bank AFN");
     EXPECT_EQ(fxLineDescription(ref, QStringLiteral("  "), false, QString()), "Reference# abcdefgh - Journal Voucher (JV) Loss");
-    EXPECT_EQ(fxLineDescription(ref, QString(), true, QStringLiteral("Bank AFN")), "Reference# abcdefgh - Journal Voucher (JV) Gain - Bank AFN");
+    EXPECT_EQ(fxLineDescription(ref, QString(), true, QStringLiteral("Bank AFN")),
+              "Reference# abcdefgh - Journal Voucher (JV) Gain - Bank AFN");
 
     struct Case {
         const char* text;
@@ -97,7 +101,8 @@ TEST(FxGainLoss, RowsFromGainAndLossLines)
         e.entryDate = std::move(date);
         return e;
     };
-    auto line = [](const char* entryId, const char* accountId, double debit, double credit, std::optional<QString> text = std::nullopt) {
+    auto line = [](const char* entryId, const char* accountId, double debit, double credit,
+                   std::optional<QString> text = std::nullopt) {
         JournalLine l;
         l.journalEntryId = QString::fromUtf8(entryId);
         l.coaAccountId = QString::fromUtf8(accountId);
@@ -109,8 +114,9 @@ TEST(FxGainLoss, RowsFromGainAndLossLines)
     const std::vector<CoaAccount> accounts = {account("fx", "4300", "Exchange Gain/Loss"), account("bank", "1100", "Bank AFN")};
     const QDateTime lastSecond(QDate(2024, 3, 31), QTime(23, 59, 59));
     const QDateTime nextDay(QDate(2024, 4, 1), QTime(0, 0));
-    const std::vector<JournalEntry> entries = {entry("entry-one-long-id", QDateTime(QDate(2024, 3, 1), QTime(9, 0))),
-                                               entry("e2", lastSecond), entry("e3", nextDay), entry("e4", QDateTime(QDate(2024, 3, 2), QTime(0, 0)))};
+    const std::vector<JournalEntry> entries
+        = {entry("entry-one-long-id", QDateTime(QDate(2024, 3, 1), QTime(9, 0))), entry("e2", lastSecond), entry("e3", nextDay),
+           entry("e4", QDateTime(QDate(2024, 3, 2), QTime(0, 0)))};
     const std::vector<JournalLine> lines = {
         line("entry-one-long-id", "bank", 10, 0),
         line("entry-one-long-id", "fx", 0, 0.004),
@@ -120,11 +126,12 @@ TEST(FxGainLoss, RowsFromGainAndLossLines)
         line("unknown-entry", "fx", 0, 50),
     };
     const auto rows = buildFxGainLossRows(accounts, entries, QDate(2024, 3, 1), lines, QDate(2024, 3, 31));
-    EXPECT_EQ(rows, (std::vector<FxGainLossRow>{
-                        {lastSecond, QString(), QStringLiteral("Reference# e2 - Journal Voucher (JV) Loss - Till"), -2.5},
-                        {QDateTime(QDate(2024, 3, 1), QTime(9, 0)), QStringLiteral("Bank AFN"),
-                         QStringLiteral("Reference# entry-on - Journal Voucher (JV) Gain - Bank AFN"), 0.004},
-                    }));
+    EXPECT_EQ(rows,
+              (std::vector<FxGainLossRow>{
+                  {lastSecond, QString(), QStringLiteral("Reference# e2 - Journal Voucher (JV) Loss - Till"), -2.5},
+                  {QDateTime(QDate(2024, 3, 1), QTime(9, 0)), QStringLiteral("Bank AFN"),
+                   QStringLiteral("Reference# entry-on - Journal Voucher (JV) Gain - Bank AFN"), 0.004},
+              }));
     EXPECT_EQ(buildFxGainLossRows(accounts, entries, std::nullopt, lines, std::nullopt).size(), 3u);
     EXPECT_TRUE(buildFxGainLossRows({account("bank", "1100", "Bank AFN")}, entries, std::nullopt, lines, std::nullopt).empty());
 }
@@ -134,7 +141,8 @@ protected:
     QString cash(const char* name, bool isSystem, int day, const QString& tenantId = {})
     {
         const QString id = QStringLiteral("cash-%1-%2").arg(QString::fromUtf8(name).trimmed()).arg(day);
-        auto row = AccountsCompanion::insert(id, tenantId.isEmpty() ? tenant : tenantId, QStringLiteral("cash"), QString::fromUtf8(name));
+        auto row = AccountsCompanion::insert(id, tenantId.isEmpty() ? tenant : tenantId, QStringLiteral("cash"),
+                                             QString::fromUtf8(name));
         row.isSystem = isSystem;
         row.createdAt = QDateTime(QDate(2024, 1, day), QTime(0, 0));
         db().accounts().insert(row);
@@ -187,8 +195,9 @@ TEST_F(SystemCashTest, RepairsKeepTheOldestFlagPerTenantAndRetireUnusedNamesakes
 
     const QString namesake = cash(" cash ", false, 6);
     const QString used = cash("CASH", false, 7);
-    postCurrencyLedgerEntry(db(), {1, QStringLiteral("cur-AFN"), std::nullopt, QStringLiteral("debit"), used, QStringLiteral("cash"),
-                                   std::nullopt, tenant});
+    postCurrencyLedgerEntry(db(),
+                            {1, QStringLiteral("cur-AFN"), std::nullopt, QStringLiteral("debit"), used, QStringLiteral("cash"),
+                             std::nullopt, tenant});
     EXPECT_EQ(retireDuplicateCashAccounts(db()), 1);
     EXPECT_TRUE(db().accounts().findByKey(namesake)->isDeleted);
     EXPECT_FALSE(db().accounts().findByKey(used)->isDeleted) << "one ledger row keeps it";

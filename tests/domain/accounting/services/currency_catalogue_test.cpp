@@ -1,8 +1,8 @@
-#include "domain/accounting/currency_catalogue.h"
-#include "session/currency_state.h"
-#include "domain/accounting/journal_posting.h"
 #include "database/sync_queue.h"
+#include "domain/accounting/currency_catalogue.h"
+#include "domain/accounting/journal_posting.h"
 #include "money_fixture.h"
+#include "session/currency_state.h"
 
 namespace {
 
@@ -32,14 +32,24 @@ protected:
 TEST_F(CurrencyCatalogueTest, SwitchingTheBaseRescalesRatesAndRedenominatesEveryBalancedEntry)
 {
     const QString customer = addParty(QStringLiteral("customer"), QStringLiteral("Ali"), 7000.0);
-    postCompoundJournalEntry(db(), {QStringLiteral("sale"), at(2026, 1, 5), {
-                                        {QStringLiteral("1200"), 0.0, 7000.0, QStringLiteral("Receivable"), QStringLiteral("debit"), QStringLiteral("asset")},
-                                        {QStringLiteral("4000"), 7000.0, 0.0, QStringLiteral("Sales"), QStringLiteral("credit"), QStringLiteral("income")}},
-                                    std::nullopt, std::nullopt, tenant});
-    postCompoundJournalEntry(db(), {QStringLiteral("odd"), at(2026, 1, 6), {
-                                        {QStringLiteral("5600"), 0.0, 1234.57, QStringLiteral("Other"), QStringLiteral("debit"), QStringLiteral("expense")},
-                                        {QStringLiteral("1000"), 1234.57, 0.0, QStringLiteral("Cash"), QStringLiteral("debit"), QStringLiteral("asset")}},
-                                    std::nullopt, std::nullopt, tenant});
+    postCompoundJournalEntry(
+        db(),
+        {QStringLiteral("sale"),
+         at(2026, 1, 5),
+         {{QStringLiteral("1200"), 0.0, 7000.0, QStringLiteral("Receivable"), QStringLiteral("debit"), QStringLiteral("asset")},
+          {QStringLiteral("4000"), 7000.0, 0.0, QStringLiteral("Sales"), QStringLiteral("credit"), QStringLiteral("income")}},
+         std::nullopt,
+         std::nullopt,
+         tenant});
+    postCompoundJournalEntry(
+        db(),
+        {QStringLiteral("odd"),
+         at(2026, 1, 6),
+         {{QStringLiteral("5600"), 0.0, 1234.57, QStringLiteral("Other"), QStringLiteral("debit"), QStringLiteral("expense")},
+          {QStringLiteral("1000"), 1234.57, 0.0, QStringLiteral("Cash"), QStringLiteral("debit"), QStringLiteral("asset")}},
+         std::nullopt,
+         std::nullopt,
+         tenant});
     auto expense = ExpensesCompanion::insert(QStringLiteral("exp-1"), tenant, QStringLiteral("type"), 5.0);
     expense.exchangeRateAtEntry = std::optional<double>(70.0);
     db().expenses().insert(expense);
@@ -60,7 +70,8 @@ TEST_F(CurrencyCatalogueTest, SwitchingTheBaseRescalesRatesAndRedenominatesEvery
     EXPECT_FALSE(row(afn).isBase);
     EXPECT_DOUBLE_EQ(row(afn).exchangeRate, 1.0 / 70.0);
     EXPECT_DOUBLE_EQ(row(eur).exchangeRate, 75.0 / 70.0);
-    EXPECT_DOUBLE_EQ(scalarReal(QStringLiteral("SELECT \"debit\" FROM \"journal_lines\" WHERE \"debit\" > 0 ORDER BY rowid LIMIT 1")), 100.0);
+    EXPECT_DOUBLE_EQ(
+        scalarReal(QStringLiteral("SELECT \"debit\" FROM \"journal_lines\" WHERE \"debit\" > 0 ORDER BY rowid LIMIT 1")), 100.0);
     EXPECT_EQ(unbalancedEntries(), 0);
     EXPECT_DOUBLE_EQ(balanceOf(customer), 100.0);
     const auto stored = db().expenses().findByKey(QStringLiteral("exp-1"));
@@ -97,8 +108,8 @@ TEST_F(CurrencyCatalogueTest, AFactorOnTheBaseRescalesEveryOtherRate)
 TEST_F(CurrencyCatalogueTest, FirstCurrencyOfAnEmptyCatalogueBecomesBase)
 {
     const QString other = QStringLiteral("tenant-b");
-    const CurrencySaveOutcome outcome
-        = saveCurrency(db(), other, {QStringLiteral("PKR"), std::nullopt, true, false, {}, QStringLiteral("Rupee"), 3.5, QStringLiteral("Rs")});
+    const CurrencySaveOutcome outcome = saveCurrency(
+        db(), other, {QStringLiteral("PKR"), std::nullopt, true, false, {}, QStringLiteral("Rupee"), 3.5, QStringLiteral("Rs")});
     EXPECT_FALSE(outcome.baseChanged);
     EXPECT_TRUE(row(outcome.id).isBase);
     EXPECT_DOUBLE_EQ(row(outcome.id).exchangeRate, 1.0);
@@ -121,9 +132,10 @@ TEST_F(CurrencyCatalogueTest, RedenominateRatesAndLandedCostDirections)
     };
     for (const Case& c : cases) {
         db().customStatement(QStringLiteral("DELETE FROM \"transit_expenses\""));
-        db().customStatement(QStringLiteral("INSERT INTO \"transit_expenses\" (\"id\", \"transit_id\", \"amount\", \"converted_amount\", "
-                                            "\"rate\", \"rate_op\") VALUES ('te', 't', 1, 70, 70, ?)"),
-                             {c.rateOp});
+        db().customStatement(
+            QStringLiteral("INSERT INTO \"transit_expenses\" (\"id\", \"transit_id\", \"amount\", \"converted_amount\", "
+                           "\"rate\", \"rate_op\") VALUES ('te', 't', 1, 70, 70, ?)"),
+            {c.rateOp});
         redenominate(db(), afn, c.factor);
         EXPECT_DOUBLE_EQ(scalarReal(QStringLiteral("SELECT \"rate\" FROM \"transit_expenses\"")), c.expectedRate) << c.name;
     }
@@ -170,7 +182,8 @@ TEST_F(CurrencyCatalogueTest, ScreenStateListsTheBaseFirstAndFollowsTheTable)
     std::vector<QString> codes;
     for (const Currency& c : state.list().get())
         codes.push_back(c.code);
-    EXPECT_EQ(codes, (std::vector<QString>{QStringLiteral("ZZZ"), QStringLiteral("AFN"), QStringLiteral("EUR"), QStringLiteral("USD")}));
+    EXPECT_EQ(codes,
+              (std::vector<QString>{QStringLiteral("ZZZ"), QStringLiteral("AFN"), QStringLiteral("EUR"), QStringLiteral("USD")}));
     EXPECT_EQ(state.baseSymbol().get(), "ZZZ");
     EXPECT_EQ(state.symbolMap().get().value(usd), "USD");
 

@@ -1,11 +1,10 @@
+#include "base/domain_exceptions.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
-#include "base/domain_exceptions.h"
 #include "posting_fixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
 
 class CurrencyTest : public PostingTest {};
 
@@ -51,8 +50,9 @@ TEST_F(CurrencyTest, RefusesRatesThatAreZeroNegativeOrNotANumber)
         EXPECT_THROW(toBaseAmount(db(), 10, bad, tenant), std::invalid_argument) << rate;
         EXPECT_THROW(convertAmount(db(), good, tenant, bad, 10), std::invalid_argument) << "dividing by " << rate;
         const auto before = rowCounts();
-        EXPECT_THROW(postCurrencyLedgerEntry(db(), {10, bad, std::nullopt, QStringLiteral("debit"), QStringLiteral("c1"),
-                                                    QStringLiteral("customer"), std::nullopt, tenant}),
+        EXPECT_THROW(postCurrencyLedgerEntry(db(),
+                                             {10, bad, std::nullopt, QStringLiteral("debit"), QStringLiteral("c1"),
+                                              QStringLiteral("customer"), std::nullopt, tenant}),
                      std::invalid_argument);
         EXPECT_EQ(rowCounts(), before) << "nothing stored at rate " << rate;
     }
@@ -67,8 +67,9 @@ TEST_F(CurrencyTest, FindsOrRepairsTheTenantsBaseCurrency)
     EXPECT_DOUBLE_EQ(db().currencies().findByKey(only)->exchangeRate, 85.0);
     const auto record = db().syncRecords().selectOne(Query{.where = QStringLiteral("\"entity_table\" = 'currencies'")});
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->payload, QStringLiteral("{\"id\":\"cur-EUR\",\"code\":\"EUR\",\"symbol\":\"EUR\",\"name_en\":\"EUR\","
-                                              "\"name_ar\":null,\"exchange_rate\":1.0,\"is_base\":true,\"is_active\":true}"));
+    EXPECT_EQ(record->payload,
+              QStringLiteral("{\"id\":\"cur-EUR\",\"code\":\"EUR\",\"symbol\":\"EUR\",\"name_en\":\"EUR\","
+                             "\"name_ar\":null,\"exchange_rate\":1.0,\"is_base\":true,\"is_active\":true}"));
     getBaseCurrency(db(), tenant);
     EXPECT_EQ(outboxCount(QStringLiteral("currencies")), 1) << "later calls write nothing";
 
@@ -82,8 +83,9 @@ TEST_F(CurrencyTest, FindsOrRepairsTheTenantsBaseCurrency)
         resolveCurrency(db(), QStringLiteral("empty-tenant"), std::nullopt);
         FAIL();
     } catch (const CurrencyResolutionException& error) {
-        EXPECT_EQ(error.message(), "No base currency is configured yet. Set one in Currencies settings. "
-                                   "[no currencies exist in this database]");
+        EXPECT_EQ(error.message(),
+                  "No base currency is configured yet. Set one in Currencies settings. "
+                  "[no currencies exist in this database]");
     }
     try {
         resolveCurrency(db(), tenant, QStringLiteral("nope"));
@@ -103,17 +105,20 @@ TEST_F(CurrencyTest, TwoUnitRatesLeaveNoBaseAndDuplicatesAreRepaired)
         resolveCurrency(db(), third, std::nullopt);
         FAIL();
     } catch (const CurrencyResolutionException& error) {
-        EXPECT_EQ(error.message(), "No base currency is configured yet. Set one in Currencies settings. [found 3 currency row(s) "
-                                   "but none flagged base (A/isBase=false/isActive=true, B/isBase=false/isActive=true, "
-                                   "C/isBase=false/isActive=true)]");
+        EXPECT_EQ(error.message(),
+                  "No base currency is configured yet. Set one in Currencies settings. [found 3 currency row(s) "
+                  "but none flagged base (A/isBase=false/isActive=true, B/isBase=false/isActive=true, "
+                  "C/isBase=false/isActive=true)]");
     }
 
-    auto older = CurrenciesCompanion::insert(QStringLiteral("older"), tenant, QStringLiteral("OLD"), QStringLiteral("o"), QStringLiteral("Old"));
+    auto older = CurrenciesCompanion::insert(QStringLiteral("older"), tenant, QStringLiteral("OLD"), QStringLiteral("o"),
+                                             QStringLiteral("Old"));
     older.exchangeRate = 2.0;
     older.isBase = true;
     older.createdAt = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
     db().currencies().insert(older);
-    auto unit = CurrenciesCompanion::insert(QStringLiteral("unit"), tenant, QStringLiteral("UNI"), QStringLiteral("u"), QStringLiteral("Unit"));
+    auto unit = CurrenciesCompanion::insert(QStringLiteral("unit"), tenant, QStringLiteral("UNI"), QStringLiteral("u"),
+                                            QStringLiteral("Unit"));
     unit.isBase = true;
     unit.createdAt = QDateTime(QDate(2021, 1, 1), QTime(0, 0));
     db().currencies().insert(unit);
@@ -140,9 +145,10 @@ protected:
     CurrencyLedgerPostResult post(const QString& type, const QString& id, const char* direction, double amount,
                                   std::optional<QString> currency)
     {
-        return postCurrencyLedgerEntry(db(), {amount, std::move(currency), QStringLiteral("test"), QString::fromUtf8(direction), id,
-                                              type, QStringLiteral("customer_payment"), tenant, QStringLiteral("doc"),
-                                              QDateTime(QDate(2024, 5, 1), QTime(9, 30))});
+        return postCurrencyLedgerEntry(db(),
+                                       {amount, std::move(currency), QStringLiteral("test"), QString::fromUtf8(direction), id,
+                                        type, QStringLiteral("customer_payment"), tenant, QStringLiteral("doc"),
+                                        QDateTime(QDate(2024, 5, 1), QTime(9, 30))});
     }
     QString afn;
     QString usd;
@@ -166,13 +172,9 @@ TEST_F(LedgerTest, RunningBalancesAreSignedByTheNormalSideInTheCurrencysUnits)
         double expected;
     };
     const Step steps[] = {
-        {"customer", "c1", "credit", 30, 70},
-        {"customer", "c1", "refund", 10, 60}, // anything but "debit" counts as credit
-        {"vendor", "v1", "debit", 100, -100},
-        {"vendor", "v1", "credit", 250, 150},
-        {"vendor", "v1", "odd", 5, 155},
-        {"loan", "l1", "credit", 40, 40},
-        {"cash", "k1", "debit", 40, 40},
+        {"customer", "c1", "credit", 30, 70}, {"customer", "c1", "refund", 10, 60}, // anything but "debit" counts as credit
+        {"vendor", "v1", "debit", 100, -100}, {"vendor", "v1", "credit", 250, 150}, {"vendor", "v1", "odd", 5, 155},
+        {"loan", "l1", "credit", 40, 40},     {"cash", "k1", "debit", 40, 40},
     };
     for (const Step& s : steps) {
         post(QString::fromUtf8(s.type), QString::fromUtf8(s.id), s.direction, s.amount, usd);
@@ -180,7 +182,8 @@ TEST_F(LedgerTest, RunningBalancesAreSignedByTheNormalSideInTheCurrencysUnits)
             << s.type << " " << s.direction << " " << s.amount;
     }
     EXPECT_DOUBLE_EQ(getRunningBalance(db(), afn, QStringLiteral("c1"), QStringLiteral("customer"), tenant), 0.0);
-    EXPECT_DOUBLE_EQ(getRunningBalance(db(), usd, QStringLiteral("c1"), QStringLiteral("customer"), QStringLiteral("tenant-b")), 0.0);
+    EXPECT_DOUBLE_EQ(getRunningBalance(db(), usd, QStringLiteral("c1"), QStringLiteral("customer"), QStringLiteral("tenant-b")),
+                     0.0);
 
     // Base currency: rate 1 whatever the base row stores.
     const CurrencyLedgerPostResult local = post(QStringLiteral("customer"), QStringLiteral("c1"), "debit", 80, std::nullopt);
@@ -196,19 +199,21 @@ TEST_F(LedgerTest, RunningBalancesAreSignedByTheNormalSideInTheCurrencysUnits)
     EXPECT_EQ((std::vector<GoldenLedgerRow>{rows.front(), rows.back()}), expectedFirstAndLast);
     EXPECT_EQ(outboxCount(QStringLiteral("currency_ledger_entries")), 9);
     EXPECT_EQ(outboxCount(QStringLiteral("currency_running_balances")), 9);
-    const auto ledgerRecord = db().syncRecords().selectOne(
-        Query{.where = QStringLiteral("\"entity_table\" = 'currency_ledger_entries'"), .orderBy = QStringLiteral("rowid"), .limit = 1});
-    EXPECT_TRUE(ledgerRecord->payload.endsWith(QStringLiteral("\"reference_type\":\"customer_payment\",\"reference_id\":\"doc\","
-                                                              "\"description\":\"test\",\"entry_date\":\"2024-05-01T09:30:00.000\"}")))
+    const auto ledgerRecord = db().syncRecords().selectOne(Query{
+        .where = QStringLiteral("\"entity_table\" = 'currency_ledger_entries'"), .orderBy = QStringLiteral("rowid"), .limit = 1});
+    EXPECT_TRUE(
+        ledgerRecord->payload.endsWith(QStringLiteral("\"reference_type\":\"customer_payment\",\"reference_id\":\"doc\","
+                                                      "\"description\":\"test\",\"entry_date\":\"2024-05-01T09:30:00.000\"}")))
         << ledgerRecord->payload.toStdString();
     const auto balanceRecords = db().syncRecords().select(
         Query{.where = QStringLiteral("\"entity_table\" = 'currency_running_balances'"), .orderBy = QStringLiteral("rowid")});
     EXPECT_EQ(balanceRecords.front().operation, "create");
     EXPECT_EQ(balanceRecords[1].operation, "update");
-    EXPECT_EQ(balanceRecords[1].payload,
-              QStringLiteral("{\"id\":\"crb_customer_c1_%1\",\"entity_type\":\"customer\",\"entity_id\":\"c1\",\"currency_id\":\"%1\","
-                             "\"balance\":70.0}")
-                  .arg(usd));
+    EXPECT_EQ(
+        balanceRecords[1].payload,
+        QStringLiteral("{\"id\":\"crb_customer_c1_%1\",\"entity_type\":\"customer\",\"entity_id\":\"c1\",\"currency_id\":\"%1\","
+                       "\"balance\":70.0}")
+            .arg(usd));
 }
 
 TEST_F(LedgerTest, UsesARunningBalanceMadeElsewhereAndFailsWhole)
@@ -238,8 +243,10 @@ TEST_F(LedgerTest, AggregateBalanceIsNotClampedAndActivityIsFoundAnywhere)
     updateAccountAggregateBalance(db(), QStringLiteral("tenant-b"), QStringLiteral("cash"), cash, true, 1000);
     EXPECT_DOUBLE_EQ(balanceOf(cash), -70) << "another type or tenant does not match";
     // Other devices never recompute a balance: each move goes out as the new figure.
-    const auto queued = db().syncRecords().select(Query{
-        .where = QStringLiteral("\"entity_table\" = 'accounts' AND \"record_id\" = ?"), .args = {cash}, .orderBy = QStringLiteral("rowid")});
+    const auto queued
+        = db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'accounts' AND \"record_id\" = ?"),
+                                          .args = {cash},
+                                          .orderBy = QStringLiteral("rowid")});
     ASSERT_EQ(queued.size(), 2u) << "the two moves that matched, nothing for the others";
     EXPECT_EQ(queued.back().operation, "update");
     EXPECT_EQ(QJsonDocument::fromJson(queued.back().payload.toUtf8()).object().value(u"balance").toDouble(), -70.0);
@@ -260,9 +267,9 @@ TEST_F(LedgerTest, EntityBalancesFollowTheLedger)
     std::vector<EntityBalance> filtered;
     auto all = watchEntityBalances(db(), QStringLiteral("v1"), QStringLiteral("vendor"), {}, tenant,
                                    [&](std::vector<EntityBalance> rows) { unfiltered = std::move(rows); });
-    auto may = watchEntityBalances(db(), QStringLiteral("v1"), QStringLiteral("vendor"),
-                                   [](const QDateTime& d) { return d.date().month() == 5; }, tenant,
-                                   [&](std::vector<EntityBalance> rows) { filtered = std::move(rows); });
+    auto may = watchEntityBalances(
+        db(), QStringLiteral("v1"), QStringLiteral("vendor"), [](const QDateTime& d) { return d.date().month() == 5; }, tenant,
+        [&](std::vector<EntityBalance> rows) { filtered = std::move(rows); });
     EXPECT_TRUE(unfiltered.empty());
     post(QStringLiteral("vendor"), QStringLiteral("v1"), "credit", 100, usd);
     post(QStringLiteral("vendor"), QStringLiteral("v1"), "debit", 100, usd);
@@ -270,7 +277,8 @@ TEST_F(LedgerTest, EntityBalancesFollowTheLedger)
     db().notifyUpdates({QStringLiteral("currency_running_balances"), QStringLiteral("currency_ledger_entries")});
     EXPECT_EQ(unfiltered, (std::vector<EntityBalance>{{0.0, usd}, {7.0, afn}})) << "a balance of 0 is listed";
     ASSERT_EQ(filtered.size(), 2u);
-    auto none = watchEntityBalances(db(), QStringLiteral("v1"), QStringLiteral("vendor"), [](const QDateTime&) { return false; },
-                                    tenant, [&](std::vector<EntityBalance> rows) { filtered = std::move(rows); });
+    auto none = watchEntityBalances(
+        db(), QStringLiteral("v1"), QStringLiteral("vendor"), [](const QDateTime&) { return false; }, tenant,
+        [&](std::vector<EntityBalance> rows) { filtered = std::move(rows); });
     EXPECT_TRUE(filtered.empty());
 }

@@ -53,9 +53,11 @@ TEST_F(ExchangeJournalTest, GainGoesTo4300InsideTheEntryAndNowhereElse)
     EXPECT_DOUBLE_EQ(entries[0].lines[2].credit, 500.0);
     EXPECT_TRUE(entries[0].lines[2].description.contains(QStringLiteral("Gain - Dollar to Till")));
     // Only the two parties move; no cash row without a journal line of its own.
-    EXPECT_EQ(ledger(), (std::vector<GoldenLedgerRow>{
-                            {QStringLiteral("cash"), cashBox, afn, 70500.0, QStringLiteral("debit"), 1.0, 70500.0, QStringLiteral("exchange_journal")},
-                            {QStringLiteral("bank"), dollarBank, usd, 1000.0, QStringLiteral("credit"), 70.0, 70000.0, QStringLiteral("exchange_journal")}}));
+    EXPECT_EQ(ledger(),
+              (std::vector<GoldenLedgerRow>{{QStringLiteral("cash"), cashBox, afn, 70500.0, QStringLiteral("debit"), 1.0, 70500.0,
+                                             QStringLiteral("exchange_journal")},
+                                            {QStringLiteral("bank"), dollarBank, usd, 1000.0, QStringLiteral("credit"), 70.0,
+                                             70000.0, QStringLiteral("exchange_journal")}}));
     EXPECT_DOUBLE_EQ(balanceOf(cashBox), 70500.0);
     EXPECT_DOUBLE_EQ(balanceOf(dollarBank), -70000.0);
     EXPECT_EQ(unbalancedEntries(), 0);
@@ -86,9 +88,11 @@ TEST_F(ExchangeJournalTest, DifferenceThreshold)
         EXPECT_NEAR(posted.difference, c.debitAfn - 70000.0, 1e-9) << c.name;
     }
     EXPECT_EQ(unbalancedEntries(), 0);
-    EXPECT_DOUBLE_EQ(scalarReal(QStringLiteral("SELECT SUM(\"debit\") FROM \"journal_lines\" l JOIN \"coa_accounts\" a ON a.\"id\" = l.\"coa_account_id\" "
-                                               "WHERE a.\"account_code\" = '4300'")),
-                     300.0);
+    EXPECT_DOUBLE_EQ(
+        scalarReal(QStringLiteral(
+            "SELECT SUM(\"debit\") FROM \"journal_lines\" l JOIN \"coa_accounts\" a ON a.\"id\" = l.\"coa_account_id\" "
+            "WHERE a.\"account_code\" = '4300'")),
+        300.0);
 }
 
 TEST_F(ExchangeJournalTest, EditIsReverseThenPostUnderTheSameId)
@@ -137,7 +141,8 @@ TEST_F(ExchangeJournalTest, ReverseAndDeleteCheckTheStoredDate)
 TEST_F(ExchangeJournalTest, PartyLedgersMoveByWhatTheJournalMoves)
 {
     const QString customer = addLinkedParty(QStringLiteral("customer"), QStringLiteral("Zia"), QStringLiteral("1200"));
-    ExchangeVoucher v{{coaOf(customer), usd, 10.0}, {coaOf(cashBox), afn, 712.5}, at(2026, 3, 1), QStringLiteral("jv-c"), true, {}, {}};
+    ExchangeVoucher v{
+        {coaOf(customer), usd, 10.0}, {coaOf(cashBox), afn, 712.5}, at(2026, 3, 1), QStringLiteral("jv-c"), true, {}, {}};
     expectSidesAgree([&] { service().post(v); }, "post with a loss");
     expectSidesAgree([&] { service().reverse(QStringLiteral("jv-c")); }, "reverse");
     v.isNew = false;

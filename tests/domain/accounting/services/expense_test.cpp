@@ -39,7 +39,8 @@ protected:
     ExpenseRequest request(const QString& typeId, double amount, const QString& method = QStringLiteral("cash"),
                            std::optional<QString> bankId = std::nullopt)
     {
-        return {typeId, amount, std::nullopt, method, bankId, std::nullopt, at(2026, 2, 3), QStringLiteral("n"), std::nullopt, std::nullopt};
+        return {typeId,       amount,         std::nullopt,        method,       bankId,
+                std::nullopt, at(2026, 2, 3), QStringLiteral("n"), std::nullopt, std::nullopt};
     }
     ExpenseService service() { return ExpenseService(db(), tenant); }
 };
@@ -60,7 +61,8 @@ TEST_F(ExpenseTest, ResolvesTheTypesAccount)
         {"name found in the chart, not linked", QStringLiteral("Rent"), std::nullopt, true, QStringLiteral("5100"), false},
         {"a new child of 5600, linked", QStringLiteral("Fuel"), std::nullopt, true, QStringLiteral("5600-1"), true},
         {"the next child", QStringLiteral("Water"), std::nullopt, true, QStringLiteral("5600-2"), true},
-        {"never matched by name to cost of goods", QStringLiteral("Cost of Goods"), std::nullopt, true, QStringLiteral("5600-3"), true},
+        {"never matched by name to cost of goods", QStringLiteral("Cost of Goods"), std::nullopt, true, QStringLiteral("5600-3"),
+         true},
         {"a link to 5000 is kept", QStringLiteral("Freight"), QStringLiteral("coa-5000"), true, QStringLiteral("5000"), true},
         {"only spaces resolve to the parent", QStringLiteral("   "), std::nullopt, true, QStringLiteral("5600"), false},
         {"without nesting the parent", QStringLiteral("Salaries"), std::nullopt, false, QStringLiteral("5600"), false},
@@ -90,9 +92,11 @@ TEST_F(ExpenseTest, BankExpenseCreditsTheBanksOwnAccountAndDeletingRestoresIt)
     addType(QStringLiteral("rent"), QStringLiteral("Rent"));
     const QString id = service().recordExpense(request(QStringLiteral("rent"), 120.0, QStringLiteral("bank"), bank));
 
-    EXPECT_EQ(journal(), (std::vector<GoldenEntry>{{QStringLiteral("expense"), QStringLiteral("Expense: Rent"),
-                                                    {{QStringLiteral("5600-1"), 120.0, 0.0, QStringLiteral("Expense: Rent")},
-                                                     {QStringLiteral("1100-Main"), 0.0, 120.0, QStringLiteral("Payment for: Rent")}}}}));
+    EXPECT_EQ(journal(),
+              (std::vector<GoldenEntry>{{QStringLiteral("expense"),
+                                         QStringLiteral("Expense: Rent"),
+                                         {{QStringLiteral("5600-1"), 120.0, 0.0, QStringLiteral("Expense: Rent")},
+                                          {QStringLiteral("1100-Main"), 0.0, 120.0, QStringLiteral("Payment for: Rent")}}}}));
     EXPECT_DOUBLE_EQ(balanceOf(bank), -120.0);
     EXPECT_EQ(db().bankAccountLedger().count(), 1);
     EXPECT_EQ(db().cashFlow().count(), 0);

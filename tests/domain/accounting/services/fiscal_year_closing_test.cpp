@@ -1,9 +1,9 @@
-#include "domain/accounting/currency_ledger.h"
 #include "base/domain_exceptions.h"
+#include "database/sync_queue.h"
+#include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/period_lock.h"
-#include "database/sync_queue.h"
 #include "money_fixture.h"
 
 namespace {
@@ -24,10 +24,7 @@ protected:
         const auto row = db().posSettings().selectOne(Query{.where = QStringLiteral("\"setting_key\" = ?"), .args = {key}});
         return row ? row->settingValue : std::nullopt;
     }
-    std::vector<FiscalYear> years()
-    {
-        return db().fiscalYears().select(Query{.orderBy = QStringLiteral("\"start_date\" ASC")});
-    }
+    std::vector<FiscalYear> years() { return db().fiscalYears().select(Query{.orderBy = QStringLiteral("\"start_date\" ASC")}); }
     qint64 overlappingPairs()
     {
         const auto all = years();
@@ -40,17 +37,28 @@ protected:
     }
     void postExpense(double amount, const QDateTime& date)
     {
-        postCompoundJournalEntry(db(), {QStringLiteral("cost"), date,
-                                        {{QStringLiteral("5600"), 0.0, amount, QStringLiteral("Other"), QStringLiteral("debit"), QStringLiteral("expense")},
-                                         {QStringLiteral("1000"), amount, 0.0, QStringLiteral("Cash"), QStringLiteral("debit"), QStringLiteral("asset")}},
-                                        std::nullopt, std::nullopt, tenant});
+        postCompoundJournalEntry(
+            db(),
+            {QStringLiteral("cost"),
+             date,
+             {{QStringLiteral("5600"), 0.0, amount, QStringLiteral("Other"), QStringLiteral("debit"), QStringLiteral("expense")},
+              {QStringLiteral("1000"), amount, 0.0, QStringLiteral("Cash"), QStringLiteral("debit"), QStringLiteral("asset")}},
+             std::nullopt,
+             std::nullopt,
+             tenant});
     }
     QString addShareholder(const QString& name, double capital)
     {
         const QString id = addParty(QStringLiteral("shareholder"), name);
-        postCurrencyLedgerEntry(db(), {.amount = capital, .currencyId = std::nullopt, .description = std::nullopt,
-                                       .direction = QStringLiteral("credit"), .entityId = id, .entityType = QStringLiteral("shareholder"),
-                                       .referenceType = QStringLiteral("investment"), .tenantId = tenant});
+        postCurrencyLedgerEntry(db(),
+                                {.amount = capital,
+                                 .currencyId = std::nullopt,
+                                 .description = std::nullopt,
+                                 .direction = QStringLiteral("credit"),
+                                 .entityId = id,
+                                 .entityType = QStringLiteral("shareholder"),
+                                 .referenceType = QStringLiteral("investment"),
+                                 .tenantId = tenant});
         return id;
     }
 };

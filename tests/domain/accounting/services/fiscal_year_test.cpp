@@ -1,10 +1,10 @@
-#include "base/localization/translate.h"
 #include "base/domain_exceptions.h"
-#include "domain/accounting/fiscal_year_service.h"
-#include "session/fiscal_year_state.h"
+#include "base/localization/translate.h"
 #include "database/sync_queue.h"
+#include "domain/accounting/fiscal_year_service.h"
 #include "domain/accounting/period_lock.h"
 #include "posting_fixture.h"
+#include "session/fiscal_year_state.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(FiscalPeriods, EndsAtMidnightCoverTheDayAndTimedEndsStopThere)
         bool contains;
     };
     const Case cases[] = {
-        {"midnight end covers the last second of the day", year(at(2024, 1, 1), at(2024, 12, 31)), at(2024, 12, 31, 23, 59, 59), true},
+        {"midnight end covers the last second of the day", year(at(2024, 1, 1), at(2024, 12, 31)), at(2024, 12, 31, 23, 59, 59),
+         true},
         {"a timed end stops at its instant", year(at(2024, 1, 1), at(2024, 12, 31, 12)), at(2024, 12, 31, 12, 0, 1), false},
         {"a timed end includes its instant", year(at(2024, 1, 1), at(2024, 12, 31, 18)), at(2024, 12, 31, 18), true},
         {"fractions of a second are ignored on both sides", year(at(2024, 1, 1, 10, 0, 0, 700), at(2024, 12, 31)),
@@ -67,15 +68,30 @@ TEST(FiscalPeriods, NextPeriodFollowsTheLatestEndedYear)
     };
     const std::vector<Case> cases = {
         {"no years: the calendar year", {}, at(2025, 3, 21, 15), at(2025, 1, 1), at(2025, 12, 31, 23, 59, 59, 999), "FY 2025"},
-        {"a gap: the year after the last ended one", {year(at(2023, 1, 1), at(2023, 12, 31))}, at(2025, 3, 5),
-         at(2024, 1, 1), at(2024, 12, 31, 23, 59, 59, 999), "FY 2024"},
-        {"a year ending on 20 March", {year(at(2024, 3, 21), at(2025, 3, 20))}, at(2025, 3, 21, 9), at(2025, 3, 21),
-         at(2026, 3, 20, 23, 59, 59, 999), "FY 2025-2026"},
+        {"a gap: the year after the last ended one",
+         {year(at(2023, 1, 1), at(2023, 12, 31))},
+         at(2025, 3, 5),
+         at(2024, 1, 1),
+         at(2024, 12, 31, 23, 59, 59, 999),
+         "FY 2024"},
+        {"a year ending on 20 March",
+         {year(at(2024, 3, 21), at(2025, 3, 20))},
+         at(2025, 3, 21, 9),
+         at(2025, 3, 21),
+         at(2026, 3, 20, 23, 59, 59, 999),
+         "FY 2025-2026"},
         {"stops before the next existing year",
-         {year(at(2024, 3, 21), at(2025, 3, 20)), year(at(2025, 9, 1), at(2026, 8, 31))}, at(2025, 3, 21),
-         at(2025, 3, 21), at(2025, 8, 31, 23, 59, 59, 999), "FY 2025"},
-        {"a start on 29 February ends on 28 February", {year(at(2023, 3, 1), at(2024, 2, 28))}, at(2024, 2, 29, 10),
-         at(2024, 2, 29), at(2025, 2, 28, 23, 59, 59, 999), "FY 2024-2025"},
+         {year(at(2024, 3, 21), at(2025, 3, 20)), year(at(2025, 9, 1), at(2026, 8, 31))},
+         at(2025, 3, 21),
+         at(2025, 3, 21),
+         at(2025, 8, 31, 23, 59, 59, 999),
+         "FY 2025"},
+        {"a start on 29 February ends on 28 February",
+         {year(at(2023, 3, 1), at(2024, 2, 28))},
+         at(2024, 2, 29, 10),
+         at(2024, 2, 29),
+         at(2025, 2, 28, 23, 59, 59, 999),
+         "FY 2024-2025"},
     };
     for (const Case& c : cases) {
         const FiscalPeriodProposal next = FiscalYearService::nextPeriodFor(c.years, c.now);
@@ -92,11 +108,13 @@ protected:
 
 TEST_F(FiscalYearServiceTest, RefusesOverlapsAndQueuesUserYearsAsUpdates)
 {
-    const QString existing = service().create({QStringLiteral("FY 2024/25"), std::nullopt, std::nullopt, at(2024, 12, 1), at(2025, 11, 30)});
+    const QString existing
+        = service().create({QStringLiteral("FY 2024/25"), std::nullopt, std::nullopt, at(2024, 12, 1), at(2025, 11, 30)});
     EXPECT_EQ(outboxCount(QStringLiteral("fiscal_years")), 1);
     const auto record = db().syncRecords().selectOne(Query{.where = QStringLiteral("\"entity_table\" = 'fiscal_years'")});
     EXPECT_EQ(record->operation, "update");
-    EXPECT_TRUE(record->payload.startsWith(QStringLiteral("{\"id\":\"") + existing + QStringLiteral("\",\"name\":\"FY 2024/25\",\"code\":null")))
+    EXPECT_TRUE(record->payload.startsWith(QStringLiteral("{\"id\":\"") + existing
+                                           + QStringLiteral("\",\"name\":\"FY 2024/25\",\"code\":null")))
         << record->payload.toStdString();
 
     const auto before = rowCounts();
@@ -110,12 +128,15 @@ TEST_F(FiscalYearServiceTest, RefusesOverlapsAndQueuesUserYearsAsUpdates)
     EXPECT_EQ(rowCounts(), before);
 
     // One second after the other's last instant does not meet it.
-    const QString next = service().create({QStringLiteral("Next"), QStringLiteral("N"), std::nullopt, at(2025, 12, 1), at(2026, 11, 30)});
+    const QString next
+        = service().create({QStringLiteral("Next"), QStringLiteral("N"), std::nullopt, at(2025, 12, 1), at(2026, 11, 30)});
     const FiscalYear nextRow = *db().fiscalYears().findByKey(next);
-    EXPECT_NO_THROW(service().update(nextRow, {QStringLiteral("Next (edited)"), std::nullopt, std::nullopt, at(2025, 12, 1), at(2026, 11, 30)}))
+    EXPECT_NO_THROW(service().update(
+        nextRow, {QStringLiteral("Next (edited)"), std::nullopt, std::nullopt, at(2025, 12, 1), at(2026, 11, 30)}))
         << "an update does not meet itself";
-    EXPECT_THROW(service().update(nextRow, {QStringLiteral("Next"), std::nullopt, std::nullopt, at(2025, 11, 30), at(2026, 11, 30)}),
-                 FiscalYearOverlapException);
+    EXPECT_THROW(
+        service().update(nextRow, {QStringLiteral("Next"), std::nullopt, std::nullopt, at(2025, 11, 30), at(2026, 11, 30)}),
+        FiscalYearOverlapException);
     EXPECT_EQ(db().fiscalYears().findByKey(next)->name, "Next (edited)");
 
     service().deleteRecord(nextRow);
@@ -136,7 +157,8 @@ TEST_F(FiscalYearServiceTest, StartUpFillsTheMissingPeriodsOnePerStart)
     EXPECT_FALSE(ensureFiscalYearCoversToday(db(), at(2025, 3, 6, 12)));
     db().fiscalYears().deleteAll();
 
-    db().fiscalYears().insert(FiscalYearsCompanion::insert(QStringLiteral("fy23"), tenant, QStringLiteral("FY 2023"), at(2023, 1, 1), at(2023, 12, 31)));
+    db().fiscalYears().insert(FiscalYearsCompanion::insert(QStringLiteral("fy23"), tenant, QStringLiteral("FY 2023"),
+                                                           at(2023, 1, 1), at(2023, 12, 31)));
     EXPECT_TRUE(ensureFiscalYearCoversToday(db(), at(2025, 3, 5)));
     EXPECT_TRUE(ensureFiscalYearCoversToday(db(), at(2025, 3, 5)));
     EXPECT_FALSE(ensureFiscalYearCoversToday(db(), at(2025, 3, 5)));
@@ -187,12 +209,14 @@ TEST_F(FiscalYearServiceTest, PeriodLockRefusesDatesOnlyClosedYearsHold)
         FAIL();
     } catch (const ClosedPeriodException& error) {
         EXPECT_EQ(error.formattedDate(), "05/03/2023");
-        EXPECT_EQ(error.message(), QString::fromUtf8("Fiscal year \"FY 2023\" is closed. Nothing can be recorded on 05/03/2023 — "
-                                                     "reopen the year, or date the entry inside an open one."));
+        EXPECT_EQ(error.message(),
+                  QString::fromUtf8("Fiscal year \"FY 2023\" is closed. Nothing can be recorded on 05/03/2023 — "
+                                    "reopen the year, or date the entry inside an open one."));
     }
 
     kv::setTranslateHook([](const QString& key) { return key; });
-    EXPECT_TRUE(ClosedPeriodException(at(2023, 3, 5), QStringLiteral("X")).message().startsWith(QStringLiteral("Fiscal year \"X\"")))
+    EXPECT_TRUE(
+        ClosedPeriodException(at(2023, 3, 5), QStringLiteral("X")).message().startsWith(QStringLiteral("Fiscal year \"X\"")))
         << "a translation equal to the key falls back to English";
     kv::setTranslateHook([](const QString& key) {
         return key == QLatin1String("closedPeriodBlocked") ? QStringLiteral("{name} قفل {date}") : QString();
@@ -206,7 +230,8 @@ TEST_F(FiscalYearServiceTest, PeriodLockRefusesDatesOnlyClosedYearsHold)
     } catch (const ClosedPeriodException& error) {
         EXPECT_EQ(error.date(), at(2023, 2, 1)) << "the stored date is reported first";
     }
-    EXPECT_THROW(assertPeriodOpenForMove(db(), tenant, at(2024, 8, 1), at(2023, 3, 1)), ClosedPeriodException) << "into a closed year";
+    EXPECT_THROW(assertPeriodOpenForMove(db(), tenant, at(2024, 8, 1), at(2023, 3, 1)), ClosedPeriodException)
+        << "into a closed year";
     EXPECT_NO_THROW(assertPeriodOpenForMove(db(), tenant, at(2024, 8, 1), at(2022, 3, 1)));
 }
 
@@ -253,9 +278,11 @@ TEST_F(FiscalYearServiceTest, StateFollowsTheTableAndTheSelection)
 
     int activeChanges = 0;
     QObject::connect(&state.active(), &StateNode::changed, [&] { ++activeChanges; });
-    const QString y2024 = service().create({QStringLiteral("FY 2024"), std::nullopt, std::nullopt, at(2024, 1, 1), at(2024, 12, 31)});
+    const QString y2024
+        = service().create({QStringLiteral("FY 2024"), std::nullopt, std::nullopt, at(2024, 1, 1), at(2024, 12, 31)});
     EXPECT_TRUE(state.noReportingYear().get()) << "a year exists but none holds now";
-    const QString y2025 = service().create({QStringLiteral("FY 2025"), std::nullopt, std::nullopt, at(2025, 1, 1), at(2025, 12, 31)});
+    const QString y2025
+        = service().create({QStringLiteral("FY 2025"), std::nullopt, std::nullopt, at(2025, 1, 1), at(2025, 12, 31)});
     EXPECT_GE(activeChanges, 2);
     ASSERT_EQ(state.years().get()->size(), 2u);
     EXPECT_EQ(state.years().get()->front().id, y2025) << "newest start first";
@@ -275,9 +302,11 @@ TEST_F(FiscalYearServiceTest, StateFollowsTheTableAndTheSelection)
 
 TEST_F(FiscalYearServiceTest, AClosedYearIsNeverDeletedSoItsPeriodStaysLocked)
 {
-    const QString id = service().create({QStringLiteral("FY 2025"), std::nullopt, std::nullopt, at(2025, 1, 1), at(2025, 12, 31)});
+    const QString id
+        = service().create({QStringLiteral("FY 2025"), std::nullopt, std::nullopt, at(2025, 1, 1), at(2025, 12, 31)});
     const FiscalYear open = *db().fiscalYears().findByKey(id);
-    db().customStatement(QStringLiteral("UPDATE fiscal_years SET is_closed = 1 WHERE id = ?"), {id}, {QStringLiteral("fiscal_years")});
+    db().customStatement(QStringLiteral("UPDATE fiscal_years SET is_closed = 1 WHERE id = ?"), {id},
+                         {QStringLiteral("fiscal_years")});
     // The row in hand still says open: the stored one decides.
     try {
         service().deleteRecord(open);
@@ -293,7 +322,8 @@ TEST_F(FiscalYearServiceTest, AsksForAPushAfterEachWriteButNotAfterARefusal)
 {
     int pushes = 0;
     setSyncPushHook([&] { ++pushes; });
-    const QString id = service().create({QStringLiteral("FY 2025"), std::nullopt, std::nullopt, at(2025, 1, 1), at(2025, 12, 31)});
+    const QString id
+        = service().create({QStringLiteral("FY 2025"), std::nullopt, std::nullopt, at(2025, 1, 1), at(2025, 12, 31)});
     EXPECT_EQ(pushes, 1);
     EXPECT_THROW(service().create({QStringLiteral("Again"), std::nullopt, std::nullopt, at(2025, 6, 1), at(2026, 5, 31)}),
                  FiscalYearOverlapException);

@@ -10,18 +10,16 @@
 
 namespace {
 
-JournalLineRecord line(const char* code, double debit, double credit, const char* name = "Account",
-                       const char* type = "asset", const char* nature = "debit")
+JournalLineRecord line(const char* code, double debit, double credit, const char* name = "Account", const char* type = "asset",
+                       const char* nature = "debit")
 {
     return {QString::fromUtf8(code), credit, debit, QString::fromUtf8(name), QString::fromUtf8(nature), QString::fromUtf8(type)};
 }
 
 QJsonObject lastPayload(AppDatabase& db, const QString& table)
 {
-    const auto rows = db.syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = ?"),
-                                                    .args = {table},
-                                                    .orderBy = QStringLiteral("rowid DESC"),
-                                                    .limit = 1});
+    const auto rows = db.syncRecords().select(Query{
+        .where = QStringLiteral("\"entity_table\" = ?"), .args = {table}, .orderBy = QStringLiteral("rowid DESC"), .limit = 1});
     return rows.empty() ? QJsonObject() : QJsonDocument::fromJson(rows.front().payload.toUtf8()).object();
 }
 
@@ -31,12 +29,10 @@ class JournalPostingTest : public PostingTest {
 protected:
     std::optional<QString> post(std::vector<JournalLineRecord> lines, const QString& tenantId = {})
     {
-        return postCompoundJournalEntry(db(), {QStringLiteral("Purchase return PR-1"),
-                                               QDateTime(QDate(2024, 3, 5), QTime(10, 0)),
-                                               std::move(lines),
-                                               QStringLiteral("doc-1"),
-                                               QStringLiteral("purchase_return"),
-                                               tenantId.isEmpty() ? tenant : tenantId});
+        return postCompoundJournalEntry(db(),
+                                        {QStringLiteral("Purchase return PR-1"), QDateTime(QDate(2024, 3, 5), QTime(10, 0)),
+                                         std::move(lines), QStringLiteral("doc-1"), QStringLiteral("purchase_return"),
+                                         tenantId.isEmpty() ? tenant : tenantId});
     }
 };
 
@@ -51,11 +47,13 @@ TEST_F(JournalPostingTest, PostsKeptLinesInOrderOnAccountsFoundOrCreated)
         {"zero lines are dropped, a tiny amount is kept",
          {line("1200", 100, 0, "Accounts Receivable"), line("4000", 0, 0, "Sales Revenue", "income", "credit"),
           line("4000", 0, 99.999, "Sales Revenue", "income", "credit"), line("4100", 0, 0.001, "Rounding", "income", "credit")},
-         {{"purchase_return", "Purchase return PR-1",
+         {{"purchase_return",
+           "Purchase return PR-1",
            {{"1200", 100, 0, "Accounts Receivable"}, {"4000", 0, 99.999, "Sales Revenue"}, {"4100", 0, 0.001, "Rounding"}}}}},
         {"two lines on one code post two lines on one account",
          {line("1000", 50, 0, "Cash"), line("1000", 50, 0, "Cash"), line("4000", 0, 100, "Sales Revenue", "income", "credit")},
-         {{"purchase_return", "Purchase return PR-1",
+         {{"purchase_return",
+           "Purchase return PR-1",
            {{"1000", 50, 0, "Cash"}, {"1000", 50, 0, "Cash"}, {"4000", 0, 100, "Sales Revenue"}}}}},
     };
     for (const Case& c : cases) {
@@ -117,17 +115,18 @@ TEST_F(JournalPostingTest, FindsAccountsWithinTheTenantOldestFirstAndKeepsThem)
                                                   QStringLiteral("credit"), tenant, QStringLiteral("income"));
     EXPECT_NE(mine.id, "other-tenant-4000") << "another tenant's account is not used";
 
-    const CoaAccount blank = getOrCreateCoaAccount(db(), QString(), QStringLiteral("No code"), QStringLiteral("debit"),
-                                                   tenant, QStringLiteral("asset"));
-    EXPECT_EQ(getOrCreateCoaAccount(db(), QString(), QStringLiteral("x"), QStringLiteral("debit"), tenant,
-                                    QStringLiteral("asset")).id,
-              blank.id)
+    const CoaAccount blank = getOrCreateCoaAccount(db(), QString(), QStringLiteral("No code"), QStringLiteral("debit"), tenant,
+                                                   QStringLiteral("asset"));
+    EXPECT_EQ(
+        getOrCreateCoaAccount(db(), QString(), QStringLiteral("x"), QStringLiteral("debit"), tenant, QStringLiteral("asset")).id,
+        blank.id)
         << "an empty code is looked up like any other";
 }
 
 TEST_F(JournalPostingTest, QueuesTheEntryWithLinesByAccountCode)
 {
-    const auto id = post({line("1200", 100, 0, "Accounts Receivable"), line("4000", 0, 100, "Sales Revenue", "income", "credit")});
+    const auto id
+        = post({line("1200", 100, 0, "Accounts Receivable"), line("4000", 0, 100, "Sales Revenue", "income", "credit")});
     ASSERT_TRUE(id);
     const auto records = db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'journal_entries'")});
     ASSERT_EQ(records.size(), 1u);
@@ -152,7 +151,8 @@ TEST_F(JournalPostingTest, PushSendsMissingAccountsAsDefaultsAndSkipsEmptyEntrie
     db().coaAccounts().deleteWhere(QStringLiteral("\"account_code\" = '4000'"), {});
     db().syncRecords().deleteAll();
     pushJournalEntry(db(), *id, tenant);
-    const QJsonObject gone = lastPayload(db(), QStringLiteral("journal_entries"))[QStringLiteral("lines")].toArray()[1].toObject();
+    const QJsonObject gone
+        = lastPayload(db(), QStringLiteral("journal_entries"))[QStringLiteral("lines")].toArray()[1].toObject();
     EXPECT_TRUE(gone[QStringLiteral("account_code")].isNull());
     EXPECT_EQ(gone[QStringLiteral("account_name")].toString(), "");
     EXPECT_EQ(gone[QStringLiteral("account_type")].toString(), "asset");
@@ -169,10 +169,14 @@ TEST_F(JournalPostingTest, PostingQueuesWhatARePushFromTheStoredRowsWouldSend)
 {
     // The entry is queued from the lines in memory; a date with milliseconds must still give the
     // text the stored row gives, or two devices would disagree on the entry's time.
-    const auto id = postCompoundJournalEntry(db(), {QStringLiteral("Sale"), QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7, 345)),
-                                                    {line("1000", 40, 0, "Cash"), line("1200", 60, 0, "Accounts Receivable"),
-                                                     line("4000", 0, 100, "Sales Revenue", "income", "credit")},
-                                                    std::nullopt, std::nullopt, tenant});
+    const auto id = postCompoundJournalEntry(db(),
+                                             {QStringLiteral("Sale"),
+                                              QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7, 345)),
+                                              {line("1000", 40, 0, "Cash"), line("1200", 60, 0, "Accounts Receivable"),
+                                               line("4000", 0, 100, "Sales Revenue", "income", "credit")},
+                                              std::nullopt,
+                                              std::nullopt,
+                                              tenant});
     ASSERT_TRUE(id);
     const auto queued = db().syncRecords().select(Query{.where = QStringLiteral("\"entity_table\" = 'journal_entries'")});
     ASSERT_EQ(queued.size(), 1u);

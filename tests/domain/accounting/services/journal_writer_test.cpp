@@ -1,14 +1,14 @@
-#include "domain/accounting/bank_transaction_service.h"
-#include "domain/parties/customer_refund_service.h"
 #include "base/domain_exceptions.h"
+#include "domain/accounting/balance_corrections.h"
+#include "domain/accounting/bank_transaction_service.h"
 #include "domain/accounting/exchange_journal_service.h"
 #include "domain/accounting/expense_service.h"
-#include "domain/parties/payment_receipt_service.h"
+#include "domain/accounting/opening_balances.h"
 #include "domain/accounting/payment_service.h"
 #include "domain/accounting/system_cash_account.h"
+#include "domain/parties/customer_refund_service.h"
+#include "domain/parties/payment_receipt_service.h"
 #include "domain/parties/vendor_refund_service.h"
-#include "domain/accounting/balance_corrections.h"
-#include "domain/accounting/opening_balances.h"
 #include "money_fixture.h"
 
 #include <functional>
@@ -75,7 +75,8 @@ protected:
 
     JournalEntryWrite entry(std::vector<JournalLineWrite> lines)
     {
-        return {.tenantId = tenant, .description = QStringLiteral("by hand"), .entryDate = at(2026, 2, 1), .lines = std::move(lines)};
+        return {
+            .tenantId = tenant, .description = QStringLiteral("by hand"), .entryDate = at(2026, 2, 1), .lines = std::move(lines)};
     }
 };
 
@@ -90,35 +91,60 @@ TEST_F(JournalWriterTest, EveryPostingServiceIsRefusedAnUnbalancedEntryAndWrites
     const Case cases[] = {
         {"compound entry by code",
          [&] {
-             postCompoundJournalEntry(db(), {QStringLiteral("sale"), at(2026, 2, 1),
-                                             {{QStringLiteral("1200"), 0.0, 10.0, QStringLiteral("Receivable"), QStringLiteral("debit"), QStringLiteral("asset")},
-                                              {QStringLiteral("4000"), 10.0, 0.0, QStringLiteral("Sales"), QStringLiteral("credit"), QStringLiteral("income")}},
-                                             std::nullopt, std::nullopt, tenant});
+             postCompoundJournalEntry(db(),
+                                      {QStringLiteral("sale"),
+                                       at(2026, 2, 1),
+                                       {{QStringLiteral("1200"), 0.0, 10.0, QStringLiteral("Receivable"), QStringLiteral("debit"),
+                                         QStringLiteral("asset")},
+                                        {QStringLiteral("4000"), 10.0, 0.0, QStringLiteral("Sales"), QStringLiteral("credit"),
+                                         QStringLiteral("income")}},
+                                       std::nullopt,
+                                       std::nullopt,
+                                       tenant});
          }},
-        {"customer receipt", [&] { PaymentReceiptService(db(), tenant, QStringLiteral("u")).receiveCustomerPayment(request(customer, 40.0)); }},
+        {"customer receipt",
+         [&] { PaymentReceiptService(db(), tenant, QStringLiteral("u")).receiveCustomerPayment(request(customer, 40.0)); }},
         {"vendor payment by bank",
-         [&] { PaymentReceiptService(db(), tenant, QStringLiteral("u")).payVendor(request(vendor, 20.0, QStringLiteral("bank"), std::nullopt, bank)); }},
+         [&] {
+             PaymentReceiptService(db(), tenant, QStringLiteral("u"))
+                 .payVendor(request(vendor, 20.0, QStringLiteral("bank"), std::nullopt, bank));
+         }},
         {"customer refund in USD",
          [&] {
-             CustomerRefundService(db(), tenant, QStringLiteral("u")).issueCustomerRefund(request(customer, 1.0, QStringLiteral("cash"), usd));
+             CustomerRefundService(db(), tenant, QStringLiteral("u"))
+                 .issueCustomerRefund(request(customer, 1.0, QStringLiteral("cash"), usd));
          }},
-        {"vendor goods return", [&] { VendorRefundService(db(), tenant, QStringLiteral("u")).recordVendorRefund(request(vendor, 10.0)); }},
-        {"vendor refund paid", [&] { VendorRefundService(db(), tenant, QStringLiteral("u")).payVendorRefund(request(vendor, 3.0)); }},
-        {"bank transfer", [&] { BankTransactionService(db(), tenant).transferBetweenBanks({bank, savings, 75.0, at(2026, 4, 1), {}}); }},
+        {"vendor goods return",
+         [&] { VendorRefundService(db(), tenant, QStringLiteral("u")).recordVendorRefund(request(vendor, 10.0)); }},
+        {"vendor refund paid",
+         [&] { VendorRefundService(db(), tenant, QStringLiteral("u")).payVendorRefund(request(vendor, 3.0)); }},
+        {"bank transfer",
+         [&] {
+             BankTransactionService(db(), tenant).transferBetweenBanks({bank, savings, 75.0, at(2026, 4, 1), {}});
+         }},
         {"expense",
          [&] {
-             ExpenseService(db(), tenant).recordExpense({QStringLiteral("type-fuel"), 2.0, usd, QStringLiteral("cash"), std::nullopt, std::nullopt,
-                                                         at(2026, 5, 1), std::nullopt, std::nullopt, std::nullopt});
+             ExpenseService(db(), tenant)
+                 .recordExpense({QStringLiteral("type-fuel"), 2.0, usd, QStringLiteral("cash"), std::nullopt, std::nullopt,
+                                 at(2026, 5, 1), std::nullopt, std::nullopt, std::nullopt});
          }},
         {"sale payment", [&] { PaymentService(db(), tenant).processPayment(sale(QStringLiteral("cash"), 50.0)); }},
         {"exchange voucher",
          [&] {
              ExchangeJournalService(db(), tenant, QStringLiteral("u"))
-                 .post({{coaOf(bank), usd, 10.0}, {coaOf(savings), afn, 700.0}, at(2026, 2, 1),
-                        QStringLiteral("jv-1"), true, {}, QStringLiteral("swap")});
+                 .post({{coaOf(bank), usd, 10.0},
+                        {coaOf(savings), afn, 700.0},
+                        at(2026, 2, 1),
+                        QStringLiteral("jv-1"),
+                        true,
+                        {},
+                        QStringLiteral("swap")});
          }},
         {"opening balance",
-         [&] { postAccountOpeningBalance(db(), tenant, customer, QStringLiteral("customer"), std::nullopt, 500.0, true, at(2026, 1, 2)); }},
+         [&] {
+             postAccountOpeningBalance(db(), tenant, customer, QStringLiteral("customer"), std::nullopt, 500.0, true,
+                                       at(2026, 1, 2));
+         }},
         {"balance correction",
          [&] {
              postBalanceCorrections(db(), {{coaOf(bank), QStringLiteral("1100"), QStringLiteral("Main Bank"), 0.0, 25.0}}, tenant,
@@ -126,7 +152,8 @@ TEST_F(JournalWriterTest, EveryPostingServiceIsRefusedAnUnbalancedEntryAndWrites
          }},
     };
     // Something to refund: a customer's credit in USD and goods returned to the vendor.
-    PaymentReceiptService(db(), tenant, QStringLiteral("u")).receiveCustomerPayment(request(customer, 50.0, QStringLiteral("cash"), usd));
+    PaymentReceiptService(db(), tenant, QStringLiteral("u"))
+        .receiveCustomerPayment(request(customer, 50.0, QStringLiteral("cash"), usd));
     VendorRefundService(db(), tenant, QStringLiteral("u")).recordVendorRefund(request(vendor, 30.0));
 
     for (const Case& c : cases) {
@@ -186,7 +213,8 @@ TEST_F(JournalWriterTest, RefusesBeforeWritingAndKeepsTheCurrencyOfEachLine)
     }
 
     const QString id = db().transaction([&] {
-        return writeJournal(db(), entry({{receivable, 140.0, 0.0, QStringLiteral("two dollars"), usd, 70.0, 2.0}, {payable, 0.0, 140.0}}));
+        return writeJournal(
+            db(), entry({{receivable, 140.0, 0.0, QStringLiteral("two dollars"), usd, 70.0, 2.0}, {payable, 0.0, 140.0}}));
     });
     const auto lines = db().journalLines().select(
         Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {id}, .orderBy = QStringLiteral("rowid")});
@@ -195,9 +223,11 @@ TEST_F(JournalWriterTest, RefusesBeforeWritingAndKeepsTheCurrencyOfEachLine)
     EXPECT_EQ(lines[0].exchangeRateAtEntry, std::optional<double>(70.0));
     EXPECT_EQ(lines[0].originalAmount, std::optional<double>(2.0));
     EXPECT_EQ(lines[1].currencyId, std::nullopt);
-    EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM \"sync_records\" WHERE \"record_id\" = ? AND \"entity_table\" = 'journal_entries'"),
-                        {id}),
-              1);
+    EXPECT_EQ(
+        scalarInt(QStringLiteral(
+                      "SELECT COUNT(*) FROM \"sync_records\" WHERE \"record_id\" = ? AND \"entity_table\" = 'journal_entries'"),
+                  {id}),
+        1);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "domain/accounting/journal_posting.h"
-#include "domain/accounting/trial_balance.h"
 #include "base/money.h"
 #include "database/ledger_day_totals.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/trial_balance.h"
 #include "support/business_file.h"
 
 #include <QTimeZone>
@@ -40,10 +40,10 @@ protected:
     Buckets fromLines()
     {
         Buckets buckets;
-        for (const auto& row : db().customSelect(QStringLiteral(
-                                                     "SELECT e.tenant_id, l.coa_account_id, e.entry_date, l.debit, l.credit "
-                                                     "FROM journal_lines l JOIN journal_entries e ON e.id = l.journal_entry_id"))
-                                   .rows) {
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT e.tenant_id, l.coa_account_id, e.entry_date, l.debit, l.credit "
+                                              "FROM journal_lines l JOIN journal_entries e ON e.id = l.journal_entry_id"))
+                 .rows) {
             Bucket& bucket = buckets[{row[0].toText(), row[1].toText(), ledgerDayOf(row[2].toInt())}];
             bucket.debit += row[3].toReal();
             bucket.credit += row[4].toReal();
@@ -99,10 +99,15 @@ protected:
                  const QString& creditCode = QStringLiteral("4000"))
     {
         return *postCompoundJournalEntry(
-            db(), {QStringLiteral("Sale"), date,
-                   {{debitCode, 0.0, amount, QStringLiteral("Account ") + debitCode, QStringLiteral("debit"), QStringLiteral("asset")},
-                    {creditCode, amount, 0.0, QStringLiteral("Account ") + creditCode, QStringLiteral("credit"), QStringLiteral("income")}},
-                   std::nullopt, QStringLiteral("sale"), tenantId});
+            db(),
+            {QStringLiteral("Sale"),
+             date,
+             {{debitCode, 0.0, amount, QStringLiteral("Account ") + debitCode, QStringLiteral("debit"), QStringLiteral("asset")},
+              {creditCode, amount, 0.0, QStringLiteral("Account ") + creditCode, QStringLiteral("credit"),
+               QStringLiteral("income")}},
+             std::nullopt,
+             QStringLiteral("sale"),
+             tenantId});
     }
 };
 
@@ -112,9 +117,10 @@ protected:
 TEST_F(LedgerTotalsTest, RandomChangesKeepTheTotalsEqualToTheLines)
 {
     const quint64 seed = qEnvironmentVariableIsSet("KESTROVAN_LEDGER_SEED")
-                             ? qEnvironmentVariable("KESTROVAN_LEDGER_SEED").toULongLong()
-                             : 20261217ULL;
-    const int steps = qEnvironmentVariableIsSet("KESTROVAN_LEDGER_STEPS") ? qEnvironmentVariableIntValue("KESTROVAN_LEDGER_STEPS") : 400;
+        ? qEnvironmentVariable("KESTROVAN_LEDGER_SEED").toULongLong()
+        : 20261217ULL;
+    const int steps
+        = qEnvironmentVariableIsSet("KESTROVAN_LEDGER_STEPS") ? qEnvironmentVariableIntValue("KESTROVAN_LEDGER_STEPS") : 400;
     std::printf("seed %llu, %d steps\n", static_cast<unsigned long long>(seed), steps);
     SCOPED_TRACE("replay with KESTROVAN_LEDGER_SEED=" + std::to_string(seed));
     std::mt19937_64 rng(seed);
@@ -133,15 +139,19 @@ TEST_F(LedgerTotalsTest, RandomChangesKeepTheTotalsEqualToTheLines)
     const auto anyEntry = [&]() -> std::optional<QString> {
         const qint64 count = std::max<qint64>(1, db().journalEntries().count());
         const qint64 offset = static_cast<qint64>(rng() % static_cast<quint64>(count));
-        const SqlValue id =
-            db().customSelect(QStringLiteral("SELECT id FROM journal_entries ORDER BY id LIMIT 1 OFFSET ?"), {offset}).scalar();
+        const SqlValue id
+            = db().customSelect(QStringLiteral("SELECT id FROM journal_entries ORDER BY id LIMIT 1 OFFSET ?"), {offset}).scalar();
         return id.isNull() ? std::nullopt : std::optional<QString>(id.toText());
     };
     const auto anyLine = [&]() -> std::optional<JournalLine> {
         const qint64 count = db().journalLines().count();
         if (count == 0)
             return std::nullopt;
-        return db().journalLines().select(Query{.orderBy = QStringLiteral("id"), .limit = 1, .offset = static_cast<int>(rng() % static_cast<quint64>(count))}).front();
+        return db()
+            .journalLines()
+            .select(Query{
+                .orderBy = QStringLiteral("id"), .limit = 1, .offset = static_cast<int>(rng() % static_cast<quint64>(count))})
+            .front();
     };
     const auto accountOf = [&](const QString& tenantId, const QString& code) {
         return getOrCreateCoaAccount(db(), code, QStringLiteral("Account ") + code, QStringLiteral("debit"), tenantId,
@@ -163,10 +173,13 @@ TEST_F(LedgerTotalsTest, RandomChangesKeepTheTotalsEqualToTheLines)
                 for (int i = 0; i + 1 < count; ++i) {
                     const double value = amount();
                     total += value;
-                    lines.push_back({codes[pick(5)], 0.0, value, QStringLiteral("Line"), QStringLiteral("debit"), QStringLiteral("asset")});
+                    lines.push_back(
+                        {codes[pick(5)], 0.0, value, QStringLiteral("Line"), QStringLiteral("debit"), QStringLiteral("asset")});
                 }
-                lines.push_back({codes[pick(5)], total, 0.0, QStringLiteral("Line"), QStringLiteral("credit"), QStringLiteral("income")});
-                postCompoundJournalEntry(db(), {QStringLiteral("Random"), randomDate(), lines, std::nullopt, std::nullopt, tenants[pick(2)]});
+                lines.push_back(
+                    {codes[pick(5)], total, 0.0, QStringLiteral("Line"), QStringLiteral("credit"), QStringLiteral("income")});
+                postCompoundJournalEntry(
+                    db(), {QStringLiteral("Random"), randomDate(), lines, std::nullopt, std::nullopt, tenants[pick(2)]});
                 break;
             }
             case 2: { // a reversal: the same lines the other way round, on another day
@@ -186,7 +199,8 @@ TEST_F(LedgerTotalsTest, RandomChangesKeepTheTotalsEqualToTheLines)
                 reversal.description = std::optional<QString>(QStringLiteral("Reversal"));
                 reversal.entryDate = randomDate();
                 db().journalEntries().insert(reversal);
-                for (const JournalLine& line : db().journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entry.id}})) {
+                for (const JournalLine& line :
+                     db().journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entry.id}})) {
                     JournalLinesCompanion mirrored;
                     mirrored.id = AppDatabase::newId();
                     mirrored.journalEntryId = reversal.id.value();
@@ -339,7 +353,8 @@ TEST_F(LedgerTotalsTest, PeriodsReadWholeAndPartialDaysExactly)
         {"days with nothing", utc(2024, 3, 3, 0), utc(2024, 3, 4, 23, 59, 59), 0.0},
         {"an end before the start", utc(2024, 3, 5, 0), utc(2024, 3, 1, 0), 0.0},
     };
-    const QString cash = getOrCreateCoaAccount(db(), QStringLiteral("1000"), QString(), QString(), QStringLiteral("t1"), QString()).id;
+    const QString cash
+        = getOrCreateCoaAccount(db(), QStringLiteral("1000"), QString(), QString(), QStringLiteral("t1"), QString()).id;
     for (const Case& c : cases) {
         const LedgerPeriod period{c.from, c.to};
         const auto balance = trialBalance(db(), QStringLiteral("t1"), period);
@@ -388,7 +403,9 @@ TEST_F(LedgerTotalsTest, OpeningRebuildsMissingTotalsAndLeavesPresentOnesAlone)
         db().customStatement(QString::fromLatin1(c.sql));
         reopen();
         ASSERT_NO_FATAL_FAILURE(expectTotalsMatchLines(c.name));
-        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ledger_day_totals_%'"))
+        EXPECT_EQ(db()
+                      .customSelect(QStringLiteral(
+                          "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ledger_day_totals_%'"))
                       .scalar()
                       .toInt(),
                   6)

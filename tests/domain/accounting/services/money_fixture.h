@@ -33,7 +33,8 @@ protected:
     {
         const QString coaId = QStringLiteral("coa-") + type + QStringLiteral("-") + name;
         auto coa = CoaAccountsCompanion::insert(coaId, tenant, parentCode + QStringLiteral("-") + name, name,
-                                                type == QLatin1String("vendor") ? QStringLiteral("liability") : QStringLiteral("asset"));
+                                                type == QLatin1String("vendor") ? QStringLiteral("liability")
+                                                                                : QStringLiteral("asset"));
         coa.accountNature = type == QLatin1String("vendor") ? QStringLiteral("credit") : QStringLiteral("debit");
         db().coaAccounts().insert(coa);
         return addParty(type, name, 0.0, coaId);
@@ -76,20 +77,23 @@ protected:
     // that have no running balance.
     qint64 runningBalanceMismatches()
     {
-        const QString signedAmount = QStringLiteral(
-            "CASE WHEN e.\"entity_type\" IN ('vendor','loan','shareholder','other_income') "
-            "THEN (CASE WHEN e.\"direction\" = 'debit' THEN -e.\"amount\" ELSE e.\"amount\" END) "
-            "ELSE (CASE WHEN e.\"direction\" = 'debit' THEN e.\"amount\" ELSE -e.\"amount\" END) END");
-        return scalarInt(QStringLiteral("SELECT COUNT(*) FROM \"currency_running_balances\" r WHERE ABS(r.\"balance\" - "
-                                        "COALESCE((SELECT SUM(%1) FROM \"currency_ledger_entries\" e WHERE e.\"tenant_id\" = r.\"tenant_id\" "
-                                        "AND e.\"entity_type\" = r.\"entity_type\" AND e.\"entity_id\" = r.\"entity_id\" "
-                                        "AND e.\"currency_id\" = r.\"currency_id\"), 0)) > 0.000001")
-                             .arg(signedAmount))
-            + scalarInt(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT \"tenant_id\", \"entity_type\", \"entity_id\", \"currency_id\" "
-                                       "FROM \"currency_ledger_entries\") e WHERE NOT EXISTS (SELECT 1 FROM "
-                                       "\"currency_running_balances\" r WHERE e.\"tenant_id\" = r.\"tenant_id\" "
-                                       "AND e.\"entity_type\" = r.\"entity_type\" AND e.\"entity_id\" = r.\"entity_id\" "
-                                       "AND e.\"currency_id\" = r.\"currency_id\")"));
+        const QString signedAmount
+            = QStringLiteral("CASE WHEN e.\"entity_type\" IN ('vendor','loan','shareholder','other_income') "
+                             "THEN (CASE WHEN e.\"direction\" = 'debit' THEN -e.\"amount\" ELSE e.\"amount\" END) "
+                             "ELSE (CASE WHEN e.\"direction\" = 'debit' THEN e.\"amount\" ELSE -e.\"amount\" END) END");
+        return scalarInt(
+                   QStringLiteral(
+                       "SELECT COUNT(*) FROM \"currency_running_balances\" r WHERE ABS(r.\"balance\" - "
+                       "COALESCE((SELECT SUM(%1) FROM \"currency_ledger_entries\" e WHERE e.\"tenant_id\" = r.\"tenant_id\" "
+                       "AND e.\"entity_type\" = r.\"entity_type\" AND e.\"entity_id\" = r.\"entity_id\" "
+                       "AND e.\"currency_id\" = r.\"currency_id\"), 0)) > 0.000001")
+                       .arg(signedAmount))
+            + scalarInt(QStringLiteral(
+                "SELECT COUNT(*) FROM (SELECT DISTINCT \"tenant_id\", \"entity_type\", \"entity_id\", \"currency_id\" "
+                "FROM \"currency_ledger_entries\") e WHERE NOT EXISTS (SELECT 1 FROM "
+                "\"currency_running_balances\" r WHERE e.\"tenant_id\" = r.\"tenant_id\" "
+                "AND e.\"entity_type\" = r.\"entity_type\" AND e.\"entity_id\" = r.\"entity_id\" "
+                "AND e.\"currency_id\" = r.\"currency_id\")"));
     }
 
     // Money parties whose aggregate balance is not the signed base sum of their ledger rows.
@@ -97,8 +101,10 @@ protected:
     {
         return scalarInt(QStringLiteral(
             "SELECT COUNT(*) FROM \"accounts\" a WHERE a.\"type\" IN ('cash','bank','customer','vendor') AND ABS(a.\"balance\" - "
-            "COALESCE((SELECT SUM(CASE WHEN a.\"type\" = 'vendor' THEN (CASE WHEN e.\"direction\" = 'debit' THEN -e.\"base_amount\" "
-            "ELSE e.\"base_amount\" END) ELSE (CASE WHEN e.\"direction\" = 'debit' THEN e.\"base_amount\" ELSE -e.\"base_amount\" END) END) "
+            "COALESCE((SELECT SUM(CASE WHEN a.\"type\" = 'vendor' THEN (CASE WHEN e.\"direction\" = 'debit' THEN "
+            "-e.\"base_amount\" "
+            "ELSE e.\"base_amount\" END) ELSE (CASE WHEN e.\"direction\" = 'debit' THEN e.\"base_amount\" ELSE "
+            "-e.\"base_amount\" END) END) "
             "FROM \"currency_ledger_entries\" e WHERE e.\"tenant_id\" = a.\"tenant_id\" AND e.\"entity_type\" = a.\"type\" "
             "AND e.\"entity_id\" = a.\"id\"), 0)) > 0.0001"));
     }
@@ -109,12 +115,14 @@ protected:
     {
         std::map<QString, SideMovement> totals;
         const SqlResult journal = db().customSelect(QStringLiteral(
-            "WITH sides AS (SELECT c.\"id\" AS id, COALESCE((SELECT a.\"type\" FROM \"accounts\" a WHERE a.\"coa_account_id\" = c.\"id\" "
+            "WITH sides AS (SELECT c.\"id\" AS id, COALESCE((SELECT a.\"type\" FROM \"accounts\" a WHERE a.\"coa_account_id\" = "
+            "c.\"id\" "
             "AND a.\"type\" IN ('cash','bank','customer','vendor') LIMIT 1), "
             "CASE WHEN c.\"account_code\" = '1000' OR c.\"account_code\" LIKE '1000-%' THEN 'cash' "
             "WHEN c.\"account_code\" IN ('1100','2500') OR c.\"account_code\" LIKE '1100-%' THEN 'bank' "
             "WHEN c.\"account_code\" IN ('1200','1101') OR c.\"account_code\" LIKE '1200-%' THEN 'customer' "
-            "WHEN c.\"account_code\" = '2000' OR c.\"account_code\" LIKE '2000-%' THEN 'vendor' END) AS side FROM \"coa_accounts\" c) "
+            "WHEN c.\"account_code\" = '2000' OR c.\"account_code\" LIKE '2000-%' THEN 'vendor' END) AS side FROM "
+            "\"coa_accounts\" c) "
             "SELECT s.side, SUM(l.\"debit\" - l.\"credit\") FROM \"journal_lines\" l JOIN sides s ON s.id = l.\"coa_account_id\" "
             "WHERE s.side IS NOT NULL GROUP BY s.side"));
         for (const auto& row : journal.rows) {
@@ -137,7 +145,8 @@ protected:
         auto before = sideTotals();
         operation();
         auto after = sideTotals();
-        for (const QString& side : {QStringLiteral("cash"), QStringLiteral("bank"), QStringLiteral("customer"), QStringLiteral("vendor")}) {
+        for (const QString& side :
+             {QStringLiteral("cash"), QStringLiteral("bank"), QStringLiteral("customer"), QStringLiteral("vendor")}) {
             const double journalMove = after[side].journal - before[side].journal;
             const double ledgerMove = after[side].ledger - before[side].ledger;
             EXPECT_NEAR(journalMove, ledgerMove, 0.0001) << what << ": side " << side.toStdString();

@@ -1,14 +1,14 @@
+#include "base/domain_exceptions.h"
 #include "domain/accounting/bank_transaction_service.h"
 #include "domain/accounting/currency_catalogue.h"
-#include "domain/parties/customer_refund_service.h"
-#include "base/domain_exceptions.h"
 #include "domain/accounting/exchange_journal_service.h"
 #include "domain/accounting/expense_service.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/accounting/journal_posting.h"
-#include "domain/parties/payment_receipt_service.h"
 #include "domain/accounting/payment_service.h"
 #include "domain/accounting/system_cash_account.h"
+#include "domain/parties/customer_refund_service.h"
+#include "domain/parties/payment_receipt_service.h"
 #include "domain/parties/vendor_refund_service.h"
 #include "money_fixture.h"
 
@@ -43,7 +43,10 @@ protected:
 
     int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
     template <class T>
-    const T& any(const std::vector<T>& items) { return items[static_cast<size_t>(pick(static_cast<int>(items.size())))]; }
+    const T& any(const std::vector<T>& items)
+    {
+        return items[static_cast<size_t>(pick(static_cast<int>(items.size())))];
+    }
     double amount(double top = 2000.0)
     {
         return std::round(std::uniform_real_distribution<double>(0.01, top)(rng) * 100.0) / 100.0;
@@ -66,7 +69,8 @@ protected:
         AccountsCompanion gone;
         gone.isDeleted = true;
         db().accounts().update(gone, QStringLiteral("\"id\" = ?"), {banks.back()});
-        cashBoxes = {resolveDefaultCashAccountId(db(), tenant), addLinkedParty(QStringLiteral("cash"), QStringLiteral("Till"), QStringLiteral("1000"))};
+        cashBoxes = {resolveDefaultCashAccountId(db(), tenant),
+                     addLinkedParty(QStringLiteral("cash"), QStringLiteral("Till"), QStringLiteral("1000"))};
         for (const char* name : {"Rent", "Fuel", "Power"}) {
             const QString id = QStringLiteral("type-") + QString::fromLatin1(name);
             db().expenseTypes().insert(ExpenseTypesCompanion::insert(id, tenant, QString::fromLatin1(name)));
@@ -74,15 +78,20 @@ protected:
         }
         for (const QString& party : {customers[0], vendors[0], banks[0], banks[1], cashBoxes[0], cashBoxes[1]})
             voucherAccounts.push_back(*db().accounts().findByKey(party)->coaAccountId);
-        voucherAccounts.push_back(getOrCreateCoaAccount(db(), QStringLiteral("4000"), QStringLiteral("Sales"), QStringLiteral("credit"),
-                                                        tenant, QStringLiteral("income"))
+        voucherAccounts.push_back(getOrCreateCoaAccount(db(), QStringLiteral("4000"), QStringLiteral("Sales"),
+                                                        QStringLiteral("credit"), tenant, QStringLiteral("income"))
                                       .id);
         for (const char* name : {"Ahmad", "Bashir"}) {
             const QString id = addParty(QStringLiteral("shareholder"), QString::fromLatin1(name));
-            postCurrencyLedgerEntry(db(), {.amount = 1000.0 + pick(1000), .currencyId = std::nullopt, .description = std::nullopt,
-                                           .direction = QStringLiteral("credit"), .entityId = id,
-                                           .entityType = QStringLiteral("shareholder"), .referenceType = QStringLiteral("investment"),
-                                           .tenantId = tenant});
+            postCurrencyLedgerEntry(db(),
+                                    {.amount = 1000.0 + pick(1000),
+                                     .currencyId = std::nullopt,
+                                     .description = std::nullopt,
+                                     .direction = QStringLiteral("credit"),
+                                     .entityId = id,
+                                     .entityType = QStringLiteral("shareholder"),
+                                     .referenceType = QStringLiteral("investment"),
+                                     .tenantId = tenant});
         }
         addYear(QStringLiteral("fy-2026"), at(2026, 1, 1, 0), at(2026, 12, 31, 0), false, QStringLiteral("FY 2026"));
         addYear(QStringLiteral("fy-2027"), at(2027, 1, 1, 0), at(2027, 12, 31, 0), false, QStringLiteral("FY 2027"));
@@ -91,8 +100,8 @@ protected:
         installChangeWatch();
         // Indexes for the invariant queries only; the services do not need them.
         db().customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS test_lines_entry ON journal_lines (journal_entry_id)"));
-        db().customStatement(QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS test_ledger_party ON currency_ledger_entries (tenant_id, entity_type, entity_id, currency_id)"));
+        db().customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS test_ledger_party ON currency_ledger_entries (tenant_id, "
+                                            "entity_type, entity_id, currency_id)"));
     }
 
     // Temporary triggers count every row change that survives and note which parties moved; a
@@ -116,8 +125,10 @@ protected:
         note(QStringLiteral("test_note_ledger_in"), QStringLiteral("INSERT"), QStringLiteral("currency_ledger_entries"), fresh);
         note(QStringLiteral("test_note_ledger_out"), QStringLiteral("DELETE"), QStringLiteral("currency_ledger_entries"),
              QStringLiteral("OLD.tenant_id, OLD.entity_type, OLD.entity_id, OLD.currency_id"));
-        note(QStringLiteral("test_note_running_in"), QStringLiteral("INSERT"), QStringLiteral("currency_running_balances"), fresh);
-        note(QStringLiteral("test_note_running_set"), QStringLiteral("UPDATE"), QStringLiteral("currency_running_balances"), fresh);
+        note(QStringLiteral("test_note_running_in"), QStringLiteral("INSERT"), QStringLiteral("currency_running_balances"),
+             fresh);
+        note(QStringLiteral("test_note_running_set"), QStringLiteral("UPDATE"), QStringLiteral("currency_running_balances"),
+             fresh);
         note(QStringLiteral("test_note_account_set"), QStringLiteral("UPDATE"), QStringLiteral("accounts"),
              QStringLiteral("NEW.tenant_id, NEW.type, NEW.id, NULL"));
     }
@@ -127,24 +138,28 @@ protected:
     // The invariants, for the parties the last operation moved only.
     qint64 touchedMismatches()
     {
-        const QString signedAmount = QStringLiteral(
-            "CASE WHEN e.entity_type IN ('vendor','loan','shareholder','other_income') "
-            "THEN (CASE WHEN e.direction = 'debit' THEN -e.amount ELSE e.amount END) "
-            "ELSE (CASE WHEN e.direction = 'debit' THEN e.amount ELSE -e.amount END) END");
+        const QString signedAmount
+            = QStringLiteral("CASE WHEN e.entity_type IN ('vendor','loan','shareholder','other_income') "
+                             "THEN (CASE WHEN e.direction = 'debit' THEN -e.amount ELSE e.amount END) "
+                             "ELSE (CASE WHEN e.direction = 'debit' THEN e.amount ELSE -e.amount END) END");
         const qint64 running = scalarInt(
-            QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT tenant_id, entity_type, entity_id, currency_id FROM test_touched "
-                           "WHERE currency_id IS NOT NULL) t WHERE ABS(COALESCE((SELECT r.balance FROM currency_running_balances r "
-                           "WHERE r.tenant_id = t.tenant_id AND r.entity_type = t.entity_type AND r.entity_id = t.entity_id "
-                           "AND r.currency_id = t.currency_id ORDER BY r.id LIMIT 1), 0) - COALESCE((SELECT SUM(%1) FROM currency_ledger_entries e "
-                           "WHERE e.tenant_id = t.tenant_id AND e.entity_type = t.entity_type AND e.entity_id = t.entity_id "
-                           "AND e.currency_id = t.currency_id), 0)) > 0.000001")
+            QStringLiteral(
+                "SELECT COUNT(*) FROM (SELECT DISTINCT tenant_id, entity_type, entity_id, currency_id FROM test_touched "
+                "WHERE currency_id IS NOT NULL) t WHERE ABS(COALESCE((SELECT r.balance FROM currency_running_balances r "
+                "WHERE r.tenant_id = t.tenant_id AND r.entity_type = t.entity_type AND r.entity_id = t.entity_id "
+                "AND r.currency_id = t.currency_id ORDER BY r.id LIMIT 1), 0) - COALESCE((SELECT SUM(%1) FROM "
+                "currency_ledger_entries e "
+                "WHERE e.tenant_id = t.tenant_id AND e.entity_type = t.entity_type AND e.entity_id = t.entity_id "
+                "AND e.currency_id = t.currency_id), 0)) > 0.000001")
                 .arg(signedAmount));
-        const qint64 aggregate = scalarInt(QStringLiteral(
-            "SELECT COUNT(*) FROM accounts a WHERE a.type IN ('cash','bank','customer','vendor') "
-            "AND a.id IN (SELECT entity_id FROM test_touched) AND ABS(a.balance - COALESCE((SELECT SUM(CASE WHEN a.type = 'vendor' "
-            "THEN (CASE WHEN e.direction = 'debit' THEN -e.base_amount ELSE e.base_amount END) "
-            "ELSE (CASE WHEN e.direction = 'debit' THEN e.base_amount ELSE -e.base_amount END) END) FROM currency_ledger_entries e "
-            "WHERE e.tenant_id = a.tenant_id AND e.entity_type = a.type AND e.entity_id = a.id), 0)) > 0.0001"));
+        const qint64 aggregate = scalarInt(
+            QStringLiteral("SELECT COUNT(*) FROM accounts a WHERE a.type IN ('cash','bank','customer','vendor') "
+                           "AND a.id IN (SELECT entity_id FROM test_touched) AND ABS(a.balance - COALESCE((SELECT SUM(CASE WHEN "
+                           "a.type = 'vendor' "
+                           "THEN (CASE WHEN e.direction = 'debit' THEN -e.base_amount ELSE e.base_amount END) "
+                           "ELSE (CASE WHEN e.direction = 'debit' THEN e.base_amount ELSE -e.base_amount END) END) FROM "
+                           "currency_ledger_entries e "
+                           "WHERE e.tenant_id = a.tenant_id AND e.entity_type = a.type AND e.entity_id = a.id), 0)) > 0.0001"));
         db().customStatement(QStringLiteral("DELETE FROM test_touched"));
         return running + aggregate;
     }
@@ -152,10 +167,12 @@ protected:
     // Entries written since the last check, with all their lines.
     qint64 unbalancedNewEntries()
     {
-        return scalarInt(QStringLiteral("SELECT COUNT(*) FROM (SELECT \"journal_entry_id\" FROM \"journal_lines\" WHERE \"journal_entry_id\" IN "
-                                        "(SELECT \"journal_entry_id\" FROM \"journal_lines\" WHERE rowid > ?) GROUP BY 1 "
-                                        "HAVING ABS(SUM(\"debit\") - SUM(\"credit\")) > 0.005)"),
-                         {lastLineRowid});
+        return scalarInt(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM (SELECT \"journal_entry_id\" FROM \"journal_lines\" WHERE \"journal_entry_id\" IN "
+                "(SELECT \"journal_entry_id\" FROM \"journal_lines\" WHERE rowid > ?) GROUP BY 1 "
+                "HAVING ABS(SUM(\"debit\") - SUM(\"credit\")) > 0.005)"),
+            {lastLineRowid});
     }
 
     // Yields a short name of what ran.
@@ -165,11 +182,13 @@ protected:
         switch (pick(20)) {
         case 0:
         case 1:
-            PaymentReceiptService(db(), tenant, user).receiveCustomerPayment(
-                {any(customers), amount(), currency(), method(), bankChoice(), date(), QStringLiteral("in")});
+            PaymentReceiptService(db(), tenant, user)
+                .receiveCustomerPayment(
+                    {any(customers), amount(), currency(), method(), bankChoice(), date(), QStringLiteral("in")});
             return "receipt";
         case 2:
-            PaymentReceiptService(db(), tenant, user).payVendor({any(vendors), amount(), currency(), method(), bankChoice(), date(), {}});
+            PaymentReceiptService(db(), tenant, user)
+                .payVendor({any(vendors), amount(), currency(), method(), bankChoice(), date(), {}});
             return "vendor payment";
         case 3: {
             CustomerRefundService refunds(db(), tenant, user);
@@ -191,21 +210,24 @@ protected:
             return "vendor refund";
         }
         case 6:
-            BankTransactionService(db(), tenant).transferBetweenBanks({any(banks), any(banks), amount(), date(), QStringLiteral("t")});
+            BankTransactionService(db(), tenant)
+                .transferBetweenBanks({any(banks), any(banks), amount(), date(), QStringLiteral("t")});
             return "transfer";
         case 7:
         case 8: {
             const QString m = method();
-            expenses.push_back(ExpenseService(db(), tenant).recordExpense(
-                {any(types), amount(500.0), currency(), m, bankChoice(), pick(2) ? std::nullopt : std::optional<QString>(any(cashBoxes)),
-                 date(), std::nullopt, std::nullopt, std::nullopt}));
+            expenses.push_back(ExpenseService(db(), tenant)
+                                   .recordExpense({any(types), amount(500.0), currency(), m, bankChoice(),
+                                                   pick(2) ? std::nullopt : std::optional<QString>(any(cashBoxes)), date(),
+                                                   std::nullopt, std::nullopt, std::nullopt}));
             return "expense";
         }
         case 9:
             if (expenses.empty())
                 return "nothing";
-            ExpenseService(db(), tenant).updateExpense(
-                any(expenses), {any(types), amount(500.0), currency(), method(), bankChoice(), std::nullopt, date(), std::nullopt,
+            ExpenseService(db(), tenant)
+                .updateExpense(any(expenses),
+                               {any(types), amount(500.0), currency(), method(), bankChoice(), std::nullopt, date(), std::nullopt,
                                 std::nullopt, std::nullopt});
             return "expense update";
         case 10: {
@@ -220,7 +242,13 @@ protected:
         case 12: {
             const QString id = QStringLiteral("jv-%1").arg(++voucherCounter);
             ExchangeJournalService(db(), tenant, user)
-                .post({{any(voucherAccounts), currency(), amount()}, {any(voucherAccounts), currency(), amount()}, date(), id, true, {}, {}});
+                .post({{any(voucherAccounts), currency(), amount()},
+                       {any(voucherAccounts), currency(), amount()},
+                       date(),
+                       id,
+                       true,
+                       {},
+                       {}});
             vouchers.push_back(id);
             return "voucher";
         }
@@ -231,7 +259,13 @@ protected:
             db().transaction([&] {
                 ExchangeJournalService service(db(), tenant, user);
                 service.reverse(id);
-                service.post({{any(voucherAccounts), currency(), amount()}, {any(voucherAccounts), currency(), amount()}, date(), id, false, {}, {}});
+                service.post({{any(voucherAccounts), currency(), amount()},
+                              {any(voucherAccounts), currency(), amount()},
+                              date(),
+                              id,
+                              false,
+                              {},
+                              {}});
             });
             return "voucher edit";
         }
@@ -262,10 +296,16 @@ protected:
         }
         case 16: {
             const double value = amount();
-            postCompoundJournalEntry(db(), {QStringLiteral("manual"), date(),
-                                            {{QStringLiteral("5600"), 0.0, value, QStringLiteral("Other Expenses"), QStringLiteral("debit"), QStringLiteral("expense")},
-                                             {QStringLiteral("4000"), value, 0.0, QStringLiteral("Sales"), QStringLiteral("credit"), QStringLiteral("income")}},
-                                            std::nullopt, std::nullopt, tenant});
+            postCompoundJournalEntry(db(),
+                                     {QStringLiteral("manual"),
+                                      date(),
+                                      {{QStringLiteral("5600"), 0.0, value, QStringLiteral("Other Expenses"),
+                                        QStringLiteral("debit"), QStringLiteral("expense")},
+                                       {QStringLiteral("4000"), value, 0.0, QStringLiteral("Sales"), QStringLiteral("credit"),
+                                        QStringLiteral("income")}},
+                                      std::nullopt,
+                                      std::nullopt,
+                                      tenant});
             return "compound entry";
         }
         case 17: {
@@ -287,14 +327,24 @@ protected:
             if (pick(30) != 0)
                 return "nothing";
             const Currency target = *db().currencies().findByKey(any(currencies));
-            saveCurrency(db(), tenant, {target.code, target, true, true, {}, target.nameEn, target.isBase ? 1.0 : target.exchangeRate, target.symbol});
+            saveCurrency(
+                db(), tenant,
+                {target.code, target, true, true, {}, target.nameEn, target.isBase ? 1.0 : target.exchangeRate, target.symbol});
             return "base switch";
         }
         default: {
             const Currency target = *db().currencies().findByKey(any(currencies));
             if (target.isBase)
                 return "nothing";
-            saveCurrency(db(), tenant, {target.code, target, true, false, {}, target.nameEn, target.exchangeRate * (0.9 + 0.2 * (pick(100) / 100.0)), target.symbol});
+            saveCurrency(db(), tenant,
+                         {target.code,
+                          target,
+                          true,
+                          false,
+                          {},
+                          target.nameEn,
+                          target.exchangeRate * (0.9 + 0.2 * (pick(100) / 100.0)),
+                          target.symbol});
             return "rate change";
         }
         }
@@ -303,8 +353,11 @@ protected:
 
 TEST_F(MoneyRandomTest, InvariantsHoldAfterEveryOperation)
 {
-    const quint64 seed = qEnvironmentVariableIsSet("KESTROVAN_MONEY_SEED") ? qEnvironmentVariable("KESTROVAN_MONEY_SEED").toULongLong() : 20261216ULL;
-    const int operations = qEnvironmentVariableIsSet("KESTROVAN_MONEY_OPS") ? qEnvironmentVariableIntValue("KESTROVAN_MONEY_OPS") : 10000;
+    const quint64 seed = qEnvironmentVariableIsSet("KESTROVAN_MONEY_SEED")
+        ? qEnvironmentVariable("KESTROVAN_MONEY_SEED").toULongLong()
+        : 20261216ULL;
+    const int operations
+        = qEnvironmentVariableIsSet("KESTROVAN_MONEY_OPS") ? qEnvironmentVariableIntValue("KESTROVAN_MONEY_OPS") : 10000;
     rng.seed(seed);
     SCOPED_TRACE("replay with KESTROVAN_MONEY_SEED=" + std::to_string(seed));
 
@@ -362,8 +415,8 @@ TEST_F(MoneyRandomTest, InvariantsHoldAfterEveryOperation)
     for (const auto& [name, count] : refused)
         refusals += "[" + name + "]=" + std::to_string(count) + " ";
     std::printf("seed %llu, %d operations in %lld ms: %d done, %d refused (%d for a closed period)\n  done: %s\n  refused: %s\n",
-                static_cast<unsigned long long>(seed), operations, static_cast<long long>(timer.elapsed()), doneCount, refusedCount,
-                closedPeriodRefusals, summary.c_str(), refusals.c_str());
+                static_cast<unsigned long long>(seed), operations, static_cast<long long>(timer.elapsed()), doneCount,
+                refusedCount, closedPeriodRefusals, summary.c_str(), refusals.c_str());
     EXPECT_LT(closedPeriodRefusals * 2, operations) << "closed years refused most operations, so little else was exercised";
     EXPECT_GT(done["receipt"], 0);
     EXPECT_GT(done["close"] + done["undo close"], 0);

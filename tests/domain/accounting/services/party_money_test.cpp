@@ -1,9 +1,9 @@
-#include "domain/accounting/bank_transaction_service.h"
-#include "domain/parties/customer_refund_service.h"
 #include "base/domain_exceptions.h"
+#include "domain/accounting/bank_transaction_service.h"
 #include "domain/accounting/expense_service.h"
-#include "domain/parties/payment_receipt_service.h"
 #include "domain/accounting/system_cash_account.h"
+#include "domain/parties/customer_refund_service.h"
+#include "domain/parties/payment_receipt_service.h"
 #include "domain/parties/vendor_refund_service.h"
 #include "money_fixture.h"
 
@@ -56,12 +56,16 @@ TEST_F(PartyMoneyTest, CashReceiptInForeignCurrencyPostsLedgerJournalCashFlowAnd
 {
     receipts().receiveCustomerPayment(request(customer, 100.0, QStringLiteral("cash"), usd));
 
-    EXPECT_EQ(journal(), (std::vector<GoldenEntry>{{QStringLiteral("customer_payment"), QStringLiteral("note"),
-                                                    {{QStringLiteral("1000"), 7000.0, 0.0, QStringLiteral("note")},
-                                                     {QStringLiteral("1200"), 0.0, 7000.0, QStringLiteral("note")}}}}));
-    EXPECT_EQ(ledger(), (std::vector<GoldenLedgerRow>{
-                            {QStringLiteral("customer"), customer, usd, 100.0, QStringLiteral("credit"), 70.0, 7000.0, QStringLiteral("customer_payment")},
-                            {QStringLiteral("cash"), cash, usd, 100.0, QStringLiteral("debit"), 70.0, 7000.0, QStringLiteral("customer_payment")}}));
+    EXPECT_EQ(journal(),
+              (std::vector<GoldenEntry>{{QStringLiteral("customer_payment"),
+                                         QStringLiteral("note"),
+                                         {{QStringLiteral("1000"), 7000.0, 0.0, QStringLiteral("note")},
+                                          {QStringLiteral("1200"), 0.0, 7000.0, QStringLiteral("note")}}}}));
+    EXPECT_EQ(ledger(),
+              (std::vector<GoldenLedgerRow>{{QStringLiteral("customer"), customer, usd, 100.0, QStringLiteral("credit"), 70.0,
+                                             7000.0, QStringLiteral("customer_payment")},
+                                            {QStringLiteral("cash"), cash, usd, 100.0, QStringLiteral("debit"), 70.0, 7000.0,
+                                             QStringLiteral("customer_payment")}}));
     const auto flows = db().cashFlow().select(Query{});
     ASSERT_EQ(flows.size(), 1u);
     EXPECT_EQ(flows[0].direction, QStringLiteral("in"));
@@ -78,9 +82,11 @@ TEST_F(PartyMoneyTest, BankPaymentToVendorWritesBankLedgerAndLowersBankBalance)
 {
     receipts().payVendor(request(vendor, 250.0, QStringLiteral("bank"), std::nullopt, bank));
 
-    EXPECT_EQ(journal(), (std::vector<GoldenEntry>{{QStringLiteral("vendor_payment"), QStringLiteral("note"),
-                                                    {{QStringLiteral("2000"), 250.0, 0.0, QStringLiteral("note")},
-                                                     {QStringLiteral("2500"), 0.0, 250.0, QStringLiteral("note")}}}}));
+    EXPECT_EQ(journal(),
+              (std::vector<GoldenEntry>{{QStringLiteral("vendor_payment"),
+                                         QStringLiteral("note"),
+                                         {{QStringLiteral("2000"), 250.0, 0.0, QStringLiteral("note")},
+                                          {QStringLiteral("2500"), 0.0, 250.0, QStringLiteral("note")}}}}));
     const auto rows = db().bankAccountLedger().select(Query{});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].direction, QStringLiteral("out"));
@@ -102,7 +108,9 @@ TEST_F(PartyMoneyTest, BankReceiptQueuesItsRecordsInPostingOrder)
         const SyncRecord& record = records[i];
         QString entry = record.entityTable;
         if (record.entityTable == QLatin1String("accounts"))
-            entry += record.recordId == bank ? QStringLiteral(":bank") : record.recordId == customer ? QStringLiteral(":customer") : QStringLiteral(":other");
+            entry += record.recordId == bank  ? QStringLiteral(":bank")
+                : record.recordId == customer ? QStringLiteral(":customer")
+                                              : QStringLiteral(":other");
         queued.append(entry);
     }
     const QStringList expected = {
@@ -138,9 +146,11 @@ TEST_F(PartyMoneyTest, CustomerRefundPaysOutACreditAndIsCappedAtIt)
     EXPECT_DOUBLE_EQ(balanceOf(bank), -100.0);
     const auto entries = journal();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[1], (GoldenEntry{QStringLiteral("customer_refund"), QStringLiteral("note"),
-                                       {{QStringLiteral("1101"), 100.0, 0.0, QStringLiteral("Customer refund: Ali")},
-                                        {QStringLiteral("2500"), 0.0, 100.0, QStringLiteral("Refund to Ali")}}}));
+    EXPECT_EQ(entries[1],
+              (GoldenEntry{QStringLiteral("customer_refund"),
+                           QStringLiteral("note"),
+                           {{QStringLiteral("1101"), 100.0, 0.0, QStringLiteral("Customer refund: Ali")},
+                            {QStringLiteral("2500"), 0.0, 100.0, QStringLiteral("Refund to Ali")}}}));
     const auto bankRows = db().bankAccountLedger().select(Query{});
     ASSERT_EQ(bankRows.size(), 1u);
     EXPECT_EQ(bankRows[0].direction, QStringLiteral("out"));
@@ -175,13 +185,16 @@ TEST_F(PartyMoneyTest, VendorRefundBringsMoneyInUpToWhatTheVendorOwes)
     const auto flows = db().cashFlow().select(Query{});
     ASSERT_EQ(flows.size(), 1u);
     EXPECT_EQ(flows[0].direction, QStringLiteral("in"));
-    EXPECT_EQ(journal(), (std::vector<GoldenEntry>{
-                             {QStringLiteral("vendor_refund"), QStringLiteral("note"),
-                              {{QStringLiteral("2000"), 300.0, 0.0, QStringLiteral("Goods returned to Supplier")},
-                               {QStringLiteral("2101"), 0.0, 300.0, QStringLiteral("Refund from Supplier")}}},
-                             {QStringLiteral("vendor_refund_payment"), QStringLiteral("note"),
-                              {{QStringLiteral("1000"), 300.0, 0.0, QStringLiteral("Refund received from Supplier")},
-                               {QStringLiteral("2000"), 0.0, 300.0, QStringLiteral("Refund payment from Supplier")}}}}));
+    EXPECT_EQ(
+        journal(),
+        (std::vector<GoldenEntry>{{QStringLiteral("vendor_refund"),
+                                   QStringLiteral("note"),
+                                   {{QStringLiteral("2000"), 300.0, 0.0, QStringLiteral("Goods returned to Supplier")},
+                                    {QStringLiteral("2101"), 0.0, 300.0, QStringLiteral("Refund from Supplier")}}},
+                                  {QStringLiteral("vendor_refund_payment"),
+                                   QStringLiteral("note"),
+                                   {{QStringLiteral("1000"), 300.0, 0.0, QStringLiteral("Refund received from Supplier")},
+                                    {QStringLiteral("2000"), 0.0, 300.0, QStringLiteral("Refund payment from Supplier")}}}}));
 
     try {
         vendorRefunds().payVendorRefund(request(vendor, 1.0));
@@ -195,19 +208,23 @@ TEST_F(PartyMoneyTest, TransferTextsAndBalances)
 {
     BankTransactionService(db(), tenant).transferBetweenBanks({bank, savings, 250.0, at(2026, 4, 1), QStringLiteral(" rent ")});
 
-    EXPECT_EQ(journal(), (std::vector<GoldenEntry>{{QStringLiteral("bank_transfer"),
-                                                    QStringLiteral("250.0 transfer from Main Bank to Savings\nrent"),
-                                                    {{QStringLiteral("2500"), 250.0, 0.0, QStringLiteral("250.0 transfer from Main Bank to Savings")},
-                                                     {QStringLiteral("2500"), 0.0, 250.0, QStringLiteral("250.0 transfer from Main Bank to Savings")}}}}));
+    EXPECT_EQ(journal(),
+              (std::vector<GoldenEntry>{
+                  {QStringLiteral("bank_transfer"),
+                   QStringLiteral("250.0 transfer from Main Bank to Savings\nrent"),
+                   {{QStringLiteral("2500"), 250.0, 0.0, QStringLiteral("250.0 transfer from Main Bank to Savings")},
+                    {QStringLiteral("2500"), 0.0, 250.0, QStringLiteral("250.0 transfer from Main Bank to Savings")}}}}));
     const auto rows = db().bankAccountLedger().select(Query{.orderBy = QStringLiteral("rowid")});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].description, std::optional<QString>(QStringLiteral("250.0 transfer to Savings\nrent")));
     EXPECT_EQ(rows[1].description, std::optional<QString>(QStringLiteral("250.0 received from Main Bank\nrent")));
     EXPECT_DOUBLE_EQ(balanceOf(bank), -250.0);
     EXPECT_DOUBLE_EQ(balanceOf(savings), 250.0);
-    EXPECT_EQ(ledger(), (std::vector<GoldenLedgerRow>{
-                            {QStringLiteral("bank"), bank, afn, 250.0, QStringLiteral("credit"), 1.0, 250.0, QStringLiteral("bank_transfer")},
-                            {QStringLiteral("bank"), savings, afn, 250.0, QStringLiteral("debit"), 1.0, 250.0, QStringLiteral("bank_transfer")}}));
+    EXPECT_EQ(ledger(),
+              (std::vector<GoldenLedgerRow>{{QStringLiteral("bank"), bank, afn, 250.0, QStringLiteral("credit"), 1.0, 250.0,
+                                             QStringLiteral("bank_transfer")},
+                                            {QStringLiteral("bank"), savings, afn, 250.0, QStringLiteral("debit"), 1.0, 250.0,
+                                             QStringLiteral("bank_transfer")}}));
 }
 
 TEST_F(PartyMoneyTest, RefusalsWriteNothing)
@@ -227,8 +244,16 @@ TEST_F(PartyMoneyTest, RefusalsWriteNothing)
         r.date = at(2025, 6, 1);
         return r;
     };
-    ExpenseRequest expense{QStringLiteral("type-rent"), 10.0, std::nullopt, QStringLiteral("bank"), gone, std::nullopt,
-                           at(2026, 5, 1), std::nullopt, std::nullopt, std::nullopt};
+    ExpenseRequest expense{QStringLiteral("type-rent"),
+                           10.0,
+                           std::nullopt,
+                           QStringLiteral("bank"),
+                           gone,
+                           std::nullopt,
+                           at(2026, 5, 1),
+                           std::nullopt,
+                           std::nullopt,
+                           std::nullopt};
     struct Case {
         const char* name;
         std::function<void()> run;
@@ -239,9 +264,11 @@ TEST_F(PartyMoneyTest, RefusalsWriteNothing)
         {"receipt of zero", [&] { receipts().receiveCustomerPayment(request(customer, 0.0)); }, "Amount must be positive"},
         {"receipt of -5", [&] { receipts().receiveCustomerPayment(request(customer, -5.0)); }, "Amount must be positive"},
         {"payment of NaN", [&] { receipts().payVendor(request(vendor, nan)); }, "Amount must be positive"},
-        {"bank receipt without a bank", [&] { receipts().receiveCustomerPayment(request(customer, 5.0, QStringLiteral("bank"))); },
+        {"bank receipt without a bank",
+         [&] { receipts().receiveCustomerPayment(request(customer, 5.0, QStringLiteral("bank"))); },
          "Bank account required for bank payments"},
-        {"receipt by cheque", [&] { receipts().receiveCustomerPayment(request(customer, 5.0, QStringLiteral("cheque"), std::nullopt, bank)); },
+        {"receipt by cheque",
+         [&] { receipts().receiveCustomerPayment(request(customer, 5.0, QStringLiteral("cheque"), std::nullopt, bank)); },
          "Unknown payment method \"cheque\": choose cash or bank"},
         {"payment with no method", [&] { receipts().payVendor(request(vendor, 5.0, QString(), std::nullopt, bank)); },
          "Unknown payment method \"\": choose cash or bank"},
@@ -249,16 +276,17 @@ TEST_F(PartyMoneyTest, RefusalsWriteNothing)
          [&] { receipts().receiveCustomerPayment(request(customer, 5.0, QStringLiteral("bank"), std::nullopt, gone)); },
          "Bank account not found"},
         {"refund to another tenant's customer",
-         [&] {
-             CustomerRefundService(db(), QStringLiteral("tenant-b")).issueCustomerRefund(request(customer, 5.0));
-         },
+         [&] { CustomerRefundService(db(), QStringLiteral("tenant-b")).issueCustomerRefund(request(customer, 5.0)); },
          "Customer not found"},
         {"receipt in a closed year", [&] { receipts().receiveCustomerPayment(closedDate(request(customer, 5.0))); }, ""},
         {"refund from a deleted bank",
          [&] { customerRefunds().issueCustomerRefund(request(customer, 5.0, QStringLiteral("bank"), std::nullopt, gone)); },
          "Bank account not found"},
         {"refund from a missing bank",
-         [&] { customerRefunds().issueCustomerRefund(request(customer, 5.0, QStringLiteral("bank"), std::nullopt, QStringLiteral("nope"))); },
+         [&] {
+             customerRefunds().issueCustomerRefund(
+                 request(customer, 5.0, QStringLiteral("bank"), std::nullopt, QStringLiteral("nope")));
+         },
          "Bank account not found"},
         {"refund to an unknown customer", [&] { customerRefunds().issueCustomerRefund(request(QStringLiteral("nobody"), 5.0)); },
          "Customer not found"},
@@ -269,10 +297,14 @@ TEST_F(PartyMoneyTest, RefusalsWriteNothing)
         {"goods return to an unknown vendor", [&] { vendorRefunds().recordVendorRefund(request(QStringLiteral("nobody"), 5.0)); },
          "Vendor not found"},
         {"transfer to the same bank",
-         [&] { BankTransactionService(db(), tenant).transferBetweenBanks({bank, bank, 10.0, at(2026, 4, 1), {}}); },
+         [&] {
+             BankTransactionService(db(), tenant).transferBetweenBanks({bank, bank, 10.0, at(2026, 4, 1), {}});
+         },
          "Source and target bank accounts must differ"},
         {"transfer to a deleted bank",
-         [&] { BankTransactionService(db(), tenant).transferBetweenBanks({bank, gone, 10.0, at(2026, 4, 1), {}}); },
+         [&] {
+             BankTransactionService(db(), tenant).transferBetweenBanks({bank, gone, 10.0, at(2026, 4, 1), {}});
+         },
          "Bank account not found"},
         {"expense from a deleted bank", [&] { ExpenseService(db(), tenant).recordExpense(expense); }, "Bank account not found"},
         {"expense from a missing cash box",
@@ -318,24 +350,35 @@ TEST_F(PartyMoneyTest, EveryLedgerMovesByWhatItsJournalSideMoves)
     QString expenseId;
     const Case cases[] = {
         {"cash receipt in USD", [&] { receipts().receiveCustomerPayment(request(customer, 40.0, QStringLiteral("cash"), usd)); }},
-        {"bank receipt", [&] { receipts().receiveCustomerPayment(request(customer, 900.0, QStringLiteral("bank"), std::nullopt, bank)); }},
+        {"bank receipt",
+         [&] { receipts().receiveCustomerPayment(request(customer, 900.0, QStringLiteral("bank"), std::nullopt, bank)); }},
         {"cash payment in USD", [&] { receipts().payVendor(request(vendor, 3.0, QStringLiteral("cash"), usd)); }},
         {"bank payment", [&] { receipts().payVendor(request(vendor, 120.0, QStringLiteral("bank"), std::nullopt, savings)); }},
-        {"customer refund in USD by cash", [&] { customerRefunds().issueCustomerRefund(request(customer, 25.0, QStringLiteral("cash"), usd)); }},
-        {"customer refund by bank", [&] { customerRefunds().issueCustomerRefund(request(customer, 400.0, QStringLiteral("bank"), std::nullopt, bank)); }},
+        {"customer refund in USD by cash",
+         [&] { customerRefunds().issueCustomerRefund(request(customer, 25.0, QStringLiteral("cash"), usd)); }},
+        {"customer refund by bank",
+         [&] { customerRefunds().issueCustomerRefund(request(customer, 400.0, QStringLiteral("bank"), std::nullopt, bank)); }},
         {"goods return in USD", [&] { vendorRefunds().recordVendorRefund(request(vendor, 10.0, QStringLiteral("cash"), usd)); }},
-        {"vendor refund in USD by bank", [&] { vendorRefunds().payVendorRefund(request(vendor, 4.0, QStringLiteral("bank"), usd, savings)); }},
-        {"vendor refund in USD by cash", [&] { vendorRefunds().payVendorRefund(request(vendor, 3.0, QStringLiteral("cash"), usd)); }},
-        {"transfer", [&] { BankTransactionService(db(), tenant).transferBetweenBanks({bank, savings, 75.0, at(2026, 4, 1), {}}); }},
+        {"vendor refund in USD by bank",
+         [&] { vendorRefunds().payVendorRefund(request(vendor, 4.0, QStringLiteral("bank"), usd, savings)); }},
+        {"vendor refund in USD by cash",
+         [&] { vendorRefunds().payVendorRefund(request(vendor, 3.0, QStringLiteral("cash"), usd)); }},
+        {"transfer",
+         [&] {
+             BankTransactionService(db(), tenant).transferBetweenBanks({bank, savings, 75.0, at(2026, 4, 1), {}});
+         }},
         {"cash expense in USD",
          [&] {
-             expenseId = ExpenseService(db(), tenant).recordExpense({QStringLiteral("type-fuel"), 2.0, usd, QStringLiteral("cash"), std::nullopt,
-                                                                     std::nullopt, at(2026, 5, 1), std::nullopt, std::nullopt, std::nullopt});
+             expenseId = ExpenseService(db(), tenant)
+                             .recordExpense({QStringLiteral("type-fuel"), 2.0, usd, QStringLiteral("cash"), std::nullopt,
+                                             std::nullopt, at(2026, 5, 1), std::nullopt, std::nullopt, std::nullopt});
          }},
         {"expense moved to the bank",
          [&] {
-             ExpenseService(db(), tenant).updateExpense(expenseId, {QStringLiteral("type-fuel"), 60.0, std::nullopt, QStringLiteral("bank"), bank,
-                                                                    std::nullopt, at(2026, 5, 2), std::nullopt, std::nullopt, std::nullopt});
+             ExpenseService(db(), tenant)
+                 .updateExpense(expenseId,
+                                {QStringLiteral("type-fuel"), 60.0, std::nullopt, QStringLiteral("bank"), bank, std::nullopt,
+                                 at(2026, 5, 2), std::nullopt, std::nullopt, std::nullopt});
          }},
         {"expense deleted", [&] { ExpenseService(db(), tenant).deleteExpense(expenseId); }},
     };

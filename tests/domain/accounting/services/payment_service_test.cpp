@@ -100,50 +100,69 @@ TEST_F(PaymentServiceTest, PostsEachLegAsItsLedgerRowBalanceAndTwoLineEntry)
     PaymentRequest bankWithoutAccount = sale("bank", 100, 100);
 
     const std::vector<Case> cases = {
-        {"paid in full in cash", sale("cash", 100, 100),
+        {"paid in full in cash",
+         sale("cash", 100, 100),
          {{si, "Sale - INV-1 (Till)", {{"1000", 100, 0, "Cash received"}, {"4000", 0, 100, "Sales revenue"}}}},
          {{"cash", till, afn, 100, "debit", 1, 100, si}},
          {{till, 100}}},
-        {"40 in cash, 60 on the customer's account", partCash,
+        {"40 in cash, 60 on the customer's account",
+         partCash,
          {{si, "Sale - INV-1 (Till)", {{"1000", 40, 0, "Cash received"}, {"4000", 0, 40, "Sales revenue"}}},
-          {si, "Sale - INV-1", {{"1200", 60, 0, u("Credit sale — Accounts Receivable")}, {"4000", 0, 60, u("Credit sale — revenue")}}}},
+          {si,
+           "Sale - INV-1",
+           {{"1200", 60, 0, u("Credit sale — Accounts Receivable")}, {"4000", 0, 60, u("Credit sale — revenue")}}}},
          {{"cash", till, afn, 40, "debit", 1, 40, si}, {"customer", customer, afn, 60, "debit", 1, 60, si}},
          {{till, 40}, {customer, 60}}},
-        {"a walk-in sale leaves nothing for the unpaid part", walkIn,
+        {"a walk-in sale leaves nothing for the unpaid part",
+         walkIn,
          {{si, "Sale - INV-1 (Till)", {{"1000", 40, 0, "Cash received"}, {"4000", 0, 40, "Sales revenue"}}}},
          {{"cash", till, afn, 40, "debit", 1, 40, si}},
          {{till, 40}}},
-        {"an overpayment posts the whole tender and no credit", sale("cash", 120, 100),
+        {"an overpayment posts the whole tender and no credit",
+         sale("cash", 120, 100),
          {{si, "Sale - INV-1 (Till)", {{"1000", 120, 0, "Cash received"}, {"4000", 0, 120, "Sales revenue"}}}},
          {{"cash", till, afn, 120, "debit", 1, 120, si}},
          {{till, 120}}},
-        {"method credit posts only the credit leg", onCredit,
-         {{si, "Sale - INV-1", {{"1200", 70, 0, u("Credit sale — Accounts Receivable")}, {"4000", 0, 70, u("Credit sale — revenue")}}}},
+        {"method credit posts only the credit leg",
+         onCredit,
+         {{si,
+           "Sale - INV-1",
+           {{"1200", 70, 0, u("Credit sale — Accounts Receivable")}, {"4000", 0, 70, u("Credit sale — revenue")}}}},
          {{"customer", customer, afn, 70, "debit", 1, 70, si}},
          {{customer, 70}}},
-        {"sales tax moves out of revenue", taxed,
+        {"sales tax moves out of revenue",
+         taxed,
          {{si, "Sale - INV-1 (Till)", {{"1000", 100, 0, "Cash received"}, {"4000", 0, 100, "Sales revenue"}}},
-          {si, "Sales tax payable - INV-1",
+          {si,
+           "Sales tax payable - INV-1",
            {{"4000", 15, 0, "Reclassify collected tax out of revenue"}, {"2300", 0, 15, "Sales tax payable"}}}},
          {{"cash", till, afn, 100, "debit", 1, 100, si}},
          {{till, 100}}},
-        {"a negative tax posts negative amounts", negativeTax,
+        {"a negative tax posts negative amounts",
+         negativeTax,
          {{si, "Sale - INV-1 (Till)", {{"1000", 10, 0, "Cash received"}, {"4000", 0, 10, "Sales revenue"}}},
-          {si, "Sales tax payable - INV-1",
+          {si,
+           "Sales tax payable - INV-1",
            {{"4000", -2, 0, "Reclassify collected tax out of revenue"}, {"2300", 0, -2, "Sales tax payable"}}}},
          {{"cash", till, afn, 10, "debit", 1, 10, si}},
          {{till, 10}}},
-        {"a foreign purchase by bank and on credit, with input tax", foreignBank,
+        {"a foreign purchase by bank and on credit, with input tax",
+         foreignBank,
          {{pi, "Purchase - P-1 (Main Bank)", {{"1300", 40, 0, "Inventory received"}, {"1100", 0, 40, "Bank withdrawal"}}},
-          {pi, "Purchase - P-1",
-           {{"1300", 10, 0, u("Credit purchase — inventory received")}, {"2000", 0, 10, u("Credit purchase — Accounts Payable")}}},
-          {pi, "Purchase input tax - P-1",
+          {pi,
+           "Purchase - P-1",
+           {{"1300", 10, 0, u("Credit purchase — inventory received")},
+            {"2000", 0, 10, u("Credit purchase — Accounts Payable")}}},
+          {pi,
+           "Purchase input tax - P-1",
            {{"1400", 5, 0, "Recoverable input tax"}, {"1300", 0, 5, "Reclassify input tax out of inventory"}}}},
          {{"bank", bank, usd, 80, "credit", 0.5, 40, pi}, {"vendor", vendor, usd, 20, "credit", 0.5, 10, pi}},
          {{bank, -40}, {vendor, 10}}},
-        {"a purchase into transit posts stock and tax on 1350", transit,
+        {"a purchase into transit posts stock and tax on 1350",
+         transit,
          {{pi, "Purchase - P-1 (Till)", {{"1350", 50, 0, "Inventory received"}, {"1000", 0, 50, "Cash paid"}}},
-          {pi, "Purchase input tax - P-1",
+          {pi,
+           "Purchase input tax - P-1",
            {{"1400", 5, 0, "Recoverable input tax"}, {"1350", 0, 5, "Reclassify input tax out of inventory"}}}},
          {{"cash", till, afn, 50, "credit", 1, 50, pi}},
          {{till, -50}}},
@@ -198,10 +217,11 @@ TEST_F(PaymentServiceTest, FindsTheMoneyAndRevenueAccountsOfAnExistingChart)
     byBank.bankAccountId = bank;
     PaymentService(db(), tenant).processPayment(byBank);
     const QString si = QStringLiteral("sales_invoice");
-    EXPECT_EQ(journal(), (std::vector<GoldenEntry>{
-                             {si, "Sale - INV-1 (Till)", {{"1010", 10, 0, "Cash received"}, {"4010", 0, 10, "Sales revenue"}}},
-                             {si, "Sale - INV-1 (Main Bank)", {{"1100-1", 5, 0, "Bank deposit"}, {"4010", 0, 5, "Sales revenue"}}},
-                         }))
+    EXPECT_EQ(journal(),
+              (std::vector<GoldenEntry>{
+                  {si, "Sale - INV-1 (Till)", {{"1010", 10, 0, "Cash received"}, {"4010", 0, 10, "Sales revenue"}}},
+                  {si, "Sale - INV-1 (Main Bank)", {{"1100-1", 5, 0, "Bank deposit"}, {"4010", 0, 5, "Sales revenue"}}},
+              }))
         << "a drawer, a linked bank account and a legacy sales account; never returns";
 
     // With a 4000 in the chart, revenue goes there.
@@ -214,8 +234,9 @@ TEST_F(PaymentServiceTest, FindsTheMoneyAndRevenueAccountsOfAnExistingChart)
 
 TEST_F(PaymentServiceTest, ADocumentThatFailsHalfwayLeavesNothing)
 {
-    db().customStatement(QString::fromUtf8("CREATE TRIGGER refuse_credit BEFORE INSERT ON journal_lines "
-                                           "WHEN NEW.description = 'Credit sale — revenue' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    db().customStatement(
+        QString::fromUtf8("CREATE TRIGGER refuse_credit BEFORE INSERT ON journal_lines "
+                          "WHEN NEW.description = 'Credit sale — revenue' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     PaymentRequest request = sale("cash", 40, 100);
     request.customerId = customer;
     const auto before = rowCounts();
@@ -253,27 +274,37 @@ TEST_F(PaymentServiceTest, CostOfGoodsSoldAndTwoLinePostings)
     service.recordCogs(date, QStringLiteral("inv-2"), {});
     service.recordCogs(date, QStringLiteral("inv-3"), {{QStringLiteral("p3"), 4, 0}});
     service.postDoubleEntry({QStringLiteral("1350"), QStringLiteral("Goods in Transit"), date, QStringLiteral("1300"),
-                             QStringLiteral("Inventory"), 0.00000005, QStringLiteral("dust"), QStringLiteral("t1"), QStringLiteral("transit")});
+                             QStringLiteral("Inventory"), 0.00000005, QStringLiteral("dust"), QStringLiteral("t1"),
+                             QStringLiteral("transit")});
     service.postDoubleEntry({QStringLiteral("1350"), QStringLiteral("Goods in Transit"), date, QStringLiteral("1300"),
                              QStringLiteral("Inventory"), 0.0000002, QStringLiteral("Goods received from transit"),
                              QStringLiteral("t1"), QStringLiteral("transit")});
     service.postDoubleEntry({QStringLiteral("7777"), QStringLiteral("Odd credit"), date, QStringLiteral("2000"),
                              QStringLiteral("Accounts Payable"), -12, u("Transit void — reverse expense (credit)"),
-                             QStringLiteral("t2"), QStringLiteral("transit_void"), QStringLiteral("liability"), QStringLiteral("credit")});
+                             QStringLiteral("t2"), QStringLiteral("transit_void"), QStringLiteral("liability"),
+                             QStringLiteral("credit")});
     service.postDoubleEntry({QStringLiteral("7778"), QStringLiteral("Other"), date, QStringLiteral("6666"),
                              QStringLiteral("New debit"), 3, QStringLiteral("defaults"), std::nullopt, std::nullopt});
 
     const QString si = QStringLiteral("sales_invoice");
-    EXPECT_EQ(journal(),
-              (std::vector<GoldenEntry>{
-                  {si, "Cost of Goods Sold - Sale Invoice", {{"5000", 17, 0, "Cost of goods sold"}, {"1300", 0, 17, "Inventory reduction"}}},
-                  {si, "Cost of Goods Sold - Sale Invoice", {{"5000", 0, 0, "Cost of goods sold"}, {"1300", 0, 0, "Inventory reduction"}}},
-                  {"transit", "Goods received from transit",
-                   {{"1300", 0.0000002, 0, "Goods received from transit"}, {"1350", 0, 0.0000002, "Goods received from transit"}}},
-                  {"transit_void", u("Transit void — reverse expense (credit)"),
-                   {{"2000", -12, 0, u("Transit void — reverse expense (credit)")}, {"7777", 0, -12, u("Transit void — reverse expense (credit)")}}},
-                  {"", "defaults", {{"6666", 3, 0, "defaults"}, {"7778", 0, 3, "defaults"}}},
-              }));
+    EXPECT_EQ(
+        journal(),
+        (std::vector<GoldenEntry>{
+            {si,
+             "Cost of Goods Sold - Sale Invoice",
+             {{"5000", 17, 0, "Cost of goods sold"}, {"1300", 0, 17, "Inventory reduction"}}},
+            {si,
+             "Cost of Goods Sold - Sale Invoice",
+             {{"5000", 0, 0, "Cost of goods sold"}, {"1300", 0, 0, "Inventory reduction"}}},
+            {"transit",
+             "Goods received from transit",
+             {{"1300", 0.0000002, 0, "Goods received from transit"}, {"1350", 0, 0.0000002, "Goods received from transit"}}},
+            {"transit_void",
+             u("Transit void — reverse expense (credit)"),
+             {{"2000", -12, 0, u("Transit void — reverse expense (credit)")},
+              {"7777", 0, -12, u("Transit void — reverse expense (credit)")}}},
+            {"", "defaults", {{"6666", 3, 0, "defaults"}, {"7778", 0, 3, "defaults"}}},
+        }));
     auto accountOf = [&](const char* code) {
         return *db().coaAccounts().selectOne(Query{.where = QStringLiteral("\"account_code\" = ?"), .args = {u(code)}});
     };

@@ -54,9 +54,9 @@ struct GoldenLedgerRow {
 };
 inline void PrintTo(const GoldenLedgerRow& row, std::ostream* out)
 {
-    *out << "(" << row.entityType.toStdString() << " " << row.entityId.toStdString() << " "
-         << row.currencyId.toStdString() << " " << row.amount << " " << row.direction.toStdString() << " @"
-         << row.rate << " =" << row.baseAmount << " " << row.referenceType.toStdString() << ")";
+    *out << "(" << row.entityType.toStdString() << " " << row.entityId.toStdString() << " " << row.currencyId.toStdString() << " "
+         << row.amount << " " << row.direction.toStdString() << " @" << row.rate << " =" << row.baseAmount << " "
+         << row.referenceType.toStdString() << ")";
 }
 
 class PostingTest : public BusinessFileTest {
@@ -70,8 +70,8 @@ protected:
         for (const JournalEntry& entry : db().journalEntries().select(Query{.orderBy = QStringLiteral("rowid")})) {
             GoldenEntry golden{entry.referenceType.value_or(QString()), entry.description.value_or(QString()), {}};
             for (const JournalLine& line : db().journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"),
-                                                                            .args = {entry.id},
-                                                                            .orderBy = QStringLiteral("rowid")})) {
+                                           .args = {entry.id},
+                                           .orderBy = QStringLiteral("rowid")})) {
                 const auto account = db().coaAccounts().findByKey(line.coaAccountId);
                 golden.lines.push_back({account ? account->accountCode : QStringLiteral("?"), line.debit, line.credit,
                                         line.description.value_or(QString())});
@@ -85,18 +85,22 @@ protected:
     {
         std::vector<GoldenLedgerRow> result;
         for (const CurrencyLedgerEntry& row : db().currencyLedgerEntries().select(Query{.orderBy = QStringLiteral("rowid")}))
-            result.push_back({row.entityType, row.entityId, row.currencyId, row.amount, row.direction,
-                              row.exchangeRateAtEntry, row.baseAmount, row.referenceType.value_or(QString())});
+            result.push_back({row.entityType, row.entityId, row.currencyId, row.amount, row.direction, row.exchangeRateAtEntry,
+                              row.baseAmount, row.referenceType.value_or(QString())});
         return result;
     }
 
     // Row counts of every table a posting may touch, to show that a refusal left them alone.
     std::vector<qint64> rowCounts()
     {
-        return {db().journalEntries().count(),        db().journalLines().count(),
-                db().coaAccounts().count(),           db().currencyLedgerEntries().count(),
-                db().currencyRunningBalances().count(), db().accounts().count(),
-                db().bankAccountLedger().count(),     db().fiscalYears().count(),
+        return {db().journalEntries().count(),
+                db().journalLines().count(),
+                db().coaAccounts().count(),
+                db().currencyLedgerEntries().count(),
+                db().currencyRunningBalances().count(),
+                db().accounts().count(),
+                db().bankAccountLedger().count(),
+                db().fiscalYears().count(),
                 db().syncRecords().count()};
     }
 

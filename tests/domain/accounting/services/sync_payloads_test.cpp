@@ -17,7 +17,8 @@ protected:
     QString lastPayload(const QString& table)
     {
         return db()
-            .customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = ? ORDER BY rowid DESC LIMIT 1"), {table})
+            .customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = ? ORDER BY rowid DESC LIMIT 1"),
+                          {table})
             .scalar()
             .toText();
     }
@@ -59,14 +60,15 @@ TEST_F(SyncPayloadTest, EveryBuilderWritesItsKeysInTheirFixedOrder)
              year.createdAt = march5;
              year.updatedAt = march5;
              db().fiscalYears().insert(year);
-             queueSyncRecord(db(), QStringLiteral("create"), fiscalYearSyncPayload(*db().fiscalYears().findByKey(QStringLiteral("fy1"))),
-                             QStringLiteral("fy1"), QStringLiteral("fiscal_years"), tenantId);
+             queueSyncRecord(db(), QStringLiteral("create"),
+                             fiscalYearSyncPayload(*db().fiscalYears().findByKey(QStringLiteral("fy1"))), QStringLiteral("fy1"),
+                             QStringLiteral("fiscal_years"), tenantId);
          },
          [&] {
              return QStringLiteral(R"({"id":"fy1","name":"FY 2024","code":null,"description":null,"start_date":")") + utc(march5)
-                    + QStringLiteral(R"(","end_date":")") + utc(march5.addDays(300))
-                    + QStringLiteral(R"(","is_closed":false,"closed_at":null,"closed_by_user_id":null,"created_at":")")
-                    + utc(march5) + QStringLiteral(R"(","updated_at":")") + utc(march5) + QStringLiteral(R"("})");
+                 + QStringLiteral(R"(","end_date":")") + utc(march5.addDays(300))
+                 + QStringLiteral(R"(","is_closed":false,"closed_at":null,"closed_by_user_id":null,"created_at":")") + utc(march5)
+                 + QStringLiteral(R"(","updated_at":")") + utc(march5) + QStringLiteral(R"("})");
          }},
         {"a deleted product without expiry is still sent whole", QStringLiteral("products"),
          [&] {
@@ -85,7 +87,7 @@ TEST_F(SyncPayloadTest, EveryBuilderWritesItsKeysInTheirFixedOrder)
                                    R"("product_type":"finished_goods","expiry_date":null,"expiry_alert_months":null,)"
                                    R"("details":null,"custom_field1":null,"custom_field2":null,"custom_field3":null,)"
                                    R"("is_active":true,"is_deleted":true,"updated_at":")")
-                    + utc(march5) + QStringLiteral(R"("})");
+                 + utc(march5) + QStringLiteral(R"("})");
          }},
         {"a bank ledger row sends its entry date in local time", QStringLiteral("bank_account_ledger"),
          [&] {

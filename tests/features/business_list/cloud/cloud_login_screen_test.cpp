@@ -1,14 +1,14 @@
+#include "database/app_database.h"
+#include "database/business_database.h"
+#include "features/business_list/cloud_login_screen.h"
+#include "platform/api/api_client.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
-#include "platform/api/api_client.h"
-#include "ui/widgets/notification_host.h"
-#include "database/app_database.h"
-#include "features/business_list/cloud_login_screen.h"
-#include "support/cloud_test_server.h"
 #include "platform/sync/sync_state.h"
-#include "database/business_database.h"
+#include "support/cloud_test_server.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
+#include "ui/widgets/notification_host.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -31,7 +31,8 @@ protected:
     {
         TempFolderTest::SetUp();
         setCredentialStore(std::make_unique<InMemoryCredentialStore>());
-        m_client = std::make_unique<ApiClient>(m_server.address(), credentialStore(), [] { return std::optional<BusinessDevice>(); });
+        m_client
+            = std::make_unique<ApiClient>(m_server.address(), credentialStore(), [] { return std::optional<BusinessDevice>(); });
         m_manager = std::make_unique<AccountManager>(path(QStringLiteral("Documents")));
         answerSignIn(QStringLiteral("Amina Traders"));
     }
@@ -39,7 +40,8 @@ protected:
     void answerSignIn(const QString& tenantName)
     {
         const QJsonObject data{{"apiKey", "key-1"}, {"tenantId", "tenant-9"}, {"tenantName", tenantName}};
-        m_server.on("POST", loginPath, CloudTestServer::Reply{200, QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact)});
+        m_server.on("POST", loginPath,
+                    CloudTestServer::Reply{200, QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact)});
     }
 
     // The screen with hooks that record what the rest of the program would do.
@@ -138,8 +140,9 @@ TEST_F(CloudLoginScreenTest, AFailedRestoreRemovesTheBusinessItMadeAndReturnsToT
     EXPECT_FALSE(QFile::exists(made.dbPath)) << "the half-made file is deleted";
     EXPECT_TRUE(m_manager->accounts().isEmpty());
     EXPECT_FALSE(m_manager->getCachedPassword(made.id).has_value());
-    EXPECT_EQ(notes().back(),
-              QStringLiteral("Could not download your account data (Server said no). Check the connection and tap Login to retry."));
+    EXPECT_EQ(
+        notes().back(),
+        QStringLiteral("Could not download your account data (Server said no). Check the connection and tap Login to retry."));
     EXPECT_EQ(screen->emailField()->text(), QStringLiteral(" amina@example.com ")) << "the fields keep what was typed";
     EXPECT_TRUE(screen->loginButton()->isEnabled());
 }
@@ -193,7 +196,8 @@ TEST_F(CloudLoginScreenTest, TheRestoreFollowsTheSyncStateAndLetsTheUserInOnceUs
     state.restoredCount = 120;
     sync.setState(state);
     EXPECT_FALSE(closed);
-    EXPECT_TRUE(screen->restoredCountLabel()->text().contains(QStringLiteral("120"))) << screen->restoredCountLabel()->text().toStdString();
+    EXPECT_TRUE(screen->restoredCountLabel()->text().contains(QStringLiteral("120")))
+        << screen->restoredCountLabel()->text().toStdString();
 
     state.restoredCount = 480;
     state.criticalReady = true;

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "session/auth/auth_notifier.h"
-#include "session/auth/role_service.h"
-#include "session/active_languages.h"
-#include "domain/users/password_hashing.h"
+#include "app/workspace_app.h"
 #include "base/permission_catalogue.h"
-#include "session/permission_state.h"
+#include "domain/users/password_hashing.h"
+#include "platform/business_files/active_account.h"
 #include "platform/router/nav_history.h"
 #include "platform/router/router.h"
-#include "platform/business_files/active_account.h"
+#include "session/active_languages.h"
 #include "session/app_state.h"
+#include "session/auth/auth_notifier.h"
+#include "session/auth/role_service.h"
+#include "session/permission_state.h"
 #include "session/signed_in_session.h"
-#include "ui/shell/app_shell.h"
-#include "app/workspace_app.h"
 #include "support/business_file.h"
 #include "support/wait.h"
+#include "ui/shell/app_shell.h"
 
 #include <QApplication>
 #include <QTest>
@@ -32,7 +32,8 @@ protected:
         auto phone = PosSettingsCompanion::insert(AppDatabase::newId(), QStringLiteral("tenant-1"), QStringLiteral("phone"));
         phone.settingValue = std::optional<QString>(QStringLiteral("+93791234567"));
         db().posSettings().insert(phone);
-        auto name = PosSettingsCompanion::insert(AppDatabase::newId(), QStringLiteral("tenant-1"), QStringLiteral("business_name"));
+        auto name
+            = PosSettingsCompanion::insert(AppDatabase::newId(), QStringLiteral("tenant-1"), QStringLiteral("business_name"));
         name.settingValue = std::optional<QString>(QStringLiteral("Shop"));
         db().posSettings().insert(name);
         AccountMeta meta;
@@ -61,7 +62,7 @@ protected:
     {
         const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
         return QStringLiteral("pbkdf2:1:") + QString::fromLatin1(salt.toHex()) + QLatin1Char(':')
-               + QString::fromLatin1(pbkdf2HmacSha256(plain.toUtf8(), salt, 1).toHex());
+            + QString::fromLatin1(pbkdf2HmacSha256(plain.toUtf8(), salt, 1).toHex());
     }
 
     QString addUser(const QString& name, const QString& email, const QString& role)

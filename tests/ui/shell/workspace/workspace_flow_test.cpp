@@ -1,22 +1,22 @@
-#include "platform/business_files/account_manager.h"
-#include "platform/business_files/business_creation.h"
-#include "session/auth/auth_notifier.h"
-#include "session/active_languages.h"
-#include "platform/router/router.h"
-#include "platform/business_files/active_account.h"
-#include "session/app_state.h"
-#include "session/translation_cache.h"
+#include "app/account_list_shell.h"
+#include "app/workspace_app.h"
 #include "base/localization/translate.h"
 #include "features/business_list/account_list_screen.h"
 #include "features/users/login_screen.h"
-#include "app/account_list_shell.h"
+#include "platform/business_files/account_manager.h"
+#include "platform/business_files/active_account.h"
+#include "platform/business_files/business_creation.h"
+#include "platform/router/router.h"
+#include "session/active_languages.h"
+#include "session/app_state.h"
+#include "session/auth/auth_notifier.h"
+#include "session/translation_cache.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/placeholder_page.h"
 #include "ui/shell/sidebar.h"
 #include "ui/shell/top_bar.h"
-#include "app/workspace_app.h"
-#include "support/temp_folder.h"
-#include "support/wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,8 +70,8 @@ TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
     QString failure;
     QObject receiver;
     QDir().mkpath(path(QStringLiteral("docs")));
-    createBusinessFile(manager, path(QStringLiteral("docs/kabul.db")), QStringLiteral("secret1"), QStringLiteral("tenant-1"), form,
-                       &receiver, [&](std::optional<AccountMeta> meta, std::exception_ptr error) {
+    createBusinessFile(manager, path(QStringLiteral("docs/kabul.db")), QStringLiteral("secret1"), QStringLiteral("tenant-1"),
+                       form, &receiver, [&](std::optional<AccountMeta> meta, std::exception_ptr error) {
                            created = meta;
                            finished = true;
                            if (error) {
@@ -101,7 +101,8 @@ TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
     auto* signIn = qobject_cast<LoginScreen*>(workspace->currentPage());
     ASSERT_TRUE(signIn);
     // The owner has no PIN yet, so the screen asks for the password.
-    ASSERT_TRUE(processEventsUntil([signIn] { return signIn->findChild<QLineEdit*>(QStringLiteral("passwordField"))->isVisible(); }));
+    ASSERT_TRUE(
+        processEventsUntil([signIn] { return signIn->findChild<QLineEdit*>(QStringLiteral("passwordField"))->isVisible(); }));
     saveShot(m_shell, QStringLiteral("login-en.png"));
     QTest::keyClicks(signIn->findChild<QLineEdit*>(QStringLiteral("passwordField")), QStringLiteral("secret1"));
     signIn->findChild<QPushButton*>(QStringLiteral("loginButton"))->click();
@@ -109,7 +110,8 @@ TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
     ASSERT_TRUE(workspace->shell());
     ASSERT_TRUE(qobject_cast<PlaceholderPage*>(workspace->currentPage()));
     AppShell* shell = workspace->shell();
-    ASSERT_TRUE(processEventsUntil([shell] { return shell->sidebar() && shell->sidebar()->userName() == QLatin1String("Admin"); }));
+    ASSERT_TRUE(
+        processEventsUntil([shell] { return shell->sidebar() && shell->sidebar()->userName() == QLatin1String("Admin"); }));
     EXPECT_EQ(shell->sidebar()->userRole(), QStringLiteral("admin"));
     EXPECT_EQ(shell->sidebar()->syncText(), QStringLiteral("Not synced"));
     QApplication::processEvents();

@@ -1,8 +1,8 @@
 #include "workspace_fixture.h"
 
 #include "session/currency_state.h"
-#include "ui/shell/local_host_keeper.h"
 #include "session/signed_in_session.h"
+#include "ui/shell/local_host_keeper.h"
 #include "ui/shell/placeholder_page.h"
 #include "ui/shell/route_access_gate.h"
 #include "ui/shell/sidebar.h"
@@ -86,10 +86,14 @@ TEST_P(SidebarRights, ShowsExactlyTheModulesTheRoleMayView)
 
 const SidebarCase sidebarCases[] = {
     {"AdminSeesAll", "admin@example.com", {}, allRoutes()},
-    {"CashierSeesItsSections", "cash@example.com", {},
+    {"CashierSeesItsSections",
+     "cash@example.com",
+     {},
      {QStringLiteral("/dashboard"), QStringLiteral("/accounts"), QStringLiteral("/sales"), QStringLiteral("/purchases")}},
     {"OnlySalesReturnsShowsSalesAlone", "cash@example.com", {QStringLiteral("sales.returns")}, {QStringLiteral("/sales")}},
-    {"JournalAndUnits", "cash@example.com", {QStringLiteral("journal"), QStringLiteral("products.units")},
+    {"JournalAndUnits",
+     "cash@example.com",
+     {QStringLiteral("journal"), QStringLiteral("products.units")},
      {QStringLiteral("/journal"), QStringLiteral("/products")}},
 };
 
@@ -124,10 +128,8 @@ TEST_F(WorkspaceTest, ModuleShortcutsNavigateWithExactModifiers)
     showWorkspace();
     signIn(QStringLiteral("admin@example.com"));
     const std::tuple<Qt::Key, Qt::KeyboardModifiers, const char*> cases[] = {
-        {Qt::Key_F3, Qt::NoModifier, "/sales"},
-        {Qt::Key_F4, Qt::NoModifier, "/purchases"},
-        {Qt::Key_N, Qt::ControlModifier, "/sales/new"},
-        {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, "/purchases/new"},
+        {Qt::Key_F3, Qt::NoModifier, "/sales"},         {Qt::Key_F4, Qt::NoModifier, "/purchases"},
+        {Qt::Key_N, Qt::ControlModifier, "/sales/new"}, {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, "/purchases/new"},
         {Qt::Key_F2, Qt::NoModifier, "/pos"},
     };
     for (const auto& [key, modifiers, location] : cases) {
@@ -246,11 +248,21 @@ TEST_F(WorkspaceTest, EveryModulePageIsTitledWithItsOwnName)
     showWorkspace();
     signIn(QStringLiteral("admin@example.com"));
     const std::pair<const char*, const char*> expected[] = {
-        {"/dashboard", "Dashboard"},     {"/accounts", "Accounts"},         {"/journal", "Journal"},
-        {"/sales", "Sales"},             {"/purchases", "Purchases"},       {"/products", "Products"},
-        {"/expenses", "Expenses"},       {"/production", "Production"},     {"/shareholders", "Shareholders"},
-        {"/fixed-assets", "Fixed Assets"}, {"/hr", "HR"},                   {"/documents", "Documents"},
-        {"/reports", "Reports"},         {"/staff", "Staff"},               {"/settings", "Settings"},
+        {"/dashboard", "Dashboard"},
+        {"/accounts", "Accounts"},
+        {"/journal", "Journal"},
+        {"/sales", "Sales"},
+        {"/purchases", "Purchases"},
+        {"/products", "Products"},
+        {"/expenses", "Expenses"},
+        {"/production", "Production"},
+        {"/shareholders", "Shareholders"},
+        {"/fixed-assets", "Fixed Assets"},
+        {"/hr", "HR"},
+        {"/documents", "Documents"},
+        {"/reports", "Reports"},
+        {"/staff", "Staff"},
+        {"/settings", "Settings"},
     };
     ASSERT_EQ(std::size(expected), static_cast<size_t>(sidebarModules().size())) << "one row per sidebar module";
     for (const auto& [route, title] : expected) {
@@ -336,8 +348,9 @@ TEST_F(WorkspaceTest, TheHostOutlivesATripToThePointOfSaleAndASignOut)
 
 TEST_F(WorkspaceTest, ScreenStateFollowsTheSignedInTenant)
 {
-    for (const auto& [id, tenantId, code, isBase] : {std::tuple{"c1", "tenant-1", "AFN", true}, std::tuple{"c2", "tenant-1", "USD", false},
-                                                     std::tuple{"c3", "other", "EUR", true}}) {
+    for (const auto& [id, tenantId, code, isBase] :
+         {std::tuple{"c1", "tenant-1", "AFN", true}, std::tuple{"c2", "tenant-1", "USD", false},
+          std::tuple{"c3", "other", "EUR", true}}) {
         auto row = CurrenciesCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(tenantId), QString::fromLatin1(code),
                                                QString::fromLatin1(code), QString::fromLatin1(code));
         row.isBase = isBase;
