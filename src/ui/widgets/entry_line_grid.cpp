@@ -23,6 +23,17 @@ namespace {
 
 constexpr int kProductCell = 0;
 
+// A box of a fixed width for a row, its content edge to edge.
+QHBoxLayout* fixedBox(QWidget*& box, int width)
+{
+    box = new QWidget;
+    box->setFixedWidth(width);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 } // namespace
 
 EntryLineGrid::EntryLineGrid(const char* name, EntryGridLook look, LinePickerState& picker, QWidget* parent)
@@ -172,11 +183,8 @@ void EntryLineGrid::bindTextCell(EntryGridRow& row, QLineEdit* field, int cell, 
 void EntryLineGrid::addDiscount(EntryGridRow& row, int cell, int boxWidth, int fieldWidth)
 {
     const int lineId = row.lineId;
-    auto* box = new QWidget;
-    box->setFixedWidth(boxWidth);
-    auto* boxLayout = new QHBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
-    boxLayout->setSpacing(0);
+    QWidget* box = nullptr;
+    QHBoxLayout* boxLayout = fixedBox(box, boxWidth);
     row.disc = numberField(fieldWidth);
     bindTextCell(row, row.disc, cell, "discCell");
     row.discMode = new QToolButton;
@@ -204,10 +212,8 @@ void EntryLineGrid::addAmount(EntryGridRow& row, int width)
 void EntryLineGrid::addRemove(EntryGridRow& row, int width, bool takesFocus, bool centred)
 {
     const int lineId = row.lineId;
-    auto* box = new QWidget;
-    box->setFixedWidth(width);
-    auto* boxLayout = new QHBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
+    QWidget* box = nullptr;
+    QHBoxLayout* boxLayout = fixedBox(box, width);
     row.remove = new QToolButton;
     row.remove->setObjectName(QStringLiteral("removeLineButton"));
     row.remove->setText(QString::fromUtf8("\u2715"));
