@@ -85,7 +85,6 @@ protected:
     static constexpr int kNumberWidth = 34;
     static constexpr int kToggleWidth = 26;
 
-    EntryGridLook look() const { return m_look; }
     EntryLineGrid(const char* name, EntryGridLook look, LinePickerState& picker, QWidget* parent);
 
     // Ties the grid to the editor state: the state's grid view, the drop-down's mouse and what
