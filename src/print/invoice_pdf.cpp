@@ -11,7 +11,7 @@
 #include "print/pdf_fonts.h"
 #include "session/active_languages.h"
 #include "session/app_state.h"
-#include "session/auth/auth_notifier.h"
+#include "session/signed_in_session.h"
 
 #include <cmath>
 
@@ -50,6 +50,8 @@ AppDatabase& InvoicePrintRef::database() const
 {
     if (!db)
         throw NoActiveDatabaseError();
+    if (tenantId.isEmpty())
+        throw NotSignedInError();
     return *db;
 }
 
@@ -58,9 +60,11 @@ InvoicePrintRef InvoicePrintRef::fromApplication()
     InvoicePrintRef ref;
     ref.db = openBusinessDatabase();
     if (ref.db) {
-        const AuthState& auth = authStateProvider().get()->state();
-        ref.tenantId = auth.tenantId.value_or(QString());
-        ref.userId = auth.userId;
+        // Nobody signed in leaves the tenant empty, and database() then refuses every read.
+        if (const std::optional<SignedIn> who = signedIn()) {
+            ref.tenantId = who->tenantId();
+            ref.userId = who->userId();
+        }
         for (const Language& language : activeLanguagesProvider().get())
             ref.activeLanguages << LanguageDirection{language.code, language.isRtl};
     }

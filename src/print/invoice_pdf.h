@@ -75,11 +75,12 @@ struct InvoicePrintRef {
     TranslationMap currentTranslations;
     QList<LanguageDirection> activeLanguages;
 
-    // Throws NoActiveDatabaseError when no business is open.
+    // Throws NoActiveDatabaseError when no business is open, NotSignedInError without a tenant:
+    // a print never reads for the tenant "".
     AppDatabase& database() const;
 
-    // The running application's state; without an open business db stays empty and the
-    // print fails when it reads.
+    // The running application's state; without an open business db stays empty, and while
+    // nobody is signed in the tenant does: the print fails when it reads.
     static InvoicePrintRef fromApplication();
 };
 

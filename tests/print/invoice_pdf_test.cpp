@@ -2,6 +2,9 @@
 
 #include "base/solar_hijri.h"
 #include "session/app_state.h"
+#include "session/auth/auth_notifier.h"
+#include "session/signed_in.h"
+#include "support/application_sign_in.h"
 
 using namespace invoice_print;
 
@@ -255,6 +258,24 @@ TEST_F(InvoicePrintTest, ThePreviewBuilderFollowsPaperAndLanguage)
     EXPECT_TRUE(a5.compactText(0).contains(QStringLiteral("PendingBalance")));
     const PdfReadBack dari(build(thermalPageFormat(1), QStringLiteral("fa")));
     EXPECT_TRUE(dari.compactText(0).contains(QStringLiteral("بیلانسقبلی"))) << dari.text(0).toStdString();
+}
+
+TEST_F(InvoicePrintTest, TheApplicationsHandlePrintsOnlyForWhoIsSignedIn)
+{
+    const ApplicationSignIn session(db(), tenant, filePath());
+    ASSERT_TRUE(session.signedIn);
+    const InvoicePrintRef signedIn = InvoicePrintRef::fromApplication();
+    EXPECT_EQ(signedIn.tenantId, tenant);
+    EXPECT_EQ(signedIn.userId, session.userId);
+    EXPECT_NO_THROW(signedIn.database());
+
+    authStateProvider().get()->logout();
+    InvoiceDocInput input = sampleInvoice();
+    input.ref = InvoicePrintRef::fromApplication();
+    EXPECT_NE(input.ref.db, nullptr) << "the business is still open";
+    EXPECT_EQ(input.ref.tenantId, QString());
+    EXPECT_EQ(input.ref.userId, std::nullopt);
+    EXPECT_THROW(buildInvoiceDocPdf(input), NotSignedInError) << "no read runs for the tenant \"\"";
 }
 
 TEST_F(InvoicePrintTest, TheApplicationsHandleWithoutAnOpenBusinessFailsThePrint)

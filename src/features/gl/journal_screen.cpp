@@ -206,12 +206,13 @@ JournalScreen::JournalScreen(GlEnvironment env, bool bookMode, QWidget* parent)
         = [this](QWidget* parent, const JournalVoucherValues& values) { showJournalVoucherPreview(parent, m_state, values); };
     openReminder = [this](QWidget* parent, const QString& note) {
         const GlEnvironment& env = m_state.environment();
-        ReminderDialogEnvironment reminders{[env] { return env.openDatabase(); },
-                                            [env] { return env.tenant(); },
-                                            [env] { env.push(); },
-                                            [env] { return env.now(); },
-                                            env.permissions,
-                                            JournalScreenState::kModule};
+        // The reminder is written by whoever is signed in when it is saved.
+        ReminderDialogEnvironment reminders;
+        reminders.database = [env] { return env.openDatabase(); };
+        reminders.schedulePush = [env] { env.push(); };
+        reminders.clock = [env] { return env.now(); };
+        reminders.permissions = env.permissions;
+        reminders.permissionModule = JournalScreenState::kModule;
         showReminderDialog(parent, reminders, QStringLiteral("exchange_journal"), note);
     };
     m_root = new QVBoxLayout(this);

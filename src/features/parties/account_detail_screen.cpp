@@ -330,7 +330,7 @@ void AccountDetailScreen::rebuild()
     // The statement in the chosen year, read from the screen's own file and tenant.
     CurrencyLedgerCardEnvironment ledgerEnv = CurrencyLedgerCardEnvironment::application();
     ledgerEnv.database = [env = s.env()] { return env.openDatabase(); };
-    ledgerEnv.tenantId = [env = s.env()] { return env.tenant(); };
+    ledgerEnv.signedIn = [who = s.env().signedIn] { return std::optional(who); };
     auto* ledger = new CurrencyLedgerCard(std::move(ledgerEnv), s.entityType(), s.accountId(), CurrencyLedgerCardMode::fullPanel,
                                           true, true, true, true, watchFiscalYearView(m_year), content);
     ledger->setObjectName(QStringLiteral("accountLedgerCard"));

@@ -186,7 +186,8 @@ QLineEdit* PartyMoneyScreen::amountInput(const QString& labelKey, QVBoxLayout* f
     });
     row->addWidget(amount, 1);
     form->addLayout(row);
-    m_preview = new CurrencyConversionPreview(m_hooks.ledgerCard->database, m_hooks.ledgerCard->tenantId, this);
+    m_preview = new CurrencyConversionPreview(
+        m_hooks.ledgerCard->database, [env = m_state->env()] { return env.tenant(); }, this);
     form->addWidget(m_preview);
     return amount;
 }

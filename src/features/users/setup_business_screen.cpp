@@ -118,9 +118,14 @@ void SetupBusinessScreen::submit()
     setSaving(true);
     const BusinessSetupValues stored = BusinessSetupValues::from(values, check.e164);
     try {
+        const SignedIn owner = m_env.requireSignedIn();
         const std::shared_ptr<AppDatabase> db = m_env.database();
-        if (saveBusinessSetup(*db, m_env.tenantId().value_or(QString()), stored, m_env.now()))
+        if (saveBusinessSetup(*db, owner.tenantId(), stored, m_env.now()))
             m_env.push();
+    } catch (const NotSignedInError& error) {
+        AppNotify::error(QString::fromUtf8(error.what()));
+        setSaving(false);
+        return;
     } catch (const std::exception& error) {
         AppNotify::error(kv::t(QStringLiteral("error"), QStringLiteral("Error")) + QStringLiteral(": ")
                          + QString::fromUtf8(error.what()));

@@ -3,14 +3,10 @@
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 
-QList<User> readStaffUsers(AppDatabase& db, const std::optional<QString>& tenantId)
+QList<User> readStaffUsers(AppDatabase& db, const QString& tenantId)
 {
-    Query query{.orderBy = QStringLiteral("\"name\" ASC")};
-    if (tenantId) {
-        query.where = QStringLiteral("\"tenant_id\" = ?");
-        query.args = {*tenantId};
-    }
-    const std::vector<User> rows = db.users().select(query);
+    const std::vector<User> rows = db.users().select(
+        Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}, .orderBy = QStringLiteral("\"name\" ASC")});
     return QList<User>(rows.begin(), rows.end());
 }
 

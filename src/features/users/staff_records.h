@@ -9,8 +9,8 @@
 
 class AppDatabase;
 
-// The users of the tenant (all users when none is signed in), by name.
-QList<User> readStaffUsers(AppDatabase& db, const std::optional<QString>& tenantId);
+// The users of the tenant, by name.
+QList<User> readStaffUsers(AppDatabase& db, const QString& tenantId);
 
 // Whether a user other than exceptId has exactly this e-mail, in any tenant of the file.
 bool staffEmailTaken(AppDatabase& db, const QString& email, const QString& exceptId);

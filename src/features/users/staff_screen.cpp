@@ -161,9 +161,12 @@ void StaffScreen::watchUsers()
 {
     if (!m_db)
         return;
-    const std::optional<QString> tenant = m_env.tenantId();
+    // Nobody signed in sees nobody: the list is the signed-in tenant's staff only.
+    const std::optional<SignedIn> who = m_env.signedIn();
+    if (!who)
+        return;
     m_usersQuery = m_db->watch(
-        {QStringLiteral("users")}, [tenant](AppDatabase& db) { return readStaffUsers(db, tenant); },
+        {QStringLiteral("users")}, [tenant = who->tenantId()](AppDatabase& db) { return readStaffUsers(db, tenant); },
         [this](const QList<User>& users) {
             m_state->setUsers(users);
             render();
@@ -569,6 +572,12 @@ void StaffScreen::deleteUser(const User& user)
         const auto db = weakDb.lock();
         if (!db)
             return;
+        // The undo writes too: only while the tenant that deleted is still signed in.
+        const std::optional<SignedIn> who = env.signedIn();
+        if (!who || who->tenantId() != tenant) {
+            AppNotify::error(QString::fromUtf8(NotSignedInError().what()));
+            return;
+        }
         restoreStaffUser(*db, copy, tenant);
         env.push();
     };
@@ -581,7 +590,12 @@ std::optional<QString> StaffScreen::exportCsv()
 {
     if (!m_db)
         return std::nullopt;
-    const QList<QStringList> records = m_state->csvRecords(readStaffUsers(*m_db, m_env.tenantId()));
+    const std::optional<SignedIn> who = m_env.signedIn();
+    if (!who) {
+        showError(QString::fromUtf8(NotSignedInError().what()));
+        return std::nullopt;
+    }
+    const QList<QStringList> records = m_state->csvRecords(readStaffUsers(*m_db, who->tenantId()));
     if (records.isEmpty())
         return std::nullopt;
     CsvWriter writer;

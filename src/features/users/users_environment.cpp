@@ -27,17 +27,20 @@ std::optional<QString> UsersEnvironment::userId() const
     return notifier ? notifier->state().userId : std::nullopt;
 }
 
-std::optional<QString> UsersEnvironment::tenantId() const
+std::optional<SignedIn> UsersEnvironment::signedIn() const
 {
     const auto notifier = auth.get();
-    return notifier ? notifier->state().tenantId : std::nullopt;
+    if (!notifier)
+        return std::nullopt;
+    const AuthState& state = notifier->state();
+    if (!state.isSignedIn() || !state.tenantId || state.tenantId->isEmpty() || state.userId->isEmpty())
+        return std::nullopt;
+    return SignedIn(*state.userId, *state.tenantId);
 }
 
 SignedIn UsersEnvironment::requireSignedIn() const
 {
-    const auto notifier = auth.get();
-    if (!notifier || !notifier->state().isSignedIn())
-        throw NotSignedInError();
-    const AuthState state = notifier->state();
-    return SignedIn(state.userId.value_or(QString()), state.tenantId.value_or(QString()));
+    if (std::optional<SignedIn> who = signedIn())
+        return *who;
+    throw NotSignedInError();
 }

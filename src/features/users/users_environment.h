@@ -35,9 +35,10 @@ struct UsersEnvironment {
     QDateTime now() const;
     void push() const;
     bool confirm(QWidget* parent, const QString& message, const QString& title, const PermissionTest& guard) const;
-    // The signed-in user and tenant, none when nobody is signed in.
+    // The signed-in user, none when nobody is signed in.
     std::optional<QString> userId() const;
-    std::optional<QString> tenantId() const;
+    // Who is signed in, none while nobody is.
+    std::optional<SignedIn> signedIn() const;
     // Who writes; throws NotSignedInError while nobody is signed in, so a write never runs
     // with the tenant "".
     SignedIn requireSignedIn() const;

@@ -15,6 +15,7 @@
 #include "session/signed_in_session.h"
 #include "ui/shell/kestrovan_app.h"
 #include "ui/shell/screen_registry.h"
+#include "ui/shell/signed_in_screen.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -57,11 +58,15 @@ void registerUsersScreens()
     registerScreen(QStringLiteral("RegisterScreen"), [](const RouteMatch&) -> QWidget* {
         return new RegisterScreen(openBusinessEnvironment(), [] { routerProvider().go(QStringLiteral("/login")); });
     });
-    registerScreen(QStringLiteral("SetupBusinessScreen"), [](const RouteMatch&) -> QWidget* {
-        return new SetupBusinessScreen(openBusinessEnvironment(), [] { routerProvider().go(QStringLiteral("/dashboard")); });
-    });
-    registerScreen(QStringLiteral("RolesScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new RolesScreen(openBusinessEnvironment()); });
-    registerScreen(QStringLiteral("StaffHubScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new StaffHubScreen(openBusinessEnvironment()); });
+    // The writing screens exist only for a signed-in user; each write asks again who that is.
+    registerScreen(QStringLiteral("SetupBusinessScreen"), signedInScreen([](const RouteMatch&, const SignedIn&) -> QWidget* {
+                       return new SetupBusinessScreen(openBusinessEnvironment(),
+                                                      [] { routerProvider().go(QStringLiteral("/dashboard")); });
+                   }));
+    registerScreen(QStringLiteral("RolesScreen"), signedInScreen([](const RouteMatch&, const SignedIn&) -> QWidget* {
+                       return new RolesScreen(openBusinessEnvironment());
+                   }));
+    registerScreen(QStringLiteral("StaffHubScreen"), signedInScreen([](const RouteMatch&, const SignedIn&) -> QWidget* {
+                       return new StaffHubScreen(openBusinessEnvironment());
+                   }));
 }

@@ -166,9 +166,7 @@ void AppShell::setPage(const QString& location, QWidget* page)
     }
     auto* gate = new RouteAccessGate(location, page, m_permissions);
     connect(gate, &RouteAccessGate::dashboardRequested, this, [this] { go(QStringLiteral("/dashboard")); });
-    BusinessPhoneGate::Hooks phoneHooks;
-    phoneHooks.tenantId = [] { return signedInTenantId(); };
-    auto* barrier = new BusinessPhoneGate(gate, phoneHooks);
+    auto* barrier = new BusinessPhoneGate(gate);
     m_gate = gate;
     m_pageFrame = barrier;
     m_pageHost->addWidget(barrier);

@@ -83,13 +83,15 @@ LedgerStatementQuery CurrencyLedgerCardState::statementQuery(const QString& tena
     return query;
 }
 
-void CurrencyLedgerCardState::reload(AppDatabase& db, const QString& tenantId, int pageSize, int walkThreshold)
+void CurrencyLedgerCardState::forget()
 {
     m_currencies.clear();
-    for (Currency& currency : db.currencies().select())
-        m_currencies.insert(currency.id, std::move(currency));
-    m_balances = loadRunningBalances(db, m_accountId, m_accountType, tenantId);
+    m_balances.clear();
+    forgetStatement();
+}
 
+void CurrencyLedgerCardState::forgetStatement()
+{
     m_rows.clear();
     m_saleNumbers.clear();
     m_bundle = {};
@@ -97,9 +99,19 @@ void CurrencyLedgerCardState::reload(AppDatabase& db, const QString& tenantId, i
     m_aggregates = {};
     m_aggregatesArrived = false;
     m_source.reset();
+}
+
+void CurrencyLedgerCardState::reload(AppDatabase& db, const SignedIn& reader, int pageSize, int walkThreshold)
+{
+    m_currencies.clear();
+    for (Currency& currency : db.currencies().select())
+        m_currencies.insert(currency.id, std::move(currency));
+    m_balances = loadRunningBalances(db, m_accountId, m_accountType, reader.tenantId());
+
+    forgetStatement();
     if (m_mode != CurrencyLedgerCardMode::fullPanel)
         return;
-    m_source.emplace(statementQuery(tenantId), pageSize, walkThreshold);
+    m_source.emplace(statementQuery(reader.tenantId()), pageSize, walkThreshold);
     addPage(m_source->newestPage(db), true);
 }
 

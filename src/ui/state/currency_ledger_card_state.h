@@ -3,6 +3,7 @@
 #include "domain/accounting/ledger_statement_source.h"
 #include "domain/reports/report_format.h"
 #include "session/fiscal_year_view.h"
+#include "session/signed_in.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -89,9 +90,12 @@ public:
     // The statement the filters and the fiscal-year view ask for.
     LedgerStatementQuery statementQuery(const QString& tenantId) const;
 
-    // Reads the currencies, the balances and the newest page; the sums start empty.
-    void reload(AppDatabase& db, const QString& tenantId, int pageSize = LedgerStatementSource::kDefaultPageSize,
+    // Reads the currencies, the balances and the newest page of the reader's tenant; the sums
+    // start empty.
+    void reload(AppDatabase& db, const SignedIn& reader, int pageSize = LedgerStatementSource::kDefaultPageSize,
                 int walkThreshold = LedgerStatementSource::kDefaultWalkThreshold);
+    // Drops everything read: what the card holds while nobody is signed in.
+    void forget();
     // Adds the page before the first row read; false when there is none.
     bool loadOlder(AppDatabase& db);
     bool hasOlder() const { return m_oldest.hasOlder; }
@@ -135,6 +139,7 @@ public:
 
 private:
     void addPage(LedgerStatementPage page, bool older);
+    void forgetStatement();
 
     QString m_accountType;
     QString m_accountId;

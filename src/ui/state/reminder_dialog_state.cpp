@@ -91,8 +91,9 @@ QDateTime ReminderDialogState::remindAt() const
     return QDateTime(date, QTime(at.hour(), at.minute(), 0));
 }
 
-ReminderDialogState::Outcome ReminderDialogState::save(AppDatabase& db, const QString& tenantId)
+ReminderDialogState::Outcome ReminderDialogState::save(AppDatabase& db, const SignedIn& writer)
 {
+    const QString& tenantId = writer.tenantId();
     Outcome outcome;
     if (!time) {
         outcome.messageKey = QStringLiteral("pickDateTimeReminder");
@@ -142,8 +143,9 @@ ReminderDialogState::Outcome ReminderDialogState::save(AppDatabase& db, const QS
     return outcome;
 }
 
-ReminderDialogState::Outcome ReminderDialogState::remove(AppDatabase& db, const QString& tenantId)
+ReminderDialogState::Outcome ReminderDialogState::remove(AppDatabase& db, const SignedIn& writer)
 {
+    const QString& tenantId = writer.tenantId();
     Outcome outcome;
     if (!m_inputs.existing)
         return outcome;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "session/signed_in.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -58,9 +59,9 @@ public:
         std::optional<QString> messageKey;
         QString error;
     };
-    // The row and its outbox record are written together, or neither.
-    Outcome save(AppDatabase& db, const QString& tenantId);
-    Outcome remove(AppDatabase& db, const QString& tenantId);
+    // The row and its outbox record are written together, or neither, for the writer's tenant.
+    Outcome save(AppDatabase& db, const SignedIn& writer);
+    Outcome remove(AppDatabase& db, const SignedIn& writer);
 
 private:
     Inputs m_inputs;

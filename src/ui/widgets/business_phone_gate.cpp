@@ -56,6 +56,8 @@ BusinessPhoneGate::BusinessPhoneGate(QWidget* child, Hooks hooks, QWidget* paren
 {
     if (!m_hooks.database)
         m_hooks.database = openDatabase;
+    if (!m_hooks.signedIn)
+        m_hooks.signedIn = applicationSignIn();
     setObjectName(QStringLiteral("businessPhoneGate"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -204,7 +206,10 @@ void BusinessPhoneGate::save()
     try {
         if (!m_watched)
             throw NoActiveDatabaseError();
-        saveBusinessPhone(*m_watched, *e164, m_hooks.tenantId ? m_hooks.tenantId() : QString());
+        const std::optional<SignedIn> writer = m_hooks.signedIn();
+        if (!writer)
+            throw NotSignedInError();
+        saveBusinessPhone(*m_watched, *e164, writer->tenantId());
         if (m_hooks.schedulePush)
             m_hooks.schedulePush();
         if (self)

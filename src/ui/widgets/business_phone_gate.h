@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/state/business_phone_gate_state.h"
+#include "ui/widgets/signed_in_check.h"
 
 #include <QWidget>
 
@@ -26,8 +27,8 @@ public:
     struct Hooks {
         // The open database; none when no business is open. Defaults to dbProvider.
         std::function<std::shared_ptr<AppDatabase>()> database;
-        // The signed-in tenant, "" when none.
-        std::function<QString()> tenantId;
+        // Who saves the number, asked at the save. Defaults to the application's sign-in.
+        WhoIsSignedIn signedIn;
         // Asks the sync engine for a push after a save.
         std::function<void()> schedulePush;
     };

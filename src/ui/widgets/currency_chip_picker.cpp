@@ -145,8 +145,10 @@ void CurrencyConversionPreview::setValue(const std::optional<QString>& currencyI
 {
     QString text;
     try {
-        if (m_database && currencyId && amount != 0.0)
-            text = currencyConversionPreviewText(*m_database(), m_tenantId ? m_tenantId() : QString(), currencyId, amount);
+        // An empty tenant is nobody signed in: the line reads nothing then.
+        const QString tenant = m_tenantId ? m_tenantId() : QString();
+        if (m_database && currencyId && amount != 0.0 && !tenant.isEmpty())
+            text = currencyConversionPreviewText(*m_database(), tenant, currencyId, amount);
     } catch (const std::exception&) {
         text.clear();
     }

@@ -46,7 +46,8 @@ private:
     bool m_rebuilding = false;
 };
 
-// The line under an amount with its worth in the base currency, or nothing.
+// The line under an amount with its worth in the base currency, or nothing. It reads for the
+// tenant given, and nothing while that is empty (nobody signed in).
 class CurrencyConversionPreview : public QLabel {
     Q_OBJECT
 public:

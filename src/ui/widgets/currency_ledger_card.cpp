@@ -7,7 +7,6 @@
 #include "session/app_state.h"
 #include "session/report_job.h"
 #include "session/router_provider.h"
-#include "session/signed_in_session.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/account_statement_print.h"
 #include "ui/widgets/date_range_dialog.h"
@@ -449,7 +448,7 @@ CurrencyLedgerCardEnvironment CurrencyLedgerCardEnvironment::application()
 {
     CurrencyLedgerCardEnvironment env;
     env.database = [] { return dbProvider().get(); };
-    env.tenantId = [] { return tenantIdProvider().get(); };
+    env.signedIn = applicationSignIn();
     env.navigate = [](const QString& location) { routerProvider().go(location); };
     env.pickDateRange = [](QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to) {
         return showAppDateRangeDialog(context, from, to);
@@ -526,7 +525,10 @@ void CurrencyLedgerCard::reload()
         return;
     m_reloading = true;
     try {
-        m_state.reload(*db, m_env.tenantId ? m_env.tenantId() : QString(), m_env.pageSize, m_env.walkThreshold);
+        if (const std::optional<SignedIn> reader = m_env.signedIn ? m_env.signedIn() : std::nullopt)
+            m_state.reload(*db, *reader, m_env.pageSize, m_env.walkThreshold);
+        else
+            m_state.forget();
     } catch (const std::exception& error) {
         // A read that fails counts as empty: the card shows what it has and no message.
         logWarning("Ledger", QStringLiteral("statement read failed: ") + QString::fromUtf8(error.what()));

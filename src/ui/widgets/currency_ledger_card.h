@@ -3,6 +3,7 @@
 #include "ui/state/currency_ledger_card_state.h"
 #include "ui/state/date_range_state.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/signed_in_check.h"
 
 #include <QFrame>
 #include <QWidget>
@@ -22,7 +23,8 @@ class HorizontalScrollArea;
 // pass their own and stand in for the dialogs.
 struct CurrencyLedgerCardEnvironment {
     std::function<std::shared_ptr<AppDatabase>()> database;
-    std::function<QString()> tenantId; // empty when nobody is signed in
+    // Whose ledger is read; while nobody is signed in the card reads nothing and shows nothing.
+    WhoIsSignedIn signedIn;
     std::function<void(const QString& location)> navigate;
     std::function<std::optional<DateRangeResult>(QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to)>
         pickDateRange;

@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/translated_text.h"
 #include "database/app_database.h"
+#include "session/signed_in.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/print_margin_dialog.h"
@@ -409,8 +410,13 @@ void PrintPreviewDialog::chooseMargins()
     const std::optional<PrintMarginResult> result = showPrintMarginDialog(this, m_state.margins());
     if (!result)
         return;
-    if (result->saveAsDefault && m_environment.db)
-        savePrintMargins(*m_environment.db, result->margins, m_environment.tenantId);
+    if (result->saveAsDefault && m_environment.db) {
+        // Without a tenant nobody is signed in: the margins serve this preview only.
+        if (m_environment.tenantId.isEmpty())
+            AppNotify::error(QString::fromUtf8(NotSignedInError().what()));
+        else
+            savePrintMargins(*m_environment.db, result->margins, m_environment.tenantId);
+    }
     m_state.setMargins(result->margins);
     optionsChanged();
 }

@@ -41,6 +41,8 @@ ReminderDialog::ReminderDialog(ReminderDialogEnvironment env, ReminderDialogStat
     : QDialog(parent)
     , m_env(std::move(env))
 {
+    if (!m_env.signedIn)
+        m_env.signedIn = applicationSignIn();
     setObjectName(QStringLiteral("reminderDialog"));
     setModal(true);
     setMaximumWidth(560);
@@ -217,7 +219,10 @@ void ReminderDialog::save()
             kv::t(QStringLiteral("failedToSaveReminder"), {{QStringLiteral("error"), QStringLiteral("No active database")}}));
         return;
     }
-    finish(m_state->save(*db, m_env.tenantId ? m_env.tenantId() : QString()));
+    const std::optional<SignedIn> writer = signedInOrRefuse(m_env.signedIn);
+    if (!writer)
+        return;
+    finish(m_state->save(*db, *writer));
 }
 
 void ReminderDialog::remove()
@@ -229,7 +234,10 @@ void ReminderDialog::remove()
     const auto db = m_env.database ? m_env.database() : nullptr;
     if (!db)
         return;
-    finish(m_state->remove(*db, m_env.tenantId ? m_env.tenantId() : QString()));
+    const std::optional<SignedIn> writer = signedInOrRefuse(m_env.signedIn);
+    if (!writer)
+        return;
+    finish(m_state->remove(*db, *writer));
 }
 
 void ReminderDialog::finish(const ReminderDialogState::Outcome& outcome)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/state/reminder_dialog_state.h"
+#include "ui/widgets/signed_in_check.h"
 
 #include <QDialog>
 
@@ -16,7 +17,8 @@ class QVBoxLayout;
 // What the reminder dialog needs of the open business.
 struct ReminderDialogEnvironment {
     std::function<std::shared_ptr<AppDatabase>()> database;
-    std::function<QString()> tenantId;
+    // Who saves or deletes, asked at the write; unset, the application's sign-in.
+    WhoIsSignedIn signedIn;
     std::function<void()> schedulePush;
     std::function<QDateTime()> clock;
     // The delete confirmation checks its delete right here; none lets every delete ask.

@@ -217,8 +217,9 @@ int main(int argc, char** argv)
         hub.resize(1100, 980);
         settleShot();
         vouchers->openReminder = [&](QWidget* parent, const QString& note) {
-            ReminderDialogEnvironment reminders{[db] { return db; },      [] { return tenant; }, {}, {}, &rights,
-                                                QStringLiteral("journal")};
+            ReminderDialogEnvironment reminders{
+                [db] { return db; },      [] { return std::optional(SignedIn(QStringLiteral("u1"), tenant)); }, {}, {}, &rights,
+                QStringLiteral("journal")};
             ReminderDialog dialog(reminders, {QStringLiteral("exchange_journal"), std::nullopt, note, std::nullopt}, parent);
             dialog.show();
             saveShot(dialog, folder, QStringLiteral("journal_reminder_new_%1.png").arg(code));

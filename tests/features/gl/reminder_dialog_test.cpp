@@ -21,7 +21,7 @@ protected:
     {
         ReminderDialogEnvironment e;
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.tenantId = [this] { return tenant; };
+        e.signedIn = [this] { return who; };
         e.schedulePush = [this] { ++pushes; };
         e.clock = [this] { return clockTime; };
         e.permissions = &rights;
@@ -56,6 +56,9 @@ protected:
     {
         return db().customSelect(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)).scalar().toInt();
     }
+
+    // Who the dialog writes as; a test signs out by emptying it.
+    std::optional<SignedIn> who = SignedIn(QStringLiteral("user-1"), tenant);
 };
 
 TEST_F(ReminderDialogTest, QuickDaysFollowTheClock)
@@ -200,6 +203,35 @@ TEST_F(ReminderDialogTest, DeletingAsksAndClosingWritesNothing)
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE operation = 'delete'")).scalar().toText(),
               QStringLiteral("{\"id\":\"r2\"}"));
     EXPECT_EQ(pushes, 1);
+}
+
+TEST_F(ReminderDialogTest, AfterASignOutASaveOrADeleteIsRefusedAndWritesNothing)
+{
+    const Reminder r = stored(QStringLiteral("r3"), QDateTime(QDate(2026, 3, 11), QTime(14, 0)));
+    struct Case {
+        const char* name;
+        std::optional<Reminder> existing;
+        bool remove;
+    };
+    const Case cases[] = {{"a new reminder's save", std::nullopt, false}, {"a reschedule", r, false}, {"a delete", r, true}};
+    for (const Case& c : cases) {
+        who = SignedIn(QStringLiteral("user-1"), tenant);
+        auto d = dialog({QStringLiteral("exchange_journal"), std::nullopt, QStringLiteral("Rent"), c.existing});
+        d->confirmDelete = [](QWidget*) { return true; };
+        d->state().time = QTime(10, 0);
+        d->state().note = QStringLiteral("moved");
+        who.reset();
+        if (c.remove)
+            d->remove();
+        else
+            d->save();
+        EXPECT_EQ(noteTitles().last(), QStringLiteral("Nobody is signed in. Please sign in again.")) << c.name;
+        EXPECT_TRUE(d->isVisible()) << c.name << ": the dialog stays for a retry";
+        EXPECT_EQ(count("reminders"), 1) << c.name;
+        EXPECT_EQ(db().reminders().findByKey(QStringLiteral("r3"))->note, QStringLiteral("call back")) << c.name;
+        EXPECT_EQ(count("sync_records"), 0) << c.name;
+        EXPECT_EQ(pushes, 0) << c.name;
+    }
 }
 
 TEST_F(ReminderDialogTest, TheOpenerReturnsWhenAPressOnTheDimClosesIt)

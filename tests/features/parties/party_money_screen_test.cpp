@@ -23,7 +23,7 @@ protected:
         h.navigate = [this](const QString& location) { locations << location; };
         CurrencyLedgerCardEnvironment card;
         card.database = env().database;
-        card.tenantId = [this] { return tenant; };
+        card.signedIn = [this] { return std::optional(SignedIn(QStringLiteral("u1"), tenant)); };
         card.navigate = [](const QString&) {};
         h.ledgerCard = card;
         return h;

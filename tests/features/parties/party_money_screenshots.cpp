@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     hooks.navigate = [](const QString&) {};
     CurrencyLedgerCardEnvironment card;
     card.database = env.database;
-    card.tenantId = [id = env.tenant()] { return id; };
+    card.signedIn = [who = env.signedIn] { return std::optional(who); };
     card.navigate = [](const QString&) {};
     hooks.ledgerCard = card;
 

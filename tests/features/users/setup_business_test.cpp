@@ -1,4 +1,11 @@
+#include "features/users/roles_screen.h"
 #include "features/users/setup_business_screen.h"
+#include "features/users/staff_hub_screen.h"
+#include "features/users/users_routes.h"
+#include "platform/router/router.h"
+#include "platform/router/workspace_routes.h"
+#include "support/application_sign_in.h"
+#include "ui/shell/screen_registry.h"
 #include "users_fixture.h"
 
 #include <QLabel>
@@ -122,15 +129,63 @@ TEST_F(SetupBusinessTest, TheScreenStoresTheE164PhoneMarksTheBusinessSetUpAndOpe
     EXPECT_GE(m_pushes, 1);
 }
 
-TEST_F(SetupBusinessTest, WithoutATenantTheSaveFailsWithAnErrorAndCanBeRetried)
+TEST_F(SetupBusinessTest, WithNobodySignedInTheSaveIsRefusedWritesNothingAndCanBeRetried)
 {
-    int done = 0;
-    SetupBusinessScreen screen(env(), [&] { ++done; });
-    QTest::keyClicks(screen.findChild<QLineEdit*>(QStringLiteral("businessNameEnglish")), QStringLiteral("Kabul Traders"));
-    QTest::keyClicks(screen.findChild<QLineEdit*>(QStringLiteral("phoneNumber")), QStringLiteral("791234567"));
-    screen.submit();
-    EXPECT_EQ(noteTitles().last(), QStringLiteral("Error: No tenant found"));
-    EXPECT_FALSE(screen.isSaving());
-    EXPECT_EQ(done, 0);
-    EXPECT_EQ(db().posSettings().count(), 0);
+    struct Case {
+        const char* name;
+        bool registerThenSignOut;
+    };
+    const Case cases[] = {{"never signed in", false}, {"signed out after registering", true}};
+    for (const Case& c : cases) {
+        if (c.registerThenSignOut) {
+            settle([&] {
+                notifier().registerOwner(QStringLiteral("k@shop.af"), QStringLiteral("Karim"), QStringLiteral("secret1"));
+            });
+            ASSERT_TRUE(notifier().state().needsBusinessSetup) << c.name;
+        }
+        int done = 0;
+        SetupBusinessScreen screen(env(), [&] { ++done; });
+        QTest::keyClicks(screen.findChild<QLineEdit*>(QStringLiteral("businessNameEnglish")), QStringLiteral("Kabul Traders"));
+        QTest::keyClicks(screen.findChild<QLineEdit*>(QStringLiteral("phoneNumber")), QStringLiteral("791234567"));
+        if (c.registerThenSignOut)
+            settle([&] { notifier().logout(); });
+        const qint64 queuedBefore = db().syncRecords().count();
+        screen.submit();
+        EXPECT_EQ(noteTitles().last(), QStringLiteral("Nobody is signed in. Please sign in again.")) << c.name;
+        EXPECT_FALSE(screen.isSaving()) << c.name;
+        EXPECT_EQ(done, 0) << c.name;
+        EXPECT_EQ(db().posSettings().count(), 0) << c.name;
+        EXPECT_EQ(db().branches().count(), 0) << c.name;
+        EXPECT_EQ(db().syncRecords().count(), queuedBefore) << c.name;
+    }
+}
+
+TEST_F(SetupBusinessTest, TheWritingScreensAreBuiltOnlyForASignedInUser)
+{
+    registerUsersScreens();
+    const Router router(workspaceRoutes(), QStringLiteral("/staff"), {});
+    struct Case {
+        const char* location;
+        std::function<bool(QWidget*)> isTheScreen;
+    };
+    const Case cases[] = {
+        {"/setup-business", [](QWidget* page) { return qobject_cast<SetupBusinessScreen*>(page) != nullptr; }},
+        {"/roles", [](QWidget* page) { return qobject_cast<RolesScreen*>(page) != nullptr; }},
+        {"/staff", [](QWidget* page) { return qobject_cast<StaffHubScreen*>(page) != nullptr; }},
+    };
+    // Nobody is signed in to the application: each route shows the refusal in its place.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        std::unique_ptr<QWidget> page(buildScreen(router.match(QString::fromLatin1(c.location))));
+        EXPECT_FALSE(c.isTheScreen(page.get()));
+        EXPECT_EQ(page->objectName(), QStringLiteral("notSignedInPage"));
+    }
+
+    const ApplicationSignIn session(db(), QStringLiteral("tenant-1"), filePath());
+    ASSERT_TRUE(session.signedIn);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        std::unique_ptr<QWidget> page(buildScreen(router.match(QString::fromLatin1(c.location))));
+        EXPECT_TRUE(c.isTheScreen(page.get()));
+    }
 }

@@ -300,6 +300,28 @@ TEST_F(StaffScreenTest, AfterSigningOutAnEditOrADeleteIsRefusedAndWritesNothing)
     EXPECT_EQ(lastNote()->title, QStringLiteral("Nobody is signed in. Please sign in again."));
     EXPECT_TRUE(db().users().findByKey(id));
     EXPECT_EQ(db().syncRecords().count(), queuedBefore) << "nothing queued for the cloud either";
+
+    EXPECT_EQ(screen->exportCsv(), std::nullopt) << "nor is the staff list exported for nobody";
+    EXPECT_EQ(lastNote()->title, QStringLiteral("Nobody is signed in. Please sign in again."));
+}
+
+TEST_F(StaffScreenTest, AfterSigningOutTheUndoOfADeleteIsRefusedAndRestoresNothing)
+{
+    const QString id
+        = addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("manager"), quickHash("zahra-pw"));
+    auto screen = makeScreen();
+    screen->deleteUser(*db().users().findByKey(id));
+    ASSERT_FALSE(db().users().findByKey(id));
+    ASSERT_NE(lastNote(), nullptr);
+    ASSERT_EQ(lastNote()->actions.size(), 1);
+    const std::function<void()> undo = lastNote()->actions[0].onPressed;
+    settle([&] { notifier().logout(); });
+    const qint64 queuedBefore = db().syncRecords().count();
+
+    undo();
+    EXPECT_EQ(lastNote()->title, QStringLiteral("Nobody is signed in. Please sign in again."));
+    EXPECT_FALSE(db().users().findByKey(id));
+    EXPECT_EQ(db().syncRecords().count(), queuedBefore);
 }
 
 TEST_F(StaffScreenTest, NoWriteControlWhileTheRightsAreLoadingOrMissing)

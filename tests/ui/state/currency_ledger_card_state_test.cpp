@@ -26,7 +26,7 @@ protected:
         CurrencyLedgerCardState state(type, id, CurrencyLedgerCardMode::fullPanel, std::move(view));
         if (filters)
             filters(state);
-        state.reload(db(), tenant);
+        state.reload(db(), SignedIn(QStringLiteral("u1"), tenant));
         return state;
     }
 };
@@ -55,7 +55,7 @@ TEST_F(LedgerCardStateTest, ChipsShowEachNonZeroBalance)
     addRunningBalance(QStringLiteral("customer"), customer, QStringLiteral("cur-gone"), 3);
     db().customStatement(QStringLiteral("UPDATE currencies SET symbol = '$' WHERE id = ?"), {usd});
     CurrencyLedgerCardState state(QStringLiteral("customer"), customer, CurrencyLedgerCardMode::compactChips);
-    state.reload(db(), tenant);
+    state.reload(db(), SignedIn(QStringLiteral("u1"), tenant));
     const auto chips = state.chips();
     ASSERT_EQ(chips.size(), 2u);
     std::map<QString, std::pair<QString, bool>> byCode;
@@ -243,7 +243,7 @@ TEST_F(LedgerCardStateTest, OlderPagesCarryTheirBalancesBack)
     for (int threshold : {0, 100}) {
         SCOPED_TRACE(threshold ? "walked from the first row" : "anchored on the stored balances");
         CurrencyLedgerCardState state(QStringLiteral("vendor"), vendor);
-        state.reload(db(), tenant, 4, threshold);
+        state.reload(db(), SignedIn(QStringLiteral("u1"), tenant), 4, threshold);
         EXPECT_EQ(state.rows().size(), 4u);
         while (state.loadOlder(db())) {
         }

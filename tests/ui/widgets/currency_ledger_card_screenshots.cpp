@@ -167,7 +167,7 @@ int main(int argc, char** argv)
 
     CurrencyLedgerCardEnvironment env;
     env.database = [db] { return db; };
-    env.tenantId = [] { return tenant; };
+    env.signedIn = [] { return std::optional(SignedIn(QStringLiteral("u1"), tenant)); };
     env.navigate = [](const QString&) {};
     env.runAggregates = [db](QObject*, std::function<LedgerStatementAggregates(AppDatabase&)> work,
                              std::function<void(LedgerStatementAggregates)> done) { done(work(*db)); };

@@ -1,6 +1,7 @@
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/ledger_fixture.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/currency_ledger_card.h"
 #include "ui/widgets/elided_label.h"
 
@@ -34,7 +35,7 @@ protected:
     {
         CurrencyLedgerCardEnvironment env;
         env.database = [this] { return borrowed(db()); };
-        env.tenantId = [this] { return tenant; };
+        env.signedIn = [this] { return reader; };
         env.navigate = [this](const QString& location) { visited << location; };
         // The sums are held until the test hands them over.
         env.runAggregates = [this](QObject*, std::function<LedgerStatementAggregates(AppDatabase&)> work,
@@ -84,7 +85,51 @@ protected:
 
     QStringList visited;
     std::function<void()> pendingSums;
+    // Whose ledger the card reads; a test signs out by emptying it.
+    std::optional<SignedIn> reader = SignedIn(QStringLiteral("u1"), tenant);
 };
+
+TEST_F(LedgerCardWidgetTest, WithoutATenantTheConversionPreviewReadsNothing)
+{
+    QString signedInTenant = tenant;
+    CurrencyConversionPreview preview([this] { return borrowed(counted()); }, [&signedInTenant] { return signedInTenant; });
+    preview.setValue(usd, 2);
+    ASSERT_FALSE(preview.isHidden()) << "the signed-in tenant's rate is shown";
+    EXPECT_TRUE(preview.text().contains(QStringLiteral("≈"))) << preview.text().toStdString();
+
+    signedInTenant.clear();
+    counter().statements.clear();
+    preview.setValue(usd, 3);
+    EXPECT_TRUE(preview.isHidden());
+    EXPECT_EQ(preview.text(), QString());
+    EXPECT_EQ(counter().statements, QStringList()) << "no read ran with the tenant \"\"";
+}
+
+TEST_F(LedgerCardWidgetTest, WhileNobodyIsSignedInTheCardReadsNothingAndShowsNothing)
+{
+    post(QStringLiteral("cash"), cash, usd, 20, QStringLiteral("debit"), at(2026, 3, 1));
+    CurrencyLedgerCardEnvironment env = environment();
+    env.database = [this] { return borrowed(counted()); };
+    CurrencyLedgerCard widget(env, QStringLiteral("cash"), cash, CurrencyLedgerCardMode::fullPanel, true, true, true, true);
+    widget.resize(900, 700);
+    widget.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rowsOf(&widget, QStringLiteral("entry")).size(), 1);
+
+    reader.reset();
+    counter().statements.clear();
+    widget.reload();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rowsOf(&widget, QStringLiteral("entry")).isEmpty()) << "what was read before the sign-out is gone";
+    EXPECT_TRUE(widget.state().runningBalances().empty());
+    EXPECT_FALSE(widget.state().source());
+    EXPECT_EQ(counter().statements, QStringList()) << "no read ran without a tenant";
+
+    reader = SignedIn(QStringLiteral("u1"), tenant);
+    widget.reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsOf(&widget, QStringLiteral("entry")).size(), 1);
+}
 
 TEST_F(LedgerCardWidgetTest, AmountsAndBalancesInTheirColumns)
 {

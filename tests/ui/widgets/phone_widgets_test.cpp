@@ -3,6 +3,8 @@
 #include "ui/widgets/business_phone_gate.h"
 #include "ui/widgets/country_code_picker.h"
 #include "ui/widgets/country_dialog.h"
+#include "ui/widgets/notification_host.h"
+#include "ui/widgets/notification_queue.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -117,7 +119,7 @@ protected:
         QObject::connect(m_content, &QPushButton::clicked, [this] { ++m_contentClicks; });
         BusinessPhoneGate::Hooks hooks;
         hooks.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        hooks.tenantId = [] { return QStringLiteral("tenant-9"); };
+        hooks.signedIn = [this] { return m_who; };
         hooks.schedulePush = [this] { ++m_pushes; };
         m_gate = std::make_unique<BusinessPhoneGate>(m_content, hooks);
         m_gate->resize(900, 700);
@@ -139,6 +141,8 @@ protected:
     }
 
     QPushButton* m_content = nullptr;
+    // Who saves; a test signs out by emptying it.
+    std::optional<SignedIn> m_who = SignedIn(QStringLiteral("user-9"), QStringLiteral("tenant-9"));
     int m_contentClicks = 0;
     int m_pushes = 0;
     std::unique_ptr<BusinessPhoneGate> m_gate;
@@ -206,6 +210,22 @@ TEST_F(BusinessPhoneGateTest, ABlankPhoneIsGatedAndAWriteElsewhereLiftsIt)
     EXPECT_TRUE(gated());
     saveBusinessPhone(db(), QStringLiteral("+93791234567"), QStringLiteral("t"));
     EXPECT_FALSE(gated());
+}
+
+TEST_F(BusinessPhoneGateTest, AfterASignOutTheSaveIsRefusedAndWritesNothing)
+{
+    NotificationHost host(new QWidget);
+    m_who.reset();
+    type("0791234567");
+    m_gate->findChild<QPushButton*>("save")->click();
+    ASSERT_FALSE(host.queue().notes().isEmpty());
+    EXPECT_EQ(host.queue().notes().last().title, QStringLiteral("Nobody is signed in. Please sign in again."));
+    EXPECT_TRUE(gated());
+    EXPECT_FALSE(m_gate->state().saving()) << "the card takes a retry";
+    EXPECT_EQ(field()->text(), "0791234567");
+    EXPECT_FALSE(businessPhoneRow(db()));
+    EXPECT_EQ(db().syncRecords().count(), 0);
+    EXPECT_EQ(m_pushes, 0);
 }
 
 TEST_F(BusinessPhoneGateTest, AFailedSaveKeepsTheCardAndWhatWasTyped)

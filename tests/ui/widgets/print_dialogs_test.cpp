@@ -1,3 +1,5 @@
+#include "ui/widgets/notification_host.h"
+#include "ui/widgets/notification_queue.h"
 #include "ui/widgets/print_margin_dialog.h"
 #include "ui/widgets/print_preview_dialog.h"
 
@@ -67,18 +69,31 @@ protected:
         db().customStatement(insert, {"l2", "ps", "Pashto", QStringLiteral("پښتو")});
     }
 
-    std::unique_ptr<PrintPreviewDialog> open(Renders& renders, PrintPreviewOptions options = {})
+    std::unique_ptr<PrintPreviewDialog> open(Renders& renders, PrintPreviewOptions options = {},
+                                             const QString& tenant = QStringLiteral("t1"))
     {
         PrintPreviewState state = PrintPreviewState::load(db(), options.pageFormats, QStringLiteral("en"));
         auto dialog = std::make_unique<PrintPreviewDialog>(
             renders.builder(), QIcon(), QStringLiteral("Invoice INV-00012.pdf"), QStringLiteral("Invoice INV-00012"),
-            QStringLiteral("Invoice · INV-00012"), std::move(state),
-            PrintPreviewEnvironment{&db(), QStringLiteral("en"), QStringLiteral("t1")}, std::move(options));
+            QStringLiteral("Invoice · INV-00012"), std::move(state), PrintPreviewEnvironment{&db(), QStringLiteral("en"), tenant},
+            std::move(options));
         dialog->resize(1000, 700);
         dialog->show();
         return dialog;
     }
 };
+
+// Opens the preview's margin dialog, types one margin and leaves by the named button.
+void chooseMargins(PrintPreviewDialog& dialog, const QString& field, const QString& value, const QString& button)
+{
+    QTimer::singleShot(0, [field, value, button] {
+        auto* margins = qobject_cast<PrintMarginDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(margins);
+        margins->findChild<QLineEdit*>(field)->setText(value);
+        margins->findChild<QPushButton*>(button)->click();
+    });
+    dialog.findChild<QPushButton*>(QStringLiteral("marginButton"))->click();
+}
 
 PrintPreviewOptions invoiceOptions()
 {
@@ -140,28 +155,29 @@ TEST_F(PrintPreviewTest, TheCallersOptionsAndTheMarginsRenderAgainFromTheInitial
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The margin dialog applies once: the preview renders with the margin, nothing is stored.
-    QTimer::singleShot(0, [] {
-        auto* margins = qobject_cast<PrintMarginDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(margins);
-        margins->findChild<QLineEdit*>(QStringLiteral("leftMargin"))->setText(QStringLiteral("12"));
-        margins->findChild<QPushButton*>(QStringLiteral("applyOnce"))->click();
-    });
-    dialog->findChild<QPushButton*>(QStringLiteral("marginButton"))->click();
+    chooseMargins(*dialog, QStringLiteral("leftMargin"), QStringLiteral("12"), QStringLiteral("applyOnce"));
     EXPECT_EQ(dialog->renderCount(), 3);
     EXPECT_NEAR(renders.formats.back().marginLeft, 12 * kPointsPerMm, 1e-9);
     EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("marginButton"))->text(), QStringLiteral("Print Margins  12/0mm"));
     EXPECT_EQ(loadPrintMargins(db()), PrintMargins{});
 
-    QTimer::singleShot(0, [] {
-        auto* margins = qobject_cast<PrintMarginDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(margins);
-        margins->findChild<QLineEdit*>(QStringLiteral("rightMargin"))->setText(QStringLiteral("4"));
-        margins->findChild<QPushButton*>(QStringLiteral("saveAsDefault"))->click();
-    });
-    dialog->findChild<QPushButton*>(QStringLiteral("marginButton"))->click();
+    chooseMargins(*dialog, QStringLiteral("rightMargin"), QStringLiteral("4"), QStringLiteral("saveAsDefault"));
     EXPECT_EQ(dialog->renderCount(), 4);
     EXPECT_EQ(loadPrintMargins(db()), (PrintMargins{12.0, 4.0}));
     EXPECT_EQ(readPosSetting(db(), QStringLiteral("print_margin_right_mm")), QStringLiteral("4.0"));
+}
+
+TEST_F(PrintPreviewTest, WithNobodySignedInTheMarginsServeThePreviewAndAreNotStored)
+{
+    NotificationHost host(new QWidget);
+    Renders renders;
+    auto dialog = open(renders, {}, QString());
+    chooseMargins(*dialog, QStringLiteral("leftMargin"), QStringLiteral("12"), QStringLiteral("saveAsDefault"));
+    EXPECT_NEAR(renders.formats.back().marginLeft, 12 * kPointsPerMm, 1e-9);
+    ASSERT_FALSE(host.queue().notes().isEmpty());
+    EXPECT_EQ(host.queue().notes().last().title, QStringLiteral("Nobody is signed in. Please sign in again."));
+    EXPECT_EQ(loadPrintMargins(db()), PrintMargins{});
+    EXPECT_EQ(db().posSettings().count(), 0);
 }
 
 TEST_F(PrintPreviewTest, SavedAndSharedFilesAreRealPdfs)
