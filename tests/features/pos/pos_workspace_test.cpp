@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -56,8 +57,10 @@ TEST_F(PosWorkspaceTest, F2OpensTheTillWithTheFocusInTheSearchAndBackLeadsToTheD
 
     // Cash, nothing typed: paid in full with Ctrl+S. The receipt goes to the system print
     // dialog, which prints it here into a file.
-    const QString receiptFile = QDir(QDir::tempPath()).filePath(QStringLiteral("kestrovan_pos_flow_receipt.pdf"));
-    QFile::remove(receiptFile);
+    // A folder of this run's own: another run beside it must not write or remove the same file.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString receiptFile = folder.filePath(QStringLiteral("receipt.pdf"));
     QString job;
     QTimer printer;
     printer.setInterval(10);
@@ -87,7 +90,6 @@ TEST_F(PosWorkspaceTest, F2OpensTheTillWithTheFocusInTheSearchAndBackLeadsToTheD
     const QImage page = receipt.render(0, 2.0);
     EXPECT_FALSE(inkBox(page, 2.0, QRectF(QPointF(0, 0), receipt.pageSize(0))).isNull());
     file.close();
-    QFile::remove(receiptFile);
     EXPECT_EQ(invoices.front().paymentStatus, QStringLiteral("paid"));
     EXPECT_EQ(invoices.front().paymentMethod, QStringLiteral("cash"));
     EXPECT_TRUE(till->state().activeCart().lines.empty());
