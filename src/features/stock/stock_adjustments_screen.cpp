@@ -10,17 +10,16 @@
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/date_range_dialog.h"
 #include "ui/widgets/elided_label.h"
-#include "ui/widgets/list_pager.h"
+#include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/row_scroll.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -83,19 +82,6 @@ QLabel* impactLabel(double impact, QWidget* parent, qreal size = 11)
     return l;
 }
 
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
-}
-
 QString shortDay(const QDateTime& moment)
 {
     return moment.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
@@ -134,15 +120,13 @@ QPushButton* greenButton(const QString& text, const QString& name, QWidget* pare
 
 AdjRow::AdjRow(const StockAdjustment& a, const QString& warehouseName, bool selected, const QColor& background,
                std::function<void()> onTap, QWidget* parent)
-    : QFrame(parent)
+    : TapFrame(std::move(onTap), parent)
     , m_background(background)
     , m_selected(selected)
-    , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("adjRow"));
     setProperty("adjustmentId", a.id);
     setFixedHeight(34);
-    setCursor(Qt::PointingHandCursor);
     const ThemeColors colors = ThemeColors::of(parent);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
@@ -172,42 +156,19 @@ AdjRow::AdjRow(const StockAdjustment& a, const QString& warehouseName, bool sele
 void AdjRow::paintBackground()
 {
     const ThemeColors colors = ThemeColors::of(this);
-    const QColor fill = (m_hovered && !m_selected) ? colors.surfaceAlt : m_background;
+    const QColor fill = (isHovered() && !m_selected) ? colors.surfaceAlt : m_background;
     QColor line = colors.border;
     line.setAlpha(128);
     setStyleSheet(QStringLiteral("QFrame#adjRow { background: %1; border-bottom: 1px solid %2; }")
                       .arg(rgba(fill, fill.alpha()), rgba(line, 128)));
 }
 
-void AdjRow::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    paintBackground();
-    QFrame::enterEvent(event);
-}
-
-void AdjRow::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    paintBackground();
-    QFrame::leaveEvent(event);
-}
-
-void AdjRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QFrame::mouseReleaseEvent(event);
-}
-
 MobileAdjCard::MobileAdjCard(const StockAdjustment& a, const QString& warehouseName, bool selected, std::function<void()> onTap,
                              QWidget* parent)
-    : QFrame(parent)
-    , m_onTap(std::move(onTap))
+    : TapFrame(std::move(onTap), parent)
 {
     setObjectName(QStringLiteral("adjCard"));
     setProperty("adjustmentId", a.id);
-    setCursor(Qt::PointingHandCursor);
     const ThemeColors colors = ThemeColors::of(parent);
     setStyleSheet(QStringLiteral("QFrame#adjCard { background: %1; border-bottom: 1px solid %2; }")
                       .arg(selected ? rgba(kGreen, 38) : colors.surface.name(), colors.border.name()));
@@ -225,13 +186,6 @@ MobileAdjCard::MobileAdjCard(const StockAdjustment& a, const QString& warehouseN
     column->addLayout(bottom);
     for (QLabel* child : findChildren<QLabel*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void MobileAdjCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QFrame::mouseReleaseEvent(event);
 }
 
 AdjustmentCreateForm::AdjustmentCreateForm(StockEnvironment env, const PermissionGuard& rights, QList<Warehouse> warehouses,
@@ -574,11 +528,7 @@ void StockAdjustmentsScreen::resizeEvent(QResizeEvent* event)
 
 void StockAdjustmentsScreen::rebuild()
 {
-    if (m_page) {
-        m_root->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
-    }
+    retireWidget(m_root, m_page);
     m_form = nullptr;
     m_page = new QWidget(this);
     m_root->addWidget(m_page);
@@ -776,36 +726,15 @@ QWidget* StockAdjustmentsScreen::buildGrid(const PageSlice<StockAdjustment>& sli
         headerRow->addWidget(cell, weight);
     }
     column->addWidget(header);
-    if (slice.rows.isEmpty()) {
-        column->addWidget(emptyOrLoading(box), 1);
-        return box;
-    }
-    auto* scroll = new QScrollArea(box);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* lines = new QVBoxLayout(list);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    for (int i = 0; i < slice.rows.size(); ++i) {
-        const StockAdjustment a = slice.rows[i];
-        const bool selected = m_state.selected() && m_state.selected()->id == a.id;
-        const QColor background
-            = selected ? QColor(16, 185, 129, 38) : ((slice.start + i) % 2 == 0 ? colors.surface : colors.surfaceAlt);
-        lines->addWidget(new AdjRow(
-            a, m_state.warehouseName(a.warehouseId), selected, background, [this, a] { openAdjustment(a); }, list));
-    }
-    lines->addStretch();
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(
-            slice,
-            [this](int page) {
-                m_state.setPage(page);
-                QTimer::singleShot(0, this, [this] { renderBody(); });
-            },
-            box))
-        column->addWidget(pager);
+    addPagedRows(
+        column, box, slice, [this, box] { return emptyOrLoading(box); },
+        [this, &colors](const StockAdjustment& a, int place, QWidget* rows) {
+            const bool selected = m_state.selected() && m_state.selected()->id == a.id;
+            const QColor background = selected ? QColor(16, 185, 129, 38) : (place % 2 == 0 ? colors.surface : colors.surfaceAlt);
+            return new AdjRow(
+                a, m_state.warehouseName(a.warehouseId), selected, background, [this, a] { openAdjustment(a); }, rows);
+        },
+        [this](int page) { turnPage(page); });
     return box;
 }
 
@@ -816,34 +745,21 @@ QWidget* StockAdjustmentsScreen::buildMobileList(const PageSlice<StockAdjustment
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (slice.rows.isEmpty()) {
-        column->addWidget(emptyOrLoading(box), 1);
-        return box;
-    }
-    auto* scroll = new QScrollArea(box);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* lines = new QVBoxLayout(list);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    for (const StockAdjustment& a : slice.rows) {
-        const bool selected = m_state.selected() && m_state.selected()->id == a.id;
-        lines->addWidget(new MobileAdjCard(
-            a, m_state.warehouseName(a.warehouseId), selected, [this, a] { openAdjustment(a); }, list));
-    }
-    lines->addStretch();
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(
-            slice,
-            [this](int page) {
-                m_state.setPage(page);
-                QTimer::singleShot(0, this, [this] { renderBody(); });
-            },
-            box))
-        column->addWidget(pager);
+    addPagedRows(
+        column, box, slice, [this, box] { return emptyOrLoading(box); },
+        [this](const StockAdjustment& a, int, QWidget* rows) {
+            const bool selected = m_state.selected() && m_state.selected()->id == a.id;
+            return new MobileAdjCard(
+                a, m_state.warehouseName(a.warehouseId), selected, [this, a] { openAdjustment(a); }, rows);
+        },
+        [this](int page) { turnPage(page); });
     return box;
+}
+
+void StockAdjustmentsScreen::turnPage(int page)
+{
+    m_state.setPage(page);
+    QTimer::singleShot(0, this, [this] { renderBody(); });
 }
 
 QWidget* StockAdjustmentsScreen::buildDetailPanel(QWidget* parent)

@@ -4,18 +4,18 @@
 #include "database/app_database.h"
 #include "features/stock/stock_queries.h"
 #include "features/stock/stock_ui_parts.h"
+#include "ui/state/hidden_columns_prefs.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
-#include "ui/widgets/list_pager.h"
+#include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/row_scroll.h"
 
 #include <QCheckBox>
-#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -119,15 +119,13 @@ WHHeaderRow::WHHeaderRow(const QSet<QString>& hidden, QWidget* parent)
 
 WHDataRow::WHDataRow(const Warehouse& warehouse, int number, const QColor& background, bool selected, std::function<void()> onTap,
                      std::function<void()> onEdit, const QSet<QString>& hidden, bool canEdit, QWidget* parent)
-    : QFrame(parent)
+    : TapFrame(std::move(onTap), parent)
     , m_id(warehouse.id)
     , m_background(background)
     , m_selected(selected)
-    , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("whDataRow"));
     setFixedHeight(32);
-    setCursor(Qt::PointingHandCursor);
     const ThemeColors colors = ThemeColors::of(parent);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -173,40 +171,17 @@ WHDataRow::WHDataRow(const Warehouse& warehouse, int number, const QColor& backg
 
 void WHDataRow::paintBackground()
 {
-    const QColor fill = (m_hovered && !m_selected) ? QColor(16, 185, 129, 20) : m_background;
+    const QColor fill = (isHovered() && !m_selected) ? QColor(16, 185, 129, 20) : m_background;
     setStyleSheet(QStringLiteral("QFrame#whDataRow { background: %1; border-bottom: 1px solid %2; }")
                       .arg(rgba(fill, fill.alpha()), ThemeColors::of(this).border.name()));
 }
 
-void WHDataRow::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    paintBackground();
-    QFrame::enterEvent(event);
-}
-
-void WHDataRow::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    paintBackground();
-    QFrame::leaveEvent(event);
-}
-
-void WHDataRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QFrame::mouseReleaseEvent(event);
-}
-
 WarehouseMobileCard::WarehouseMobileCard(const Warehouse& warehouse, bool selected, std::function<void()> onTap,
                                          std::function<void()> onEdit, bool canEdit, QWidget* parent)
-    : QFrame(parent)
+    : TapFrame(std::move(onTap), parent)
     , m_id(warehouse.id)
-    , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("warehouseCard"));
-    setCursor(Qt::PointingHandCursor);
     const ThemeColors colors = ThemeColors::of(parent);
     setStyleSheet(QStringLiteral("QFrame#warehouseCard { background: %1; border-bottom: 1px solid %2; }")
                       .arg(selected ? rgba(QColor(kGreen), 38) : colors.surface.name(), colors.border.name()));
@@ -234,13 +209,6 @@ WarehouseMobileCard::WarehouseMobileCard(const Warehouse& warehouse, bool select
         more->setPopupMode(QToolButton::InstantPopup);
         row->addWidget(more);
     }
-}
-
-void WarehouseMobileCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QFrame::mouseReleaseEvent(event);
 }
 
 StockPanel::StockPanel(const WarehousesScreenState& state, bool canEdit, Actions actions, QWidget* parent)
@@ -328,13 +296,7 @@ StockPanel::StockPanel(const WarehousesScreenState& state, bool canEdit, Actions
 
 void StockPanel::refillRows()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     QWidget* body = m_rows->parentWidget();
     const ThemeColors colors = ThemeColors::of(this);
     if (m_state.stockLoading()) {
@@ -480,16 +442,7 @@ WarehousesScreen::WarehousesScreen(StockEnvironment env, QWidget* parent)
     , m_db(m_env.openDatabase())
 {
     setObjectName(QStringLiteral("warehousesScreen"));
-    std::weak_ptr<AppDatabase> weakDb = m_db;
-    m_state = std::make_unique<WarehousesScreenState>(
-        [weakDb](const QString& key) -> std::optional<QString> {
-            const auto db = weakDb.lock();
-            return db ? db->getPref(key) : std::nullopt;
-        },
-        [weakDb](const QString& key, const QString& value) {
-            if (const auto db = weakDb.lock())
-                db->setPref(key, value);
-        });
+    m_state = std::make_unique<WarehousesScreenState>(hiddenColumnsLoad(m_db), hiddenColumnsSave(m_db));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_root->setSpacing(10);
@@ -541,11 +494,7 @@ void WarehousesScreen::relayout(int width)
     if (toolbarChanged)
         buildToolbar();
     if (contentChanged) {
-        if (m_content) {
-            m_root->removeWidget(m_content);
-            m_content->hide();
-            m_content->deleteLater();
-        }
+        retireWidget(m_root, m_content);
         m_content = new QWidget(this);
         m_content->setObjectName(wide ? QStringLiteral("warehousesWide") : QStringLiteral("warehousesNarrow"));
         auto* row = new QHBoxLayout(m_content);
@@ -577,11 +526,7 @@ void WarehousesScreen::relayout(int width)
 void WarehousesScreen::buildToolbar()
 {
     const QString search = m_state->search();
-    if (m_toolbar) {
-        m_root->removeWidget(m_toolbar);
-        m_toolbar->hide();
-        m_toolbar->deleteLater();
-    }
+    retireWidget(m_root, m_toolbar);
     m_toolbar = new QWidget(this);
     m_toolbar->setObjectName(m_oneRowToolbar ? QStringLiteral("toolbarOneRow") : QStringLiteral("toolbarTwoRows"));
     auto* title = label(tr_("warehouses"), m_toolbar, 18, true);
@@ -666,34 +611,17 @@ QWidget* WarehousesScreen::buildGrid(const PageSlice<Warehouse>& slice, QWidget*
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
     column->addWidget(new WHHeaderRow(m_state->hiddenCols(), box));
-    if (slice.rows.isEmpty()) {
-        column->addWidget(emptyState(box), 1);
-    } else {
-        auto* scroll = new QScrollArea(box);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget(scroll);
-        auto* lines = new QVBoxLayout(list);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(0);
-        const bool canEdit = m_rights.can(PermAction::edit);
-        for (int i = 0; i < slice.rows.size(); ++i) {
-            const Warehouse w = slice.rows[i];
-            const int absolute = slice.start + i;
+    const bool canEdit = m_rights.can(PermAction::edit);
+    addPagedRows(
+        column, box, slice, [this, box] { return emptyState(box); },
+        [this, &colors, canEdit](const Warehouse& w, int place, QWidget* rows) {
             const bool selected = m_state->isSelected(w);
-            const QColor background
-                = selected ? QColor(16, 185, 129, 38) : (absolute % 2 == 0 ? colors.surface : colors.surfaceAlt);
-            lines->addWidget(new WHDataRow(
-                w, absolute + 1, background, selected, [this, w] { selectWarehouse(w); }, [this, w] { openForm(w); },
-                m_state->hiddenCols(), canEdit, list));
-        }
-        lines->addStretch();
-        scroll->setWidget(list);
-        column->addWidget(scroll, 1);
-    }
-    if (ListPager* pager = ListPager::forSlice(
-            slice, [this](int page) { setPage(page); }, box))
-        column->addWidget(pager);
+            const QColor background = selected ? QColor(16, 185, 129, 38) : (place % 2 == 0 ? colors.surface : colors.surfaceAlt);
+            return new WHDataRow(
+                w, place + 1, background, selected, [this, w] { selectWarehouse(w); }, [this, w] { openForm(w); },
+                m_state->hiddenCols(), canEdit, rows);
+        },
+        [this](int page) { setPage(page); });
     auto* footer = new QFrame(box);
     footer->setObjectName(QStringLiteral("whFooter"));
     footer->setFixedHeight(22);
@@ -715,27 +643,14 @@ QWidget* WarehousesScreen::buildMobileList(const PageSlice<Warehouse>& slice, QW
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (slice.rows.isEmpty()) {
-        column->addWidget(emptyState(box), 1);
-        return box;
-    }
-    auto* scroll = new QScrollArea(box);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* lines = new QVBoxLayout(list);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
     const bool canEdit = m_rights.can(PermAction::edit);
-    for (const Warehouse& w : slice.rows)
-        lines->addWidget(new WarehouseMobileCard(
-            w, m_state->isSelected(w), [this, w] { selectWarehouse(w); }, [this, w] { openForm(w); }, canEdit, list));
-    lines->addStretch();
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(
-            slice, [this](int page) { setPage(page); }, box))
-        column->addWidget(pager);
+    addPagedRows(
+        column, box, slice, [this, box] { return emptyState(box); },
+        [this, canEdit](const Warehouse& w, int, QWidget* rows) {
+            return new WarehouseMobileCard(
+                w, m_state->isSelected(w), [this, w] { selectWarehouse(w); }, [this, w] { openForm(w); }, canEdit, rows);
+        },
+        [this](int page) { setPage(page); });
     return box;
 }
 
@@ -744,13 +659,7 @@ void WarehousesScreen::renderList()
     if (!m_listHost)
         return;
     QLayout* layout = m_listHost->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
     const PageSlice<Warehouse> slice = m_state->paged();
     layout->addWidget(m_wide ? buildGrid(slice, m_listHost) : buildMobileList(slice, m_listHost));
 }
@@ -760,13 +669,7 @@ void WarehousesScreen::renderPanel()
     if (!m_panelHost)
         return;
     QLayout* layout = m_panelHost->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
     m_form = nullptr;
     m_stockPanel = nullptr;
     const bool open = m_state->showForm() || m_state->selected();
