@@ -8,11 +8,12 @@
 #include "ui/widgets/dialog_barrier.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
+#include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -38,28 +39,6 @@ QLabel* textLabel(const QString& text, const QColor& colour, QWidget* parent, bo
     }
     return label;
 }
-
-// A table row that opens its entry when clicked.
-class ClickableRow : public QWidget {
-public:
-    ClickableRow(std::function<void()> onClick, QWidget* parent)
-        : QWidget(parent)
-        , m_onClick(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
-            m_onClick();
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 } // namespace
 
@@ -182,12 +161,7 @@ void CoaJournalScreen::render()
     m_renderedWidth = width;
     const ThemeColors colors = ThemeColors::of(this);
     // The old body may hold the button whose click got here: it goes once the click is over.
-    if (m_body) {
-        m_root->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    detachWidget(m_root, m_body);
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("coaJournalBody"));
     auto* column = new QVBoxLayout(m_body);
@@ -308,7 +282,7 @@ QWidget* CoaJournalScreen::buildTable(int width)
         divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors.border.name()));
         layout->addWidget(divider);
         const JournalEntry entry = row.entry;
-        auto* line = new ClickableRow([this, entry] { showDetails(entry); }, card);
+        auto* line = new TapFrame([this, entry] { showDetails(entry); }, card);
         line->setObjectName(QStringLiteral("journalRow"));
         line->setProperty("entryId", entry.id);
         auto* cells = new QHBoxLayout(line);
