@@ -31,11 +31,6 @@ constexpr int kTableMinWidth = 780;
 // Below this width the filter bar stacks the search field under the dropdowns.
 constexpr int kNarrowBarBelow = 700;
 
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
 QFont monospace(int points)
 {
     QFont font(QStringLiteral("monospace"), points);

@@ -33,16 +33,6 @@ namespace {
 const QColor kGreen(0x10, 0xB9, 0x81);
 const QColor kRed(0xEF, 0x44, 0x44);
 
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
-QString rgba(const QColor& c, int alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
-
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QColor& colour = {})
 {
     return plainLabel(text, parent, pointSize, bold, colour.isValid() ? colour.name() : QString());
@@ -642,13 +632,7 @@ QWidget* StockAdjustmentsScreen::buildToolbar(QWidget* parent)
     } else {
         auto* column = new QVBoxLayout(bar);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* top = new QHBoxLayout;
-        top->addWidget(title);
-        top->addWidget(count);
-        top->addStretch();
-        if (add)
-            top->addWidget(add);
-        column->addLayout(top);
+        column->addLayout(titleRow(title, count, add));
         column->addWidget(search);
         auto* filters = new QHBoxLayout;
         filters->addWidget(range);
@@ -709,13 +693,7 @@ QWidget* StockAdjustmentsScreen::buildGrid(const PageSlice<StockAdjustment>& sli
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QFrame(box);
-    header->setObjectName(QStringLiteral("adjHeader"));
-    header->setFixedHeight(30);
-    header->setStyleSheet(QStringLiteral("QFrame#adjHeader { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(colors.surfaceAlt.name(), colors.border.name()));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(10, 0, 10, 0);
+    const auto [header, headerRow] = headerStrip(QStringLiteral("adjHeader"), 30, 10, 10, box);
     for (const auto& [key, weight] :
          {std::pair{"adjustmentNumber", 3}, {"date", 3}, {"warehouse", 3}, {"type", 2}, {"valueImpact", 2}, {"status", 2}}) {
         auto* cell = label(tr_(key), header, 10, true);
@@ -774,13 +752,7 @@ QWidget* StockAdjustmentsScreen::buildDetailPanel(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QFrame(panel);
-    header->setObjectName(QStringLiteral("adjDetailHeader"));
-    header->setFixedHeight(36);
-    header->setStyleSheet(QStringLiteral("QFrame#adjDetailHeader { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(colors.surfaceAlt.name(), colors.border.name()));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(10, 0, 4, 0);
+    const auto [header, headerRow] = headerStrip(QStringLiteral("adjDetailHeader"), 36, 10, 4, panel);
     headerRow->addWidget(label(a.adjustmentNo, header, 11, true), 1);
     const bool damage = a.adjustmentType == u"damage";
     headerRow->addWidget(badge(damage ? tr_("damage") : tr_("adjustment"), damage ? kRed : QColor(0xF5, 0x9E, 0x0B),

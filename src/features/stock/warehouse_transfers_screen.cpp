@@ -32,16 +32,6 @@ namespace {
 
 const QString kGreen = QStringLiteral("#10B981");
 
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
-QString rgba(const QColor& c, int alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
-
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QString& colour = {})
 {
     QLabel* l = plainLabel(text, parent, pointSize, bold, colour);

@@ -27,16 +27,6 @@ namespace {
 
 const QString kGreen = QStringLiteral("#10B981");
 
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
-QString rgba(const QColor& c, int alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
-
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QString& colour = {})
 {
     return plainLabel(text, parent, pointSize, bold, colour);
@@ -223,13 +213,7 @@ StockPanel::StockPanel(const WarehousesScreenState& state, bool canEdit, Actions
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QFrame(this);
-    header->setObjectName(QStringLiteral("stockPanelHeader"));
-    header->setFixedHeight(32);
-    header->setStyleSheet(QStringLiteral("QFrame#stockPanelHeader { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(colors.surfaceAlt.name(), colors.border.name()));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(8, 0, 4, 0);
+    const auto [header, headerRow] = headerStrip(QStringLiteral("stockPanelHeader"), 32, 8, 4, this);
     headerRow->addWidget(label(QStringLiteral("🏬"), header));
     headerRow->addWidget(label(warehouse.nameEn, header, 12, true), 1);
     if (const int low = state.lowCount(); low > 0)
@@ -271,13 +255,7 @@ StockPanel::StockPanel(const WarehousesScreenState& state, bool canEdit, Actions
     searchBar->addWidget(refresh);
     column->addLayout(searchBar);
 
-    auto* heading = new QFrame(this);
-    heading->setObjectName(QStringLiteral("stockHeading"));
-    heading->setFixedHeight(24);
-    heading->setStyleSheet(QStringLiteral("QFrame#stockHeading { background: %1; border-bottom: 1px solid %2; }")
-                               .arg(colors.surfaceAlt.name(), colors.border.name()));
-    auto* headingRow = new QHBoxLayout(heading);
-    headingRow->setContentsMargins(8, 0, 8, 0);
+    const auto [heading, headingRow] = headerStrip(QStringLiteral("stockHeading"), 24, 8, 8, this);
     for (const auto& [key, weight] : {std::pair{"product", 6}, {"sku", 3}, {"qty", 2}, {"min", 2}, {"status", 2}})
         headingRow->addWidget(label(tr_(key), heading, 10, true), weight);
     column->addWidget(heading);
@@ -564,13 +542,7 @@ void WarehousesScreen::buildToolbar()
     } else {
         auto* column = new QVBoxLayout(m_toolbar);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* top = new QHBoxLayout;
-        top->addWidget(title);
-        top->addWidget(m_count);
-        top->addStretch();
-        if (add)
-            top->addWidget(add);
-        column->addLayout(top);
+        column->addLayout(titleRow(title, m_count, add));
         auto* bottom = new QHBoxLayout;
         bottom->addWidget(field, 1);
         bottom->addWidget(columns);
