@@ -16,6 +16,7 @@
 #include "ui/widgets/sort_order_button.h"
 
 #include "session/data_refresh.h"
+#include "ui/state/live_query_cancel.h"
 #include "ui/widgets/pull_to_refresh.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,9 +124,7 @@ ProductsScreen::ProductsScreen(CatalogueEnvironment env, bool lowStockOnly, QWid
 
 ProductsScreen::~ProductsScreen()
 {
-    for (const auto& query : {m_productsQuery, m_countsQuery, m_namesQuery, m_settingsQuery})
-        if (query)
-            query->cancel();
+    cancelLiveQueries({m_productsQuery, m_countsQuery, m_namesQuery, m_settingsQuery});
 }
 
 void ProductsScreen::watch()

@@ -5,6 +5,7 @@
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "features/gl/gl_widgets.h"
+#include "ui/state/live_query_cancel.h"
 #include "ui/widgets/dialog_barrier.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
@@ -59,9 +60,7 @@ CoaJournalScreen::CoaJournalScreen(GlEnvironment env, QWidget* parent)
 
 CoaJournalScreen::~CoaJournalScreen()
 {
-    for (const auto& query : {m_listQuery, m_detailsQuery})
-        if (query)
-            query->cancel();
+    cancelLiveQueries({m_listQuery, m_detailsQuery});
 }
 
 void CoaJournalScreen::watch()

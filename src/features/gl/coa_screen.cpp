@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
 #include "features/gl/gl_widgets.h"
+#include "ui/state/live_query_cancel.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 
@@ -81,9 +82,7 @@ CoaScreen::CoaScreen(GlEnvironment env, QWidget* parent)
 
 CoaScreen::~CoaScreen()
 {
-    for (const auto& query : {m_balancesQuery, m_accountsQuery})
-        if (query)
-            query->cancel();
+    cancelLiveQueries({m_balancesQuery, m_accountsQuery});
 }
 
 void CoaScreen::watch()
