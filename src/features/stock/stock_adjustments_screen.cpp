@@ -705,7 +705,7 @@ QWidget* StockAdjustmentsScreen::buildGrid(const PageSlice<StockAdjustment>& sli
     }
     column->addWidget(header);
     addPagedRows(
-        column, box, slice, [this, box] { return emptyOrLoading(box); },
+        column, box, slice, [this](QWidget* note) { return emptyOrLoading(note); },
         [this, &colors](const StockAdjustment& a, int place, QWidget* rows) {
             const bool selected = m_state.selected() && m_state.selected()->id == a.id;
             const QColor background = selected ? QColor(16, 185, 129, 38) : (place % 2 == 0 ? colors.surface : colors.surfaceAlt);
@@ -718,20 +718,14 @@ QWidget* StockAdjustmentsScreen::buildGrid(const PageSlice<StockAdjustment>& sli
 
 QWidget* StockAdjustmentsScreen::buildMobileList(const PageSlice<StockAdjustment>& slice, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("adjCards"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    addPagedRows(
-        column, box, slice, [this, box] { return emptyOrLoading(box); },
+    return pagedRowBox(
+        QStringLiteral("adjCards"), parent, slice, [this](QWidget* box) { return emptyOrLoading(box); },
         [this](const StockAdjustment& a, int, QWidget* rows) {
             const bool selected = m_state.selected() && m_state.selected()->id == a.id;
             return new MobileAdjCard(
                 a, m_state.warehouseName(a.warehouseId), selected, [this, a] { openAdjustment(a); }, rows);
         },
         [this](int page) { turnPage(page); });
-    return box;
 }
 
 void StockAdjustmentsScreen::turnPage(int page)

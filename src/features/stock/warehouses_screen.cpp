@@ -585,7 +585,7 @@ QWidget* WarehousesScreen::buildGrid(const PageSlice<Warehouse>& slice, QWidget*
     column->addWidget(new WHHeaderRow(m_state->hiddenCols(), box));
     const bool canEdit = m_rights.can(PermAction::edit);
     addPagedRows(
-        column, box, slice, [this, box] { return emptyState(box); },
+        column, box, slice, [this](QWidget* note) { return emptyState(note); },
         [this, &colors, canEdit](const Warehouse& w, int place, QWidget* rows) {
             const bool selected = m_state->isSelected(w);
             const QColor background = selected ? QColor(16, 185, 129, 38) : (place % 2 == 0 ? colors.surface : colors.surfaceAlt);
@@ -610,20 +610,14 @@ QWidget* WarehousesScreen::buildGrid(const PageSlice<Warehouse>& slice, QWidget*
 
 QWidget* WarehousesScreen::buildMobileList(const PageSlice<Warehouse>& slice, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("warehouseCards"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     const bool canEdit = m_rights.can(PermAction::edit);
-    addPagedRows(
-        column, box, slice, [this, box] { return emptyState(box); },
+    return pagedRowBox(
+        QStringLiteral("warehouseCards"), parent, slice, [this](QWidget* box) { return emptyState(box); },
         [this, canEdit](const Warehouse& w, int, QWidget* rows) {
             return new WarehouseMobileCard(
                 w, m_state->isSelected(w), [this, w] { selectWarehouse(w); }, [this, w] { openForm(w); }, canEdit, rows);
         },
         [this](int page) { setPage(page); });
-    return box;
 }
 
 void WarehousesScreen::renderList()

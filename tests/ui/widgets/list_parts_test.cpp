@@ -111,7 +111,7 @@ TEST(PagedRows, AnEmptySliceShowsTheNoteAndAFullOneItsPageOfRowsInOrderAndThePag
         auto* column = new QVBoxLayout(&box);
         QList<int> asked;
         addPagedRows(
-            column, &box, slice, [&box] { return new QLabel(QStringLiteral("none"), &box); },
+            column, &box, slice, [](QWidget* parent) { return new QLabel(QStringLiteral("none"), parent); },
             [](const QString& row, int place, QWidget* parent) {
                 return new QLabel(QStringLiteral("%1:%2").arg(place).arg(row), parent);
             },
