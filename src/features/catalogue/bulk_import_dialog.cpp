@@ -303,14 +303,11 @@ QWidget* BulkImportDialog::buildRunning()
     figures->addWidget(rate);
     column->addLayout(figures);
     auto* counts = new QHBoxLayout;
-    counts->addWidget(
-        statChip(QStringLiteral("statImported"), kGreen, kv::t(QStringLiteral("importImported")), grouped(p.successCount), body));
-    counts->addWidget(statChip(QStringLiteral("statFailed"), p.failCount > 0 ? kRed : QStringLiteral("palette(mid)"),
-                               kv::t(QStringLiteral("importFailedLabel")), grouped(p.failCount), body));
+    counts->addWidget(importedChip(body));
+    counts->addWidget(failedChip(body));
     column->addLayout(counts);
     auto* times = new QHBoxLayout;
-    times->addWidget(statChip(QStringLiteral("statElapsed"), QStringLiteral("palette(text)"),
-                              kv::t(QStringLiteral("importElapsed")), BulkImportState::fmtDuration(p.elapsedMs / 1000), body));
+    times->addWidget(elapsedChip(body));
     const qint64 eta = p.etaSeconds();
     times->addWidget(statChip(QStringLiteral("statEta"), QStringLiteral("palette(text)"), kv::t(QStringLiteral("importEta")),
                               eta > 0 ? BulkImportState::fmtDuration(eta) : QStringLiteral("—"), body));
@@ -353,20 +350,11 @@ QWidget* BulkImportDialog::buildSummary()
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     head->addWidget(heading, 1);
     column->addLayout(head);
-    column->addWidget(
-        wrapped(kv::t(QStringLiteral("importSummary"),
-                      {{QStringLiteral("ok"), grouped(p.successCount)}, {QStringLiteral("skip"), grouped(p.failCount)}}),
-                QStringLiteral("importSummary"), body));
-    if (p.firstRowNotRead > 0)
-        column->addWidget(wrapped(kv::t(QStringLiteral("importStoppedAt"), {{QStringLiteral("row"), grouped(p.firstRowNotRead)}}),
-                                  QStringLiteral("importStoppedAt"), body));
+    addRunTotals(column, body);
     auto* chips = new QHBoxLayout;
-    chips->addWidget(
-        statChip(QStringLiteral("statImported"), kGreen, kv::t(QStringLiteral("importImported")), grouped(p.successCount), body));
-    chips->addWidget(statChip(QStringLiteral("statFailed"), p.failCount > 0 ? kRed : QStringLiteral("palette(mid)"),
-                              kv::t(QStringLiteral("importFailedLabel")), grouped(p.failCount), body));
-    chips->addWidget(statChip(QStringLiteral("statElapsed"), QStringLiteral("palette(text)"),
-                              kv::t(QStringLiteral("importElapsed")), BulkImportState::fmtDuration(p.elapsedMs / 1000), body));
+    chips->addWidget(importedChip(body));
+    chips->addWidget(failedChip(body));
+    chips->addWidget(elapsedChip(body));
     column->addLayout(chips);
     if (p.failCount > 0 && m_state->errorLinesWritten() >= ProductImportRun::kMaxErrorLines) {
         QLabel* capped = wrapped(
@@ -375,12 +363,8 @@ QWidget* BulkImportDialog::buildSummary()
         capped->setStyleSheet(QStringLiteral("font-style: italic; font-size: 11px;"));
         column->addWidget(capped);
     }
-    if (p.failCount > 0) {
-        QPushButton* report = button(QStringLiteral("⤓ ") + kv::t(QStringLiteral("importExportErrors")),
-                                     QStringLiteral("importExportErrors"), outlined(kRed), body);
-        connect(report, &QPushButton::clicked, this, &BulkImportDialog::exportErrorReport);
-        column->addWidget(report);
-    }
+    if (p.failCount > 0)
+        addExportErrors(column, body);
     auto* buttons = new QHBoxLayout;
     QPushButton* another
         = button(kv::t(QStringLiteral("importImportAnother")), QStringLiteral("importImportAnother"), outlined(kGreen), body);
@@ -408,25 +392,54 @@ QWidget* BulkImportDialog::buildError()
     line->addWidget(message, 1);
     column->addLayout(line);
     // What stays of a stopped run, so that nobody takes a half import for a whole one.
-    column->addWidget(
-        wrapped(kv::t(QStringLiteral("importSummary"),
-                      {{QStringLiteral("ok"), grouped(p.successCount)}, {QStringLiteral("skip"), grouped(p.failCount)}}),
-                QStringLiteral("importSummary"), body));
-    if (p.firstRowNotRead > 0)
-        column->addWidget(wrapped(kv::t(QStringLiteral("importStoppedAt"), {{QStringLiteral("row"), grouped(p.firstRowNotRead)}}),
-                                  QStringLiteral("importStoppedAt"), body));
-    if (p.failCount > 0 && !m_state->errorFilePath().isEmpty()) {
-        QPushButton* report = button(QStringLiteral("⤓ ") + kv::t(QStringLiteral("importExportErrors")),
-                                     QStringLiteral("importExportErrors"), outlined(kRed), body);
-        connect(report, &QPushButton::clicked, this, &BulkImportDialog::exportErrorReport);
-        column->addWidget(report);
-    }
+    addRunTotals(column, body);
+    if (p.failCount > 0 && !m_state->errorFilePath().isEmpty())
+        addExportErrors(column, body);
     QPushButton* another
         = button(kv::t(QStringLiteral("importImportAnother")), QStringLiteral("importImportAnother"), filled(kGreen), body);
     connect(another, &QPushButton::clicked, this, &BulkImportDialog::resetForAnotherFile);
     column->addWidget(another);
     column->addStretch();
     return body;
+}
+
+QWidget* BulkImportDialog::importedChip(QWidget* parent)
+{
+    return statChip(QStringLiteral("statImported"), kGreen, kv::t(QStringLiteral("importImported")),
+                    grouped(m_state->progress().successCount), parent);
+}
+
+QWidget* BulkImportDialog::failedChip(QWidget* parent)
+{
+    const int failed = m_state->progress().failCount;
+    return statChip(QStringLiteral("statFailed"), failed > 0 ? kRed : QStringLiteral("palette(mid)"),
+                    kv::t(QStringLiteral("importFailedLabel")), grouped(failed), parent);
+}
+
+QWidget* BulkImportDialog::elapsedChip(QWidget* parent)
+{
+    return statChip(QStringLiteral("statElapsed"), QStringLiteral("palette(text)"), kv::t(QStringLiteral("importElapsed")),
+                    BulkImportState::fmtDuration(m_state->progress().elapsedMs / 1000), parent);
+}
+
+void BulkImportDialog::addRunTotals(QBoxLayout* column, QWidget* parent)
+{
+    const ImportProgress& p = m_state->progress();
+    column->addWidget(
+        wrapped(kv::t(QStringLiteral("importSummary"),
+                      {{QStringLiteral("ok"), grouped(p.successCount)}, {QStringLiteral("skip"), grouped(p.failCount)}}),
+                QStringLiteral("importSummary"), parent));
+    if (p.firstRowNotRead > 0)
+        column->addWidget(wrapped(kv::t(QStringLiteral("importStoppedAt"), {{QStringLiteral("row"), grouped(p.firstRowNotRead)}}),
+                                  QStringLiteral("importStoppedAt"), parent));
+}
+
+void BulkImportDialog::addExportErrors(QBoxLayout* column, QWidget* parent)
+{
+    QPushButton* report = button(QStringLiteral("⤓ ") + kv::t(QStringLiteral("importExportErrors")),
+                                 QStringLiteral("importExportErrors"), outlined(kRed), parent);
+    connect(report, &QPushButton::clicked, this, &BulkImportDialog::exportErrorReport);
+    column->addWidget(report);
 }
 
 void BulkImportDialog::downloadTemplate()

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QBoxLayout;
 class QVBoxLayout;
 
 // The modal dialog of the bulk product import: the template, the file choice, the progress of
@@ -46,6 +47,13 @@ private:
     QWidget* buildSummary();
     QWidget* buildError();
     QWidget* statChip(const QString& name, const QString& colour, const QString& label, const QString& value, QWidget* parent);
+    // The chips of the rows imported, failed and the time taken, shared by the running and the summary views.
+    QWidget* importedChip(QWidget* parent);
+    QWidget* failedChip(QWidget* parent);
+    QWidget* elapsedChip(QWidget* parent);
+    // What a finished or stopped run did, and the button to save its error report.
+    void addRunTotals(QBoxLayout* column, QWidget* parent);
+    void addExportErrors(QBoxLayout* column, QWidget* parent);
 
     CatalogueEnvironment m_env;
     std::shared_ptr<BulkImportState> m_state;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "database/schema_tables.h"
-#include "session/signed_in.h"
+#include "session/module_environment.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <exception>
@@ -12,27 +11,15 @@
 #include <vector>
 
 class AppDatabase;
-class PermissionState;
 class StateNode;
 class QObject;
 class QWidget;
 
 // What the catalogue screens work with. The workspace passes the open business's objects and
 // who is signed in; tests pass their own.
-struct CatalogueEnvironment {
-    explicit CatalogueEnvironment(SignedIn who)
-        : signedIn(std::move(who))
-    {
-    }
+struct CatalogueEnvironment : NavigatingEnvironment {
+    using NavigatingEnvironment::NavigatingEnvironment;
 
-    // The open database; throws or answers null when none is open.
-    std::function<std::shared_ptr<AppDatabase>()> database;
-    PermissionState* permissions = nullptr;
-    // The signed-in user and tenant the screens write as.
-    SignedIn signedIn;
-    std::function<void()> schedulePush;
-    std::function<QDateTime()> clock;
-    std::function<void(const QString& location)> navigate;
     // The currency list (base first, then by code) and the base symbol, with the nodes that
     // announce their changes (none in tests, which refresh by hand).
     std::function<std::vector<Currency>()> currencies;
@@ -50,17 +37,4 @@ struct CatalogueEnvironment {
     // turn of the interface's event loop on database().
     std::function<void(QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done)>
         runOnWorker;
-
-    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
-    QString tenant() const { return signedIn.tenantId(); }
-    void push() const
-    {
-        if (schedulePush)
-            schedulePush();
-    }
-    void go(const QString& location) const
-    {
-        if (navigate)
-            navigate(location);
-    }
 };

@@ -5,6 +5,7 @@
 #include "database/app_database.h"
 #include "domain/stock/inventory_rules.h"
 #include "features/catalogue/catalogue_queries.h"
+#include "ui/widgets/layout_clearing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,18 +21,6 @@ namespace {
 
 const QString kGreen = QStringLiteral("#10B981");
 const QString kRed = QStringLiteral("#EF4444");
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
 
 QLabel* typeBadge(const QString& movementType, QWidget* parent)
 {

@@ -8,12 +8,15 @@
 #include "features/catalogue/csv_save.h"
 #include "features/catalogue/product_detail_panel.h"
 #include "session/permission_state.h"
+#include "ui/state/hidden_columns_prefs.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
+#include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/sort_order_button.h"
 
 #include "session/data_refresh.h"
+#include "ui/state/live_query_cancel.h"
 #include "ui/widgets/pull_to_refresh.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,22 +100,8 @@ ProductsScreen::ProductsScreen(CatalogueEnvironment env, bool lowStockOnly, QWid
     , m_rights(m_env.permissions, kModule)
 {
     setObjectName(QStringLiteral("productsScreen"));
-    try {
-        m_db = m_env.database ? m_env.database() : nullptr;
-    } catch (const std::exception&) {
-        m_db.reset();
-    }
-    std::weak_ptr<AppDatabase> weakDb = m_db;
-    m_state = std::make_unique<ProductsScreenState>(
-        lowStockOnly,
-        [weakDb](const QString& key) -> std::optional<QString> {
-            const auto db = weakDb.lock();
-            return db ? db->getPref(key) : std::nullopt;
-        },
-        [weakDb](const QString& key, const QString& value) {
-            if (const auto db = weakDb.lock())
-                db->setPref(key, value);
-        });
+    m_db = m_env.openDatabase();
+    m_state = std::make_unique<ProductsScreenState>(lowStockOnly, hiddenColumnsLoad(m_db), hiddenColumnsSave(m_db));
 
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -135,9 +124,7 @@ ProductsScreen::ProductsScreen(CatalogueEnvironment env, bool lowStockOnly, QWid
 
 ProductsScreen::~ProductsScreen()
 {
-    for (const auto& query : {m_productsQuery, m_countsQuery, m_namesQuery, m_settingsQuery})
-        if (query)
-            query->cancel();
+    cancelLiveQueries({m_productsQuery, m_countsQuery, m_namesQuery, m_settingsQuery});
 }
 
 void ProductsScreen::watch()
@@ -341,13 +328,8 @@ void ProductsScreen::render()
     m_search->setParent(this);
     if (m_panel)
         m_panel->setParent(this);
-    if (m_content) {
-        // The old content may be the sender of the change being drawn: it goes once that is done.
-        m_root->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
+    // The old content may be the sender of the change being drawn: it goes once that is done.
+    detachWidget(m_root, m_content);
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);

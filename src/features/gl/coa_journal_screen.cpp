@@ -5,14 +5,16 @@
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "features/gl/gl_widgets.h"
+#include "ui/state/live_query_cancel.h"
 #include "ui/widgets/dialog_barrier.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
+#include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -25,41 +27,6 @@ namespace {
 
 constexpr QRgb kBalancedColor = 0xFF188038;
 const int kShares[] = {4, 3, 5, 2, 2, 1};
-
-QLabel* textLabel(const QString& text, const QColor& colour, QWidget* parent, bool bold = false, int pointDelta = 0)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(
-        QStringLiteral("color: %1;%2").arg(colour.name(), bold ? QStringLiteral(" font-weight: 600;") : QString()));
-    if (pointDelta) {
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() + pointDelta);
-        label->setFont(font);
-    }
-    return label;
-}
-
-// A table row that opens its entry when clicked.
-class ClickableRow : public QWidget {
-public:
-    ClickableRow(std::function<void()> onClick, QWidget* parent)
-        : QWidget(parent)
-        , m_onClick(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
-            m_onClick();
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 } // namespace
 
@@ -80,9 +47,7 @@ CoaJournalScreen::CoaJournalScreen(GlEnvironment env, QWidget* parent)
 
 CoaJournalScreen::~CoaJournalScreen()
 {
-    for (const auto& query : {m_listQuery, m_detailsQuery})
-        if (query)
-            query->cancel();
+    cancelLiveQueries({m_listQuery, m_detailsQuery});
 }
 
 void CoaJournalScreen::watch()
@@ -182,12 +147,7 @@ void CoaJournalScreen::render()
     m_renderedWidth = width;
     const ThemeColors colors = ThemeColors::of(this);
     // The old body may hold the button whose click got here: it goes once the click is over.
-    if (m_body) {
-        m_root->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    detachWidget(m_root, m_body);
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("coaJournalBody"));
     auto* column = new QVBoxLayout(m_body);
@@ -196,7 +156,7 @@ void CoaJournalScreen::render()
     const int inner = std::max(0, width - 32);
     column->addWidget(buildToolbar(inner));
     if (m_state.count() == 0) {
-        QLabel* empty = textLabel(kv::t(QStringLiteral("noJournalEntries")), colors.muted, m_body);
+        QLabel* empty = glTextLabel(kv::t(QStringLiteral("noJournalEntries")), colors.muted, m_body);
         empty->setObjectName(QStringLiteral("noJournalEntries"));
         empty->setAlignment(Qt::AlignCenter);
         column->addWidget(empty, 1);
@@ -231,7 +191,7 @@ QWidget* CoaJournalScreen::buildToolbar(int width)
     title->setObjectName(QStringLiteral("journalTitle"));
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-size: 17px;").arg(colors.text.name()));
     titleRow->addWidget(title);
-    QLabel* count = textLabel(QStringLiteral("(") + QString::number(m_state.count()) + u')', colors.muted, titleBlock);
+    QLabel* count = glTextLabel(QStringLiteral("(") + QString::number(m_state.count()) + u')', colors.muted, titleBlock);
     count->setObjectName(QStringLiteral("journalCount"));
     titleRow->addWidget(count);
     titleRow->addStretch(1);
@@ -308,7 +268,7 @@ QWidget* CoaJournalScreen::buildTable(int width)
         divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors.border.name()));
         layout->addWidget(divider);
         const JournalEntry entry = row.entry;
-        auto* line = new ClickableRow([this, entry] { showDetails(entry); }, card);
+        auto* line = new TapFrame([this, entry] { showDetails(entry); }, card);
         line->setObjectName(QStringLiteral("journalRow"));
         line->setProperty("entryId", entry.id);
         auto* cells = new QHBoxLayout(line);
@@ -316,17 +276,17 @@ QWidget* CoaJournalScreen::buildTable(int width)
         auto* date = new ElidedLabel(dualDateText(entry.entryDate), line);
         date->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
         cells->addWidget(date, kShares[0]);
-        QLabel* reference = textLabel(entry.referenceId ? CoaJournalState::shortId(*entry.referenceId) : QStringLiteral("-"),
-                                      colors.muted, line);
+        QLabel* reference = glTextLabel(entry.referenceId ? CoaJournalState::shortId(*entry.referenceId) : QStringLiteral("-"),
+                                        colors.muted, line);
         reference->setObjectName(QStringLiteral("journalReference"));
         cells->addWidget(reference, kShares[1]);
-        QLabel* description = textLabel(entry.description ? *entry.description : QStringLiteral("-"), colors.text, line);
+        QLabel* description = glTextLabel(entry.description ? *entry.description : QStringLiteral("-"), colors.text, line);
         description->setWordWrap(true);
         description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
         cells->addWidget(description, kShares[2]);
         cells->addWidget(new LineTotal(row.debit, true, m_state.currency(), colors, line), kShares[3]);
         cells->addWidget(new LineTotal(row.credit, false, m_state.currency(), colors, line), kShares[4]);
-        QLabel* lines = textLabel(QString::number(row.lineCount), colors.text, line);
+        QLabel* lines = glTextLabel(QString::number(row.lineCount), colors.text, line);
         lines->setObjectName(QStringLiteral("journalLines"));
         cells->addWidget(lines, kShares[5]);
         layout->addWidget(line);
@@ -368,10 +328,10 @@ QWidget* CoaJournalScreen::buildPager()
     previous->setEnabled(m_state.canGoBack());
     connect(previous, &QToolButton::clicked, this, &CoaJournalScreen::previousPage);
     row->addWidget(previous);
-    QLabel* text = textLabel(kv::t(QStringLiteral("pageOf"),
-                                   {{QStringLiteral("page"), QString::number(m_state.page())},
-                                    {QStringLiteral("total"), QString::number(m_state.pageCount())}}),
-                             colors.text, pager);
+    QLabel* text = glTextLabel(kv::t(QStringLiteral("pageOf"),
+                                     {{QStringLiteral("page"), QString::number(m_state.page())},
+                                      {QStringLiteral("total"), QString::number(m_state.pageCount())}}),
+                               colors.text, pager);
     text->setObjectName(QStringLiteral("pageOf"));
     row->addWidget(text);
     auto* next = new QToolButton(pager);
@@ -428,22 +388,22 @@ void CoaJournalScreen::fillDetails(QDialog* dialog, const JournalEntry& entry, c
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
-    QLabel* title = textLabel(dialog->windowTitle(), colors.text, content, true, 3);
+    QLabel* title = glTextLabel(dialog->windowTitle(), colors.text, content, 3, true);
     title->setObjectName(QStringLiteral("detailsTitle"));
     layout->addWidget(title);
     layout->addWidget(
-        textLabel(kv::t(QStringLiteral("date")) + QStringLiteral(": ") + dualDateText(entry.entryDate), colors.text, content));
+        glTextLabel(kv::t(QStringLiteral("date")) + QStringLiteral(": ") + dualDateText(entry.entryDate), colors.text, content));
     QLabel* reference
-        = textLabel(kv::t(QStringLiteral("reference")) + QStringLiteral(": ") + journalRefTypeLabel(entry.referenceType),
-                    colors.text, content);
+        = glTextLabel(kv::t(QStringLiteral("reference")) + QStringLiteral(": ") + journalRefTypeLabel(entry.referenceType),
+                      colors.text, content);
     reference->setObjectName(QStringLiteral("detailsReference"));
     layout->addWidget(reference);
-    QLabel* description
-        = textLabel(kv::t(QStringLiteral("description")) + QStringLiteral(": ") + entry.description.value_or(QStringLiteral("-")),
-                    colors.text, content);
+    QLabel* description = glTextLabel(kv::t(QStringLiteral("description")) + QStringLiteral(": ")
+                                          + entry.description.value_or(QStringLiteral("-")),
+                                      colors.text, content);
     description->setWordWrap(true);
     layout->addWidget(description);
-    layout->addWidget(textLabel(kv::t(QStringLiteral("journalLinesLabel")), colors.text, content, true));
+    layout->addWidget(glTextLabel(kv::t(QStringLiteral("journalLinesLabel")), colors.text, content, 0, true));
 
     const QString blue = QColor::fromRgba(LineTotal::kDebitColor).name();
     const QString red = QColor::fromRgba(LineTotal::kCreditColor).name();
@@ -463,10 +423,10 @@ void CoaJournalScreen::fillDetails(QDialog* dialog, const JournalEntry& entry, c
         name->setObjectName(QStringLiteral("detailAccount"));
         name->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
         cells->addWidget(name, 3);
-        QLabel* debit = textLabel(m_state.money(line.debit), QColor(blue), row);
+        QLabel* debit = glTextLabel(m_state.money(line.debit), QColor(blue), row);
         debit->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         cells->addWidget(debit, 2);
-        QLabel* credit = textLabel(m_state.money(line.credit), QColor(red), row);
+        QLabel* credit = glTextLabel(m_state.money(line.credit), QColor(red), row);
         credit->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         cells->addWidget(credit, 2);
         rows->addWidget(row);
@@ -479,21 +439,21 @@ void CoaJournalScreen::fillDetails(QDialog* dialog, const JournalEntry& entry, c
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors.border.name()));
     layout->addWidget(divider);
     auto* totals = new QHBoxLayout;
-    totals->addWidget(textLabel(kv::t(QStringLiteral("totalsLabel")), colors.text, content, true), 3);
-    QLabel* debit = textLabel(m_state.money(details.debit), QColor(blue), content, true);
+    totals->addWidget(glTextLabel(kv::t(QStringLiteral("totalsLabel")), colors.text, content, 0, true), 3);
+    QLabel* debit = glTextLabel(m_state.money(details.debit), QColor(blue), content, 0, true);
     debit->setObjectName(QStringLiteral("detailsDebit"));
     debit->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     totals->addWidget(debit, 2);
-    QLabel* credit = textLabel(m_state.money(details.credit), QColor(red), content, true);
+    QLabel* credit = glTextLabel(m_state.money(details.credit), QColor(red), content, 0, true);
     credit->setObjectName(QStringLiteral("detailsCredit"));
     credit->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     totals->addWidget(credit, 2);
     layout->addLayout(totals);
     const bool balanced = details.balanced();
-    QLabel* status
-        = textLabel(balanced ? kv::t(QStringLiteral("balancedMark"))
-                             : kv::t(QStringLiteral("unbalancedDiff"), {{QStringLiteral("diff"), m_state.money(details.diff())}}),
-                    QColor::fromRgba(balanced ? kBalancedColor : LineTotal::kCreditColor), content, true);
+    QLabel* status = glTextLabel(
+        balanced ? kv::t(QStringLiteral("balancedMark"))
+                 : kv::t(QStringLiteral("unbalancedDiff"), {{QStringLiteral("diff"), m_state.money(details.diff())}}),
+        QColor::fromRgba(balanced ? kBalancedColor : LineTotal::kCreditColor), content, 0, true);
     status->setObjectName(QStringLiteral("detailsStatus"));
     layout->addWidget(status);
     auto* actions = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
 #include "features/gl/gl_widgets.h"
+#include "ui/state/live_query_cancel.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 
@@ -21,6 +22,21 @@
 
 namespace {
 
+// A table's headings into row: each key's text muted, semi-bold and a point smaller, with its share
+// of the width; those from trailingFrom on stand at the trailing edge, over their figures.
+void addHeadings(QHBoxLayout* row, std::initializer_list<const char*> keys, const int* shares, int trailingFrom,
+                 const QColor& muted, QWidget* parent)
+{
+    int i = 0;
+    for (const char* key : keys) {
+        QLabel* label = glTextLabel(kv::t(QString::fromLatin1(key)), muted, parent, -1, true);
+        if (i >= trailingFrom)
+            label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        row->addWidget(label, shares[i]);
+        ++i;
+    }
+}
+
 constexpr QRgb kCyan = 0xFF06B6D4;
 constexpr QRgb kIndigo = 0xFF6366F1;
 constexpr QRgb kAmber = 0xFFFBBF24;
@@ -32,21 +48,6 @@ constexpr int kGap = 12;
 
 // Column shares of the table and of the entries dialog.
 const int kColumnShares[] = {2, 4, 2, 1, 2};
-
-QLabel* textLabel(const QString& text, const QColor& colour, QWidget* parent, int pointDelta = 0, bool bold = false)
-{
-    auto* label = new QLabel(text, parent);
-    QString sheet = QStringLiteral("color: %1;").arg(colour.name());
-    if (bold)
-        sheet += QStringLiteral(" font-weight: 600;");
-    label->setStyleSheet(sheet);
-    if (pointDelta) {
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() + pointDelta);
-        label->setFont(font);
-    }
-    return label;
-}
 
 QString money(double amount)
 {
@@ -81,9 +82,7 @@ CoaScreen::CoaScreen(GlEnvironment env, QWidget* parent)
 
 CoaScreen::~CoaScreen()
 {
-    for (const auto& query : {m_balancesQuery, m_accountsQuery})
-        if (query)
-            query->cancel();
+    cancelLiveQueries({m_balancesQuery, m_accountsQuery});
 }
 
 void CoaScreen::watch()
@@ -204,10 +203,10 @@ QWidget* CoaScreen::buildHeader(int width)
     auto* titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(4);
-    QLabel* title = textLabel(kv::t(QStringLiteral("coa")), colors.text, titles, 4, true);
+    QLabel* title = glTextLabel(kv::t(QStringLiteral("coa")), colors.text, titles, 4, true);
     title->setObjectName(QStringLiteral("coaTitle"));
     titleColumn->addWidget(title);
-    QLabel* hint = textLabel(kv::t(QStringLiteral("manageAccountsHint")), colors.muted, titles);
+    QLabel* hint = glTextLabel(kv::t(QStringLiteral("manageAccountsHint")), colors.muted, titles);
     hint->setWordWrap(true);
     titleColumn->addWidget(hint);
 
@@ -278,7 +277,7 @@ QWidget* CoaScreen::buildSummaryCards(int width)
             placeholder->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(colors.border.name()));
             inner->addWidget(placeholder);
         } else {
-            QLabel* figure = textLabel(value, colors.text, card, 5, true);
+            QLabel* figure = glTextLabel(value, colors.text, card, 5, true);
             figure->setObjectName(QStringLiteral("summaryValue"));
             inner->addWidget(figure);
         }
@@ -312,10 +311,10 @@ QWidget* CoaScreen::buildTableBody()
     auto* titleBar = new QWidget(card);
     auto* titleRow = new QHBoxLayout(titleBar);
     titleRow->setContentsMargins(14, 10, 14, 10);
-    titleRow->addWidget(textLabel(kv::t(QStringLiteral("coaAccounts")), colors.text, titleBar, 1, true));
+    titleRow->addWidget(glTextLabel(kv::t(QStringLiteral("coaAccounts")), colors.text, titleBar, 1, true));
     const int visible = m_state.groupedVisibleCount();
     const int total = m_state.groupedTotalCount();
-    QLabel* count = textLabel(
+    QLabel* count = glTextLabel(
         kv::t(QStringLiteral("countShown"),
               {{QStringLiteral("visible"), QString::number(visible)}, {QStringLiteral("total"), QString::number(total)}}),
         colors.muted, titleBar);
@@ -349,19 +348,12 @@ QWidget* CoaScreen::buildTableBody()
     columns->setStyleSheet(QStringLiteral("QWidget#coaColumns { background: %1; }").arg(glRgba(alt.rgba(), alt.alpha())));
     auto* columnRow = new QHBoxLayout(columns);
     columnRow->setContentsMargins(14, 8, 14, 8);
-    const QString heads[] = {QStringLiteral("code"), QStringLiteral("accountName"), QStringLiteral("normalSide"),
-                             QStringLiteral("system"), QStringLiteral("balance")};
-    for (int i = 0; i < 5; ++i) {
-        QLabel* head = textLabel(kv::t(heads[i]), colors.muted, columns, -1, true);
-        if (i == 4)
-            head->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        columnRow->addWidget(head, kColumnShares[i]);
-    }
+    addHeadings(columnRow, {"code", "accountName", "normalSide", "system", "balance"}, kColumnShares, 4, colors.muted, columns);
     layout->addWidget(columns);
 
     const CoaScreenState::Groups groups = m_state.grouped(m_state.showAll());
     if (groups.empty()) {
-        QLabel* empty = textLabel(kv::t(QStringLiteral("noCoaAccountsFound")), colors.muted, card);
+        QLabel* empty = glTextLabel(kv::t(QStringLiteral("noCoaAccountsFound")), colors.muted, card);
         empty->setObjectName(QStringLiteral("noCoaAccounts"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(80);
@@ -381,8 +373,8 @@ QWidget* CoaScreen::buildTableBody()
         band->setStyleSheet(QStringLiteral("QWidget#coaGroupBand { background: %1; }").arg(glRgba(meta.color, 26)));
         auto* bandRow = new QHBoxLayout(band);
         bandRow->setContentsMargins(14, 6, 14, 6);
-        QLabel* label = textLabel(kv::t(meta.labelKey, meta.english) + QStringLiteral(" (") + QString::number(n) + u')',
-                                  QColor::fromRgba(meta.color), band, 0, true);
+        QLabel* label = glTextLabel(kv::t(meta.labelKey, meta.english) + QStringLiteral(" (") + QString::number(n) + u')',
+                                    QColor::fromRgba(meta.color), band, 0, true);
         label->setObjectName(QStringLiteral("coaGroupLabel"));
         bandRow->addWidget(label);
         rows->addWidget(band);
@@ -422,7 +414,7 @@ QWidget* CoaScreen::buildRow(const CoaNode& node, int depth, QWidget* parent)
     auto* cells = new QHBoxLayout(row);
     cells->setContentsMargins(14, 6, 14, 6);
 
-    QLabel* code = textLabel(account.accountCode, colors.muted, row);
+    QLabel* code = glTextLabel(account.accountCode, colors.muted, row);
     QFont mono = code->font();
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
@@ -454,8 +446,8 @@ QWidget* CoaScreen::buildRow(const CoaNode& node, int depth, QWidget* parent)
         nameRow->addWidget(glChip(kv::t(QStringLiteral("systemBadge")), kIndigo, name));
     cells->addWidget(name, kColumnShares[1]);
 
-    cells->addWidget(textLabel(account.accountNature, colors.muted, row), kColumnShares[2]);
-    cells->addWidget(textLabel(account.isSystem ? QStringLiteral("✓") : QString(), colors.text, row), kColumnShares[3]);
+    cells->addWidget(glTextLabel(account.accountNature, colors.muted, row), kColumnShares[2]);
+    cells->addWidget(glTextLabel(account.isSystem ? QStringLiteral("✓") : QString(), colors.text, row), kColumnShares[3]);
 
     auto* balance = new QPushButton(money(node.balance) + QStringLiteral("  🧾"), row);
     balance->setObjectName(QStringLiteral("balanceCell"));
@@ -503,7 +495,7 @@ void CoaScreen::showAccountEntries(const CoaNode& node)
     title->setObjectName(QStringLiteral("entriesTitle"));
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-size: 15px;").arg(colors.text.name()));
     titleRow->addWidget(title, 1);
-    QLabel* total = textLabel(money(node.balance), colors.text, dialog, 2, true);
+    QLabel* total = glTextLabel(money(node.balance), colors.text, dialog, 2, true);
     total->setObjectName(QStringLiteral("entriesBalance"));
     titleRow->addWidget(total);
     auto* close = new QPushButton(QStringLiteral("✕"), dialog);
@@ -514,20 +506,13 @@ void CoaScreen::showAccountEntries(const CoaNode& node)
     titleRow->addWidget(close);
     layout->addLayout(titleRow);
 
-    QLabel* count = textLabel(QString::number(lines.size()) + u' ' + kv::t(QStringLiteral("entries")), colors.muted, dialog);
+    QLabel* count = glTextLabel(QString::number(lines.size()) + u' ' + kv::t(QStringLiteral("entries")), colors.muted, dialog);
     count->setObjectName(QStringLiteral("entriesCount"));
     layout->addWidget(count);
 
     const int shares[] = {2, 5, 2, 2, 2};
     auto* head = new QHBoxLayout;
-    const QString heads[] = {QStringLiteral("date"), QStringLiteral("details"), QStringLiteral("debit"), QStringLiteral("credit"),
-                             QStringLiteral("balance")};
-    for (int i = 0; i < 5; ++i) {
-        QLabel* label = textLabel(kv::t(heads[i]), colors.muted, dialog, -1, true);
-        if (i >= 2)
-            label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        head->addWidget(label, shares[i]);
-    }
+    addHeadings(head, {"date", "details", "debit", "credit", "balance"}, shares, 2, colors.muted, dialog);
     layout->addLayout(head);
     auto* divider = new QFrame(dialog);
     divider->setFixedHeight(1);
@@ -535,7 +520,7 @@ void CoaScreen::showAccountEntries(const CoaNode& node)
     layout->addWidget(divider);
 
     if (lines.empty()) {
-        QLabel* empty = textLabel(kv::t(QStringLiteral("noEntriesFound")), colors.muted, dialog);
+        QLabel* empty = glTextLabel(kv::t(QStringLiteral("noEntriesFound")), colors.muted, dialog);
         empty->setObjectName(QStringLiteral("noEntriesFound"));
         empty->setAlignment(Qt::AlignCenter);
         layout->addWidget(empty, 1);
@@ -556,29 +541,29 @@ void CoaScreen::showAccountEntries(const CoaNode& node)
             row->setStyleSheet(QStringLiteral("QWidget#entryRow { border-bottom: 1px solid %1; }").arg(colors.border.name()));
             auto* cells = new QHBoxLayout(row);
             cells->setContentsMargins(0, 6, 0, 6);
-            cells->addWidget(textLabel(fmtDate(line.date), colors.muted, row), shares[0]);
+            cells->addWidget(glTextLabel(fmtDate(line.date), colors.muted, row), shares[0]);
             auto* details = new QWidget(row);
             auto* detailColumn = new QVBoxLayout(details);
             detailColumn->setContentsMargins(0, 0, 0, 0);
             detailColumn->setSpacing(2);
-            QLabel* text = textLabel(line.description.isEmpty() ? QStringLiteral("—") : line.description, colors.text, details);
+            QLabel* text = glTextLabel(line.description.isEmpty() ? QStringLiteral("—") : line.description, colors.text, details);
             text->setWordWrap(true);
             text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
             detailColumn->addWidget(text);
             QString sub = line.accountCode;
             if (!line.referenceType.isEmpty())
                 sub += QStringLiteral("  ·  ") + line.referenceType;
-            detailColumn->addWidget(textLabel(sub, colors.muted, details, -2));
+            detailColumn->addWidget(glTextLabel(sub, colors.muted, details, -2));
             cells->addWidget(details, shares[1]);
             const auto amount = [&](double value, QRgb colour, const QString& name, int share) {
-                QLabel* label = textLabel(value == 0.0 ? QString() : money(value), QColor::fromRgba(colour), row);
+                QLabel* label = glTextLabel(value == 0.0 ? QString() : money(value), QColor::fromRgba(colour), row);
                 label->setObjectName(name);
                 label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
                 cells->addWidget(label, share);
             };
             amount(line.debit, kGreen, QStringLiteral("entryDebit"), shares[2]);
             amount(line.credit, kRose, QStringLiteral("entryCredit"), shares[3]);
-            QLabel* running = textLabel(money(line.runningBalance), colors.text, row);
+            QLabel* running = glTextLabel(money(line.runningBalance), colors.text, row);
             running->setObjectName(QStringLiteral("entryBalance"));
             running->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
             cells->addWidget(running, shares[4]);
@@ -626,21 +611,14 @@ void CoaScreen::openFixDialog(const std::vector<BalanceAdjustment>& adjustments)
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(8);
-    layout->addWidget(textLabel(kv::t(QStringLiteral("fixBalances")), colors.text, dialog, 3, true));
-    QLabel* desc = textLabel(kv::t(QStringLiteral("fixBalancesDesc")), colors.muted, dialog);
+    layout->addWidget(glTextLabel(kv::t(QStringLiteral("fixBalances")), colors.text, dialog, 3, true));
+    QLabel* desc = glTextLabel(kv::t(QStringLiteral("fixBalancesDesc")), colors.muted, dialog);
     desc->setWordWrap(true);
     layout->addWidget(desc);
 
     const int shares[] = {4, 3, 3, 3};
     auto* head = new QHBoxLayout;
-    const QString heads[]
-        = {QStringLiteral("account"), QStringLiteral("inTheBooks"), QStringLiteral("actuallyHeld"), QStringLiteral("correction")};
-    for (int i = 0; i < 4; ++i) {
-        QLabel* label = textLabel(kv::t(heads[i]), colors.muted, dialog, -1, true);
-        if (i >= 1)
-            label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        head->addWidget(label, shares[i]);
-    }
+    addHeadings(head, {"account", "inTheBooks", "actuallyHeld", "correction"}, shares, 1, colors.muted, dialog);
     layout->addLayout(head);
     auto* scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
@@ -655,12 +633,12 @@ void CoaScreen::openFixDialog(const std::vector<BalanceAdjustment>& adjustments)
         row->setProperty("accountCode", adjustment.accountCode);
         auto* cells = new QHBoxLayout(row);
         cells->setContentsMargins(0, 4, 0, 4);
-        QLabel* name = textLabel(adjustment.accountCode + QStringLiteral("  ") + adjustment.label, colors.text, row);
+        QLabel* name = glTextLabel(adjustment.accountCode + QStringLiteral("  ") + adjustment.label, colors.text, row);
         name->setWordWrap(true);
         name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
         cells->addWidget(name, shares[0]);
         const auto amount = [&](double value, const QColor& colour, const QString& objectName, bool bold, int share) {
-            QLabel* label = textLabel(money(value), colour, row, 0, bold);
+            QLabel* label = glTextLabel(money(value), colour, row, 0, bold);
             label->setObjectName(objectName);
             label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
             cells->addWidget(label, share);

@@ -7,6 +7,7 @@
 #include "ui/widgets/base_currency_switch_dialog.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/currency_edit_dialog.h"
+#include "ui/widgets/layout_clearing.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -158,12 +159,7 @@ void CurrenciesScreen::choose(bool first, int index)
 void CurrenciesScreen::render()
 {
     const ThemeColors colors = ThemeColors::of(this);
-    if (m_body) {
-        m_root->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    detachWidget(m_root, m_body);
     m_body = new QWidget(this);
     auto* outer = new QVBoxLayout(m_body);
     outer->setContentsMargins(0, 0, 0, 0);

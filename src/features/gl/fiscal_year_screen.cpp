@@ -12,6 +12,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/hijri_date_line.h"
 #include "ui/widgets/horizontal_scroll_area.h"
+#include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -197,12 +198,7 @@ QWidget* FiscalYearFormDialog::dateField(const QString& labelKey, bool endField,
 void FiscalYearFormDialog::render()
 {
     const ThemeColors colors = ThemeColors::of(this);
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    detachWidget(m_layout, m_body);
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -322,12 +318,7 @@ void FiscalYearScreen::render()
 {
     m_renderedWide = width() >= kTableWidth + 32 ? 1 : 0;
     const ThemeColors colors = ThemeColors::of(this);
-    if (m_body) {
-        m_root->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    detachWidget(m_root, m_body);
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);

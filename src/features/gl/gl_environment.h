@@ -1,12 +1,10 @@
 #pragma once
 
-#include "session/signed_in.h"
+#include "session/module_environment.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,27 +12,13 @@ struct Currency;
 struct FiscalYear;
 struct FiscalYearView;
 class QObject;
-
-class AppDatabase;
-class PermissionState;
 class StateNode;
 
 // What the ledger screens work with. The workspace passes the open business's objects and who
 // is signed in; tests pass their own.
-struct GlEnvironment {
-    explicit GlEnvironment(SignedIn who)
-        : signedIn(std::move(who))
-    {
-    }
+struct GlEnvironment : NavigatingEnvironment {
+    using NavigatingEnvironment::NavigatingEnvironment;
 
-    // The open database; throws or answers null when none is open.
-    std::function<std::shared_ptr<AppDatabase>()> database;
-    PermissionState* permissions = nullptr;
-    // The signed-in user and tenant the screens write as.
-    SignedIn signedIn;
-    std::function<void()> schedulePush;
-    std::function<QDateTime()> clock;
-    std::function<void(const QString& location)> navigate;
     // The base currency's symbol ("AFN" when there is none) and the node that tells its changes.
     std::function<QString()> baseSymbol;
     StateNode* baseSymbolNode = nullptr;
@@ -48,26 +32,4 @@ struct GlEnvironment {
     std::function<void(QObject* receiver, std::function<void()> onChange)> onFiscalYearsChanged;
     // Hands the working fiscal year back to the automatic choice (after a close).
     std::function<void()> resetFiscalYearSelection;
-
-    std::shared_ptr<AppDatabase> openDatabase() const
-    {
-        try {
-            return database ? database() : nullptr;
-        } catch (const std::exception&) {
-            return nullptr;
-        }
-    }
-    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
-    QString tenant() const { return signedIn.tenantId(); }
-    QString user() const { return signedIn.userId(); }
-    void push() const
-    {
-        if (schedulePush)
-            schedulePush();
-    }
-    void go(const QString& location) const
-    {
-        if (navigate)
-            navigate(location);
-    }
 };

@@ -20,6 +20,21 @@ QString glRgba(QRgb color, int alpha)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
 }
 
+QLabel* glTextLabel(const QString& text, const QColor& colour, QWidget* parent, int pointDelta, bool bold)
+{
+    auto* label = new QLabel(text, parent);
+    QString sheet = QStringLiteral("color: %1;").arg(colour.name());
+    if (bold)
+        sheet += QStringLiteral(" font-weight: 600;");
+    label->setStyleSheet(sheet);
+    if (pointDelta) {
+        QFont font = label->font();
+        font.setPointSizeF(font.pointSizeF() + pointDelta);
+        label->setFont(font);
+    }
+    return label;
+}
+
 QFrame* glCard(const ThemeColors& colors, QWidget* parent)
 {
     auto* card = new QFrame(parent);

@@ -19,6 +19,8 @@ class QWidget;
 
 // The colour as a style-sheet rgba() with the alpha given out of 255.
 QString glRgba(QRgb color, int alpha);
+// A label in a colour, its font grown by pointDelta points and semi-bold when asked.
+QLabel* glTextLabel(const QString& text, const QColor& colour, QWidget* parent, int pointDelta = 0, bool bold = false);
 // A bordered card on the surface colour.
 QFrame* glCard(const ThemeColors& colors, QWidget* parent);
 // A small rounded label in a colour on its own tint.

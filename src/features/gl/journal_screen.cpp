@@ -16,6 +16,7 @@
 #include "ui/widgets/dialog_barrier.h"
 #include "ui/widgets/fiscal_year_filter_bar.h"
 #include "ui/widgets/jalali_date_picker_dialog.h"
+#include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/reminder_dialog.h"
@@ -273,12 +274,7 @@ void JournalScreen::render()
     const JournalPalette palette = journalPalette(dark());
     const int width = this->width();
     m_renderedNarrow = (width < JournalScreenState::kNarrowBelow ? 1 : 0) + (width < 480 ? 1 : 0);
-    if (m_body) {
-        m_root->removeWidget(m_body);
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    detachWidget(m_root, m_body);
     if (!m_started || m_state.loading()) {
         m_body = new QWidget(this);
         m_body->setObjectName(QStringLiteral("journalLoading"));

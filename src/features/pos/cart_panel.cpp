@@ -8,6 +8,7 @@
 #include "features/pos/pos_queries.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/layout_clearing.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -57,17 +58,6 @@ void showText(QLineEdit* field, const QString& text)
 {
     if (field->text() != text)
         field->setText(text);
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // A text entry behind a fixed prefix (the currency symbol or "%").

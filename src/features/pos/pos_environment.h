@@ -3,9 +3,8 @@
 #include "base/page_format.h"
 #include "database/schema_tables.h"
 #include "print/thermal_print.h"
-#include "session/signed_in.h"
+#include "session/module_environment.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,29 +13,15 @@
 #include <memory>
 #include <optional>
 
-class AppDatabase;
-class PermissionState;
 class QWidget;
 struct CreditLimitViolation;
 
 // What the till works with. The application passes the open business's objects and who is
-// signed in; tests pass their own and stand in for every dialog.
-struct PosEnvironment {
-    explicit PosEnvironment(SignedIn who)
-        : signedIn(std::move(who))
-    {
-    }
+// signed in; tests pass their own and stand in for every dialog. Its clock sets the repeat
+// window of the search field and a sale's date.
+struct PosEnvironment : ModuleEnvironment {
+    using ModuleEnvironment::ModuleEnvironment;
 
-    // The open database; throws when none is open.
-    std::function<std::shared_ptr<AppDatabase>()> database;
-    // The signed-in user and tenant the till sells as.
-    SignedIn signedIn;
-    // The signed-in user's rights; without them nothing is allowed.
-    PermissionState* permissions = nullptr;
-    // Asks the sync engine for a push after a write.
-    std::function<void()> schedulePush;
-    // Local time: the repeat window of the search field and a sale's date.
-    std::function<QDateTime()> clock;
     // The base currency's symbol; may throw, and the till then keeps its label.
     std::function<QString()> baseCurrencySymbol;
     // The serial-number switch, read when a product is added; without it, off.
@@ -78,9 +63,6 @@ struct PosEnvironment {
     // Without it the read runs at once; a test may hold reads back and finish them later.
     std::function<void(std::function<void()> read)> lineRead;
 
-    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     QString language() const { return languageCode ? languageCode() : QStringLiteral("en"); }
-    QString tenant() const { return signedIn.tenantId(); }
-    QString user() const { return signedIn.userId(); }
     static bool isOn(const std::function<bool()>& flag) { return flag && flag(); }
 };

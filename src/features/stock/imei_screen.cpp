@@ -7,6 +7,7 @@
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/floating_panel.h" // the dropdown's panel accessor needs the whole type
 #include "ui/widgets/horizontal_scroll_area.h"
+#include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/report_filter_dropdown.h"
 
@@ -29,22 +30,6 @@ const QString kAmber = QStringLiteral("#F59E0B");
 constexpr int kTableMinWidth = 780;
 // Below this width the filter bar stacks the search field under the dropdowns.
 constexpr int kNarrowBarBelow = 700;
-
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QFont monospace(int points)
 {

@@ -22,11 +22,6 @@ namespace {
 const QString kGreen = QStringLiteral("#10B981");
 const QString kAmber = QStringLiteral("#F59E0B");
 
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
 // Rows built at a time; more follow as the table is scrolled near its end.
 constexpr int kRowBatch = 200;
 

@@ -10,17 +10,16 @@
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/date_range_dialog.h"
 #include "ui/widgets/elided_label.h"
-#include "ui/widgets/list_pager.h"
+#include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/row_scroll.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -33,16 +32,6 @@ namespace {
 
 const QColor kGreen(0x10, 0xB9, 0x81);
 const QColor kRed(0xEF, 0x44, 0x44);
-
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
-QString rgba(const QColor& c, int alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
 
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QColor& colour = {})
 {
@@ -83,19 +72,6 @@ QLabel* impactLabel(double impact, QWidget* parent, qreal size = 11)
     return l;
 }
 
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
-}
-
 QString shortDay(const QDateTime& moment)
 {
     return moment.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
@@ -134,15 +110,13 @@ QPushButton* greenButton(const QString& text, const QString& name, QWidget* pare
 
 AdjRow::AdjRow(const StockAdjustment& a, const QString& warehouseName, bool selected, const QColor& background,
                std::function<void()> onTap, QWidget* parent)
-    : QFrame(parent)
+    : TapFrame(std::move(onTap), parent)
     , m_background(background)
     , m_selected(selected)
-    , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("adjRow"));
     setProperty("adjustmentId", a.id);
     setFixedHeight(34);
-    setCursor(Qt::PointingHandCursor);
     const ThemeColors colors = ThemeColors::of(parent);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
@@ -172,42 +146,19 @@ AdjRow::AdjRow(const StockAdjustment& a, const QString& warehouseName, bool sele
 void AdjRow::paintBackground()
 {
     const ThemeColors colors = ThemeColors::of(this);
-    const QColor fill = (m_hovered && !m_selected) ? colors.surfaceAlt : m_background;
+    const QColor fill = (isHovered() && !m_selected) ? colors.surfaceAlt : m_background;
     QColor line = colors.border;
     line.setAlpha(128);
     setStyleSheet(QStringLiteral("QFrame#adjRow { background: %1; border-bottom: 1px solid %2; }")
                       .arg(rgba(fill, fill.alpha()), rgba(line, 128)));
 }
 
-void AdjRow::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    paintBackground();
-    QFrame::enterEvent(event);
-}
-
-void AdjRow::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    paintBackground();
-    QFrame::leaveEvent(event);
-}
-
-void AdjRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QFrame::mouseReleaseEvent(event);
-}
-
 MobileAdjCard::MobileAdjCard(const StockAdjustment& a, const QString& warehouseName, bool selected, std::function<void()> onTap,
                              QWidget* parent)
-    : QFrame(parent)
-    , m_onTap(std::move(onTap))
+    : TapFrame(std::move(onTap), parent)
 {
     setObjectName(QStringLiteral("adjCard"));
     setProperty("adjustmentId", a.id);
-    setCursor(Qt::PointingHandCursor);
     const ThemeColors colors = ThemeColors::of(parent);
     setStyleSheet(QStringLiteral("QFrame#adjCard { background: %1; border-bottom: 1px solid %2; }")
                       .arg(selected ? rgba(kGreen, 38) : colors.surface.name(), colors.border.name()));
@@ -225,13 +176,6 @@ MobileAdjCard::MobileAdjCard(const StockAdjustment& a, const QString& warehouseN
     column->addLayout(bottom);
     for (QLabel* child : findChildren<QLabel*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void MobileAdjCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QFrame::mouseReleaseEvent(event);
 }
 
 AdjustmentCreateForm::AdjustmentCreateForm(StockEnvironment env, const PermissionGuard& rights, QList<Warehouse> warehouses,
@@ -574,11 +518,7 @@ void StockAdjustmentsScreen::resizeEvent(QResizeEvent* event)
 
 void StockAdjustmentsScreen::rebuild()
 {
-    if (m_page) {
-        m_root->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
-    }
+    retireWidget(m_root, m_page);
     m_form = nullptr;
     m_page = new QWidget(this);
     m_root->addWidget(m_page);
@@ -692,13 +632,7 @@ QWidget* StockAdjustmentsScreen::buildToolbar(QWidget* parent)
     } else {
         auto* column = new QVBoxLayout(bar);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* top = new QHBoxLayout;
-        top->addWidget(title);
-        top->addWidget(count);
-        top->addStretch();
-        if (add)
-            top->addWidget(add);
-        column->addLayout(top);
+        column->addLayout(titleRow(title, count, add));
         column->addWidget(search);
         auto* filters = new QHBoxLayout;
         filters->addWidget(range);
@@ -759,13 +693,7 @@ QWidget* StockAdjustmentsScreen::buildGrid(const PageSlice<StockAdjustment>& sli
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QFrame(box);
-    header->setObjectName(QStringLiteral("adjHeader"));
-    header->setFixedHeight(30);
-    header->setStyleSheet(QStringLiteral("QFrame#adjHeader { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(colors.surfaceAlt.name(), colors.border.name()));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(10, 0, 10, 0);
+    const auto [header, headerRow] = headerStrip(QStringLiteral("adjHeader"), 30, 10, 10, box);
     for (const auto& [key, weight] :
          {std::pair{"adjustmentNumber", 3}, {"date", 3}, {"warehouse", 3}, {"type", 2}, {"valueImpact", 2}, {"status", 2}}) {
         auto* cell = label(tr_(key), header, 10, true);
@@ -776,74 +704,34 @@ QWidget* StockAdjustmentsScreen::buildGrid(const PageSlice<StockAdjustment>& sli
         headerRow->addWidget(cell, weight);
     }
     column->addWidget(header);
-    if (slice.rows.isEmpty()) {
-        column->addWidget(emptyOrLoading(box), 1);
-        return box;
-    }
-    auto* scroll = new QScrollArea(box);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* lines = new QVBoxLayout(list);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    for (int i = 0; i < slice.rows.size(); ++i) {
-        const StockAdjustment a = slice.rows[i];
-        const bool selected = m_state.selected() && m_state.selected()->id == a.id;
-        const QColor background
-            = selected ? QColor(16, 185, 129, 38) : ((slice.start + i) % 2 == 0 ? colors.surface : colors.surfaceAlt);
-        lines->addWidget(new AdjRow(
-            a, m_state.warehouseName(a.warehouseId), selected, background, [this, a] { openAdjustment(a); }, list));
-    }
-    lines->addStretch();
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(
-            slice,
-            [this](int page) {
-                m_state.setPage(page);
-                QTimer::singleShot(0, this, [this] { renderBody(); });
-            },
-            box))
-        column->addWidget(pager);
+    addPagedRows(
+        column, box, slice, [this](QWidget* note) { return emptyOrLoading(note); },
+        [this, &colors](const StockAdjustment& a, int place, QWidget* rows) {
+            const bool selected = m_state.selected() && m_state.selected()->id == a.id;
+            const QColor background = selected ? QColor(16, 185, 129, 38) : (place % 2 == 0 ? colors.surface : colors.surfaceAlt);
+            return new AdjRow(
+                a, m_state.warehouseName(a.warehouseId), selected, background, [this, a] { openAdjustment(a); }, rows);
+        },
+        [this](int page) { turnPage(page); });
     return box;
 }
 
 QWidget* StockAdjustmentsScreen::buildMobileList(const PageSlice<StockAdjustment>& slice, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("adjCards"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (slice.rows.isEmpty()) {
-        column->addWidget(emptyOrLoading(box), 1);
-        return box;
-    }
-    auto* scroll = new QScrollArea(box);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* lines = new QVBoxLayout(list);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    for (const StockAdjustment& a : slice.rows) {
-        const bool selected = m_state.selected() && m_state.selected()->id == a.id;
-        lines->addWidget(new MobileAdjCard(
-            a, m_state.warehouseName(a.warehouseId), selected, [this, a] { openAdjustment(a); }, list));
-    }
-    lines->addStretch();
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(
-            slice,
-            [this](int page) {
-                m_state.setPage(page);
-                QTimer::singleShot(0, this, [this] { renderBody(); });
-            },
-            box))
-        column->addWidget(pager);
-    return box;
+    return pagedRowBox(
+        QStringLiteral("adjCards"), parent, slice, [this](QWidget* box) { return emptyOrLoading(box); },
+        [this](const StockAdjustment& a, int, QWidget* rows) {
+            const bool selected = m_state.selected() && m_state.selected()->id == a.id;
+            return new MobileAdjCard(
+                a, m_state.warehouseName(a.warehouseId), selected, [this, a] { openAdjustment(a); }, rows);
+        },
+        [this](int page) { turnPage(page); });
+}
+
+void StockAdjustmentsScreen::turnPage(int page)
+{
+    m_state.setPage(page);
+    QTimer::singleShot(0, this, [this] { renderBody(); });
 }
 
 QWidget* StockAdjustmentsScreen::buildDetailPanel(QWidget* parent)
@@ -858,13 +746,7 @@ QWidget* StockAdjustmentsScreen::buildDetailPanel(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QFrame(panel);
-    header->setObjectName(QStringLiteral("adjDetailHeader"));
-    header->setFixedHeight(36);
-    header->setStyleSheet(QStringLiteral("QFrame#adjDetailHeader { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(colors.surfaceAlt.name(), colors.border.name()));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(10, 0, 4, 0);
+    const auto [header, headerRow] = headerStrip(QStringLiteral("adjDetailHeader"), 36, 10, 4, panel);
     headerRow->addWidget(label(a.adjustmentNo, header, 11, true), 1);
     const bool damage = a.adjustmentType == u"damage";
     headerRow->addWidget(badge(damage ? tr_("damage") : tr_("adjustment"), damage ? kRed : QColor(0xF5, 0x9E, 0x0B),

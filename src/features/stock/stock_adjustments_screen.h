@@ -4,6 +4,7 @@
 #include "features/stock/stock_adjustments_state.h"
 #include "features/stock/stock_environment.h"
 #include "ui/widgets/permission_guard.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QColor>
 #include <QFrame>
@@ -17,38 +18,27 @@ class QPushButton;
 class QVBoxLayout;
 
 // One adjustment in the table; tinted while the pointer is over it.
-class AdjRow : public QFrame {
+class AdjRow : public TapFrame {
     Q_OBJECT
 public:
     AdjRow(const StockAdjustment& adjustment, const QString& warehouseName, bool selected, const QColor& background,
            std::function<void()> onTap, QWidget* parent = nullptr);
-    bool isHovered() const { return m_hovered; }
 
 protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hoverChanged() override { paintBackground(); }
 
 private:
     void paintBackground();
     QColor m_background;
     bool m_selected;
-    bool m_hovered = false;
-    std::function<void()> m_onTap;
 };
 
 // One adjustment of the narrow list.
-class MobileAdjCard : public QFrame {
+class MobileAdjCard : public TapFrame {
     Q_OBJECT
 public:
     MobileAdjCard(const StockAdjustment& adjustment, const QString& warehouseName, bool selected, std::function<void()> onTap,
                   QWidget* parent = nullptr);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    std::function<void()> m_onTap;
 };
 
 // The new adjustment or damage write-off: type, warehouse, date, reason, product lines, notes.
@@ -121,6 +111,7 @@ private:
     QWidget* buildMobileList(const PageSlice<StockAdjustment>& slice, QWidget* parent);
     QWidget* buildDetailPanel(QWidget* parent);
     QWidget* emptyOrLoading(QWidget* parent);
+    void turnPage(int page);
 
     StockEnvironment m_env;
     PermissionGuard m_rights;

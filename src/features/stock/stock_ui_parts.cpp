@@ -1,5 +1,6 @@
 #include "features/stock/stock_ui_parts.h"
 
+#include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QCalendarWidget>
@@ -9,6 +10,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+QString tr_(const char* key)
+{
+    return kv::t(QString::fromLatin1(key));
+}
+
+QString rgba(const QColor& c, int alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
 
 QLabel* plainLabel(const QString& text, QWidget* parent, qreal pointSize, bool bold, const QString& colour)
 {
@@ -79,4 +90,28 @@ std::optional<QDate> pickCalendarDay(QWidget* parent, const QDate& start, const 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return calendar->selectedDate();
+}
+
+HeaderStrip headerStrip(const QString& name, int height, int startMargin, int endMargin, QWidget* parent)
+{
+    const ThemeColors colors = ThemeColors::of(parent);
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFixedHeight(height);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-bottom: 1px solid %3; }")
+                             .arg(name, colors.surfaceAlt.name(), colors.border.name()));
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(startMargin, 0, endMargin, 0);
+    return {frame, row};
+}
+
+QHBoxLayout* titleRow(QWidget* title, QWidget* count, QWidget* add)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(title);
+    row->addWidget(count);
+    row->addStretch();
+    if (add)
+        row->addWidget(add);
+    return row;
 }

@@ -21,11 +21,6 @@
 
 namespace {
 
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
 QString moneyText(const QString& symbol, double amount)
 {
     return symbol + QLatin1Char(' ') + QString::number(amount, 'f', 2);

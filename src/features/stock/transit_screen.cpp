@@ -28,11 +28,6 @@ namespace {
 
 const QString kGreen = QStringLiteral("#10B981");
 
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
 // Column widths of the receipt grid, in the order of its cells.
 constexpr int kColumnWidths[] = {200, 90, 70, 90, 80, 100, 110, 150};
 

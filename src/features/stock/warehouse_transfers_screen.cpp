@@ -7,7 +7,9 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/tap_frame.h"
 #include "ui/widgets/transfer_filter_field.h"
 #include "ui/widgets/transfer_table_header.h"
 
@@ -18,7 +20,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -30,38 +31,6 @@
 namespace {
 
 const QString kGreen = QStringLiteral("#10B981");
-
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
-QString rgba(const QColor& c, int alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
-
-// A frame that runs an action when clicked.
-class ClickableFrame : public QFrame {
-public:
-    ClickableFrame(std::function<void()> onClick, QWidget* parent)
-        : QFrame(parent)
-        , m_onClick(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
-            m_onClick();
-        QFrame::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QString& colour = {})
 {
@@ -117,18 +86,6 @@ QFrame* borderedBox(const QString& name, const ThemeColors& colors, QWidget* par
     box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
                            .arg(name, colors.surface.name(), colors.border.name()));
     return box;
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
 }
 
 // The toolkit's date picker over 2020 to 2030; none when closed without a choice.
@@ -423,7 +380,7 @@ void WarehouseTransfersScreen::rebuildList()
     for (const TransferListRow& row : slice.rows) {
         const bool selected = m_state.selected() && m_state.selected()->id == row.transfer.id;
         const WarehouseTransfer transfer = row.transfer;
-        auto* frame = new ClickableFrame([this, transfer] { openTransfer(transfer); }, list);
+        auto* frame = new TapFrame([this, transfer] { openTransfer(transfer); }, list);
         frame->setObjectName(QStringLiteral("transferRow"));
         frame->setProperty("transferId", transfer.id);
         frame->setProperty("selected", selected);
@@ -760,7 +717,7 @@ void WarehouseTransfersScreen::refillResults()
     m_resultsBox->setStyleSheet(
         QStringLiteral("QFrame#searchResultsBox { border: 1px solid %1; border-radius: 6px; }").arg(colors.border.name()));
     for (const Product& product : m_state.searchResults()) {
-        auto* row = new ClickableFrame([this, product] { addProduct(product); }, m_resultsBox);
+        auto* row = new TapFrame([this, product] { addProduct(product); }, m_resultsBox);
         row->setObjectName(QStringLiteral("searchResult"));
         row->setProperty("productId", product.id);
         auto* line = new QHBoxLayout(row);

@@ -4,18 +4,18 @@
 #include "database/app_database.h"
 #include "features/stock/stock_queries.h"
 #include "features/stock/stock_ui_parts.h"
+#include "ui/state/hidden_columns_prefs.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
-#include "ui/widgets/list_pager.h"
+#include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/row_scroll.h"
 
 #include <QCheckBox>
-#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -26,16 +26,6 @@
 namespace {
 
 const QString kGreen = QStringLiteral("#10B981");
-
-QString tr_(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
-QString rgba(const QColor& c, int alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
 
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QString& colour = {})
 {
@@ -119,15 +109,13 @@ WHHeaderRow::WHHeaderRow(const QSet<QString>& hidden, QWidget* parent)
 
 WHDataRow::WHDataRow(const Warehouse& warehouse, int number, const QColor& background, bool selected, std::function<void()> onTap,
                      std::function<void()> onEdit, const QSet<QString>& hidden, bool canEdit, QWidget* parent)
-    : QFrame(parent)
+    : TapFrame(std::move(onTap), parent)
     , m_id(warehouse.id)
     , m_background(background)
     , m_selected(selected)
-    , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("whDataRow"));
     setFixedHeight(32);
-    setCursor(Qt::PointingHandCursor);
     const ThemeColors colors = ThemeColors::of(parent);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -173,40 +161,17 @@ WHDataRow::WHDataRow(const Warehouse& warehouse, int number, const QColor& backg
 
 void WHDataRow::paintBackground()
 {
-    const QColor fill = (m_hovered && !m_selected) ? QColor(16, 185, 129, 20) : m_background;
+    const QColor fill = (isHovered() && !m_selected) ? QColor(16, 185, 129, 20) : m_background;
     setStyleSheet(QStringLiteral("QFrame#whDataRow { background: %1; border-bottom: 1px solid %2; }")
                       .arg(rgba(fill, fill.alpha()), ThemeColors::of(this).border.name()));
 }
 
-void WHDataRow::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    paintBackground();
-    QFrame::enterEvent(event);
-}
-
-void WHDataRow::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    paintBackground();
-    QFrame::leaveEvent(event);
-}
-
-void WHDataRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QFrame::mouseReleaseEvent(event);
-}
-
 WarehouseMobileCard::WarehouseMobileCard(const Warehouse& warehouse, bool selected, std::function<void()> onTap,
                                          std::function<void()> onEdit, bool canEdit, QWidget* parent)
-    : QFrame(parent)
+    : TapFrame(std::move(onTap), parent)
     , m_id(warehouse.id)
-    , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("warehouseCard"));
-    setCursor(Qt::PointingHandCursor);
     const ThemeColors colors = ThemeColors::of(parent);
     setStyleSheet(QStringLiteral("QFrame#warehouseCard { background: %1; border-bottom: 1px solid %2; }")
                       .arg(selected ? rgba(QColor(kGreen), 38) : colors.surface.name(), colors.border.name()));
@@ -236,13 +201,6 @@ WarehouseMobileCard::WarehouseMobileCard(const Warehouse& warehouse, bool select
     }
 }
 
-void WarehouseMobileCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QFrame::mouseReleaseEvent(event);
-}
-
 StockPanel::StockPanel(const WarehousesScreenState& state, bool canEdit, Actions actions, QWidget* parent)
     : QFrame(parent)
     , m_state(state)
@@ -255,13 +213,7 @@ StockPanel::StockPanel(const WarehousesScreenState& state, bool canEdit, Actions
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QFrame(this);
-    header->setObjectName(QStringLiteral("stockPanelHeader"));
-    header->setFixedHeight(32);
-    header->setStyleSheet(QStringLiteral("QFrame#stockPanelHeader { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(colors.surfaceAlt.name(), colors.border.name()));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(8, 0, 4, 0);
+    const auto [header, headerRow] = headerStrip(QStringLiteral("stockPanelHeader"), 32, 8, 4, this);
     headerRow->addWidget(label(QStringLiteral("🏬"), header));
     headerRow->addWidget(label(warehouse.nameEn, header, 12, true), 1);
     if (const int low = state.lowCount(); low > 0)
@@ -303,13 +255,7 @@ StockPanel::StockPanel(const WarehousesScreenState& state, bool canEdit, Actions
     searchBar->addWidget(refresh);
     column->addLayout(searchBar);
 
-    auto* heading = new QFrame(this);
-    heading->setObjectName(QStringLiteral("stockHeading"));
-    heading->setFixedHeight(24);
-    heading->setStyleSheet(QStringLiteral("QFrame#stockHeading { background: %1; border-bottom: 1px solid %2; }")
-                               .arg(colors.surfaceAlt.name(), colors.border.name()));
-    auto* headingRow = new QHBoxLayout(heading);
-    headingRow->setContentsMargins(8, 0, 8, 0);
+    const auto [heading, headingRow] = headerStrip(QStringLiteral("stockHeading"), 24, 8, 8, this);
     for (const auto& [key, weight] : {std::pair{"product", 6}, {"sku", 3}, {"qty", 2}, {"min", 2}, {"status", 2}})
         headingRow->addWidget(label(tr_(key), heading, 10, true), weight);
     column->addWidget(heading);
@@ -328,13 +274,7 @@ StockPanel::StockPanel(const WarehousesScreenState& state, bool canEdit, Actions
 
 void StockPanel::refillRows()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     QWidget* body = m_rows->parentWidget();
     const ThemeColors colors = ThemeColors::of(this);
     if (m_state.stockLoading()) {
@@ -480,16 +420,7 @@ WarehousesScreen::WarehousesScreen(StockEnvironment env, QWidget* parent)
     , m_db(m_env.openDatabase())
 {
     setObjectName(QStringLiteral("warehousesScreen"));
-    std::weak_ptr<AppDatabase> weakDb = m_db;
-    m_state = std::make_unique<WarehousesScreenState>(
-        [weakDb](const QString& key) -> std::optional<QString> {
-            const auto db = weakDb.lock();
-            return db ? db->getPref(key) : std::nullopt;
-        },
-        [weakDb](const QString& key, const QString& value) {
-            if (const auto db = weakDb.lock())
-                db->setPref(key, value);
-        });
+    m_state = std::make_unique<WarehousesScreenState>(hiddenColumnsLoad(m_db), hiddenColumnsSave(m_db));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_root->setSpacing(10);
@@ -541,11 +472,7 @@ void WarehousesScreen::relayout(int width)
     if (toolbarChanged)
         buildToolbar();
     if (contentChanged) {
-        if (m_content) {
-            m_root->removeWidget(m_content);
-            m_content->hide();
-            m_content->deleteLater();
-        }
+        retireWidget(m_root, m_content);
         m_content = new QWidget(this);
         m_content->setObjectName(wide ? QStringLiteral("warehousesWide") : QStringLiteral("warehousesNarrow"));
         auto* row = new QHBoxLayout(m_content);
@@ -577,11 +504,7 @@ void WarehousesScreen::relayout(int width)
 void WarehousesScreen::buildToolbar()
 {
     const QString search = m_state->search();
-    if (m_toolbar) {
-        m_root->removeWidget(m_toolbar);
-        m_toolbar->hide();
-        m_toolbar->deleteLater();
-    }
+    retireWidget(m_root, m_toolbar);
     m_toolbar = new QWidget(this);
     m_toolbar->setObjectName(m_oneRowToolbar ? QStringLiteral("toolbarOneRow") : QStringLiteral("toolbarTwoRows"));
     auto* title = label(tr_("warehouses"), m_toolbar, 18, true);
@@ -619,13 +542,7 @@ void WarehousesScreen::buildToolbar()
     } else {
         auto* column = new QVBoxLayout(m_toolbar);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* top = new QHBoxLayout;
-        top->addWidget(title);
-        top->addWidget(m_count);
-        top->addStretch();
-        if (add)
-            top->addWidget(add);
-        column->addLayout(top);
+        column->addLayout(titleRow(title, m_count, add));
         auto* bottom = new QHBoxLayout;
         bottom->addWidget(field, 1);
         bottom->addWidget(columns);
@@ -666,34 +583,17 @@ QWidget* WarehousesScreen::buildGrid(const PageSlice<Warehouse>& slice, QWidget*
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
     column->addWidget(new WHHeaderRow(m_state->hiddenCols(), box));
-    if (slice.rows.isEmpty()) {
-        column->addWidget(emptyState(box), 1);
-    } else {
-        auto* scroll = new QScrollArea(box);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget(scroll);
-        auto* lines = new QVBoxLayout(list);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(0);
-        const bool canEdit = m_rights.can(PermAction::edit);
-        for (int i = 0; i < slice.rows.size(); ++i) {
-            const Warehouse w = slice.rows[i];
-            const int absolute = slice.start + i;
+    const bool canEdit = m_rights.can(PermAction::edit);
+    addPagedRows(
+        column, box, slice, [this](QWidget* note) { return emptyState(note); },
+        [this, &colors, canEdit](const Warehouse& w, int place, QWidget* rows) {
             const bool selected = m_state->isSelected(w);
-            const QColor background
-                = selected ? QColor(16, 185, 129, 38) : (absolute % 2 == 0 ? colors.surface : colors.surfaceAlt);
-            lines->addWidget(new WHDataRow(
-                w, absolute + 1, background, selected, [this, w] { selectWarehouse(w); }, [this, w] { openForm(w); },
-                m_state->hiddenCols(), canEdit, list));
-        }
-        lines->addStretch();
-        scroll->setWidget(list);
-        column->addWidget(scroll, 1);
-    }
-    if (ListPager* pager = ListPager::forSlice(
-            slice, [this](int page) { setPage(page); }, box))
-        column->addWidget(pager);
+            const QColor background = selected ? QColor(16, 185, 129, 38) : (place % 2 == 0 ? colors.surface : colors.surfaceAlt);
+            return new WHDataRow(
+                w, place + 1, background, selected, [this, w] { selectWarehouse(w); }, [this, w] { openForm(w); },
+                m_state->hiddenCols(), canEdit, rows);
+        },
+        [this](int page) { setPage(page); });
     auto* footer = new QFrame(box);
     footer->setObjectName(QStringLiteral("whFooter"));
     footer->setFixedHeight(22);
@@ -710,33 +610,14 @@ QWidget* WarehousesScreen::buildGrid(const PageSlice<Warehouse>& slice, QWidget*
 
 QWidget* WarehousesScreen::buildMobileList(const PageSlice<Warehouse>& slice, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("warehouseCards"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (slice.rows.isEmpty()) {
-        column->addWidget(emptyState(box), 1);
-        return box;
-    }
-    auto* scroll = new QScrollArea(box);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* lines = new QVBoxLayout(list);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
     const bool canEdit = m_rights.can(PermAction::edit);
-    for (const Warehouse& w : slice.rows)
-        lines->addWidget(new WarehouseMobileCard(
-            w, m_state->isSelected(w), [this, w] { selectWarehouse(w); }, [this, w] { openForm(w); }, canEdit, list));
-    lines->addStretch();
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(
-            slice, [this](int page) { setPage(page); }, box))
-        column->addWidget(pager);
-    return box;
+    return pagedRowBox(
+        QStringLiteral("warehouseCards"), parent, slice, [this](QWidget* box) { return emptyState(box); },
+        [this, canEdit](const Warehouse& w, int, QWidget* rows) {
+            return new WarehouseMobileCard(
+                w, m_state->isSelected(w), [this, w] { selectWarehouse(w); }, [this, w] { openForm(w); }, canEdit, rows);
+        },
+        [this](int page) { setPage(page); });
 }
 
 void WarehousesScreen::renderList()
@@ -744,13 +625,7 @@ void WarehousesScreen::renderList()
     if (!m_listHost)
         return;
     QLayout* layout = m_listHost->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
     const PageSlice<Warehouse> slice = m_state->paged();
     layout->addWidget(m_wide ? buildGrid(slice, m_listHost) : buildMobileList(slice, m_listHost));
 }
@@ -760,13 +635,7 @@ void WarehousesScreen::renderPanel()
     if (!m_panelHost)
         return;
     QLayout* layout = m_panelHost->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
     m_form = nullptr;
     m_stockPanel = nullptr;
     const bool open = m_state->showForm() || m_state->selected();

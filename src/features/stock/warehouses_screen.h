@@ -3,6 +3,7 @@
 #include "features/stock/stock_environment.h"
 #include "features/stock/warehouses_screen_state.h"
 #include "ui/widgets/permission_guard.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QColor>
 #include <QFrame>
@@ -28,42 +29,33 @@ public:
 };
 
 // One warehouse in the table; shaded while the pointer is over it.
-class WHDataRow : public QFrame {
+class WHDataRow : public TapFrame {
     Q_OBJECT
 public:
     WHDataRow(const Warehouse& warehouse, int number, const QColor& background, bool selected, std::function<void()> onTap,
               std::function<void()> onEdit, const QSet<QString>& hidden, bool canEdit, QWidget* parent = nullptr);
     const QString& warehouseId() const { return m_id; }
-    bool isHovered() const { return m_hovered; }
 
 protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hoverChanged() override { paintBackground(); }
 
 private:
     void paintBackground();
     QString m_id;
     QColor m_background;
     bool m_selected;
-    bool m_hovered = false;
-    std::function<void()> m_onTap;
 };
 
 // One warehouse of the narrow list.
-class WarehouseMobileCard : public QFrame {
+class WarehouseMobileCard : public TapFrame {
     Q_OBJECT
 public:
     WarehouseMobileCard(const Warehouse& warehouse, bool selected, std::function<void()> onTap, std::function<void()> onEdit,
                         bool canEdit, QWidget* parent = nullptr);
     const QString& warehouseId() const { return m_id; }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     QString m_id;
-    std::function<void()> m_onTap;
 };
 
 // What one warehouse holds, with its low rows counted and a search over name and SKU.
