@@ -1,4 +1,5 @@
 #include "features/catalogue/bulk_import_dialog.h"
+#include "ui/theme/theme_colors.h"
 
 #include "base/localization/translate.h"
 #include "features/catalogue/csv_save.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#10B981");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kRed = QStringLiteral("#EF4444");
 const QString kAmber = QStringLiteral("#F59E0B");
 

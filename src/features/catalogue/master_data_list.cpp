@@ -1,4 +1,5 @@
 #include "features/catalogue/master_data_list.h"
+#include "ui/theme/theme_colors.h"
 
 #include "base/localization/translate.h"
 #include "ui/widgets/line_icons.h"
@@ -50,8 +51,9 @@ MasterDataList::MasterDataList(Config config, QWidget* parent)
     bar->addWidget(m_search);
     m_add = new QPushButton(QStringLiteral("+  ") + kv::t(QStringLiteral("add")), this);
     m_add->setObjectName(QStringLiteral("masterDataAdd"));
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 6px; "
-                                        "padding: 6px 14px; font-weight: bold; }"));
+    m_add->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 6px; "
+                                   "padding: 6px 14px; font-weight: bold; }")));
     connect(m_add, &QPushButton::clicked, this, [this] {
         if (m_config.onAdd)
             m_config.onAdd();

@@ -1,4 +1,5 @@
 #include "features/catalogue/product_detail_panel.h"
+#include "ui/theme/theme_colors.h"
 
 #include "base/localization/translate.h"
 #include "base/reference_labels.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#10B981");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kRed = QStringLiteral("#EF4444");
 
 QLabel* typeBadge(const QString& movementType, QWidget* parent)
@@ -318,10 +319,11 @@ void ProductDetailPanel::render()
 {
     m_header->findChild<QLabel*>(QStringLiteral("panelName"))->setText(m_product.nameEn);
     const auto tabStyle = [](bool active) {
-        return active ? QStringLiteral("QToolButton { color: #10B981; background: rgba(16,185,129,36); border: 1px solid "
-                                       "rgba(16,185,129,128); border-radius: 4px; font-weight: bold; }")
-                      : QStringLiteral("QToolButton { color: palette(mid); background: palette(alternate-base); border: 1px "
-                                       "solid palette(midlight); border-radius: 4px; font-weight: bold; }");
+        return active
+            ? themedSheet(QStringLiteral("QToolButton { color: @accent; background: rgba(16,185,129,36); border: 1px solid "
+                                         "rgba(16,185,129,128); border-radius: 4px; font-weight: bold; }"))
+            : QStringLiteral("QToolButton { color: palette(mid); background: palette(alternate-base); border: 1px "
+                             "solid palette(midlight); border-radius: 4px; font-weight: bold; }");
     };
     m_unitsTab->setStyleSheet(tabStyle(!m_showLedger));
     m_ledgerTab->setStyleSheet(tabStyle(m_showLedger));

@@ -1,4 +1,5 @@
 #include "features/catalogue/product_rows.h"
+#include "ui/theme/theme_colors.h"
 
 #include "base/localization/translate.h"
 #include "ui/widgets/sync_status_badge.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#10B981");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kRed = QStringLiteral("#EF4444");
 const QString kMuted = QStringLiteral("palette(mid)");
 const QString kText = QStringLiteral("palette(text)");

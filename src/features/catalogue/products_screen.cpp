@@ -1,4 +1,5 @@
 #include "features/catalogue/products_screen.h"
+#include "ui/theme/theme_colors.h"
 
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#10B981");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kRed = QStringLiteral("#EF4444");
 const QString kAmber = QStringLiteral("#F59E0B");
 const QString kSlate = QStringLiteral("#64748B");
@@ -54,8 +55,9 @@ QPushButton* primaryButton(const QString& text, const QString& name, QWidget* pa
     auto* button = new QPushButton(QStringLiteral("+ ") + text, parent);
     button->setObjectName(name);
     button->setMinimumHeight(32);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 4px; "
-                                         "padding: 0 12px; font-weight: 600; }"));
+    button->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 4px; "
+                                   "padding: 0 12px; font-weight: 600; }")));
     return button;
 }
 
@@ -109,8 +111,9 @@ ProductsScreen::ProductsScreen(CatalogueEnvironment env, bool lowStockOnly, QWid
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("productSearch"));
     m_search->setPlaceholderText(QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchHint")));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); padding: 4px; "
-                                           "background: transparent; } QLineEdit:focus { border-bottom: 1px solid #10B981; }"));
+    m_search->setStyleSheet(
+        themedSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); padding: 4px; "
+                                   "background: transparent; } QLineEdit:focus { border-bottom: 1px solid @accent; }")));
     connect(m_search, &QLineEdit::textChanged, this, &ProductsScreen::setSearch);
 
     if (m_env.permissions)
@@ -608,7 +611,7 @@ QWidget* ProductsScreen::buildSelectionBanner(int width)
     filter.tenantId = m_env.tenant();
     auto* info = new QHBoxLayout;
     auto* icon = new QLabel(QStringLiteral("✔"), banner);
-    icon->setStyleSheet(QStringLiteral("color: #10B981;"));
+    icon->setStyleSheet(themedSheet(QStringLiteral("color: @accent;")));
     info->addWidget(icon);
     auto* count = new QLabel(
         kv::t(QStringLiteral("selectedCount"), {{QStringLiteral("count"), QString::number(m_state->selectedIds().size())}}),
@@ -624,7 +627,7 @@ QWidget* ProductsScreen::buildSelectionBanner(int width)
     link->setObjectName(QStringLiteral("selectAllLink"));
     link->setAutoRaise(true);
     link->setText(kv::t(all ? QStringLiteral("clearAll") : QStringLiteral("selectAll")));
-    link->setStyleSheet(QStringLiteral("color: #10B981;"));
+    link->setStyleSheet(themedSheet(QStringLiteral("color: @accent;")));
     connect(link, &QToolButton::clicked, this, &ProductsScreen::selectAllVisible);
     info->addWidget(link);
     info->addStretch();
@@ -713,7 +716,8 @@ QComboBox* ProductsScreen::filterCombo(const QString& name, const QString& first
     combo->setProperty("highlighted", highlighted);
     if (highlighted)
         combo->setStyleSheet(
-            QStringLiteral("QComboBox { background: %1; border: 1px solid #10B981; border-radius: 4px; padding: 0 6px; }")
+            themedSheet(
+                QStringLiteral("QComboBox { background: %1; border: 1px solid @accent; border-radius: 4px; padding: 0 6px; }"))
                 .arg(rgba(kGreen, 26)));
     connect(combo, &QComboBox::activated, this, [this, combo, onChange](int picked) {
         const QVariant data = combo->itemData(picked);
@@ -787,8 +791,8 @@ QWidget* ProductsScreen::filtersButton(QWidget* parent)
                     + (active > 0 ? QStringLiteral("  ●%1").arg(active) : QString()));
     button->setFixedHeight(32);
     button->setStyleSheet(
-        active > 0 ? QStringLiteral("QToolButton { border: 1px solid #10B981; color: #10B981; background: %1; "
-                                    "border-radius: 4px; padding: 0 8px; }")
+        active > 0 ? themedSheet(QStringLiteral("QToolButton { border: 1px solid @accent; color: @accent; background: %1; "
+                                                "border-radius: 4px; padding: 0 8px; }"))
                          .arg(rgba(kGreen, 26))
                    : QStringLiteral("QToolButton { border: 1px solid palette(midlight); border-radius: 4px; padding: 0 8px; }"));
     connect(button, &QToolButton::clicked, this, &ProductsScreen::openFilterSheet);
@@ -812,8 +816,8 @@ void ProductsScreen::openFilterSheet()
     layout->addWidget(content);
     auto* done = new QPushButton(kv::t(QStringLiteral("done"), QStringLiteral("Done")), sheet);
     done->setObjectName(QStringLiteral("sheetDone"));
-    done->setStyleSheet(
-        QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 4px; min-height: 36px; }"));
+    done->setStyleSheet(themedSheet(QStringLiteral(
+        "QPushButton { background: @accent; color: white; border: none; border-radius: 4px; min-height: 36px; }")));
     connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
     layout->addWidget(done);
     QPointer<QWidget> contentGuard(content);
@@ -839,7 +843,7 @@ void ProductsScreen::openFilterSheet()
             auto* clear = new QToolButton(content);
             clear->setObjectName(QStringLiteral("sheetClear"));
             clear->setText(kv::t(QStringLiteral("clear"), QStringLiteral("Clear")));
-            clear->setStyleSheet(QStringLiteral("color: #10B981;"));
+            clear->setStyleSheet(themedSheet(QStringLiteral("color: @accent;")));
             connect(clear, &QToolButton::clicked, this, [update, s] { update([s] { s->clearAttributeFilters(); }); });
             head->addWidget(clear);
         }

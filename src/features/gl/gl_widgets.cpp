@@ -1,4 +1,5 @@
 #include "features/gl/gl_widgets.h"
+#include "ui/theme/theme_colors.h"
 
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
@@ -105,9 +106,9 @@ SortBtn::SortBtn(bool ascending, std::function<void()> onTap, QWidget* parent)
     setObjectName(QStringLiteral("sortButton"));
     setCursor(Qt::PointingHandCursor);
     setText(textFor(ascending));
-    setStyleSheet(
-        QStringLiteral("QToolButton { color: #10B981; border: 1px solid #10B981; border-radius: 6px; padding: 4px 10px; "
-                       "font-weight: 600; }"));
+    setStyleSheet(themedSheet(
+        QStringLiteral("QToolButton { color: @accent; border: 1px solid @accent; border-radius: 6px; padding: 4px 10px; "
+                       "font-weight: 600; }")));
     connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap)
             onTap();

@@ -235,7 +235,7 @@ QWidget* ArApReportsScreen::buildTab(int tab)
         w.caption = new QLabel(tr(QStringLiteral("receivableAging")), w.report);
         w.caption->setObjectName(QStringLiteral("receivableAging"));
         w.caption->setFont(reportFont(w.caption, 12, 600));
-        w.caption->setStyleSheet(QStringLiteral("color: #10B981;"));
+        w.caption->setStyleSheet(themedSheet(QStringLiteral("color: @accent;")));
         report->addWidget(w.caption);
     }
     w.table = new ReportTable(tr(QStringLiteral("noBalances")), false);

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#10B981");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kAmber = QStringLiteral("#F59E0B");
 constexpr int kTableMinWidth = 780;
 // Below this width the filter bar stacks the search field under the dropdowns.
@@ -158,8 +158,8 @@ void ImeiScreen::renderTabs()
         button->setObjectName(QStringLiteral("imeiTab_") + QString::fromLatin1(key));
         const bool on = tab == shown;
         button->setStyleSheet(
-            on ? QStringLiteral("QPushButton { color: #10B981; background: rgba(16,185,129,31); border: 1px solid "
-                                "#10B981; border-radius: 14px; padding: 4px 12px; font-weight: 600; }")
+            on ? themedSheet(QStringLiteral("QPushButton { color: @accent; background: rgba(16,185,129,31); border: 1px solid "
+                                            "@accent; border-radius: 14px; padding: 4px 12px; font-weight: 600; }"))
                : QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: 4px 12px; }"));
         connect(button, &QPushButton::clicked, this,
                 [this, tab] { QTimer::singleShot(0, this, [this, tab] { chooseTab(tab); }); });
@@ -353,8 +353,9 @@ QWidget* ImeiScreen::buildRow(const ProductImei& row, int position, bool out, QW
             link->setObjectName(QStringLiteral("imeiReferenceLink"));
             link->setFlat(true);
             link->setCursor(Qt::PointingHandCursor);
-            link->setStyleSheet(QStringLiteral("QPushButton { color: #10B981; text-decoration: underline; font-weight: 600; "
-                                               "border: none; text-align: left; }"));
+            link->setStyleSheet(
+                themedSheet(QStringLiteral("QPushButton { color: @accent; text-decoration: underline; font-weight: 600; "
+                                           "border: none; text-align: left; }")));
             connect(link, &QPushButton::clicked, this, [this, target = *route] { m_env.go(target); });
             cells->addWidget(link, 3);
         } else {
@@ -466,8 +467,9 @@ QWidget* ImeiScreen::buildAddTab(QWidget* parent)
     m_save = new QPushButton(m_state->saving() ? QStringLiteral("⏳") : QStringLiteral("💾 ") + tr_("save"), body);
     m_save->setObjectName(QStringLiteral("imeiSave"));
     m_save->setEnabled(m_state->canSave());
-    m_save->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 4px; "
-                                         "padding: 6px 14px; font-weight: 600; } QPushButton:disabled { background: #6EE7B7; }"));
+    m_save->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 4px; "
+                                   "padding: 6px 14px; font-weight: 600; } QPushButton:disabled { background: #6EE7B7; }")));
     connect(m_save, &QPushButton::clicked, this, &ImeiScreen::savePending);
     saveRow->addWidget(m_save);
     column->addLayout(saveRow);

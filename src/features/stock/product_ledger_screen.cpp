@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#10B981");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kAmber = QStringLiteral("#F59E0B");
 
 // Rows built at a time; more follow as the table is scrolled near its end.
@@ -31,8 +31,8 @@ constexpr int kFlex[] = {13, 11, 12, 12, 12, 12, 14};
 // A chip in force is drawn in the accent colour.
 QString chipStyle(bool on)
 {
-    return on ? QStringLiteral("QPushButton { color: #10B981; border: 1px solid #10B981; border-radius: 12px; "
-                               "padding: 3px 10px; background: rgba(16,185,129,30); }")
+    return on ? themedSheet(QStringLiteral("QPushButton { color: @accent; border: 1px solid @accent; border-radius: 12px; "
+                                           "padding: 3px 10px; background: rgba(16,185,129,30); }"))
               : QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 12px; padding: 3px 10px; }");
 }
 

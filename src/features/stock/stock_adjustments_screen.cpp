@@ -100,9 +100,9 @@ QPushButton* greenButton(const QString& text, const QString& name, QWidget* pare
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setMinimumHeight(34);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 6px; padding: 0 12px; "
-                       "font-weight: 600; } QPushButton:disabled { background: rgba(16,185,129,102); }"));
+    b->setStyleSheet(themedSheet(
+        QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 6px; padding: 0 12px; "
+                       "font-weight: 600; } QPushButton:disabled { background: rgba(16,185,129,102); }")));
     return b;
 }
 
@@ -302,7 +302,7 @@ void AdjustmentCreateForm::rebuild()
     auto* add = new QPushButton(QStringLiteral("+ ") + tr_("addProduct"), body);
     add->setObjectName(QStringLiteral("adjAddLineButton"));
     add->setFlat(true);
-    add->setStyleSheet(QStringLiteral("QPushButton { color: #10B981; border: none; text-align: left; }"));
+    add->setStyleSheet(themedSheet(QStringLiteral("QPushButton { color: @accent; border: none; text-align: left; }")));
     connect(add, &QPushButton::clicked, this, [this] {
         m_state.addLine();
         QTimer::singleShot(0, this, [this] { rebuild(); });
@@ -599,8 +599,9 @@ QWidget* StockAdjustmentsScreen::buildToolbar(QWidget* parent)
         chip->setObjectName(QStringLiteral("typeFilter_") + QString::fromLatin1(key));
         chip->setFixedHeight(30);
         chip->setStyleSheet(
-            on ? QStringLiteral("QPushButton { background: rgba(16,185,129,38); color: #10B981; border: 1px solid #10B981; "
-                                "border-radius: 15px; padding: 0 12px; font-weight: 600; }")
+            on ? themedSheet(
+                QStringLiteral("QPushButton { background: rgba(16,185,129,38); color: @accent; border: 1px solid @accent; "
+                               "border-radius: 15px; padding: 0 12px; font-weight: 600; }"))
                : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 15px; "
                                 "padding: 0 12px; }")
                      .arg(colors.border.name()));
@@ -611,9 +612,9 @@ QWidget* StockAdjustmentsScreen::buildToolbar(QWidget* parent)
     search->setObjectName(QStringLiteral("adjSearchField"));
     search->setPlaceholderText(QStringLiteral("🔍 ") + tr_("search"));
     search->setFixedHeight(34);
-    search->setStyleSheet(
+    search->setStyleSheet(themedSheet(
         QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); background: transparent; } "
-                       "QLineEdit:focus { border-bottom: 1.5px solid #10B981; }"));
+                       "QLineEdit:focus { border-bottom: 1.5px solid @accent; }")));
     connect(search, &QLineEdit::textChanged, this, &StockAdjustmentsScreen::setSearch);
 
     if (!m_compactToolbar) {

@@ -68,8 +68,9 @@ QFrame* titledCard(const QString& icon, const QString& title, QWidget* body, QWi
 
 QString underlinedFieldStyle()
 {
-    return QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); background: transparent; "
-                          "padding: 3px; } QLineEdit:focus { border-bottom: 1.5px solid #10B981; }");
+    return themedSheet(
+        QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); background: transparent; "
+                       "padding: 3px; } QLineEdit:focus { border-bottom: 1.5px solid @accent; }"));
 }
 
 std::optional<QDate> pickCalendarDay(QWidget* parent, const QDate& start, const QDate& first, const QDate& last)

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#10B981");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
 
 // Column widths of the receipt grid, in the order of its cells.
 constexpr int kColumnWidths[] = {200, 90, 70, 90, 80, 100, 110, 150};
@@ -263,8 +263,8 @@ void TransitScreen::buildPage()
     m_saveButton->setObjectName(QStringLiteral("saveTransitButton"));
     m_saveButton->setFixedHeight(40);
     m_saveButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 6px; "
-                       "font-weight: 600; } QPushButton:disabled { background: #6EE7B7; }"));
+        themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 6px; "
+                                   "font-weight: 600; } QPushButton:disabled { background: #6EE7B7; }")));
     connect(m_saveButton, &QPushButton::clicked, this, &TransitScreen::save);
     column->addWidget(m_saveButton);
     column->addStretch();
@@ -579,8 +579,9 @@ void TransitScreen::buildExpenseEntry(QWidget* host)
 
     auto* add = new QPushButton(QStringLiteral("+ ") + tr_("addToList"), entry);
     add->setObjectName(QStringLiteral("addExpenseButton"));
-    add->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 4px; "
-                                      "padding: 5px 12px; font-weight: 600; }"));
+    add->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 4px; "
+                                   "padding: 5px 12px; font-weight: 600; }")));
     connect(add, &QPushButton::clicked, this, &TransitScreen::addExpense);
     row->addWidget(add, 0, Qt::AlignBottom);
     row->addStretch();

@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#10B981");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
 
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QString& colour = {})
 {
@@ -59,10 +59,10 @@ QToolButton* iconButton(const QString& glyph, const QString& name, bool filled, 
     b->setObjectName(name);
     b->setText(glyph);
     b->setFixedSize(28, 28);
-    b->setStyleSheet(filled
-                         ? QStringLiteral("QToolButton { background: #10B981; color: white; border: none; border-radius: 6px; }")
-                         : QStringLiteral("QToolButton { background: transparent; border: 1px solid palette(midlight); "
-                                          "border-radius: 6px; }"));
+    b->setStyleSheet(filled ? themedSheet(
+                         QStringLiteral("QToolButton { background: @accent; color: white; border: none; border-radius: 6px; }"))
+                            : QStringLiteral("QToolButton { background: transparent; border: 1px solid palette(midlight); "
+                                             "border-radius: 6px; }"));
     return b;
 }
 
@@ -72,8 +72,8 @@ QPushButton* smallButton(const QString& text, const QString& name, bool primary,
     b->setObjectName(name);
     b->setMinimumHeight(28);
     b->setStyleSheet(
-        primary ? QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 6px; "
-                                 "padding: 0 10px; } QPushButton:disabled { background: rgba(16,185,129,102); }")
+        primary ? themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 6px; "
+                                             "padding: 0 10px; } QPushButton:disabled { background: rgba(16,185,129,102); }"))
                 : QStringLiteral("QPushButton { background: palette(alternate-base); border: 1px solid palette(midlight); "
                                  "border-radius: 6px; padding: 0 10px; }"));
     return b;
@@ -108,9 +108,9 @@ NumInput::NumInput(double initial, std::function<void(const QString& text)> onCh
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setFixedHeight(32);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    setStyleSheet(
+    setStyleSheet(themedSheet(
         QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); background: transparent; } "
-                       "QLineEdit:focus { border-bottom: 1px solid #10B981; }"));
+                       "QLineEdit:focus { border-bottom: 1px solid @accent; }")));
     connect(this, &QLineEdit::textChanged, this, [onChanged = std::move(onChanged)](const QString& text) {
         if (onChanged)
             onChanged(text);
@@ -385,8 +385,8 @@ void WarehouseTransfersScreen::rebuildList()
         frame->setProperty("transferId", transfer.id);
         frame->setProperty("selected", selected);
         frame->setStyleSheet(
-            selected ? QStringLiteral("QFrame#transferRow { background: %1; border-left: 2px solid #10B981; "
-                                      "border-bottom: 1px solid %2; }")
+            selected ? themedSheet(QStringLiteral("QFrame#transferRow { background: %1; border-left: 2px solid @accent; "
+                                                  "border-bottom: 1px solid %2; }"))
                            .arg(colors.surfaceAlt.name(), colors.border.name())
                      : QStringLiteral("QFrame#transferRow { border-bottom: 1px solid %1; }").arg(colors.border.name()));
         auto* column = new QVBoxLayout(frame);

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString kGreen = QStringLiteral("#10B981");
+const QString kGreen = themedSheet(QStringLiteral("@accent"));
 
 QLabel* label(const QString& text, QWidget* parent, qreal pointSize = 0, bool bold = false, const QString& colour = {})
 {
@@ -52,9 +52,9 @@ QLineEdit* underlinedField(const QString& hint, const QString& name, QWidget* pa
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setPlaceholderText(hint);
-    field->setStyleSheet(
+    field->setStyleSheet(themedSheet(
         QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); background: transparent; "
-                       "padding: 3px; } QLineEdit:focus { border-bottom: 1.5px solid #10B981; }"));
+                       "padding: 3px; } QLineEdit:focus { border-bottom: 1.5px solid @accent; }")));
     return field;
 }
 
@@ -398,7 +398,8 @@ WHForm::WHForm(WarehousesScreenState& state, std::function<void()> onSave, std::
         state.saving() ? QStringLiteral("…") : (state.editing() ? tr_("saveChanges") : tr_("addWarehouse")), footer);
     save->setObjectName(QStringLiteral("whFormSave"));
     save->setMinimumHeight(30);
-    save->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 4px; }"));
+    save->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 4px; }")));
     connect(save, &QPushButton::clicked, this, [this, onSave] {
         if (!m_state.saving())
             onSave();
@@ -520,8 +521,9 @@ void WarehousesScreen::buildToolbar()
         add = new QPushButton(QStringLiteral("+ ") + tr_("addWarehouse"), m_toolbar);
         add->setObjectName(QStringLiteral("addWarehouseButton"));
         add->setFixedHeight(30);
-        add->setStyleSheet(QStringLiteral("QPushButton { background: #10B981; color: white; border: none; border-radius: 4px; "
-                                          "padding: 0 12px; font-weight: 600; }"));
+        add->setStyleSheet(
+            themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 4px; "
+                                       "padding: 0 12px; font-weight: 600; }")));
         connect(add, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
     }
     auto* columns = new ColumnFilterBar(

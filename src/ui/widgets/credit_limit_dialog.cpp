@@ -73,7 +73,7 @@ QDialog* makeCreditLimitExceededDialog(QWidget* context, const CreditLimitViolat
 
     auto* ok = new QPushButton(kv::t(QStringLiteral("ok")));
     ok->setObjectName(QStringLiteral("creditLimitOk"));
-    ok->setStyleSheet(QStringLiteral("background: #10B981; color: white; padding: 6px 24px; border-radius: 6px;"));
+    ok->setStyleSheet(themedSheet(QStringLiteral("background: @accent; color: white; padding: 6px 24px; border-radius: 6px;")));
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -137,7 +137,7 @@ CurrencyConversionPreview::CurrencyConversionPreview(CurrencyChipPicker::Databas
     small.setItalic(true);
     small.setPointSizeF(small.pointSizeF() * 0.9);
     setFont(small);
-    setStyleSheet(QStringLiteral("color: #10B981;"));
+    setStyleSheet(themedSheet(QStringLiteral("color: @accent;")));
     hide();
 }
 

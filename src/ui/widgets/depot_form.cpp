@@ -1,4 +1,5 @@
 #include "ui/widgets/depot_form.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -29,8 +30,9 @@ DepotTextField::DepotTextField(Options options, QWidget* parent)
 {
     setPlaceholderText(m_options.hint);
     setEnabled(m_options.enabled);
-    setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(mid); padding: 4px 2px; }"
-                                 "QLineEdit:focus { border-bottom: 2px solid #10B981; }"));
+    setStyleSheet(
+        themedSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(mid); padding: 4px 2px; }"
+                                   "QLineEdit:focus { border-bottom: 2px solid @accent; }")));
     if (m_options.numeric) {
         setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -61,8 +63,9 @@ DepotDropdown::DepotDropdown(std::optional<int> value, const QString& hint, cons
                              std::function<void(int)> onChanged, QWidget* parent)
     : QComboBox(parent)
 {
-    setStyleSheet(QStringLiteral("QComboBox { border: none; border-bottom: 1px solid palette(mid); padding: 4px 2px; }"
-                                 "QComboBox:focus { border-bottom: 2px solid #10B981; }"));
+    setStyleSheet(
+        themedSheet(QStringLiteral("QComboBox { border: none; border-bottom: 1px solid palette(mid); padding: 4px 2px; }"
+                                   "QComboBox:focus { border-bottom: 2px solid @accent; }")));
     addItems(items);
     setPlaceholderText(QStringLiteral("-- ") + hint + QStringLiteral(" --"));
     setCurrentIndex(value && *value >= 0 && *value < count() ? *value : -1);
