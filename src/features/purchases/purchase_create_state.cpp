@@ -469,14 +469,6 @@ InvoiceDocInput PurchaseCreateViewState::draftDocInput(const PageFormat& format,
 
 void PurchaseCreateViewState::openPrintPreview()
 {
-    openPreview([this](const DraftBuilder& build) {
-        if (!m_env.openPreview)
-            throw std::runtime_error("The print preview is not available.");
-        PurchasePreviewRequest request;
-        request.build = build;
-        request.fileName = QStringLiteral("Purchase_Preview.pdf");
-        request.shareText = kv::t(QStringLiteral("purchasePreview"));
-        request.title = kv::t(QStringLiteral("printPreview"));
-        m_env.openPreview(context, request);
-    });
+    openPreviewThrough<PurchasePreviewRequest>(m_env, QStringLiteral("Purchase_Preview.pdf"),
+                                               kv::t(QStringLiteral("purchasePreview")));
 }

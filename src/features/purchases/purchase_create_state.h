@@ -180,7 +180,7 @@ public:
     std::optional<QString> storedNotes() const;
     QString draftVendorName() const;
     InvoiceDocInput draftDocInput(const PageFormat& format, const QString& languageCode) const override;
-    void openPrintPreview();
+    void openPrintPreview() override;
 
 private:
     bool entriesReady() override;

@@ -93,7 +93,11 @@ PurchaseCreateView::PurchaseCreateView(PurchasesEnvironment environment, std::op
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(12);
-    column->addWidget(buildTitleRow());
+    QWidget* titleRow
+        = buildTitleRow(m_state->isEdit() ? t("editPurchaseInvoice") : t("newPurchaseInvoice"), QStringLiteral("purchaseTitle"));
+    m_title->setWordWrap(true);
+    m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 8);
+    column->addWidget(titleRow);
     column->addWidget(buildHeader());
     column->addLayout(buildItemsHeading(t("purchaseGridHint")));
 
@@ -120,9 +124,10 @@ PurchaseCreateView::PurchaseCreateView(PurchasesEnvironment environment, std::op
     column->addWidget(buildCreateButton());
     column->addStretch();
 
-    setPage(page, {{QStringLiteral("savePurchase"), [this] { save(); }}, {QStringLiteral("newVendor"), [this] {
-                                                                              m_state->openQuickAddVendor();
-                                                                          }}});
+    FormShortcuts::Actions actions;
+    actions.append({QStringLiteral("savePurchase"), [this] { save(); }});
+    actions.append({QStringLiteral("newVendor"), [this] { m_state->openQuickAddVendor(); }});
+    setPage(page, actions);
 
     const PurchasesEnvironment& env = m_state->environment();
     if (env.showTaxChanged)
@@ -154,22 +159,6 @@ PurchaseCreateView::~PurchaseCreateView()
     m_lineGrid = nullptr;
     m_state->focusVendor = nullptr;
     detach();
-}
-
-QWidget* PurchaseCreateView::buildTitleRow()
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLabel(m_state->isEdit() ? t("editPurchaseInvoice") : t("newPurchaseInvoice"));
-    m_title->setObjectName(QStringLiteral("purchaseTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    m_title->setWordWrap(true);
-    m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 8);
-    layout->addWidget(m_title, 1);
-    layout->addWidget(buildPrintButton([this] { m_state->openPrintPreview(); }));
-    layout->addWidget(buildCloseButton());
-    return row;
 }
 
 QWidget* PurchaseCreateView::buildHeader()

@@ -41,7 +41,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* buildTitleRow();
     QWidget* buildHeader();
     QWidget* buildTotalsCard();
     QWidget* buildPaymentSection();
@@ -50,7 +49,6 @@ private:
 
     std::unique_ptr<PurchaseCreateViewState> m_state;
 
-    QLabel* m_title = nullptr;
     QWidget* m_header = nullptr;
     QGridLayout* m_headerGrid = nullptr;
     QList<QWidget*> m_headerBlocks;

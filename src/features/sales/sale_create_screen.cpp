@@ -124,9 +124,10 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
     column->addWidget(buildCreateButton());
     column->addStretch();
 
-    setPage(page, {{QStringLiteral("saveSale"), [this] { save(); }}, {QStringLiteral("newCustomer"), [this] {
-                                                                          m_state->openQuickAddCustomer();
-                                                                      }}});
+    FormShortcuts::Actions actions;
+    actions.append({QStringLiteral("saveSale"), [this] { save(); }});
+    actions.append({QStringLiteral("newCustomer"), [this] { m_state->openQuickAddCustomer(); }});
+    setPage(page, actions);
 
     if (m_state->environment().showTaxChanged)
         connect(m_state->environment().showTaxChanged, &StateNode::changed, this, [this] { taxSwitchChanged(); });
@@ -162,14 +163,6 @@ SaleCreateView::~SaleCreateView()
 
 QWidget* SaleCreateView::buildHeader()
 {
-    auto* header = new QWidget;
-    auto* layout = new QHBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLabel(m_state->isEdit() ? t("editSalesInvoice") : t("newSalesInvoice"));
-    m_title->setObjectName(QStringLiteral("saleTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    layout->addWidget(m_title, 1);
-
     const QIcon servicesIcon = style()->standardIcon(QStyle::SP_FileDialogListView);
     m_servicesButton = new QPushButton(servicesIcon, t("addServices"));
     m_servicesButton->setObjectName(QStringLiteral("addServicesButton"));
@@ -184,12 +177,8 @@ QWidget* SaleCreateView::buildHeader()
     };
     connect(m_servicesButton, &QPushButton::clicked, this, openServices);
     connect(m_servicesIcon, &QToolButton::clicked, this, openServices);
-    layout->addWidget(m_servicesButton);
-    layout->addWidget(m_servicesIcon);
-
-    layout->addWidget(buildPrintButton([this] { m_state->openPrintPreview(); }));
-    layout->addWidget(buildCloseButton());
-    return header;
+    return buildTitleRow(m_state->isEdit() ? t("editSalesInvoice") : t("newSalesInvoice"), QStringLiteral("saleTitle"),
+                         {m_servicesButton, m_servicesIcon});
 }
 
 QWidget* SaleCreateView::buildTopSection()

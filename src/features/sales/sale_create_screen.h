@@ -66,7 +66,6 @@ private:
 
     std::unique_ptr<SaleCreateViewState> m_state;
 
-    QLabel* m_title = nullptr;
     QPushButton* m_servicesButton = nullptr;
     QToolButton* m_servicesIcon = nullptr;
 

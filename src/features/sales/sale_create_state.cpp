@@ -701,15 +701,6 @@ InvoiceDocInput SaleCreateViewState::draftDocInput(const PageFormat& format, con
 
 void SaleCreateViewState::openPrintPreview()
 {
-    openPreview([this](const DraftBuilder& build) {
-        if (!m_env.openPreview)
-            throw std::runtime_error("The print preview is not available.");
-        SalePreviewRequest request;
-        request.build = build;
-        request.fileName = QStringLiteral("Sale_Preview.pdf");
-        request.shareText = kv::t(QStringLiteral("invoicePreview"));
-        request.title = kv::t(QStringLiteral("printPreview"));
-        request.pageFormats = invoicePageFormats();
-        m_env.openPreview(context, request);
-    });
+    openPreviewThrough<SalePreviewRequest>(m_env, QStringLiteral("Sale_Preview.pdf"), kv::t(QStringLiteral("invoicePreview")),
+                                           invoicePageFormats());
 }

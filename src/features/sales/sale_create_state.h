@@ -258,7 +258,7 @@ public:
     std::optional<QString> storedNotes() const;
     QString draftCustomerName() const;
     InvoiceDocInput draftDocInput(const PageFormat& format, const QString& languageCode) const override;
-    void openPrintPreview();
+    void openPrintPreview() override;
 
     // --- Layout breakpoints of the page ------------------------------------------------------
     static bool servicesAsLabelledButton(int windowWidth) { return windowWidth >= 700; }

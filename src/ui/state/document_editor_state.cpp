@@ -352,16 +352,17 @@ QByteArray DocumentEditorState::buildDraftPdf(const PageFormat& format, const QS
     return buildInvoiceDocPdf(draftDocInput(format, languageCode));
 }
 
-void DocumentEditorState::openPreview(const std::function<void(const DraftBuilder& build)>& open) const
+void DocumentEditorState::openPreview(const std::function<void(const DraftBuilder& build, const QString& title)>& open) const
 {
     const auto alive = m_alive;
     try {
         const std::string closed = m_setup.closedText.toStdString();
-        open([this, alive, closed](const PageFormat& format, const QString& language) {
+        const DraftBuilder build = [this, alive, closed](const PageFormat& format, const QString& language) {
             if (!*alive)
                 throw std::runtime_error(closed);
             return buildDraftPdf(format, language);
-        });
+        };
+        open(build, kv::t(QStringLiteral("printPreview")));
     } catch (const std::exception&) {
         if (*alive)
             notices().error(kv::t(QStringLiteral("couldNotOpenPrintPreview")), exceptionText(std::current_exception()));

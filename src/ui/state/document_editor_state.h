@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class AppDatabase;
 class PermissionState;
@@ -152,6 +153,8 @@ public:
     // the push, the notice and onSaved after. Nothing is written on a refusal.
     CheckoutResult checkout();
     virtual InvoiceDocInput draftDocInput(const PageFormat& format, const QString& languageCode) const = 0;
+    // The draft in the print preview.
+    virtual void openPrintPreview() = 0;
     QByteArray buildDraftPdf(const PageFormat& format, const QString& languageCode) const;
 
     // --- Layout breakpoints of the page ------------------------------------------------------
@@ -207,9 +210,27 @@ protected:
     // the footer; the editor adds the lines and the number.
     InvoiceDocInput draftFrame(const PageFormat& format, const QString& languageCode, const Account* party,
                                const std::optional<QDateTime>& cutOff, const std::optional<QString>& excludedDocumentId) const;
-    // Opens the preview through `open` with a builder that refuses once the editor is gone; a
-    // failure is told.
-    void openPreview(const std::function<void(const DraftBuilder& build)>& open) const;
+    // Opens the preview through `open` with a builder that refuses once the editor is gone and
+    // the dialog's title; a failure is told.
+    void openPreview(const std::function<void(const DraftBuilder& build, const QString& title)>& open) const;
+    // The same through a module's environment and its request type, which name their members
+    // alike in each module.
+    template <class Request, class Environment>
+    void openPreviewThrough(const Environment& environment, const QString& fileName, const QString& shareText,
+                            const NamedPageFormats& pageFormats = {}) const
+    {
+        openPreview([&](const DraftBuilder& build, const QString& title) {
+            if (!environment.openPreview)
+                throw std::runtime_error("The print preview is not available.");
+            Request request;
+            request.build = build;
+            request.fileName = fileName;
+            request.shareText = shareText;
+            request.title = title;
+            request.pageFormats = pageFormats;
+            environment.openPreview(context, request);
+        });
+    }
 
     // Cleared when the state goes, so work that waited on a dialog sees the editor is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

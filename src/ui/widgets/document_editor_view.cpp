@@ -156,18 +156,25 @@ QLineEdit* DocumentEditorView::buildNotes(const QString& hint, const QString& ob
     return m_notes;
 }
 
-QToolButton* DocumentEditorView::buildPrintButton(std::function<void()> open)
+QWidget* DocumentEditorView::buildTitleRow(const QString& title, const QString& objectName, const QList<QWidget*>& actions)
 {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_title = new QLabel(title);
+    m_title->setObjectName(objectName);
+    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    layout->addWidget(m_title, 1);
+    for (QWidget* action : actions)
+        layout->addWidget(action);
+
     auto* print = new QToolButton;
     print->setObjectName(QStringLiteral("printPreviewButton"));
     print->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     print->setToolTip(t("printPreview"));
-    connect(print, &QToolButton::clicked, this, std::move(open));
-    return print;
-}
+    connect(print, &QToolButton::clicked, this, [this] { editor().openPrintPreview(); });
+    layout->addWidget(print);
 
-QToolButton* DocumentEditorView::buildCloseButton()
-{
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("closeButton"));
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
@@ -175,7 +182,8 @@ QToolButton* DocumentEditorView::buildCloseButton()
         if (m_onClose)
             m_onClose();
     });
-    return close;
+    layout->addWidget(close);
+    return row;
 }
 
 QHBoxLayout* DocumentEditorView::buildItemsHeading(const QString& hint)

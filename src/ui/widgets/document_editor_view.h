@@ -74,8 +74,8 @@ protected:
                                                 std::function<void(const std::optional<QString>&)> choose);
     QToolButton* buildNewPartyLink(const QString& objectName, std::function<void()> open);
     QLineEdit* buildNotes(const QString& hint, const QString& objectName);
-    QToolButton* buildPrintButton(std::function<void()> open);
-    QToolButton* buildCloseButton();
+    // The title, the editor's own actions, the print preview and the close button in one row.
+    QWidget* buildTitleRow(const QString& title, const QString& objectName, const QList<QWidget*>& actions = {});
     // The "Items" caption and its hint above the grid.
     QHBoxLayout* buildItemsHeading(const QString& hint);
     QFrame* buildTotalsFrame();
@@ -106,6 +106,8 @@ protected:
 
     std::function<void()> m_onClose;
     FormShortcuts* m_shortcuts = nullptr;
+
+    QLabel* m_title = nullptr;
 
     QDateEdit* m_date = nullptr;
     HijriDateLine* m_hijri = nullptr;
