@@ -7,7 +7,10 @@
 #include "base/log.h"
 #include "database/app_database.h"
 #include "domain/settings/feature_flags.h"
+#include "ui/state/entry_grid_cells.h"
+#include "ui/state/entry_grid_choices.h"
 #include "ui/state/entry_grid_keys.h"
+#include "ui/state/entry_grid_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,9 +34,7 @@ const QDate lastPickableDay(2100, 1, 1);
 
 void PurchaseCreateViewState::wirePicker()
 {
-    picker.setHooks(entryPickerHooks<Cell>(
-        &grid, [this](int line, int kind) { return optionsCountFor(line, static_cast<PickKind>(kind)); },
-        [this](int line, int kind) { return indexFor(line, static_cast<PickKind>(kind)); }, m_alive));
+    entryWirePicker(*this, m_alive);
 }
 
 void PurchaseCreateViewState::redraw() const
@@ -58,10 +59,7 @@ void PurchaseCreateViewState::focusCell(int line, Cell cell)
 
 const ProductSearch& PurchaseCreateViewState::search() const
 {
-    // The list is public; a product added behind the search's back is picked up here.
-    if (m_search.size() != products.size())
-        m_search.reset(products);
-    return m_search;
+    return entrySearchOver(m_search, products);
 }
 
 bool PurchaseCreateViewState::useBatch() const
@@ -84,95 +82,41 @@ int PurchaseCreateViewState::fixedColsWidth(bool batchShown, bool expiryShown, b
 
 PurchaseCreateViewState::TableLayout PurchaseCreateViewState::tableLayout(int offeredWidth, int fixedWidth)
 {
-    if (offeredWidth >= fixedWidth + 200)
-        return {offeredWidth, offeredWidth - fixedWidth, false};
-    return {fixedWidth + 200, 200, true};
+    const EntryTableLayout layout = entryTableLayout(offeredWidth, fixedWidth);
+    return {layout.width, layout.productWidth, layout.scrolls};
 }
 
 // --- Options and cell texts ------------------------------------------------------------------
 
 QList<Product> PurchaseCreateViewState::resultsFor(const QString& text) const
 {
-    QList<Product> found;
-    for (const int at : search().matches(text))
-        found.append(products[at]);
-    return found;
+    return entrySearchResults(search(), products, text);
 }
 
 PurchaseCreateViewState::SuggestionText PurchaseCreateViewState::suggestionText(const Product& product) const
 {
     SuggestionText text;
     text.name = product.nameEn;
-    const double perUnitOne = priceForUnitOne(product, product.purchasePrice);
-    text.cost = currencySymbol + QString::number(rate == 0.0 ? perUnitOne : perUnitOne / rate, 'f', 2);
+    text.cost = entryUnitCostText(product, currencySymbol, rate);
     text.stock = kv::t(QStringLiteral("qtyInStock")).replace(QStringLiteral("{qty}"), QString::number(product.quantity, 'f', 0));
     return text;
 }
 
 QStringList PurchaseCreateViewState::optionLabels(const Line& line, PickKind kind) const
 {
-    QStringList labels;
-    switch (kind) {
-    case PickKind::product:
-        for (const Product& product : resultsFor(line.productText))
-            labels << product.nameEn;
-        break;
-    case PickKind::warehouse:
-        for (const Warehouse& warehouse : warehouses)
-            labels << warehouse.nameEn;
-        break;
-    case PickKind::unit:
-        for (const UnitOption& option : line.units)
-            labels << option.name;
-        break;
-    }
-    return labels;
+    return entryOptionLabels(*this, line, kind, warehouses).value_or(QStringList());
 }
 
 int PurchaseCreateViewState::optionsCountFor(int id, PickKind kind) const
 {
     const Line* line = lineById(id);
-    if (!line)
-        return 0;
-    switch (kind) {
-    case PickKind::product: {
-        const auto found = search().matches(line->productText).size();
-        if (found > 0)
-            return static_cast<int>(found);
-        return line->productText.trimmed().isEmpty() ? 0 : 1; // the add row
-    }
-    case PickKind::warehouse:
-        return static_cast<int>(warehouses.size());
-    case PickKind::unit:
-        return static_cast<int>(line->units.size());
-    }
-    return 0;
+    return line ? entryOptionsCount(search(), *line, kind, warehouses).value_or(0) : 0;
 }
 
 int PurchaseCreateViewState::indexFor(int id, PickKind kind) const
 {
     const Line* line = lineById(id);
-    if (!line)
-        return 0;
-    qsizetype at = -1;
-    switch (kind) {
-    case PickKind::product:
-        return 0;
-    case PickKind::warehouse:
-        for (qsizetype i = 0; i < warehouses.size() && at < 0; ++i) {
-            if (line->warehouseId && warehouses[i].id == *line->warehouseId)
-                at = i;
-        }
-        break;
-    case PickKind::unit:
-        for (qsizetype i = 0; i < line->units.size() && at < 0; ++i) {
-            // Two missing ids count as equal.
-            if (line->unit && line->units[i].unitId == line->unit->unitId)
-                at = i;
-        }
-        break;
-    }
-    return at < 0 ? 0 : static_cast<int>(at);
+    return line ? entryStartIndex(*line, kind, warehouses).value_or(0) : 0;
 }
 
 bool PurchaseCreateViewState::cellEnabled(const Line& line, Cell cell) const
@@ -242,30 +186,13 @@ void PurchaseCreateViewState::productTextEdited(int id, const QString& text)
 
 void PurchaseCreateViewState::cellEdited(int id, Cell cell, const QString& text)
 {
-    Line* line = lineById(id);
-    if (!line)
-        return;
-    switch (cell) {
-    case Cell::qty:
-        line->qtyText = text;
-        break;
-    case Cell::batch:
-        // The batch number changes no figure: nothing to redraw.
-        line->batchText = text;
-        return;
-    case Cell::cost:
-        line->costText = text;
-        break;
-    case Cell::disc:
-        line->discText = text;
-        break;
-    case Cell::tax:
-        line->taxText = text;
-        break;
-    default:
+    if (cell != Cell::batch) {
+        entryFigureEdited(*this, id, cell, text, Cell::cost, &Line::costText);
         return;
     }
-    redraw();
+    // The batch number changes no figure: nothing to redraw.
+    if (Line* line = lineById(id))
+        line->batchText = text;
 }
 
 void PurchaseCreateViewState::toggleDiscountMode(int id)
@@ -309,62 +236,25 @@ bool PurchaseCreateViewState::onExpiryKey(int id, ExpiryKey key)
 
 void PurchaseCreateViewState::pickOption(int id, PickKind kind, int index)
 {
-    const Line* line = lineById(id);
-    if (!line)
-        return;
-    const auto clamped = [index](qsizetype count) { return LinePickerState::clampedIndex(index, static_cast<int>(count)); };
-    switch (kind) {
-    case PickKind::product: {
-        const QList<Product> results = resultsFor(line->productText);
-        if (const auto at = clamped(results.size()))
-            selectProduct(id, results[*at]);
-        else if (!line->productText.trimmed().isEmpty())
-            openQuickAddProduct(id);
-        break;
-    }
-    case PickKind::warehouse:
-        if (const auto at = clamped(warehouses.size()))
-            selectWarehouse(id, warehouses[*at]);
-        break;
-    case PickKind::unit:
-        if (const auto at = clamped(line->units.size()))
-            selectUnit(id, line->units[*at]);
-        break;
-    }
+    if (const Line* line = lineById(id))
+        entryPickOption(*this, *line, kind, index, warehouses);
 }
 
 void PurchaseCreateViewState::submitCell(int id, Cell cell)
 {
-    switch (cell) {
-    case Cell::qty:
+    if (entrySubmitLineEnd(*this, id, cell))
+        return;
+    if (cell == Cell::qty)
         focusCell(id, useBatch() ? Cell::batch : (useExpiry() ? Cell::expiry : Cell::cost));
-        break;
-    case Cell::batch:
+    else if (cell == Cell::batch)
         focusCell(id, useExpiry() ? Cell::expiry : Cell::cost);
-        break;
-    case Cell::cost:
+    else if (cell == Cell::cost)
         focusCell(id, Cell::disc);
-        break;
-    case Cell::disc:
-        if (showTaxUi())
-            focusCell(id, Cell::tax);
-        else
-            focusNextRowProduct(id);
-        break;
-    case Cell::tax:
-        focusNextRowProduct(id);
-        break;
-    default:
-        break;
-    }
 }
 
 void PurchaseCreateViewState::removeLineById(int id)
 {
-    if (const auto at = indexOf(id)) {
-        removeLine(*at);
-        redraw();
-    }
+    entryRemoveLineById(*this, id);
 }
 
 void PurchaseCreateViewState::focusNextRowProduct(int id)
@@ -406,40 +296,26 @@ void PurchaseCreateViewState::selectProduct(int id, const Product& chosen)
 
 void PurchaseCreateViewState::selectWarehouse(int id, const Warehouse& warehouse)
 {
-    closePicker();
-    Line* line = lineById(id);
-    if (!line)
-        return;
-    line->warehouseId = warehouse.id;
-    redraw();
-    advanceFromWarehouse(id);
+    if (entryChooseOnLine(*this, id, [&warehouse](Line& line) { line.warehouseId = warehouse.id; }))
+        advanceFromWarehouse(id);
 }
 
 void PurchaseCreateViewState::selectUnit(int id, const UnitOption& option)
 {
-    closePicker();
-    Line* line = lineById(id);
-    if (!line)
-        return;
-    line->unit = option;
-    priceLine(*line);
-    redraw();
-    advanceFromUnit(id);
+    const auto priced = [this, &option](Line& line) {
+        line.unit = option;
+        priceLine(line);
+    };
+    if (entryChooseOnLine(*this, id, priced))
+        advanceFromUnit(id);
 }
 
 void PurchaseCreateViewState::openQuickAddProduct(int id)
 {
-    closePicker();
-    const Line* line = lineById(id);
-    if (!line || !m_env.newProduct)
-        return;
-    const QString typed = line->productText.trimmed();
     const auto alive = m_alive;
-    const std::optional<Product> created = m_env.newProduct(context, typed, true);
-    if (!*alive || !isShown() || !created)
+    const auto created = entryQuickAddProduct(*this, m_search, m_env.newProduct, alive, id, true);
+    if (!created)
         return;
-    products.append(*created);
-    m_search.append(*created);
     try {
         reloadWarehouses();
     } catch (const std::exception& error) {
@@ -459,13 +335,7 @@ void PurchaseCreateViewState::advanceFromProduct(int id)
 
 void PurchaseCreateViewState::advanceFromWarehouse(int id)
 {
-    const Line* line = lineById(id);
-    if (!line)
-        return;
-    if (line->units.size() >= 2)
-        openPicker(id, PickKind::unit);
-    else
-        advanceFromUnit(id);
+    entryAdvanceFromWarehouse(*this, id);
 }
 
 void PurchaseCreateViewState::advanceFromUnit(int id)

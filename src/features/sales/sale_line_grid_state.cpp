@@ -10,7 +10,10 @@
 #include "domain/stock/inventory_rules.h"
 #include "domain/stock/inventory_service.h"
 #include "features/sales/sales_queries.h"
+#include "ui/state/entry_grid_cells.h"
+#include "ui/state/entry_grid_choices.h"
 #include "ui/state/entry_grid_keys.h"
+#include "ui/state/entry_grid_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,9 +44,7 @@ QString errorText(const std::exception& error)
 
 void SaleCreateViewState::wirePicker()
 {
-    picker.setHooks(entryPickerHooks<Cell>(
-        &grid, [this](int line, int kind) { return optionsCountFor(line, static_cast<PickKind>(kind)); },
-        [this](int line, int kind) { return indexFor(line, static_cast<PickKind>(kind)); }, m_alive));
+    entryWirePicker(*this, m_alive);
 }
 
 void SaleCreateViewState::redraw() const
@@ -71,10 +72,7 @@ void SaleCreateViewState::lineRead(std::function<void()> read) const
 
 const ProductSearch& SaleCreateViewState::search() const
 {
-    // The list is public; a product added behind the search's back is picked up here.
-    if (m_search.size() != products.size())
-        m_search.reset(products);
-    return m_search;
+    return entrySearchOver(m_search, products);
 }
 
 bool SaleCreateViewState::useBatch() const
@@ -102,9 +100,8 @@ int SaleCreateViewState::fixedColsWidth(bool batchShown, bool taxShown)
 
 SaleCreateViewState::TableLayout SaleCreateViewState::tableLayout(int offeredWidth, int fixedWidth)
 {
-    if (offeredWidth >= fixedWidth + 200)
-        return {offeredWidth, offeredWidth - fixedWidth, false};
-    return {fixedWidth + 200, 200, true};
+    const EntryTableLayout layout = entryTableLayout(offeredWidth, fixedWidth);
+    return {layout.width, layout.productWidth, layout.scrolls};
 }
 
 QList<SaleCreateViewState::GridRow> SaleCreateViewState::gridRows() const
@@ -126,20 +123,15 @@ QList<SaleCreateViewState::GridRow> SaleCreateViewState::gridRows() const
 
 QList<Product> SaleCreateViewState::resultsFor(const QString& text) const
 {
-    QList<Product> found;
-    for (const int at : search().matches(text))
-        found.append(products[at]);
-    return found;
+    return entrySearchResults(search(), products, text);
 }
 
 SaleCreateViewState::SuggestionText SaleCreateViewState::suggestionText(const Product& product) const
 {
     SuggestionText text;
     text.name = product.nameEn;
-    if (canSeeProfit()) {
-        const double perUnitOne = priceForUnitOne(product, product.purchasePrice);
-        text.cost = currencySymbol + twoDecimals(exchangeRate == 0.0 ? perUnitOne : perUnitOne / exchangeRate);
-    }
+    if (canSeeProfit())
+        text.cost = entryUnitCostText(product, currencySymbol, exchangeRate);
     const ProductUnits units{product.unitId, product.unit2Id, product.unit2Factor, product.unit3Id, product.unit3Factor};
     const auto nameOf = [this](const std::optional<QString>& id) -> std::optional<QString> {
         if (!id || !unitNames.contains(*id))
@@ -158,25 +150,11 @@ QList<Warehouse> SaleCreateViewState::warehouseOptions(const Line& line) const
 
 QStringList SaleCreateViewState::optionLabels(const Line& line, PickKind kind) const
 {
+    if (const auto labels = entryOptionLabels(*this, line, kind, warehouseOptions(line)))
+        return *labels;
     QStringList labels;
-    switch (kind) {
-    case PickKind::product:
-        for (const Product& product : resultsFor(line.productText))
-            labels << product.nameEn;
-        break;
-    case PickKind::warehouse:
-        for (const Warehouse& warehouse : warehouseOptions(line))
-            labels << warehouse.nameEn;
-        break;
-    case PickKind::unit:
-        for (const UnitOption& option : line.units)
-            labels << option.name;
-        break;
-    case PickKind::batch:
-        for (const InventoryLot& lot : line.lots)
-            labels << batchLabel(lot);
-        break;
-    }
+    for (const InventoryLot& lot : line.lots)
+        labels << batchLabel(lot);
     return labels;
 }
 
@@ -185,21 +163,7 @@ int SaleCreateViewState::optionsCountFor(int id, PickKind kind) const
     const Line* line = lineById(id);
     if (!line)
         return 0;
-    switch (kind) {
-    case PickKind::product: {
-        const auto found = search().matches(line->productText).size();
-        if (found > 0)
-            return static_cast<int>(found);
-        return line->productText.trimmed().isEmpty() ? 0 : 1; // the add row
-    }
-    case PickKind::warehouse:
-        return static_cast<int>(warehouseOptions(*line).size());
-    case PickKind::unit:
-        return static_cast<int>(line->units.size());
-    case PickKind::batch:
-        return static_cast<int>(line->lots.size());
-    }
-    return 0;
+    return entryOptionsCount(search(), *line, kind, warehouseOptions(*line)).value_or(static_cast<int>(line->lots.size()));
 }
 
 int SaleCreateViewState::indexFor(int id, PickKind kind) const
@@ -207,32 +171,9 @@ int SaleCreateViewState::indexFor(int id, PickKind kind) const
     const Line* line = lineById(id);
     if (!line)
         return 0;
-    qsizetype at = -1;
-    switch (kind) {
-    case PickKind::product:
-        return 0;
-    case PickKind::warehouse: {
-        const QList<Warehouse> options = warehouseOptions(*line);
-        for (qsizetype i = 0; i < options.size() && at < 0; ++i) {
-            if (line->warehouseId && options[i].id == *line->warehouseId)
-                at = i;
-        }
-        break;
-    }
-    case PickKind::unit:
-        for (qsizetype i = 0; i < line->units.size() && at < 0; ++i) {
-            if (line->unit && line->units[i].unitId == line->unit->unitId)
-                at = i;
-        }
-        break;
-    case PickKind::batch:
-        for (qsizetype i = 0; i < line->lots.size() && at < 0; ++i) {
-            if (line->lotId && line->lots[i].id == *line->lotId)
-                at = i;
-        }
-        break;
-    }
-    return at < 0 ? 0 : static_cast<int>(at);
+    if (const auto at = entryStartIndex(*line, kind, warehouseOptions(*line)))
+        return *at;
+    return entryIndexWhere(line->lots, [line](const InventoryLot& lot) { return line->lotId && lot.id == *line->lotId; });
 }
 
 bool SaleCreateViewState::cellEnabled(const Line& line, Cell cell) const
@@ -376,27 +317,7 @@ void SaleCreateViewState::productTextEdited(int id, const QString& text)
 
 void SaleCreateViewState::numberEdited(int id, Cell cell, const QString& text)
 {
-    Line* line = lineById(id);
-    if (!line)
-        return;
-    switch (cell) {
-    case Cell::qty:
-        line->qtyText = text;
-        break;
-    case Cell::price:
-        line->priceText = text;
-        break;
-    case Cell::disc:
-        line->discText = text;
-        break;
-    case Cell::tax:
-        line->taxText = text;
-        break;
-    default:
-        return;
-    }
-    redraw();
-    if (cell == Cell::qty)
+    if (entryFigureEdited(*this, id, cell, text, Cell::price, &Line::priceText) && cell == Cell::qty)
         refreshLineCost(id);
 }
 
@@ -418,68 +339,25 @@ bool SaleCreateViewState::onPickKey(int id, PickKind kind, Key key)
 void SaleCreateViewState::pickOption(int id, PickKind kind, int index)
 {
     const Line* line = lineById(id);
-    if (!line)
+    if (!line || entryPickOption(*this, *line, kind, index, warehouseOptions(*line)))
         return;
-    const auto clamped = [index](qsizetype count) { return LinePickerState::clampedIndex(index, static_cast<int>(count)); };
-    switch (kind) {
-    case PickKind::product: {
-        const QList<Product> results = resultsFor(line->productText);
-        if (const auto at = clamped(results.size()))
-            selectProduct(id, results[*at]);
-        else if (!line->productText.trimmed().isEmpty())
-            openQuickAddProduct(id);
-        break;
-    }
-    case PickKind::warehouse: {
-        const QList<Warehouse> options = warehouseOptions(*line);
-        if (const auto at = clamped(options.size()))
-            selectWarehouse(id, options[*at]);
-        break;
-    }
-    case PickKind::unit:
-        if (const auto at = clamped(line->units.size()))
-            selectUnit(id, line->units[*at]);
-        break;
-    case PickKind::batch:
-        if (const auto at = clamped(line->lots.size()))
-            selectBatch(id, line->lots[*at]);
-        break;
-    }
+    if (const auto at = LinePickerState::clampedIndex(index, static_cast<int>(line->lots.size())))
+        selectBatch(id, line->lots[*at]);
 }
 
 void SaleCreateViewState::submitCell(int id, Cell cell)
 {
-    const auto focus = [this, id](Cell next) {
-        if (grid.focus)
-            grid.focus(id, next);
-    };
-    switch (cell) {
-    case Cell::qty:
-        focus(Cell::price);
-        break;
-    case Cell::price:
-        focus(Cell::disc);
-        break;
-    case Cell::disc:
-        if (showTaxUi())
-            focus(Cell::tax);
-        else
-            focusNextRowProduct(id);
-        break;
-    case Cell::tax:
-        focusNextRowProduct(id);
-        break;
-    default:
-        break;
-    }
+    if (entrySubmitLineEnd(*this, id, cell))
+        return;
+    if (cell == Cell::qty)
+        grid.focusCell(id, Cell::price);
+    else if (cell == Cell::price)
+        grid.focusCell(id, Cell::disc);
 }
 
 void SaleCreateViewState::removeLineById(int id)
 {
-    if (const auto at = indexOf(id)) {
-        removeLine(*at);
-        redraw();
-    }
+    entryRemoveLineById(*this, id);
 }
 
 void SaleCreateViewState::focusNextRowProduct(int id)
@@ -515,12 +393,8 @@ void SaleCreateViewState::selectProduct(int id, const Product& chosen)
 
 void SaleCreateViewState::selectWarehouse(int id, const Warehouse& warehouse)
 {
-    closePicker();
-    Line* line = lineById(id);
-    if (!line)
+    if (!entryChooseOnLine(*this, id, [&warehouse](Line& line) { line.warehouseId = warehouse.id; }))
         return;
-    line->warehouseId = warehouse.id;
-    redraw();
     refreshLineCost(id);
     refreshLots(id, [this, id] {
         if (isShown())
@@ -530,47 +404,31 @@ void SaleCreateViewState::selectWarehouse(int id, const Warehouse& warehouse)
 
 void SaleCreateViewState::selectUnit(int id, const UnitOption& option)
 {
-    closePicker();
-    Line* line = lineById(id);
-    if (!line)
+    const auto priced = [this, &option](Line& line) {
+        line.unit = option;
+        if (line.product) {
+            const double perUnit = line.product->sellingPrice * option.factor;
+            line.priceText = entryNumber(exchangeRate == 0.0 ? perUnit : perUnit / exchangeRate);
+        }
+    };
+    if (!entryChooseOnLine(*this, id, priced))
         return;
-    line->unit = option;
-    if (line->product) {
-        const double perUnit = line->product->sellingPrice * option.factor;
-        line->priceText = entryNumber(exchangeRate == 0.0 ? perUnit : perUnit / exchangeRate);
-    }
-    redraw();
     refreshLineCost(id);
     advanceFromUnit(id);
 }
 
 void SaleCreateViewState::selectBatch(int id, const InventoryLot& lot)
 {
-    closePicker();
-    Line* line = lineById(id);
-    if (!line)
-        return;
-    line->lotId = lot.id;
-    redraw();
-    focusQty(id);
+    if (entryChooseOnLine(*this, id, [&lot](Line& line) { line.lotId = lot.id; }))
+        focusQty(id);
 }
 
 void SaleCreateViewState::openQuickAddProduct(int id)
 {
-    closePicker();
-    const Line* line = lineById(id);
-    if (!line || !m_env.newProduct)
-        return;
-    // The typed text becomes the new product's name; blank leaves the name empty.
-    const QString typed = line->productText.trimmed();
-    const auto alive = m_alive;
-    const std::optional<Product> created = m_env.newProduct(context, typed, false);
-    if (!*alive || !isShown() || !created)
-        return;
-    products.append(*created);
-    m_search.append(*created);
-    redraw();
-    selectProduct(id, *created);
+    if (const auto created = entryQuickAddProduct(*this, m_search, m_env.newProduct, m_alive, id, false)) {
+        redraw();
+        selectProduct(id, *created);
+    }
 }
 
 void SaleCreateViewState::advanceFromProduct(int id)
@@ -587,13 +445,7 @@ void SaleCreateViewState::advanceFromProduct(int id)
 
 void SaleCreateViewState::advanceFromWarehouse(int id)
 {
-    const Line* line = lineById(id);
-    if (!line)
-        return;
-    if (line->units.size() < 2)
-        advanceFromUnit(id);
-    else
-        openPicker(id, PickKind::unit);
+    entryAdvanceFromWarehouse(*this, id);
 }
 
 void SaleCreateViewState::advanceFromUnit(int id)

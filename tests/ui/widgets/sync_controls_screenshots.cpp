@@ -8,6 +8,7 @@
 #include "database/sync_queue.h"
 #include "platform/sync/sync_state.h"
 #include "support/screenshot_language.h"
+#include "ui/shell/shell_tables.h"
 #include "ui/shell/sidebar.h"
 #include "ui/shell/top_bar.h"
 #include "ui/theme/app_theme.h"
@@ -123,7 +124,7 @@ int main(int argc, char** argv)
                 row->addWidget(new Sidebar(side, &window));
                 auto* page = new QVBoxLayout;
                 TopBar::Options top;
-                top.title = QStringLiteral("Sales");
+                top.title = pageTitleText(side.location);
                 top.desktopExtras = true;
                 top.dark = mode == ThemeMode::Dark;
                 top.toggleFullScreen = [] {};
