@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 const QString successCss = QStringLiteral("#10B981");
@@ -154,11 +156,8 @@ PurchaseCreateView::PurchaseCreateView(PurchasesEnvironment environment, std::op
 
 PurchaseCreateView::~PurchaseCreateView()
 {
-    // The grid draws the state: it goes while the state is still there.
-    delete m_lineGrid;
-    m_lineGrid = nullptr;
     m_state->focusVendor = nullptr;
-    detach();
+    detach(std::exchange(m_lineGrid, nullptr));
 }
 
 QWidget* PurchaseCreateView::buildHeader()

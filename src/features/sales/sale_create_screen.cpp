@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -154,11 +155,8 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
 
 SaleCreateView::~SaleCreateView()
 {
-    // The grid draws the state: it goes while the state is still there.
-    delete m_lineGrid;
-    m_lineGrid = nullptr;
     m_state->requestFocus = nullptr;
-    detach();
+    detach(std::exchange(m_lineGrid, nullptr));
 }
 
 QWidget* SaleCreateView::buildHeader()

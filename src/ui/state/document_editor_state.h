@@ -37,7 +37,7 @@ struct DocumentEditorNotices {
 // How one invoice editor sets up the part it shares with the other: where it reads and
 // writes, who writes, the party it bills and the texts that name it.
 struct DocumentEditorSetup {
-    DocumentEditorSetup(SignedIn who)
+    explicit DocumentEditorSetup(SignedIn who)
         : signedIn(std::move(who))
     {
     }

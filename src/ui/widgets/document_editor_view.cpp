@@ -58,8 +58,9 @@ void DocumentEditorView::attach(DocumentEditorState& state)
     state.onChanged = [this] { refresh(); };
 }
 
-void DocumentEditorView::detach()
+void DocumentEditorView::detach(QWidget* grid)
 {
+    delete grid;
     m_editor->onChanged = nullptr;
     m_editor->onSaved = nullptr;
     m_editor->context = nullptr;

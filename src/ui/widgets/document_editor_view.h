@@ -61,8 +61,9 @@ protected:
 
     // The editor's state, given once it exists and before any part is built.
     void attach(DocumentEditorState& state);
-    // The state answers no more callbacks into a half-destroyed widget.
-    void detach();
+    // The grid, which draws the state, goes while the state is still there; then the state
+    // answers no more callbacks into a half-destroyed widget.
+    void detach(QWidget* grid);
 
     QLineEdit* textField(const QString& text, const QString& hint, Entry kind,
                          const std::function<void(const QString&)>& onEdited);
