@@ -210,9 +210,7 @@ bool PurchaseCreateViewState::applyCurrency(const std::optional<QString>& chosen
     }
     if (ticket != m_currencyTicket || !*m_alive)
         return false;
-    currencyId = currency.isBase ? std::nullopt : std::optional<QString>(currency.id);
-    currencySymbol = currency.symbol;
-    rate = currency.isBase ? 1.0 : currency.exchangeRate;
+    takeCurrency(currency);
     for (Line& line : lines)
         priceLine(line);
     redraw();
@@ -427,17 +425,8 @@ InvoiceDocInput PurchaseCreateViewState::draftDocInput(const PageFormat& format,
     InvoiceDocInput input = draftFrame(format, languageCode, chosenParty(),
                                        m_existing ? std::optional<QDateTime>(m_existing->createdAt) : std::nullopt,
                                        m_existing ? std::optional<QString>(m_existing->id) : std::nullopt);
-    AppDatabase& db = input.ref.database();
-
-    QList<const Line*> counted;
-    QList<std::optional<QString>> productIds;
-    for (const Line& line : lines) {
-        if (!line.counts())
-            continue;
-        counted << &line;
-        productIds << line.product->id;
-    }
-    const InvoiceLineExtras extras = loadInvoiceLineExtras(db, productIds);
+    const QList<const Line*> counted = printedLines();
+    const InvoiceLineExtras extras = printedExtras(input.ref.database());
 
     for (const Line* line : counted) {
         const EntryLineFigures figures = line->figures();

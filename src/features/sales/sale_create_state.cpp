@@ -431,9 +431,7 @@ bool SaleCreateViewState::applyCurrency(const std::optional<QString>& chosen, co
     // The reads above run on the spot; only a newer change or a closed editor drops the answer.
     if (ticket != m_currencyTicket || !*m_alive)
         return false;
-    currencyId = currency->isBase ? std::nullopt : std::optional<QString>(currency->id);
-    currencySymbol = currency->symbol;
-    exchangeRate = newRate;
+    takeCurrency(*currency);
     for (Line& line : lines) {
         if (!line.product)
             continue;
@@ -635,17 +633,8 @@ InvoiceDocInput SaleCreateViewState::draftDocInput(const PageFormat& format, con
     InvoiceDocInput input = draftFrame(format, languageCode, walkIn ? nullptr : chosenParty(),
                                        m_invoice ? std::optional<QDateTime>(m_invoice->createdAt) : std::nullopt,
                                        m_invoice ? std::optional<QString>(m_invoice->id) : savedId);
-    AppDatabase& db = input.ref.database();
-
-    QList<const Line*> counted;
-    QList<std::optional<QString>> productIds;
-    for (const Line& line : lines) {
-        if (!line.counts())
-            continue;
-        counted << &line;
-        productIds << line.product->id;
-    }
-    const InvoiceLineExtras extras = loadInvoiceLineExtras(db, productIds);
+    const QList<const Line*> counted = printedLines();
+    const InvoiceLineExtras extras = printedExtras(input.ref.database());
 
     for (const Line* line : counted) {
         const Product& product = *line->product;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "print/invoice_loaders.h"
 #include "ui/state/document_editor_state.h"
+
+#include <QList>
 
 #include <algorithm>
 #include <cstddef>
@@ -74,6 +77,17 @@ public:
         return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const Line& line) { return line.counts(); }));
     }
 
+    // The lines a save and a print take, in grid order.
+    QList<const Line*> printedLines() const
+    {
+        QList<const Line*> counted;
+        for (const Line& line : lines) {
+            if (line.counts())
+                counted << &line;
+        }
+        return counted;
+    }
+
     double taxTotal() const override
     {
         double sum = 0.0;
@@ -89,6 +103,15 @@ protected:
         for (const Line& line : lines)
             sum += line.sub();
         return sum;
+    }
+
+    // What the print reads of the products on those lines.
+    InvoiceLineExtras printedExtras(AppDatabase& db) const
+    {
+        QList<std::optional<QString>> productIds;
+        for (const Line* line : printedLines())
+            productIds << line->product->id;
+        return loadInvoiceLineExtras(db, productIds);
     }
 
     // The lists read, and every line without a warehouse takes the header's.

@@ -162,6 +162,13 @@ std::optional<Product> DocumentEditorState::offeredProduct(const QString& produc
     return known != products.end() ? std::optional<Product>(*known) : std::nullopt;
 }
 
+void DocumentEditorState::takeCurrency(const Currency& currency)
+{
+    currencyId = currency.isBase ? std::nullopt : std::optional<QString>(currency.id);
+    currencySymbol = currency.symbol;
+    rate = currency.isBase ? 1.0 : currency.exchangeRate;
+}
+
 Product DocumentEditorState::standInProduct(const QString& productId, const QString& nameEn,
                                             const std::optional<QString>& nameAr) const
 {

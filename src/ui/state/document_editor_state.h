@@ -180,6 +180,8 @@ protected:
     // every read is done; the header's warehouse falls to the default one. Answers the base
     // symbol.
     QString readLists(AppDatabase& db);
+    // The currency in the entries: none for the base, its symbol and its rate.
+    void takeCurrency(const Currency& currency);
     // The currency a change lands on, read without changing anything.
     Currency currencyFor(AppDatabase& db, const std::optional<QString>& chosen, const std::optional<QString>& party) const;
 
