@@ -90,11 +90,7 @@ PurchaseCreateView::PurchaseCreateView(PurchasesEnvironment environment, std::op
     attach(*m_state);
     m_state->focusVendor = [this] { focusPartyLater(); };
 
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("purchasePage"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    QVBoxLayout* column = pageColumn(QStringLiteral("purchasePage"));
     QWidget* titleRow
         = buildTitleRow(m_state->isEdit() ? t("editPurchaseInvoice") : t("newPurchaseInvoice"), QStringLiteral("purchaseTitle"));
     m_title->setWordWrap(true);
@@ -129,7 +125,7 @@ PurchaseCreateView::PurchaseCreateView(PurchasesEnvironment environment, std::op
     FormShortcuts::Actions actions;
     actions.append({QStringLiteral("savePurchase"), [this] { save(); }});
     actions.append({QStringLiteral("newVendor"), [this] { m_state->openQuickAddVendor(); }});
-    setPage(page, actions);
+    setPage(column->parentWidget(), actions);
 
     const PurchasesEnvironment& env = m_state->environment();
     if (env.showTaxChanged)

@@ -104,11 +104,7 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
     attach(*m_state);
     m_state->requestFocus = [this](SaleCreateViewState::FocusTarget target) { focusTarget(target); };
 
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("salePage"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    QVBoxLayout* column = pageColumn(QStringLiteral("salePage"));
     column->addWidget(buildHeader());
     column->addWidget(buildTopSection());
     column->addLayout(buildItemsHeading(t("saleItemsHint")));
@@ -128,7 +124,7 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
     FormShortcuts::Actions actions;
     actions.append({QStringLiteral("saveSale"), [this] { save(); }});
     actions.append({QStringLiteral("newCustomer"), [this] { m_state->openQuickAddCustomer(); }});
-    setPage(page, actions);
+    setPage(column->parentWidget(), actions);
 
     if (m_state->environment().showTaxChanged)
         connect(m_state->environment().showTaxChanged, &StateNode::changed, this, [this] { taxSwitchChanged(); });

@@ -299,6 +299,16 @@ QPushButton* DocumentEditorView::buildCreateButton()
     return m_create;
 }
 
+QVBoxLayout* DocumentEditorView::pageColumn(const QString& objectName)
+{
+    auto* page = new QWidget;
+    page->setObjectName(objectName);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    return column;
+}
+
 void DocumentEditorView::setPage(QWidget* page, FormShortcuts::Actions actions)
 {
     auto* scroll = new QScrollArea;

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class SearchableAccountDropdown;
 struct SearchableAccountDropdownOptions;
 
@@ -89,6 +90,8 @@ protected:
     QComboBox* buildBankPicker();
     QWidget* buildCreditRow();
     QPushButton* buildCreateButton();
+    // The column of a new page, in which the editor stacks its parts.
+    static QVBoxLayout* pageColumn(const QString& objectName);
     // The page in a scroll area under the form's shortcuts, filling the view.
     void setPage(QWidget* page, FormShortcuts::Actions actions);
 
