@@ -7,6 +7,7 @@
 #include "domain/trade/purchase_service.h"
 #include "features/purchases/purchases_environment.h"
 #include "print/invoice_pdf.h"
+#include "ui/state/document_editor_lines.h"
 #include "ui/state/entry_grid_view.h"
 #include "ui/state/entry_line_figures.h"
 #include "ui/state/line_picker_state.h"
@@ -22,11 +23,41 @@
 #include <optional>
 #include <vector>
 
+// One grid row of the purchase editor. Typed numbers that do not parse count as 0.
+struct PurchaseEditorLine {
+    int id = 0; // stable while the line lives; the grid and the picker know lines by it
+    std::optional<Product> product;
+    std::optional<UnitOption> unit;
+    QList<UnitOption> units;
+    std::optional<QString> warehouseId;
+    std::optional<QDate> expiry;
+    QString productText;
+    QString qtyText;
+    QString batchText;
+    QString costText;
+    QString discText;
+    QString taxText;
+    bool discIsPercent = true;
+
+    EntryLineFigures figures() const;
+    double qty() const { return typedEntryNumber(qtyText); }
+    double cost() const { return typedEntryNumber(costText); }
+    double taxPercent() const { return typedEntryNumber(taxText); }
+    double gross() const { return figures().gross(); }
+    double discAmt() const { return figures().discAmt(); }
+    double sub() const { return figures().sub(); }
+    double taxAmount() const { return figures().taxAmount(); }
+    double amount() const { return figures().amount(); }
+    double unitFactor() const; // 1 without a unit or with a factor not above 0
+    // A product and a quantity above 0: only such lines are saved and printed.
+    bool counts() const;
+};
+
 // The purchase editor without widgets: its entries and lines, every figure derived from them
 // on each read, the pickers of the line grid, the loading of its lists, the save of a new or
 // an edited purchase and the draft print. The screen draws these fields and writes what the
 // user types straight into them.
-class PurchaseCreateViewState {
+class PurchaseCreateViewState : public DocumentEditorLines<PurchaseEditorLine> {
 public:
     enum class PickKind { product, warehouse, unit };
     // The cells of a row that take the focus; the first three are the picker kinds in order.
@@ -34,96 +65,30 @@ public:
     using Key = LinePickerState::Key;
     // The keys the expiry cell knows besides the picker's.
     enum class ExpiryKey { enter, space, left, right, up, down, other };
-
-    // One grid row. Typed numbers that do not parse count as 0.
-    struct Line {
-        int id = 0; // stable while the line lives; the grid and the picker know lines by it
-        std::optional<Product> product;
-        std::optional<UnitOption> unit;
-        QList<UnitOption> units;
-        std::optional<QString> warehouseId;
-        std::optional<QDate> expiry;
-        QString productText;
-        QString qtyText;
-        QString batchText;
-        QString costText;
-        QString discText;
-        QString taxText;
-        bool discIsPercent = true;
-
-        EntryLineFigures figures() const;
-        double qty() const { return typedEntryNumber(qtyText); }
-        double cost() const { return typedEntryNumber(costText); }
-        double taxPercent() const { return typedEntryNumber(taxText); }
-        double gross() const { return figures().gross(); }
-        double discAmt() const { return figures().discAmt(); }
-        double sub() const { return figures().sub(); }
-        double taxAmount() const { return figures().taxAmount(); }
-        double amount() const { return figures().amount(); }
-        double unitFactor() const; // 1 without a unit or with a factor not above 0
-        // A product and a quantity above 0: only such lines are saved and printed.
-        bool counts() const;
-    };
-
-    enum class CheckoutResult { refused, failed, saved };
+    using Line = PurchaseEditorLine;
 
     explicit PurchaseCreateViewState(PurchasesEnvironment environment, std::optional<PurchaseInvoice> existing = std::nullopt);
-    ~PurchaseCreateViewState();
-    PurchaseCreateViewState(const PurchaseCreateViewState&) = delete;
-    PurchaseCreateViewState& operator=(const PurchaseCreateViewState&) = delete;
+    ~PurchaseCreateViewState() override;
 
     const PurchasesEnvironment& environment() const { return m_env; }
     const std::optional<PurchaseInvoice>& existing() const { return m_existing; }
-    bool isEdit() const { return m_existing.has_value(); }
 
-    // The host's hand-back after a save.
-    std::function<void(const QString& invoiceId)> onSaved;
-    // Told after the state changed by itself (loading, a save starting or failing, a vendor added).
-    std::function<void()> onChanged;
     // Asked to put the focus on the vendor picker once the editor is drawn.
     std::function<void()> focusVendor;
-    // The widget the dialogs open over; opaque here.
-    QWidget* context = nullptr;
 
-    // --- Entries ---------------------------------------------------------------------------
-    std::vector<Line> lines;
-    QDateTime date;
-    std::optional<QString> vendorId;
-    std::optional<QString> warehouseId;
-    std::optional<QString> currencyId; // none: the base currency
-    QString currencySymbol;
-    double rate = 1.0;
-    QString payMethod = QStringLiteral("cash");
-    std::optional<QString> bankAccountId;
-    QString paidText;
-    QString discountText = QStringLiteral("0");
-    bool discountIsPercent = false;
-    QString notes;
-    double defaultTaxRate = 0.0;
+    // --- Entries the shared editor holds, under the purchase's names -----------------------
+    std::optional<QString>& vendorId = partyId;
+    QList<Account>& vendors = parties;
+    QString& payMethod = paymentMethod;
+    // And the purchase's own.
     bool invoiceHasTax = false;
-    bool saving = false;
     bool receiveNow = true;
-    QList<Account> vendors;
-    QList<Account> bankAccounts;
-    QList<Warehouse> warehouses;
-    QList<Product> products;
     QString baseSymbol;
-    bool loaded = false;
-
-    // --- Lines -----------------------------------------------------------------------------
-    Line newLine() const;
-    // Keeps exactly one line without a product at the end of the grid.
-    void ensureTrailingBlank();
-    void removeLine(size_t index);
-    Line* lineById(int id);
-    const Line* lineById(int id) const;
-    std::optional<size_t> indexOf(int id) const;
 
     // --- The grid (see purchase_line_grid_state.cpp) ---------------------------------------
     // What the state needs of the grid on screen; tests give their own.
     using GridView = EntryGridView<Cell>;
     GridView grid;
-    LinePickerState picker;
 
     struct TableLayout {
         int width = 0;
@@ -188,19 +153,9 @@ public:
     void taxSwitchChanged();
 
     // --- Figures, computed on every read ---------------------------------------------------
-    double subtotal() const;
-    double discountAmount() const;
-    double taxTotal() const;
-    double total() const;
-    InvoiceTender tender() const;
-    double settled() const;
-    double creditDue() const;
-    double change() const;
+    double subtotal() const override;
     bool taxOn() const;
     bool showTaxUi() const { return taxOn(); }
-    int countedLines() const;
-    // The symbol directly followed by the amount with two decimals.
-    QString money(double amount) const;
 
     // --- Loading ---------------------------------------------------------------------------
     // Reads the lists of the signed-in tenant and the settings; a failure leaves the lists as
@@ -213,33 +168,31 @@ public:
     // The invoice's currency: the chosen one, else the vendor's only running currency, else
     // the base; every product line's cost follows. False (nothing changed) on a failure and
     // for a change overtaken by a later one.
-    bool applyCurrency(const std::optional<QString>& chosen, const std::optional<QString>& vendor);
+    bool applyCurrency(const std::optional<QString>& chosen, const std::optional<QString>& vendor) override;
     void chooseVendor(const std::optional<QString>& id);
     // Quick creation of a vendor: the right, the form, then the new account chosen.
-    void openQuickAddVendor();
+    void openQuickAddVendor() { openQuickAddParty(); }
 
     // --- Save and print --------------------------------------------------------------------
+    // The shared save, refused while one runs.
     CheckoutResult checkout();
     std::vector<PurchaseLineInput> lineInputs() const;
     std::optional<QString> storedNotes() const;
     QString draftVendorName() const;
-    InvoiceDocInput draftDocInput(const PageFormat& format, const QString& languageCode) const;
-    QByteArray buildDraftPdf(const PageFormat& format, const QString& languageCode) const;
-    void openPrintPreview();
-
-    static bool topSectionInOneRow(int width) { return width >= 760; }
-    static bool paymentInOneRow(int width) { return width >= 460; }
+    InvoiceDocInput draftDocInput(const PageFormat& format, const QString& languageCode) const override;
+    void openPrintPreview() override;
 
 private:
-    std::shared_ptr<AppDatabase> database() const;
-    void changedNow() const;
+    bool entriesReady() override;
+    SavedDocument saveDocument(AppDatabase& db, const Currency& currency) override;
+    void tellSaveFailed(const std::exception_ptr& error) override;
+    void afterSave(const SavedDocument& saved, const Currency& currency) override;
     void redraw() const;
     bool isShown() const;
     void later(std::function<void()> work) const;
     void wirePicker();
     void focusCell(int line, Cell cell);
     const ProductSearch& search() const;
-    const Account* chosenVendor() const;
     // The line's cost from the product's purchase price in the unit and the invoice currency.
     void priceLine(Line& line) const;
     // The edit in one transaction after the period checks; answers the invoice number.
@@ -248,10 +201,5 @@ private:
 
     PurchasesEnvironment m_env;
     std::optional<PurchaseInvoice> m_existing;
-    int m_currencyTicket = 0;
     bool m_lastTaxSwitch = false;
-    mutable int m_nextLineId = 1;
-    mutable ProductSearch m_search;
-    // Cleared when the state goes, so work that waited on a dialog sees the editor is gone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

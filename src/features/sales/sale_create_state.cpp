@@ -14,7 +14,7 @@
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/entry_line_figures.h"
-#include "ui/widgets/app_notify.h"
+#include "ui/widgets/document_editor_notices.h"
 
 #include <QSet>
 
@@ -23,74 +23,83 @@
 
 namespace {
 
-const QString salesModule = QStringLiteral("sales.invoices");
 const QString profitModule = QStringLiteral("reports.profitLoss");
 
-QString twoDecimals(double value)
+DocumentEditorSetup saleSetup(const SalesEnvironment& environment, bool editing)
 {
-    return QString::number(value, 'f', 2);
+    DocumentEditorSetup setup = documentEditorSetup(environment, editing);
+    setup.notices = appDocumentEditorNotices();
+    setup.partyType = QStringLiteral("customer");
+    setup.module = QStringLiteral("sales.invoices");
+    setup.logTag = "Sales";
+    setup.documentTitle = QStringLiteral("Sales Invoice");
+    setup.documentTitleKey = QStringLiteral("salesInvoice");
+    setup.partyLabel = QStringLiteral("Customer");
+    setup.partyLabelKey = QStringLiteral("customer");
+    setup.closedText = QStringLiteral("The sale editor was closed.");
+    return setup;
 }
 
 } // namespace
 
 // --- Line ------------------------------------------------------------------------------------
 
-double SaleCreateViewState::Line::qty() const
+double SaleEditorLine::qty() const
 {
-    return typedNumber(qtyText);
+    return typedEntryNumber(qtyText);
 }
 
-double SaleCreateViewState::Line::price() const
+double SaleEditorLine::price() const
 {
-    return typedNumber(priceText);
+    return typedEntryNumber(priceText);
 }
 
-double SaleCreateViewState::Line::discVal() const
+double SaleEditorLine::discVal() const
 {
-    return typedNumber(discText);
+    return typedEntryNumber(discText);
 }
 
-double SaleCreateViewState::Line::taxPercent() const
+double SaleEditorLine::taxPercent() const
 {
-    return typedNumber(taxText);
+    return typedEntryNumber(taxText);
 }
 
-double SaleCreateViewState::Line::gross() const
+double SaleEditorLine::gross() const
 {
     return qty() * price();
 }
 
-double SaleCreateViewState::Line::discAmt() const
+double SaleEditorLine::discAmt() const
 {
     return EntryLineFigures::read(qtyText, priceText, discText, discIsPercent, taxText).discAmt();
 }
 
-double SaleCreateViewState::Line::sub() const
+double SaleEditorLine::sub() const
 {
     return EntryLineFigures::read(qtyText, priceText, discText, discIsPercent, taxText).sub();
 }
 
-double SaleCreateViewState::Line::taxAmount() const
+double SaleEditorLine::taxAmount() const
 {
     return sub() * taxPercent() / 100.0;
 }
 
-double SaleCreateViewState::Line::amount() const
+double SaleEditorLine::amount() const
 {
     return sub() + taxAmount();
 }
 
-double SaleCreateViewState::Line::unitFactor() const
+double SaleEditorLine::unitFactor() const
 {
     return unit && unit->factor > 0.0 ? unit->factor : 1.0;
 }
 
-double SaleCreateViewState::Line::baseQty() const
+double SaleEditorLine::baseQty() const
 {
     return qty() * unitFactor();
 }
 
-bool SaleCreateViewState::Line::counts() const
+bool SaleEditorLine::counts() const
 {
     return product.has_value() && qty() > 0.0;
 }
@@ -98,45 +107,14 @@ bool SaleCreateViewState::Line::counts() const
 // --- State -----------------------------------------------------------------------------------
 
 SaleCreateViewState::SaleCreateViewState(SalesEnvironment environment, std::optional<SalesInvoice> invoice)
-    : m_env(std::move(environment))
+    : DocumentEditorLines(saleSetup(environment, invoice.has_value()))
+    , m_env(std::move(environment))
     , m_invoice(std::move(invoice))
 {
-    date = m_env.now();
-    lines.push_back(newLine());
     wirePicker();
 }
 
-SaleCreateViewState::~SaleCreateViewState()
-{
-    *m_alive = false;
-}
-
-std::shared_ptr<AppDatabase> SaleCreateViewState::database() const
-{
-    if (!m_env.database)
-        throw std::runtime_error("No active database. Please select an account.");
-    return m_env.database();
-}
-
-void SaleCreateViewState::changedNow() const
-{
-    if (onChanged)
-        onChanged();
-}
-
-SaleCreateViewState::Line SaleCreateViewState::newLine() const
-{
-    Line line;
-    line.id = m_nextLineId++;
-    line.warehouseId = warehouseId;
-    return line;
-}
-
-void SaleCreateViewState::ensureTrailingBlank()
-{
-    if (lines.empty() || lines.back().product)
-        lines.push_back(newLine());
-}
+SaleCreateViewState::~SaleCreateViewState() = default;
 
 void SaleCreateViewState::setProduct(size_t index, const Product& product, const QList<Warehouse>& offered)
 {
@@ -170,42 +148,6 @@ void SaleCreateViewState::setProduct(size_t index, const Product& product, const
     ensureTrailingBlank();
 }
 
-void SaleCreateViewState::removeLine(size_t index)
-{
-    if (index >= lines.size())
-        return;
-    picker.lineRemoved(lines[index].id);
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
-    ensureTrailingBlank();
-}
-
-SaleCreateViewState::Line* SaleCreateViewState::lineById(int id)
-{
-    for (Line& line : lines) {
-        if (line.id == id)
-            return &line;
-    }
-    return nullptr;
-}
-
-const SaleCreateViewState::Line* SaleCreateViewState::lineById(int id) const
-{
-    for (const Line& line : lines) {
-        if (line.id == id)
-            return &line;
-    }
-    return nullptr;
-}
-
-std::optional<size_t> SaleCreateViewState::indexOf(int id) const
-{
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].id == id)
-            return i;
-    }
-    return std::nullopt;
-}
-
 void SaleCreateViewState::clearTaxEntries()
 {
     for (Line& line : lines)
@@ -216,52 +158,7 @@ void SaleCreateViewState::clearTaxEntries()
 
 double SaleCreateViewState::subtotal() const
 {
-    double sum = 0.0;
-    for (const Line& line : lines)
-        sum += line.sub();
-    return sum + additionalServicesSaleTotal(services);
-}
-
-double SaleCreateViewState::discountAmount() const
-{
-    const double sub = subtotal();
-    double value = typedNumber(discountText);
-    if (discountIsPercent)
-        value = sub * value / 100.0;
-    return sub <= 0.0 ? 0.0 : std::clamp(value, 0.0, sub);
-}
-
-double SaleCreateViewState::taxTotal() const
-{
-    double sum = 0.0;
-    for (const Line& line : lines)
-        sum += line.taxAmount();
-    return sum;
-}
-
-double SaleCreateViewState::total() const
-{
-    return std::max(0.0, subtotal() - discountAmount() + taxTotal());
-}
-
-InvoiceTender SaleCreateViewState::tender() const
-{
-    return InvoiceTender::parse(receivedText.trimmed(), total());
-}
-
-double SaleCreateViewState::settled() const
-{
-    return tender().settled();
-}
-
-double SaleCreateViewState::creditDue() const
-{
-    return tender().credit();
-}
-
-double SaleCreateViewState::change() const
-{
-    return tender().received() - total();
+    return linesSubtotal() + additionalServicesSaleTotal(services);
 }
 
 double SaleCreateViewState::totalDiscount() const
@@ -313,16 +210,6 @@ bool SaleCreateViewState::canSeeProfit() const
     return m_env.permissions && can(*m_env.permissions, PermAction::view, profitModule);
 }
 
-int SaleCreateViewState::countedLines() const
-{
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const Line& line) { return line.counts(); }));
-}
-
-QString SaleCreateViewState::money(double amount) const
-{
-    return currencySymbol + twoDecimals(amount);
-}
-
 QString SaleCreateViewState::entryNumber(double value)
 {
     return entryNumberText(value);
@@ -338,57 +225,14 @@ double SaleCreateViewState::typedNumber(const QString& text)
 void SaleCreateViewState::load()
 {
     const auto db = database();
-    const QString tenant = m_env.tenant();
-    const bool b2b = loadSettingIsOn(*db, QStringLiteral("b2b_mode"));
-
-    const QString open = QStringLiteral(" AND \"is_deleted\" = 0 AND \"is_blocked\" = 0");
-    const QString partyTypes
-        = b2b ? QStringLiteral("\"type\" IN ('customer', 'vendor')") : QStringLiteral("\"type\" = 'customer'");
-    auto customerRows
-        = db->accounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND ") + partyTypes + open, .args = {tenant}});
-    auto bankRows = db->accounts().select(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'bank'") + open, .args = {tenant}});
-    auto warehouseRows = db->warehouses().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenant}});
-    auto productRows
-        = db->products().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"is_active\" = 1"),
-                                      .args = {tenant},
-                                      .orderBy = QStringLiteral("\"name_en\" ASC")});
-    const auto taxRow
-        = db->posSettings().selectOne(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"setting_key\" = 'default_tax_rate'"),
-                                            .args = {tenant},
-                                            .orderBy = QStringLiteral("\"id\" ASC"),
-                                            .limit = 1});
-    QString symbol = QStringLiteral("AFN");
-    try {
-        if (const auto base = getBaseCurrency(*db, tenant))
-            symbol = base->symbol;
-    } catch (const std::exception& error) {
-        logDebug("Sales", QStringLiteral("base currency not read: ") + QString::fromUtf8(error.what()));
-    }
     const auto unitRows = db->units().select();
-
-    customers = QList<Account>(customerRows.begin(), customerRows.end());
-    bankAccounts = QList<Account>(bankRows.begin(), bankRows.end());
-    warehouses = QList<Warehouse>(warehouseRows.begin(), warehouseRows.end());
-    products = QList<Product>(productRows.begin(), productRows.end());
-    m_search.reset(products);
+    loadLists(*db);
     unitNames.clear();
     for (const Unit& unit : unitRows)
         unitNames.insert(unit.id, unit.nameEn);
-    defaultTaxRate = taxRow ? typedNumber(taxRow->settingValue.value_or(QString())) : 0.0;
-    currencySymbol = symbol;
     m_taxSettingAtLoad = m_env.showTax && m_env.showTax();
     if (walkInName.trimmed().isEmpty())
         walkInName = kv::t(QStringLiteral("walkInCustomer"));
-    if (!warehouseId && !warehouses.isEmpty()) {
-        const auto preferred = std::find_if(warehouses.begin(), warehouses.end(), [](const Warehouse& w) { return w.isDefault; });
-        warehouseId = preferred != warehouses.end() ? preferred->id : warehouses.first().id;
-    }
-    for (Line& line : lines) {
-        if (!line.warehouseId)
-            line.warehouseId = warehouseId;
-    }
-    loaded = true;
     if (isEdit())
         preloadForEdit();
     else if (!walkIn && requestFocus)
@@ -414,42 +258,16 @@ void SaleCreateViewState::preloadForEdit()
     QSet<QString> imeisGiven;
     for (const SalesInvoiceItem& item : items) {
         Line line = newLine();
-        const auto known
-            = std::find_if(products.begin(), products.end(), [&item](const Product& p) { return p.id == item.productId; });
-        if (known != products.end()) {
-            line.product = *known;
-        } else {
-            // No longer offered: the line sells the same product id, at no known cost.
-            Product substitute;
-            substitute.id = item.productId;
-            substitute.tenantId = tenant;
-            substitute.unit2Factor = 1.0;
-            substitute.unit3Factor = 1.0;
-            substitute.nameEn = item.nameEn;
-            substitute.nameAr = item.nameAr;
-            substitute.purchasePrice = 0.0;
-            substitute.sellingPrice = item.unitPrice;
-            substitute.discountRate = 0.0;
-            substitute.quantity = 0.0;
-            substitute.lowQuantityThreshold = 5.0;
-            substitute.productType = QStringLiteral("finished_goods");
-            substitute.trackImei = false;
-            substitute.isActive = true;
-            substitute.isDeleted = false;
-            substitute.createdAt = m_env.now();
-            substitute.updatedAt = substitute.createdAt;
-            line.product = substitute;
+        line.product = offeredProduct(item.productId);
+        if (!line.product) {
+            // The line sells the same product id, at no known cost.
+            line.product = standInProduct(item.productId, item.nameEn, item.nameAr);
+            line.product->unit2Factor = 1.0;
+            line.product->unit3Factor = 1.0;
+            line.product->sellingPrice = item.unitPrice;
         }
         line.units = unitOptionsOf(*line.product, unitNames);
-        auto unit = std::find_if(line.units.begin(), line.units.end(),
-                                 [&item](const UnitOption& o) { return item.unitId && o.unitId == item.unitId; });
-        if (unit == line.units.end())
-            unit = std::find_if(line.units.begin(), line.units.end(),
-                                [&item](const UnitOption& o) { return o.factor == item.unitFactor; });
-        if (unit != line.units.end())
-            line.unit = *unit;
-        else if (!line.units.isEmpty())
-            line.unit = line.units.first();
+        line.unit = itemUnit(line.units, item.unitId, item.unitFactor);
         line.warehouses = warehousesFor(item.productId);
         line.warehouseId = item.warehouseId ? item.warehouseId : invoiceWarehouse;
         line.productText = item.nameEn;
@@ -516,16 +334,8 @@ void SaleCreateViewState::preloadForEdit()
     currencyId = isBase ? std::nullopt : std::optional<QString>(currency.id);
     currencySymbol = currency.symbol;
     exchangeRate = invoice.exchangeRateAtInvoice ? *invoice.exchangeRateAtInvoice : (isBase ? 1.0 : currency.exchangeRate);
-    if (invoice.paymentMethod == QLatin1String("cash") || invoice.paymentMethod == QLatin1String("bank"))
-        paymentMethod = invoice.paymentMethod;
-    else
-        paymentMethod = invoice.bankAccountId ? QStringLiteral("bank") : QStringLiteral("cash");
-    bankAccountId = invoice.bankAccountId;
-    receivedText = twoDecimals(invoice.amountPaid);
-    discountIsPercent = invoice.discountType == QLatin1String("percent");
-    const double discount = discountIsPercent && invoice.subtotal > 0.0 ? invoice.discountAmount / invoice.subtotal * 100.0
-                                                                        : invoice.discountAmount;
-    discountText = twoDecimals(discount);
+    takeStoredPayment(invoice.paymentMethod, invoice.bankAccountId, invoice.amountPaid, invoice.discountType,
+                      invoice.discountAmount, invoice.subtotal);
     const SaleEditorNoteParts noteParts = splitSaleEditorNotes(invoice.notes.value_or(QString()));
     notes = walkIn ? noteParts.remarks : invoice.notes.value_or(QString());
     if (walkIn && !noteParts.walkInName.isEmpty())
@@ -534,10 +344,7 @@ void SaleCreateViewState::preloadForEdit()
     services = std::move(loadedServices);
     for (auto it = loadedVendorNames.begin(); it != loadedVendorNames.end(); ++it)
         vendorNames.insert(it.key(), it.value());
-    for (const Line& line : lines)
-        picker.lineRemoved(line.id);
-    lines = std::move(loadedLines);
-    ensureTrailingBlank();
+    replaceLines(std::move(loadedLines));
     for (const Line& line : lines) {
         if (line.product)
             refreshLineCost(line.id);
@@ -603,35 +410,28 @@ bool SaleCreateViewState::applyCurrency(const std::optional<QString>& chosen, co
     // Only the newest change may land; an older one that finishes later is dropped.
     const int ticket = ++m_currencyTicket;
     std::optional<Currency> currency;
-    double rate = 1.0;
+    double newRate = 1.0;
     std::vector<AdditionalServiceEntry> converted;
     try {
         const auto db = database();
-        const QString tenant = m_env.tenant();
-        std::optional<QString> target = chosen;
-        if (!target && customer)
-            target = suggestDefaultCurrencyId(*db, *customer, QStringLiteral("customer"), tenant);
-        currency = resolveCurrency(*db, tenant, target);
-        const auto base = getBaseCurrency(*db, tenant);
+        currency = currencyFor(*db, chosen, customer);
+        const auto base = getBaseCurrency(*db, m_env.tenant());
         const bool isBase = currency->isBase || (base && base->id == currency->id);
         if (isBase)
             currency->isBase = true;
-        rate = isBase ? 1.0 : currency->exchangeRate;
+        newRate = isBase ? 1.0 : currency->exchangeRate;
         // Every service's currency is read before anything changes, so a failure leaves the
         // invoice, its lines and its services in one currency.
-        converted = servicesAt(rate);
+        converted = servicesAt(newRate);
     } catch (const std::exception&) {
         if (ticket == m_currencyTicket && *m_alive)
-            AppNotify::error(kv::t(QStringLiteral("currency")),
-                             AppNotify::withoutExceptionPrefix(exceptionText(std::current_exception())));
+            notices().error(kv::t(QStringLiteral("currency")), exceptionText(std::current_exception()));
         return false;
     }
     // The reads above run on the spot; only a newer change or a closed editor drops the answer.
     if (ticket != m_currencyTicket || !*m_alive)
         return false;
-    currencyId = currency->isBase ? std::nullopt : std::optional<QString>(currency->id);
-    currencySymbol = currency->symbol;
-    exchangeRate = rate;
+    takeCurrency(*currency);
     for (Line& line : lines) {
         if (!line.product)
             continue;
@@ -672,37 +472,11 @@ void SaleCreateViewState::removeService(size_t index)
 
 void SaleCreateViewState::openQuickAddCustomer()
 {
-    if (walkIn)
-        return;
-    if (!m_env.permissions || !guardPermission(*m_env.permissions, PermAction::add, QStringLiteral("accounts.ledger")))
-        return;
-    if (!m_env.newAccount)
-        return;
-    const auto alive = m_alive;
-    const auto id = m_env.newAccount(context, QStringLiteral("customer"));
-    if (!id || !*alive)
-        return;
-    std::optional<Account> account;
-    try {
-        account = database()->accounts().selectOne(
-            Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {*id, m_env.tenant()}});
-    } catch (const std::exception& error) {
-        logDebug("Sales", QStringLiteral("the new customer was not read back: ") + QString::fromUtf8(error.what()));
-    }
-    if (!account)
-        return;
-    customers.append(*account);
-    customerId = account->id;
-    applyCurrency(std::nullopt, customerId);
-    changedNow();
+    if (!walkIn)
+        openQuickAddParty();
 }
 
 // --- Save ------------------------------------------------------------------------------------
-
-void SaleCreateViewState::warn(const QString& title) const
-{
-    AppNotify::warning(title);
-}
 
 SalesInvoiceRequest SaleCreateViewState::saleRequest() const
 {
@@ -765,110 +539,77 @@ std::optional<QString> SaleCreateViewState::storedNotes() const
 
 void SaleCreateViewState::showSuccess(const QString& number, const Currency& currency) const
 {
-    const double paid = settled();
-    const double sum = total();
-    const QString status = paymentStatusFor(paid, sum);
-    const QString method = paymentMethodFor(paymentMethod, paid, sum);
-    QStringList details;
-    details << kv::t(QStringLiteral("total")) + QStringLiteral("  ") + money(sum);
+    const QString method = paymentMethodFor(paymentMethod, settled(), total());
+    std::optional<double> convertedAt;
+    QString baseSymbol;
     if (!currency.isBase && currency.exchangeRate != 1.0) {
-        QString baseSymbol;
+        convertedAt = currency.exchangeRate;
         try {
             if (const auto base = getBaseCurrency(*database(), m_env.tenant()))
                 baseSymbol = base->symbol;
         } catch (const std::exception&) {
             // Without a readable base the line still shows the converted amount.
         }
-        details << QStringLiteral("≈ ") + baseSymbol + twoDecimals(sum * currency.exchangeRate) + QStringLiteral(" @ ")
-                + QString::number(currency.exchangeRate, 'f', 4);
     }
-    if (status == QLatin1String("paid"))
-        details << kv::t(QStringLiteral("paidInFull"));
-    else if (status == QLatin1String("partial"))
-        details << kv::t(QStringLiteral("partialPaidOfTotal"),
-                         {{QStringLiteral("paid"), money(paid)}, {QStringLiteral("total"), money(sum)}});
-    else
-        details << kv::t(QStringLiteral("unpaid"));
-    details << kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QString::number(countedLines())}})
-            + QStringLiteral(" · ") + kv::t(method);
-
-    AppNotifyOptions options;
-    options.message = kv::t(QStringLiteral("invoiceWithNumber"), {{QStringLiteral("number"), number}});
-    options.details = details;
-    AppNotify::success(kv::t(isEdit() ? QStringLiteral("saleUpdated") : QStringLiteral("saleRecorded")), options);
+    const QString items = kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QString::number(countedLines())}})
+        + QStringLiteral(" · ") + kv::t(method);
+    tellSaved(kv::t(isEdit() ? QStringLiteral("saleUpdated") : QStringLiteral("saleRecorded")), number, baseSymbol, convertedAt,
+              {items});
 }
 
-SaleCreateViewState::CheckoutResult SaleCreateViewState::checkout()
+bool SaleCreateViewState::entriesReady()
 {
-    const PermAction action = isEdit() ? PermAction::edit : PermAction::add;
-    if (!m_env.permissions || !guardPermission(*m_env.permissions, action, salesModule))
-        return CheckoutResult::refused;
     if (countedLines() == 0 && services.empty()) {
-        warn(kv::t(QStringLiteral("addAtLeastOneProductQty")));
-        return CheckoutResult::refused;
+        notices().warning(kv::t(QStringLiteral("addAtLeastOneProductQty")));
+        return false;
     }
     if (creditDue() > 0.0) {
         if (walkIn) {
-            warn(kv::t(QStringLiteral("walkInNeedsAmountReceived")));
+            notices().warning(kv::t(QStringLiteral("walkInNeedsAmountReceived")));
             if (requestFocus)
                 requestFocus(FocusTarget::amountReceived);
-            return CheckoutResult::refused;
+            return false;
         }
         if (!customerId) {
-            warn(kv::t(QStringLiteral("selectCustomer")) + QStringLiteral(" — ") + money(creditDue())
-                 + QStringLiteral(" would be left on credit"));
-            return CheckoutResult::refused;
+            notices().warning(kv::t(QStringLiteral("selectCustomer")) + QStringLiteral(" — ") + money(creditDue())
+                              + QStringLiteral(" would be left on credit"));
+            return false;
         }
     }
-    if (paymentMethod == QLatin1String("bank") && settled() > 0.0 && (!bankAccountId || bankAccountId->isEmpty())) {
-        warn(kv::t(QStringLiteral("selectBankAccount")));
-        return CheckoutResult::refused;
-    }
+    return true;
+}
 
-    saving = true;
-    changedNow();
-    const auto alive = m_alive;
-    const QString failureTitle = kv::t(isEdit() ? QStringLiteral("couldNotUpdateSale") : QStringLiteral("couldNotRecordSale"));
-    SaleResult result;
-    Currency currency;
+SaleCreateViewState::SavedDocument SaleCreateViewState::saveDocument(AppDatabase& db, const Currency&)
+{
+    const QString tenant = m_env.tenant();
+    const SalesInvoiceRequest request = saleRequest();
+    const SaleResult result = isEdit()
+        ? updateSalesInvoice(db, tenant, m_invoice->id, request, std::optional<QString>(m_env.user()))
+        : createSalesInvoice(db, tenant, request);
+    return {result.id, result.invoiceNumber};
+}
+
+void SaleCreateViewState::tellSaveFailed(const std::exception_ptr& error)
+{
     try {
-        const auto db = database();
-        const QString tenant = m_env.tenant();
-        currency = resolveCurrency(*db, tenant, currencyId);
-        const SalesInvoiceRequest request = saleRequest();
-        if (isEdit())
-            result = updateSalesInvoice(*db, tenant, m_invoice->id, request, std::optional<QString>(m_env.user()));
-        else
-            result = createSalesInvoice(*db, tenant, request);
+        std::rethrow_exception(error);
     } catch (const CreditLimitExceededException& refusal) {
-        if (!*alive)
-            return CheckoutResult::failed;
-        saving = false;
-        changedNow();
         const CreditLimitViolation violation = refusal.violation();
         if (m_env.showCreditLimit)
             m_env.showCreditLimit(context, violation);
-        return CheckoutResult::failed;
     } catch (const std::exception&) {
-        if (!*alive)
-            return CheckoutResult::failed;
-        saving = false;
-        changedNow();
-        AppNotify::error(failureTitle, AppNotify::withoutExceptionPrefix(exceptionText(std::current_exception())));
-        return CheckoutResult::failed;
+        notices().error(kv::t(isEdit() ? QStringLiteral("couldNotUpdateSale") : QStringLiteral("couldNotRecordSale")),
+                        exceptionText(error));
     }
+}
 
-    m_env.push();
-    if (!*alive)
-        return CheckoutResult::saved;
-    showSuccess(result.invoiceNumber, currency);
-    savedNumber = result.invoiceNumber;
-    savedId = result.id;
+void SaleCreateViewState::afterSave(const SavedDocument& saved, const Currency& currency)
+{
+    showSuccess(saved.number, currency);
+    savedNumber = saved.number;
+    savedId = saved.id;
     changedNow();
     openPrintPreview();
-    if (*alive && onSaved)
-        onSaved(result.id);
-    return CheckoutResult::saved;
 }
 
 // --- Draft print -----------------------------------------------------------------------------
@@ -889,48 +630,11 @@ QString SaleCreateViewState::draftCustomerName() const
 
 InvoiceDocInput SaleCreateViewState::draftDocInput(const PageFormat& format, const QString& languageCode) const
 {
-    InvoiceDocInput input;
-    input.ref = m_env.printRef ? m_env.printRef() : InvoicePrintRef{};
-    if (!input.ref.db)
-        input.ref.db = database();
-    if (input.ref.tenantId.isEmpty())
-        input.ref.tenantId = m_env.tenant();
-    if (!input.ref.userId)
-        input.ref.userId = m_env.user();
-    AppDatabase& db = input.ref.database();
-    const QString tenant = m_env.tenant();
-
-    QList<const Line*> counted;
-    QList<std::optional<QString>> productIds;
-    for (const Line& line : lines) {
-        if (!line.counts())
-            continue;
-        counted << &line;
-        productIds << line.product->id;
-    }
-    const InvoiceLineExtras extras = loadInvoiceLineExtras(db, productIds);
-
-    const Account* account = nullptr;
-    if (!walkIn) {
-        for (const Account& candidate : customers) {
-            if (customerId && candidate.id == *customerId) {
-                account = &candidate;
-                break;
-            }
-        }
-    }
-    if (account) {
-        PreviousBalanceRequest request;
-        request.cutOff = m_invoice ? std::optional<QDateTime>(m_invoice->createdAt) : std::nullopt;
-        request.currencyId = currencyId;
-        request.accountId = account->id;
-        request.partyType = QStringLiteral("customer");
-        request.excludedDocumentId = m_invoice ? std::optional<QString>(m_invoice->id) : savedId;
-        request.tenantId = tenant;
-        input.previousBalance = loadPreviousBalance(db, request);
-        input.partyAddress = account->address;
-        input.partyPhone = account->phone;
-    }
+    InvoiceDocInput input = draftFrame(format, languageCode, walkIn ? nullptr : chosenParty(),
+                                       m_invoice ? std::optional<QDateTime>(m_invoice->createdAt) : std::nullopt,
+                                       m_invoice ? std::optional<QString>(m_invoice->id) : savedId);
+    const QList<const Line*> counted = printedLines();
+    const InvoiceLineExtras extras = printedExtras(input.ref.database());
 
     for (const Line* line : counted) {
         const Product& product = *line->product;
@@ -978,52 +682,14 @@ InvoiceDocInput SaleCreateViewState::draftDocInput(const PageFormat& format, con
         input.lines << doc;
     }
 
-    input.amountPaid = settled();
-    input.currencyId = currencyId;
-    input.discount = discountAmount();
-    input.invoiceDate = date;
     input.invoiceNumber = savedNumber.value_or(QString());
-    input.languageCode = languageCode;
-    input.pageFormat = format;
-    input.partyLabel = QStringLiteral("Customer");
-    input.partyLabelKey = QStringLiteral("customer");
     input.partyName = draftCustomerName();
-    input.paymentStatus = paymentStatusFor(settled(), total());
-    input.subtotal = subtotal();
-    input.tax = taxTotal();
-    input.title = QStringLiteral("Sales Invoice");
-    input.titleKey = QStringLiteral("salesInvoice");
-    input.total = total();
-    input.userName = loadInvoiceUserName(input.ref, std::nullopt);
     input.isDraft = !savedNumber.has_value();
     return input;
 }
 
-QByteArray SaleCreateViewState::buildDraftPdf(const PageFormat& format, const QString& languageCode) const
-{
-    return buildInvoiceDocPdf(draftDocInput(format, languageCode));
-}
-
 void SaleCreateViewState::openPrintPreview()
 {
-    const auto alive = m_alive;
-    try {
-        if (!m_env.openPreview)
-            throw std::runtime_error("The print preview is not available.");
-        SalePreviewRequest request;
-        request.build = [this, alive](const PageFormat& format, const QString& language) {
-            if (!*alive)
-                throw std::runtime_error("The sale editor was closed.");
-            return buildDraftPdf(format, language);
-        };
-        request.fileName = QStringLiteral("Sale_Preview.pdf");
-        request.shareText = kv::t(QStringLiteral("invoicePreview"));
-        request.title = kv::t(QStringLiteral("printPreview"));
-        request.pageFormats = invoicePageFormats();
-        m_env.openPreview(context, request);
-    } catch (const std::exception&) {
-        if (*alive)
-            AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview")),
-                             AppNotify::withoutExceptionPrefix(exceptionText(std::current_exception())));
-    }
+    openPreviewThrough<SalePreviewRequest>(m_env, QStringLiteral("Sale_Preview.pdf"), kv::t(QStringLiteral("invoicePreview")),
+                                           invoicePageFormats());
 }

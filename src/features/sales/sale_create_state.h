@@ -8,6 +8,7 @@
 #include "domain/trade/sale_service.h"
 #include "features/sales/sales_environment.h"
 #include "print/invoice_pdf.h"
+#include "ui/state/document_editor_lines.h"
 #include "ui/state/entry_grid_view.h"
 #include "ui/state/line_picker_state.h"
 
@@ -22,125 +23,93 @@
 #include <optional>
 #include <vector>
 
+// One grid row of the sale editor. Typed numbers that do not parse count as 0.
+struct SaleEditorLine {
+    int id = 0; // stable while the line lives; the grid and the picker know lines by it
+    std::optional<Product> product;
+    std::optional<UnitOption> unit;
+    QList<UnitOption> units;
+    std::optional<QString> warehouseId;
+    QList<Warehouse> warehouses; // empty: every warehouse
+    QList<InventoryLot> lots;
+    std::optional<QString> lotId;
+    QList<ProductImei> imeis;
+    QString productText;
+    QString qtyText;
+    QString priceText;
+    QString discText;
+    QString taxText;
+    bool discIsPercent = true;
+    std::optional<double> cost; // per base unit, base currency
+    // Raised by each lot or cost request; an answer applies only to the newest request.
+    int lotTicket = 0;
+    int costTicket = 0;
+
+    double qty() const;
+    double price() const;
+    double discVal() const;
+    double taxPercent() const;
+    double gross() const;
+    // A percentage is not clamped; a flat amount is held to 0 … gross, and is 0 on a
+    // negative gross (a negative quantity or price typed), so every total stays a number.
+    double discAmt() const;
+    double sub() const;
+    double taxAmount() const;
+    double amount() const;     // sub with its tax
+    double unitFactor() const; // 1 without a unit or with a factor not above 0
+    double baseQty() const;
+    // A product and a quantity above 0: only such lines are saved and printed.
+    bool counts() const;
+};
+
 // The sale editor without widgets: its entries, lines and services, every total derived from
 // them on each read, the loading of its lists, the save and the draft print. The screen draws
 // these fields and writes what the user types straight into them.
-class SaleCreateViewState {
+class SaleCreateViewState : public DocumentEditorLines<SaleEditorLine> {
 public:
     enum class PickKind { product, warehouse, unit, batch };
     // The cells of a row that take the focus; the first four are the picker kinds in order.
     enum class Cell { product, warehouse, unit, batch, qty, price, disc, tax };
     using Key = LinePickerState::Key;
-
-    // One grid row. Typed numbers that do not parse count as 0.
-    struct Line {
-        int id = 0; // stable while the line lives; the grid and the picker know lines by it
-        std::optional<Product> product;
-        std::optional<UnitOption> unit;
-        QList<UnitOption> units;
-        std::optional<QString> warehouseId;
-        QList<Warehouse> warehouses; // empty: every warehouse
-        QList<InventoryLot> lots;
-        std::optional<QString> lotId;
-        QList<ProductImei> imeis;
-        QString productText;
-        QString qtyText;
-        QString priceText;
-        QString discText;
-        QString taxText;
-        bool discIsPercent = true;
-        std::optional<double> cost; // per base unit, base currency
-        // Raised by each lot or cost request; an answer applies only to the newest request.
-        int lotTicket = 0;
-        int costTicket = 0;
-
-        double qty() const;
-        double price() const;
-        double discVal() const;
-        double taxPercent() const;
-        double gross() const;
-        // A percentage is not clamped; a flat amount is held to 0 … gross, and is 0 on a
-        // negative gross (a negative quantity or price typed), so every total stays a number.
-        double discAmt() const;
-        double sub() const;
-        double taxAmount() const;
-        double amount() const;     // sub with its tax
-        double unitFactor() const; // 1 without a unit or with a factor not above 0
-        double baseQty() const;
-        // A product and a quantity above 0: only such lines are saved and printed.
-        bool counts() const;
-    };
+    using Line = SaleEditorLine;
 
     enum class FocusTarget { customerPicker, amountReceived };
-    enum class CheckoutResult { refused, failed, saved };
 
     SaleCreateViewState(SalesEnvironment environment, std::optional<SalesInvoice> invoice = std::nullopt);
-    ~SaleCreateViewState();
-    SaleCreateViewState(const SaleCreateViewState&) = delete;
-    SaleCreateViewState& operator=(const SaleCreateViewState&) = delete;
+    ~SaleCreateViewState() override;
 
     const SalesEnvironment& environment() const { return m_env; }
     const std::optional<SalesInvoice>& invoice() const { return m_invoice; }
-    bool isEdit() const { return m_invoice.has_value(); }
 
-    // The host's hand-back after a save, once the preview has closed.
-    std::function<void(const QString& invoiceId)> onSaved;
-    // Told after the state changed by itself (a save starting or failing, a customer added).
-    std::function<void()> onChanged;
     // Asked when the state wants a control focused; the screen knows which control that is.
     std::function<void(FocusTarget)> requestFocus;
-    // The widget the dialogs open over; opaque here.
-    QWidget* context = nullptr;
 
-    // --- Entries ---------------------------------------------------------------------------
-    std::vector<Line> lines;
-    QDateTime date;
+    // --- Entries the shared editor holds, under the sale's names ---------------------------
+    std::optional<QString>& customerId = partyId;
+    QList<Account>& customers = parties;
+    double& exchangeRate = rate;
+    QString& receivedText = paidText;
+    // And the sale's own.
     bool walkIn = false;
-    std::optional<QString> customerId;
     QString walkInName;
-    std::optional<QString> warehouseId;
-    std::optional<QString> currencyId;
-    QString currencySymbol;
-    double exchangeRate = 1.0;
-    QString paymentMethod = QStringLiteral("cash");
-    std::optional<QString> bankAccountId;
-    QString receivedText;
-    QString discountText = QStringLiteral("0");
-    bool discountIsPercent = false;
-    QString notes;
-    double defaultTaxRate = 0.0;
     bool editHadTax = false;
-    bool saving = false;
     std::optional<QString> savedNumber;
     std::vector<AdditionalServiceEntry> services;
     QHash<QString, QString> vendorNames;
     std::optional<QString> savedId;
-    QList<Account> customers;
-    QList<Account> bankAccounts;
-    QList<Warehouse> warehouses;
-    QList<Product> products;
     QHash<QString, QString> unitNames;
-    bool loaded = false;
 
     // --- Lines -----------------------------------------------------------------------------
-    Line newLine() const;
-    // Keeps exactly one line without a product at the end of the grid.
-    void ensureTrailingBlank();
     // Puts the product on the line: its units (the largest chosen), quantity 1, its price in
     // that unit and the invoice currency, the default tax when the tax column is on, and the
     // offered warehouses (the line moves to the first when its own holds no stock). Another
     // product drops the former one's IMEIs, lots and cost.
     void setProduct(size_t index, const Product& product, const QList<Warehouse>& offered = {});
-    void removeLine(size_t index);
-    Line* lineById(int id);
-    const Line* lineById(int id) const;
-    std::optional<size_t> indexOf(int id) const;
 
     // --- The grid (see sale_line_grid_state.cpp) -------------------------------------------
     // What the state needs of the grid on screen; tests give their own.
     using GridView = EntryGridView<Cell>;
     GridView grid;
-    LinePickerState picker;
 
     struct GridRow {
         bool service = false;
@@ -238,14 +207,7 @@ public:
     void clearTaxEntries();
 
     // --- Derived values, computed on every read ---------------------------------------------
-    double subtotal() const;
-    double discountAmount() const;
-    double taxTotal() const;
-    double total() const;
-    InvoiceTender tender() const;
-    double settled() const;
-    double creditDue() const;
-    double change() const;
+    double subtotal() const override;
     double totalDiscount() const;
     double totalCogs() const;
     double totalProfit() const;
@@ -253,10 +215,7 @@ public:
     bool taxOn() const;
     bool showTaxUi() const;
     bool canSeeProfit() const;
-    int countedLines() const;
 
-    // The symbol directly followed by the amount with two decimals.
-    QString money(double amount) const;
     // A number the editor writes into an entry: two decimals, none when they are ".00".
     static QString entryNumber(double value);
     // Typed text as a number; empty or unreadable text is 0.
@@ -279,7 +238,7 @@ public:
     // the base. Every product line is priced again from its selling price and every service
     // converted from what was typed. False (and nothing changed) on a failure, and for a change
     // overtaken by a later one.
-    bool applyCurrency(const std::optional<QString>& chosen, const std::optional<QString>& customer);
+    bool applyCurrency(const std::optional<QString>& chosen, const std::optional<QString>& customer) override;
     // The services at the current invoice rate, each from its typed amounts. False (and the
     // services as they were) when a service's currency cannot be read.
     bool reconvertServices();
@@ -291,9 +250,6 @@ public:
     void openQuickAddCustomer();
 
     // --- Save and print --------------------------------------------------------------------
-    // The save: rights, content, credit and bank checks, then the sale in one transaction,
-    // the push, the notification, the preview and onSaved. Nothing is written on a refusal.
-    CheckoutResult checkout();
     // What the save hands to the sale service, new or edited.
     SalesInvoiceRequest saleRequest() const;
     // The lines handed to the sale service, in grid order.
@@ -301,20 +257,20 @@ public:
     // The notes stored with the invoice; none when there are none.
     std::optional<QString> storedNotes() const;
     QString draftCustomerName() const;
-    InvoiceDocInput draftDocInput(const PageFormat& format, const QString& languageCode) const;
-    QByteArray buildDraftPdf(const PageFormat& format, const QString& languageCode) const;
-    void openPrintPreview();
+    InvoiceDocInput draftDocInput(const PageFormat& format, const QString& languageCode) const override;
+    void openPrintPreview() override;
 
     // --- Layout breakpoints of the page ------------------------------------------------------
     static bool servicesAsLabelledButton(int windowWidth) { return windowWidth >= 700; }
-    static bool topSectionInOneRow(int width) { return width >= 760; }
-    static bool paymentInOneRow(int width) { return width >= 460; }
 
 private:
-    std::shared_ptr<AppDatabase> database() const;
-    void warn(const QString& title) const;
+    // The save's steps: the content and credit checks, then the sale in one transaction; after
+    // it the notice and the preview.
+    bool entriesReady() override;
+    SavedDocument saveDocument(AppDatabase& db, const Currency& currency) override;
+    void tellSaveFailed(const std::exception_ptr& error) override;
+    void afterSave(const SavedDocument& saved, const Currency& currency) override;
     void showSuccess(const QString& number, const Currency& currency) const;
-    void changedNow() const;
     void redraw() const;
     bool isShown() const;
     void later(std::function<void()> work) const;
@@ -327,9 +283,4 @@ private:
     SalesEnvironment m_env;
     std::optional<SalesInvoice> m_invoice;
     bool m_taxSettingAtLoad = false;
-    int m_currencyTicket = 0;
-    mutable int m_nextLineId = 1;
-    mutable ProductSearch m_search;
-    // Cleared when the state goes, so work that waited on a dialog sees the editor is gone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
