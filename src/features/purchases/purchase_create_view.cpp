@@ -140,12 +140,8 @@ PurchaseCreateView::PurchaseCreateView(PurchasesEnvironment environment, std::op
     } catch (const std::exception&) {
         // The pickers stay empty; the editor takes a purchase once the lists can be read.
     }
-    {
-        // An edit brings its own date; the field was built before the purchase was read.
-        const QSignalBlocker block(m_date);
-        m_date->setDate(m_state->date.date());
-        m_hijri->setDate(m_state->date);
-    }
+    // An edit brings its own date; the field was built before the purchase was read.
+    showDate();
     m_lineGrid->sync();
     refresh();
 }
@@ -260,11 +256,8 @@ void PurchaseCreateView::resizeEvent(QResizeEvent* event)
 void PurchaseCreateView::drawOwn()
 {
     const PurchaseCreateViewState& s = *m_state;
-    if (m_date->date() != s.date.date()) {
-        const QSignalBlocker block(m_date);
-        m_date->setDate(s.date.date());
-        m_hijri->setDate(s.date);
-    }
+    if (m_date->date() != s.date.date())
+        showDate();
     const bool noVendor = !s.vendorId;
     m_creditMessage->setText(noVendor ? t("onCreditPickVendor") : t("onCredit"));
     m_creditMessage->setStyleSheet(noVendor ? QStringLiteral("color: %1;").arg(dangerCss) : QStringLiteral("color: gray;"));

@@ -138,11 +138,8 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
         // The lists stay empty; the editor still takes a sale once they can be read.
     }
     m_walkInName->setText(m_state->walkInName);
-    {
-        // An edit brings its own date; the entry was built before the invoice was read.
-        const QSignalBlocker block(m_date);
-        m_date->setDate(m_state->date.date());
-    }
+    // An edit brings its own date; the entry was built before the invoice was read.
+    showDate();
     rebuildLines();
     refresh();
     if (!m_state->isEdit())

@@ -116,6 +116,16 @@ QWidget* DocumentEditorView::buildDateField(const QString& objectName, bool keep
     return dateBox;
 }
 
+void DocumentEditorView::showDate()
+{
+    const QDateTime& date = editor().date;
+    if (m_date->date() != date.date()) {
+        const QSignalBlocker block(m_date);
+        m_date->setDate(date.date());
+    }
+    m_hijri->setDate(date);
+}
+
 CurrencyChipPicker* DocumentEditorView::buildCurrencyPicker()
 {
     m_currency = new CurrencyChipPicker(editor().databaseSource(), editor().currencyId, [this](const std::optional<QString>& id) {

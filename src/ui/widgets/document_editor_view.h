@@ -100,6 +100,8 @@ protected:
     // fifth block alone below them.
     static void arrangeHeader(QGridLayout* grid, const QList<QWidget*>& blocks, bool oneRow, const QList<int>& shares);
     void markChosen(QPushButton* button, bool chosen) const;
+    // The date field and its Solar Hijri line show the editor's date (an edit brings its own).
+    void showDate();
     // The party picker takes the focus after the frame, while the view is shown and `still` holds.
     void focusPartyLater(std::function<bool()> still = {});
     void save();

@@ -3,9 +3,12 @@
 #include "sales_fixture.h"
 #include "ui/shell/form_shortcuts.h"
 #include "ui/shell/module_shortcuts.h"
+#include "ui/state/jalali_picker_state.h"
+#include "ui/widgets/hijri_date_line.h"
 #include "ui/widgets/searchable_account_dropdown.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,3 +289,25 @@ TEST_F(SaleScreenTest, ServiceRowsOpenTheDialogAndRemoveTheirEntry)
 }
 
 } // namespace
+
+// A saved sale opened again shows its own day in both calendars, not the day the editor opened.
+TEST_F(SaleScreenTest, AnEditShowsTheInvoicesDateInBothCalendars)
+{
+    receive(QStringLiteral("p1"), QStringLiteral("w1"), 40, 42, 2);
+    auto state = editor();
+    addLine(*state, QStringLiteral("p1"), QStringLiteral("1"), QStringLiteral("100"));
+    state->customerId = customer;
+    state->date = QDateTime(QDate(2025, 3, 21), QTime(10, 0));
+    ASSERT_EQ(state->checkout(), SaleCreateViewState::CheckoutResult::saved);
+    const QString id = state->savedId.value_or(QString());
+    ASSERT_FALSE(id.isEmpty());
+
+    SaleCreateView view(
+        env(), invoice(id), [] {}, [](const QString&) {});
+    const auto* day = view.findChild<QDateEdit*>();
+    const auto* hijri = view.findChild<HijriDateLine*>();
+    ASSERT_NE(day, nullptr);
+    ASSERT_NE(hijri, nullptr);
+    EXPECT_EQ(day->date(), QDate(2025, 3, 21));
+    EXPECT_EQ(hijri->text(), hijriDateLineText(QDateTime(QDate(2025, 3, 21), QTime(10, 0))));
+}
