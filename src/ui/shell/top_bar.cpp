@@ -127,6 +127,11 @@ void TopBar::watchReminders()
         return;
     }
     const QString tenant = signedInTenantId();
+    if (tenant.isEmpty()) {
+        // Nobody signed in: no reminders of anyone are counted.
+        setDueCount(0);
+        return;
+    }
     m_reminderWatch = db->watch(
         {QStringLiteral("reminders")}, [tenant](AppDatabase& database) { return upcomingReminders(database, tenant); },
         [this](const QList<Reminder>& reminders) { setDueCount(remindersDueCount(reminders, QDateTime::currentDateTime())); },

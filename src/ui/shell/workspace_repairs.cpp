@@ -31,7 +31,8 @@ QStringList runWorkspaceRepairs(AppDatabase& db, const QString& tenantId)
 
 bool WorkspaceRepairRunner::runFor(const std::shared_ptr<AppDatabase>& db, const QString& tenantId)
 {
-    if (!db)
+    // Nobody signed in: the repairs wait for a tenant rather than run for "".
+    if (!db || tenantId.isEmpty())
         return false;
     const bool sameDatabase = m_lastAddress == db.get() && !m_lastDatabase.expired();
     if (sameDatabase && m_lastTenant == tenantId)

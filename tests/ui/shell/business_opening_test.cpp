@@ -136,6 +136,7 @@ TEST_F(OpeningTest, WorkspaceRepairsRunOncePerBusinessAndTenant)
 {
     WorkspaceRepairRunner runner;
     const auto first = borrowed(db());
+    EXPECT_FALSE(runner.runFor(first, QString())) << "nobody signed in: nothing runs";
     EXPECT_TRUE(runner.runFor(first, QStringLiteral("t1")));
     EXPECT_FALSE(runner.runFor(first, QStringLiteral("t1")));
     EXPECT_TRUE(runner.runFor(first, QStringLiteral("t2")));
