@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "ui/widgets/register_rows.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -47,37 +48,24 @@ public:
 };
 
 // One purchase of the grid; shaded while the pointer is over it unless it is the selected one.
-class PurchaseDataRow : public QFrame {
+class PurchaseDataRow : public RegisterGridRow {
     Q_OBJECT
 public:
     PurchaseDataRow(PurchaseRowData data, const QSet<QString>& hidden, const std::shared_ptr<AppDatabase>& db,
                     QWidget* parent = nullptr);
-    bool hovered() const { return m_hovered; }
-    QColor shownBackground() const;
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void paintBackground();
-
     PurchaseRowData m_data;
-    bool m_hovered = false;
 };
 
 // One purchase of the narrow list, with its "more" menu.
-class PurchaseMobileCard : public QFrame {
+class PurchaseMobileCard : public RegisterTapFrame {
     Q_OBJECT
 public:
     PurchaseMobileCard(PurchaseRowData data, QWidget* parent = nullptr);
     // The menu's items as (value, label): view 0, print 1, edit 2, delete 3.
     QList<std::pair<int, QString>> menuItems() const;
     void choose(int value);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     PurchaseRowData m_data;

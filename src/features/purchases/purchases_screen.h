@@ -5,6 +5,7 @@
 #include "features/purchases/purchases_rows.h"
 #include "features/purchases/purchases_screen_state.h"
 #include "ui/widgets/permission_guard.h"
+#include "ui/widgets/register_pages.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,6 @@
 
 class PurchaseCreateView;
 class QLineEdit;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The purchases register of the tenant under the fiscal-year bar: the toolbar with its date,
@@ -88,11 +88,7 @@ private:
     QHash<QString, QString> m_userNames;
     bool m_wide = true;
 
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_listPage = nullptr;
-    QVBoxLayout* m_listLayout = nullptr;
-    QPointer<QWidget> m_content;
+    std::unique_ptr<RegisterPages> m_pages;
     QLineEdit* m_search = nullptr;
-    QWidget* m_formPage = nullptr;
     QPointer<PurchaseCreateView> m_editor;
 };

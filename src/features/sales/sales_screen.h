@@ -5,6 +5,7 @@
 #include "features/sales/sales_rows.h"
 #include "features/sales/sales_screen_state.h"
 #include "ui/widgets/permission_guard.h"
+#include "ui/widgets/register_pages.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,6 @@
 
 class LiveQuery;
 class QLineEdit;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The sales invoice list of the tenant under the fiscal-year bar, with filters, statistics,
@@ -104,11 +104,7 @@ private:
     bool m_prefsLoaded = false;
     bool m_wide = true;
 
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_listPage = nullptr;
-    QVBoxLayout* m_listLayout = nullptr;
-    QPointer<QWidget> m_content;
+    std::unique_ptr<RegisterPages> m_pages;
     QLineEdit* m_search = nullptr;
-    QWidget* m_formPage = nullptr;
     QPointer<SaleCreateView> m_editor;
 };
