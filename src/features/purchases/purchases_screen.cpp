@@ -38,7 +38,7 @@ QString exceptionMessage(const std::exception& error)
 } // namespace
 
 PurchasesScreen::PurchasesScreen(PurchasesEnvironment env, bool form, std::optional<QString> invoiceId, QWidget* parent)
-    : QWidget(parent)
+    : InvoiceRegisterScreen(env.chooseDateRange, parent)
     , m_env(std::move(env))
     , m_rights(m_env.permissions, kModule)
 {
@@ -172,45 +172,10 @@ void PurchasesScreen::setVendorFilter(const std::optional<QString>& id)
     load();
 }
 
-void PurchasesScreen::chooseDateRange()
-{
-    if (!m_env.chooseDateRange)
-        return;
-    const std::optional<DateRangeResult> picked = m_env.chooseDateRange(this, m_state->dateFrom(), m_state->dateTo());
-    // A dismissed dialog changes nothing; its all-times choice clears the range.
-    if (!picked)
-        return;
-    setRange(picked->from, picked->to);
-}
-
-void PurchasesScreen::setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
-{
-    m_state->setRange(from, to);
-    load();
-}
-
-void PurchasesScreen::toggleSort()
-{
-    m_state->toggleSort();
-    load();
-}
-
-void PurchasesScreen::toggleColumn(const QString& column)
-{
-    m_state->toggleColumn(column);
-    render();
-}
-
 void PurchasesScreen::chooseFiscalYear(const std::optional<FiscalYear>& year)
 {
     m_state->chooseFiscalYear(year);
     refresh();
-}
-
-void PurchasesScreen::goToPage(int page)
-{
-    m_state->setPage(page);
-    load();
 }
 
 void PurchasesScreen::openNew()

@@ -4,6 +4,7 @@
 #include "features/purchases/purchases_environment.h"
 #include "features/purchases/purchases_rows.h"
 #include "features/purchases/purchases_screen_state.h"
+#include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/register_pages.h"
 
@@ -22,7 +23,7 @@ class QVBoxLayout;
 // windows) with the selected purchase's panel; printing, editing and deleting a purchase; in
 // form mode the purchase editor instead. Reads one page and its counts on demand, and again on
 // every change of a filter, the order or the page. Runs in the scope of "purchases.invoices".
-class PurchasesScreen : public QWidget {
+class PurchasesScreen : public InvoiceRegisterScreen {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("purchases.invoices");
@@ -42,12 +43,7 @@ public:
     void setSearch(const QString& text);
     void setStatus(const std::optional<QString>& status);
     void setVendorFilter(const std::optional<QString>& id);
-    void chooseDateRange();
-    void setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
-    void toggleSort();
-    void toggleColumn(const QString& column);
     void chooseFiscalYear(const std::optional<FiscalYear>& year);
-    void goToPage(int page);
     void openNew();
     void openEdit(const PurchaseInvoice& invoice);
     void closeForm();
@@ -68,7 +64,9 @@ private:
     void refreshLookups();
     void runRead(std::function<void()> read);
     void afterRead();
-    void render();
+    RegisterListState& listState() override { return *m_state; }
+    void readAgain() override { load(); }
+    void render() override;
     void showForm();
     int margin() const;
     QWidget* buildToolbar(QWidget* parent);

@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 SalesScreen::SalesScreen(SalesEnvironment env, bool form, QWidget* parent)
-    : QWidget(parent)
+    : InvoiceRegisterScreen(env.chooseDateRange, parent)
     , m_env(std::move(env))
     , m_rights(m_env.permissions, kModule)
 {
@@ -198,39 +198,10 @@ void SalesScreen::setCustomerFilter(const std::optional<QString>& id)
     applyChange();
 }
 
-void SalesScreen::chooseDateRange()
-{
-    if (!m_env.chooseDateRange)
-        return;
-    const std::optional<DateRangeResult> picked = m_env.chooseDateRange(this, m_state->rangeFrom(), m_state->rangeTo());
-    // A dismissed dialog changes nothing; its all-times choice clears the range.
-    if (!picked)
-        return;
-    setRange(picked->from, picked->to);
-}
-
-void SalesScreen::setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
-{
-    m_state->setRange(from, to);
-    applyChange();
-}
-
 void SalesScreen::setDisplayCurrency(const std::optional<QString>& id)
 {
     m_state->setDisplayCurrencyId(id);
     applyChange();
-}
-
-void SalesScreen::toggleSort()
-{
-    m_state->toggleSort();
-    applyChange();
-}
-
-void SalesScreen::toggleColumn(const QString& column)
-{
-    m_state->toggleColumn(column);
-    render();
 }
 
 void SalesScreen::toggleSelectMode()
@@ -255,12 +226,6 @@ void SalesScreen::chooseFiscalYear(const std::optional<FiscalYear>& year)
 {
     m_state->chooseFiscalYear(year);
     refresh();
-}
-
-void SalesScreen::goToPage(int page)
-{
-    m_state->setPage(page);
-    applyChange();
 }
 
 void SalesScreen::openNew()

@@ -4,6 +4,7 @@
 #include "features/sales/sales_environment.h"
 #include "features/sales/sales_rows.h"
 #include "features/sales/sales_screen_state.h"
+#include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/register_pages.h"
 
@@ -21,7 +22,7 @@ class QVBoxLayout;
 // display currencies, a sorted and paged grid (cards on narrow windows), select mode and CSV
 // export; in form mode the sale editor instead. Reads one page, its counts and the statistics
 // at a time and reads them again when invoices change. Runs in the scope of "sales.invoices".
-class SalesScreen : public QWidget {
+class SalesScreen : public InvoiceRegisterScreen {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("sales.invoices");
@@ -41,16 +42,11 @@ public:
     void setSearch(const QString& text);
     void setStatus(const QString& status);
     void setCustomerFilter(const std::optional<QString>& id);
-    void chooseDateRange();
-    void setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
     void setDisplayCurrency(const std::optional<QString>& id);
-    void toggleSort();
-    void toggleColumn(const QString& column);
     void toggleSelectMode();
     void tapInvoice(const SalesInvoice& invoice);
     void toggleRow(const QString& id);
     void chooseFiscalYear(const std::optional<FiscalYear>& year);
-    void goToPage(int page);
     void openNew();
     void openEdit(const SalesInvoice& invoice);
     void closeForm();
@@ -73,7 +69,9 @@ private:
     void applyChange();
     QString countsKey() const;
     void refreshLookups();
-    void render();
+    RegisterListState& listState() override { return *m_state; }
+    void readAgain() override { applyChange(); }
+    void render() override;
     void showForm();
     QWidget* buildToolbar(QWidget* parent);
     // The selected invoice's panel.

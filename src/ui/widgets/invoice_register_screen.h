@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/state/date_range_state.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class RegisterListState;
+
+// The screen of an invoice register (the sales and the purchases list): the actions behind the
+// range, order, column and page controls, which each list follows by reading again or redrawing.
+class InvoiceRegisterScreen : public QWidget {
+    Q_OBJECT
+public:
+    using ChooseRange = std::function<std::optional<DateRangeResult>(QWidget* context, std::optional<QDateTime> from,
+                                                                     std::optional<QDateTime> to)>;
+
+    // The range dialog over the screen: a dismissed one changes nothing, its all-times choice
+    // clears the range.
+    void chooseDateRange();
+    void setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
+    void toggleSort();
+    void toggleColumn(const QString& column);
+    void goToPage(int page);
+
+protected:
+    InvoiceRegisterScreen(ChooseRange chooseRange, QWidget* parent);
+
+    virtual RegisterListState& listState() = 0;
+    // A filter, the order or the page changed: the list is read again.
+    virtual void readAgain() = 0;
+    virtual void render() = 0;
+
+private:
+    ChooseRange m_chooseRange;
+};
