@@ -7,13 +7,13 @@
 #include "session/app_state.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/register_chip.h"
 #include "ui/widgets/register_rows.h"
 #include "ui/widgets/sync_status_badge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -239,72 +239,39 @@ void PurchaseMobileCard::choose(int value)
     }
 }
 
+namespace {
+
+RegisterChipLook purchaseChipLook(int height)
+{
+    RegisterChipLook chip;
+    chip.height = height;
+    chip.chosenPen = 1.5;
+    return chip;
+}
+
+RegisterChipLook dateButtonLook()
+{
+    RegisterChipLook chip = purchaseChipLook(34);
+    chip.prefix = QStringLiteral("📅  ");
+    chip.chosenFill = RegisterChipLook::Fill::surfaceAlt;
+    return chip;
+}
+
+RegisterChipLook filterChipLook()
+{
+    RegisterChipLook chip = purchaseChipLook(30);
+    chip.tintAlpha = 26;
+    return chip;
+}
+
+} // namespace
+
 PurchaseDateButton::PurchaseDateButton(const QString& label, bool active, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_active(active)
+    : RegisterChip(label, active, dateButtonLook(), std::move(onTap), parent)
 {
-    setText(label);
-    setCursor(Qt::PointingHandCursor);
-    setFixedHeight(34);
-    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { run(onTap); });
-}
-
-QSize PurchaseDateButton::sizeHint() const
-{
-    QFont bold = font();
-    bold.setWeight(QFont::DemiBold);
-    return QSize(QFontMetrics(bold).horizontalAdvance(QStringLiteral("📅  ") + text()) + 24, 34);
-}
-
-void PurchaseDateButton::paintEvent(QPaintEvent*)
-{
-    const ThemeColors colors = ThemeColors::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = m_active ? 1.5 : 1.0;
-    const QRectF box = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
-    painter.setPen(QPen(m_active ? kPurchaseSuccess : colors.border, pen));
-    painter.setBrush(m_active ? colors.surfaceAlt : colors.surface);
-    painter.drawRoundedRect(box, 8, 8);
-    QFont label = font();
-    label.setWeight(m_active ? QFont::DemiBold : QFont::Normal);
-    painter.setFont(label);
-    painter.setPen(m_active ? kPurchaseSuccess : colors.muted);
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("📅  ") + text());
 }
 
 PurchaseFilterChip::PurchaseFilterChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_selected(selected)
+    : RegisterChip(label, selected, filterChipLook(), std::move(onTap), parent)
 {
-    setText(label);
-    setCursor(Qt::PointingHandCursor);
-    setFixedHeight(30);
-    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { run(onTap); });
-}
-
-QSize PurchaseFilterChip::sizeHint() const
-{
-    QFont bold = font();
-    bold.setWeight(QFont::DemiBold);
-    return QSize(QFontMetrics(bold).horizontalAdvance(text()) + 24, 30);
-}
-
-void PurchaseFilterChip::paintEvent(QPaintEvent*)
-{
-    const ThemeColors colors = ThemeColors::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = m_selected ? 1.5 : 1.0;
-    const QRectF box = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
-    QColor tint = kPurchaseSuccess;
-    tint.setAlpha(26);
-    painter.setPen(QPen(m_selected ? kPurchaseSuccess : colors.border, pen));
-    painter.setBrush(m_selected ? tint : colors.surface);
-    painter.drawRoundedRect(box, 8, 8);
-    QFont label = font();
-    label.setWeight(m_selected ? QFont::DemiBold : QFont::Normal);
-    painter.setFont(label);
-    painter.setPen(m_selected ? kPurchaseSuccess : colors.muted);
-    painter.drawText(rect(), Qt::AlignCenter, text());
 }

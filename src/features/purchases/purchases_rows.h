@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "ui/widgets/register_chip.h"
 #include "ui/widgets/register_rows.h"
 
 #include <QAbstractButton>
@@ -72,31 +73,16 @@ private:
 };
 
 // The date button of the toolbar (34 high): green and bold while a range end is set.
-class PurchaseDateButton : public QAbstractButton {
+class PurchaseDateButton : public RegisterChip {
     Q_OBJECT
 public:
     PurchaseDateButton(const QString& label, bool active, std::function<void()> onTap, QWidget* parent = nullptr);
-    bool active() const { return m_active; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_active;
+    bool active() const { return selected(); }
 };
 
 // A status chip of the toolbar (30 high): green tint and bold while chosen.
-class PurchaseFilterChip : public QAbstractButton {
+class PurchaseFilterChip : public RegisterChip {
     Q_OBJECT
 public:
     PurchaseFilterChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
-    bool selected() const { return m_selected; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_selected;
 };

@@ -6,6 +6,7 @@
 #include "features/sales/sales_screen_state.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/register_chip.h"
 #include "ui/widgets/register_rows.h"
 #include "ui/widgets/sync_status_badge.h"
 
@@ -236,48 +237,27 @@ SalesMobileCard::SalesMobileCard(SalesRowData data, const SalesRowLookups& looku
     fillRegisterCard(this, content, colors);
 }
 
+namespace {
+
+RegisterChipLook salesChipLook(SalesChip::Look look)
+{
+    RegisterChipLook chip;
+    if (look == SalesChip::Look::filled) {
+        chip.height = 28;
+        chip.fixedHeight = false;
+        chip.radius = 14;
+        chip.chosenFill = RegisterChipLook::Fill::accent;
+        chip.clearWhenNotChosen = true;
+        chip.alwaysDemiBold = true;
+    }
+    return chip;
+}
+
+} // namespace
+
 SalesChip::SalesChip(const QString& label, bool selected, Look look, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_selected(selected)
-    , m_look(look)
+    : RegisterChip(label, selected, salesChipLook(look), std::move(onTap), parent)
 {
-    setText(label);
-    setCursor(Qt::PointingHandCursor);
-    if (look == Look::tinted)
-        setFixedHeight(32);
-    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
-        if (onTap)
-            onTap();
-    });
-}
-
-QSize SalesChip::sizeHint() const
-{
-    QFont bold = font();
-    bold.setWeight(QFont::DemiBold);
-    return QSize(QFontMetrics(bold).horizontalAdvance(text()) + 24, m_look == Look::tinted ? 32 : 28);
-}
-
-void SalesChip::paintEvent(QPaintEvent*)
-{
-    const ThemeColors colors = ThemeColors::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor tint = kSalesSuccess;
-    tint.setAlpha(0x26);
-    const bool filled = m_look == Look::filled;
-    painter.setPen(QPen(m_selected ? kSalesSuccess : colors.border, 1));
-    if (m_selected)
-        painter.setBrush(filled ? kSalesSuccess : tint);
-    else
-        painter.setBrush(filled ? QBrush(Qt::NoBrush) : QBrush(colors.surface));
-    painter.drawRoundedRect(box, filled ? 14 : 8, filled ? 14 : 8);
-    QFont label = font();
-    label.setWeight(filled || m_selected ? QFont::DemiBold : QFont::Normal);
-    painter.setFont(label);
-    painter.setPen(!m_selected ? colors.muted : (filled ? QColor(Qt::white) : kSalesSuccess));
-    painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
 SalesStatCard::SalesStatCard(const QString& label, const QString& value, const QString& icon, const QColor& accent, bool compact,

@@ -2,6 +2,7 @@
 
 #include "database/schema_tables.h"
 #include "ui/state/register_status.h"
+#include "ui/widgets/register_chip.h"
 #include "ui/widgets/register_rows.h"
 
 #include <QAbstractButton>
@@ -80,20 +81,11 @@ private:
 
 // A chip of the toolbar: outlined, tinted when chosen (the status chips), or filled with the
 // accent when chosen (the display currencies).
-class SalesChip : public QAbstractButton {
+class SalesChip : public RegisterChip {
     Q_OBJECT
 public:
     enum class Look { tinted, filled };
     SalesChip(const QString& label, bool selected, Look look, std::function<void()> onTap, QWidget* parent = nullptr);
-    bool selected() const { return m_selected; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_selected;
-    Look m_look;
 };
 
 // A statistics card: label above value, the icon beside them, or in the label's line when compact.
