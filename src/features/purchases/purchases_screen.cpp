@@ -172,28 +172,10 @@ void PurchasesScreen::setVendorFilter(const std::optional<QString>& id)
     load();
 }
 
-void PurchasesScreen::chooseFiscalYear(const std::optional<FiscalYear>& year)
-{
-    m_state->chooseFiscalYear(year);
-    refresh();
-}
-
-void PurchasesScreen::openNew()
-{
-    m_state->openNew();
-    showForm();
-}
-
 void PurchasesScreen::openEdit(const PurchaseInvoice& invoice)
 {
     if (m_state->openEdit(invoice, [this] { return m_rights.guard(PermAction::edit); }))
         showForm();
-}
-
-void PurchasesScreen::closeForm()
-{
-    m_state->closeForm();
-    showForm();
 }
 
 void PurchasesScreen::openDetail(const PurchaseInvoice& invoice)

@@ -43,16 +43,13 @@ public:
     void setSearch(const QString& text);
     void setStatus(const std::optional<QString>& status);
     void setVendorFilter(const std::optional<QString>& id);
-    void chooseFiscalYear(const std::optional<FiscalYear>& year);
-    void openNew();
     void openEdit(const PurchaseInvoice& invoice);
-    void closeForm();
     void openDetail(const PurchaseInvoice& invoice);
     void closeDetail();
     void printInvoice(const PurchaseInvoice& invoice);
     void deleteInvoice(const PurchaseInvoice& invoice);
     // Reads the fiscal years and the user names again, then the list.
-    void refresh();
+    void refresh() override;
 
     // What a row of the page is given (see PurchaseRowData); position counts from 0 over the list.
     PurchaseRowData rowData(const PurchaseInvoice& invoice, int position) const;
@@ -67,7 +64,7 @@ private:
     RegisterListState& listState() override { return *m_state; }
     void readAgain() override { load(); }
     void render() override;
-    void showForm();
+    void showForm() override;
     int margin() const;
     QWidget* buildToolbar(QWidget* parent);
     QWidget* buildListCard(QWidget* parent);

@@ -41,24 +41,12 @@ PurchasesScreenState::PurchasesScreenState(bool form, std::optional<QString> inv
     setForm(form);
 }
 
-void PurchasesScreenState::openNew()
-{
-    setForm(true);
-    m_editing.reset();
-}
-
 bool PurchasesScreenState::openEdit(const PurchaseInvoice& invoice, const std::function<bool()>& allowEdit)
 {
     if (!openForm(invoice.invoiceDate, allowEdit))
         return false;
     m_editing = invoice;
     return true;
-}
-
-void PurchasesScreenState::closeForm()
-{
-    setForm(false);
-    m_editing.reset();
 }
 
 void PurchasesScreenState::saved()

@@ -51,11 +51,9 @@ public:
 
     // Form mode: the editor instead of the list.
     const std::optional<PurchaseInvoice>& editing() const { return m_editing; }
-    void openNew();
     // Opens the purchase in the editor unless a closed year covers its date or allowEdit
     // refuses (it reports the refusal itself); answers whether the editor opened.
     bool openEdit(const PurchaseInvoice& invoice, const std::function<bool()>& allowEdit);
-    void closeForm();
     // After a save the editor closes and the selection clears, so the list shows the fresh purchase.
     void saved();
 
@@ -107,6 +105,8 @@ public:
     bool detailLoading() const { return m_detailLoading; }
 
 private:
+    void forgetEditing() override { m_editing.reset(); }
+
     std::optional<PurchaseInvoice> m_editing;
     std::optional<PurchaseInvoice> m_selected;
     std::vector<PurchaseInvoiceItem> m_detailItems;

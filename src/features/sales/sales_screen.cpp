@@ -222,28 +222,10 @@ void SalesScreen::toggleRow(const QString& id)
     render();
 }
 
-void SalesScreen::chooseFiscalYear(const std::optional<FiscalYear>& year)
-{
-    m_state->chooseFiscalYear(year);
-    refresh();
-}
-
-void SalesScreen::openNew()
-{
-    m_state->openNew();
-    showForm();
-}
-
 void SalesScreen::openEdit(const SalesInvoice& invoice)
 {
     if (m_state->openEdit(invoice, [this] { return m_rights.guard(PermAction::edit); }))
         showForm();
-}
-
-void SalesScreen::closeForm()
-{
-    m_state->closeForm();
-    showForm();
 }
 
 void SalesScreen::openInvoice(const SalesInvoice& invoice)

@@ -46,10 +46,7 @@ public:
     void toggleSelectMode();
     void tapInvoice(const SalesInvoice& invoice);
     void toggleRow(const QString& id);
-    void chooseFiscalYear(const std::optional<FiscalYear>& year);
-    void openNew();
     void openEdit(const SalesInvoice& invoice);
-    void closeForm();
     void openInvoice(const SalesInvoice& invoice);
     void printInvoice(const SalesInvoice& invoice);
     // Writes the listed invoices (every page; the customer filter aside) to the temporary folder;
@@ -57,7 +54,7 @@ public:
     std::optional<QString> exportCsv();
     // Reads the currencies, names and fiscal years again and the list with them (the workspace
     // follows the providers; tests call it).
-    void refresh();
+    void refresh() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -72,7 +69,7 @@ private:
     RegisterListState& listState() override { return *m_state; }
     void readAgain() override { applyChange(); }
     void render() override;
-    void showForm();
+    void showForm() override;
     QWidget* buildToolbar(QWidget* parent);
     // The selected invoice's panel.
     QWidget* buildFormPanel(QWidget* parent);

@@ -33,24 +33,12 @@ SalesScreenState::SalesScreenState(bool form, HiddenColumns::Load load, HiddenCo
     setForm(form);
 }
 
-void SalesScreenState::openNew()
-{
-    setForm(true);
-    m_editing.reset();
-}
-
 bool SalesScreenState::openEdit(const SalesInvoice& invoice, const std::function<bool()>& allowEdit)
 {
     if (!openForm(invoice.invoiceDate, allowEdit))
         return false;
     m_editing = invoice;
     return true;
-}
-
-void SalesScreenState::closeForm()
-{
-    setForm(false);
-    m_editing.reset();
 }
 
 void SalesScreenState::saved()

@@ -46,11 +46,9 @@ public:
 
     // Form mode: the editor instead of the list.
     const std::optional<SalesInvoice>& editing() const { return m_editing; }
-    void openNew();
     // Opens the invoice in the editor unless a closed year covers its date or allowEdit refuses
     // (it reports the refusal itself); answers whether the editor opened.
     bool openEdit(const SalesInvoice& invoice, const std::function<bool()>& allowEdit);
-    void closeForm();
     // After a save the editor and the panel close, so that the list shows the fresh invoice.
     void saved();
 
@@ -63,7 +61,7 @@ public:
     void setCustomerFilter(std::optional<QString> id) { setPartyFilter(std::move(id)); }
 
     // Choosing a closed year also leaves select mode.
-    void chooseFiscalYear(std::optional<FiscalYear> year);
+    void chooseFiscalYear(std::optional<FiscalYear> year) override;
     static SalesYearWindow yearWindow(const FiscalYearView& view);
 
     // The list's query for this tenant.
@@ -125,6 +123,8 @@ public:
     static QString exportStamp(const QDate& day);
 
 private:
+    void forgetEditing() override { m_editing.reset(); }
+
     std::optional<SalesInvoice> m_editing;
     std::optional<SalesInvoice> m_selected;
     std::optional<QString> m_displayCurrencyId;

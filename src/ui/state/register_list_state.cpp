@@ -36,6 +36,18 @@ void RegisterListState::loadColumnPrefs()
         m_sortAsc = *sort == u"1";
 }
 
+void RegisterListState::openNew()
+{
+    m_form = true;
+    forgetEditing();
+}
+
+void RegisterListState::closeForm()
+{
+    m_form = false;
+    forgetEditing();
+}
+
 bool RegisterListState::openForm(const QDateTime& invoiceDate, const std::function<bool()>& allowEdit)
 {
     // A closed year's invoice is quietly not opened: its period is locked.

@@ -34,12 +34,15 @@ public:
     };
 
     RegisterListState(Options options, HiddenColumns::Load load, HiddenColumns::Save save);
+    virtual ~RegisterListState() = default;
 
     // The stored columns ("hidden_cols_" + the state class) and order ("sort_asc_" + it).
     void loadColumnPrefs();
 
-    // Form mode: the editor instead of the list.
+    // Form mode: the editor instead of the list; a new invoice, or closed, the editor holds none.
     bool form() const { return m_form; }
+    void openNew();
+    void closeForm();
 
     // Filters.
     const std::optional<QString>& chosenStatus() const { return m_status; }
@@ -67,7 +70,7 @@ public:
 
     // The fiscal year: a closed year chosen to look back at makes the list read-only.
     const std::optional<FiscalYear>& fiscalYear() const { return m_fiscalYear; }
-    void chooseFiscalYear(std::optional<FiscalYear> year);
+    virtual void chooseFiscalYear(std::optional<FiscalYear> year);
     // The view of every redraw; a chosen year that is no longer closed gives way to the current one.
     void setFiscalYearView(FiscalYearView view);
     const FiscalYearView& fiscalYearView() const { return m_fyView; }
@@ -85,6 +88,8 @@ protected:
     // refusal itself); answers whether the editor opened.
     bool openForm(const QDateTime& invoiceDate, const std::function<bool()>& allowEdit);
     void setForm(bool form) { m_form = form; }
+    // The invoice the editor was opened on is let go.
+    virtual void forgetEditing() {}
 
 private:
     QString orderPrefKey() const { return QStringLiteral("sort_asc_") + m_options.stateClass; }

@@ -41,3 +41,21 @@ void InvoiceRegisterScreen::goToPage(int page)
     listState().setPage(page);
     readAgain();
 }
+
+void InvoiceRegisterScreen::openNew()
+{
+    listState().openNew();
+    showForm();
+}
+
+void InvoiceRegisterScreen::closeForm()
+{
+    listState().closeForm();
+    showForm();
+}
+
+void InvoiceRegisterScreen::chooseFiscalYear(const std::optional<FiscalYear>& year)
+{
+    listState().chooseFiscalYear(year);
+    refresh();
+}

@@ -10,9 +10,10 @@
 #include <optional>
 
 class RegisterListState;
+struct FiscalYear;
 
 // The screen of an invoice register (the sales and the purchases list): the actions behind the
-// range, order, column and page controls, which each list follows by reading again or redrawing.
+// range, order, column, page, fiscal-year and editor controls, which each list follows by reading again or redrawing.
 class InvoiceRegisterScreen : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,11 @@ public:
     void toggleSort();
     void toggleColumn(const QString& column);
     void goToPage(int page);
+    void openNew();
+    void closeForm();
+    void chooseFiscalYear(const std::optional<FiscalYear>& year);
+    // Reads what the list shows again, then the list.
+    virtual void refresh() = 0;
 
 protected:
     InvoiceRegisterScreen(ChooseRange chooseRange, QWidget* parent);
@@ -34,6 +40,8 @@ protected:
     // A filter, the order or the page changed: the list is read again.
     virtual void readAgain() = 0;
     virtual void render() = 0;
+    // The editor or the list, as the state's form mode says.
+    virtual void showForm() = 0;
 
 private:
     ChooseRange m_chooseRange;
