@@ -38,7 +38,7 @@ QString exceptionMessage(const std::exception& error)
 } // namespace
 
 PurchasesScreen::PurchasesScreen(PurchasesEnvironment env, bool form, std::optional<QString> invoiceId, QWidget* parent)
-    : InvoiceRegisterScreen(env.chooseDateRange, parent)
+    : InvoiceRegisterScreen(env.chooseDateRange, true, parent)
     , m_env(std::move(env))
     , m_rights(m_env.permissions, kModule)
 {
@@ -150,25 +150,9 @@ void PurchasesScreen::resizeEvent(QResizeEvent* event)
         render();
 }
 
-void PurchasesScreen::setSearch(const QString& text)
-{
-    if (m_search->text() != text)
-        m_search->setText(text);
-    if (text.toLower() == m_state->search())
-        return;
-    m_state->setSearch(text);
-    load();
-}
-
 void PurchasesScreen::setStatus(const std::optional<QString>& status)
 {
     m_state->setStatus(status);
-    load();
-}
-
-void PurchasesScreen::setVendorFilter(const std::optional<QString>& id)
-{
-    m_state->setVendorFilter(id);
     load();
 }
 

@@ -40,9 +40,8 @@ public:
 
     // The actions behind the controls, for the controls and for tests.
     void load();
-    void setSearch(const QString& text);
     void setStatus(const std::optional<QString>& status);
-    void setVendorFilter(const std::optional<QString>& id);
+    void setVendorFilter(const std::optional<QString>& id) { setPartyFilter(id); }
     void openEdit(const PurchaseInvoice& invoice);
     void openDetail(const PurchaseInvoice& invoice);
     void closeDetail();
@@ -63,6 +62,7 @@ private:
     void afterRead();
     RegisterListState& listState() override { return *m_state; }
     void readAgain() override { load(); }
+    QLineEdit* searchBox() const override { return m_search; }
     void render() override;
     void showForm() override;
     int margin() const;

@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 SalesScreen::SalesScreen(SalesEnvironment env, bool form, QWidget* parent)
-    : InvoiceRegisterScreen(env.chooseDateRange, parent)
+    : InvoiceRegisterScreen(env.chooseDateRange, false, parent)
     , m_env(std::move(env))
     , m_rights(m_env.permissions, kModule)
 {
@@ -176,25 +176,11 @@ void SalesScreen::resizeEvent(QResizeEvent* event)
         render();
 }
 
-void SalesScreen::setSearch(const QString& text)
-{
-    if (m_search->text() != text)
-        m_search->setText(text);
-    m_state->setSearch(text);
-    applyChange();
-}
-
 void SalesScreen::setStatus(const QString& status)
 {
     if (status == m_state->status())
         return;
     m_state->setStatus(status);
-    applyChange();
-}
-
-void SalesScreen::setCustomerFilter(const std::optional<QString>& id)
-{
-    m_state->setCustomerFilter(id);
     applyChange();
 }
 

@@ -39,9 +39,8 @@ public:
     QLineEdit* searchField() const { return m_search; }
 
     // The actions behind the controls, for the controls and for tests.
-    void setSearch(const QString& text);
     void setStatus(const QString& status);
-    void setCustomerFilter(const std::optional<QString>& id);
+    void setCustomerFilter(const std::optional<QString>& id) { setPartyFilter(id); }
     void setDisplayCurrency(const std::optional<QString>& id);
     void toggleSelectMode();
     void tapInvoice(const SalesInvoice& invoice);
@@ -68,6 +67,7 @@ private:
     void refreshLookups();
     RegisterListState& listState() override { return *m_state; }
     void readAgain() override { applyChange(); }
+    QLineEdit* searchBox() const override { return m_search; }
     void render() override;
     void showForm() override;
     QWidget* buildToolbar(QWidget* parent);

@@ -2,10 +2,30 @@
 
 #include "ui/state/register_list_state.h"
 
-InvoiceRegisterScreen::InvoiceRegisterScreen(ChooseRange chooseRange, QWidget* parent)
+#include <QLineEdit>
+
+InvoiceRegisterScreen::InvoiceRegisterScreen(ChooseRange chooseRange, bool searchOnlyOnChange, QWidget* parent)
     : QWidget(parent)
     , m_chooseRange(std::move(chooseRange))
+    , m_searchOnlyOnChange(searchOnlyOnChange)
 {
+}
+
+void InvoiceRegisterScreen::setSearch(const QString& text)
+{
+    QLineEdit* box = searchBox();
+    if (box->text() != text)
+        box->setText(text);
+    if (m_searchOnlyOnChange && text.toLower() == listState().search())
+        return;
+    listState().setSearch(text);
+    readAgain();
+}
+
+void InvoiceRegisterScreen::setPartyFilter(const std::optional<QString>& id)
+{
+    listState().setPartyFilter(id);
+    readAgain();
 }
 
 void InvoiceRegisterScreen::chooseDateRange()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class RegisterListState;
 struct FiscalYear;
 
@@ -22,6 +23,9 @@ public:
 
     // The range dialog over the screen: a dismissed one changes nothing, its all-times choice
     // clears the range.
+    // The search box's text; onlyOnChange lists read again only when the lowered text changed.
+    void setSearch(const QString& text);
+    void setPartyFilter(const std::optional<QString>& id);
     void chooseDateRange();
     void setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
     void toggleSort();
@@ -34,9 +38,10 @@ public:
     virtual void refresh() = 0;
 
 protected:
-    InvoiceRegisterScreen(ChooseRange chooseRange, QWidget* parent);
+    InvoiceRegisterScreen(ChooseRange chooseRange, bool searchOnlyOnChange, QWidget* parent);
 
     virtual RegisterListState& listState() = 0;
+    virtual QLineEdit* searchBox() const = 0;
     // A filter, the order or the page changed: the list is read again.
     virtual void readAgain() = 0;
     virtual void render() = 0;
@@ -45,4 +50,5 @@ protected:
 
 private:
     ChooseRange m_chooseRange;
+    bool m_searchOnlyOnChange;
 };
