@@ -241,22 +241,8 @@ void PurchasesScreen::showForm()
     auto* body = new QVBoxLayout;
     const int m = margin();
     body->setContentsMargins(m, m, m, m);
-    QPointer<PurchasesScreen> alive(this);
-    m_editor = new PurchaseCreateView(
-        m_env, m_state->editing(),
-        [this, alive] {
-            if (alive)
-                closeForm();
-        },
-        [this, alive](const QString&) {
-            if (!alive)
-                return;
-            m_state->saved();
-            // The editor is let go once its own save has returned.
-            showForm();
-            load();
-        },
-        m_pages->formPage());
+    m_editor
+        = new PurchaseCreateView(m_env, m_state->editing(), editorClosed(), editorSaved([this] { load(); }), m_pages->formPage());
     body->addWidget(m_editor, 1);
     layout->addLayout(body, 1);
     m_pages->showFormPage();

@@ -55,7 +55,7 @@ public:
     // refuses (it reports the refusal itself); answers whether the editor opened.
     bool openEdit(const PurchaseInvoice& invoice, const std::function<bool()>& allowEdit);
     // After a save the editor closes and the selection clears, so the list shows the fresh purchase.
-    void saved();
+    void saved() override;
 
     // The filters of the read (the search, the range, the order, the columns, the page and the
     // fiscal year are the register's): one end of the range may stay open, "dd/MM/yyyy –

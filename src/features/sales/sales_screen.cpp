@@ -275,21 +275,7 @@ void SalesScreen::showForm()
     QVBoxLayout* layout = m_pages->newFormPage(QStringLiteral("salesFormPage"),
                                                kv::t(m_state->editing() ? QStringLiteral("editSale") : QStringLiteral("newSale")),
                                                [this] { closeForm(); });
-    QPointer<SalesScreen> alive(this);
-    m_editor = new SaleCreateView(
-        m_env, m_state->editing(),
-        [this, alive] {
-            if (alive)
-                closeForm();
-        },
-        [this, alive](const QString&) {
-            if (!alive)
-                return;
-            m_state->saved();
-            // The editor is let go once its own save has returned.
-            showForm();
-        },
-        m_pages->formPage());
+    m_editor = new SaleCreateView(m_env, m_state->editing(), editorClosed(), editorSaved(), m_pages->formPage());
     layout->addWidget(m_editor, 1);
     m_pages->showFormPage();
 }

@@ -50,7 +50,7 @@ public:
     // (it reports the refusal itself); answers whether the editor opened.
     bool openEdit(const SalesInvoice& invoice, const std::function<bool()>& allowEdit);
     // After a save the editor and the panel close, so that the list shows the fresh invoice.
-    void saved();
+    void saved() override;
 
     // Filters (the search, the range, the order, the columns, the page and the fiscal year are
     // the register's): the range keeps both ends or none and "dd/MM/yyyy - dd/MM/yyyy" labels it;

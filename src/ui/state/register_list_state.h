@@ -43,6 +43,9 @@ public:
     bool form() const { return m_form; }
     void openNew();
     void closeForm();
+    // After a save the editor closes; each list also lets its selection go, so that it shows the
+    // fresh invoice.
+    virtual void saved() { closeForm(); }
 
     // Filters.
     const std::optional<QString>& chosenStatus() const { return m_status; }

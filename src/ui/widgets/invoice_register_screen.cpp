@@ -3,6 +3,7 @@
 #include "ui/state/register_list_state.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 InvoiceRegisterScreen::InvoiceRegisterScreen(ChooseRange chooseRange, bool searchOnlyOnChange, QWidget* parent)
     : QWidget(parent)
@@ -78,4 +79,26 @@ void InvoiceRegisterScreen::chooseFiscalYear(const std::optional<FiscalYear>& ye
 {
     listState().chooseFiscalYear(year);
     refresh();
+}
+
+std::function<void()> InvoiceRegisterScreen::editorClosed()
+{
+    QPointer<InvoiceRegisterScreen> alive(this);
+    return [this, alive] {
+        if (alive)
+            closeForm();
+    };
+}
+
+std::function<void(const QString&)> InvoiceRegisterScreen::editorSaved(std::function<void()> afterwards)
+{
+    QPointer<InvoiceRegisterScreen> alive(this);
+    return [this, alive, afterwards = std::move(afterwards)](const QString&) {
+        if (!alive)
+            return;
+        listState().saved();
+        showForm();
+        if (afterwards)
+            afterwards();
+    };
 }

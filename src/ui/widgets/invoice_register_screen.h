@@ -47,6 +47,11 @@ protected:
     virtual void render() = 0;
     // The editor or the list, as the state's form mode says.
     virtual void showForm() = 0;
+    // What the editor calls when it is closed, and after a save: the state takes the save, the
+    // editor is let go once its own save has returned, then afterwards runs. Nothing once the
+    // screen is gone.
+    std::function<void()> editorClosed();
+    std::function<void(const QString&)> editorSaved(std::function<void()> afterwards = {});
 
 private:
     ChooseRange m_chooseRange;
