@@ -2,18 +2,9 @@
 
 #include "base/localization/translate.h"
 #include "database/app_database.h"
-#include "domain/trade/invoice_numbers.h"
+#include "print/invoice_doc_parts.h"
 #include "print/invoice_loaders.h"
-#include "print/print_margins.h"
-#include "session/app_state.h"
-#include "ui/widgets/invoice_preview_options.h"
-#include "ui/widgets/print_preview_dialog.h"
-
-#include <QPointer>
-#include <QStyle>
-#include <QWidget>
-
-#include <memory>
+#include "ui/widgets/invoice_print_opener.h"
 
 InvoiceDocInput purchaseInvoiceDocInput(const PurchaseInvoice& invoice, const QString& languageCode, const PageFormat& format,
                                         const InvoicePrintRef& ref, bool showDecimals, const QString& vendorName)
@@ -23,28 +14,13 @@ InvoiceDocInput purchaseInvoiceDocInput(const PurchaseInvoice& invoice, const QS
 
     const std::vector<PurchaseInvoiceItem> items
         = db.purchaseInvoiceItems().select(Query{.where = QStringLiteral("invoice_id = ?"), .args = {invoice.id}});
-    QList<std::optional<QString>> productIds;
-    for (const PurchaseInvoiceItem& item : items)
-        productIds.append(item.productId.isEmpty() ? std::nullopt : std::optional<QString>(item.productId));
+    const QList<std::optional<QString>> productIds = invoiceProductIds(items);
     const InvoiceLineExtras extras = loadInvoiceLineExtras(db, productIds);
 
     InvoiceDocInput input;
     input.ref = ref;
-    if (invoice.supplierId) {
-        if (const std::optional<Account> vendor
-            = db.accounts().selectOne(Query{.where = QStringLiteral("id = ?"), .args = {*invoice.supplierId}})) {
-            PreviousBalanceRequest request;
-            request.cutOff = invoice.createdAt;
-            request.currencyId = invoice.currencyId;
-            request.accountId = vendor->id;
-            request.partyType = QStringLiteral("vendor");
-            request.excludedDocumentId = invoice.id;
-            request.tenantId = tenant;
-            input.previousBalance = loadPreviousBalance(db, request);
-            input.partyPhone = vendor->phone;
-            input.partyAddress = vendor->address;
-        }
-    }
+    fillInvoiceParty(db, input,
+                     {invoice.supplierId, QStringLiteral("vendor"), invoice.createdAt, invoice.currencyId, invoice.id, tenant});
 
     // Items carry no batch of their own: each product prints the lot this purchase received,
     // the last one read when it received several.
@@ -55,16 +31,7 @@ InvoiceDocInput purchaseInvoiceDocInput(const PurchaseInvoice& invoice, const QS
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         const PurchaseInvoiceItem& item = items[i];
-        InvoiceLineExtras::Item line;
-        line.productId = productIds[qsizetype(i)];
-        line.name = item.nameEn;
-        line.quantity = item.quantity;
-        line.rate = item.unitPrice;
-        line.total = item.total;
-        line.unitId = item.unitId;
-        line.unitFactor = item.unitFactor;
-        line.taxAmount = item.taxAmount;
-        line.taxPercent = item.taxPercent;
+        InvoiceLineExtras::Item line = invoiceItemLine(item, productIds[qsizetype(i)]);
         const auto lot = lots.constFind(item.productId);
         if (lot != lots.constEnd())
             line.batch = lot->batchNumber;
@@ -74,24 +41,15 @@ InvoiceDocInput purchaseInvoiceDocInput(const PurchaseInvoice& invoice, const QS
         input.lines.append(doc);
     }
 
-    input.amountPaid = invoice.amountPaid;
-    input.currencyId = invoice.currencyId;
-    input.discount = invoice.discountAmount;
-    input.invoiceDate = invoice.invoiceDate;
-    input.invoiceNumber = invoice.invoiceNumber;
+    fillInvoiceFigures(input, invoice);
     input.languageCode = languageCode;
     input.pageFormat = format;
     input.partyLabel = QStringLiteral("Vendor");
     input.partyLabelKey = QStringLiteral("vendor");
     input.partyName = vendorName;
-    input.paymentStatus = invoice.paymentStatus;
-    input.subtotal = invoice.subtotal;
-    input.tax = invoice.taxAmount;
     input.title = QStringLiteral("Purchase Invoice");
     input.titleKey = QStringLiteral("purchaseInvoice");
-    input.total = invoice.total;
     input.userName = loadInvoiceUserName(ref, invoice.editedByUserId);
-    input.notes = invoice.notes;
     input.showDecimals = showDecimals;
     return input;
 }
@@ -105,20 +63,12 @@ QByteArray buildPurchaseInvoicePdf(const PurchaseInvoice& invoice, const QString
 void printPurchaseInvoice(QWidget* context, const PurchaseInvoice& invoice, std::function<InvoicePrintRef()> ref,
                           const QString& vendorName)
 {
-    const InvoicePrintRef current = ref ? ref() : InvoicePrintRef{};
-    const bool decimals = loadShowDecimalsSetting(current.database());
-    QPointer<QWidget> alive(context);
-    if (!alive)
-        return;
-    const auto showDecimals = std::make_shared<bool>(decimals);
-    const QString number = printableInvoiceNumber(invoice.invoiceNumber);
-    const QString title = kv::t(QStringLiteral("purchaseInvoice"), QStringLiteral("Purchase Invoice"));
-    const auto build = [invoice, ref = std::move(ref), showDecimals, vendorName](const PageFormat& format,
-                                                                                 const QString& language) {
-        return buildPurchaseInvoicePdf(invoice, language, format, ref ? ref() : InvoicePrintRef{}, *showDecimals, vendorName);
-    };
-    const QIcon icon = context->style()->standardIcon(QStyle::SP_FileDialogContentsView);
-    showPrintPreviewDialog(build, context, icon, QStringLiteral("Purchase_") + number + QStringLiteral(".pdf"),
-                           PrintPreviewEnvironment{current.db.get(), localePod().get(), current.tenantId}, title + u' ' + number,
-                           title + QStringLiteral(" · ") + number, invoicePreviewOptions(showDecimals));
+    openInvoicePrintPreview(context, ref, [&](bool decimals) {
+        return invoicePrintPreview(kv::t(QStringLiteral("purchaseInvoice"), QStringLiteral("Purchase Invoice")),
+                                   QStringLiteral("Purchase"), invoice.invoiceNumber, decimals,
+                                   [invoice, ref, vendorName](const PageFormat& format, const QString& language, bool shown) {
+                                       return buildPurchaseInvoicePdf(invoice, language, format, ref ? ref() : InvoicePrintRef{},
+                                                                      shown, vendorName);
+                                   });
+    });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "ui/widgets/register_chip.h"
+#include "ui/widgets/register_rows.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -47,28 +49,18 @@ public:
 };
 
 // One purchase of the grid; shaded while the pointer is over it unless it is the selected one.
-class PurchaseDataRow : public QFrame {
+class PurchaseDataRow : public RegisterGridRow {
     Q_OBJECT
 public:
     PurchaseDataRow(PurchaseRowData data, const QSet<QString>& hidden, const std::shared_ptr<AppDatabase>& db,
                     QWidget* parent = nullptr);
-    bool hovered() const { return m_hovered; }
-    QColor shownBackground() const;
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void paintBackground();
-
     PurchaseRowData m_data;
-    bool m_hovered = false;
 };
 
 // One purchase of the narrow list, with its "more" menu.
-class PurchaseMobileCard : public QFrame {
+class PurchaseMobileCard : public RegisterTapFrame {
     Q_OBJECT
 public:
     PurchaseMobileCard(PurchaseRowData data, QWidget* parent = nullptr);
@@ -76,39 +68,21 @@ public:
     QList<std::pair<int, QString>> menuItems() const;
     void choose(int value);
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     PurchaseRowData m_data;
 };
 
 // The date button of the toolbar (34 high): green and bold while a range end is set.
-class PurchaseDateButton : public QAbstractButton {
+class PurchaseDateButton : public RegisterChip {
     Q_OBJECT
 public:
     PurchaseDateButton(const QString& label, bool active, std::function<void()> onTap, QWidget* parent = nullptr);
-    bool active() const { return m_active; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_active;
+    bool active() const { return selected(); }
 };
 
 // A status chip of the toolbar (30 high): green tint and bold while chosen.
-class PurchaseFilterChip : public QAbstractButton {
+class PurchaseFilterChip : public RegisterChip {
     Q_OBJECT
 public:
     PurchaseFilterChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
-    bool selected() const { return m_selected; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_selected;
 };

@@ -11,11 +11,10 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
-#include "ui/widgets/fiscal_year_filter_bar.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/register_view.h"
 #include "ui/widgets/searchable_account_dropdown.h"
-#include "ui/widgets/sort_order_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,23 +22,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* countChip(int count, QWidget* parent, const QString& name)
-{
-    auto* chip = new QLabel(QString::number(count), parent);
-    chip->setObjectName(name);
-    chip->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: %1; border-radius: 9px; padding: 1px 8px; font-weight: 600; }")
-            .arg(kPurchaseSuccess.name()));
-    return chip;
-}
 
 QString exceptionMessage(const std::exception& error)
 {
@@ -51,45 +38,19 @@ QString exceptionMessage(const std::exception& error)
 } // namespace
 
 PurchasesScreen::PurchasesScreen(PurchasesEnvironment env, bool form, std::optional<QString> invoiceId, QWidget* parent)
-    : QWidget(parent)
+    : InvoiceRegisterScreen(env.chooseDateRange, true, parent)
     , m_env(std::move(env))
     , m_rights(m_env.permissions, kModule)
 {
     setObjectName(QStringLiteral("purchasesScreen"));
-    try {
-        m_db = m_env.database ? m_env.database() : nullptr;
-    } catch (const std::exception&) {
-        m_db.reset();
-    }
-    std::weak_ptr<AppDatabase> weakDb = m_db;
-    m_state = std::make_unique<PurchasesScreenState>(
-        form, std::move(invoiceId),
-        [weakDb](const QString& key) -> std::optional<QString> {
-            const auto db = weakDb.lock();
-            return db ? db->getPref(key) : std::nullopt;
-        },
-        [weakDb](const QString& key, const QString& value) {
-            // Not waited for; a preference that cannot be written leaves the values in memory.
-            try {
-                if (const auto db = weakDb.lock())
-                    db->setPref(key, value);
-            } catch (const std::exception&) {
-            }
-        });
+    m_db = registerDatabase(m_env.database);
+    // The preferences are written without waiting.
+    RegisterPrefs prefs = registerPrefs(m_db);
+    m_state = std::make_unique<PurchasesScreenState>(form, std::move(invoiceId), std::move(prefs.load), std::move(prefs.save));
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
-    m_listPage = new QWidget(m_stack);
-    m_listLayout = new QVBoxLayout(m_listPage);
-    m_listLayout->setSpacing(0);
-    m_stack->addWidget(m_listPage);
-
-    m_search = new QLineEdit(m_listPage);
-    m_search->setObjectName(QStringLiteral("purchasesSearch"));
-    m_search->setPlaceholderText(QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchHint")));
-    m_search->setClearButtonEnabled(true);
+    m_pages = std::make_unique<RegisterPages>(this, QStringLiteral("purchasesSearch"),
+                                              QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchHint")));
+    m_search = m_pages->search();
     m_search->setFixedHeight(34);
     connect(m_search, &QLineEdit::textChanged, this, &PurchasesScreen::setSearch);
 
@@ -189,85 +150,16 @@ void PurchasesScreen::resizeEvent(QResizeEvent* event)
         render();
 }
 
-void PurchasesScreen::setSearch(const QString& text)
-{
-    if (m_search->text() != text)
-        m_search->setText(text);
-    if (text.toLower() == m_state->search())
-        return;
-    m_state->setSearch(text);
-    load();
-}
-
 void PurchasesScreen::setStatus(const std::optional<QString>& status)
 {
     m_state->setStatus(status);
     load();
 }
 
-void PurchasesScreen::setVendorFilter(const std::optional<QString>& id)
-{
-    m_state->setVendorFilter(id);
-    load();
-}
-
-void PurchasesScreen::chooseDateRange()
-{
-    if (!m_env.chooseDateRange)
-        return;
-    const std::optional<DateRangeResult> picked = m_env.chooseDateRange(this, m_state->dateFrom(), m_state->dateTo());
-    // A dismissed dialog changes nothing; its all-times choice clears the range.
-    if (!picked)
-        return;
-    setRange(picked->from, picked->to);
-}
-
-void PurchasesScreen::setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
-{
-    m_state->setRange(from, to);
-    load();
-}
-
-void PurchasesScreen::toggleSort()
-{
-    m_state->toggleSort();
-    load();
-}
-
-void PurchasesScreen::toggleColumn(const QString& column)
-{
-    m_state->toggleColumn(column);
-    render();
-}
-
-void PurchasesScreen::chooseFiscalYear(const std::optional<FiscalYear>& year)
-{
-    m_state->chooseFiscalYear(year);
-    refresh();
-}
-
-void PurchasesScreen::goToPage(int page)
-{
-    m_state->setPage(page);
-    load();
-}
-
-void PurchasesScreen::openNew()
-{
-    m_state->openNew();
-    showForm();
-}
-
 void PurchasesScreen::openEdit(const PurchaseInvoice& invoice)
 {
     if (m_state->openEdit(invoice, [this] { return m_rights.guard(PermAction::edit); }))
         showForm();
-}
-
-void PurchasesScreen::closeForm()
-{
-    m_state->closeForm();
-    showForm();
 }
 
 void PurchasesScreen::openDetail(const PurchaseInvoice& invoice)
@@ -337,63 +229,23 @@ void PurchasesScreen::deleteInvoice(const PurchaseInvoice& invoice)
 void PurchasesScreen::showForm()
 {
     if (!m_state->form()) {
-        m_stack->setCurrentWidget(m_listPage);
-        if (m_formPage) {
-            m_stack->removeWidget(m_formPage);
-            m_formPage->deleteLater();
-            m_formPage = nullptr;
+        if (m_pages->hasFormPage())
             m_editor = nullptr;
-        }
+        m_pages->showList();
         render();
         return;
     }
-    if (m_formPage) {
-        m_stack->removeWidget(m_formPage);
-        m_formPage->deleteLater();
-    }
-    m_formPage = new QWidget(m_stack);
-    m_formPage->setObjectName(QStringLiteral("purchasesFormPage"));
-    auto* layout = new QVBoxLayout(m_formPage);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 6, 8, 0);
-    auto* back = new QToolButton(m_formPage);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setIcon(style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
-    back->setToolTip(kv::t(QStringLiteral("back")));
-    connect(back, &QToolButton::clicked, this, &PurchasesScreen::closeForm);
-    bar->addWidget(back);
-    auto* title
-        = new QLabel(kv::t(m_state->editing() ? QStringLiteral("editPurchase") : QStringLiteral("newPurchase")), m_formPage);
-    title->setObjectName(QStringLiteral("formTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
-    bar->addWidget(title);
-    bar->addStretch();
-    layout->addLayout(bar);
+    QVBoxLayout* layout = m_pages->newFormPage(
+        QStringLiteral("purchasesFormPage"),
+        kv::t(m_state->editing() ? QStringLiteral("editPurchase") : QStringLiteral("newPurchase")), [this] { closeForm(); });
     auto* body = new QVBoxLayout;
     const int m = margin();
     body->setContentsMargins(m, m, m, m);
-    QPointer<PurchasesScreen> alive(this);
-    m_editor = new PurchaseCreateView(
-        m_env, m_state->editing(),
-        [this, alive] {
-            if (alive)
-                closeForm();
-        },
-        [this, alive](const QString&) {
-            if (!alive)
-                return;
-            m_state->saved();
-            // The editor is let go once its own save has returned.
-            showForm();
-            load();
-        },
-        m_formPage);
+    m_editor
+        = new PurchaseCreateView(m_env, m_state->editing(), editorClosed(), editorSaved([this] { load(); }), m_pages->formPage());
     body->addWidget(m_editor, 1);
     layout->addLayout(body, 1);
-    m_stack->addWidget(m_formPage);
-    m_stack->setCurrentWidget(m_formPage);
+    m_pages->showFormPage();
 }
 
 PurchaseRowData PurchasesScreen::rowData(const PurchaseInvoice& invoice, int position) const
@@ -404,9 +256,7 @@ PurchaseRowData PurchasesScreen::rowData(const PurchaseInvoice& invoice, int pos
     data.rowNumber = position + 1;
     data.vendorName = m_state->vendorName(invoice.supplierId);
     data.selected = m_state->isSelected(invoice);
-    QColor tint = kPurchaseSuccess;
-    tint.setAlpha(0x26);
-    data.background = data.selected ? tint : (position % 2 == 0 ? colors.surface : colors.surfaceAlt);
+    data.background = registerRowBackground(data.selected, position, colors);
     data.editedBy = PurchasesScreenState::editedByName(invoice, m_userNames);
     auto* self = const_cast<PurchasesScreen*>(this);
     data.onView = [self, invoice] { self->openDetail(invoice); };
@@ -423,39 +273,17 @@ void PurchasesScreen::render()
     if (m_state->form())
         return;
     const int m = margin();
-    m_listLayout->setContentsMargins(m, m, m, m);
+    m_pages->listLayout()->setContentsMargins(m, m, m, m);
     const int width = std::max(0, this->width() - 2 * m);
     m_wide = width >= kWideFrom;
-    const bool searching = m_search->hasFocus();
-    const int cursor = m_search->cursorPosition();
-    m_search->setParent(m_listPage);
-    m_search->hide();
-    if (m_content) {
-        // Out of the tree at once (a control of it may be running its handler): gone later.
-        m_listLayout->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
-    auto* content = new QWidget(m_listPage);
-    content->setObjectName(QStringLiteral("purchasesContent"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    auto* bar = new FiscalYearFilterBar([this](const std::optional<FiscalYear>& year) { chooseFiscalYear(year); }, content);
-    bar->setObjectName(QStringLiteral("fiscalYearBar"));
-    bar->setClosedYears(m_state->fiscalYearView().closedYears);
-    bar->setSelected(m_state->fiscalYear());
-    layout->addWidget(bar);
+    QVBoxLayout* layout = m_pages->beginContent(QStringLiteral("purchasesContent"));
+    QWidget* content = layout->parentWidget();
+    layout->addWidget(registerYearBar(
+        m_state->fiscalYearView(), m_state->fiscalYear(),
+        [this](const std::optional<FiscalYear>& year) { chooseFiscalYear(year); }, content));
     layout->addWidget(buildToolbar(content));
     layout->addWidget(buildListCard(content), 1);
-    m_listLayout->addWidget(content);
-    m_content = content;
-    m_search->show();
-    if (searching) {
-        m_search->setFocus();
-        m_search->setCursorPosition(cursor);
-    }
+    m_pages->endContent(true);
 }
 
 QWidget* PurchasesScreen::newButton(const QString& labelKey, QWidget* parent)
@@ -480,14 +308,9 @@ QWidget* PurchasesScreen::buildStrip(QWidget* parent)
         m_state->rangeLabel(), m_state->hasRange(), [this] { chooseDateRange(); }, strip);
     date->setObjectName(QStringLiteral("dateButton"));
     row->addWidget(date);
-    if (m_state->hasRange()) {
-        auto* clear = new QToolButton(strip);
-        clear->setObjectName(QStringLiteral("clearRange"));
-        clear->setAutoRaise(true);
-        clear->setText(QStringLiteral("✕"));
-        connect(clear, &QToolButton::clicked, this, [this] { setRange(std::nullopt, std::nullopt); });
-        row->addWidget(clear);
-    }
+    if (m_state->hasRange())
+        row->addWidget(registerClearRangeButton(
+            QStringLiteral("✕"), [this] { setRange(std::nullopt, std::nullopt); }, strip));
     const std::pair<const char*, std::optional<QString>> chips[] = {{"all", std::nullopt},
                                                                     {"paid", QStringLiteral("paid")},
                                                                     {"unpaid", QStringLiteral("unpaid")},
@@ -510,29 +333,21 @@ QWidget* PurchasesScreen::buildStrip(QWidget* parent)
 
 QWidget* PurchasesScreen::vendorFilterField(QWidget* parent)
 {
-    SearchableAccountDropdownOptions options;
-    options.hintText = kv::t(QStringLiteral("filterByVendor"), QStringLiteral("Filter by vendor"));
-    options.accentColor = kPurchaseSuccess;
-    options.allowClear = true;
-    options.clearLabel = kv::t(QStringLiteral("allVendors"), QStringLiteral("All Vendors"));
-    auto* field = new SearchableAccountDropdown(options, parent);
-    field->setObjectName(QStringLiteral("vendorFilter"));
-    field->setFixedSize(190, 34);
+    const RegisterPartyFilter look{QStringLiteral("vendorFilter"),
+                                   kv::t(QStringLiteral("filterByVendor"), QStringLiteral("Filter by vendor")),
+                                   kv::t(QStringLiteral("allVendors"), QStringLiteral("All Vendors")), kPurchaseSuccess};
     QList<PickableAccount> entries;
     for (const Account& vendor : m_state->vendorAccounts())
         entries.append(PickableAccount{vendor.id, vendor.name, vendor.phone, vendor.type});
-    field->setAccounts(entries, m_state->vendorFilter());
-    field->setOnChanged([this](std::optional<QString> id) { setVendorFilter(id); });
-    return field;
+    return registerPartyFilter(
+        look, std::move(entries), m_state->vendorFilter(), [this](std::optional<QString> id) { setVendorFilter(id); }, parent);
 }
 
 QWidget* PurchasesScreen::buildToolbar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("purchasesToolbar"));
-    auto* title = new QLabel(kv::t(QStringLiteral("purchases")), bar);
-    title->setObjectName(QStringLiteral("purchasesTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    QLabel* title = registerTitle(kv::t(QStringLiteral("purchases")), QStringLiteral("purchasesTitle"), bar);
     auto* count = new QLabel(QStringLiteral("(") + QString::number(m_state->result().readCount) + u')', bar);
     count->setObjectName(QStringLiteral("titleCount"));
     count->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name()));
@@ -591,19 +406,9 @@ QWidget* PurchasesScreen::buildListCard(QWidget* parent)
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    auto* header = new QWidget(card);
-    auto* headerLine = new QHBoxLayout(header);
-    headerLine->setContentsMargins(12, 8, 12, 8);
-    auto* label = new QLabel(kv::t(QStringLiteral("allInvoices")), header);
-    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-    headerLine->addWidget(label);
-    headerLine->addWidget(countChip(m_state->result().readCount, header, QStringLiteral("headerCount")));
-    headerLine->addStretch();
-    auto* sort = new SortOrderButton(
-        m_state->sortAsc(), [this] { toggleSort(); }, kPurchaseSuccess, 30, QStringLiteral("A-Z"), QStringLiteral("Z-A"), header);
-    sort->setObjectName(QStringLiteral("sortOrder"));
-    headerLine->addWidget(sort);
-    layout->addWidget(header);
+    layout->addWidget(registerListHeading(
+        m_state->result().readCount, QStringLiteral("headerCount"), m_state->sortAsc(), [this] { toggleSort(); },
+        QMargins(12, 8, 12, 8), card));
 
     if (m_wide) {
         auto* area = new QHBoxLayout;
@@ -626,22 +431,9 @@ QWidget* PurchasesScreen::buildListCard(QWidget* parent)
 
 QWidget* PurchasesScreen::emptyState(QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("emptyList"));
-    auto* layout = new QVBoxLayout(box);
-    layout->addStretch();
     const QString muted = QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name());
-    auto* icon = new QLabel(QStringLiteral("🛒"), box);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(muted + QStringLiteral(" font-size: 40px;"));
-    layout->addWidget(icon);
-    auto* text = new QLabel(kv::t(QStringLiteral("noPurchaseInvoicesFound")), box);
-    text->setObjectName(QStringLiteral("emptyText"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(muted);
-    layout->addWidget(text);
-    layout->addStretch();
-    return box;
+    return registerEmptyState(QStringLiteral("🛒"), muted + QStringLiteral(" font-size: 40px;"),
+                              kv::t(QStringLiteral("noPurchaseInvoicesFound")), muted, parent);
 }
 
 QWidget* PurchasesScreen::buildGrid(QWidget* parent)
@@ -672,17 +464,8 @@ QWidget* PurchasesScreen::buildGrid(QWidget* parent)
     } else if (slice.rows.isEmpty()) {
         layout->addWidget(emptyState(grid), 1);
     } else {
-        auto* scroll = new QScrollArea(grid);
-        scroll->setObjectName(QStringLiteral("gridScroll"));
-        scroll->setWidgetResizable(true);
         // The header leaves the scroll bar's room, so the columns line up.
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* rows = new QWidget(scroll);
-        auto* rowLayout = new QVBoxLayout(rows);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(0);
+        const auto [scroll, rows, rowLayout] = registerRowsScroll(grid, 0, true);
         for (int i = 0; i < slice.rows.size(); ++i)
             rowLayout->addWidget(new PurchaseDataRow(rowData(slice.rows[i], slice.start + i), m_state->hiddenCols(), m_db, rows));
         rowLayout->addStretch();
@@ -692,12 +475,9 @@ QWidget* PurchasesScreen::buildGrid(QWidget* parent)
                 slice, [this](int page) { goToPage(page); }, grid))
             layout->addWidget(pager);
     }
-    auto* footer
-        = new QLabel(kv::t(QStringLiteral("totalRecordsCount"), {{QStringLiteral("count"), QString::number(slice.total)}}), grid);
-    footer->setObjectName(QStringLiteral("totalRecords"));
-    footer->setContentsMargins(10, 6, 10, 6);
-    footer->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
-    layout->addWidget(footer);
+    layout->addWidget(
+        registerFooter(kv::t(QStringLiteral("totalRecordsCount"), {{QStringLiteral("count"), QString::number(slice.total)}}),
+                       colors.muted, grid));
     return grid;
 }
 
@@ -713,13 +493,7 @@ QWidget* PurchasesScreen::buildMobileList(QWidget* parent)
         layout->addWidget(emptyState(box), 1);
         return box;
     }
-    auto* scroll = new QScrollArea(box);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* cards = new QWidget(scroll);
-    auto* cardLayout = new QVBoxLayout(cards);
-    cardLayout->setContentsMargins(0, 0, 0, 0);
-    cardLayout->setSpacing(0);
+    const auto [scroll, cards, cardLayout] = registerRowsScroll(box, 0, false);
     for (int i = 0; i < slice.rows.size(); ++i)
         cardLayout->addWidget(new PurchaseMobileCard(rowData(slice.rows[i], slice.start + i), cards));
     cardLayout->addStretch();

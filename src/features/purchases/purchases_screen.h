@@ -4,7 +4,9 @@
 #include "features/purchases/purchases_environment.h"
 #include "features/purchases/purchases_rows.h"
 #include "features/purchases/purchases_screen_state.h"
+#include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/permission_guard.h"
+#include "ui/widgets/register_pages.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +16,6 @@
 
 class PurchaseCreateView;
 class QLineEdit;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The purchases register of the tenant under the fiscal-year bar: the toolbar with its date,
@@ -22,7 +23,7 @@ class QVBoxLayout;
 // windows) with the selected purchase's panel; printing, editing and deleting a purchase; in
 // form mode the purchase editor instead. Reads one page and its counts on demand, and again on
 // every change of a filter, the order or the page. Runs in the scope of "purchases.invoices".
-class PurchasesScreen : public QWidget {
+class PurchasesScreen : public InvoiceRegisterScreen {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("purchases.invoices");
@@ -39,24 +40,15 @@ public:
 
     // The actions behind the controls, for the controls and for tests.
     void load();
-    void setSearch(const QString& text);
     void setStatus(const std::optional<QString>& status);
-    void setVendorFilter(const std::optional<QString>& id);
-    void chooseDateRange();
-    void setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
-    void toggleSort();
-    void toggleColumn(const QString& column);
-    void chooseFiscalYear(const std::optional<FiscalYear>& year);
-    void goToPage(int page);
-    void openNew();
+    void setVendorFilter(const std::optional<QString>& id) { setPartyFilter(id); }
     void openEdit(const PurchaseInvoice& invoice);
-    void closeForm();
     void openDetail(const PurchaseInvoice& invoice);
     void closeDetail();
     void printInvoice(const PurchaseInvoice& invoice);
     void deleteInvoice(const PurchaseInvoice& invoice);
     // Reads the fiscal years and the user names again, then the list.
-    void refresh();
+    void refresh() override;
 
     // What a row of the page is given (see PurchaseRowData); position counts from 0 over the list.
     PurchaseRowData rowData(const PurchaseInvoice& invoice, int position) const;
@@ -68,8 +60,11 @@ private:
     void refreshLookups();
     void runRead(std::function<void()> read);
     void afterRead();
-    void render();
-    void showForm();
+    RegisterListState& listState() override { return *m_state; }
+    void readAgain() override { load(); }
+    QLineEdit* searchBox() const override { return m_search; }
+    void render() override;
+    void showForm() override;
     int margin() const;
     QWidget* buildToolbar(QWidget* parent);
     QWidget* buildListCard(QWidget* parent);
@@ -88,11 +83,7 @@ private:
     QHash<QString, QString> m_userNames;
     bool m_wide = true;
 
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_listPage = nullptr;
-    QVBoxLayout* m_listLayout = nullptr;
-    QPointer<QWidget> m_content;
+    std::unique_ptr<RegisterPages> m_pages;
     QLineEdit* m_search = nullptr;
-    QWidget* m_formPage = nullptr;
     QPointer<PurchaseCreateView> m_editor;
 };

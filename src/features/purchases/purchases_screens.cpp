@@ -19,6 +19,7 @@
 #include "ui/widgets/barcode_scan_sheet.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/date_range_dialog.h"
+#include "ui/widgets/document_environment.h"
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/product_form_opener.h"
 
@@ -54,17 +55,8 @@ std::optional<QDate> pickDay(QWidget* context, const QDate& initial, const QDate
 PurchasesEnvironment applicationPurchasesEnvironment(const SignedIn& who)
 {
     PurchasesEnvironment env(who);
-    env.database = [] { return dbProvider().get(); };
-    env.permissions = &currentPermissions();
-    env.schedulePush = [] { requestSyncPush(); };
-    env.clock = [] { return QDateTime::currentDateTime(); };
-    env.showTax = [] { return showTaxProvider().get(); };
-    env.useBatch = [] { return useBatchProvider().get(); };
-    env.useExpiry = [] { return useExpiryProvider().get(); };
-    env.showTaxChanged = &showTaxProvider();
-    env.useBatchChanged = &useBatchProvider();
+    setApplicationDocumentServices(env);
     env.useExpiryChanged = &useExpiryProvider();
-    env.printRef = [] { return InvoicePrintRef::fromApplication(); };
     env.openPreview = [tenant = who.tenantId()](QWidget* context, const PurchasePreviewRequest& request) {
         const auto db = dbProvider().get();
         PrintPreviewOptions options;
@@ -75,29 +67,12 @@ PurchasesEnvironment applicationPurchasesEnvironment(const SignedIn& who)
                                PrintPreviewEnvironment{db.get(), localePod().get(), tenant}, request.shareText, request.title,
                                options);
     };
-    // The party-account form the composition root installs, with the type the editor asks for.
-    env.newAccount = [](QWidget* context, const QString& type) -> std::optional<QString> {
-        const auto saved = openAccountForm(context, type.isEmpty() ? std::nullopt : std::optional<QString>(type));
-        if (!saved)
-            return std::nullopt;
-        return saved->accountId;
-    };
-    env.newProduct = [](QWidget* context, const QString& initialName, bool focusPurchasePrice) {
-        return openProductForm(context, initialName, focusPurchasePrice);
-    };
     env.pickDate = [](QWidget* context, const QDate& initial, const QDate& first, const QDate& last) {
         return pickDay(context, initial, first, last);
     };
     env.scanBarcode = [](QWidget* context) { return BarcodeScanSheet::scan(context); };
 
-    env.fiscalYearView = [](const std::optional<FiscalYear>& chosen) { return watchFiscalYearView(chosen); };
-    env.onFiscalYearsChanged
-        = [](QObject* context, std::function<void()> onChange) { onFiscalYearViewChanged(context, std::move(onChange)); };
-    env.userNames = [] { return userNameByIdProvider().get(); };
     env.userNamesChanged = &userNameByIdProvider();
-    env.chooseDateRange = [](QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to) {
-        return showAppDateRangeDialog(context, std::move(from), std::move(to));
-    };
     env.confirmDelete = [](QWidget* context, const QString& title, const QString& message, const PermissionTest& guard) {
         return confirmDeleteAction(context, message, title, guard);
     };

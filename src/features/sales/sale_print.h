@@ -2,6 +2,7 @@
 
 #include "base/page_format.h"
 #include "database/schema_tables.h"
+#include "print/invoice_doc_parts.h"
 #include "print/invoice_pdf.h"
 
 #include <QByteArray>
@@ -28,13 +29,7 @@ QByteArray buildSalesInvoicePdf(const QString& customerName, const SalesInvoice&
 // The preview's parts for one invoice: the builder with the dialog's decimals flag, the texts
 // and papers, and the "printDecimals" chip that turns the flag over and renders again. The flag
 // lives as long as the dialog; it is not stored.
-struct SalePrintPreview {
-    std::function<QByteArray(const PageFormat& format, const QString& language)> build;
-    QString title;
-    QString fileName;
-    QString shareText;
-    std::shared_ptr<bool> showDecimals;
-};
+using SalePrintPreview = InvoicePrintPreview;
 SalePrintPreview salesInvoicePrintPreview(const QString& customerName, const SalesInvoice& invoice,
                                           std::function<InvoicePrintRef()> ref, bool showDecimals);
 PrintPreviewOptions salesInvoicePreviewOptions(const std::shared_ptr<bool>& showDecimals);

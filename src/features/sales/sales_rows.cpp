@@ -6,23 +6,19 @@
 #include "features/sales/sales_screen_state.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/register_chip.h"
+#include "ui/widgets/register_rows.h"
 #include "ui/widgets/sync_status_badge.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QString rgba(const QColor& colour, int alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
-}
 
 struct GridColumn {
     QString id; // empty for the fixed columns
@@ -41,47 +37,11 @@ const QList<GridColumn>& gridColumns()
     return columns;
 }
 
-// A cell ends in a right border line and fills the row's height. Its name is a style sheet
-// selector: "#" spelled out.
-QWidget* cellBox(QString name, QWidget* parent, const ThemeColors& colors)
-{
-    name.replace(u'#', QStringLiteral("No"));
-    auto* box = new QWidget(parent);
-    box->setObjectName(name);
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("#%1 { border-right: 1px solid %2; }").arg(name, colors.border.name()));
-    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return box;
-}
-
-void place(QHBoxLayout* row, QWidget* cell, int flex, int fixedWidth)
-{
-    if (fixedWidth > 0) {
-        cell->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        cell->setFixedWidth(fixedWidth);
-        row->addWidget(cell);
-    } else {
-        row->addWidget(cell, flex);
-    }
-}
-
 // A mark that fixes the text's direction to the interface's: a leading Arabic currency sign
 // would otherwise turn an amount round in an English row.
 QString directed(const QString& text)
 {
     return (QGuiApplication::layoutDirection() == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E)) + text;
-}
-
-ElidedLabel* textIn(QWidget* box, const QString& text, const QString& style, bool centred = false)
-{
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(6, 0, 6, 0);
-    line->setSpacing(4);
-    auto* label = new ElidedLabel(text, box);
-    label->setStyleSheet(style);
-    label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    line->addWidget(label, 1);
-    return label;
 }
 
 QLabel* statusChip(const QString& status, const ThemeColors& colors, QWidget* parent)
@@ -92,7 +52,7 @@ QLabel* statusChip(const QString& status, const ThemeColors& colors, QWidget* pa
     chip->setProperty("statusColour", style.colour);
     chip->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; font-weight: 600; border-radius: 4px; padding: 1px 6px; }")
-            .arg(style.colour.name(), rgba(style.colour, 26)));
+            .arg(style.colour.name(), registerRgba(style.colour, 26)));
     return chip;
 }
 
@@ -115,17 +75,6 @@ void addMarkers(QHBoxLayout* line, const SalesInvoice& invoice, const SalesRowLo
     }
 }
 
-QToolButton* iconButton(const QString& name, const QString& glyph, const QString& tip, const ThemeColors& colors, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setText(glyph);
-    button->setToolTip(tip);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 14px; }").arg(colors.muted.name()));
-    return button;
-}
-
 QToolButton* tickBox(bool ticked, const ThemeColors& colors, QWidget* parent)
 {
     auto* tick = new QToolButton(parent);
@@ -143,49 +92,23 @@ QToolButton* tickBox(bool ticked, const ThemeColors& colors, QWidget* parent)
 
 SalesStatusStyle salesStatusStyle(const QString& status, const QColor& muted)
 {
-    if (status == u"paid")
-        return {kSalesSuccess, kv::t(QStringLiteral("paid"))};
-    if (status == u"unpaid")
-        return {kSalesDanger, kv::t(QStringLiteral("unpaid"))};
-    if (status == u"partial")
-        return {kSalesWarning, kv::t(QStringLiteral("partial"))};
-    if (status == u"cancelled")
-        return {muted, kv::t(QStringLiteral("cancelledStatus"), QStringLiteral("cancelled"))};
-    return {muted, status};
+    return paymentStatusStyle(status, muted, QStringLiteral("cancelledStatus"));
 }
 
 SalesHeaderRow::SalesHeaderRow(const QSet<QString>& hidden, bool selectMode, QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("salesHeaderRow"));
-    const ThemeColors colors = ThemeColors::of(parent ? parent : this);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, colors.surfaceAlt);
-    setPalette(pal);
-    setFixedHeight(32);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    const QString bold = QStringLiteral("font-weight: bold; color: %1;").arg(colors.text.name());
+    QList<RegisterHeaderColumn> shown;
+    for (const GridColumn& column : gridColumns())
+        if (!hidden.contains(column.id))
+            shown.append({column.id, kv::t(column.headerKey), column.flex});
     // The header leaves room for the rows' tick boxes (the list never asks for it).
-    if (selectMode)
-        place(row, cellBox(QStringLiteral("header_tick"), this, colors), 0, 40);
-    QWidget* number = cellBox(QStringLiteral("header_#"), this, colors);
-    textIn(number, QStringLiteral("#"), bold, true);
-    place(row, number, 0, 40);
-    for (const GridColumn& column : gridColumns()) {
-        if (hidden.contains(column.id))
-            continue;
-        QWidget* cell = cellBox(QStringLiteral("header_") + column.id, this, colors);
-        textIn(cell, kv::t(column.headerKey), bold);
-        place(row, cell, column.flex, 0);
-    }
-    place(row, cellBox(QStringLiteral("header_actions"), this, colors), 0, 110);
+    fillRegisterHeader(this, shown, {32, ThemeColors::of(parent ? parent : this).border.name(), 110, selectMode});
 }
 
 SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const SalesRowLookups& lookups, QWidget* parent)
-    : QFrame(parent)
+    : RegisterGridRow(data.background, data.selected, data.onTap, parent)
     , m_data(std::move(data))
 {
     const SalesInvoice& invoice = m_data.invoice;
@@ -203,7 +126,7 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
     const QString text = QStringLiteral("color: %1;").arg(colors.text.name());
 
     if (m_data.selectMode) {
-        QWidget* box = cellBox(QStringLiteral("cell_tick"), this, colors);
+        QWidget* box = registerCell(QStringLiteral("cell_tick"), this, colors.border.name());
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 0);
         QToolButton* tick = tickBox(m_data.ticked, colors, box);
@@ -212,36 +135,32 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
                 m_data.onTick();
         });
         line->addWidget(tick, 0, Qt::AlignCenter);
-        place(row, box, 0, 40);
+        placeRegisterCell(row, box, 0, 40);
     }
-    QWidget* number = cellBox(QStringLiteral("cell_#"), this, colors);
-    textIn(number, QString::number(m_data.rowNumber), muted + QStringLiteral(" font-size: 11px;"), true);
-    place(row, number, 0, 40);
+    QWidget* number = registerCell(QStringLiteral("cell_#"), this, colors.border.name());
+    registerCellText(number, QString::number(m_data.rowNumber), muted + QStringLiteral(" font-size: 11px;"), true);
+    placeRegisterCell(row, number, 0, 40);
 
     for (const GridColumn& column : gridColumns()) {
         if (hidden.contains(column.id))
             continue;
-        QWidget* cell = cellBox(QStringLiteral("cell_") + column.id, this, colors);
+        QWidget* cell = registerCell(QStringLiteral("cell_") + column.id, this, colors.border.name());
         if (column.id == u"Invoice#") {
-            ElidedLabel* label = textIn(cell, printableInvoiceNumber(invoice.invoiceNumber),
-                                        text + (m_data.selected ? QStringLiteral(" font-weight: 600;") : QString()));
-            label->setObjectName(QStringLiteral("invoiceNumber"));
-            auto* line = static_cast<QHBoxLayout*>(cell->layout());
-            // The mark sits right after the number; the free width goes after both.
-            line->setStretchFactor(label, 0);
-            line->addWidget(new SyncStatusBadge(lookups.db, invoice.id, cell));
-            line->addStretch(1);
+            registerNumberCell(cell, printableInvoiceNumber(invoice.invoiceNumber),
+                               text + (m_data.selected ? QStringLiteral(" font-weight: 600;") : QString()), {}, lookups.db,
+                               invoice.id);
         } else if (column.id == u"Date") {
-            textIn(cell, dualDateText(invoice.invoiceDate), muted + QStringLiteral(" font-size: 11px;"));
+            registerCellText(cell, dualDateText(invoice.invoiceDate), muted + QStringLiteral(" font-size: 11px;"));
         } else if (column.id == u"Customer") {
-            textIn(cell, SalesScreenState::rowCustomerName(invoice, lookups.customerNames), text)
+            registerCellText(cell, SalesScreenState::rowCustomerName(invoice, lookups.customerNames), text)
                 ->setObjectName(QStringLiteral("customerName"));
         } else if (column.id == u"Amount" || column.id == u"Paid") {
             const bool amount = column.id == u"Amount";
             const SalesMoney money
                 = SalesScreenState::displayMoney(invoice, lookups.displayCurrencyId, lookups.currencies, lookups.baseSymbol,
                                                  amount ? invoice.total : invoice.amountPaid);
-            textIn(cell, directed(money.formatted()), text + (amount ? QStringLiteral(" font-weight: 600;") : QString()))
+            registerCellText(cell, directed(money.formatted()),
+                             text + (amount ? QStringLiteral(" font-weight: 600;") : QString()))
                 ->setObjectName(amount ? QStringLiteral("amountText") : QStringLiteral("paidText"));
         } else if (column.id == u"Status") {
             auto* line = new QHBoxLayout(cell);
@@ -251,7 +170,7 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
             addMarkers(line, invoice, lookups, cell);
             line->addStretch();
         }
-        place(row, cell, column.flex, 0);
+        placeRegisterCell(row, cell, column.flex, 0);
     }
 
     auto* actions = new QWidget(this);
@@ -261,191 +180,84 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
     auto* buttons = new QHBoxLayout(actions);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
-    QToolButton* open
-        = iconButton(QStringLiteral("viewButton"), QStringLiteral("⧉"), kv::t(QStringLiteral("view")), colors, actions);
+    QToolButton* open = registerIconButton(QStringLiteral("viewButton"), QStringLiteral("⧉"), kv::t(QStringLiteral("view")),
+                                           colors.muted, actions);
     connect(open, &QToolButton::clicked, this, [this] {
         if (m_data.onOpen)
             m_data.onOpen();
     });
     buttons->addWidget(open);
-    QToolButton* print
-        = iconButton(QStringLiteral("printButton"), QStringLiteral("⎙"), kv::t(QStringLiteral("print")), colors, actions);
+    QToolButton* print = registerIconButton(QStringLiteral("printButton"), QStringLiteral("⎙"), kv::t(QStringLiteral("print")),
+                                            colors.muted, actions);
     connect(print, &QToolButton::clicked, this, [this] {
         if (m_data.onPrint)
             m_data.onPrint();
     });
     buttons->addWidget(print);
     buttons->addStretch();
-    place(row, actions, 0, 110);
-}
-
-QColor SalesDataRow::shownBackground() const
-{
-    return palette().color(QPalette::Window);
-}
-
-void SalesDataRow::paintBackground()
-{
-    QPalette pal = palette();
-    const ThemeColors colors = ThemeColors::of(parentWidget() ? parentWidget() : this);
-    pal.setColor(QPalette::Window, m_hovered && !m_data.selected ? colors.surfaceAlt : m_data.background);
-    setPalette(pal);
-}
-
-void SalesDataRow::enterEvent(QEnterEvent* event)
-{
-    QFrame::enterEvent(event);
-    m_hovered = true;
-    paintBackground();
-}
-
-void SalesDataRow::leaveEvent(QEvent* event)
-{
-    QFrame::leaveEvent(event);
-    m_hovered = false;
-    paintBackground();
-}
-
-void SalesDataRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_data.onTap)
-        m_data.onTap();
+    placeRegisterCell(row, actions, 0, 110);
 }
 
 SalesMobileCard::SalesMobileCard(SalesRowData data, const SalesRowLookups& lookups, QWidget* parent)
-    : QFrame(parent)
+    : RegisterTapFrame(data.onTap, parent)
     , m_data(std::move(data))
 {
     const SalesInvoice& invoice = m_data.invoice;
     setObjectName(QStringLiteral("salesCard_") + invoice.id);
     const ThemeColors colors = ThemeColors::of(parent ? parent : this);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    QColor tint = kSalesSuccess;
-    tint.setAlpha(0x26);
-    pal.setColor(QPalette::Window, m_data.selected ? tint : colors.surface);
-    setPalette(pal);
+    tintRegisterCard(this, m_data.selected, colors);
     setStyleSheet(QStringLiteral("SalesMobileCard { border: 1px solid %1; border-radius: 8px; }").arg(colors.border.name()));
-    const QString muted = QStringLiteral("color: %1;").arg(colors.muted.name());
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 8, 4, 8);
+    RegisterCardContent content;
     if (m_data.selectMode) {
         QToolButton* tick = tickBox(m_data.ticked, colors, this);
         connect(tick, &QToolButton::clicked, this, [this] {
             if (m_data.onTap)
                 m_data.onTap();
         });
-        layout->addWidget(tick);
+        content.leading = tick;
     }
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(4);
-    auto* first = new QHBoxLayout;
-    auto* number = new ElidedLabel(printableInvoiceNumber(invoice.invoiceNumber), this);
-    number->setObjectName(QStringLiteral("invoiceNumber"));
-    number->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    first->addWidget(number);
-    first->addWidget(new SyncStatusBadge(lookups.db, invoice.id, this));
-    first->addStretch(1);
-    auto* amount = new QLabel(directed(SalesScreenState::displayMoney(invoice, lookups.displayCurrencyId, lookups.currencies,
-                                                                      lookups.baseSymbol, invoice.total)
-                                           .formatted()),
-                              this);
-    amount->setObjectName(QStringLiteral("amountText"));
-    amount->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    first->addWidget(amount);
-    lines->addLayout(first);
-
-    auto* second = new QHBoxLayout;
-    second->setSpacing(4);
-    second->addWidget(new QLabel(QStringLiteral("📅"), this));
-    auto* date = new ElidedLabel(dualDateText(invoice.invoiceDate), this);
-    date->setStyleSheet(muted);
-    second->addWidget(date, 1);
-    const QString name = invoice.customerId ? lookups.customerNames.value(*invoice.customerId) : QString();
-    if (!name.isEmpty()) {
-        auto* person = new QLabel(QStringLiteral("👤"), this);
-        person->setObjectName(QStringLiteral("personIcon"));
-        second->addWidget(person);
-        auto* customer = new ElidedLabel(name, this);
-        customer->setObjectName(QStringLiteral("customerName"));
-        customer->setStyleSheet(muted);
-        second->addWidget(customer, 1);
-    }
-    second->addWidget(statusChip(invoice.paymentStatus, colors, this));
-    addMarkers(second, invoice, lookups, this);
-    lines->addLayout(second);
-    layout->addLayout(lines, 1);
-
-    auto* more = iconButton(QStringLiteral("moreButton"), QStringLiteral("⋮"), QString(), colors, this);
-    more->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(more);
-    QAction* view = menu->addAction(kv::t(QStringLiteral("view")));
-    view->setData(0);
-    QAction* print = menu->addAction(kv::t(QStringLiteral("print")));
-    print->setData(1);
-    connect(view, &QAction::triggered, this, [this] {
-        if (m_data.onOpen)
-            m_data.onOpen();
-    });
-    connect(print, &QAction::triggered, this, [this] {
-        if (m_data.onPrint)
-            m_data.onPrint();
-    });
-    more->setMenu(menu);
-    layout->addWidget(more);
+    content.number = printableInvoiceNumber(invoice.invoiceNumber);
+    content.db = lookups.db;
+    content.recordId = invoice.id;
+    content.amount = directed(
+        SalesScreenState::displayMoney(invoice, lookups.displayCurrencyId, lookups.currencies, lookups.baseSymbol, invoice.total)
+            .formatted());
+    content.date = dualDateText(invoice.invoiceDate);
+    content.party = invoice.customerId ? lookups.customerNames.value(*invoice.customerId) : QString();
+    content.partyName = QStringLiteral("customerName");
+    content.statusChip = statusChip(invoice.paymentStatus, colors, this);
+    content.statusMarks = [&invoice, &lookups, this](QHBoxLayout* line) { addMarkers(line, invoice, lookups, this); };
+    content.menu = {{0, kv::t(QStringLiteral("view"))}, {1, kv::t(QStringLiteral("print"))}};
+    content.choose = [this](int value) {
+        const std::function<void()>& action = value == 0 ? m_data.onOpen : m_data.onPrint;
+        if (action)
+            action();
+    };
+    fillRegisterCard(this, content, colors);
 }
 
-void SalesMobileCard::mouseReleaseEvent(QMouseEvent* event)
+namespace {
+
+RegisterChipLook salesChipLook(SalesChip::Look look)
 {
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_data.onTap)
-        m_data.onTap();
+    RegisterChipLook chip;
+    if (look == SalesChip::Look::filled) {
+        chip.height = 28;
+        chip.fixedHeight = false;
+        chip.radius = 14;
+        chip.chosenFill = RegisterChipLook::Fill::accent;
+        chip.clearWhenNotChosen = true;
+        chip.alwaysDemiBold = true;
+    }
+    return chip;
 }
+
+} // namespace
 
 SalesChip::SalesChip(const QString& label, bool selected, Look look, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_selected(selected)
-    , m_look(look)
+    : RegisterChip(label, selected, salesChipLook(look), std::move(onTap), parent)
 {
-    setText(label);
-    setCursor(Qt::PointingHandCursor);
-    if (look == Look::tinted)
-        setFixedHeight(32);
-    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
-        if (onTap)
-            onTap();
-    });
-}
-
-QSize SalesChip::sizeHint() const
-{
-    QFont bold = font();
-    bold.setWeight(QFont::DemiBold);
-    return QSize(QFontMetrics(bold).horizontalAdvance(text()) + 24, m_look == Look::tinted ? 32 : 28);
-}
-
-void SalesChip::paintEvent(QPaintEvent*)
-{
-    const ThemeColors colors = ThemeColors::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor tint = kSalesSuccess;
-    tint.setAlpha(0x26);
-    const bool filled = m_look == Look::filled;
-    painter.setPen(QPen(m_selected ? kSalesSuccess : colors.border, 1));
-    if (m_selected)
-        painter.setBrush(filled ? kSalesSuccess : tint);
-    else
-        painter.setBrush(filled ? QBrush(Qt::NoBrush) : QBrush(colors.surface));
-    painter.drawRoundedRect(box, filled ? 14 : 8, filled ? 14 : 8);
-    QFont label = font();
-    label.setWeight(filled || m_selected ? QFont::DemiBold : QFont::Normal);
-    painter.setFont(label);
-    painter.setPen(!m_selected ? colors.muted : (filled ? QColor(Qt::white) : kSalesSuccess));
-    painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
 SalesStatCard::SalesStatCard(const QString& label, const QString& value, const QString& icon, const QColor& accent, bool compact,
@@ -471,7 +283,7 @@ SalesStatCard::SalesStatCard(const QString& label, const QString& value, const Q
     } else {
         iconLabel->setFixedSize(34, 34);
         iconLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; background: %2; border-radius: 8px;")
-                                     .arg(accent.name(), rgba(accent, 31)));
+                                     .arg(accent.name(), registerRgba(accent, 31)));
         layout->addWidget(iconLabel);
     }
     auto* texts = new QVBoxLayout;

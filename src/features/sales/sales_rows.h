@@ -1,6 +1,9 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "ui/state/register_status.h"
+#include "ui/widgets/register_chip.h"
+#include "ui/widgets/register_rows.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -40,17 +43,14 @@ struct SalesRowData {
 
 // The colour and label of a payment status: the grid translates the three known ones, the card
 // writes them in English; any other status shows as stored, muted.
-struct SalesStatusStyle {
-    QColor colour;
-    QString label;
-};
+using SalesStatusStyle = RegisterChipStyle;
 // Every status in the user's language, in grid rows, cards and panels alike.
 SalesStatusStyle salesStatusStyle(const QString& status, const QColor& muted);
 
 // The fixed colours of the list, the same in both themes.
-inline const QColor kSalesSuccess{0x10, 0xB9, 0x81};
-inline const QColor kSalesDanger{0xEF, 0x44, 0x44};
-inline const QColor kSalesWarning{0xF5, 0x9E, 0x0B};
+inline const QColor& kSalesSuccess = kRegisterSuccess;
+inline const QColor& kSalesDanger = kRegisterDanger;
+inline const QColor& kSalesWarning = kRegisterWarning;
 
 // "#", the shown columns and an empty cell over the actions.
 class SalesHeaderRow : public QFrame {
@@ -60,33 +60,20 @@ public:
 };
 
 // One invoice of the grid; shaded while the pointer is over it unless it is the selected one.
-class SalesDataRow : public QFrame {
+class SalesDataRow : public RegisterGridRow {
     Q_OBJECT
 public:
     SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const SalesRowLookups& lookups, QWidget* parent = nullptr);
-    bool hovered() const { return m_hovered; }
-    QColor shownBackground() const;
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void paintBackground();
-
     SalesRowData m_data;
-    bool m_hovered = false;
 };
 
 // One invoice of the narrow list.
-class SalesMobileCard : public QFrame {
+class SalesMobileCard : public RegisterTapFrame {
     Q_OBJECT
 public:
     SalesMobileCard(SalesRowData data, const SalesRowLookups& lookups, QWidget* parent = nullptr);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     SalesRowData m_data;
@@ -94,20 +81,11 @@ private:
 
 // A chip of the toolbar: outlined, tinted when chosen (the status chips), or filled with the
 // accent when chosen (the display currencies).
-class SalesChip : public QAbstractButton {
+class SalesChip : public RegisterChip {
     Q_OBJECT
 public:
     enum class Look { tinted, filled };
     SalesChip(const QString& label, bool selected, Look look, std::function<void()> onTap, QWidget* parent = nullptr);
-    bool selected() const { return m_selected; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_selected;
-    Look m_look;
 };
 
 // A statistics card: label above value, the icon beside them, or in the label's line when compact.

@@ -8,12 +8,12 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
-#include "ui/widgets/fiscal_year_filter_bar.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/pull_to_refresh.h"
+#include "ui/widgets/register_pages.h"
+#include "ui/widgets/register_view.h"
 #include "ui/widgets/searchable_account_dropdown.h"
-#include "ui/widgets/sort_order_button.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -21,68 +21,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* countBadge(int count, const QColor& colour, QWidget* parent, const QString& name)
-{
-    auto* badge = new QLabel(QString::number(count), parent);
-    badge->setObjectName(name);
-    badge->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: %1; border-radius: 9px; padding: 1px 8px; font-weight: 600; }")
-            .arg(colour.name()));
-    return badge;
-}
-
-} // namespace
-
 SalesScreen::SalesScreen(SalesEnvironment env, bool form, QWidget* parent)
-    : QWidget(parent)
+    : InvoiceRegisterScreen(env.chooseDateRange, false, parent)
     , m_env(std::move(env))
     , m_rights(m_env.permissions, kModule)
 {
     setObjectName(QStringLiteral("salesScreen"));
-    try {
-        m_db = m_env.database ? m_env.database() : nullptr;
-    } catch (const std::exception&) {
-        m_db.reset();
-    }
-    std::weak_ptr<AppDatabase> weakDb = m_db;
-    m_state = std::make_unique<SalesScreenState>(
-        form,
-        [weakDb](const QString& key) -> std::optional<QString> {
-            const auto db = weakDb.lock();
-            return db ? db->getPref(key) : std::nullopt;
-        },
-        [weakDb](const QString& key, const QString& value) {
-            // A preference that cannot be written leaves the screen with its values in memory.
-            try {
-                if (const auto db = weakDb.lock())
-                    db->setPref(key, value);
-            } catch (const std::exception&) {
-            }
-        });
+    m_db = registerDatabase(m_env.database);
+    RegisterPrefs prefs = registerPrefs(m_db);
+    m_state = std::make_unique<SalesScreenState>(form, std::move(prefs.load), std::move(prefs.save));
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
-    m_listPage = new QWidget(m_stack);
-    m_listLayout = new QVBoxLayout(m_listPage);
-    m_listLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    m_listLayout->setSpacing(0);
-    m_stack->addWidget(m_listPage);
-
-    m_search = new QLineEdit(m_listPage);
-    m_search->setObjectName(QStringLiteral("salesSearch"));
-    m_search->setPlaceholderText(QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchInvoice")));
-    m_search->setClearButtonEnabled(true);
+    m_pages = std::make_unique<RegisterPages>(this, QStringLiteral("salesSearch"),
+                                              QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchInvoice")));
+    m_pages->listLayout()->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    m_search = m_pages->search();
     connect(m_search, &QLineEdit::textChanged, this, &SalesScreen::setSearch);
 
     if (m_env.permissions)
@@ -219,14 +176,6 @@ void SalesScreen::resizeEvent(QResizeEvent* event)
         render();
 }
 
-void SalesScreen::setSearch(const QString& text)
-{
-    if (m_search->text() != text)
-        m_search->setText(text);
-    m_state->setSearch(text);
-    applyChange();
-}
-
 void SalesScreen::setStatus(const QString& status)
 {
     if (status == m_state->status())
@@ -235,45 +184,10 @@ void SalesScreen::setStatus(const QString& status)
     applyChange();
 }
 
-void SalesScreen::setCustomerFilter(const std::optional<QString>& id)
-{
-    m_state->setCustomerFilter(id);
-    applyChange();
-}
-
-void SalesScreen::chooseDateRange()
-{
-    if (!m_env.chooseDateRange)
-        return;
-    const std::optional<DateRangeResult> picked = m_env.chooseDateRange(this, m_state->rangeFrom(), m_state->rangeTo());
-    // A dismissed dialog changes nothing; its all-times choice clears the range.
-    if (!picked)
-        return;
-    setRange(picked->from, picked->to);
-}
-
-void SalesScreen::setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
-{
-    m_state->setRange(from, to);
-    applyChange();
-}
-
 void SalesScreen::setDisplayCurrency(const std::optional<QString>& id)
 {
     m_state->setDisplayCurrencyId(id);
     applyChange();
-}
-
-void SalesScreen::toggleSort()
-{
-    m_state->toggleSort();
-    applyChange();
-}
-
-void SalesScreen::toggleColumn(const QString& column)
-{
-    m_state->toggleColumn(column);
-    render();
 }
 
 void SalesScreen::toggleSelectMode()
@@ -294,34 +208,10 @@ void SalesScreen::toggleRow(const QString& id)
     render();
 }
 
-void SalesScreen::chooseFiscalYear(const std::optional<FiscalYear>& year)
-{
-    m_state->chooseFiscalYear(year);
-    refresh();
-}
-
-void SalesScreen::goToPage(int page)
-{
-    m_state->setPage(page);
-    applyChange();
-}
-
-void SalesScreen::openNew()
-{
-    m_state->openNew();
-    showForm();
-}
-
 void SalesScreen::openEdit(const SalesInvoice& invoice)
 {
     if (m_state->openEdit(invoice, [this] { return m_rights.guard(PermAction::edit); }))
         showForm();
-}
-
-void SalesScreen::closeForm()
-{
-    m_state->closeForm();
-    showForm();
 }
 
 void SalesScreen::openInvoice(const SalesInvoice& invoice)
@@ -376,57 +266,18 @@ std::optional<QString> SalesScreen::exportCsv()
 void SalesScreen::showForm()
 {
     if (!m_state->form()) {
-        m_stack->setCurrentWidget(m_listPage);
-        if (m_formPage) {
-            m_stack->removeWidget(m_formPage);
-            m_formPage->deleteLater();
-            m_formPage = nullptr;
+        if (m_pages->hasFormPage())
             m_editor = nullptr;
-        }
+        m_pages->showList();
         render();
         return;
     }
-    if (m_formPage) {
-        m_stack->removeWidget(m_formPage);
-        m_formPage->deleteLater();
-    }
-    m_formPage = new QWidget(m_stack);
-    m_formPage->setObjectName(QStringLiteral("salesFormPage"));
-    auto* layout = new QVBoxLayout(m_formPage);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 6, 8, 0);
-    auto* back = new QToolButton(m_formPage);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setIcon(style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
-    back->setToolTip(kv::t(QStringLiteral("back")));
-    connect(back, &QToolButton::clicked, this, &SalesScreen::closeForm);
-    bar->addWidget(back);
-    auto* title = new QLabel(kv::t(m_state->editing() ? QStringLiteral("editSale") : QStringLiteral("newSale")), m_formPage);
-    title->setObjectName(QStringLiteral("formTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
-    bar->addWidget(title);
-    bar->addStretch();
-    layout->addLayout(bar);
-    QPointer<SalesScreen> alive(this);
-    m_editor = new SaleCreateView(
-        m_env, m_state->editing(),
-        [this, alive] {
-            if (alive)
-                closeForm();
-        },
-        [this, alive](const QString&) {
-            if (!alive)
-                return;
-            m_state->saved();
-            // The editor is let go once its own save has returned.
-            showForm();
-        },
-        m_formPage);
+    QVBoxLayout* layout = m_pages->newFormPage(QStringLiteral("salesFormPage"),
+                                               kv::t(m_state->editing() ? QStringLiteral("editSale") : QStringLiteral("newSale")),
+                                               [this] { closeForm(); });
+    m_editor = new SaleCreateView(m_env, m_state->editing(), editorClosed(), editorSaved(), m_pages->formPage());
     layout->addWidget(m_editor, 1);
-    m_stack->addWidget(m_formPage);
-    m_stack->setCurrentWidget(m_formPage);
+    m_pages->showFormPage();
 }
 
 SalesRowData SalesScreen::rowData(const SalesInvoice& invoice, int position) const
@@ -436,9 +287,7 @@ SalesRowData SalesScreen::rowData(const SalesInvoice& invoice, int position) con
     data.invoice = invoice;
     data.rowNumber = position + 1;
     data.selected = m_state->isSelected(invoice);
-    QColor tint = kSalesSuccess;
-    tint.setAlpha(0x26);
-    data.background = data.selected ? tint : (position % 2 == 0 ? colors.surface : colors.surfaceAlt);
+    data.background = registerRowBackground(data.selected, position, colors);
     data.selectMode = m_state->selectMode();
     data.ticked = m_state->tickedIds().contains(invoice.id);
     auto* self = const_cast<SalesScreen*>(this);
@@ -456,27 +305,12 @@ void SalesScreen::render()
         return;
     const int width = std::max(0, this->width() - 2 * kMargin);
     m_wide = width >= kWideFrom;
-    m_search->setParent(m_listPage);
-    m_search->hide();
-    if (m_content) {
-        // Out of the tree at once (a control of it may be running its handler): gone later.
-        m_listLayout->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
-    auto* content = new QWidget(m_listPage);
-    content->setObjectName(QStringLiteral("salesContent"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    QVBoxLayout* layout = m_pages->beginContent(QStringLiteral("salesContent"));
+    QWidget* content = layout->parentWidget();
     layout->addWidget(buildToolbar(content));
-
-    auto* bar = new FiscalYearFilterBar([this](const std::optional<FiscalYear>& year) { chooseFiscalYear(year); }, content);
-    bar->setObjectName(QStringLiteral("fiscalYearBar"));
-    bar->setClosedYears(m_state->fiscalYearView().closedYears);
-    bar->setSelected(m_state->fiscalYear());
-    layout->addWidget(bar);
+    layout->addWidget(registerYearBar(
+        m_state->fiscalYearView(), m_state->fiscalYear(),
+        [this](const std::optional<FiscalYear>& year) { chooseFiscalYear(year); }, content));
     layout->addWidget(buildStatCards(content));
     if (m_state->showsCurrencyRow())
         layout->addWidget(buildCurrencyRow(content));
@@ -497,9 +331,7 @@ void SalesScreen::render()
     } else {
         layout->addWidget(m_wide ? buildGrid(content) : buildMobileList(content), 1);
     }
-    m_listLayout->addWidget(content);
-    m_content = content;
-    m_search->show();
+    m_pages->endContent(false);
 }
 
 QWidget* SalesScreen::buildFormPanel(QWidget* parent)
@@ -528,10 +360,8 @@ QWidget* SalesScreen::buildToolbar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("salesToolbar"));
-    auto* title = new QLabel(kv::t(QStringLiteral("sales")), bar);
-    title->setObjectName(QStringLiteral("salesTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    QLabel* badge = countBadge(m_state->counts().badge, kSalesSuccess, bar, QStringLiteral("titleBadge"));
+    QLabel* title = registerTitle(kv::t(QStringLiteral("sales")), QStringLiteral("salesTitle"), bar);
+    QLabel* badge = registerCountBadge(m_state->counts().badge, kSalesSuccess, bar, QStringLiteral("titleBadge"));
     const bool offerNew = !m_state->readOnly() && canAdd();
     auto newSale = [this, bar] {
         auto* button = new SalesToolButton(
@@ -608,14 +438,9 @@ QWidget* SalesScreen::dateRangeButton(QWidget* parent)
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(ThemeColors::of(this).surfaceAlt.name()));
     connect(button, &QPushButton::clicked, this, [this] { chooseDateRange(); });
     row->addWidget(button);
-    if (m_state->hasRange()) {
-        auto* clear = new QToolButton(box);
-        clear->setObjectName(QStringLiteral("clearRange"));
-        clear->setAutoRaise(true);
-        clear->setText(QStringLiteral("×"));
-        connect(clear, &QToolButton::clicked, this, [this] { setRange(std::nullopt, std::nullopt); });
-        row->addWidget(clear);
-    }
+    if (m_state->hasRange())
+        row->addWidget(registerClearRangeButton(
+            QStringLiteral("×"), [this] { setRange(std::nullopt, std::nullopt); }, box));
     return box;
 }
 
@@ -636,18 +461,12 @@ QList<QWidget*> SalesScreen::statusChips(QWidget* parent)
 
 QWidget* SalesScreen::customerFilterField(QWidget* parent)
 {
-    SearchableAccountDropdownOptions options;
-    options.hintText = kv::t(QStringLiteral("filterByCustomer"), QStringLiteral("Filter by customer"));
-    options.allowClear = true;
-    options.clearLabel = kv::t(QStringLiteral("allCustomers"), QStringLiteral("All Customers"));
-    auto* field = new SearchableAccountDropdown(options, parent);
-    field->setObjectName(QStringLiteral("customerFilter"));
-    field->setFixedSize(190, 34);
-    field->setAccounts(
-        SalesScreenState::customerEntries(m_env.customerAccounts ? m_env.customerAccounts() : std::vector<Account>{}),
-        m_state->customerFilter());
-    field->setOnChanged([this](std::optional<QString> id) { setCustomerFilter(id); });
-    return field;
+    const RegisterPartyFilter look{QStringLiteral("customerFilter"),
+                                   kv::t(QStringLiteral("filterByCustomer"), QStringLiteral("Filter by customer")),
+                                   kv::t(QStringLiteral("allCustomers"), QStringLiteral("All Customers")), std::nullopt};
+    return registerPartyFilter(
+        look, SalesScreenState::customerEntries(m_env.customerAccounts ? m_env.customerAccounts() : std::vector<Account>{}),
+        m_state->customerFilter(), [this](std::optional<QString> id) { setCustomerFilter(id); }, parent);
 }
 
 QList<QWidget*> SalesScreen::toolIconActions(QWidget* parent)
@@ -727,39 +546,17 @@ QWidget* SalesScreen::buildCurrencyRow(QWidget* parent)
 
 QWidget* SalesScreen::buildHeader(QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(kv::t(QStringLiteral("allInvoices")), box);
-    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-    row->addWidget(label);
-    row->addWidget(countBadge(m_state->counts().badge, kSalesSuccess, box, QStringLiteral("headerBadge")));
-    row->addStretch();
-    auto* sort = new SortOrderButton(
-        m_state->sortAsc(), [this] { toggleSort(); }, kSalesSuccess, 30, QStringLiteral("A-Z"), QStringLiteral("Z-A"), box);
-    sort->setObjectName(QStringLiteral("sortOrder"));
-    row->addWidget(sort);
-    return box;
+    return registerListHeading(
+        m_state->counts().badge, QStringLiteral("headerBadge"), m_state->sortAsc(), [this] { toggleSort(); },
+        QMargins(0, 0, 0, 0), parent);
 }
 
 QWidget* SalesScreen::emptyPage(QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("emptyList"));
-    auto* layout = new QVBoxLayout(box);
-    layout->addStretch();
-    auto* icon = new QLabel(QStringLiteral("🧾"), box);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("font-size: 32px;"));
-    layout->addWidget(icon);
     const bool loading = !m_state->loaded();
-    auto* text = new QLabel(loading ? kv::t(QStringLiteral("loading")) : kv::t(QStringLiteral("noInvoicesFound")), box);
-    text->setObjectName(QStringLiteral("emptyText"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name()));
-    layout->addWidget(text);
-    layout->addStretch();
-    return box;
+    return registerEmptyState(QStringLiteral("🧾"), QStringLiteral("font-size: 32px;"),
+                              loading ? kv::t(QStringLiteral("loading")) : kv::t(QStringLiteral("noInvoicesFound")),
+                              QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name()), parent);
 }
 
 QWidget* SalesScreen::buildSelectBar(QWidget* parent)
@@ -798,18 +595,9 @@ QWidget* SalesScreen::buildGrid(QWidget* parent)
     auto* divider = new QFrame(grid);
     divider->setFrameShape(QFrame::HLine);
     layout->addWidget(divider);
-    auto* scroll = new QScrollArea(grid);
-    scroll->setObjectName(QStringLiteral("gridScroll"));
-    scroll->setWidgetResizable(true);
     // The header stands over the rows: the rows' scroll bar is always there and the header
     // leaves its room, so the columns line up.
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* rows = new QWidget(scroll);
-    auto* rowLayout = new QVBoxLayout(rows);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(0);
+    const auto [scroll, rows, rowLayout] = registerRowsScroll(grid, 0, true);
     const PageSlice<SalesInvoice>& slice = m_state->result().slice;
     if (slice.rows.isEmpty()) {
         rowLayout->addWidget(emptyPage(rows), 1);
@@ -833,13 +621,9 @@ QWidget* SalesScreen::buildGrid(QWidget* parent)
     if (m_state->selectMode()) {
         layout->addWidget(buildSelectBar(grid));
     } else {
-        auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount"))
-                                      .replace(QStringLiteral("{count}"), QString::number(m_state->counts().feedTotal)),
-                                  grid);
-        footer->setObjectName(QStringLiteral("totalRecords"));
-        footer->setContentsMargins(10, 6, 10, 6);
-        footer->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
-        layout->addWidget(footer);
+        layout->addWidget(registerFooter(kv::t(QStringLiteral("totalRecordsCount"))
+                                             .replace(QStringLiteral("{count}"), QString::number(m_state->counts().feedTotal)),
+                                         colors.muted, grid));
     }
     return grid;
 }
@@ -850,13 +634,7 @@ QWidget* SalesScreen::buildMobileList(QWidget* parent)
     box->setObjectName(QStringLiteral("salesCards"));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(box);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* cards = new QWidget(scroll);
-    auto* cardLayout = new QVBoxLayout(cards);
-    cardLayout->setContentsMargins(0, 0, 0, 0);
-    cardLayout->setSpacing(8);
+    const auto [scroll, cards, cardLayout] = registerRowsScroll(box, 8, false);
     const PageSlice<SalesInvoice>& slice = m_state->result().slice;
     if (slice.rows.isEmpty()) {
         cardLayout->addWidget(emptyPage(cards), 1);

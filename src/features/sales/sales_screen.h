@@ -4,7 +4,9 @@
 #include "features/sales/sales_environment.h"
 #include "features/sales/sales_rows.h"
 #include "features/sales/sales_screen_state.h"
+#include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/permission_guard.h"
+#include "ui/widgets/register_pages.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,14 +16,13 @@
 
 class LiveQuery;
 class QLineEdit;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The sales invoice list of the tenant under the fiscal-year bar, with filters, statistics,
 // display currencies, a sorted and paged grid (cards on narrow windows), select mode and CSV
 // export; in form mode the sale editor instead. Reads one page, its counts and the statistics
 // at a time and reads them again when invoices change. Runs in the scope of "sales.invoices".
-class SalesScreen : public QWidget {
+class SalesScreen : public InvoiceRegisterScreen {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("sales.invoices");
@@ -38,22 +39,13 @@ public:
     QLineEdit* searchField() const { return m_search; }
 
     // The actions behind the controls, for the controls and for tests.
-    void setSearch(const QString& text);
     void setStatus(const QString& status);
-    void setCustomerFilter(const std::optional<QString>& id);
-    void chooseDateRange();
-    void setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
+    void setCustomerFilter(const std::optional<QString>& id) { setPartyFilter(id); }
     void setDisplayCurrency(const std::optional<QString>& id);
-    void toggleSort();
-    void toggleColumn(const QString& column);
     void toggleSelectMode();
     void tapInvoice(const SalesInvoice& invoice);
     void toggleRow(const QString& id);
-    void chooseFiscalYear(const std::optional<FiscalYear>& year);
-    void goToPage(int page);
-    void openNew();
     void openEdit(const SalesInvoice& invoice);
-    void closeForm();
     void openInvoice(const SalesInvoice& invoice);
     void printInvoice(const SalesInvoice& invoice);
     // Writes the listed invoices (every page; the customer filter aside) to the temporary folder;
@@ -61,7 +53,7 @@ public:
     std::optional<QString> exportCsv();
     // Reads the currencies, names and fiscal years again and the list with them (the workspace
     // follows the providers; tests call it).
-    void refresh();
+    void refresh() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -73,8 +65,11 @@ private:
     void applyChange();
     QString countsKey() const;
     void refreshLookups();
-    void render();
-    void showForm();
+    RegisterListState& listState() override { return *m_state; }
+    void readAgain() override { applyChange(); }
+    QLineEdit* searchBox() const override { return m_search; }
+    void render() override;
+    void showForm() override;
     QWidget* buildToolbar(QWidget* parent);
     // The selected invoice's panel.
     QWidget* buildFormPanel(QWidget* parent);
@@ -104,11 +99,7 @@ private:
     bool m_prefsLoaded = false;
     bool m_wide = true;
 
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_listPage = nullptr;
-    QVBoxLayout* m_listLayout = nullptr;
-    QPointer<QWidget> m_content;
+    std::unique_ptr<RegisterPages> m_pages;
     QLineEdit* m_search = nullptr;
-    QWidget* m_formPage = nullptr;
     QPointer<SaleCreateView> m_editor;
 };

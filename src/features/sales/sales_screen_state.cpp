@@ -25,44 +25,20 @@ QString SalesMoney::formatted() const
 }
 
 SalesScreenState::SalesScreenState(bool form, HiddenColumns::Load load, HiddenColumns::Save save)
-    : m_load(std::move(load))
-    , m_save(std::move(save))
-    , m_columns(std::make_unique<HiddenColumns>(kStateClass, kColumns, HiddenColumns::Load{}, m_save))
-    , m_form(form)
+    : RegisterListState(Options{kStateClass, [] { return kColumns; }, QStringLiteral(" - "), true, true, false}, std::move(load),
+                        std::move(save))
 {
-}
-
-void SalesScreenState::loadColumnPrefs()
-{
-    m_columns = std::make_unique<HiddenColumns>(kStateClass, kColumns, m_load, m_save);
-    if (!m_load)
-        return;
-    if (const std::optional<QString> sort = m_load(sortPrefKey()))
-        m_sortAsc = *sort == u"1";
-}
-
-void SalesScreenState::openNew()
-{
-    m_form = true;
-    m_editing.reset();
+    // "" stands for every status but cancelled; the status is never absent.
+    chooseStatus(QString());
+    setForm(form);
 }
 
 bool SalesScreenState::openEdit(const SalesInvoice& invoice, const std::function<bool()>& allowEdit)
 {
-    // A closed year's invoice is quietly not opened: its period is locked.
-    if (m_fyView.isDateLocked(invoice.invoiceDate))
+    if (!openForm(invoice.invoiceDate, allowEdit))
         return false;
-    if (allowEdit && !allowEdit())
-        return false;
-    m_form = true;
     m_editing = invoice;
     return true;
-}
-
-void SalesScreenState::closeForm()
-{
-    m_form = false;
-    m_editing.reset();
 }
 
 void SalesScreenState::saved()
@@ -71,62 +47,13 @@ void SalesScreenState::saved()
     m_selected.reset();
 }
 
-void SalesScreenState::setRange(std::optional<QDateTime> from, std::optional<QDateTime> to)
-{
-    if (from && to) {
-        m_rangeFrom = std::move(from);
-        m_rangeTo = std::move(to);
-    } else {
-        m_rangeFrom.reset();
-        m_rangeTo.reset();
-    }
-}
-
-QString SalesScreenState::rangeLabel() const
-{
-    if (!hasRange())
-        return kv::t(QStringLiteral("dateRange"));
-    return dayText(*m_rangeFrom) + QStringLiteral(" - ") + dayText(*m_rangeTo);
-}
-
-void SalesScreenState::toggleSort()
-{
-    m_sortAsc = !m_sortAsc;
-    m_page = 0;
-    if (m_save)
-        m_save(sortPrefKey(), m_sortAsc ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-QStringList SalesScreenState::visibleColumns() const
-{
-    QStringList shown;
-    for (const QString& column : kColumns)
-        if (!isHidden(column))
-            shown.append(column);
-    return shown;
-}
-
 void SalesScreenState::chooseFiscalYear(std::optional<FiscalYear> year)
 {
     if (year) {
         m_selectMode = false;
         m_tickedIds.clear();
     }
-    m_fiscalYear = std::move(year);
-    m_fyView.selectedYear = m_fiscalYear;
-}
-
-void SalesScreenState::setFiscalYearView(FiscalYearView view)
-{
-    if (m_fiscalYear) {
-        const auto& closed = view.closedYears;
-        const bool stillClosed
-            = std::any_of(closed.begin(), closed.end(), [this](const FiscalYear& year) { return year.id == m_fiscalYear->id; });
-        if (!stillClosed)
-            m_fiscalYear.reset();
-    }
-    view.selectedYear = m_fiscalYear;
-    m_fyView = std::move(view);
+    RegisterListState::chooseFiscalYear(std::move(year));
 }
 
 SalesYearWindow SalesScreenState::yearWindow(const FiscalYearView& view)
@@ -140,50 +67,24 @@ SalesYearWindow SalesScreenState::yearWindow(const FiscalYearView& view)
     return SalesYearWindow::between(fiscalInstant(year->startDate), FiscalYearX{*year}.lastInstant());
 }
 
-QString SalesScreenState::filterKey() const
-{
-    const QString absent = QStringLiteral("\x01");
-    const auto text = [&absent](const std::optional<QDateTime>& moment) {
-        return moment ? QString::number(moment->toMSecsSinceEpoch()) : absent;
-    };
-    return QStringList{m_search,
-                       m_status,
-                       m_customerFilter.value_or(absent),
-                       text(m_rangeFrom),
-                       text(m_rangeTo),
-                       m_sortAsc ? QStringLiteral("true") : QStringLiteral("false"),
-                       m_fiscalYear ? m_fiscalYear->id : absent}
-        .join(u'|');
-}
-
 SalesListFilter SalesScreenState::filter(const QString& tenantId) const
 {
     SalesListFilter f;
     f.tenantId = tenantId;
-    f.year = yearWindow(m_fyView);
-    f.status = m_status;
-    f.search = m_search;
-    f.customer = m_customerFilter;
-    f.rangeFrom = m_rangeFrom;
-    f.rangeTo = m_rangeTo;
-    f.sortAsc = m_sortAsc;
+    f.year = yearWindow(fiscalYearView());
+    f.status = status();
+    f.search = search();
+    f.customer = customerFilter();
+    f.rangeFrom = rangeFrom();
+    f.rangeTo = rangeTo();
+    f.sortAsc = sortAsc();
     return f;
-}
-
-int SalesScreenState::pageToLoad()
-{
-    const QString key = filterKey();
-    if (key != m_pageKey) {
-        m_pageKey = key;
-        m_page = 0;
-    }
-    return m_page;
 }
 
 void SalesScreenState::setResult(SalesListPage page)
 {
     m_result = std::move(page);
-    m_page = m_result.slice.page;
+    setPage(m_result.slice.page);
     m_loaded = true;
 }
 

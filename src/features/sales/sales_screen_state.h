@@ -5,6 +5,7 @@
 #include "session/fiscal_year_view.h"
 #include "ui/state/account_dropdown_state.h"
 #include "ui/state/hidden_columns.h"
+#include "ui/state/register_list_state.h"
 
 #include <QDate>
 #include <QHash>
@@ -30,7 +31,7 @@ struct SalesMoney {
 // fiscal year, the display currency, the selection and the ticks of select mode, the editor's
 // form mode, the two stored preferences and the export's text. The rows, counts and statistics
 // come from the list's queries with the filter this state gives.
-class SalesScreenState {
+class SalesScreenState : public RegisterListState {
 public:
     static inline const QString kStateClass = QStringLiteral("_SalesScreenState");
     static inline const QStringList kColumns{QStringLiteral("Invoice#"), QStringLiteral("Date"), QStringLiteral("Customer"),
@@ -43,61 +44,28 @@ public:
 
     SalesScreenState(bool form, HiddenColumns::Load load, HiddenColumns::Save save);
 
-    // The stored preferences, read once the screen is shown.
-    void loadColumnPrefs();
-
     // Form mode: the editor instead of the list.
-    bool form() const { return m_form; }
     const std::optional<SalesInvoice>& editing() const { return m_editing; }
-    void openNew();
     // Opens the invoice in the editor unless a closed year covers its date or allowEdit refuses
     // (it reports the refusal itself); answers whether the editor opened.
     bool openEdit(const SalesInvoice& invoice, const std::function<bool()>& allowEdit);
-    void closeForm();
     // After a save the editor and the panel close, so that the list shows the fresh invoice.
-    void saved();
+    void saved() override;
 
-    // Filters.
-    const QString& status() const { return m_status; }
-    void setStatus(const QString& status) { m_status = status; }
-    const QString& search() const { return m_search; }
-    void setSearch(const QString& text) { m_search = text.toLower(); }
-    const std::optional<QString>& customerFilter() const { return m_customerFilter; }
-    void setCustomerFilter(std::optional<QString> id) { m_customerFilter = std::move(id); }
-    const std::optional<QDateTime>& rangeFrom() const { return m_rangeFrom; }
-    const std::optional<QDateTime>& rangeTo() const { return m_rangeTo; }
-    bool hasRange() const { return m_rangeFrom && m_rangeTo; }
-    void setRange(std::optional<QDateTime> from, std::optional<QDateTime> to);
-    // "01/02/2025 - 28/02/2025", or the translation of "dateRange" without a range.
-    QString rangeLabel() const;
-    bool sortAsc() const { return m_sortAsc; }
-    // Flips the order, goes to the first page and stores the direction.
-    void toggleSort();
+    // Filters (the search, the range, the order, the columns, the page and the fiscal year are
+    // the register's): the range keeps both ends or none and "dd/MM/yyyy - dd/MM/yyyy" labels it;
+    // flipping the order goes to the first page.
+    QString status() const { return chosenStatus().value_or(QString()); }
+    void setStatus(const QString& status) { chooseStatus(status); }
+    const std::optional<QString>& customerFilter() const { return partyFilter(); }
+    void setCustomerFilter(std::optional<QString> id) { setPartyFilter(std::move(id)); }
 
-    // Columns.
-    const QSet<QString>& hiddenCols() const { return m_columns->hidden(); }
-    bool isHidden(const QString& column) const { return m_columns->hidden().contains(column); }
-    void toggleColumn(const QString& column) { m_columns->toggle(column); }
-    QStringList visibleColumns() const;
-
-    // The fiscal year: a closed year chosen to look back at makes the list read-only.
-    const std::optional<FiscalYear>& fiscalYear() const { return m_fiscalYear; }
     // Choosing a closed year also leaves select mode.
-    void chooseFiscalYear(std::optional<FiscalYear> year);
-    // The view of every redraw; a chosen year that is no longer closed gives way to the current one.
-    void setFiscalYearView(FiscalYearView view);
-    const FiscalYearView& fiscalYearView() const { return m_fyView; }
-    bool readOnly() const { return m_fiscalYear.has_value(); }
+    void chooseFiscalYear(std::optional<FiscalYear> year) override;
     static SalesYearWindow yearWindow(const FiscalYearView& view);
 
-    // The key whose change sends the list back to its first page.
-    QString filterKey() const;
     // The list's query for this tenant.
     SalesListFilter filter(const QString& tenantId) const;
-    // The page to ask for: the first one when the filter key changed since the last time.
-    int pageToLoad();
-    void setPage(int page) { m_page = page; }
-    int page() const { return m_page; }
     void setResult(SalesListPage page);
     const SalesListPage& result() const { return m_result; }
     bool loaded() const { return m_loaded; }
@@ -155,26 +123,13 @@ public:
     static QString exportStamp(const QDate& day);
 
 private:
-    HiddenColumns::Load m_load;
-    HiddenColumns::Save m_save;
-    std::unique_ptr<HiddenColumns> m_columns;
+    void forgetEditing() override { m_editing.reset(); }
 
-    bool m_form = false;
     std::optional<SalesInvoice> m_editing;
     std::optional<SalesInvoice> m_selected;
-    QString m_status;
-    QString m_search;
-    std::optional<QString> m_customerFilter;
-    std::optional<QDateTime> m_rangeFrom;
-    std::optional<QDateTime> m_rangeTo;
     std::optional<QString> m_displayCurrencyId;
-    bool m_sortAsc = false;
     bool m_selectMode = false;
     QSet<QString> m_tickedIds;
-    int m_page = 0;
-    QString m_pageKey;
-    std::optional<FiscalYear> m_fiscalYear;
-    FiscalYearView m_fyView;
 
     std::vector<Currency> m_currencies;
     QString m_baseSymbol;

@@ -22,6 +22,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/credit_limit_dialog.h"
+#include "ui/widgets/document_environment.h"
 #include "ui/widgets/imei_picker_dialog.h"
 #include "ui/widgets/pdf_printing.h"
 #include "ui/widgets/permission_guard.h"
@@ -49,13 +50,7 @@
 SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
 {
     SalesEnvironment env(who);
-    env.database = [] { return dbProvider().get(); };
-    env.permissions = &currentPermissions();
-    env.schedulePush = [] { requestSyncPush(); };
-    env.clock = [] { return QDateTime::currentDateTime(); };
-    env.showTax = [] { return showTaxProvider().get(); };
-    env.showTaxChanged = &showTaxProvider();
-    env.printRef = [] { return InvoicePrintRef::fromApplication(); };
+    setApplicationDocumentServices(env);
     env.showCreditLimit
         = [](QWidget* context, const CreditLimitViolation& violation) { showCreditLimitExceededDialog(context, violation); };
     env.openPreview = [tenant = who.tenantId()](QWidget* context, const SalePreviewRequest& request) {
@@ -67,16 +62,6 @@ SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
                                PrintPreviewEnvironment{db.get(), localePod().get(), tenant}, request.shareText, request.title,
                                options);
     };
-    // The party-account form the composition root installs; an empty type lets the user choose.
-    env.newAccount = [](QWidget* context, const QString& type) -> std::optional<QString> {
-        const auto saved = openAccountForm(context, type.isEmpty() ? std::nullopt : std::optional<QString>(type));
-        if (!saved)
-            return std::nullopt;
-        return saved->accountId;
-    };
-    env.newProduct = [](QWidget* context, const QString& initialName, bool focusPurchasePrice) {
-        return openProductForm(context, initialName, focusPurchasePrice);
-    };
     env.chooseImeis = [](QWidget* context, const QList<ProductImei>& options, const QString& productName,
                          const QStringList& initialSelectedIds) {
         return showImeiPickerDialog(context, options, productName, initialSelectedIds);
@@ -86,10 +71,7 @@ SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
         return showAdditionalServiceDialog(
             context, existing, currencyId, symbol, rate, [] { return dbProvider().get(); }, tenant);
     };
-    env.useBatch = [] { return useBatchProvider().get(); };
     env.useImei = [] { return useImeiProvider().get(); };
-    env.useExpiry = [] { return useExpiryProvider().get(); };
-    env.useBatchChanged = &useBatchProvider();
 
     env.navigate = [](const QString& location) { routerProvider().go(location); };
     env.currencies = [] {
@@ -106,19 +88,12 @@ SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
     env.returnedInvoiceIds = [] { return returnedInvoiceIdsProvider().get(); };
     env.registerNodes = {&currencyListProvider(), &baseCurrencyProvider(), &customerNameByIdProvider(),
                          &customerAccountsProvider(), &returnedInvoiceIdsProvider()};
-    env.fiscalYearView = [](const std::optional<FiscalYear>& chosen) { return watchFiscalYearView(chosen); };
-    env.onFiscalYearsChanged
-        = [](QObject* context, std::function<void()> onChange) { onFiscalYearViewChanged(context, std::move(onChange)); };
-    env.chooseDateRange = [](QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to) {
-        return showAppDateRangeDialog(context, std::move(from), std::move(to));
-    };
     env.printInvoice = [](QWidget* context, const QString& customerName, const SalesInvoice& invoice) {
         printSalesInvoice(context, customerName, invoice, [] { return InvoicePrintRef::fromApplication(); });
     };
     env.refetchAll = [] { ::refetchAll(); };
 
     env.currencySymbols = [] { return currencySymbolMapProvider().get(); };
-    env.userNames = [] { return userNameByIdProvider().get(); };
     env.registerNodes.append(&currencySymbolMapProvider());
     env.registerNodes.append(&userNameByIdProvider());
     env.confirmCancel = [](QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,

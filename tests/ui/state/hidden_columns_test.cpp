@@ -1,26 +1,10 @@
 #include "ui/state/hidden_columns.h"
 
-#include <QHash>
+#include "support/memory_prefs.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Prefs {
-    QHash<QString, QString> values;
-    HiddenColumns::Load load()
-    {
-        return [this](const QString& key) -> std::optional<QString> {
-            if (!values.contains(key))
-                return std::nullopt;
-            return values.value(key);
-        };
-    }
-    HiddenColumns::Save save()
-    {
-        return [this](const QString& key, const QString& value) { values.insert(key, value); };
-    }
-};
 
 const QStringList kStaffColumns
     = {QStringLiteral("Name"), QStringLiteral("Email"), QStringLiteral("Phone"), QStringLiteral("Role")};
@@ -29,7 +13,7 @@ const QStringList kStaffColumns
 
 TEST(HiddenColumns, RemembersTheChoiceUnderTheScreensKeyInColumnOrder)
 {
-    Prefs prefs;
+    MemoryPrefs prefs;
     HiddenColumns columns(QStringLiteral("_StaffScreenState"), kStaffColumns, prefs.load(), prefs.save());
     EXPECT_TRUE(columns.hidden().isEmpty());
     columns.toggle(QStringLiteral("Role"));
@@ -44,7 +28,7 @@ TEST(HiddenColumns, RemembersTheChoiceUnderTheScreensKeyInColumnOrder)
 
 TEST(HiddenColumns, LastVisibleColumnStaysAndUnknownKeysAreIgnored)
 {
-    Prefs prefs;
+    MemoryPrefs prefs;
     prefs.values.insert(QStringLiteral("hidden_cols_X"), QStringLiteral("Name,Gone,Email,Phone"));
     HiddenColumns columns(QStringLiteral("X"), kStaffColumns, prefs.load(), prefs.save());
     EXPECT_EQ(columns.hidden().size(), 3);

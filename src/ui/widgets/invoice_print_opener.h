@@ -1,0 +1,14 @@
+#pragma once
+
+#include "print/invoice_doc_parts.h"
+
+#include <functional>
+
+class QWidget;
+
+// Reads the decimals setting of the invoice's business, then opens the print preview that
+// makePreview gives for it over context (A4, A5, Letter and the 80 mm roll, with the
+// "printDecimals" chip) and returns when it closes; nothing when context is gone once the
+// setting is read.
+void openInvoicePrintPreview(QWidget* context, const std::function<InvoicePrintRef()>& ref,
+                             const std::function<InvoicePrintPreview(bool showDecimals)>& makePreview);
