@@ -3,7 +3,7 @@
 #include "base/page_format.h"
 #include "database/schema_tables.h"
 #include "session/fiscal_year_view.h"
-#include "session/signed_in.h"
+#include "session/module_environment.h"
 #include "ui/state/date_range_state.h"
 #include "ui/state/tab_hub_state.h"
 
@@ -39,22 +39,9 @@ struct PurchasePreviewRequest {
 
 // What the purchase screens work with. The workspace passes the open business's objects;
 // tests pass their own and stand in for every dialog.
-struct PurchasesEnvironment {
-    explicit PurchasesEnvironment(SignedIn who)
-        : signedIn(std::move(who))
-    {
-    }
+struct PurchasesEnvironment : ModuleEnvironment {
+    using ModuleEnvironment::ModuleEnvironment;
 
-    // The open database; throws when none is open.
-    std::function<std::shared_ptr<AppDatabase>()> database;
-    // The signed-in user and tenant the screens write as.
-    SignedIn signedIn;
-    // The signed-in user's rights; without them nothing is allowed.
-    PermissionState* permissions = nullptr;
-    // Asks the sync engine for a push after a write.
-    std::function<void()> schedulePush;
-    // Local time: a new purchase's date.
-    std::function<QDateTime()> clock;
     // Feature switches, read when they matter, and the nodes that tell when they change.
     std::function<bool()> showTax;
     std::function<bool()> useBatch;
@@ -94,9 +81,5 @@ struct PurchasesEnvironment {
     // The print preview of a saved purchase, with the vendor name the list shows.
     std::function<void(QWidget* context, const PurchaseInvoice& invoice, const QString& vendorName)> printInvoice;
 
-    QDateTime now() const;
-    void push() const;
-    QString tenant() const { return signedIn.tenantId(); }
-    QString user() const { return signedIn.userId(); }
     static bool isOn(const std::function<bool()>& flag) { return flag && flag(); }
 };

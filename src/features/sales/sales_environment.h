@@ -5,7 +5,7 @@
 #include "features/sales/additional_service_dialog_state.h"
 #include "print/thermal_print.h"
 #include "session/fiscal_year_view.h"
-#include "session/signed_in.h"
+#include "session/module_environment.h"
 #include "ui/state/date_range_state.h"
 #include "ui/state/print_preview_state.h"
 
@@ -44,22 +44,9 @@ struct SalePreviewRequest {
 
 // What the sale entry screens work with. The workspace passes the open business's objects;
 // tests pass their own, and stand in for every dialog.
-struct SalesEnvironment {
-    explicit SalesEnvironment(SignedIn who)
-        : signedIn(std::move(who))
-    {
-    }
+struct SalesEnvironment : ModuleEnvironment {
+    using ModuleEnvironment::ModuleEnvironment;
 
-    // The open database; throws when none is open.
-    std::function<std::shared_ptr<AppDatabase>()> database;
-    // The signed-in user and tenant the screens write as.
-    SignedIn signedIn;
-    // The signed-in user's rights; without them nothing is allowed.
-    PermissionState* permissions = nullptr;
-    // Asks the sync engine for a push after a write.
-    std::function<void()> schedulePush;
-    // Local time: a new sale's date.
-    std::function<QDateTime()> clock;
     // The invoice tax switch and the node that tells when it changes.
     std::function<bool()> showTax;
     StateNode* showTaxChanged = nullptr;
@@ -133,9 +120,5 @@ struct SalesEnvironment {
     std::function<void(QWidget* context, const QString& fileName, const QByteArray& bytes)> savePdf;
     std::function<std::unique_ptr<RollPrintDialog>(QWidget* context)> printDialog;
 
-    QDateTime now() const;
-    void push() const;
-    QString tenant() const { return signedIn.tenantId(); }
-    QString user() const { return signedIn.userId(); }
     static bool isOn(const std::function<bool()>& flag) { return flag && flag(); }
 };

@@ -6,7 +6,7 @@
 #include "domain/stock/unit_options.h"
 #include "domain/trade/invoice_numbers.h"
 #include "print/invoice_pdf.h"
-#include "session/signed_in.h"
+#include "session/module_environment.h"
 #include "ui/state/line_picker_state.h"
 
 #include <QByteArray>
@@ -36,17 +36,9 @@ struct DocumentEditorNotices {
 
 // How one invoice editor sets up the part it shares with the other: where it reads and
 // writes, who writes, the party it bills and the texts that name it.
-struct DocumentEditorSetup {
-    explicit DocumentEditorSetup(SignedIn who)
-        : signedIn(std::move(who))
-    {
-    }
+struct DocumentEditorSetup : ModuleEnvironment {
+    using ModuleEnvironment::ModuleEnvironment;
 
-    std::function<std::shared_ptr<AppDatabase>()> database;
-    SignedIn signedIn;
-    PermissionState* permissions = nullptr;
-    std::function<void()> schedulePush;
-    std::function<QDateTime()> clock;
     std::function<InvoicePrintRef()> printRef;
     std::function<std::optional<QString>(QWidget* context, const QString& type)> newAccount;
     DocumentEditorNotices notices;
