@@ -117,6 +117,9 @@ Program::~Program()
 {
     // The worker writes the open business: it ends before anything it uses goes away.
     ActiveAccount::stopSync();
+    // The host serves the business and its hooks reach this program's accounts; it stops now,
+    // not when the process ends, after the application that owns the host is gone.
+    localHostKeeper().release();
     m_root.reset();
     delete m_window.data();
 }

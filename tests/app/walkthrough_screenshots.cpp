@@ -147,10 +147,8 @@ int main(int argc, char** argv)
     list = find<AccountListScreen>(QString());
     shot(QStringLiteral("01-business-list"));
 
-    // The side bar's other ways in: connect, the create wizard and the cloud sign-in.
-    find<QPushButton>(QStringLiteral("nav_connect"))->click();
-    settle(800);
-    shot(QStringLiteral("01a-connect"));
+    // The side bar's other ways in: connect, the create wizard and the cloud sign-in, each
+    // from the list again (the pages they open have no side bar of their own).
     const auto backToList = [] {
         // A change of language rebuilds the list, whatever page it was showing.
         localePod().set(language == u"en" ? QStringLiteral("fa") : QStringLiteral("en"));
@@ -158,14 +156,17 @@ int main(int argc, char** argv)
         localePod().set(language);
         settle(500);
     };
-    find<QPushButton>(QStringLiteral("nav_create"))->click();
-    settle(800);
-    shot(QStringLiteral("01b-create-wizard"));
-    backToList();
-    find<QPushButton>(QStringLiteral("nav_login"))->click();
-    settle(800);
-    shot(QStringLiteral("01c-cloud-sign-in"));
-    backToList();
+    const std::pair<const char*, const char*> ways[]
+        = {{"nav_connect", "01a-connect"}, {"nav_create", "01b-create-wizard"}, {"nav_login", "01c-cloud-sign-in"}};
+    for (const auto& [button, name] : ways) {
+        auto* way = find<QPushButton>(QString::fromLatin1(button));
+        if (!way)
+            return fail(button);
+        way->click();
+        settle(800);
+        shot(QString::fromLatin1(name));
+        backToList();
+    }
     list = find<AccountListScreen>(QString());
 
     answerUnlock(QStringLiteral("wrong-password"));

@@ -54,6 +54,12 @@ void LocalHostKeeper::stopHost()
     }
 }
 
+void LocalHostKeeper::release()
+{
+    stopHost();
+    m_hooks = {};
+}
+
 LocalHostKeeper& localHostKeeper()
 {
     static LocalHostKeeper keeper({});

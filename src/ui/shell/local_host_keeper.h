@@ -25,6 +25,9 @@ public:
     ~LocalHostKeeper() override;
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // Stops the host it keeps and forgets the hooks: whoever installed them is going away, and
+    // the keeper, which lives to the end of the process, must not call them after.
+    void release();
 
     // The workspace is on screen: start the host for the open business once.
     void workspaceShown();

@@ -143,6 +143,26 @@ TEST_F(OpeningTest, WorkspaceRepairsRunOncePerBusinessAndTenant)
     EXPECT_FALSE(runner.runFor(nullptr, QStringLiteral("t2")));
 }
 
+TEST_F(OpeningTest, AReleasedKeeperStopsItsHostOnceAndCallsNoHookAfter)
+{
+    int starts = 0;
+    int stops = 0;
+    LocalHostKeeper keeper({[&starts](std::shared_ptr<AppDatabase>) { ++starts; }, [&stops] { ++stops; }});
+    ActiveAccount::set(borrowed(db()), localMeta());
+    keeper.workspaceShown();
+    ASSERT_EQ(starts, 1);
+    keeper.release();
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(keeper.running());
+    // What follows the program's end: the business closes, the shell shows once more.
+    ActiveAccount::clear();
+    ActiveAccount::set(borrowed(db()), localMeta());
+    keeper.workspaceShown();
+    ActiveAccount::clear();
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(stops, 1);
+}
+
 TEST_F(OpeningTest, TheLocalHostStaysWithTheBusinessNotTheScreen)
 {
     int starts = 0;
