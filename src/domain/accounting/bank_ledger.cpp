@@ -1,5 +1,6 @@
 #include "domain/accounting/bank_ledger.h"
 
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
 

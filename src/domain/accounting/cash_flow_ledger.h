@@ -1,6 +1,8 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
+
+class AppDatabase;
 
 // Inserts a cash flow row, reads it back and queues it with its payload keys in their fixed
 // order. Runs inside the caller's transaction.

@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "base/money.h"
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 
 #include <stdexcept>

@@ -2,11 +2,13 @@
 
 #include "base/domain_exceptions.h"
 #include "base/ordered_json.h"
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QString>
 
 #include <optional>
+
+class AppDatabase;
 
 struct CurrencySaveRequest {
     QString code;

@@ -3,6 +3,7 @@
 #include "base/domain_exceptions.h"
 #include "base/log.h"
 #include "base/money.h"
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 

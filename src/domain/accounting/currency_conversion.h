@@ -1,10 +1,12 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QString>
 
 #include <optional>
+
+class AppDatabase;
 
 // Which currency row is the base, which row a document's currency id stands for (none meaning
 // the base), and how amounts convert. The base currency's own stored rate is never used: it

@@ -1,6 +1,7 @@
 #include "domain/accounting/currency_ledger.h"
 
 #include "base/money.h"
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class AppDatabase;
+class LiveQuery;
 
 // Each party keeps a ledger per currency: one row per movement and one running balance per
 // party and currency, in that currency's own units. Rows are signed by the party type's normal

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+class AppDatabase;
 
 // One side of an exchange voucher: a chart account and an amount in a currency.
 struct ExchangeVoucherSide {

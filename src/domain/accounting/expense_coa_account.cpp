@@ -1,5 +1,6 @@
 #include "domain/accounting/expense_coa_account.h"
 
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/journal_posting.h"

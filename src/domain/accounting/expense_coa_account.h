@@ -1,10 +1,12 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QString>
 
 #include <optional>
+
+class AppDatabase;
 
 // The chart account an expense type posts to: the one it is linked to, else an expense account
 // named like the type (never a cost-of-goods-sold one), else a child of "5600" Other Expenses

@@ -1,5 +1,6 @@
 #include "domain/accounting/expense_service.h"
 
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
+
+class AppDatabase;
 
 struct ExpenseRequest {
     QString expenseTypeId;

@@ -1,3 +1,4 @@
+#include "database/app_database.h"
 #include "domain/accounting/fiscal_year_service.h"
 
 #include "base/domain_exceptions.h"

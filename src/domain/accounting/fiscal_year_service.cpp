@@ -2,6 +2,7 @@
 
 #include "base/domain_exceptions.h"
 #include "base/localization/translate.h"
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 
 #include <QTime>

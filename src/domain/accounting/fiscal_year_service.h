@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ordered_json.h"
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 #include "domain/accounting/accounting_rules.h"
 
 #include <QDateTime>
@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <vector>
+
+class AppDatabase;
 
 // Calendar arithmetic of fiscal periods. An end at local midnight stands for the whole of that
 // day; an end with a time of day ends at that instant.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+class AppDatabase;
 
 // One line of a compound entry, its account named by code with what it is made of when the
 // chart lacks it.

@@ -1,6 +1,7 @@
 #include "domain/accounting/ledger_line_details.h"
 
 #include "base/money.h"
+#include "database/app_database.h"
 #include "domain/accounting/fx_gain_loss.h"
 #include "domain/reports/report_format.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+class AppDatabase;
 
 // What explains a party's ledger row: the lines of the invoice, return, voucher or expense
 // behind it, the party's invoices its ledger never names, and the texts of a row.

@@ -1,6 +1,7 @@
 #include "domain/accounting/ledger_statement_source.h"
 
 #include "base/money.h"
+#include "database/app_database.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "domain/accounting/accounting_rules.h"

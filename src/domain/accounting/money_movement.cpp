@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "base/ordered_json.h"
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 #include "domain/accounting/currency_ledger.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
+
+class AppDatabase;
 
 // Building blocks of the stand-alone money services (receipts, refunds, transfers, expenses and
 // exchange vouchers). Every one runs inside the caller's transaction.

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/money.h"
+#include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"
 #include "domain/accounting/currency_conversion.h"

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+class AppDatabase;
 
 struct PaymentRequest {
     std::optional<QString> bankAccountId;

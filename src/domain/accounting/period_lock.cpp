@@ -1,6 +1,7 @@
 #include "domain/accounting/period_lock.h"
 
 #include "base/domain_exceptions.h"
+#include "database/app_database.h"
 #include "domain/accounting/fiscal_year_service.h"
 
 std::optional<FiscalYear> closedFiscalYearFor(AppDatabase& db, const QString& tenantId, const QDateTime& date)

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
+
+class AppDatabase;
 
 // A date is open for posting unless every one of the tenant's fiscal years that contains it is
 // closed; a date outside all years is open.

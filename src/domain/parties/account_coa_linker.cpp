@@ -1,5 +1,6 @@
 #include "domain/parties/account_coa_linker.h"
 
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 

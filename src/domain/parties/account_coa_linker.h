@@ -1,6 +1,8 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
+
+class AppDatabase;
 
 // Gives a new party account its own chart account: a child of the party type's parent account
 // (made as a system account when missing), both queued for the cloud, and keeps the child's

@@ -1,5 +1,6 @@
 #include "domain/parties/refund_money_side.h"
 
+#include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/cash_flow_ledger.h"
 #include "domain/accounting/money_movement.h"

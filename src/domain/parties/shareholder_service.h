@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+class AppDatabase;
 
 struct PeriodProfit {
     double expenses = 0.0;

@@ -1,5 +1,6 @@
 #include "domain/parties/vendor_refund_service.h"
 
+#include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/reference_labels.h"
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
 
 #include <QDateTime>
 #include <QHash>

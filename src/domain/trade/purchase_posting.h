@@ -1,12 +1,15 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "database/schema_accounting.h"
+#include "database/schema_trade.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <vector>
+
+class AppDatabase;
 
 // What purchases, purchase returns and goods in transit share: their clock numbers, the rate
 // their stored amounts convert at, what their goods are worth net of discounts, and the chart

@@ -1,6 +1,7 @@
 #include "domain/trade/purchase_service.h"
 
 #include "base/money.h"
+#include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ordered_json.h"
-#include "database/app_database.h"
+#include "database/schema_trade.h"
 #include "domain/trade/purchase_posting.h"
 
 #include <QDateTime>
@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <vector>
+
+class AppDatabase;
 
 // One line of a purchase invoice as the editor builds it.
 struct PurchaseLineInput {
