@@ -1,4 +1,5 @@
 #include "features/purchases/purchase_create_view.h"
+#include "ui/theme/theme_colors.h"
 
 #include "base/localization/translate.h"
 #include "base/state_node.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString successCss = QStringLiteral("#10B981");
+const QString successCss = themedSheet(QStringLiteral("@accent"));
 const QString dangerCss = QStringLiteral("#EF4444");
 
 QString t(const char* key)
@@ -57,8 +58,8 @@ QWidget* labeled(const QString& label, QWidget* field, bool required = false, QW
 DocumentEditorLook purchaseLook()
 {
     DocumentEditorLook look;
-    look.chosenCss = QStringLiteral("background: #10B981; color: #0B1120; font-weight: bold; padding: 6px 16px; "
-                                    "border-radius: 14px;");
+    look.chosenCss = themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold; padding: 6px 16px; "
+                                                "border-radius: 14px;"));
     look.unchosenCss = QStringLiteral("padding: 6px 16px; border-radius: 14px;");
     look.savingCss = QStringLiteral("background: #6EE7B7; color: white; text-align: center;");
     return look;

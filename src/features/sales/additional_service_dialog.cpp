@@ -24,7 +24,7 @@ QString t(const char* key)
     return kv::t(QString::fromLatin1(key));
 }
 
-const QString gainColour = QStringLiteral("#10B981");
+const QString gainColour = themedSheet(QStringLiteral("@accent"));
 const QString lossColour = QStringLiteral("#EF4444");
 
 QWidget* figureRow(QList<QLabel*>& figures)

@@ -1,4 +1,5 @@
 #include "features/sales/sale_create_screen.h"
+#include "ui/theme/theme_colors.h"
 
 #include "features/sales/sale_line_grid.h"
 
@@ -27,7 +28,7 @@
 
 namespace {
 
-const QString accentCss = QStringLiteral("#10B981");
+const QString accentCss = themedSheet(QStringLiteral("@accent"));
 const QString redCss = QStringLiteral("#EF4444");
 
 QString t(const char* key)
@@ -64,7 +65,7 @@ QWidget* labeled(const QString& label, QWidget* field, QWidget* trailing = nullp
 DocumentEditorLook saleLook()
 {
     DocumentEditorLook look;
-    look.chosenCss = QStringLiteral("background: #10B981; color: #0B1120; font-weight: bold; padding: 6px;");
+    look.chosenCss = themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold; padding: 6px;"));
     look.unchosenCss = QStringLiteral("padding: 6px;");
     look.savingCss = QStringLiteral("background: #6EE7B7; color: #0B1120; text-align: center;");
     return look;

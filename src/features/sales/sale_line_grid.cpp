@@ -59,7 +59,7 @@ QFont monospaced()
 QString badgeStyle(bool gain)
 {
     return QStringLiteral("color: %1; font-size: 9px; font-weight: bold;")
-        .arg(gain ? QStringLiteral("#10B981") : QStringLiteral("#EF4444"));
+        .arg(gain ? themedSheet(QStringLiteral("@accent")) : QStringLiteral("#EF4444"));
 }
 
 } // namespace
@@ -149,7 +149,7 @@ void SaleLineGrid::updateRow(EntryGridRow& base, size_t index, int number, bool 
     row.tax->setVisible(m_taxShown);
 
     showRowEnd(row, hasProduct, line.discIsPercent, s.amountText(line));
-    row.discMode->setStyleSheet(hasProduct ? QStringLiteral("QToolButton { color: #10B981; font-weight: bold; }")
+    row.discMode->setStyleSheet(hasProduct ? themedSheet(QStringLiteral("QToolButton { color: @accent; font-weight: bold; }"))
                                            : QStringLiteral("QToolButton { color: gray; }"));
 
     if (const auto badge = s.marginBadge(line)) {

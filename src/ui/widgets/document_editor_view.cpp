@@ -1,4 +1,5 @@
 #include "ui/widgets/document_editor_view.h"
+#include "ui/theme/theme_colors.h"
 
 #include "base/localization/translate.h"
 #include "ui/widgets/currency_chip_picker.h"
@@ -155,7 +156,7 @@ QToolButton* DocumentEditorView::buildNewPartyLink(const QString& objectName, st
     link->setObjectName(objectName);
     link->setText(QStringLiteral("+ ") + t("new"));
     link->setAutoRaise(true);
-    link->setStyleSheet(QStringLiteral("color: #10B981;"));
+    link->setStyleSheet(themedSheet(QStringLiteral("color: @accent;")));
     connect(link, &QToolButton::clicked, this, std::move(open));
     return link;
 }
@@ -240,7 +241,7 @@ void DocumentEditorView::buildTotalParts()
 {
     m_total = new QLabel;
     m_total->setObjectName(QStringLiteral("totalValue"));
-    m_total->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #10B981;"));
+    m_total->setStyleSheet(themedSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: @accent;")));
     m_conversion = new CurrencyConversionPreview(editor().databaseSource(), [this] { return editor().tenant(); });
 }
 
@@ -431,7 +432,7 @@ void DocumentEditorView::refresh()
     m_create->setText(s.saving ? QStringLiteral("…") : createLabel());
     m_create->setIcon(s.saving ? QIcon() : style()->standardIcon(QStyle::SP_DialogSaveButton));
     // Centred as one: without it a right-to-left label is set apart from its icon.
-    m_create->setStyleSheet(s.saving
-                                ? m_look.savingCss
-                                : QStringLiteral("background: #10B981; color: #0B1120; font-weight: bold; text-align: center;"));
+    m_create->setStyleSheet(
+        s.saving ? m_look.savingCss
+                 : themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold; text-align: center;")));
 }
