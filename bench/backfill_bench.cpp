@@ -6,6 +6,7 @@
 // KESTROVAN_BENCH_PASSWORD: the password of the generated book (required).
 // KESTROVAN_BOOK_DIR: where the book is kept (default: a folder in the temporary folder).
 // KESTROVAN_BACKFILL_BATCHED_ONLY: skip the run with one commit per row (it takes long on big books).
+#include "bench_messages.h"
 #include "business_generator.h"
 #include "database/sync_queue.h"
 #include "platform/audit/audit_recorder.h"
@@ -57,10 +58,7 @@ Run backfillCopy(const GeneratorOptions& options, int rowsPerTransaction)
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    showOnlyWarnings();
     const QString password = qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
     if (password.isEmpty()) {
         std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated book\n");

@@ -16,6 +16,7 @@
 // A book that is missing is generated first (10^6 takes long: build it ahead with
 // generate_business --book 1000000 --dir DIR).
 #include "base/local_time_zone.h"
+#include "bench_messages.h"
 #include "business_generator.h"
 #include "database/sync_queue.h"
 #include "domain/trade/purchase_service.h"
@@ -334,11 +335,7 @@ int main(int argc, char** argv)
 {
     // As the program does at start: the local zone read once, not stat-ed at every conversion.
     pinLocalTimeZone();
-    // The services' debug lines would time the terminal; warnings still show.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    showOnlyWarnings();
     AuditContext::setCurrentUser(QStringLiteral("bench-user"), QStringLiteral("Bench"));
     if (password().isEmpty()) {
         std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated books\n");

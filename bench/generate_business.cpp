@@ -5,6 +5,7 @@
 // users of the machine could read it, and never printed). A file already made with the same
 // options is kept; any other file at PATH is refused.
 #include "base/local_time_zone.h"
+#include "bench_messages.h"
 #include "business_generator.h"
 
 #include <QCoreApplication>
@@ -33,11 +34,7 @@ int main(int argc, char** argv)
     // As the program does at start: the local zone read once, not stat-ed at every conversion.
     pinLocalTimeZone();
     QCoreApplication app(argc, argv);
-    // The services' debug lines, one per posting, would fill the terminal; warnings still show.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    showOnlyWarnings();
     GeneratorOptions options;
     std::optional<qint64> book;
     QString dir;

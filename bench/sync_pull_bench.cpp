@@ -4,6 +4,7 @@
 //
 // KESTROVAN_BENCH_DIR: where the business file is made (default: the temporary folder); it is
 // removed after each run.
+#include "bench_messages.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/interface_database.h"
@@ -106,10 +107,7 @@ BENCHMARK(PullAndApply)->Arg(100'000)->Unit(benchmark::kSecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    showOnlyWarnings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -6,6 +6,7 @@
 //
 // KESTROVAN_BENCH_DIR: where the business files are made (default: the temporary folder);
 // each file is removed after its run.
+#include "bench_messages.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/interface_database.h"
@@ -133,10 +134,7 @@ BENCHMARK(PushPending)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    showOnlyWarnings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

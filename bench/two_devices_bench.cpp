@@ -6,6 +6,7 @@
 //
 // KESTROVAN_BENCH_DIR: where the two files are made (default: the temporary folder); both are
 // removed after the run.
+#include "bench_messages.h"
 #include "business_generator.h"
 #include "database/sqlcipher_setup.h"
 #include "platform/sync/full_backfill.h"
@@ -117,10 +118,7 @@ BENCHMARK(PushThenRestore)->Arg(2'000)->Unit(benchmark::kSecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    showOnlyWarnings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
