@@ -47,11 +47,14 @@ bool receiversOwn(const QString& table, const QString& column)
 }
 
 // The columns of a pulled table that travel: all but the tenant, what the mapping fills on the
-// receiver (the apply time, fresh line ids) and the receiver's own columns above.
+// receiver (the apply time, fresh line ids), the receiver's own columns above and a product's
+// change time: a stock change sends the new quantity only, and the receiver stamps its own clock.
 QStringList travellingColumns(const QString& table)
 {
     std::set<QString> ruled;
     std::set<QString> own{QStringLiteral("tenant_id")};
+    if (table == QLatin1String("products"))
+        own.insert(QStringLiteral("updated_at"));
     if (hasPulledMapping(table)) {
         for (const PulledRule& rule : pulledMapping(table).rules) {
             ruled.insert(rule.column);
