@@ -44,12 +44,15 @@ QString amountText(double amount)
 QLabel* purchaseStatusChip(const QString& paymentStatus, QWidget* parent)
 {
     const PurchaseChipStyle style = purchaseStatusStyle(paymentStatus);
-    auto* chip = new QLabel(style.label, parent);
+    // Cut with an ellipsis when the edited marker beside it leaves a narrow column too little room.
+    auto* chip = new ElidedLabel(style.label, parent);
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setProperty("chipColour", style.colour);
     chip->setFixedHeight(20);
+    // The room around the text as margins, not sheet padding: the cut measures the margins.
+    chip->setContentsMargins(6, 0, 6, 0);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; font-weight: 600; "
-                                       "border-radius: 4px; padding: 0px 6px; }")
+                                       "border-radius: 4px; }")
                             .arg(style.colour.name(), registerRgba(style.colour, 26), registerRgba(style.colour, 77)));
     return chip;
 }

@@ -44,15 +44,17 @@ QString directed(const QString& text)
     return (QGuiApplication::layoutDirection() == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E)) + text;
 }
 
+// Cut with an ellipsis when the markers beside it leave a narrow column too little room.
 QLabel* statusChip(const QString& status, const ThemeColors& colors, QWidget* parent)
 {
     const SalesStatusStyle style = salesStatusStyle(status, colors.muted);
-    auto* chip = new QLabel(style.label, parent);
+    auto* chip = new ElidedLabel(style.label, parent);
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setProperty("statusColour", style.colour);
-    chip->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; font-weight: 600; border-radius: 4px; padding: 1px 6px; }")
-            .arg(style.colour.name(), registerRgba(style.colour, 26)));
+    // The room around the text as margins, not sheet padding: the cut measures the margins.
+    chip->setContentsMargins(6, 1, 6, 1);
+    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; font-weight: 600; border-radius: 4px; }")
+                            .arg(style.colour.name(), registerRgba(style.colour, 26)));
     return chip;
 }
 

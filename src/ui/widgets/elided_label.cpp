@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     : QLabel(parent)
 {
@@ -27,8 +29,20 @@ QSize ElidedLabel::minimumSizeHint() const
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(m_full) + margins.left() + margins.right() + 2 * margin(),
+    return {fontMetrics().horizontalAdvance(m_full) + margins.left() + margins.right() + 2 * margin() + textIndent(),
             QLabel::sizeHint().height()};
+}
+
+int ElidedLabel::textIndent() const
+{
+    // A label with a frame (a chip's border) sets its text in from the aligned edge by half an
+    // "x" unless told otherwise; without counting it the last letter is cut behind the border.
+    if (!(alignment() & (Qt::AlignLeft | Qt::AlignRight)))
+        return 0;
+    int inset = indent();
+    if (inset < 0 && frameWidth() > 0)
+        inset = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    return std::max(inset, 0);
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event)
@@ -76,7 +90,7 @@ void ElidedLabel::elide()
 {
     followLayoutDirection();
     // Until it is laid out on screen the label has no width of its own to keep to.
-    const int room = contentsRect().width() - 2 * margin();
+    const int room = contentsRect().width() - 2 * margin() - textIndent();
     // A text as wide as the room is shown whole: the eliding measure rounds a fraction of a
     // pixel up and would cut the text the size hint made room for.
     const bool cut = isVisible() && room > 0 && fontMetrics().horizontalAdvance(m_full) > room;

@@ -25,6 +25,7 @@ protected:
 
 private:
     void elide();
+    int textIndent() const;
     void followLayoutDirection();
 
     QString m_full;

@@ -284,6 +284,33 @@ TEST(ElidedLabel, AtItsHintedWidthTheTextIsWhole)
     }
 }
 
+// A chip's border makes the label set its text in from the edge; the hint must make room for that.
+TEST(ElidedLabel, AFramedLabelAtItsHintedWidthDrawsItsLastLetter)
+{
+    const auto inkOf = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    for (const char* text : {"Partial", "Unpaid", "Paid"}) {
+        QWidget host;
+        auto* label = new ElidedLabel(QString::fromUtf8(text), &host);
+        label->setContentsMargins(6, 0, 6, 0);
+        label->setStyleSheet(QStringLiteral("QLabel { color: black; background: white; border: 1px solid white; "
+                                            "font-weight: 600; border-radius: 4px; }"));
+        host.show();
+        const QSize hint = label->sizeHint();
+        label->resize(hint.width() + 40, hint.height());
+        const int roomy = inkOf(label->grab().toImage());
+        label->resize(hint);
+        EXPECT_EQ(label->text(), QString::fromUtf8(text));
+        EXPECT_GT(roomy, 0) << text;
+        EXPECT_EQ(inkOf(label->grab().toImage()), roomy) << text << ": cut at its hinted width";
+    }
+}
+
 // Latin text (a number, a date) in a right-to-left screen stands at the start edge like Dari text.
 TEST(ElidedLabel, StartAndEndAlignmentsFollowTheLayoutDirectionNotTheText)
 {
