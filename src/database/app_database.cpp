@@ -374,8 +374,12 @@ void AppDatabase::createIndexes()
     // The trade documents' own look-ups, measured on a book of a million invoices: a sale takes
     // its stock from the product's lots in one warehouse; a return, a cancel or an edit reads the
     // invoice's lines, its stock movements and its returns back.
-    executor().execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)"));
+    // The lots index leads to the open lots by their quantity: a product's spent lots pile up with
+    // every purchase, and a sale walked past all of them on each line. It serves the look-ups by
+    // product and warehouse of the narrower index it replaces.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_inventory_lots_product"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_inventory_lots_open ON inventory_lots (product_id, warehouse_id, qty_remaining)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_movements_reference ON stock_movements (reference_id)"));
     executor().execute(
@@ -439,6 +443,9 @@ void AppDatabase::createIndexes()
     // A cancelled or returned sale gives its serial numbers back, found by the sale: measured on a
     // book of 10^5 invoices, the look-up otherwise read every number in stock, 17 ms a cancel.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_imeis_reference ON product_imeis (reference_id)"));
+    // A purchase checks its serial numbers against those registered: without this the check read
+    // every number the business ever registered, on each purchase of a serial-numbered product.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_imeis_number ON product_imeis (tenant_id, imei)"));
 }
 
 void AppDatabase::createProductSearchIndex()

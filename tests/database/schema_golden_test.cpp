@@ -71,7 +71,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",
         "index|idx_expense_journal_lines_period|CREATE INDEX idx_expense_journal_lines_period ON expense_journal_lines "
         "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)",
-        "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
+        "index|idx_inventory_lots_open|CREATE INDEX idx_inventory_lots_open ON inventory_lots (product_id, warehouse_id, "
+        "qty_remaining)",
         "index|idx_journal_entries_book|CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, "
         "created_at, id) "
         "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')",
@@ -86,6 +87,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
         "product_id)",
+        "index|idx_product_imeis_number|CREATE INDEX idx_product_imeis_number ON product_imeis (tenant_id, imei)",
         "index|idx_product_imeis_reference|CREATE INDEX idx_product_imeis_reference ON product_imeis (reference_id)",
         "index|idx_product_prices_product|CREATE INDEX idx_product_prices_product ON product_prices (product_id)",
         "index|idx_product_warehouse_stock_product|CREATE INDEX idx_product_warehouse_stock_product ON product_warehouse_stock "
