@@ -374,12 +374,15 @@ void AppDatabase::createIndexes()
     // The trade documents' own look-ups, measured on a book of a million invoices: a sale takes
     // its stock from the product's lots in one warehouse; a return, a cancel or an edit reads the
     // invoice's lines, its stock movements and its returns back.
-    // The lots index leads to the open lots by their quantity: a product's spent lots pile up with
-    // every purchase, and a sale walked past all of them on each line. It serves the look-ups by
-    // product and warehouse of the narrower index it replaces.
-    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_inventory_lots_product"));
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_inventory_lots_open ON inventory_lots (product_id, warehouse_id, qty_remaining)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)"));
+    // A sale line takes from one warehouse's open lots in the costing order and stops when it has
+    // enough: this index holds only the open lots, in that order. Without it every line read all
+    // of the product's lots, which grow with every purchase.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_inventory_lots_open"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_lots_open_order ON inventory_lots "
+                                      "(product_id, warehouse_id, received_at, created_at) "
+                                      "WHERE qty_remaining > 0"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_movements_reference ON stock_movements (reference_id)"));
     executor().execute(

@@ -71,8 +71,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",
         "index|idx_expense_journal_lines_period|CREATE INDEX idx_expense_journal_lines_period ON expense_journal_lines "
         "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)",
-        "index|idx_inventory_lots_open|CREATE INDEX idx_inventory_lots_open ON inventory_lots (product_id, warehouse_id, "
-        "qty_remaining)",
+        "index|idx_inventory_lots_open_order|CREATE INDEX idx_inventory_lots_open_order ON inventory_lots "
+        "(product_id, warehouse_id, received_at, created_at) WHERE qty_remaining > 0",
+        "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
         "index|idx_journal_entries_book|CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, "
         "created_at, id) "
         "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')",

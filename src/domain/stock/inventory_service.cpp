@@ -109,16 +109,24 @@ struct InventoryService::CandidateLot {
     LotOrderKey order;
 };
 
-std::vector<InventoryService::CandidateLot>
-InventoryService::orderedLots(const QString& productId, const std::optional<QString>& warehouseId, bool lastInFirstOut)
+std::vector<InventoryService::CandidateLot> InventoryService::orderedLots(const QString& productId,
+                                                                          const std::optional<QString>& warehouseId,
+                                                                          bool lastInFirstOut, std::optional<int> limit)
 {
+    // "qty_remaining > 0" names the open-lots index, which walks one warehouse's lots in this order.
     QString sql = QStringLiteral("SELECT \"id\", \"warehouse_id\", \"qty_remaining\", \"unit_cost\", \"batch_number\", "
                                  "\"received_at\", \"created_at\", rowid FROM \"inventory_lots\" WHERE \"product_id\" = ? "
-                                 "AND \"qty_remaining\" > ?");
+                                 "AND \"qty_remaining\" > 0 AND \"qty_remaining\" > ?");
     SqlArgs args{productId, stockQuantityTolerance};
     if (warehouseId) {
         sql += QStringLiteral(" AND \"warehouse_id\" = ?");
         args.push_back(*warehouseId);
+    }
+    sql += lastInFirstOut ? QStringLiteral(" ORDER BY \"received_at\" DESC, \"created_at\" DESC, rowid DESC")
+                          : QStringLiteral(" ORDER BY \"received_at\", \"created_at\", rowid");
+    if (limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        args.push_back(*limit);
     }
     const SqlResult result = m_db.customSelect(sql, args);
     std::vector<CandidateLot> lots;
@@ -132,6 +140,25 @@ InventoryService::orderedLots(const QString& productId, const std::optional<QStr
     std::sort(lots.begin(), lots.end(),
               [order](const CandidateLot& a, const CandidateLot& b) { return lotConsumedBefore(a.order, b.order, order); });
     return lots;
+}
+
+std::vector<InventoryService::CandidateLot> InventoryService::lotsFor(const QString& productId,
+                                                                      const std::optional<QString>& warehouseId,
+                                                                      bool lastInFirstOut, double quantity)
+{
+    // A product bought often holds hundreds of open lots; a sale line takes from the first few.
+    constexpr int kFirstLots = 16;
+    if (!warehouseId)
+        return orderedLots(productId, warehouseId, lastInFirstOut);
+    std::vector<CandidateLot> first = orderedLots(productId, warehouseId, lastInFirstOut, kFirstLots);
+    if (static_cast<int>(first.size()) < kFirstLots)
+        return first;
+    double held = 0.0;
+    for (const CandidateLot& lot : first)
+        held += lot.qtyRemaining;
+    if (quantity <= held + stockQuantityTolerance)
+        return first;
+    return orderedLots(productId, warehouseId, lastInFirstOut);
 }
 
 double InventoryService::averageCost(const QString& productId, double fallbackUnitCost)
@@ -264,7 +291,10 @@ ConsumeResult InventoryService::consumeStock(const QString& productId, const QSt
     const bool average = method == QStringLiteral("average");
 
     return m_db.transaction([&] {
-        std::vector<CandidateLot> lots = orderedLots(productId, warehouseId, method == QStringLiteral("lifo"));
+        const bool lifo = method == QStringLiteral("lifo");
+        // A preferred lot is looked for among all of them.
+        std::vector<CandidateLot> lots = options.preferredLotId ? orderedLots(productId, warehouseId, lifo)
+                                                                : lotsFor(productId, warehouseId, lifo, quantity);
         if (options.preferredLotId) {
             const auto preferred = std::find_if(lots.begin(), lots.end(),
                                                 [&](const CandidateLot& lot) { return lot.id == *options.preferredLotId; });
@@ -632,7 +662,7 @@ double InventoryService::previewUnitCost(const QString& productId, double fallba
     const QString method = costingMethod();
     if (method == QStringLiteral("average"))
         return averageCost(productId, fallbackUnitCost);
-    const auto lots = orderedLots(productId, warehouseId, method == QStringLiteral("lifo"));
+    const auto lots = lotsFor(productId, warehouseId, method == QStringLiteral("lifo"), quantity);
     if (isNothing(quantity))
         return lots.empty() ? fallbackUnitCost : lots.front().unitCost;
     double remaining = quantity;

@@ -111,9 +111,14 @@ private:
     QDateTime now() const;
     std::optional<QString> tenantSetting(const QString& key);
     struct CandidateLot;
-    // Candidate lots (above the tolerance) in the costing method's consumption order.
+    // Candidate lots (above the tolerance) in the costing method's consumption order; the first
+    // `limit` of them when one is given.
     std::vector<CandidateLot> orderedLots(const QString& productId, const std::optional<QString>& warehouseId,
-                                          bool lastInFirstOut);
+                                          bool lastInFirstOut, std::optional<int> limit = std::nullopt);
+    // The lots a consumption of `quantity` takes from, in order: in one warehouse, the first few
+    // when they hold enough, else every candidate lot.
+    std::vector<CandidateLot> lotsFor(const QString& productId, const std::optional<QString>& warehouseId, bool lastInFirstOut,
+                                      double quantity);
     double averageCost(const QString& productId, double fallbackUnitCost);
     void writeLotQuantity(const QString& lotId, double quantity);
     void insertMovement(const std::optional<QString>& batchNumber, const QDateTime& movementDate, const QString& movementType,

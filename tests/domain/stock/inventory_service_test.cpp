@@ -365,6 +365,62 @@ TEST_F(InventoryServiceTest, LotsOfOneMomentGoByCreationTimeThenRowOrder)
     }
 }
 
+// A line takes the first lots of a long row of them, and reads the rest only when it needs them.
+TEST_F(InventoryServiceTest, ALongRowOfLotsIsTakenInOrderWhateverTheQuantity)
+{
+    struct Case {
+        const char* method;
+        double quantity;
+        std::vector<double> costs; // of the lots taken, in order; lot d costs d
+    };
+    std::vector<double> fifoAll;
+    std::vector<double> lifoAll;
+    for (int d = 1; d <= 20; ++d) {
+        fifoAll.push_back(d);
+        lifoAll.insert(lifoAll.begin(), d);
+    }
+    const Case cases[] = {
+        {"fifo", 3, {1, 2, 3}},
+        {"lifo", 3, {20, 19, 18}},
+        {"fifo", 18, {fifoAll.begin(), fifoAll.begin() + 18}},
+        {"lifo", 20, lifoAll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.quantity));
+        freshBusiness();
+        setCosting(QString::fromLatin1(c.method));
+        // Spent lots and another warehouse's lots stand between them and must be passed over.
+        for (int d = 1; d <= 20; ++d) {
+            receive(product, w1, 1, d, d);
+            receive(product, w2, 1, 100 + d, d);
+        }
+        const QString spent = receive(product, w1, 4, 500, 1);
+        engine().consumeFromLot(spent, day(1), QStringLiteral("adjustment"), QStringLiteral("adj-1"),
+                                QStringLiteral("stock_adjustment"), 4);
+        const ConsumeResult result
+            = engine().consumeStock(product, QStringLiteral("Tea"), c.quantity, QStringLiteral("sales_invoice"), w1);
+        ASSERT_EQ(result.allocations.size(), c.costs.size());
+        for (size_t i = 0; i < c.costs.size(); ++i) {
+            EXPECT_EQ(result.allocations[i].warehouseId, w1) << i;
+            EXPECT_EQ(result.allocations[i].unitCost, c.costs[i]) << i;
+        }
+        EXPECT_NEAR(warehouseQty(product, w1), 20 - c.quantity, 1e-9);
+        EXPECT_NEAR(warehouseQty(product, w2), 20, 1e-9);
+    }
+
+    // Short of what is asked, the refusal names all that the warehouse holds, not the first lots.
+    freshBusiness();
+    for (int d = 1; d <= 20; ++d)
+        receive(product, w1, 1, d, d);
+    try {
+        engine().consumeStock(product, QStringLiteral("Tea"), 21, QStringLiteral("sales_invoice"), w1);
+        FAIL() << "a shortfall was taken";
+    } catch (const InsufficientStockException& error) {
+        EXPECT_NEAR(error.available(), 20, 1e-9);
+    }
+    EXPECT_NEAR(warehouseQty(product, w1), 20, 1e-9);
+}
+
 TEST_F(InventoryServiceTest, ConsumptionQueuesItsRowsInOrder)
 {
     setCosting(QStringLiteral("average"));
