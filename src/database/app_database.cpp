@@ -300,6 +300,12 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     logDebug("AppDatabase", QStringLiteral("rebuilt %1 with its missing columns").arg(table.sqlName));
 }
 
+QString AppDatabase::salesReturnSequenceSql()
+{
+    const QString digits = QStringLiteral("substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1)");
+    return QStringLiteral("(CASE WHEN length(%1) BETWEEN 1 AND 18 THEN CAST(%1 AS INTEGER) END)").arg(digits);
+}
+
 void AppDatabase::createIndexes()
 {
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_time ON audit_logs (occurred_at)"));
@@ -393,6 +399,10 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_invoice ON purchase_invoice_items (invoice_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns (original_invoice_id)"));
+    // The next return number follows the largest sequence of the tenant's returns: measured on a
+    // book of 10^6 invoices, each return otherwise read and parsed every return number.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_returns_sequence ON sales_returns (tenant_id, ")
+                       + salesReturnSequenceSql() + QLatin1Char(')'));
     // What a sale had returned already, summed at each return and cancel: measured on a book of
     // 10^5 invoices, the lines of its returns were otherwise found by reading every return line.
     executor().execute(

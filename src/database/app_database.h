@@ -19,6 +19,10 @@ public:
     // A time-ordered UUID version 7 (ms, then CSPRNG bits), 36 lower-case chars, increasing.
     static QString newId();
 
+    // The trailing run of digits of a sales return's number as an integer (NULL without one, or
+    // past 18 digits), as the index of return numbers holds it: a query must spell it the same.
+    static QString salesReturnSequenceSql();
+
     // Replaces the built-in upgrade steps (tests, tools); without it migrate() runs them.
     using UpgradeSteps = std::function<void(AppDatabase& db, int from, int to)>;
     void setUpgradeSteps(UpgradeSteps steps) { m_upgradeSteps = std::move(steps); }

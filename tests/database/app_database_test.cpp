@@ -105,6 +105,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_sales_invoices_list_order"),
                            QStringLiteral("idx_sales_return_items_return"),
                            QStringLiteral("idx_sales_returns_invoice"),
+                           QStringLiteral("idx_sales_returns_sequence"),
                            QStringLiteral("idx_stock_movements_product"),
                            QStringLiteral("idx_stock_movements_reference"),
                            QStringLiteral("idx_sync_records_status")}));

@@ -122,6 +122,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "lower(invoice_number), invoice_date)",
         "index|idx_sales_return_items_return|CREATE INDEX idx_sales_return_items_return ON sales_return_items (return_id)",
         "index|idx_sales_returns_invoice|CREATE INDEX idx_sales_returns_invoice ON sales_returns (original_invoice_id)",
+        "index|idx_sales_returns_sequence|CREATE INDEX idx_sales_returns_sequence ON sales_returns (tenant_id, (CASE WHEN "
+        "length(substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1)) BETWEEN 1 AND 18 THEN "
+        "CAST(substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1) AS INTEGER) END))",
         "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, "
         "movement_date, created_at)",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",

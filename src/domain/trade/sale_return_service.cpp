@@ -542,12 +542,16 @@ SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, c
     SaleReturnResult result;
 
     m_db.transaction([&] {
+        // The largest sequence, from the index of return numbers rather than from every return.
+        const QString sequence = AppDatabase::salesReturnSequenceSql();
+        const SqlResult highest = m_db.customSelect(
+            QStringLiteral("SELECT \"return_no\" FROM \"sales_returns\" WHERE \"tenant_id\" = ? AND %1 IS NOT NULL "
+                           "ORDER BY %1 DESC LIMIT 1")
+                .arg(sequence),
+            {m_tenantId});
         QStringList numbers;
-        for (const auto& row : m_db.customSelect(QStringLiteral("SELECT \"return_no\" FROM \"sales_returns\" WHERE "
-                                                                "\"tenant_id\" = ?"),
-                                                 {m_tenantId})
-                                   .rows)
-            numbers << row[0].toText();
+        if (!highest.empty())
+            numbers << highest.rows.front().front().toText();
         const QString returnNo = nextSalesReturnNumber(numbers);
         const CreditNote note = salesReturnCreditNote(paymentMethod, totals.netAmount, returnNo);
         result = SaleReturnResult{returnNo, note.creditNoteNo};

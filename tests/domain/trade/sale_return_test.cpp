@@ -1,4 +1,6 @@
 #include "base/domain_exceptions.h"
+#include "database/app_database.h"
+#include "domain/accounting/document_numbers.h"
 #include "domain/trade/sale_flow_exception.h"
 #include "sale_fixture.h"
 
@@ -201,6 +203,32 @@ TEST_F(SaleReturnTest, QuantitiesNeverExceedWhatIsLeftToReturn)
     EXPECT_EQ(first.returnNo, "RET-00001");
     EXPECT_EQ(db().salesReturns().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front().returnNo,
               "RET-00003");
+}
+
+// The next number comes from the index of return numbers; it must read a number as the rules do.
+TEST_F(SaleReturnTest, TheNextReturnNumberFollowsTheLargestSequenceOfTheTenant)
+{
+    for (const char* number : {"RET-00012", "ADV-1000000", "LN-12-A", "", "2024-INV-7", "X9Y10", "RET-", "A1B2"}) {
+        const SqlValue read
+            = db().customSelect(
+                      QStringLiteral("SELECT %1 FROM (SELECT ? AS \"return_no\")").arg(AppDatabase::salesReturnSequenceSql()),
+                      {QString::fromUtf8(number)})
+                  .scalar();
+        EXPECT_EQ(read.isNull() ? 0 : read.toInt(), trailingSequence(QString::fromUtf8(number))) << number;
+    }
+
+    const auto make = [&] {
+        return returns()
+            .createSaleReturn(sold.id, clockTime, {back(QStringLiteral("p1"), 1, 100)}, {}, QStringLiteral("cash"))
+            .returnNo;
+    };
+    EXPECT_EQ(make(), "RET-00001");
+    // A number from elsewhere with a larger sequence, and another tenant's larger one.
+    db().customStatement(QStringLiteral("UPDATE sales_returns SET return_no = 'OLD-120'"));
+    EXPECT_EQ(make(), "RET-00121");
+    db().customStatement(QStringLiteral("UPDATE sales_returns SET tenant_id = 'other', return_no = 'RET-90000' "
+                                        "WHERE return_no = 'RET-00121'"));
+    EXPECT_EQ(make(), "RET-00121");
 }
 
 TEST_F(SaleReturnTest, ImeisComeBackOnlyFromTheirInvoiceAndCreditNotesNeedACustomer)
