@@ -8,6 +8,7 @@
 #include "print/thermal_print.h"
 #include "ui/state/print_preview_state.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/register_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -202,10 +202,7 @@ void InvoicePrintScreen::render()
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 6, 8, 6);
-    auto* back = new QToolButton(content);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setIcon(style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+    QToolButton* back = backArrowButton(content);
     connect(back, &QToolButton::clicked, this, [this] {
         if (m_env.navigate)
             m_env.navigate(QStringLiteral("/sales"));

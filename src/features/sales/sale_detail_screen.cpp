@@ -9,6 +9,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/register_rows.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,10 +53,7 @@ SaleDetailScreen::SaleDetailScreen(SalesEnvironment env, QString id, QWidget* pa
     root->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 6, 8, 6);
-    auto* back = new QToolButton(this);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setIcon(style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+    QToolButton* back = backArrowButton(this);
     connect(back, &QToolButton::clicked, this, [this] {
         if (m_env.navigate)
             m_env.navigate(QStringLiteral("/sales"));

@@ -1,12 +1,12 @@
 #include "ui/widgets/register_pages.h"
 
 #include "base/localization/translate.h"
+#include "ui/widgets/register_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -82,11 +82,7 @@ QVBoxLayout* RegisterPages::newFormPage(const QString& name, const QString& titl
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 6, 8, 0);
-    auto* backButton = new QToolButton(m_formPage);
-    backButton->setObjectName(QStringLiteral("backButton"));
-    backButton->setAutoRaise(true);
-    backButton->setIcon(m_screen->style()->standardIcon(m_screen->layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight
-                                                                                                       : QStyle::SP_ArrowLeft));
+    QToolButton* backButton = backArrowButton(m_formPage);
     backButton->setToolTip(kv::t(QStringLiteral("back")));
     QObject::connect(backButton, &QToolButton::clicked, m_screen, [back = std::move(back)] { back(); });
     bar->addWidget(backButton);

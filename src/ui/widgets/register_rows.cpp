@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,6 +56,16 @@ ElidedLabel* registerCellText(QWidget* cell, const QString& text, const QString&
     label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     line->addWidget(label, 1);
     return label;
+}
+
+QToolButton* backArrowButton(QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("backButton"));
+    button->setAutoRaise(true);
+    button->setIcon(parent->style()->standardIcon(parent->layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight
+                                                                                               : QStyle::SP_ArrowLeft));
+    return button;
 }
 
 QToolButton* registerIconButton(const QString& name, const QString& glyph, const QString& tip, const QColor& colour,

@@ -31,6 +31,8 @@ void placeRegisterCell(QHBoxLayout* row, QWidget* cell, int flex, int fixedWidth
 QHBoxLayout* registerCellLine(QWidget* cell);
 // One text filling the cell's line, left or centred.
 ElidedLabel* registerCellText(QWidget* cell, const QString& text, const QString& style, bool centred = false);
+// The flat back arrow of a detail page's bar, pointing to the start edge of the parent's direction.
+QToolButton* backArrowButton(QWidget* parent);
 // A flat glyph button of a row's actions.
 QToolButton* registerIconButton(const QString& name, const QString& glyph, const QString& tip, const QColor& colour,
                                 QWidget* parent);
