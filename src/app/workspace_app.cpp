@@ -9,6 +9,7 @@
 #include "features/reports/reports_screens.h"
 #include "features/sales/sale_print.h"
 #include "features/sales/sales_screens.h"
+#include "features/settings/settings_screens.h"
 #include "features/stock/stock_screens.h"
 #include "features/users/users_routes.h"
 #include "platform/business_files/active_account.h"
@@ -62,7 +63,9 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     static const bool screensRegistered
         = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(), registerGlScreens(),
            registerStockScreens(), registerReportsScreens(), registerPosScreens(), registerPurchasesScreens(),
-           registerPartiesScreens(), installAccountFormOpener(&openNewAccountForm),
+           registerPartiesScreens(),
+           registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
+           installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
                                             const PageFormat& format) {
                return buildSalesInvoicePdf(customerName, invoice, languageCode, format, InvoicePrintRef::fromApplication());

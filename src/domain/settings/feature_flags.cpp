@@ -34,9 +34,12 @@ FeatureFlagMap loadFeatureFlagRows(AppDatabase& db)
     FeatureFlagMap map;
     const auto rows = db.posSettings().select(Query{.where = QStringLiteral("\"setting_key\" IN (") + marks + QStringLiteral(")"),
                                                     .args = args,
-                                                    .orderBy = QStringLiteral("\"setting_key\" ASC")});
-    for (const PosSetting& row : rows)
-        map.insert(row.settingKey, row.settingValue.value_or(QString()));
+                                                    .orderBy = QStringLiteral("\"setting_key\" ASC, \"id\" ASC")});
+    // A key stored twice: the row with the lowest id, the one the settings page shows and saves.
+    for (const PosSetting& row : rows) {
+        if (!map.contains(row.settingKey))
+            map.insert(row.settingKey, row.settingValue.value_or(QString()));
+    }
     return map;
 }
 

@@ -14,7 +14,7 @@ using FeatureFlagMap = QHash<QString, QString>;
 // The keys the switches are read from, whatever tenant wrote them.
 const QStringList& featureFlagKeys();
 
-// The switch rows in key order; a key stored twice takes the row read last.
+// The switch rows; a key stored twice takes its row with the lowest id, as every other reader does.
 FeatureFlagMap loadFeatureFlagRows(AppDatabase& db);
 
 // On only for exactly "true": "True", "1" or "yes" are off.

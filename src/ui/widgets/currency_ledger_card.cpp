@@ -13,6 +13,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/wrap_row.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -145,61 +146,6 @@ QLabel* iconLabel(const QIcon& icon, int size, QWidget* parent)
     label->setFixedSize(size, size);
     return label;
 }
-
-// Children placed in rows that wrap at the width they are given.
-class WrapRow : public QWidget {
-public:
-    WrapRow(int spacing, int runSpacing, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_spacing(spacing)
-        , m_runSpacing(runSpacing)
-    {
-    }
-    void add(QWidget* child)
-    {
-        child->setParent(this);
-        m_children.push_back(child);
-        relayout(width());
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override { return {width() > 0 ? width() : 400, place(width() > 0 ? width() : 400, false)}; }
-    QSize minimumSizeHint() const override { return {0, place(width() > 0 ? width() : 400, false)}; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { relayout(width()); }
-
-private:
-    void relayout(int width)
-    {
-        place(width, true);
-        updateGeometry();
-    }
-    int place(int width, bool move) const
-    {
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        int x = 0;
-        int y = 0;
-        int runHeight = 0;
-        for (QWidget* child : m_children) {
-            const QSize size = child->sizeHint().expandedTo(child->minimumSize());
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += runHeight + m_runSpacing;
-                runHeight = 0;
-            }
-            if (move)
-                child->setGeometry(rtl ? width - x - size.width() : x, y, size.width(), size.height());
-            x += size.width() + m_spacing;
-            runHeight = std::max(runHeight, size.height());
-        }
-        return y + runHeight;
-    }
-
-    int m_spacing;
-    int m_runSpacing;
-    std::vector<QWidget*> m_children;
-};
 
 // One line of text with an ellipsis, in a colour, size and weight.
 ElidedLabel* ledgerText(const QString& text, const QColor& colour, double size, QFont::Weight weight, bool underline = false)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "session/module_environment.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class AppDatabase;
+
+// What the settings page works with. The workspace passes the open business's objects and who
+// is signed in; tests pass their own.
+struct SettingsEnvironment : NavigatingEnvironment {
+    using NavigatingEnvironment::NavigatingEnvironment;
+
+    // Runs work with the database off the interface thread and hands its outcome (null when it
+    // went through) to done on the interface thread, also after the page has gone, so a save
+    // under way still completes and asks for its push.
+    using Work = std::function<void(AppDatabase&)>;
+    using Done = std::function<void(std::exception_ptr error)>;
+    std::function<void(Work work, Done done)> runOnWorker;
+    // Signs out, closes the business and shows the business list.
+    std::function<void()> signOut;
+    // The interface language's code ("en", "ps", "fa", ...).
+    std::function<QString()> languageCode;
+    // Opens a link in the application the system has for it; false when none took it.
+    std::function<bool(const QString& link)> openLink;
+    // Puts a text on the clipboard.
+    std::function<void(const QString& text)> copyText;
+};
