@@ -439,7 +439,10 @@ bool _EditLock::eventFilter(QObject* watched, QEvent* event)
                     makeInert(guard);
             });
         return false;
-    // The mouse passes through to the lock (so a wheel still scrolls the page); keys stop here.
+    // Clicks and keys stop here; the wheel passes on, so the page under the form still scrolls.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:

@@ -38,6 +38,7 @@ protected:
     bool linksOpen = true;
     QStringList copied;
     int signOuts = 0;
+    QStringList visited;
     PermissionState rights;
 
     void SetUp() override
@@ -87,6 +88,7 @@ protected:
             });
         };
         e.signOut = [this] { ++signOuts; };
+        e.navigate = [this](const QString& location) { visited.append(location); };
         e.languageCode = [this] { return language; };
         e.openLink = [this](const QString& link) {
             openedLinks.append(link);
