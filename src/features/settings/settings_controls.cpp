@@ -42,8 +42,8 @@ QString underlineSheet(const ThemeColors& theme, const char* type)
 {
     return themedSheet(QStringLiteral("%1 { border: none; border-bottom: 1px solid %2; background: transparent; color: %3;"
                                       " padding: 4px 2px; }"
-                                      " %1:focus { border-bottom: 2px solid @accent; }")
-                           .arg(QString::fromLatin1(type), theme.border.name(), theme.text.name()));
+                                      " %1:focus { border-bottom: 2px solid @accent; } %1:disabled { color: %4; }")
+                           .arg(QString::fromLatin1(type), theme.border.name(), theme.text.name(), theme.muted.name()));
 }
 
 // The small turning arc of a busy button.

@@ -62,12 +62,16 @@ _ShareSection::_ShareSection(SettingsEnvironment env, QWidget* parent)
                             QStringLiteral("font-weight: 600; color: %1;").arg(theme.text.name())));
     auto* number = label(salesPhoneNumber(), page, QStringLiteral("color: %1; font-size: 15px;").arg(theme.text.name()));
     number->setObjectName(QStringLiteral("salesNumber"));
-    number->setLayoutDirection(Qt::LeftToRight);
     number->setTextFormat(Qt::PlainText);
     // A left-to-right mark keeps the "+" in front of the number inside right-to-left text.
     number->setText(QChar(0x200E) + salesPhoneNumber());
     number->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    column->addWidget(number);
+    number->setWordWrap(false);
+    // In a row of its own, so it starts on the reading side while its digits run left to right.
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addWidget(number);
+    numberRow->addStretch();
+    column->addLayout(numberRow);
     auto* chips = new WrapRow(8, 8, page);
     chips->setObjectName(QStringLiteral("contactChips"));
     const QStringList chipIcons{QStringLiteral("📞"), QStringLiteral("💬"), QStringLiteral("✈")};
@@ -109,7 +113,8 @@ _ShareSection::_ShareSection(SettingsEnvironment env, QWidget* parent)
         AppNotify::success(kv::t(QStringLiteral("messageCopied")));
     });
     for (QPushButton* button : {other, copy})
-        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; padding: 8px 16px; color: %2; }")
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; padding: 8px 16px; color: %2;"
+                                             " background: transparent; }")
                                   .arg(theme.border.name(), theme.text.name()));
     actions->add(whatsApp);
     actions->add(other);

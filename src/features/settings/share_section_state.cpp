@@ -14,7 +14,10 @@ QString fill(const char* text)
         .replace(QStringLiteral("{download}"), QString::fromLatin1(kDownload))
         .replace(QStringLiteral("{site}"), QString::fromLatin1(kSite))
         .replace(QStringLiteral("{mail}"), QString::fromLatin1(kMail))
-        .replace(QStringLiteral("{phone}"), salesPhoneNumber());
+        .replace(QStringLiteral("{phone}"), salesPhoneNumber())
+        // The number kept left to right inside a right-to-left sentence.
+        .replace(QStringLiteral("{ltr}"), QString(QChar(0x2066)))
+        .replace(QStringLiteral("{end}"), QString(QChar(0x2069)));
 }
 
 } // namespace
@@ -42,14 +45,14 @@ QString shareMessageFor(const QString& languageCode)
                     "کمپیوټر، په انګلیسي، پښتو او دري ژبو؛ ستاسو معلومات ستاسو د وسیلو ترمنځ همغږي پاتې کېږي.\n\n"
                     "ښکته کول: {download}\n\n"
                     "وېبپاڼه: {site}\nبرېښنالیک: {mail}\n\n"
-                    "د پلور څانګه: {phone} (تلیفون، واټس اپ، ټیلیګرام)");
+                    "د پلور څانګه: {ltr}{phone}{end} (تلیفون، واټس اپ، ټیلیګرام)");
     if (languageCode == u"fa")
         return fill("کستروان را به شما پیشنهاد می‌کنم: سیستم حسابداری و مدیریت تجارت برای دوکان‌ها و شرکت‌ها.\n\n"
                     "فروش، خرید، موجودی، مصارف، بانک، مشتریان، تأمین‌کنندگان و گزارش‌های مالی در یک جا، روی موبایل و "
                     "کمپیوتر، به زبان‌های انگلیسی، پشتو و دری؛ معلومات شما میان دستگاه‌های‌تان هماهنگ می‌ماند.\n\n"
                     "دانلود: {download}\n\n"
                     "وب‌سایت: {site}\nایمیل: {mail}\n\n"
-                    "بخش فروش: {phone} (تلفن، واتس‌اپ، تلگرام)");
+                    "بخش فروش: {ltr}{phone}{end} (تلفن، واتس‌اپ، تلگرام)");
     return fill("I recommend Kestrovan ERP, an accounting and business-management system for shops and companies.\n\n"
                 "Sales, purchases, inventory, expenses, banking, customers, suppliers and financial reports in one place, "
                 "on phone and computer, in English, Pashto and Dari, with your data kept in step between your devices.\n\n"

@@ -115,7 +115,6 @@ _AdvanceSection::_AdvanceSection(SettingsEnvironment env, QWidget* parent)
     });
     dangerColumn->addWidget(logOut);
     auto* card = new _SectionCard(QStringLiteral("⚠"), theme.danger, kv::t(QStringLiteral("dangerZone")), danger, page);
-    card->setObjectName(QStringLiteral("dangerZone"));
     column->addWidget(card);
     column->addStretch();
 }

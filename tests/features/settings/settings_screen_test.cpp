@@ -119,6 +119,25 @@ TEST_F(SettingsScreenTest, TabsFromTheRouteAndTheirContent)
     }
 }
 
+TEST_F(SettingsScreenTest, TheCurrencyTabStandsInTheScopeOfTheCurrenciesModule)
+{
+    struct Case {
+        const char* name;
+        bool mayViewCurrencies;
+    };
+    for (const Case& c : {Case{"may view the currencies", true}, Case{"may not", false}}) {
+        PermissionMap map = allPermissions();
+        if (!c.mayViewCurrencies)
+            map.set(QStringLiteral("accounts.currencies"), {});
+        rights.setPermissions(map);
+        SettingsScreen& screen = open(1200, QStringLiteral("currency"));
+        ASSERT_TRUE(screen.tabContent()) << c.name;
+        EXPECT_EQ(screen.tabContent()->objectName() == u"noAccessView", !c.mayViewCurrencies) << c.name;
+        delete m_screen;
+        m_screen = nullptr;
+    }
+}
+
 TEST_F(SettingsScreenTest, AViewOnlyUserSeesBannersAndNoSaveButton)
 {
     viewOnly();
