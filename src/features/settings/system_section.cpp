@@ -106,9 +106,12 @@ _AdvanceSection::_AdvanceSection(SettingsEnvironment env, QWidget* parent)
     auto* logOut = new QPushButton(kv::t(QStringLiteral("logOut")), danger);
     logOut->setObjectName(QStringLiteral("logOutButton"));
     logOut->setCursor(Qt::PointingHandCursor);
-    logOut->setStyleSheet(QStringLiteral("QPushButton { background: #FEE2E2; color: %1; border: 1px solid %1; border-radius: 4px;"
+    // The danger colour on its pale red; the dark theme's lighter red would not read there.
+    const QColor pale(0xFE, 0xE2, 0xE2);
+    const QColor red = contrastRatio(theme.danger, pale) >= 4.5 ? theme.danger : QColor(0xB9, 0x1C, 0x1C);
+    logOut->setStyleSheet(QStringLiteral("QPushButton { background: %2; color: %1; border: 1px solid %1; border-radius: 4px;"
                                          " padding: 8px; font-weight: 600; }")
-                              .arg(theme.danger.name()));
+                              .arg(red.name(), pale.name()));
     connect(logOut, &QPushButton::clicked, this, [this] {
         if (m_env.signOut)
             m_env.signOut();
