@@ -25,8 +25,7 @@ void DashboardMetricsProvider::rebuild()
 {
     m_live.reset();
     m_job.cancel();
-    m_running = false;
-    m_again = false;
+    m_runs.reset();
     m_status = Status::loading;
     m_error.clear();
     emit changed();
@@ -34,16 +33,7 @@ void DashboardMetricsProvider::rebuild()
     if (!db)
         return;
     // The live query runs once now and after every write to the tables; its only work is to ask.
-    m_live = db->addLiveQuery(watchedTables(), [this] { request(); });
-}
-
-void DashboardMetricsProvider::request()
-{
-    if (m_running) {
-        m_again = true;
-        return;
-    }
-    run();
+    m_live = db->addLiveQuery(watchedTables(), [this] { m_runs.request(); });
 }
 
 void DashboardMetricsProvider::run()
@@ -53,20 +43,16 @@ void DashboardMetricsProvider::run()
         m_status = Status::ready;
         m_error.clear();
         emit changed();
+        m_runs.finished();
         return;
     }
-    m_running = true;
-    ++m_runs;
+    ++m_started;
     const QString tenantId = m_source.tenantId ? m_source.tenantId() : QString();
     const std::optional<FiscalYear> year = m_source.year ? m_source.year() : std::nullopt;
     const QDateTime now = m_source.clock ? m_source.clock() : QDateTime::currentDateTime();
     const auto finished = [this] {
-        m_running = false;
         emit changed();
-        if (m_again) {
-            m_again = false;
-            run();
-        }
+        m_runs.finished();
     };
     m_job.start([tenantId, year, now](AppDatabase& db) { return computeDashboardMetrics(db, tenantId, year, now); },
                 [this, finished](DashboardMetrics metrics) {

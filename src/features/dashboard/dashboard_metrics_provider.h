@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/reports/dashboard_metrics.h"
+#include "features/dashboard/run_coalescer.h"
 #include "session/report_job.h"
 
 #include <QDateTime>
@@ -45,7 +46,7 @@ public:
     const DashboardMetrics& metrics() const { return m_metrics; }
     const QString& error() const { return m_error; }
     // How many computations have started (for the screens' tests).
-    int runCount() const { return m_runs; }
+    int runCount() const { return m_started; }
 
     static const QSet<QString>& watchedTables();
 
@@ -53,16 +54,14 @@ signals:
     void changed();
 
 private:
-    void request();
     void run();
 
     DashboardMetricsSource m_source;
     std::shared_ptr<LiveQuery> m_live;
     ReportJob m_job;
-    bool m_running = false;
-    bool m_again = false;
+    RunCoalescer m_runs{[this] { run(); }};
     Status m_status = Status::loading;
     DashboardMetrics m_metrics;
     QString m_error;
-    int m_runs = 0;
+    int m_started = 0;
 };
