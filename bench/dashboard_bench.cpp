@@ -1,7 +1,9 @@
 // The dashboard's key figures over a book of a million journal lines with its documents (goal:
-// 0.2 s for a fiscal year or the whole book). DASHBOARD_BENCH_LINES resizes it.
+// 0.2 s for a fiscal year or the whole book), and the journal tab's list of a month and of a
+// year with every line, ordered by its details. DASHBOARD_BENCH_LINES resizes it.
 #include "bench_business.h"
 #include "domain/reports/dashboard_metrics.h"
+#include "features/dashboard/journal_transactions_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,6 +119,23 @@ void computeMetrics(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(lineCount());
 }
 BENCHMARK(computeMetrics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Range 0: the last month; 1: the last year.
+void journalTab(benchmark::State& state)
+{
+    Book& b = book();
+    const QDateTime now = QDateTime::currentDateTime();
+    JournalTransactionsRequest request;
+    request.tenantId = tenant;
+    request.from = QDateTime(now.date().addDays(state.range(0) == 0 ? -30 : -365), QTime(0, 0));
+    request.to = now;
+    const TranslateFunction keys = [](const QString& key) { return key; };
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = loadJournalTransactions(*b.db, request, keys).rows.size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(journalTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "features/catalogue/catalogue_screens.h"
+#include "features/dashboard/dashboard_screens.h"
 #include "features/gl/gl_screens.h"
 #include "features/parties/parties_screens.h"
 #include "features/pos/pos_screens.h"
@@ -62,7 +63,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     static const bool screensRegistered
         = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(), registerGlScreens(),
            registerStockScreens(), registerReportsScreens(), registerPosScreens(), registerPurchasesScreens(),
-           registerPartiesScreens(), installAccountFormOpener(&openNewAccountForm),
+           registerPartiesScreens(), registerDashboardScreens(), installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
                                             const PageFormat& format) {
                return buildSalesInvoicePdf(customerName, invoice, languageCode, format, InvoicePrintRef::fromApplication());

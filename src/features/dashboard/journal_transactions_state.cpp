@@ -29,6 +29,7 @@ JournalEntry entryOf(const std::vector<SqlValue>& row)
 
 struct Record {
     QString details;
+    QString sortKey; // the details lowered once, as the list's text order compares them
     JournalEntry entry;
     const std::vector<JournalLine>* lines = nullptr;
 };
@@ -76,26 +77,27 @@ JournalTransactions loadJournalTransactions(AppDatabase& db, const JournalTransa
         args.push_back(request.from->toSecsSinceEpoch());
     if (request.to)
         args.push_back(request.to->toSecsSinceEpoch());
+    // One pass over the range: each entry with its lines, the lines in the order they were
+    // written; an entry without lines comes once with none.
     std::vector<JournalEntry> entries;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, tenant_id, reference_id, reference_type, description, "
-                                                          "entry_date FROM journal_entries e")
-                                               + where(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.entry_date DESC, e.id DESC"),
-                                           args)
-                               .rows)
-        entries.push_back(entryOf(row));
-
     QHash<QString, std::vector<JournalLine>> linesByEntry;
     QSet<QString> accountIds;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT l.journal_entry_id, l.coa_account_id, l.debit, l.credit "
-                                                          "FROM journal_entries e JOIN journal_lines l ON l.journal_entry_id = e.id")
-                                               + where(QStringLiteral("e")) + QStringLiteral(" ORDER BY l.rowid"),
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT e.id, e.tenant_id, e.reference_id, e.reference_type, e.description, "
+                                                          "e.entry_date, l.coa_account_id, l.debit, l.credit FROM journal_entries e "
+                                                          "LEFT JOIN journal_lines l ON l.journal_entry_id = e.id")
+                                               + where(QStringLiteral("e"))
+                                               + QStringLiteral(" ORDER BY e.entry_date DESC, e.id DESC, l.rowid"),
                                            args)
                                .rows) {
+        if (entries.empty() || entries.back().id != row[0].toText())
+            entries.push_back(entryOf(row));
+        if (row[6].isNull())
+            continue;
         JournalLine line;
-        line.journalEntryId = row[0].toText();
-        line.coaAccountId = row[1].toText();
-        line.debit = row[2].toReal();
-        line.credit = row[3].toReal();
+        line.journalEntryId = entries.back().id;
+        line.coaAccountId = row[6].toText();
+        line.debit = row[7].toReal();
+        line.credit = row[8].toReal();
         accountIds.insert(line.coaAccountId);
         linesByEntry[line.journalEntryId].push_back(std::move(line));
     }
@@ -126,15 +128,18 @@ JournalTransactions loadJournalTransactions(AppDatabase& db, const JournalTransa
         const auto found = linesByEntry.constFind(entry.id);
         const std::vector<JournalLine>& lines = found == linesByEntry.constEnd() ? noLines : *found;
         Record record;
-        if (request.byDetails)
+        if (request.byDetails) {
             record.details = journalEntryDetails(translate, entry, lines, chart, parties);
+            record.sortKey = record.details.toLower();
+        }
         record.entry = std::move(entry);
         record.lines = &lines;
         records.push_back(std::move(record));
     }
     if (request.byDetails)
         std::stable_sort(records.begin(), records.end(), [&](const Record& a, const Record& b) {
-            return compareForSort(a.details, b.details, request.ascending) < 0;
+            const int order = a.sortKey.compare(b.sortKey, Qt::CaseSensitive);
+            return request.ascending ? order < 0 : order > 0;
         });
 
     JournalTransactions result;
@@ -163,8 +168,10 @@ JournalTransactions loadJournalTransactions(AppDatabase& db, const JournalTransa
                 const auto party = parties.constFind(line.coaAccountId);
                 row.accountText = journalAccountLabel(translate, *chartAccount, party == parties.constEnd() ? nullptr : &*party);
             }
-            if (k == 0 && record.entry.description && !record.entry.description->isEmpty())
+            if (k == 0 && record.entry.description && !record.entry.description->isEmpty()) {
                 row.accountText += QStringLiteral(" — ") + *record.entry.description;
+                row.described = true;
+            }
             if (line.debit > 0.0) {
                 row.debit = line.debit;
                 result.debitTotal += line.debit;
@@ -200,6 +207,24 @@ DisplayMoney displayMoney(const std::optional<QString>& selectedCurrencyId, cons
         return {currency->symbol, amount};
     const double rate = currency->exchangeRate == 0.0 ? 1.0 : currency->exchangeRate;
     return {currency->symbol, amount / rate};
+}
+
+JournalPrintTable journalPrintTable(const JournalTransactions& data, const std::function<DisplayMoney(double)>& money)
+{
+    JournalPrintTable table;
+    double debit = 0.0;
+    double credit = 0.0;
+    for (const JournalTransactionRow& row : data.rows) {
+        table.rows.append({row.firstLine ? dualDateText(row.entryDate) : QString(), row.firstLine ? row.referenceLabel : QString(),
+                           row.described ? row.accountText : QStringLiteral("   ") + row.accountText,
+                           row.debit ? money(*row.debit).formatted() : QString(),
+                           row.credit ? money(*row.credit).formatted() : QString()});
+        debit += row.debit.value_or(0.0);
+        credit += row.credit.value_or(0.0);
+    }
+    table.debitTotal = money(debit).formatted();
+    table.creditTotal = money(credit).formatted();
+    return table;
 }
 
 QString journalRangeLabel(const TranslateFunction& translate, const std::optional<QDateTime>& from,

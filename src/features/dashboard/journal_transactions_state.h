@@ -33,6 +33,8 @@ struct JournalTransactionRow {
     std::optional<double> credit;
     bool firstLine = false;
     bool stripe = false;
+    bool described = false; // the entry's description follows the account text
+
 
     // A sale or a purchase behind the entry can be opened from it.
     bool linkable() const;
@@ -71,6 +73,16 @@ struct DisplayMoney {
 };
 DisplayMoney displayMoney(const std::optional<QString>& selectedCurrencyId, const QHash<QString, Currency>& currenciesById,
                           const QString& baseSymbol, double amount);
+
+// The rows as the print writes them, in the order given: the date and the reference label on an
+// entry's first line, the description indented on every line that does not carry the entry's
+// own description, amounts as displayed; and the two totals.
+struct JournalPrintTable {
+    QList<QStringList> rows;
+    QString debitTotal;
+    QString creditTotal;
+};
+JournalPrintTable journalPrintTable(const JournalTransactions& data, const std::function<DisplayMoney(double)>& money);
 
 // The print's line under its title: all dates, from, until, or both bounds.
 QString journalRangeLabel(const TranslateFunction& translate, const std::optional<QDateTime>& from,
