@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "features/catalogue/catalogue_screens.h"
+#include "features/dashboard/dashboard_screens.h"
 #include "features/gl/gl_screens.h"
 #include "features/parties/parties_screens.h"
 #include "features/pos/pos_screens.h"
@@ -63,7 +64,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     static const bool screensRegistered
         = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(), registerGlScreens(),
            registerStockScreens(), registerReportsScreens(), registerPosScreens(), registerPurchasesScreens(),
-           registerPartiesScreens(),
+           registerPartiesScreens(), registerDashboardScreens(),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,

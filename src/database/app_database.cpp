@@ -459,6 +459,15 @@ void AppDatabase::createIndexes()
     // A purchase checks its serial numbers against those registered: without this the check read
     // every number the business ever registered, on each purchase of a serial-numbered product.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_imeis_number ON product_imeis (tenant_id, imei)"));
+    // The dashboard's week of sold goods' cost and its returns and damages of a period: measured
+    // over a million journal lines with their documents, each otherwise read its whole table
+    // (346 ms of the figures' 500).
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_stock_movements_day ON stock_movements (tenant_id, movement_date, movement_type)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_returns_day ON sales_returns (tenant_id, return_date, status)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_adjustments_day ON stock_adjustments "
+                                      "(tenant_id, adjustment_type, adjustment_date, total_value_impact)"));
 }
 
 void AppDatabase::createProductSearchIndex()

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the dashboard's screens with the router.
+void registerDashboardScreens();

@@ -1,0 +1,254 @@
+#include "features/dashboard/journal_transactions_state.h"
+
+#include "base/solar_hijri.h"
+#include "database/app_database.h"
+#include "database/business_database.h"
+#include "database/interface_database.h"
+#include "database/sqlcipher_setup.h"
+#include "platform/business_files/active_account.h"
+#include "support/business_file.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTenant = QStringLiteral("t1");
+const TranslateFunction kKeys = [](const QString& key) { return key; };
+
+QDateTime at(int day, int hour = 12)
+{
+    return QDateTime(QDate(2025, 6, day), QTime(hour, 0));
+}
+
+// Entries written straight into a file: accounts of a type without a label read as their name.
+struct Journal {
+    AppDatabase& db;
+    int serial = 0;
+
+    void account(const char* id, const char* name, const char* tenant = "t1")
+    {
+        db.customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) "
+                                          "VALUES (?, ?, ?, ?, 'memo')"),
+                           {QString::fromLatin1(id), QString::fromLatin1(tenant), QString::fromLatin1(id), QString::fromUtf8(name)});
+    }
+    QString entry(const QDateTime& when, std::vector<std::tuple<const char*, double, double>> lines, const char* type = nullptr,
+                  const char* reference = nullptr, const char* description = nullptr, const char* tenant = "t1")
+    {
+        const QString id = QStringLiteral("je%1").arg(++serial);
+        db.customStatement(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, entry_date, reference_type, reference_id, "
+                                          "description) VALUES (?, ?, ?, ?, ?, ?)"),
+                           {id, QString::fromLatin1(tenant), when.toSecsSinceEpoch(),
+                            type ? SqlValue(QString::fromLatin1(type)) : SqlValue(),
+                            reference ? SqlValue(QString::fromLatin1(reference)) : SqlValue(),
+                            description ? SqlValue(QString::fromUtf8(description)) : SqlValue()},
+                           {QStringLiteral("journal_entries")});
+        for (const auto& [account, debit, credit] : lines)
+            db.customStatement(QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                                              "VALUES (?, ?, ?, ?, ?)"),
+                               {QStringLiteral("jl%1").arg(++serial), id, QString::fromLatin1(account), debit, credit},
+                               {QStringLiteral("journal_lines")});
+        return id;
+    }
+};
+
+class JournalTransactionsLoadTest : public BusinessFileTest {
+protected:
+    void SetUp() override
+    {
+        BusinessFileTest::SetUp();
+        m_journal = std::make_unique<Journal>(Journal{db()});
+        m_journal->account("a", "apple");
+        m_journal->account("b", "Banana");
+        m_journal->account("c", "Cash");
+    }
+    JournalTransactions load(std::optional<QDateTime> from, std::optional<QDateTime> to, bool ascending = false,
+                             bool byDetails = true)
+    {
+        return loadJournalTransactions(db(), {kTenant, from, to, ascending, byDetails}, kKeys);
+    }
+    std::unique_ptr<Journal> m_journal;
+};
+
+TEST_F(JournalTransactionsLoadTest, RowsOfTheRangeWithDebitLinesFirstAndTheDetailsOrder)
+{
+    m_journal->entry(at(1, 0), {{"c", 0, 40}, {"a", 40, 0}}, "sales_invoice", "s1");
+    m_journal->entry(at(10), {{"b", 0, 0}, {"c", 0, 25}, {"b", 25, 0}}, "purchase_invoice", "", "paid");
+    m_journal->entry(at(30, 23), {}, "manual");
+    m_journal->entry(at(15), {{"a", 5, 0}, {"c", 0, 5}}, nullptr, nullptr, nullptr, "t2");
+
+    const JournalTransactions all = load(at(1, 0), QDateTime(QDate(2025, 6, 30), QTime(23, 0)), true);
+    EXPECT_EQ(all.entryCount, 3) << "both bounds belong to the range; an entry without lines is counted; t2 is not";
+    ASSERT_EQ(all.rows.size(), 4u) << "the 0/0 line is not shown";
+    EXPECT_EQ(all.rows[0].accountText, "apple") << "ascending: apple before Banana";
+    EXPECT_EQ(all.rows[0].referenceLabel, journalRefTypeLabelFor(kKeys, QStringLiteral("sales_invoice")));
+    EXPECT_TRUE(all.rows[0].firstLine);
+    EXPECT_TRUE(all.rows[0].linkable());
+    EXPECT_EQ(all.rows[1].accountText, "Cash");
+    EXPECT_TRUE(all.rows[1].referenceLabel.isEmpty());
+    EXPECT_EQ(all.rows[2].accountText, "Banana — paid") << "the first shown line carries the description";
+    EXPECT_TRUE(all.rows[2].stripe);
+    EXPECT_FALSE(all.rows[2].linkable()) << "an empty reference opens nothing";
+    EXPECT_EQ(all.rows[2].debit, 25.0);
+    EXPECT_FALSE(all.rows[2].credit.has_value());
+    EXPECT_DOUBLE_EQ(all.debitTotal, 65);
+    EXPECT_DOUBLE_EQ(all.creditTotal, 65);
+
+    const JournalTransactions descending = load(std::nullopt, std::nullopt, false);
+    EXPECT_EQ(descending.rows[0].accountText, "Banana — paid");
+    const JournalTransactions byDate = load(std::nullopt, std::nullopt, true, false);
+    EXPECT_EQ(byDate.rows[0].accountText, "Banana — paid") << "the print keeps the newest entry first";
+
+    const JournalTransactions none = load(at(20), at(29));
+    EXPECT_EQ(none.entryCount, 0);
+    EXPECT_TRUE(none.rows.empty());
+    EXPECT_EQ(none.debitTotal, 0.0);
+    EXPECT_EQ(load(at(1, 1), std::nullopt).entryCount, 2) << "an hour after the first entry leaves it out";
+}
+
+TEST(JournalTransactionsMoney, AmountsInTheChosenCurrency)
+{
+    Currency base;
+    base.id = QStringLiteral("afn");
+    base.symbol = QStringLiteral("؋");
+    base.isBase = true;
+    base.exchangeRate = 1;
+    Currency usd = base;
+    usd.id = QStringLiteral("usd");
+    usd.symbol = QStringLiteral("$");
+    usd.isBase = false;
+    usd.exchangeRate = 4;
+    Currency free = usd;
+    free.id = QStringLiteral("free");
+    free.symbol = QStringLiteral("F");
+    free.exchangeRate = 0;
+    const QHash<QString, Currency> byId{{base.id, base}, {usd.id, usd}, {free.id, free}};
+    struct Case {
+        const char* name;
+        std::optional<QString> selected;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no choice is the base as stored", std::nullopt, QStringLiteral("؋ 100.00")},
+        {"rate 4 divides", QStringLiteral("usd"), QStringLiteral("$ 25.00")},
+        {"rate 0 counts 1", QStringLiteral("free"), QStringLiteral("F 100.00")},
+        {"the base currency chosen", QStringLiteral("afn"), QStringLiteral("؋ 100.00")},
+        {"a currency gone leaves the base", QStringLiteral("gone"), QStringLiteral("؋ 100.00")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(displayMoney(c.selected, byId, QStringLiteral("؋"), 100).formatted(), c.expected) << c.name;
+}
+
+TEST(JournalTransactionsRange, LabelsForEachBound)
+{
+    const QDateTime from = at(1), to = at(30);
+    EXPECT_EQ(journalRangeLabel(kKeys, std::nullopt, std::nullopt), "allDates");
+    EXPECT_EQ(journalRangeLabel(kKeys, from, to), dualDateText(from) + " – " + dualDateText(to));
+    const TranslateFunction texts = [](const QString& key) {
+        return key == QLatin1String("fromDateLabel") ? QStringLiteral("From {date}") : QStringLiteral("Until {date}");
+    };
+    EXPECT_EQ(journalRangeLabel(texts, from, std::nullopt), "From " + dualDateText(from));
+    EXPECT_EQ(journalRangeLabel(texts, std::nullopt, to), "Until " + dualDateText(to));
+    EXPECT_EQ(journalDateChipText(texts, std::nullopt, to), "Until " + dualDateText(to)) << "one bound reads as the print says";
+    EXPECT_EQ(journalDateChipText(kKeys, from, to), dualDateText(from) + "  →  " + dualDateText(to));
+    EXPECT_EQ(journalDateChipText(kKeys, std::nullopt, std::nullopt), "dateRange");
+}
+
+// The tab's state over a business open on its worker.
+class JournalTransactionsTabStateTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        m_business = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
+        m_business->waitUntilOpen();
+        m_interface = interfaceDatabaseOver(m_business);
+        AccountMeta meta;
+        meta.id = QStringLiteral("b1");
+        meta.dbPath = path(QStringLiteral("shop.db"));
+        ActiveAccount::set(m_interface, meta, m_business);
+        m_journal = std::make_unique<Journal>(Journal{*m_interface});
+        m_journal->account("a", "apple");
+        m_journal->account("c", "Cash");
+    }
+    void TearDown() override
+    {
+        m_journal.reset();
+        ActiveAccount::clear();
+        m_interface.reset();
+        m_business.reset();
+    }
+    JournalTransactionsEnvironment env()
+    {
+        JournalTransactionsEnvironment e;
+        e.database = [this] { return m_interface; };
+        e.tenantId = [] { return kTenant; };
+        e.workingYear = [this] { return m_year; };
+        e.navigate = [this](const QString& location) { m_visited.append(location); };
+        return e;
+    }
+    std::shared_ptr<BusinessDatabase> m_business;
+    std::shared_ptr<AppDatabase> m_interface;
+    std::unique_ptr<Journal> m_journal;
+    std::optional<FiscalYear> m_year;
+    QStringList m_visited;
+};
+
+TEST_F(JournalTransactionsTabStateTest, TheRangeComesFromTheWorkingYearAndTheListFollowsTheJournal)
+{
+    FiscalYear june;
+    june.id = QStringLiteral("fy");
+    june.startDate = at(1, 0);
+    june.endDate = at(30, 0);
+    m_year = june;
+    m_journal->entry(at(5), {{"a", 10, 0}, {"c", 0, 10}}, "sales_invoice", "s9");
+    m_journal->entry(QDateTime(QDate(2025, 7, 2), QTime(9, 0)), {{"a", 7, 0}, {"c", 0, 7}});
+    JournalTransactionsTabState state(env());
+    state.start();
+    EXPECT_EQ(state.rangeFrom(), june.startDate);
+    EXPECT_EQ(state.rangeTo(), june.endDate);
+    ASSERT_TRUE(processEventsUntil([&] { return !state.loading(); }));
+    EXPECT_EQ(state.data().entryCount, 1) << "July lies outside the working year";
+
+    m_journal->entry(at(6), {{"a", 3, 0}, {"c", 0, 3}});
+    ASSERT_TRUE(processEventsUntil([&] { return !state.loading() && state.data().entryCount == 2; }));
+
+    // The user's range stays until the working year changes.
+    state.setRange(std::nullopt, std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return !state.loading() && state.data().entryCount == 3; }));
+    state.applyFiscalYearRange();
+    EXPECT_FALSE(state.rangeFrom().has_value()) << "the same year is not applied twice";
+
+    const auto manual = std::find_if(state.data().rows.begin(), state.data().rows.end(),
+                                     [](const JournalTransactionRow& row) { return !row.linkable(); });
+    ASSERT_NE(manual, state.data().rows.end());
+    state.openEntry(*manual);
+    const auto sale = std::find_if(state.data().rows.begin(), state.data().rows.end(),
+                                   [](const JournalTransactionRow& row) { return row.linkable(); });
+    ASSERT_NE(sale, state.data().rows.end());
+    state.openEntry(*sale);
+    EXPECT_EQ(m_visited, QStringList{"/sales/s9"}) << "only the row with a sale behind it opens";
+}
+
+TEST_F(JournalTransactionsTabStateTest, TheSortOrderIsKeptAsAPreference)
+{
+    struct Case {
+        std::optional<QString> stored;
+        bool ascending;
+    };
+    const Case cases[] = {{QStringLiteral("1"), true}, {QStringLiteral("0"), false}, {QStringLiteral("yes"), false}, {std::nullopt, false}};
+    for (const Case& c : cases) {
+        m_interface->setPref(JournalTransactionsTabState::sortPrefKey(), c.stored);
+        JournalTransactionsTabState state(env());
+        state.loadSortPref();
+        EXPECT_EQ(state.ascending(), c.ascending) << c.stored.value_or(QStringLiteral("(none)")).toStdString();
+    }
+    EXPECT_EQ(JournalTransactionsTabState::sortPrefKey(), "sort_asc__JournalTransactionsTabState");
+    JournalTransactionsTabState state(env());
+    state.toggleSort();
+    EXPECT_EQ(m_interface->getPref(JournalTransactionsTabState::sortPrefKey()), QStringLiteral("1"));
+    state.toggleSort();
+    EXPECT_EQ(m_interface->getPref(JournalTransactionsTabState::sortPrefKey()), QStringLiteral("0"));
+}
+
+} // namespace
