@@ -25,6 +25,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -218,18 +219,14 @@ JournalTransactionsTab::JournalTransactionsTab(JournalTransactionsEnvironment en
     m_footer = new QWidget(this);
     m_footer->setFixedHeight(32);
     m_footer->setObjectName(QStringLiteral("journalTotals"));
-    auto* footer = new QHBoxLayout(m_footer);
-    footer->setContentsMargins(6, 0, 6, 0);
     m_totalLabel = new QLabel(kv::t(QStringLiteral("total")), m_footer);
     m_debitTotal = new QLabel(m_footer);
     m_creditTotal = new QLabel(m_footer);
     for (QLabel* label : {m_totalLabel, m_debitTotal, m_creditTotal}) {
-        label->setStyleSheet(themedSheet(QStringLiteral("QLabel { color: @accent; font-weight: 600; }")));
-        footer->addWidget(label);
+        label->setStyleSheet(themedSheet(QStringLiteral("QLabel { color: @accent; font-weight: 600; padding: 0 4px; }")));
     }
-    m_debitTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_creditTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     column->addWidget(m_footer);
+    m_footer->installEventFilter(this);
 
     connect(m_state, &JournalTransactionsTabState::changed, this, &JournalTransactionsTab::render);
     layOutHeader();
@@ -326,12 +323,24 @@ void JournalTransactionsTab::resizeColumns()
         m_table->setColumnWidth(i, std::max(size, 20));
         used += size;
     }
-    // The footer's labels stand under the description, debit and credit columns.
-    if (auto* footer = qobject_cast<QHBoxLayout*>(m_footer->layout())) {
-        footer->setStretch(0, 9);
-        footer->setStretch(1, 2);
-        footer->setStretch(2, 2);
-    }
+    // The totals stand under the debit and credit columns, the label under the description; placed
+    // by hand so that the row never holds the window wider than the table.
+    const int frame = m_table->frameWidth();
+    int x = frame + m_table->columnWidth(0) + m_table->columnWidth(1);
+    const auto place = [&](QLabel* label, int column) {
+        const QRect logical(x, 0, m_table->columnWidth(column), m_footer->height());
+        label->setGeometry(QStyle::visualRect(layoutDirection(), m_footer->rect(), logical));
+        x += m_table->columnWidth(column);
+    };
+    // An amount begins with the currency's sign, which may be right-to-left script and would turn
+    // a logical alignment around: the amounts keep to their column's end edge absolutely.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_totalLabel->setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    for (QLabel* amount : {m_debitTotal, m_creditTotal})
+        amount->setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    place(m_totalLabel, 2);
+    place(m_debitTotal, 3);
+    place(m_creditTotal, 4);
 }
 
 void JournalTransactionsTab::resizeEvent(QResizeEvent* event)
@@ -343,6 +352,9 @@ void JournalTransactionsTab::resizeEvent(QResizeEvent* event)
 
 bool JournalTransactionsTab::eventFilter(QObject* watched, QEvent* event)
 {
+    // The columns follow the viewport (a scroll bar takes its width) and the totals their row.
+    if ((watched == m_footer || watched == m_table->viewport()) && event->type() == QEvent::Resize)
+        resizeColumns();
     if (watched == m_table->viewport() && event->type() == QEvent::MouseMove) {
         const QModelIndex index = m_table->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         const bool link = index.isValid() && static_cast<std::size_t>(index.row()) < m_state->data().rows.size()

@@ -1,0 +1,94 @@
+// Opens a new business with a few journal entries, signs in and lands on the dashboard, then
+// saves a picture of its journal transactions tab at the laptop width and at a narrow one, in
+// one language. Usage: dashboard_screenshots <folder> <en|ps|fa>
+#include "database/app_database.h"
+#include "features/dashboard/journal_transactions_tab.h"
+#include "support/signed_in_program.h"
+
+#include <QLabel>
+#include <QTableView>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString folder;
+QString language;
+MainWindow* window = nullptr;
+
+void shot(const QString& name)
+{
+    saveScreenshot(window, folder, language, QStringLiteral("dashboard"), name);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/dashboard-shots");
+    language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("en");
+    QDir().mkpath(folder);
+    const char* failedStep = "";
+    const std::unique_ptr<SignedInProgram> opened = openSignedInProgram(language, failedStep);
+    if (!opened)
+        return screenshotsStopped("dashboard", failedStep);
+    window = opened->window;
+
+    // A sale, a purchase and a manual entry on the standard chart, dated today.
+    const std::shared_ptr<AppDatabase> db = dbProvider().get();
+    const QString tenant
+        = db->customSelect(QStringLiteral("SELECT tenant_id FROM coa_accounts WHERE account_code = '1000' LIMIT 1")).scalar().toText();
+    const auto account = [&](const char* code) {
+        // The first account of the code's family the new business has.
+        return db->customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND account_code LIKE ? "
+                                               "ORDER BY account_code LIMIT 1"),
+                                {tenant, QString::fromLatin1(code).left(1) + QStringLiteral("%")})
+            .scalar()
+            .toText();
+    };
+    struct Posting {
+        const char* type;
+        const char* reference;
+        const char* description;
+        const char* debit;
+        const char* credit;
+        double amount;
+    };
+    const Posting postings[] = {{"sales_invoice", "sale-1", nullptr, "1000", "4000", 1250},
+                                {"purchase_invoice", "purchase-1", nullptr, "1300", "1000", 800},
+                                {nullptr, nullptr, "Rent", "5000", "1100", 300}};
+    int serial = 0;
+    for (const Posting& p : postings) {
+        const QString id = QStringLiteral("shot-entry-%1").arg(++serial);
+        db->transaction([&] {
+            db->customStatement(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, entry_date, reference_type, reference_id, "
+                                               "description) VALUES (?, ?, ?, ?, ?, ?)"),
+                                {id, tenant, QDateTime::currentSecsSinceEpoch() - serial * 3600,
+                                 p.type ? SqlValue(QString::fromLatin1(p.type)) : SqlValue(),
+                                 p.reference ? SqlValue(QString::fromLatin1(p.reference)) : SqlValue(),
+                                 p.description ? SqlValue(QString::fromLatin1(p.description)) : SqlValue()});
+            db->customStatement(QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                                               "VALUES (?, ?, ?, ?, 0), (?, ?, ?, 0, ?)"),
+                                {id + QStringLiteral("-d"), id, account(p.debit), p.amount, id + QStringLiteral("-c"), id,
+                                 account(p.credit), p.amount},
+                                {QStringLiteral("journal_entries"), QStringLiteral("journal_lines")});
+        });
+    }
+    auto* tab = findVisible<JournalTransactionsTab>(window, QString());
+    if (!tab || !waitFor([tab] { return !tab->state().loading() && tab->state().data().entryCount >= 3; }))
+        return screenshotsStopped("dashboard", "the journal transactions tab");
+    for (const auto& [width, tag] : {std::pair{1366, "wide"}, std::pair{760, "narrow"}}) {
+        window->resize(width, 768);
+        settle(600);
+        if (std::getenv("SHOTS_DEBUG")) {
+            for (QLabel* label : tab->findChild<QWidget*>(QStringLiteral("journalTotals"))->findChildren<QLabel*>())
+                std::printf("%s %d+%d\n", qPrintable(label->text()), label->geometry().x(), label->geometry().width());
+            for (int c = 0; c < 5; ++c)
+                std::printf("col %d %d\n", c, tab->table()->columnWidth(c));
+        }
+        shot(QString::fromLatin1(tag) + QStringLiteral("-transactions"));
+    }
+    return 0;
+}
