@@ -104,8 +104,11 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_sales_invoices_list_date"),
                            QStringLiteral("idx_sales_invoices_list_order"),
                            QStringLiteral("idx_sales_return_items_return"),
+                           QStringLiteral("idx_sales_returns_day"),
                            QStringLiteral("idx_sales_returns_invoice"),
                            QStringLiteral("idx_sales_returns_sequence"),
+                           QStringLiteral("idx_stock_adjustments_day"),
+                           QStringLiteral("idx_stock_movements_day"),
                            QStringLiteral("idx_stock_movements_product"),
                            QStringLiteral("idx_stock_movements_reference"),
                            QStringLiteral("idx_sync_records_status")}));

@@ -121,10 +121,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_sales_invoices_list_order|CREATE INDEX idx_sales_invoices_list_order ON sales_invoices (tenant_id, "
         "lower(invoice_number), invoice_date)",
         "index|idx_sales_return_items_return|CREATE INDEX idx_sales_return_items_return ON sales_return_items (return_id)",
+        "index|idx_sales_returns_day|CREATE INDEX idx_sales_returns_day ON sales_returns (tenant_id, return_date, status)",
         "index|idx_sales_returns_invoice|CREATE INDEX idx_sales_returns_invoice ON sales_returns (original_invoice_id)",
         "index|idx_sales_returns_sequence|CREATE INDEX idx_sales_returns_sequence ON sales_returns (tenant_id, (CASE WHEN "
         "length(substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1)) BETWEEN 1 AND 18 THEN "
         "CAST(substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1) AS INTEGER) END))",
+        "index|idx_stock_adjustments_day|CREATE INDEX idx_stock_adjustments_day ON stock_adjustments (tenant_id, "
+        "adjustment_type, adjustment_date, total_value_impact)",
+        "index|idx_stock_movements_day|CREATE INDEX idx_stock_movements_day ON stock_movements (tenant_id, movement_date, "
+        "movement_type)",
         "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, "
         "movement_date, created_at)",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",

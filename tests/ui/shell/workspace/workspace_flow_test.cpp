@@ -108,7 +108,8 @@ TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
     signIn->findChild<QPushButton*>(QStringLiteral("loginButton"))->click();
     ASSERT_TRUE(processEventsUntil([workspace] { return workspace->router().location() == QLatin1String("/dashboard"); }, 30000));
     ASSERT_TRUE(workspace->shell());
-    ASSERT_TRUE(qobject_cast<PlaceholderPage*>(workspace->currentPage()));
+    ASSERT_TRUE(workspace->currentPage());
+    ASSERT_FALSE(qobject_cast<PlaceholderPage*>(workspace->currentPage())) << "the dashboard's transactions tab stands there";
     AppShell* shell = workspace->shell();
     ASSERT_TRUE(
         processEventsUntil([shell] { return shell->sidebar() && shell->sidebar()->userName() == QLatin1String("Admin"); }));

@@ -35,10 +35,11 @@ TEST_F(WorkspaceTest, SignedOutTheWorkspaceShowsTheSignInPageAndSignInLandsOnThe
     signIn(QStringLiteral("admin@example.com"));
     EXPECT_EQ(router().location(), QStringLiteral("/dashboard"));
     ASSERT_TRUE(m_workspace->shell());
-    auto* placeholder = qobject_cast<PlaceholderPage*>(m_workspace->currentPage());
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->findChild<QLabel*>(QStringLiteral("placeholderNote"))->text(),
-              QStringLiteral("This module is not available yet."));
+    // The dashboard's transactions tab stands on the page until the rest of the dashboard comes.
+    QWidget* page = m_workspace->currentPage();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->objectName() == QLatin1String("journalTransactionsTab")
+                || page->findChild<QWidget*>(QStringLiteral("journalTransactionsTab")));
     EXPECT_EQ(m_workspace->shell()->topBar()->title(), QStringLiteral("Dashboard"));
 }
 
