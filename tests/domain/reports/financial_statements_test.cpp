@@ -444,11 +444,11 @@ TEST(FinancialStatements, GeneralLedgerRowsFiltersOrderAndRunningBalances)
     EXPECT_EQ(rows[1].accountCode, QStringLiteral("1100-2")) << "same name, separate balance groups";
     EXPECT_DOUBLE_EQ(rows[1].runningBalance, 20.0);
     EXPECT_EQ(rows[2].accountCode, QStringLiteral("1200-5"));
-    EXPECT_EQ(rows[2].journalNo, QStringLiteral("ABCDEF12"));
+    EXPECT_EQ(rows[2].journalNo, QStringLiteral("34567890")) << "the id's tail";
     EXPECT_TRUE(rows[2].referenceNo.endsWith(QStringLiteral(" #INV123")));
     // The supplier's credit-nature balance grows with credits.
     EXPECT_EQ(rows[3].accountName, QStringLiteral("Supplier"));
-    EXPECT_TRUE(rows[3].referenceNo.endsWith(QStringLiteral(" #ABCDEF12")));
+    EXPECT_TRUE(rows[3].referenceNo.endsWith(QStringLiteral(" #34567890")));
     const double last = rows[4].runningBalance;
     EXPECT_DOUBLE_EQ(last, 40.0);
 
