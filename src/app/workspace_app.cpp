@@ -65,7 +65,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
            registerPartiesScreens(), installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
                                             const PageFormat& format) {
-               return buildSalesInvoicePdf(customerName, invoice, languageCode, format, InvoicePrintRef::fromApplication());
+               return buildSalesInvoiceDocument(customerName, invoice, languageCode, format, InvoicePrintRef::fromApplication());
            }),
            true);
     (void)screensRegistered;
