@@ -14,10 +14,25 @@ const QColor kStripe(0xF9, 0xFA, 0xFB);
 const QColor kInk(0x1F, 0x29, 0x37);
 const QColor kMuted(0x6B, 0x72, 0x80);
 
-pdf::TextStyle styled(pdf::TextStyle style, const ReportPdfColumn& column)
+// Words wrap only at spaces; a figure (an amount, a date, a code) never wraps at all.
+pdf::TextStyle styled(pdf::TextStyle style, const ReportPdfColumn& column, bool figure = false)
 {
     style.align = column.rightAlign ? pdf::Align::End : pdf::Align::Start;
+    style.wrap = !figure;
+    style.breakWords = false;
     return style;
+}
+
+// A column of amounts, or one whose every text is a single word (dates, numbers, codes).
+bool isFigureColumn(const QList<QStringList>& rows, int column, bool numeric)
+{
+    if (numeric)
+        return true;
+    for (const QStringList& row : rows) {
+        if (row.value(column).trimmed().contains(QLatin1Char(' ')))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -92,18 +107,22 @@ QByteArray ReportPdfBuilder2::build(const PageFormat& format) const
 pdf::Node ReportPdfBuilder2::table(bool rtl) const
 {
     const int count = static_cast<int>(columns.size());
+    QList<bool> figure;
+    for (int j = 0; j < count; ++j)
+        figure.append(isFigureColumn(rows, j, columns[j].rightAlign));
     QList<pdf::TableRow> body;
     pdf::TableRow head;
     head.fill = kHeaderFill;
     for (const ReportPdfColumn& column : columns)
-        head.cells.append(pdf::Cell(pdf::text(_lbl(column.label).toUpper(), styled(theme.header, column))));
+        // A title stays on one line; the column is at least as wide as it.
+        head.cells.append(pdf::Cell(pdf::text(_lbl(column.label).toUpper(), styled(theme.header, column, true))));
     body.append({rtlCells(head.cells, rtl), head.fill, style.headerPadding, style.headerRule});
     for (int i = 0; i < rows.size(); ++i) {
         pdf::TableRow line;
         line.fill = i % 2 == 0 || !style.striped ? QColor(Qt::white) : kStripe;
         for (int j = 0; j < count; ++j) {
             const pdf::TextStyle& face = j == 0 && style.boldFirstColumn ? theme.bold : theme.body;
-            line.cells.append(pdf::Cell(pdf::text(rows[i].value(j), styled(face, columns[j]))));
+            line.cells.append(pdf::Cell(pdf::text(rows[i].value(j), styled(face, columns[j], figure[j]))));
         }
         body.append({rtlCells(line.cells, rtl), line.fill, style.bodyPadding, std::nullopt});
     }
@@ -115,13 +134,14 @@ pdf::Node ReportPdfBuilder2::table(bool rtl) const
             const QString cell = footer->value(j);
             // Words are labels and are translated; figures stay as they are.
             const QString shown = cell.contains(latinLetter) ? _lbl(cell) : cell;
-            totals.cells.append(pdf::Cell(pdf::text(shown, styled(theme.bold, columns[j]))));
+            totals.cells.append(pdf::Cell(pdf::text(shown, styled(theme.bold, columns[j], figure[j]))));
         }
         body.append({rtlCells(totals.cells, rtl), totals.fill, style.totalsPadding, std::nullopt});
     }
     pdf::TableOptions options;
+    // Each column as wide as its content measured in the print font, the room left shared.
     for (int j = 0; j < count; ++j)
-        options.widths.insert(j, pdf::ColumnWidth::flex(columns[j].flex));
+        options.widths.insert(j, pdf::ColumnWidth::fitted());
     options.widths = rtlColumnWidths(options.widths, count, rtl);
     options.borders.horizontal = style.rowRule;
     options.borders.bottom = style.bottomRule;
