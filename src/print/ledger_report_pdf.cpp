@@ -64,7 +64,9 @@ void addLedgerPage(pdf::Document& document, const ReportPdfTheme& theme, const Q
     page.marginTop = page.marginBottom = page.marginLeft = page.marginRight = 36;
     document.addFlow(
         page,
-        {_pdfHeader(theme, tr(titleKey), meta, letterhead, rtl), table.table(rtl), pdf::space(10), _pdfFooter(theme, tr, now)});
+        {_pdfHeader(theme, tr(titleKey), meta, letterhead, rtl), table.table(rtl),
+         // One piece (a box stays whole), which the totals row keeps with it.
+         pdf::box(pdf::column({pdf::space(10), _pdfFooter(theme, tr, now)}))});
 }
 
 TranslateFunction lookupOf(const PdfLookup& tr)

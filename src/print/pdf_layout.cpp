@@ -100,11 +100,12 @@ public:
     {
         painter.save();
         painter.setPen(m_style.color.value_or(context.theme.textColor));
-        const double natural = m_style.wrap ? 0 : naturalWidth(context);
-        if (natural > box.width() + 0.01 && box.width() > 0) {
-            // A figure is made smaller rather than split or cut.
-            const double factor = box.width() / natural;
-            const auto layout = layOut(context, natural, false);
+        // A figure wider than its room, or a word when words may not break, is made smaller
+        // rather than split or cut.
+        const double needed = !m_style.wrap ? naturalWidth(context) : m_style.breakWords ? 0 : minimumWidth(context);
+        if (needed > box.width() + 0.01 && box.width() > 0) {
+            const double factor = box.width() / needed;
+            const auto layout = layOut(context, needed, m_style.wrap);
             painter.translate(box.topLeft());
             painter.scale(factor, factor);
             layout->draw(&painter, QPointF(0, 0));
@@ -174,18 +175,20 @@ private:
         return Qt::LeftToRight;
     }
 
-    // Right to left, "-" and "+" before a number would be set apart from its digits by the
-    // reading order; each signed number is isolated as a left-to-right run.
-    const QString& shownText(Qt::LayoutDirection direction) const
+    // Beside a right-to-left letter (a Dari word, the Afghani sign) the reading order would set
+    // "-" and "+" apart from the digits after them; each signed number is embedded as a
+    // left-to-right run (the writer's fonts know the embedding marks, not the isolates).
+    const QString& shownText() const
     {
-        if (direction != Qt::RightToLeft)
-            return m_text;
         if (!m_isolated) {
+            const bool mixed = std::any_of(m_text.cbegin(), m_text.cend(), [](QChar c) {
+                return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+            });
             // Not a hyphen inside a date or a code: the sign stands after no letter or digit.
-            static const QRegularExpression signedNumber(QStringLiteral("(?<![\\p{L}\\p{N}])[-+\\x{2212}]\\d[\\d,.]*"));
+            static const QRegularExpression signedNumber(QStringLiteral("(?<![\\p{L}\\p{N}])([-+\\x{2212}]\\d[\\d,.]*)"));
             QString isolated = m_text;
-            if (isolated.contains(signedNumber))
-                isolated.replace(signedNumber, QStringLiteral("\u2066\\0\u2069"));
+            if (mixed && isolated.contains(signedNumber))
+                isolated.replace(signedNumber, QStringLiteral("\u202A\\1\u202C"));
             m_isolated = std::move(isolated);
         }
         return *m_isolated;
@@ -194,7 +197,7 @@ private:
     std::unique_ptr<QTextLayout> layOut(const Context& context, double width, bool wrapLines) const
     {
         const Qt::LayoutDirection direction = baseDirection(context);
-        auto layout = std::make_unique<QTextLayout>(shownText(direction), font(context), context.device);
+        auto layout = std::make_unique<QTextLayout>(shownText(), font(context), context.device);
         QTextOption option(alignment(context) | Qt::AlignAbsolute);
         option.setTextDirection(direction);
         option.setWrapMode(!wrapLines              ? QTextOption::NoWrap
@@ -735,7 +738,8 @@ public:
             pieces.push_back({header, {}, true});
         }
         for (int r = m_options.headerRows; r < rowCount(); ++r)
-            pieces.push_back({std::make_shared<TableRows>(self, r, r + 1), header});
+            pieces.push_back({std::make_shared<TableRows>(self, r, r + 1), header,
+                              m_options.keepLastRowWithNext && r == rowCount() - 1});
     }
 
     double rowsHeight(const Context& context, double width, int first, int last) const

@@ -227,6 +227,9 @@ struct TableOptions {
     Sides cellPadding;
     // The first rows are the header, repeated at the top of every page the table continues on.
     int headerRows = 0;
+    // The last row (a totals row) goes to the next page with what follows the table rather
+    // than leave it alone there.
+    bool keepLastRowWithNext = false;
 };
 // Columns run left to right whatever the direction; right-to-left prints mirror their rows and
 // widths (rtlCells, rtlColumnWidths) so that the first column stands at the right.

@@ -3,7 +3,11 @@
 #include "print/pdf_fonts.h"
 #include "session/translation_cache.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <stdexcept>
 
 namespace {
 
@@ -94,11 +98,11 @@ QByteArray ReportPdfBuilder2::build(const PageFormat& format) const
 
     flow.push_back(table(rtl));
 
-    flow.push_back(pdf::space(20));
-    flow.push_back(pdf::box({}, {kGrid, {}, 0, {}, std::nullopt, 0.5}));
-    flow.push_back(pdf::space(6));
-    flow.push_back(pdf::text(reportPrintTime(printedAt.value_or(QDateTime::currentDateTime())),
-                             {theme.small.size, false, theme.small.color, pdf::Align::End, false}));
+    // The closing rule and the print time as one piece, which the totals row keeps with it.
+    // (a box stays whole where a column would break between its children).
+    flow.push_back(pdf::box(pdf::column({pdf::space(20), pdf::box({}, {kGrid, {}, 0, {}, std::nullopt, 0.5}), pdf::space(6),
+                                         pdf::text(reportPrintTime(printedAt.value_or(QDateTime::currentDateTime())),
+                                                   {theme.small.size, false, theme.small.color, pdf::Align::End, false})})));
     // Every row is printed: the content flows on to as many pages as it takes.
     document.addFlow(format, flow);
     return document.save();
@@ -114,8 +118,8 @@ pdf::Node ReportPdfBuilder2::table(bool rtl) const
     pdf::TableRow head;
     head.fill = kHeaderFill;
     for (const ReportPdfColumn& column : columns)
-        // A title stays on one line; the column is at least as wide as it.
-        head.cells.append(pdf::Cell(pdf::text(_lbl(column.label).toUpper(), styled(theme.header, column, true))));
+        // A title wraps at its spaces where its figures need less room than it.
+        head.cells.append(pdf::Cell(pdf::text(_lbl(column.label).toUpper(), styled(theme.header, column))));
     body.append({rtlCells(head.cells, rtl), head.fill, style.headerPadding, style.headerRule});
     for (int i = 0; i < rows.size(); ++i) {
         pdf::TableRow line;
@@ -147,6 +151,7 @@ pdf::Node ReportPdfBuilder2::table(bool rtl) const
     options.borders.bottom = style.bottomRule;
     options.cellPadding = style.bodyPadding;
     options.headerRows = 1;
+    options.keepLastRowWithNext = footer.has_value();
     return pdf::table(body, options);
 }
 
@@ -205,12 +210,22 @@ ReportLabelTranslator reportLabelTranslator(const QHash<QString, QString>& scree
     };
 }
 
-ReportLabelTranslator reportLabelTranslator(const QString& languageCode)
+PrintTexts printTextsOf(const QString& languageCode)
 {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread())
+        throw std::logic_error("The print texts are read on the interface thread");
     TranslationCache& cache = translationCache();
     const TranslationSet& all = cache.state().get();
-    std::optional<QHash<QString, QString>> print;
+    PrintTexts texts;
     if (all.contains(languageCode))
-        print = all.value(languageCode);
-    return reportLabelTranslator(cache.currentTranslations().get(), print);
+        texts.print = all.value(languageCode);
+    texts.screen = cache.currentTranslations().get();
+    return texts;
+}
+
+ReportLabelTranslator reportLabelTranslator(const QString& languageCode)
+{
+    PrintTexts texts = printTextsOf(languageCode);
+    return reportLabelTranslator(texts.screen, texts.print);
 }

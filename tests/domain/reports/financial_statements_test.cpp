@@ -1,5 +1,9 @@
 #include "domain/reports/financial_statements.h"
 
+#include "database/app_database.h"
+
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -419,6 +423,32 @@ TEST(FinancialStatements, PositionsRetainedEarningsAndTheEquityStatement)
     EquityStatement onlyContributions;
     onlyContributions.contributions = 500;
     EXPECT_FALSE(onlyContributions.hasPeriodActivity());
+}
+
+TEST(FinancialStatements, AThousandEntriesMadeInAMomentHaveAThousandJournalNumbers)
+{
+    order = 0;
+    const std::vector<CoaAccount> chart{account("bank", "1100", "Bank", "asset")};
+    std::vector<JournalEntry> entries;
+    std::vector<JournalLine> lines;
+    QSet<QString> heads;
+    for (int i = 0; i < 1000; ++i) {
+        const QString id = AppDatabase::newId();
+        heads.insert(id.left(8));
+        entries.push_back(entry(id, at(2025, 1, 2)));
+        lines.push_back(line(id, "bank", 1, 0));
+    }
+    ASSERT_LT(heads.size(), 1000) << "time-ordered ids made together share their first digits";
+    const std::vector<GeneralLedgerRow> rows
+        = buildGeneralLedgerRows(chart, entries, lines, {}, {}, [](const QString& key) { return key; });
+    ASSERT_EQ(rows.size(), 1000u);
+    QSet<QString> numbers;
+    for (const GeneralLedgerRow& row : rows) {
+        EXPECT_EQ(row.journalNo.size(), 8);
+        EXPECT_EQ(row.journalNo, row.journalNo.toUpper());
+        numbers.insert(row.journalNo);
+    }
+    EXPECT_EQ(numbers.size(), 1000) << "no two rows share a journal number";
 }
 
 TEST(FinancialStatements, GeneralLedgerRowsFiltersOrderAndRunningBalances)
