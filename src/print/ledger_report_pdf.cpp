@@ -56,7 +56,18 @@ void addLedgerPage(pdf::Document& document, const ReportPdfTheme& theme, const Q
         table.rows.reserve(rows.size());
         for (const QStringList& row : std::as_const(rows))
             table.rows.append(shownCells(row, shown));
-        table.footer = shownCells(totals, shown);
+        QStringList footer = shownCells(totals, shown);
+        // The totals' label stood in a hidden text column: it moves to the first empty one
+        // shown. A hidden figure's total goes with its column.
+        for (int i = 0; i < totals.size() && i < columns.size(); ++i) {
+            if (shown.contains(i) || totals[i].isEmpty() || columns[i].rightAlign)
+                continue;
+            const qsizetype empty = footer.indexOf(QString());
+            if (empty >= 0)
+                footer[empty] = totals[i];
+            break;
+        }
+        table.footer = footer;
     }
     table.style = ledgerTableStyle(grid);
 
