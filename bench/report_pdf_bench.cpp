@@ -1,10 +1,9 @@
 // A general ledger's report print of 300 and of 10,000 rows, in English and in Dari: the table
 // laid out with columns measured in the print font and written to PDF bytes, as the preview's
 // worker makes it. The fonts are registered before the first iteration.
-#include "print/pdf_fonts.h"
+#include "print_bench_main.h"
 #include "print/report_pdf.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -61,15 +60,5 @@ BENCHMARK_CAPTURE(BM_ReportPdf, dari, "fa")->Arg(300)->Arg(10000)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application; the offscreen platform serves one without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_BENCH_ASSET_DIR));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPrintBenchmarks(argc, argv);
 }
