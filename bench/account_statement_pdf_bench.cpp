@@ -4,10 +4,9 @@
 #include "bench_business.h"
 #include "domain/accounting/ledger_statement_source.h"
 #include "print/account_statement_pdf.h"
-#include "print/pdf_fonts.h"
+#include "print_bench_main.h"
 #include "session/translation_cache.h"
 
-#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
@@ -156,14 +155,6 @@ BENCHMARK(BM_StatementPdf)
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application; the offscreen platform serves one without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_BENCH_ASSET_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    made.reset();
-    return 0;
+    // The made business goes before the application does.
+    return runPrintBenchmarks(argc, argv, [] { made.reset(); });
 }

@@ -2,10 +2,9 @@
 // settings read to the PDF bytes. The fonts are registered before the first iteration.
 #include "bench_business.h"
 #include "print/invoice_pdf.h"
-#include "print/pdf_fonts.h"
+#include "print_bench_main.h"
 #include "session/translation_cache.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -120,15 +119,5 @@ BENCHMARK(BM_InvoiceRoll80mm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application; the offscreen platform serves one without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_BENCH_ASSET_DIR));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPrintBenchmarks(argc, argv);
 }

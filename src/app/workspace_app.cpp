@@ -69,7 +69,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
                                             const PageFormat& format) {
-               return buildSalesInvoicePdf(customerName, invoice, languageCode, format, InvoicePrintRef::fromApplication());
+               return buildSalesInvoiceDocument(customerName, invoice, languageCode, format, InvoicePrintRef::fromApplication());
            }),
            true);
     (void)screensRegistered;

@@ -26,10 +26,17 @@ constexpr double kText = 8.5;
 const QString dash = QStringLiteral("—");
 const QString dot = QStringLiteral("  ·  ");
 
+// Words wrap at spaces only.
 pdf::Node plain(const QString& text, std::optional<QColor> color = std::nullopt, double size = kText, bool bold = false,
                 pdf::Align align = pdf::Align::Start)
 {
-    return pdf::text(text, {.size = size, .bold = bold, .color = color, .align = align});
+    return pdf::text(text, {.size = size, .bold = bold, .color = color, .align = align, .breakWords = false});
+}
+
+// An amount or a date: never wrapped, drawn smaller where its column is too narrow.
+pdf::Node figure(const QString& text, std::optional<QColor> color = std::nullopt, double size = kText)
+{
+    return pdf::text(text, {.size = size, .color = color, .wrap = false});
 }
 
 QString shortDate(const QDateTime& date)
@@ -116,13 +123,13 @@ private:
 
     pdf::Cell balanceCell(const QString& currencyId, double amount) const
     {
-        return plain(money(currencyId, amount), amount < 0 ? std::optional(red) : std::nullopt);
+        return figure(money(currencyId, amount), amount < 0 ? std::optional(red) : std::nullopt);
     }
 
     // The Gregorian day over its Solar Hijri day, both read left to right at the start edge.
     pdf::Cell dateCell(const QDateTime& date) const
     {
-        return pdf::column({plain(shortDate(date)), plain(solarHijriText(date), dateGrey, 7)});
+        return pdf::column({figure(shortDate(date)), figure(solarHijriText(date), dateGrey, 7)});
     }
 
     pdf::Node description(const QString& label, const QColor* colour, const QStringList& details) const
@@ -197,8 +204,8 @@ private:
         const QString amount = money(entry.currencyId, entry.amount);
         const bool credit = entry.direction == QLatin1String("credit");
         addRow({dateCell(entry.entryDate), description(label, linked ? &teal : nullptr, entryDetails(entry, page.bundle)),
-                plain(ledgerModuleLabelFor(m_trKey, entry.referenceType)), credit ? plain(dash) : plain(amount, red),
-                credit ? plain(amount, green) : plain(dash), balanceCell(entry.currencyId, runningBalance)});
+                plain(ledgerModuleLabelFor(m_trKey, entry.referenceType)), credit ? plain(dash) : figure(amount, red),
+                credit ? figure(amount, green) : plain(dash), balanceCell(entry.currencyId, runningBalance)});
     }
 
     void addInvoice(const LedgerInfoInvoice& invoice, const LedgerDetailBundle& bundle)
@@ -218,7 +225,7 @@ private:
                 itemLines(*found, currencyId, details);
         }
         addRow({dateCell(invoice.date), description(label, &teal, details),
-                plain(ledgerModuleLabelFor(m_trKey, invoice.referenceType)), plain(money(currencyId, invoice.total), grey),
+                plain(ledgerModuleLabelFor(m_trKey, invoice.referenceType)), figure(money(currencyId, invoice.total), grey),
                 plain(dash), plain(dash)});
     }
 
@@ -320,7 +327,7 @@ QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode,
         const auto found = currencies.constFind(*query.currencyId);
         meta << (found == currencies.cend() ? QString() : found->code);
     }
-    meta << (detailed ? tr(QStringLiteral("switchToDetailedLedger"), QStringLiteral("Detailed Ledger"))
+    meta << (detailed ? tr(QStringLiteral("detailedLedger"), QStringLiteral("Detailed Ledger"))
                       : tr(QStringLiteral("summary"), QStringLiteral("Summary")));
     std::vector<pdf::Item> periodRow{plain(tr(QStringLiteral("period"), QStringLiteral("Period")) + QStringLiteral(":  "), grey),
                                      plain(dates, grey),
@@ -339,15 +346,17 @@ QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode,
         pdf::row(std::move(periodRow), {.cross = pdf::Cross::Center}),
         pdf::space(8)};
     if (print.hasRows()) {
-        pdf::ColumnWidths shares{{0, pdf::ColumnWidth::flex(1.7)}, {1, pdf::ColumnWidth::flex(3.2)},
-                                 {2, pdf::ColumnWidth::flex(1.4)}, {3, pdf::ColumnWidth::flex(1.3)},
-                                 {4, pdf::ColumnWidth::flex(1.3)}, {5, pdf::ColumnWidth::flex(1.4)}};
-        // The header row is printed once, not repeated on later pages.
+        // Every column as wide as its content in the print font allows; the room left goes
+        // mostly to the description, the widest.
+        const pdf::ColumnWidths widths{{0, pdf::ColumnWidth::fitted()}, {1, pdf::ColumnWidth::fitted()},
+                                       {2, pdf::ColumnWidth::fitted()}, {3, pdf::ColumnWidth::fitted()},
+                                       {4, pdf::ColumnWidth::fitted()}, {5, pdf::ColumnWidth::fitted()}};
+        // The header row opens every page the table continues on.
         content.push_back(pdf::table(print.takeRows(),
-                                     {.widths = rtlColumnWidths(shares, 6, rtl),
+                                     {.widths = rtlColumnWidths(widths, 6, rtl),
                                       .borders = pdf::TableBorders::all({0.5, ruleGrey}),
                                       .cellPadding = pdf::Sides::symmetric(5, 4),
-                                      .headerRows = 0}));
+                                      .headerRows = 1}));
     } else {
         content.push_back(
             plain(tr(QStringLiteral("noTransactionsInPeriod"), QStringLiteral("No transactions in this period")), grey, 9));

@@ -1,8 +1,8 @@
 #pragma once
 
 // The inner parts of the invoice print: the values read once per document, the A4 document
-// model with its blocks and designs, and the roll page. Only the invoice print and its tests
-// include this header.
+// model with its blocks and designs, and the roll page. Only the print layer's invoice and
+// receipt prints and their tests include this header.
 
 #include "print/invoice_pdf.h"
 #include "print/letterhead.h"

@@ -295,7 +295,7 @@ RollInputs rollInputsOf(const InvoiceDocInput& input, const Prepared& prepared)
 
 } // namespace invoice_print
 
-QByteArray buildInvoiceDocPdf(const InvoiceDocInput& input)
+pdf::Document buildInvoiceDocument(const InvoiceDocInput& input)
 {
     using namespace invoice_print;
     const Prepared prepared = prepare(input);
@@ -310,7 +310,12 @@ QByteArray buildInvoiceDocPdf(const InvoiceDocInput& input)
         const RollInputs roll = rollInputsOf(input, prepared);
         document.addFlow(roll.format, {invoiceRoll(input, prepared, roll)});
     }
-    return document.save();
+    return document;
+}
+
+QByteArray buildInvoiceDocPdf(const InvoiceDocInput& input)
+{
+    return buildInvoiceDocument(input).save();
 }
 
 std::function<QByteArray(const PageFormat& format, const QString& language)> invoiceDocPdfBuilder(InvoiceDocInput input)

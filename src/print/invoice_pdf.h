@@ -116,8 +116,10 @@ struct InvoiceDocInput {
     std::optional<QDateTime> validUntil;
 };
 
-// The PDF bytes of the document: an A4 design on pages wider than 90 mm, a thermal roll on
-// narrower ones. Reads only. Database and PDF writer errors reach the caller.
+// The document laid out: an A4 design on pages wider than 90 mm, a thermal roll on narrower
+// ones. Reads only. Database and PDF writer errors reach the caller.
+pdf::Document buildInvoiceDocument(const InvoiceDocInput& input);
+// Its PDF bytes.
 QByteArray buildInvoiceDocPdf(const InvoiceDocInput& input);
 
 // The builder as a print preview calls it: the paper and the language change, the rest stays.

@@ -37,7 +37,7 @@ bool journalVoucherIsRoll(const PageFormat& format)
 
 QString journalVoucherShortId(const QString& entryId)
 {
-    return entryId.left(8);
+    return shortRefCode(entryId);
 }
 
 QString journalVoucherSignedNum(double amount, bool rtl)

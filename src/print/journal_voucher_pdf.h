@@ -42,7 +42,7 @@ NamedPageFormats journalVoucherPageFormats(const QString& thermalName);
 
 // Up to 100 mm wide a format is a roll.
 bool journalVoucherIsRoll(const PageFormat& format);
-// The first 8 characters of the id.
+// The short code of the id (shortRefCode).
 QString journalVoucherShortId(const QString& entryId);
 // Two decimals with thousands commas; the minus in front, or behind it right to left.
 QString journalVoucherSignedNum(double amount, bool rtl);

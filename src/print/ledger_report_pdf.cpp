@@ -24,24 +24,60 @@ ReportPdfTableStyle ledgerTableStyle(const QColor& grid)
     return style;
 }
 
+// The cells of the shown columns only.
+QStringList shownCells(const QStringList& cells, const QList<int>& shown)
+{
+    QStringList kept;
+    kept.reserve(shown.size());
+    for (int i : shown)
+        kept.append(cells.value(i));
+    return kept;
+}
+
 void addLedgerPage(pdf::Document& document, const ReportPdfTheme& theme, const QString& titleKey,
                    const QList<PrintedColumn>& columns, QList<QStringList> rows, QStringList totals,
                    const QList<ReportMetaLine>& meta, const QColor& grid, const PageFormat& format, const PdfLookup& tr,
-                   const PrintLetterhead& letterhead, bool rtl, const QDateTime& now)
+                   const PrintLetterhead& letterhead, bool rtl, const QDateTime& now, const QSet<QString>& hiddenKeys)
 {
     ReportPdfBuilder2 table;
     table.theme = theme;
-    for (const PrintedColumn& column : columns)
+    QList<int> shown;
+    for (int i = 0; i < columns.size(); ++i) {
+        const PrintedColumn& column = columns[i];
+        if (!column.key.isEmpty() && hiddenKeys.contains(column.key))
+            continue;
+        shown.append(i);
         table.columns.append({column.flex, column.key.isEmpty() ? column.text : tr(column.key), column.rightAlign});
-    table.rows = std::move(rows);
-    table.footer = std::move(totals);
+    }
+    if (shown.size() == columns.size()) {
+        table.rows = std::move(rows);
+        table.footer = std::move(totals);
+    } else {
+        table.rows.reserve(rows.size());
+        for (const QStringList& row : std::as_const(rows))
+            table.rows.append(shownCells(row, shown));
+        QStringList footer = shownCells(totals, shown);
+        // The totals' label stood in a hidden text column: it moves to the first empty one
+        // shown. A hidden figure's total goes with its column.
+        for (int i = 0; i < totals.size() && i < columns.size(); ++i) {
+            if (shown.contains(i) || totals[i].isEmpty() || columns[i].rightAlign)
+                continue;
+            const qsizetype empty = footer.indexOf(QString());
+            if (empty >= 0)
+                footer[empty] = totals[i];
+            break;
+        }
+        table.footer = footer;
+    }
     table.style = ledgerTableStyle(grid);
 
     PageFormat page = format;
     page.marginTop = page.marginBottom = page.marginLeft = page.marginRight = 36;
     document.addFlow(
         page,
-        {_pdfHeader(theme, tr(titleKey), meta, letterhead, rtl), table.table(rtl), pdf::space(10), _pdfFooter(theme, tr, now)});
+        {_pdfHeader(theme, tr(titleKey), meta, letterhead, rtl), table.table(rtl),
+         // One piece (a box stays whole), which the totals row keeps with it.
+         pdf::box(pdf::column({pdf::space(10), _pdfFooter(theme, tr, now)}))});
 }
 
 TranslateFunction lookupOf(const PdfLookup& tr)
@@ -54,7 +90,7 @@ TranslateFunction lookupOf(const PdfLookup& tr)
 void buildGeneralLedgerPdf(pdf::Document& document, const ReportPdfTheme& theme, const std::vector<GeneralLedgerRow>& rows,
                            const LedgerMoneyText& money, const QList<ReportMetaLine>& meta, const QColor& grid,
                            const PageFormat& format, const PdfLookup& tr, const PrintLetterhead& letterhead, bool rtl,
-                           const QDateTime& now)
+                           const QDateTime& now, const QSet<QString>& hiddenKeys)
 {
     static const QList<PrintedColumn> columns{{QStringLiteral("date"), {}, 2, false},
                                               {QStringLiteral("journalNumber"), {}, 2, false},
@@ -71,13 +107,13 @@ void buildGeneralLedgerPdf(pdf::Document& document, const ReportPdfTheme& theme,
         texts.append(ledgerCellTexts(generalLedgerCells(row, money, 1.0)));
     addLedgerPage(document, theme, QStringLiteral("generalLedgerReport"), columns, std::move(texts),
                   ledgerCellTexts(generalLedgerTotalsCells(rows, money, 1.0, lookupOf(tr))), meta, grid, format, tr, letterhead,
-                  rtl, now);
+                  rtl, now, hiddenKeys);
 }
 
 void buildExpenseReportPdf(pdf::Document& document, const ReportPdfTheme& theme, const std::vector<ExpenseReportRow>& rows,
                            const LedgerMoneyText& money, const QList<ReportMetaLine>& meta, const QColor& grid,
                            const PageFormat& format, const PdfLookup& tr, const PrintLetterhead& letterhead, bool rtl,
-                           const QDateTime& now)
+                           const QDateTime& now, const QSet<QString>& hiddenKeys)
 {
     static const QList<PrintedColumn> columns{
         {QStringLiteral("date"), {}, 2, false},        {QStringLiteral("referenceNo"), {}, 2, false},
@@ -90,13 +126,13 @@ void buildExpenseReportPdf(pdf::Document& document, const ReportPdfTheme& theme,
         texts.append(ledgerCellTexts(expenseCells(row, money, 1.0)));
     addLedgerPage(document, theme, QStringLiteral("expenseReportTab"), columns, std::move(texts),
                   ledgerCellTexts(expenseTotalsCells(rows, money, 1.0, lookupOf(tr))), meta, grid, format, tr, letterhead, rtl,
-                  now);
+                  now, hiddenKeys);
 }
 
 void buildFxGainLossPdf(pdf::Document& document, const ReportPdfTheme& theme, const std::vector<FxGainLossRow>& rows,
                         const LedgerMoneyText& money, const QList<ReportMetaLine>& meta, const QColor& grid,
                         const PageFormat& format, const PdfLookup& tr, const PrintLetterhead& letterhead, bool rtl,
-                        const QDateTime& now)
+                        const QDateTime& now, const QSet<QString>& hiddenKeys)
 {
     static const QList<PrintedColumn> columns{{{}, QStringLiteral("#"), 1, false},
                                               {QStringLiteral("date"), {}, 2, false},
@@ -108,5 +144,5 @@ void buildFxGainLossPdf(pdf::Document& document, const ReportPdfTheme& theme, co
     for (size_t i = 0; i < rows.size(); ++i)
         texts.append(ledgerCellTexts(fxCells(int(i) + 1, rows[i], money, 1.0)));
     addLedgerPage(document, theme, QStringLiteral("fxGainLossReport"), columns, std::move(texts),
-                  ledgerCellTexts(fxTotalsCells(rows, money, 1.0, lookupOf(tr))), meta, grid, format, tr, letterhead, rtl, now);
+                  ledgerCellTexts(fxTotalsCells(rows, money, 1.0, lookupOf(tr))), meta, grid, format, tr, letterhead, rtl, now, hiddenKeys);
 }

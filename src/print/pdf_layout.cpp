@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -70,6 +71,21 @@ public:
         return m_natural;
     }
 
+    double minimumWidth(const Context& context) const override
+    {
+        if (!m_style.wrap || m_style.breakWords)
+            return m_style.wrap ? 0 : naturalWidth(context);
+        if (!sameContext(context) || m_minimum < 0) {
+            // At no width every line holds one word: the widest line is the longest word.
+            const auto layout = layOut(context, 0, true);
+            double widest = 0;
+            for (int i = 0; i < layout->lineCount(); ++i)
+                widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+            m_minimum = std::ceil(widest * 100 + 1) / 100;
+        }
+        return m_minimum;
+    }
+
     double height(const Context& context, double width) const override
     {
         if (!sameContext(context) || width != m_measuredWidth) {
@@ -82,10 +98,20 @@ public:
 
     void paint(QPainter& painter, const Context& context, const QRectF& box) const override
     {
-        const auto layout = layOut(context, box.width(), m_style.wrap);
         painter.save();
         painter.setPen(m_style.color.value_or(context.theme.textColor));
-        layout->draw(&painter, box.topLeft());
+        // A figure wider than its room, or a word when words may not break, is made smaller
+        // rather than split or cut.
+        const double needed = !m_style.wrap ? naturalWidth(context) : m_style.breakWords ? 0 : minimumWidth(context);
+        if (needed > box.width() + 0.01 && box.width() > 0) {
+            const double factor = box.width() / needed;
+            const auto layout = layOut(context, needed, m_style.wrap);
+            painter.translate(box.topLeft());
+            painter.scale(factor, factor);
+            layout->draw(&painter, QPointF(0, 0));
+        } else {
+            layOut(context, box.width(), m_style.wrap)->draw(&painter, box.topLeft());
+        }
         painter.restore();
     }
 
@@ -99,6 +125,7 @@ private:
             return true;
         m_contextKey = key;
         m_natural = -1;
+        m_minimum = -1;
         m_measuredWidth = -1;
         return false;
     }
@@ -148,12 +175,34 @@ private:
         return Qt::LeftToRight;
     }
 
+    // Beside a right-to-left letter (a Dari word, the Afghani sign) the reading order would set
+    // "-" and "+" apart from the digits after them; each signed number is embedded as a
+    // left-to-right run (the writer's fonts know the embedding marks, not the isolates).
+    const QString& shownText() const
+    {
+        if (!m_isolated) {
+            const bool mixed = std::any_of(m_text.cbegin(), m_text.cend(), [](QChar c) {
+                return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+            });
+            // Not a hyphen inside a date or a code: the sign stands after no letter or digit.
+            static const QRegularExpression signedNumber(QStringLiteral("(?<![\\p{L}\\p{N}])([-+\\x{2212}]\\d[\\d,.]*)"));
+            QString isolated = m_text;
+            if (mixed && isolated.contains(signedNumber))
+                isolated.replace(signedNumber, QStringLiteral("\u202A\\1\u202C"));
+            m_isolated = std::move(isolated);
+        }
+        return *m_isolated;
+    }
+
     std::unique_ptr<QTextLayout> layOut(const Context& context, double width, bool wrapLines) const
     {
-        auto layout = std::make_unique<QTextLayout>(m_text, font(context), context.device);
+        const Qt::LayoutDirection direction = baseDirection(context);
+        auto layout = std::make_unique<QTextLayout>(shownText(), font(context), context.device);
         QTextOption option(alignment(context) | Qt::AlignAbsolute);
-        option.setTextDirection(baseDirection(context));
-        option.setWrapMode(wrapLines ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        option.setTextDirection(direction);
+        option.setWrapMode(!wrapLines              ? QTextOption::NoWrap
+                               : m_style.breakWords ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                    : QTextOption::WordWrap);
         layout->setTextOption(option);
         layout->setCacheEnabled(true);
         layout->beginLayout();
@@ -171,6 +220,8 @@ private:
     TextStyle m_style;
     mutable QString m_contextKey;
     mutable double m_natural = -1;
+    mutable double m_minimum = -1;
+    mutable std::optional<QString> m_isolated;
     mutable double m_measuredWidth = -1;
     mutable double m_measuredHeight = 0;
 };
@@ -664,7 +715,9 @@ public:
         double total = 0;
         for (int c = 0; c < m_columns; ++c) {
             const ColumnWidth width = m_options.widths.value(c);
-            total += width.kind == ColumnWidth::Kind::Fixed ? width.value : contentWidth(context, c);
+            total += width.kind == ColumnWidth::Kind::Fixed ? width.value
+                : width.kind == ColumnWidth::Kind::Fitted                  ? fittedWidth(context, c)
+                                                                           : contentWidth(context, c);
         }
         return total;
     }
@@ -685,7 +738,8 @@ public:
             pieces.push_back({header, {}, true});
         }
         for (int r = m_options.headerRows; r < rowCount(); ++r)
-            pieces.push_back({std::make_shared<TableRows>(self, r, r + 1), header});
+            pieces.push_back({std::make_shared<TableRows>(self, r, r + 1), header,
+                              m_options.keepLastRowWithNext && r == rowCount() - 1});
     }
 
     double rowsHeight(const Context& context, double width, int first, int last) const
@@ -744,12 +798,70 @@ public:
 private:
     double contentWidth(const Context& context, int column) const
     {
+        return widestCell(column, [&](const Node& cell, const TableRow&) { return cell->naturalWidth(context); })
+            + m_options.cellPadding.left + m_options.cellPadding.right;
+    }
+
+    // The widest cell with its own row's inner space.
+    double fittedWidth(const Context& context, int column) const
+    {
+        return widestCell(column,
+                          [&](const Node& cell, const TableRow& row) { return cell->naturalWidth(context) + padding(row); });
+    }
+
+    double minimumContentWidth(const Context& context, int column) const
+    {
+        return widestCell(column,
+                          [&](const Node& cell, const TableRow& row) { return cell->minimumWidth(context) + padding(row); });
+    }
+
+    double widestCell(int column, const std::function<double(const Node& cell, const TableRow& row)>& measure) const
+    {
         double widest = 0;
         for (const TableRow& row : m_rows) {
             if (column < row.cells.size() && row.cells[column].content)
-                widest = std::max(widest, row.cells[column].content->naturalWidth(context));
+                widest = std::max(widest, measure(row.cells[column].content, row));
         }
-        return widest + m_options.cellPadding.left + m_options.cellPadding.right;
+        return widest;
+    }
+
+    double padding(const TableRow& row) const
+    {
+        const Sides& pad = row.padding.value_or(m_options.cellPadding);
+        return pad.left + pad.right;
+    }
+
+    // Fitted columns between their longest word and their widest cell, in the room left.
+    void fitColumns(const Context& context, std::vector<double>& widths, double room) const
+    {
+        std::vector<int> fitted;
+        std::vector<double> least;
+        std::vector<double> most;
+        double leastSum = 0;
+        double mostSum = 0;
+        for (int c = 0; c < m_columns; ++c) {
+            if (m_options.widths.value(c).kind != ColumnWidth::Kind::Fitted)
+                continue;
+            fitted.push_back(c);
+            least.push_back(minimumContentWidth(context, c));
+            most.push_back(std::max(least.back(), fittedWidth(context, c)));
+            leastSum += least.back();
+            mostSum += most.back();
+        }
+        if (fitted.empty())
+            return;
+        room = std::max(0.0, room);
+        for (size_t i = 0; i < fitted.size(); ++i) {
+            double width;
+            if (mostSum <= room)
+                // All at their widest; the rest shared by how wide they are.
+                width = most[i] + (mostSum > 0 ? (room - mostSum) * most[i] / mostSum : 0);
+            else if (leastSum <= room)
+                width = least[i] + (mostSum > leastSum ? (room - leastSum) * (most[i] - least[i]) / (mostSum - leastSum) : 0);
+            else
+                width = leastSum > 0 ? least[i] * room / leastSum : 0;
+            widths[size_t(fitted[i])] = width;
+        }
     }
 
     const std::vector<double>& columnWidths(const Context& context, double width) const
@@ -759,10 +871,15 @@ private:
         std::vector<double> widths(m_columns, 0);
         double taken = 0;
         double shares = 0;
+        bool anyFitted = false;
         for (int c = 0; c < m_columns; ++c) {
             const ColumnWidth spec = m_options.widths.value(c);
             if (spec.kind == ColumnWidth::Kind::Flex) {
                 shares += std::max(0.0, spec.value);
+                continue;
+            }
+            if (spec.kind == ColumnWidth::Kind::Fitted) {
+                anyFitted = true;
                 continue;
             }
             widths[c] = spec.kind == ColumnWidth::Kind::Fixed ? spec.value : contentWidth(context, c);
@@ -774,7 +891,22 @@ private:
                 w *= width / taken;
             taken = width;
         }
-        const double left = width - taken;
+        double left = width - taken;
+        if (anyFitted && shares <= 0) {
+            fitColumns(context, widths, left);
+            left = 0;
+        } else if (anyFitted) {
+            // Shares take what the fitted columns leave at their widest.
+            fitColumns(context, widths, left);
+            double fittedSum = 0;
+            for (int c = 0; c < m_columns; ++c) {
+                if (m_options.widths.value(c).kind == ColumnWidth::Kind::Fitted) {
+                    widths[c] = std::min(widths[c], fittedWidth(context, c));
+                    fittedSum += widths[c];
+                }
+            }
+            left = std::max(0.0, left - fittedSum);
+        }
         for (int c = 0; c < m_columns; ++c) {
             const ColumnWidth spec = m_options.widths.value(c);
             if (spec.kind == ColumnWidth::Kind::Flex && shares > 0)
@@ -833,11 +965,16 @@ struct PlannedPage {
     bool clip = false;
 };
 
-void setPageLayout(QPdfWriter& writer, const PageFormat& format)
+void setPageLayout(QPagedPaintDevice& device, const PageFormat& format)
 {
     const QPageSize size(QSizeF(format.width, format.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
-    writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    // The layout draws its own margins: the painter starts at the paper's corner.
+    layout.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(layout);
 }
+
+thread_local PrintCapture* currentCapture = nullptr;
 
 } // namespace
 
@@ -937,6 +1074,11 @@ double Document::measure(const Node& node, double width) const
 
 QByteArray Document::save() const
 {
+    if (PrintCapture* capture = currentCapture) {
+        print(capture->m_printer);
+        ++capture->m_documents;
+        return {};
+    }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -944,81 +1086,108 @@ QByteArray Document::save() const
         // One device unit is one point, so the layout works in points throughout.
         writer.setResolution(72);
         writer.setCreator(QStringLiteral("Kestrovan"));
-        const Context context{m_theme, m_direction, &writer};
-
-        std::vector<PlannedPage> pages;
-        for (const Section& section : m_sections) {
-            const PageFormat& format = section.format;
-            const double width = std::max(0.0, format.width - format.marginLeft - format.marginRight);
-            if (!section.flows || format.height <= 0) {
-                // One page; an unbounded one is as high as its content.
-                PlannedPage page{format, {}, section.flows ? false : true};
-                double y = format.marginTop;
-                for (const Node& node : section.content) {
-                    const double h = node->height(context, width);
-                    page.placements.push_back({node, QRectF(format.marginLeft, y, width, h)});
-                    y += h;
-                }
-                if (format.height <= 0)
-                    page.format.height = std::max(1.0, y + format.marginBottom);
-                pages.push_back(std::move(page));
-                continue;
-            }
-            std::vector<FlowPiece> pieces;
-            for (const Node& node : section.content)
-                node->flowPieces(node, context, pieces);
-            const double top = format.marginTop;
-            const double footerHeight = section.pageFooter ? section.pageFooter->height(context, width) : 0.0;
-            const double limit = format.height - format.marginBottom - footerHeight;
-            const size_t firstPage = pages.size();
-            pages.push_back({format, {}});
-            double y = top;
-            const auto place = [&](const Node& node, double h) {
-                pages.back().placements.push_back({node, QRectF(format.marginLeft, y, width, h)});
-                y += h;
-            };
-            for (size_t i = 0; i < pieces.size(); ++i) {
-                const FlowPiece& piece = pieces[i];
-                const double h = piece.element->height(context, width);
-                double needed = h;
-                if (piece.keepWithNext && i + 1 < pieces.size())
-                    needed += pieces[i + 1].element->height(context, width);
-                if (y > top && y + needed > limit) {
-                    pages.push_back({format, {}});
-                    y = top;
-                    if (piece.gap)
-                        continue;
-                    if (piece.repeatHeader)
-                        place(piece.repeatHeader, piece.repeatHeader->height(context, width));
-                }
-                place(piece.element, h);
-            }
-            if (section.pageFooter) {
-                for (size_t p = firstPage; p < pages.size(); ++p)
-                    pages[p].placements.push_back({section.pageFooter, QRectF(format.marginLeft, limit, width, footerHeight)});
-            }
-        }
-
-        QPainter painter;
-        for (size_t p = 0; p < pages.size(); ++p) {
-            setPageLayout(writer, pages[p].format);
-            if (p == 0) {
-                if (!painter.begin(&writer))
-                    throw std::runtime_error("The PDF writer could not start a document");
-            } else {
-                writer.newPage();
-            }
-            painter.save();
-            if (pages[p].clip)
-                painter.setClipRect(QRectF(0, 0, pages[p].format.width, pages[p].format.height));
-            for (const Placement& placement : pages[p].placements)
-                placement.element->paint(painter, context, placement.rect);
-            painter.restore();
-        }
-        if (painter.isActive())
-            painter.end();
+        render(writer, writer);
     }
     return buffer.data();
+}
+
+void Document::print(QPagedPaintDevice& printer) const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter metrics(&buffer);
+    metrics.setResolution(72);
+    render(printer, metrics);
+}
+
+void Document::render(QPagedPaintDevice& target, QPaintDevice& metrics) const
+{
+    const Context context{m_theme, m_direction, &metrics};
+    std::vector<PlannedPage> pages;
+    for (const Section& section : m_sections) {
+        const PageFormat& format = section.format;
+        const double width = std::max(0.0, format.width - format.marginLeft - format.marginRight);
+        if (!section.flows || format.height <= 0) {
+            // One page; an unbounded one is as high as its content.
+            PlannedPage page{format, {}, section.flows ? false : true};
+            double y = format.marginTop;
+            for (const Node& node : section.content) {
+                const double h = node->height(context, width);
+                page.placements.push_back({node, QRectF(format.marginLeft, y, width, h)});
+                y += h;
+            }
+            if (format.height <= 0)
+                page.format.height = std::max(1.0, y + format.marginBottom);
+            pages.push_back(std::move(page));
+            continue;
+        }
+        std::vector<FlowPiece> pieces;
+        for (const Node& node : section.content)
+            node->flowPieces(node, context, pieces);
+        const double top = format.marginTop;
+        const double footerHeight = section.pageFooter ? section.pageFooter->height(context, width) : 0.0;
+        const double limit = format.height - format.marginBottom - footerHeight;
+        const size_t firstPage = pages.size();
+        pages.push_back({format, {}});
+        double y = top;
+        const auto place = [&](const Node& node, double h) {
+            pages.back().placements.push_back({node, QRectF(format.marginLeft, y, width, h)});
+            y += h;
+        };
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const FlowPiece& piece = pieces[i];
+            const double h = piece.element->height(context, width);
+            double needed = h;
+            if (piece.keepWithNext && i + 1 < pieces.size())
+                needed += pieces[i + 1].element->height(context, width);
+            if (y > top && y + needed > limit) {
+                pages.push_back({format, {}});
+                y = top;
+                if (piece.gap)
+                    continue;
+                if (piece.repeatHeader)
+                    place(piece.repeatHeader, piece.repeatHeader->height(context, width));
+            }
+            place(piece.element, h);
+        }
+        if (section.pageFooter) {
+            for (size_t p = firstPage; p < pages.size(); ++p)
+                pages[p].placements.push_back({section.pageFooter, QRectF(format.marginLeft, limit, width, footerHeight)});
+        }
+    }
+
+    QPainter painter;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        setPageLayout(target, pages[p].format);
+        if (p == 0) {
+            if (!painter.begin(&target))
+                throw std::runtime_error("The PDF writer could not start a document");
+        } else {
+            target.newPage();
+        }
+        painter.save();
+        // A printer counts in its own dots; the layout in points.
+        painter.scale(target.logicalDpiX() / 72.0, target.logicalDpiY() / 72.0);
+        if (pages[p].clip)
+            painter.setClipRect(QRectF(0, 0, pages[p].format.width, pages[p].format.height));
+        for (const Placement& placement : pages[p].placements)
+            placement.element->paint(painter, context, placement.rect);
+        painter.restore();
+    }
+    if (painter.isActive())
+        painter.end();
+}
+
+PrintCapture::PrintCapture(QPagedPaintDevice& printer)
+    : m_printer(printer)
+    , m_outer(currentCapture)
+{
+    currentCapture = this;
+}
+
+PrintCapture::~PrintCapture()
+{
+    currentCapture = m_outer;
 }
 
 } // namespace pdf

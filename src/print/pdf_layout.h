@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPaintDevice;
 class QRectF;
@@ -84,6 +85,8 @@ public:
     virtual ~Element() = default;
     // The width the content takes when nothing limits it.
     virtual double naturalWidth(const Context& context) const = 0;
+    // The narrowest width it can take without breaking a word; the natural width by default.
+    virtual double minimumWidth(const Context& context) const { return naturalWidth(context); }
     virtual double height(const Context& context, double width) const = 0;
     virtual void paint(QPainter& painter, const Context& context, const QRectF& box) const = 0;
     // By default an element stays whole on one page; columns break between their children and
@@ -97,8 +100,12 @@ struct TextStyle {
     std::optional<QColor> color; // the theme's text colour when absent
     Align align = Align::Start;
     bool wrap = true;
+    // Without it a wrapping text breaks only at spaces; a word longer than the line overflows.
+    bool breakWords = true;
 };
-// Line breaks ("\n") start new lines; an empty text still takes one line.
+// Line breaks ("\n") start new lines; an empty text still takes one line. A text that may not
+// wrap and is wider than its room is drawn smaller to fit, never cut. In a right-to-left text a
+// signed number keeps its sign before its digits.
 Node text(const QString& text, TextStyle style = {});
 
 // Empty room of a fixed size.
@@ -169,14 +176,18 @@ Node scaled(Node child, double scale, double designWidth);
 // The child is chosen for the width it gets.
 Node byWidth(std::function<Node(double width)> build);
 
-// A column's width: a share of what the other columns leave, its widest cell, or fixed points.
+// A column's width: a share of what the other columns leave, its widest cell, fixed points, or
+// fitted: between its longest word and its widest cell, as the room allows (the fitted columns
+// share what is left by how much more they would take; when even their longest words do not
+// fit, every fitted column is narrowed alike and its unwrappable texts are drawn smaller).
 struct ColumnWidth {
-    enum class Kind { Flex, Intrinsic, Fixed };
+    enum class Kind { Flex, Intrinsic, Fixed, Fitted };
     Kind kind = Kind::Flex;
     double value = 1;
     static ColumnWidth flex(double share = 1) { return {Kind::Flex, share}; }
     static ColumnWidth intrinsic() { return {Kind::Intrinsic, 0}; }
     static ColumnWidth fixed(double points) { return {Kind::Fixed, points}; }
+    static ColumnWidth fitted() { return {Kind::Fitted, 0}; }
     bool operator==(const ColumnWidth&) const = default;
 };
 // Columns without an entry take a share of 1.
@@ -216,6 +227,9 @@ struct TableOptions {
     Sides cellPadding;
     // The first rows are the header, repeated at the top of every page the table continues on.
     int headerRows = 0;
+    // The last row (a totals row) goes to the next page with what follows the table rather
+    // than leave it alone there.
+    bool keepLastRowWithNext = false;
 };
 // Columns run left to right whatever the direction; right-to-left prints mirror their rows and
 // widths (rtlCells, rtlColumnWidths) so that the first column stands at the right.
@@ -234,11 +248,20 @@ public:
     // One page of its own format; content beyond its height is cut off.
     void addPage(const PageFormat& format, Node content);
 
+    // The PDF bytes; while a PrintCapture stands on this thread the pages go to its printer
+    // instead and the bytes are empty.
     QByteArray save() const;
+    // Paints the pages onto a printer as they are written to a PDF: text and lines, never a
+    // picture of the page, each page at its own size and from the paper's corner. A printer
+    // that cannot change its paper while it prints keeps the first page's.
+    void print(QPagedPaintDevice& printer) const;
     // The height an element takes at a width, with the writer's metrics.
     double measure(const Node& node, double width) const;
 
 private:
+    // Lays the pages out with the metrics of a 72 dpi PDF writer and paints them onto target.
+    void render(QPagedPaintDevice& target, QPaintDevice& metrics) const;
+
     struct Section {
         PageFormat format;
         std::vector<Node> content;
@@ -249,6 +272,24 @@ private:
     Theme m_theme;
     Qt::LayoutDirection m_direction;
     std::vector<Section> m_sections;
+};
+
+// While one stands, every document saved on its thread is painted onto the printer in place of
+// its bytes: a print from the same builder that made the preview, page for page.
+class PrintCapture {
+public:
+    explicit PrintCapture(QPagedPaintDevice& printer);
+    ~PrintCapture();
+    PrintCapture(const PrintCapture&) = delete;
+    PrintCapture& operator=(const PrintCapture&) = delete;
+    // How many documents went to the printer.
+    int documents() const { return m_documents; }
+
+private:
+    friend class Document;
+    QPagedPaintDevice& m_printer;
+    PrintCapture* m_outer;
+    int m_documents = 0;
 };
 
 } // namespace pdf

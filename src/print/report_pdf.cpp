@@ -3,7 +3,11 @@
 #include "print/pdf_fonts.h"
 #include "session/translation_cache.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <stdexcept>
 
 namespace {
 
@@ -14,10 +18,25 @@ const QColor kStripe(0xF9, 0xFA, 0xFB);
 const QColor kInk(0x1F, 0x29, 0x37);
 const QColor kMuted(0x6B, 0x72, 0x80);
 
-pdf::TextStyle styled(pdf::TextStyle style, const ReportPdfColumn& column)
+// Words wrap only at spaces; a figure (an amount, a date, a code) never wraps at all.
+pdf::TextStyle styled(pdf::TextStyle style, const ReportPdfColumn& column, bool figure = false)
 {
     style.align = column.rightAlign ? pdf::Align::End : pdf::Align::Start;
+    style.wrap = !figure;
+    style.breakWords = false;
     return style;
+}
+
+// A column of amounts, or one whose every text is a single word (dates, numbers, codes).
+bool isFigureColumn(const QList<QStringList>& rows, int column, bool numeric)
+{
+    if (numeric)
+        return true;
+    for (const QStringList& row : rows) {
+        if (row.value(column).trimmed().contains(QLatin1Char(' ')))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -79,11 +98,11 @@ QByteArray ReportPdfBuilder2::build(const PageFormat& format) const
 
     flow.push_back(table(rtl));
 
-    flow.push_back(pdf::space(20));
-    flow.push_back(pdf::box({}, {kGrid, {}, 0, {}, std::nullopt, 0.5}));
-    flow.push_back(pdf::space(6));
-    flow.push_back(pdf::text(reportPrintTime(printedAt.value_or(QDateTime::currentDateTime())),
-                             {theme.small.size, false, theme.small.color, pdf::Align::End, false}));
+    // The closing rule and the print time as one piece, which the totals row keeps with it.
+    // (a box stays whole where a column would break between its children).
+    flow.push_back(pdf::box(pdf::column({pdf::space(20), pdf::box({}, {kGrid, {}, 0, {}, std::nullopt, 0.5}), pdf::space(6),
+                                         pdf::text(reportPrintTime(printedAt.value_or(QDateTime::currentDateTime())),
+                                                   {theme.small.size, false, theme.small.color, pdf::Align::End, false})})));
     // Every row is printed: the content flows on to as many pages as it takes.
     document.addFlow(format, flow);
     return document.save();
@@ -92,10 +111,14 @@ QByteArray ReportPdfBuilder2::build(const PageFormat& format) const
 pdf::Node ReportPdfBuilder2::table(bool rtl) const
 {
     const int count = static_cast<int>(columns.size());
+    QList<bool> figure;
+    for (int j = 0; j < count; ++j)
+        figure.append(isFigureColumn(rows, j, columns[j].rightAlign));
     QList<pdf::TableRow> body;
     pdf::TableRow head;
     head.fill = kHeaderFill;
     for (const ReportPdfColumn& column : columns)
+        // A title wraps at its spaces where its figures need less room than it.
         head.cells.append(pdf::Cell(pdf::text(_lbl(column.label).toUpper(), styled(theme.header, column))));
     body.append({rtlCells(head.cells, rtl), head.fill, style.headerPadding, style.headerRule});
     for (int i = 0; i < rows.size(); ++i) {
@@ -103,7 +126,7 @@ pdf::Node ReportPdfBuilder2::table(bool rtl) const
         line.fill = i % 2 == 0 || !style.striped ? QColor(Qt::white) : kStripe;
         for (int j = 0; j < count; ++j) {
             const pdf::TextStyle& face = j == 0 && style.boldFirstColumn ? theme.bold : theme.body;
-            line.cells.append(pdf::Cell(pdf::text(rows[i].value(j), styled(face, columns[j]))));
+            line.cells.append(pdf::Cell(pdf::text(rows[i].value(j), styled(face, columns[j], figure[j]))));
         }
         body.append({rtlCells(line.cells, rtl), line.fill, style.bodyPadding, std::nullopt});
     }
@@ -115,18 +138,20 @@ pdf::Node ReportPdfBuilder2::table(bool rtl) const
             const QString cell = footer->value(j);
             // Words are labels and are translated; figures stay as they are.
             const QString shown = cell.contains(latinLetter) ? _lbl(cell) : cell;
-            totals.cells.append(pdf::Cell(pdf::text(shown, styled(theme.bold, columns[j]))));
+            totals.cells.append(pdf::Cell(pdf::text(shown, styled(theme.bold, columns[j], figure[j]))));
         }
         body.append({rtlCells(totals.cells, rtl), totals.fill, style.totalsPadding, std::nullopt});
     }
     pdf::TableOptions options;
+    // Each column as wide as its content measured in the print font, the room left shared.
     for (int j = 0; j < count; ++j)
-        options.widths.insert(j, pdf::ColumnWidth::flex(columns[j].flex));
+        options.widths.insert(j, pdf::ColumnWidth::fitted());
     options.widths = rtlColumnWidths(options.widths, count, rtl);
     options.borders.horizontal = style.rowRule;
     options.borders.bottom = style.bottomRule;
     options.cellPadding = style.bodyPadding;
     options.headerRows = 1;
+    options.keepLastRowWithNext = footer.has_value();
     return pdf::table(body, options);
 }
 
@@ -185,12 +210,22 @@ ReportLabelTranslator reportLabelTranslator(const QHash<QString, QString>& scree
     };
 }
 
-ReportLabelTranslator reportLabelTranslator(const QString& languageCode)
+PrintTexts printTextsOf(const QString& languageCode)
 {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread())
+        throw std::logic_error("The print texts are read on the interface thread");
     TranslationCache& cache = translationCache();
     const TranslationSet& all = cache.state().get();
-    std::optional<QHash<QString, QString>> print;
+    PrintTexts texts;
     if (all.contains(languageCode))
-        print = all.value(languageCode);
-    return reportLabelTranslator(cache.currentTranslations().get(), print);
+        texts.print = all.value(languageCode);
+    texts.screen = cache.currentTranslations().get();
+    return texts;
+}
+
+ReportLabelTranslator reportLabelTranslator(const QString& languageCode)
+{
+    PrintTexts texts = printTextsOf(languageCode);
+    return reportLabelTranslator(texts.screen, texts.print);
 }

@@ -99,3 +99,13 @@ ReportLabelTranslator reportLabelTranslator(const QHash<QString, QString>& scree
                                             const std::optional<QHash<QString, QString>>& printTexts);
 // The same over the application's translation cache for a print language.
 ReportLabelTranslator reportLabelTranslator(const QString& languageCode);
+
+// Copies out of the translation cache for a print: the print language's texts (none when the
+// cache has no such language) and the interface language's. The cache belongs to the interface
+// thread; called on any other this throws rather than read the cache while it changes, so a
+// document made on a worker takes its texts before it goes there.
+struct PrintTexts {
+    std::optional<QHash<QString, QString>> print;
+    QHash<QString, QString> screen;
+};
+PrintTexts printTextsOf(const QString& languageCode);

@@ -2,6 +2,7 @@
 
 #include "base/page_format.h"
 #include "database/schema_tables.h"
+#include "print/pdf_layout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +11,7 @@
 
 // The sales register's A4 print of a saved invoice, for modules that may not reach the sales
 // module (the till): the composition root installs it.
-using SalesInvoicePdfBuilder = std::function<QByteArray(const QString& customerName, const SalesInvoice& invoice,
+using SalesInvoicePdfBuilder = std::function<pdf::Document(const QString& customerName, const SalesInvoice& invoice,
                                                         const QString& languageCode, const PageFormat& format)>;
 
 void installSalesInvoicePdfBuilder(SalesInvoicePdfBuilder builder);

@@ -1,6 +1,6 @@
 #include "print/statement_pdf.h"
 
-#include "session/translation_cache.h"
+#include "print/report_pdf.h"
 
 namespace {
 
@@ -25,9 +25,8 @@ pdf::Node line(const ReportPdfTheme& theme, const QString& text, double size, bo
 
 PdfLookup statementPrintLookup(const QString& languageCode)
 {
-    TranslationCache& cache = translationCache();
-    const TranslationSet& all = cache.state().get();
-    const TranslationMap texts = all.contains(languageCode) ? all.value(languageCode) : cache.currentTranslations().get();
+    PrintTexts found = printTextsOf(languageCode);
+    const QHash<QString, QString> texts = found.print ? std::move(*found.print) : std::move(found.screen);
     return [texts](const QString& key) {
         const QString text = texts.value(key);
         return text.isEmpty() ? key : text;

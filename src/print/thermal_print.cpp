@@ -15,8 +15,8 @@ void printThermalReceipt(RollPrintDialog& dialog, const RollBuilder& build, std:
 {
     const PageFormat fallback = thermalPageFormat(manualScale.value_or(1.0), 297);
     if (manualScale) {
-        const QByteArray bytes = build(fallback);
-        dialog.print(jobName, fallback, false, [bytes](const PageFormat&) { return bytes; });
+        const pdf::Document document = build(fallback);
+        dialog.print(jobName, fallback, false, [document](const PageFormat&) { return document; });
         return;
     }
     dialog.print(jobName, fallback, true, [&build, fallback](const PageFormat& printerPage) {

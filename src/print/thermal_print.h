@@ -13,17 +13,18 @@
 // drawn at the scale; a scale within 0.001 of 1 returns the content itself.
 pdf::Node thermalScaled(pdf::Node content, double scale, double marginX = 6);
 
-// Lays a roll document out on a page format and returns its PDF bytes.
-using RollBuilder = std::function<QByteArray(const PageFormat& format)>;
+// Lays a roll document out on a page format; the printer paints it, a file takes its bytes.
+using RollBuilder = std::function<pdf::Document(const PageFormat& format)>;
 
 // The system print dialog, as the thermal print needs it; a test stands in for the printer.
 class RollPrintDialog {
 public:
-    using Layout = std::function<QByteArray(const PageFormat& printerPage)>;
+    using Layout = std::function<pdf::Document(const PageFormat& printerPage)>;
     virtual ~RollPrintDialog() = default;
     // Opens the dialog with the job name and a page format and returns when it is done. Each
-    // layout request passes the chosen printer's page and prints the bytes it gets back; with
-    // dynamic layout the request follows the printer and paper the user chose.
+    // layout request passes the chosen printer's page and prints the document it gets back at
+    // the document's own page size; with dynamic layout the request follows the printer and
+    // paper the user chose.
     virtual void print(const QString& jobName, const PageFormat& format, bool dynamicLayout, const Layout& layout) = 0;
 };
 

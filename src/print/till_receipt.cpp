@@ -2,6 +2,8 @@
 
 #include "base/localization/translate.h"
 #include "database/app_database.h"
+#include "base/solar_hijri.h"
+#include "print/invoice_layout.h"
 #include "print/invoice_pdf.h"
 #include "print/pdf_fonts.h"
 #include "print/print_service.h"
@@ -25,7 +27,7 @@ QString wholeNumber(double value)
 
 } // namespace
 
-QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, const QString& languageCode,
+pdf::Document buildTillReceipt(AppDatabase& db, const TillReceipt& receipt, const QString& languageCode,
                                const std::optional<PageFormat>& printerFormat)
 {
     const PrintSettings settings = loadPrintSettings(db);
@@ -71,7 +73,8 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
         blocks.push_back(rollCentred(businessName, 12));
     blocks.push_back(rollRule(6));
     blocks.push_back(rollLabelValue(colon("invoice", "Invoice"), receipt.number));
-    blocks.push_back(rollLabelValue(colon("date", "Date"), PrintService::formatDate(receipt.date)));
+    blocks.push_back(rollLabelValue(colon("date", "Date"),
+                                    PrintService::formatDate(receipt.date) + QStringLiteral(" | ") + solarHijriText(receipt.date)));
     blocks.push_back(rollLabelValue(colon("customer", "Customer"), customer));
     blocks.push_back(rollLabelValue(colon("cashier", "Cashier"), cashier));
     blocks.push_back(rollRule(6));
@@ -93,8 +96,12 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
         blocks.push_back(rollLabelValue(label("discount", "Discount"), QLatin1Char('-') + money(receipt.discount)));
     blocks.push_back(rollRule(4));
     blocks.push_back(rollLabelValue(label("total", "Total").toUpper(), money(receipt.total)));
-    blocks.push_back(pdf::text(QLatin1Char('(') + PrintService::numberToWords(static_cast<qint64>(std::floor(receipt.total)))
-                                   + QLatin1Char(' ') + label("only", "only") + QLatin1Char(')'),
+    // The words, the currency's name and "only" of the A4 invoice in the same language.
+    const std::optional<Currency> base = invoice_print::readBaseCurrency(db, receipt.tenantId);
+    blocks.push_back(pdf::text(invoice_print::amountInWords(std::floor(receipt.total), base ? base->code : QString(), rtl,
+                                                            [](const QString& key, const QString& english) {
+                                                                return kv::t(key, english);
+                                                            }),
                                {.size = 7}));
     blocks.push_back(rollRule(6));
     blocks.push_back(rollLabelValue(label("paid", "Paid"), money(receipt.paid)));
@@ -126,5 +133,11 @@ QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, cons
 
     pdf::Document document(PdfFonts::theme(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
     document.addFlow(thermalPageFormat(scale), {thermalScaled(pdf::column(std::move(blocks)), scale)});
-    return document.save();
+    return document;
+}
+
+QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, const QString& languageCode,
+                               const std::optional<PageFormat>& printerFormat)
+{
+    return buildTillReceipt(db, receipt, languageCode, printerFormat).save();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/page_format.h"
+#include "print/pdf_layout.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,6 +24,7 @@ struct TillReceiptLine {
 // A completed till sale as its receipt prints it; a copy, independent of the cart.
 struct TillReceipt {
     QString currencySymbol;
+    QString tenantId; // whose base currency names the amount in words
     std::optional<QString> customerId; // none for a walk-in sale
     std::optional<QString> userId;     // the cashier
     QDateTime date;
@@ -35,8 +37,12 @@ struct TillReceipt {
 };
 
 // The till's compact roll receipt: a cashier line, no tax, logo or serials. Labels are the
-// interface language's texts and the direction follows languageCode. With a printer format
-// the roll takes that printer's scale, else the stored receipt scale. Reads only; database and
-// font errors reach the caller.
+// interface language's texts; the direction, the amount in words and its currency name follow
+// languageCode, and the date line gives both calendars. One page of the roll's width, as long
+// as the receipt. With a printer format the roll takes that printer's scale, else the stored
+// receipt scale. Reads only; database and font errors reach the caller.
+pdf::Document buildTillReceipt(AppDatabase& db, const TillReceipt& receipt, const QString& languageCode,
+                               const std::optional<PageFormat>& printerFormat = std::nullopt);
+// Its PDF bytes.
 QByteArray buildTillReceiptPdf(AppDatabase& db, const TillReceipt& receipt, const QString& languageCode,
                                const std::optional<PageFormat>& printerFormat = std::nullopt);

@@ -80,6 +80,63 @@ TEST(ReportPdf, TwoHundredRowsFlowOverPagesWithTheHeaderRepeatedAndTheTotalsLast
         EXPECT_FALSE(pdf.compactText(p).contains(QStringLiteral("1,234.50"))) << "totals only after the last row";
 }
 
+// A general ledger of n rows as wide as the real one: nine columns, a long description, signed
+// amounts of five digits and more.
+ReportPdfBuilder2 ledgerOf(int n, const QString& language)
+{
+    ReportPdfBuilder2 builder;
+    builder.theme = ReportPdfTheme::create(testTheme());
+    builder.languageCode = language;
+    builder.title = QStringLiteral("General Ledger");
+    builder.columns = {{2, QStringLiteral("Date"), false},         {2, QStringLiteral("Journal Number"), false},
+                       {3, QStringLiteral("Reference Number"), false}, {2, QStringLiteral("Account Code"), false},
+                       {3, QStringLiteral("Account Name"), false},  {4, QStringLiteral("Description"), false},
+                       {2, QStringLiteral("Debit"), true},          {2, QStringLiteral("Credit"), true},
+                       {2, QStringLiteral("Running Balance"), true}};
+    for (int i = 0; i < n; ++i) {
+        const QString amount = QStringLiteral("؋ %1.%2").arg(47901 + i * 131).arg(i % 90 + 10);
+        builder.rows.append({QStringLiteral("%1/01/2026").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                             QStringLiteral("%1A2B").arg(i, 4, 16, QLatin1Char('0')).toUpper(),
+                             QStringLiteral("Sale Invoice #%1").arg(9000 + i), QStringLiteral("1200-%1").arg(i % 7),
+                             QStringLiteral("Karimi Brothers Trading Company"),
+                             QStringLiteral("Goods sold on credit to the customer for the second quarter of the year"),
+                             amount, QStringLiteral("—"), QStringLiteral("؋ -%1.47").arg(1047901 + i)});
+    }
+    builder.footer = QStringList{QStringLiteral("Total"), {}, {}, {}, {}, {}, QStringLiteral("؋ 98765432.10"),
+                                 QStringLiteral("؋ 98765432.10"), {}};
+    builder.printedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 7));
+    return builder;
+}
+
+TEST(ReportPdf, EveryFigureOfAThreeHundredRowLedgerPrintsWholeInEnglishAndDari)
+{
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        SCOPED_TRACE(language.toStdString());
+        const ReportPdfBuilder2 builder = ledgerOf(300, language);
+        const PdfReadBack pdf(builder.build(a4Portrait()));
+        ASSERT_TRUE(pdf.ready());
+        ASSERT_GT(pdf.pageCount(), 3);
+        const QString all = pdf.compactTextOfAll();
+        int missing = 0;
+        for (const QStringList& row : builder.rows) {
+            // Dates, codes and amounts: each in one piece, the minus before its digits.
+            for (int column : {0, 1, 3, 6, 8}) {
+                QString figure = row[column];
+                figure.remove(QLatin1Char(' ')).remove(QStringLiteral("؋"));
+                if (!all.contains(figure) && ++missing <= 5)
+                    ADD_FAILURE() << figure.toStdString() << " is not whole in the page text";
+            }
+        }
+        EXPECT_EQ(missing, 0);
+        EXPECT_TRUE(pdf.compactText(pdf.pageCount() - 1).contains(QStringLiteral("98765432.10")))
+            << "the totals row, whole, on the last page";
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            EXPECT_TRUE(pdf.compactText(page).contains(QStringLiteral("RUNNINGBALANCE"))) << "the header on page " << page;
+        // The texts wrap at their spaces: the description's words stay whole.
+        EXPECT_TRUE(pdf.compactText(0).contains(QStringLiteral("Goodssoldoncredit")));
+    }
+}
+
 TEST(ReportPdf, LandscapeSpreadsTheColumnsAndTakesMorePages)
 {
     const ReportPdfBuilder2 builder = reportOf(200);

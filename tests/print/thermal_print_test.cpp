@@ -1,8 +1,24 @@
 #include "print/thermal_print.h"
 
+#include "print/pdf_read_back.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+// A stand-in document known by its page's width.
+pdf::Document markedDocument(double width)
+{
+    pdf::Document document(testTheme());
+    document.addPage({width, 100, 0, 0, 0, 0}, pdf::space(1));
+    return document;
+}
+
+double markOf(const pdf::Document& document)
+{
+    const PdfReadBack pdf(document.save());
+    return pdf.ready() && pdf.pageCount() == 1 ? pdf.pageSize(0).width() : -1;
+}
 
 // Stands in for the system dialog: answers one layout request per page it is told the user picked.
 class FakeRollDialog : public RollPrintDialog {
@@ -18,13 +34,13 @@ public:
         openedWith = format;
         dynamic = dynamicLayout;
         for (const PageFormat& page : m_printerPages)
-            printed.push_back(layout(page));
+            printed.push_back(markOf(layout(page)));
     }
 
     QString jobName;
     PageFormat openedWith;
     bool dynamic = false;
-    std::vector<QByteArray> printed;
+    std::vector<double> printed; // the marks of the documents printed
 
 private:
     std::vector<PageFormat> m_printerPages;
@@ -46,7 +62,7 @@ TEST(ThermalPrint, AManualScaleBuildsTheDocumentOnceBeforeTheDialogOpens)
         [&](const PageFormat& format) {
             EXPECT_TRUE(dialog.jobName.isEmpty()) << "built before the dialog opens";
             built.push_back(format);
-            return QByteArray("roll");
+            return markedDocument(123);
         },
         0.8, QStringLiteral("INV-0042"));
     ASSERT_EQ(built.size(), 1u);
@@ -54,7 +70,7 @@ TEST(ThermalPrint, AManualScaleBuildsTheDocumentOnceBeforeTheDialogOpens)
     EXPECT_EQ(dialog.openedWith, thermalPageFormat(0.8, 297));
     EXPECT_FALSE(dialog.dynamic);
     EXPECT_EQ(dialog.jobName, QStringLiteral("INV-0042"));
-    EXPECT_EQ(dialog.printed, (std::vector<QByteArray>(3, QByteArray("roll")))) << "every request gets the same bytes";
+    EXPECT_EQ(dialog.printed, (std::vector<double>(3, 123.0))) << "every request gets the same document";
 }
 
 TEST(ThermalPrint, AutomaticScaleLaysOutForEachChosenPrinter)
@@ -78,7 +94,7 @@ TEST(ThermalPrint, AutomaticScaleLaysOutForEachChosenPrinter)
         dialog,
         [&](const PageFormat& format) {
             built.push_back(format);
-            return QByteArray::number(int(built.size()));
+            return markedDocument(100.0 + double(built.size()));
         },
         std::nullopt, QStringLiteral("INV-7"));
     EXPECT_TRUE(dialog.dynamic);
@@ -88,7 +104,7 @@ TEST(ThermalPrint, AutomaticScaleLaysOutForEachChosenPrinter)
         EXPECT_NEAR(built[i].width, cases[i].expected.width, 1e-9) << cases[i].name;
         EXPECT_NEAR(built[i].height, cases[i].expected.height, 1e-9) << cases[i].name;
         EXPECT_NEAR(built[i].marginLeft, cases[i].expected.marginLeft, 1e-9) << cases[i].name;
-        EXPECT_EQ(dialog.printed[i], QByteArray::number(int(i + 1))) << cases[i].name;
+        EXPECT_EQ(dialog.printed[i], 101.0 + double(i)) << cases[i].name;
     }
     EXPECT_NEAR(built[0].width / kRollWidthPt, 0.9503, 5e-5);
 }
@@ -96,7 +112,7 @@ TEST(ThermalPrint, AutomaticScaleLaysOutForEachChosenPrinter)
 TEST(ThermalPrint, ABuilderErrorReachesTheCaller)
 {
     FakeRollDialog dialog({rollPaper(80)});
-    const RollBuilder failing = [](const PageFormat&) -> QByteArray { throw std::runtime_error("no fonts"); };
+    const RollBuilder failing = [](const PageFormat&) -> pdf::Document { throw std::runtime_error("no fonts"); };
     EXPECT_THROW(printThermalReceipt(dialog, failing, 1.0, QStringLiteral("x")), std::runtime_error);
     EXPECT_TRUE(dialog.jobName.isEmpty()) << "a manual print fails before the dialog opens";
     EXPECT_THROW(printThermalReceipt(dialog, failing, std::nullopt, QStringLiteral("x")), std::runtime_error);

@@ -1,5 +1,7 @@
 #include "domain/reports/financial_statements.h"
 
+#include "domain/reports/report_format.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -657,7 +659,7 @@ GeneralLedgerBook collectGeneralLedgerRows(const std::vector<CoaAccount>& accoun
         accountById.insert(a.id, &a);
         natureByCode.insert(a.accountCode, a.accountNature);
     }
-    const auto shortUpper = [](const QString& id) { return id.left(8).toUpper(); };
+    const auto shortUpper = [](const QString& id) { return shortRefCode(id); };
 
     // What each row needs of its entry, worked out once an entry: a local date's instant costs a
     // time-zone look-up, and an entry has several lines.

@@ -109,7 +109,9 @@ QString fmtDate(const QDateTime& moment)
 
 QString shortRefCode(const QString& text)
 {
-    return text.left(8).toUpper();
+    QString digits = text;
+    digits.remove(QLatin1Char('-'));
+    return digits.right(8).toUpper();
 }
 
 QString _pdfNum(double amount)

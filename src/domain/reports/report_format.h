@@ -13,7 +13,8 @@ QString fmtMoney(double amount);
 QString fmtQty(double quantity);
 // "dd/MM/yyyy" of the date-time's own calendar day; the year is not padded.
 QString fmtDate(const QDateTime& moment);
-// The first eight characters in upper case, for records without a readable number.
+// The last eight characters, hyphens left out, in upper case, for records without a readable
+// number: the random tail of a time-ordered id, where its head is the same for a whole minute.
 QString shortRefCode(const QString& text);
 // The statements' figure: rounded to cents first, a whole result without decimals ("1,000"),
 // a negative one in parentheses ("(1,234.57)"), one that rounds to nothing as "0".

@@ -1,5 +1,6 @@
 #include "features/gl/coa_journal_state.h"
 
+#include "domain/reports/report_format.h"
 #include "database/app_database.h"
 
 #include <QTime>
@@ -105,7 +106,7 @@ QString CoaJournalState::money(double amount) const
 
 QString CoaJournalState::shortId(const QString& id)
 {
-    return id.left(8);
+    return shortRefCode(id);
 }
 
 bool CoaJournalState::Details::balanced() const

@@ -52,7 +52,7 @@ public:
 
     // Amounts as the list writes them: the symbol right before 2 decimals.
     QString money(double amount) const;
-    // The first 8 characters, or the whole text when shorter.
+    // The short code of an id (shortRefCode).
     static QString shortId(const QString& id);
 
     // An entry's lines and whether they balance.

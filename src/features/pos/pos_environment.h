@@ -50,9 +50,9 @@ struct PosEnvironment : ModuleEnvironment {
     // The interface language's code; without it "en".
     std::function<QString()> languageCode;
     // The sales register's A4 invoice of a saved sale; without it the till prints its roll.
-    std::function<QByteArray(const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
-                             const PageFormat& format)>
-        salesInvoicePdf;
+    std::function<pdf::Document(const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
+                                const PageFormat& format)>
+        salesInvoiceDocument;
     // The system print dialog over the till; a test stands in for the printer.
     std::function<std::unique_ptr<RollPrintDialog>(QWidget* context)> printDialog;
     // Hands a written file on (a desktop has no share sheet): the text, the subject (may be

@@ -16,10 +16,11 @@
 namespace {
 
 TillReceipt receiptOf(const TillSale& sale, const QString& printableNumber, const QDateTime& date,
-                      const std::optional<QString>& userId)
+                      const std::optional<QString>& userId, const QString& tenantId)
 {
     TillReceipt receipt;
     receipt.currencySymbol = sale.currency;
+    receipt.tenantId = tenantId;
     receipt.customerId = sale.customerId;
     receipt.userId = userId;
     receipt.date = date;
@@ -33,12 +34,18 @@ TillReceipt receiptOf(const TillSale& sale, const QString& printableNumber, cons
     return receipt;
 }
 
+pdf::Document receiptDocument(const PosEnvironment& env, const TillSale& sale, const QString& invoiceNumber,
+                              const QDateTime& date, const std::optional<PageFormat>& printerFormat)
+{
+    const std::optional<QString> userId = env.user();
+    return buildTillReceipt(*env.database(), receiptOf(sale, printableInvoiceNumber(invoiceNumber), date, userId, env.tenant()),
+                            env.language(), printerFormat);
+}
+
 QByteArray receiptPdf(const PosEnvironment& env, const TillSale& sale, const QString& invoiceNumber, const QDateTime& date,
                       const std::optional<PageFormat>& printerFormat)
 {
-    const std::optional<QString> userId = env.user();
-    return buildTillReceiptPdf(*env.database(), receiptOf(sale, printableInvoiceNumber(invoiceNumber), date, userId),
-                               env.language(), printerFormat);
+    return receiptDocument(env, sale, invoiceNumber, date, printerFormat).save();
 }
 
 // Sharing needs no till: the notice's actions may be pressed after it has closed.
@@ -74,21 +81,21 @@ void PosScreenState::printReceipt(const TillSale& sale, const QString& invoiceId
         const std::optional<double> manualScale
             = thermalManualScale(tillFirstSetting(*db, QStringLiteral("receipt_scale_percent")));
         const std::optional<SalesInvoice> invoice
-            = tillPrintsA4(*db) && m_env.salesInvoicePdf ? tillInvoice(*db, invoiceId) : std::nullopt;
+            = tillPrintsA4(*db) && m_env.salesInvoiceDocument ? tillInvoice(*db, invoiceId) : std::nullopt;
         if (invoice) {
             const std::optional<QString> name = sale.customerId ? tillAccountName(*db, *sale.customerId) : std::nullopt;
             const QString customer = name ? *name : kv::t(QStringLiteral("walkInCustomer"), QStringLiteral("Walk-in Customer"));
-            const QByteArray pdf = m_env.salesInvoicePdf(customer, *invoice, m_env.language(), a4PageFormat());
+            const pdf::Document document = m_env.salesInvoiceDocument(customer, *invoice, m_env.language(), a4PageFormat());
             if (!isShown() || !m_env.printDialog)
                 return;
-            m_env.printDialog(context)->print(job, a4PageFormat(), false, [pdf](const PageFormat&) { return pdf; });
+            m_env.printDialog(context)->print(job, a4PageFormat(), false, [document](const PageFormat&) { return document; });
             return;
         }
         if (!isShown() || !m_env.printDialog)
             return;
         // The builder is handed the copy: the cart may already hold the next sale.
         const RollBuilder build = [this, sale, invoiceNumber, date](const PageFormat& format) {
-            return generateReceiptPdf(sale, invoiceNumber, date, format);
+            return receiptDocument(m_env, sale, invoiceNumber, date, format);
         };
         printThermalReceipt(*m_env.printDialog(context), build, manualScale, job);
     } catch (const std::exception& error) {

@@ -46,7 +46,7 @@ PosEnvironment applicationPosEnvironment(const SignedIn& who)
         return saved ? std::optional<QString>(saved->accountId) : std::nullopt;
     };
     env.languageCode = [] { return localePod().get(); };
-    env.salesInvoicePdf
+    env.salesInvoiceDocument
         = [](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode, const PageFormat& format) {
               const SalesInvoicePdfBuilder& build = installedSalesInvoicePdfBuilder();
               if (!build)

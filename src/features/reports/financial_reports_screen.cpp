@@ -1,6 +1,7 @@
 #include "features/reports/financial_reports_screen.h"
 
 #include "base/localization/translate.h"
+#include "domain/reports/ledger_report_tables.h"
 #include "features/reports/balance_sheet_view.h"
 #include "features/reports/expense_report_view.h"
 #include "features/reports/fx_gain_loss_view.h"
@@ -489,6 +490,14 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
     inputs.to = m_state.to();
     inputs.ledger = m_state.ledgerData();
     inputs.choices = m_state.ledgerChoices();
+    // The screen hides columns by their shown titles; the print leaves out the same ones.
+    const auto screenText = [](const QString& key) { return kv::t(key); };
+    if (inputs.tab == u"general_ledger")
+        inputs.hiddenKeys = hiddenLabelKeys(generalLedgerColumnKeys(), m_state.ledgerHidden, screenText);
+    else if (inputs.tab == u"expense_report")
+        inputs.hiddenKeys = hiddenLabelKeys(expenseColumnKeys(), m_state.expenseHidden, screenText);
+    else if (inputs.tab == u"fx_gain_loss")
+        inputs.hiddenKeys = hiddenLabelKeys(fxColumnKeys(), m_state.fxHidden, screenText);
     if (m_env.preview) {
         inputs.biz = m_state.loaded()->biz.withPeriod(inputs.from, inputs.to);
         m_env.preview(inputs);
@@ -502,10 +511,13 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
             inputs.partners = fetchPartnerData(*db, tenant, inputs.from, inputs.to);
         const QString title = kv::t(_FinancialReportsScreenState::labelKeyOf(inputs.tab));
         const auto clock = m_env.clock;
+        // Laid out on a worker while the preview shows its loading state.
         showReportPrintPreview(
-            [inputs, clock](const QString& language, const PageFormat& format) {
-                return financialReportDocument(inputs, language, format, clock ? clock() : QDateTime::currentDateTime());
-            },
+            ReportDocumentPreparer([inputs, clock](const QString& language, const PageFormat& format) -> ReportDocumentJob {
+                const std::function<pdf::Document()> job
+                    = financialReportJob(inputs, language, format, clock ? clock() : QDateTime::currentDateTime());
+                return [job] { return job().save(); };
+            }),
             this, QStringLiteral("Financial_Report.pdf"), PrintPreviewEnvironment{db.get(), localePod().get(), tenant}, title);
     } catch (const std::exception& error) {
         AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview")),

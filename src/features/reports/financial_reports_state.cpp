@@ -243,37 +243,43 @@ bool financialTabPrints(const QString& tabId)
     return false;
 }
 
-QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
-                                   const QDateTime& now)
+std::function<pdf::Document()> financialReportJob(const FinancialPrintInputs& inputs, const QString& languageCode,
+                                                  const PageFormat& format, const QDateTime& now)
 {
     if (!financialTabPrints(inputs.tab))
         throw std::invalid_argument("This report has no print yet");
+    // The font registry and the translation cache are read here, on the interface thread.
     const ReportPdfTheme theme = ReportPdfTheme::create();
     const bool rtl = isRtlPrintLanguage(languageCode);
     const PdfLookup tr = statementPrintLookup(languageCode);
-    const _PdfBiz biz{inputs.biz.preparedBy, inputs.biz.period, inputs.biz.letterhead};
     const StatementCurrency currency = inputs.currency;
-    const auto number = [currency](double amount) { return currency.number(amount); };
-    pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    const auto money = [currency](double amount) { return currency.money(amount); };
-    const TranslateFunction translate = [tr](const QString& key) { return tr(key); };
-    const QColor grid(0xE5, 0xE7, 0xEB);
     if (_FinancialReportsScreenState::isLedgerTab(inputs.tab)) {
         if (!inputs.ledger)
             throw std::invalid_argument("The report is still being read");
-        const QList<ReportMetaLine> meta = statementFilterLines(inputs.from, inputs.to, currency, translate);
-        if (inputs.tab == u"general_ledger")
-            buildGeneralLedgerPdf(document, theme,
-                                  generalLedgerRowsOf(inputs.book.accounts, *inputs.ledger, inputs.choices, translate), money,
-                                  meta, grid, format, tr, inputs.biz.letterhead, rtl, now);
-        else if (inputs.tab == u"expense_report")
-            buildExpenseReportPdf(document, theme, expenseRowsOf(*inputs.ledger, inputs.choices, translate), money, meta, grid,
-                                  format, tr, inputs.biz.letterhead, rtl, now);
-        else
-            // Its own table: the exchange rows, not the trial balance.
-            buildFxGainLossPdf(document, theme, inputs.ledger->fx, money, meta, grid, format, tr, inputs.biz.letterhead, rtl,
-                               now);
-    } else if (inputs.tab == u"balance_sheet")
+        return [inputs, theme, rtl, tr, currency, format, now] {
+            pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            const auto money = [currency](double amount) { return currency.money(amount); };
+            const TranslateFunction translate = [tr](const QString& key) { return tr(key); };
+            const QColor grid(0xE5, 0xE7, 0xEB);
+            const QList<ReportMetaLine> meta = statementFilterLines(inputs.from, inputs.to, currency, translate);
+            if (inputs.tab == u"general_ledger")
+                buildGeneralLedgerPdf(document, theme,
+                                      generalLedgerRowsOf(inputs.book.accounts, *inputs.ledger, inputs.choices, translate),
+                                      money, meta, grid, format, tr, inputs.biz.letterhead, rtl, now, inputs.hiddenKeys);
+            else if (inputs.tab == u"expense_report")
+                buildExpenseReportPdf(document, theme, expenseRowsOf(*inputs.ledger, inputs.choices, translate), money, meta,
+                                      grid, format, tr, inputs.biz.letterhead, rtl, now, inputs.hiddenKeys);
+            else
+                // Its own table: the exchange rows, not the trial balance.
+                buildFxGainLossPdf(document, theme, inputs.ledger->fx, money, meta, grid, format, tr, inputs.biz.letterhead,
+                                   rtl, now, inputs.hiddenKeys);
+            return document;
+        };
+    }
+    const _PdfBiz biz{inputs.biz.preparedBy, inputs.biz.period, inputs.biz.letterhead};
+    const auto number = [currency](double amount) { return currency.number(amount); };
+    pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    if (inputs.tab == u"balance_sheet")
         _buildBalanceSheetPdf(document, theme, inputs.book.accounts, inputs.book.positionTotals(), number, biz, inputs.partners,
                               inputs.to, currency.code, format, tr, inputs.book.equity(), rtl, now);
     else if (inputs.tab == u"profit_loss")
@@ -282,5 +288,22 @@ QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QSt
     else
         _buildTrialBalancePdf(document, theme, inputs.book.trialBalance(tr), number, biz, inputs.to, currency.code, format, tr,
                               rtl, now);
-    return document.save();
+    return [document] { return document; };
+}
+
+QSet<QString> hiddenLabelKeys(const QStringList& keys, const QSet<QString>& hiddenLabels,
+                              const std::function<QString(const QString&)>& tr)
+{
+    QSet<QString> hidden;
+    for (const QString& key : keys) {
+        if (hiddenLabels.contains(tr ? tr(key) : key))
+            hidden.insert(key);
+    }
+    return hidden;
+}
+
+QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
+                                   const QDateTime& now)
+{
+    return financialReportJob(inputs, languageCode, format, now)().save();
 }

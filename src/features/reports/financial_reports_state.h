@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/page_format.h"
+#include "print/pdf_layout.h"
 #include "domain/accounting/fx_gain_loss.h"
 #include "domain/reports/fiscal_year_range_latch.h"
 #include "domain/reports/report_model.h"
@@ -77,11 +78,21 @@ struct FinancialPrintInputs {
     std::optional<QDateTime> to;
     std::shared_ptr<const LedgerTabsData> ledger; // the ledger-style tabs' rows, when shown
     LedgerChoices choices;
+    QSet<QString> hiddenKeys; // label keys of the columns the shown ledger-style tab hides
 };
+
+// The label keys among keys whose screen text (through tr) is one of the hidden labels.
+QSet<QString> hiddenLabelKeys(const QStringList& keys, const QSet<QString>& hiddenLabels,
+                              const std::function<QString(const QString&)>& tr);
 
 // Tabs that print a document of their own.
 bool financialTabPrints(const QString& tabId);
 
+// The tab's document in two steps: here, on the interface thread, what it needs of it (the
+// print font, the print language's texts); the job lays the document out on any thread. The
+// ledger-style tabs, the long ones, make their rows in the job too.
+std::function<pdf::Document()> financialReportJob(const FinancialPrintInputs& inputs, const QString& languageCode,
+                                                  const PageFormat& format, const QDateTime& now);
 // The document of the tab in the print language on the format; now is the print time.
 QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
                                    const QDateTime& now);

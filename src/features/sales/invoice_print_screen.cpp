@@ -102,14 +102,19 @@ void InvoicePrintScreen::setLanguage(const QString& code)
     render();
 }
 
-QByteArray InvoicePrintScreen::generatePdf(const std::optional<PageFormat>& format)
+pdf::Document InvoicePrintScreen::generateDocument(const std::optional<PageFormat>& format)
 {
     if (!m_state.data)
         throw std::runtime_error("Invoice not found");
     ++m_builds;
     const InvoicePrintRef ref = m_env.printRef ? m_env.printRef() : InvoicePrintRef::fromApplication();
-    return buildSalesInvoicePdf(m_state.data->customerName, m_state.data->invoice, m_state.language(interfaceLanguage()),
-                                m_state.formatFor(format), ref);
+    return buildSalesInvoiceDocument(m_state.data->customerName, m_state.data->invoice,
+                                     m_state.language(interfaceLanguage()), m_state.formatFor(format), ref);
+}
+
+QByteArray InvoicePrintScreen::generatePdf(const std::optional<PageFormat>& format)
+{
+    return generateDocument(format).save();
 }
 
 void InvoicePrintScreen::doPrint()
@@ -126,11 +131,11 @@ void InvoicePrintScreen::doPrint()
             throw std::runtime_error("No printer dialog is available.");
         if (m_state.paper == u"thermal") {
             printThermalReceipt(
-                *dialog, [this](const PageFormat& format) { return generatePdf(format); }, m_state.manualScale, name);
+                *dialog, [this](const PageFormat& format) { return generateDocument(format); }, m_state.manualScale, name);
         } else {
             // A4 is laid out once: whatever paper is picked, the same document prints.
-            const QByteArray bytes = generatePdf();
-            dialog->print(name, a4PageFormat(), false, [bytes](const PageFormat&) { return bytes; });
+            const pdf::Document document = generateDocument();
+            dialog->print(name, a4PageFormat(), false, [document](const PageFormat&) { return document; });
         }
     } catch (const std::exception& error) {
         if (alive)

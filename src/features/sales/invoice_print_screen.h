@@ -33,6 +33,7 @@ public:
     void setPaper(const QString& paper);
     void setLanguage(const QString& code);
     // The document for the screen's paper and language, or the given format.
+    pdf::Document generateDocument(const std::optional<PageFormat>& format = std::nullopt);
     QByteArray generatePdf(const std::optional<PageFormat>& format = std::nullopt);
     void doPrint();
     void doSavePdf();

@@ -47,10 +47,16 @@ InvoiceDocInput salesInvoiceDocInput(const QString& customerName, const SalesInv
     return input;
 }
 
+pdf::Document buildSalesInvoiceDocument(const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
+                                        const PageFormat& format, const InvoicePrintRef& ref, std::optional<bool> showDecimals)
+{
+    return buildInvoiceDocument(salesInvoiceDocInput(customerName, invoice, languageCode, format, ref, showDecimals));
+}
+
 QByteArray buildSalesInvoicePdf(const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
                                 const PageFormat& format, const InvoicePrintRef& ref, std::optional<bool> showDecimals)
 {
-    return buildInvoiceDocPdf(salesInvoiceDocInput(customerName, invoice, languageCode, format, ref, showDecimals));
+    return buildSalesInvoiceDocument(customerName, invoice, languageCode, format, ref, showDecimals).save();
 }
 
 SalePrintPreview salesInvoicePrintPreview(const QString& customerName, const SalesInvoice& invoice,

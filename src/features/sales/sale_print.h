@@ -21,7 +21,11 @@ struct PrintPreviewOptions;
 InvoiceDocInput salesInvoiceDocInput(const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
                                      const PageFormat& format, const InvoicePrintRef& ref,
                                      std::optional<bool> showDecimals = std::nullopt);
-// The PDF of it; without showDecimals the setting decides. Errors reach the caller.
+// The document of it laid out; without showDecimals the setting decides. Errors reach the caller.
+pdf::Document buildSalesInvoiceDocument(const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
+                                        const PageFormat& format, const InvoicePrintRef& ref,
+                                        std::optional<bool> showDecimals = std::nullopt);
+// Its PDF bytes.
 QByteArray buildSalesInvoicePdf(const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
                                 const PageFormat& format, const InvoicePrintRef& ref,
                                 std::optional<bool> showDecimals = std::nullopt);

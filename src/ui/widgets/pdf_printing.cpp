@@ -1,14 +1,9 @@
 #include "ui/widgets/pdf_printing.h"
 
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
-#include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
-
-#include <stdexcept>
 
 namespace {
 
@@ -19,50 +14,28 @@ PageFormat formatOf(const QPageLayout& layout)
     return {full.width(), full.height(), margins.top(), margins.bottom(), margins.left(), margins.right()};
 }
 
-QPageLayout layoutOf(const PageFormat& format)
-{
-    const QPageSize size(QSizeF(format.width / kPointsPerMm, format.height / kPointsPerMm), QPageSize::Millimeter, QString(),
-                         QPageSize::FuzzyMatch);
-    return QPageLayout(size, QPageLayout::Portrait,
-                       QMarginsF(format.marginLeft, format.marginTop, format.marginRight, format.marginBottom),
-                       QPageLayout::Point);
-}
-
 } // namespace
 
-void printPdfPages(QPdfDocument& document, QPrinter& printer)
+void setPrinterPage(QPrinter& printer, const PageFormat& format)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    const QRect target = painter.viewport();
-    for (int page = 0; page < document.pageCount(); ++page) {
-        if (page > 0)
-            printer.newPage();
-        const QSizeF points = document.pagePointSize(page);
-        const QSize size = points.scaled(target.size(), Qt::KeepAspectRatio).toSize();
-        painter.drawImage(QRect(target.topLeft(), size), document.render(page, size));
-    }
-    painter.end();
+    // An unbounded roll is offered to the dialog at its longest printed length.
+    const double height = format.height > 0 ? format.height : kRollWidthPt * 297 / 80;
+    const QPageSize size(QSizeF(format.width, height), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait,
+                                      QMarginsF(format.marginLeft, format.marginTop, format.marginRight, format.marginBottom),
+                                      QPageLayout::Point));
 }
 
 void SystemRollPrintDialog::print(const QString& jobName, const PageFormat& format, bool dynamicLayout, const Layout& layout)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobName);
-    printer.setPageLayout(layoutOf(format));
+    setPrinterPage(printer, format);
     QPrintDialog dialog(&printer, m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QByteArray bytes = layout(dynamicLayout ? formatOf(printer.pageLayout()) : format);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready)
-        throw std::runtime_error("The receipt could not be read for printing");
-    printPdfPages(document, printer);
+    const pdf::Document document = layout(dynamicLayout ? formatOf(printer.pageLayout()) : format);
+    document.print(printer);
 }
 
 void printThermalReceipt(QWidget* parent, const RollBuilder& build, std::optional<double> manualScale, const QString& jobName)

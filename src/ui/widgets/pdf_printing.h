@@ -2,15 +2,15 @@
 
 #include "print/thermal_print.h"
 
-class QPdfDocument;
 class QPrinter;
 class QWidget;
 
-// Every page of the document onto the printer, each fitted to its page keeping proportions.
-void printPdfPages(QPdfDocument& document, QPrinter& printer);
+// The printer's page layout for a page format: that paper size exactly, drawn from its corner.
+void setPrinterPage(QPrinter& printer, const PageFormat& format);
 
 // The system print dialog; the chosen printer's page is read when the dialog returns, as the
-// dialog reports no changes while it is open.
+// dialog reports no changes while it is open. The document is painted onto the printer at its
+// own page size, as text and lines.
 class SystemRollPrintDialog : public RollPrintDialog {
 public:
     explicit SystemRollPrintDialog(QWidget* parent)

@@ -2,11 +2,10 @@
 
 #include "base/atomic_file.h"
 
-#include "ui/widgets/pdf_printing.h"
-
 #include "base/log.h"
 #include "base/translated_text.h"
 #include "database/app_database.h"
+#include "print/pdf_layout.h"
 #include "session/signed_in.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
@@ -396,7 +395,7 @@ void PrintPreviewDialog::showResult(QByteArray bytes, const QString& error)
     m_failure->setText(detail.isEmpty() ? failed : failed + QStringLiteral("\n") + detail);
     m_failure->setVisible(!m_failureText.isEmpty());
     m_view->setVisible(m_failureText.isEmpty());
-    m_print->setEnabled(m_failureText.isEmpty());
+    m_print->setEnabled(m_failureText.isEmpty() && !m_printing);
     m_save->setEnabled(m_failureText.isEmpty());
     m_document->close();
     m_buffer.close();
@@ -455,18 +454,82 @@ QString PrintPreviewDialog::share()
     }
 }
 
-void PrintPreviewDialog::printTo(QPrinter& printer)
+bool PrintPreviewDialog::printTo(std::shared_ptr<QPrinter> printer, std::function<void(const QString& error)> done)
 {
-    printPdfPages(*m_document, printer);
+    if (m_printing || !printer)
+        return false;
+    const PageFormat format = m_state.renderFormat(turned(m_shown, m_landscape));
+    const QString language = m_state.language();
+    const auto run = [printer](const std::function<void()>& make) {
+        pdf::PrintCapture capture(*printer);
+        make();
+        if (capture.documents() == 0)
+            throw std::runtime_error("The document could not be printed");
+    };
+    if (!m_options.prepareInBackground) {
+        // The builder may read the interface, so it runs here.
+        QString error;
+        try {
+            run([&] { m_buildPdf(format, language); });
+        } catch (const std::exception& failure) {
+            error = QString::fromUtf8(failure.what());
+        }
+        if (done)
+            done(error);
+        return true;
+    }
+    PdfJob job;
+    try {
+        job = m_options.prepareInBackground(format, language);
+    } catch (const std::exception& failure) {
+        if (done)
+            done(QString::fromUtf8(failure.what()));
+        return true;
+    }
+    m_printing = true;
+    m_print->setEnabled(false);
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, done] {
+        watcher->deleteLater();
+        m_printing = false;
+        m_print->setEnabled(m_failureText.isEmpty() && !m_loading);
+        if (done)
+            done(watcher->result());
+    });
+    auto promise = std::make_shared<QPromise<QString>>();
+    watcher->setFuture(promise->future());
+    promise->start();
+    // A long document is laid out and painted on a worker; the printer is only touched there.
+    QThreadPool::globalInstance()->start([promise, run, job = std::move(job)] {
+        QString error;
+        try {
+            run([&] {
+                if (job)
+                    job();
+            });
+        } catch (const std::exception& failure) {
+            error = QString::fromUtf8(failure.what());
+        } catch (...) {
+            error = QStringLiteral("The document could not be printed");
+        }
+        promise->addResult(error);
+        promise->finish();
+    });
+    return true;
 }
 
 void PrintPreviewDialog::printWithDialog()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_fileName);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(m_fileName);
+    QPrintDialog dialog(printer.get(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printTo(printer, [](const QString& error) {
+        if (!error.isEmpty())
+            AppNotify::error(translatedOr(QStringLiteral("printError"), QStringLiteral("Printing failed")),
+                             AppNotify::withoutExceptionPrefix(error));
+    });
 }
 
 void showPrintPreviewDialog(const BuildPdf& buildPdf, QWidget* context, const QIcon& icon, const QString& fileName,

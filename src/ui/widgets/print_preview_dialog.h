@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class AppDatabase;
 class QComboBox;
@@ -80,7 +81,11 @@ public:
     bool saveTo(const QString& path) const;
     // The shared file's path, or empty after a failure (already reported).
     QString share();
-    void printTo(QPrinter& printer);
+    // Lays the shown document out again onto the printer, as text and lines at its own page
+    // sizes; a document made in the background is made on a worker again. done gets the error
+    // text, empty after a success; false when a print is already running.
+    bool printTo(std::shared_ptr<QPrinter> printer, std::function<void(const QString& error)> done = {});
+    bool isPrinting() const { return m_printing; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -116,6 +121,7 @@ private:
     int m_renderCount = 0;
     bool m_narrow = false;
     bool m_loading = false;
+    bool m_printing = false;
     // Counts the documents asked for, so that a late one of an older request is dropped.
     quint64 m_request = 0;
     QByteArray m_bytes;

@@ -1,5 +1,9 @@
 #include "domain/reports/financial_statements.h"
 
+#include "database/app_database.h"
+
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -421,6 +425,32 @@ TEST(FinancialStatements, PositionsRetainedEarningsAndTheEquityStatement)
     EXPECT_FALSE(onlyContributions.hasPeriodActivity());
 }
 
+TEST(FinancialStatements, AThousandEntriesMadeInAMomentHaveAThousandJournalNumbers)
+{
+    order = 0;
+    const std::vector<CoaAccount> chart{account("bank", "1100", "Bank", "asset")};
+    std::vector<JournalEntry> entries;
+    std::vector<JournalLine> lines;
+    QSet<QString> heads;
+    for (int i = 0; i < 1000; ++i) {
+        const QString id = AppDatabase::newId();
+        heads.insert(id.left(8));
+        entries.push_back(entry(id, at(2025, 1, 2)));
+        lines.push_back(line(id, "bank", 1, 0));
+    }
+    ASSERT_LT(heads.size(), 1000) << "time-ordered ids made together share their first digits";
+    const std::vector<GeneralLedgerRow> rows
+        = buildGeneralLedgerRows(chart, entries, lines, {}, {}, [](const QString& key) { return key; });
+    ASSERT_EQ(rows.size(), 1000u);
+    QSet<QString> numbers;
+    for (const GeneralLedgerRow& row : rows) {
+        EXPECT_EQ(row.journalNo.size(), 8);
+        EXPECT_EQ(row.journalNo, row.journalNo.toUpper());
+        numbers.insert(row.journalNo);
+    }
+    EXPECT_EQ(numbers.size(), 1000) << "no two rows share a journal number";
+}
+
 TEST(FinancialStatements, GeneralLedgerRowsFiltersOrderAndRunningBalances)
 {
     order = 0;
@@ -444,11 +474,11 @@ TEST(FinancialStatements, GeneralLedgerRowsFiltersOrderAndRunningBalances)
     EXPECT_EQ(rows[1].accountCode, QStringLiteral("1100-2")) << "same name, separate balance groups";
     EXPECT_DOUBLE_EQ(rows[1].runningBalance, 20.0);
     EXPECT_EQ(rows[2].accountCode, QStringLiteral("1200-5"));
-    EXPECT_EQ(rows[2].journalNo, QStringLiteral("ABCDEF12"));
+    EXPECT_EQ(rows[2].journalNo, QStringLiteral("34567890")) << "the id's tail";
     EXPECT_TRUE(rows[2].referenceNo.endsWith(QStringLiteral(" #INV123")));
     // The supplier's credit-nature balance grows with credits.
     EXPECT_EQ(rows[3].accountName, QStringLiteral("Supplier"));
-    EXPECT_TRUE(rows[3].referenceNo.endsWith(QStringLiteral(" #ABCDEF12")));
+    EXPECT_TRUE(rows[3].referenceNo.endsWith(QStringLiteral(" #34567890")));
     const double last = rows[4].runningBalance;
     EXPECT_DOUBLE_EQ(last, 40.0);
 

@@ -94,10 +94,13 @@ TEST(ReportFormat, DatesShowTheirOwnCalendarDayWithAnUnpaddedYear)
     EXPECT_EQ(fmtDate(lateUtc.toTimeZone(QTimeZone(3600))), QStringLiteral("06/03/2024"));
 }
 
-TEST(ReportFormat, ShortCodesAreTheFirstEightCharactersInUpperCase)
+TEST(ReportFormat, ShortCodesAreTheLastEightCharactersInUpperCase)
 {
     EXPECT_EQ(shortRefCode(QStringLiteral("abc")), QStringLiteral("ABC"));
-    EXPECT_EQ(shortRefCode(QStringLiteral("0190f3a2-7b4c-7d11-9e8f-1a2b3c4d5e6f")), QStringLiteral("0190F3A2"));
+    // The random tail of a time-ordered id, not its clock head.
+    EXPECT_EQ(shortRefCode(QStringLiteral("0190f3a2-7b4c-7d11-9e8f-1a2b3c4d5e6f")), QStringLiteral("3C4D5E6F"));
+    // A hyphen inside the tail is not counted.
+    EXPECT_EQ(shortRefCode(QStringLiteral("0190f3a2-7b4c-7d11-9e8f-1a2b3c4d")), QStringLiteral("1A2B3C4D"));
     EXPECT_EQ(shortRefCode(QStringLiteral("abcdefgh")), QStringLiteral("ABCDEFGH"));
     EXPECT_EQ(shortRefCode(QString()), QString());
 }

@@ -235,8 +235,8 @@ TEST_F(CoaJournalTest, AmountsStartWithTheBaseSymbolOnceItIsRead)
     baseSymbol = QStringLiteral("؋");
     state.loadCurrency();
     EXPECT_EQ(state.money(1250), QStringLiteral("؋1250.00"));
-    EXPECT_EQ(CoaJournalState::shortId(QStringLiteral("abcde")), QStringLiteral("abcde"));
-    EXPECT_EQ(CoaJournalState::shortId(QStringLiteral("0123456789abcdef0123456789abcdef0123")), QStringLiteral("01234567"));
+    EXPECT_EQ(CoaJournalState::shortId(QStringLiteral("abcde")), QStringLiteral("ABCDE"));
+    EXPECT_EQ(CoaJournalState::shortId(QStringLiteral("0123456789abcdef0123456789abcdef0123")), QStringLiteral("CDEF0123"));
 }
 
 } // namespace

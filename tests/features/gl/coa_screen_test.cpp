@@ -291,12 +291,12 @@ TEST_F(CoaJournalScreenTest, TheDetailsShowTheLinesAndTheBalanceCheck)
     auto screen = open();
     QWidget* row = screen->findChild<QWidget*>(QStringLiteral("journalRow"));
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("journalReference"))->text(), QStringLiteral("inv-0001"));
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("journalReference"))->text(), QStringLiteral("0001LONG"));
     EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("journalLines"))->text(), QStringLiteral("2"));
     QTest::mouseClick(row, Qt::LeftButton);
     QDialog* dialog = screen->detailsDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(text(dialog, QStringLiteral("detailsTitle")), QStringLiteral("Journal Entry 01234567"));
+    EXPECT_EQ(text(dialog, QStringLiteral("detailsTitle")), QStringLiteral("Journal Entry 89ABCDEF"));
     EXPECT_EQ(text(dialog, QStringLiteral("detailsReference")), QStringLiteral("Reference: Sale Invoice"));
     EXPECT_EQ(text(dialog, QStringLiteral("detailsStatus")), QStringLiteral("Unbalanced: AFN0.02"));
     QStringList names;

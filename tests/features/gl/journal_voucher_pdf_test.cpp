@@ -46,8 +46,8 @@ TEST(JournalVoucherPrint, SignedAmountsIdsAndTheExchangeThreshold)
     for (const auto& [difference, shows] : {std::pair{0.004, false}, std::pair{-0.004, false}, std::pair{0.0041, true},
                                             std::pair{-0.0041, true}, std::pair{0.0, false}})
         EXPECT_EQ(journalVoucherShowsExchange(difference), shows) << difference;
-    EXPECT_EQ(journalVoucherShortId(QStringLiteral("0123abcd-4567-89ef-0123-456789abcdef")), QStringLiteral("0123abcd"));
-    EXPECT_EQ(journalVoucherShortId(QStringLiteral("ab-12")), QStringLiteral("ab-12"));
+    EXPECT_EQ(journalVoucherShortId(QStringLiteral("0123abcd-4567-89ef-0123-456789abcdef")), QStringLiteral("89ABCDEF"));
+    EXPECT_EQ(journalVoucherShortId(QStringLiteral("ab-12")), QStringLiteral("AB12"));
 }
 
 TEST(JournalVoucherPrint, TheFourFormatsAndWhichIsARoll)
@@ -114,7 +114,7 @@ TEST_F(JournalVoucherPdfTest, TheA4VoucherCarriesItsFields)
     ASSERT_EQ(pdf.pageCount(), 1);
     EXPECT_NEAR(pdf.pageSize(0).width(), a4PageFormat().width, 1);
     const QString text = pdf.compactText(0);
-    for (const char* wanted : {"KabulTraders", "0123abcd", "24/03/2024", "Hamal5,1403", "DollarBank(1100)", "MainTill(1000)",
+    for (const char* wanted : {"KabulTraders", "89ABCDEF", "24/03/2024", "Hamal5,1403", "DollarBank(1100)", "MainTill(1000)",
                                "100.00~(Dollar)", "6,993.01~(CNY)", "OneHundredDollar", "-50.00~(CNY)", "250.00~(Dollar)",
                                "RentforMarch", "ExchangeBenefit", "Af6.99", "CustomerSignature"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(wanted))) << wanted << "\n" << text.toStdString();
@@ -226,7 +226,7 @@ TEST_F(JournalVoucherPreviewTest, ThePreviewOffersTheFourFormatsAndPrintsTheBala
     values.debitAmount = 10;
     values.creditAmount = 700;
     values.date = clockTime;
-    values.entryId = QStringLiteral("abcdef12-0000-0000-0000-000000000000");
+    values.entryId = QStringLiteral("abcdef12-0000-0000-0000-0000fedc9876");
     QWidget window;
     window.resize(900, 700);
     window.show();
@@ -245,7 +245,7 @@ TEST_F(JournalVoucherPreviewTest, ThePreviewOffersTheFourFormatsAndPrintsTheBala
               (QStringList{kv::t(QStringLiteral("thermal80mm")), QStringLiteral("A4"), QStringLiteral("A5"),
                            QStringLiteral("Letter")}));
     // The roll comes first; its page carries the bank's balance in dollars and the till's chart code.
-    EXPECT_TRUE(text.contains(QStringLiteral("abcdef12"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("FEDC9876"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("-50.00~(Dollar)"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Cash(1000)"))) << text.toStdString();
 }

@@ -9,6 +9,8 @@
 #include "session/permission_state.h"
 #include "ui/widgets/notification_host.h"
 
+#include <QFile>
+#include <QPrinter>
 #include <QStringList>
 #include <QWidget>
 
@@ -31,13 +33,15 @@ struct ProductSpec {
 };
 
 // The printer of a test: every job is laid out on the printer's page and kept; with fail set
-// the dialog throws as a broken printer does.
+// the dialog throws as a broken printer does. With a file the document is painted onto a PDF
+// printer writing that file, as "Print to File" does, and the file is kept.
 struct TestPrinter {
     QStringList jobs;
     std::vector<QByteArray> printed;
     std::vector<PageFormat> formats;
     PageFormat paper = thermalPageFormat(1.0, 297);
     bool fail = false;
+    QString file;
 };
 
 class TestPrintDialog : public RollPrintDialog {
@@ -52,7 +56,19 @@ public:
             throw std::runtime_error("printer offline");
         m_printer.jobs << jobName;
         m_printer.formats.push_back(format);
-        m_printer.printed.push_back(layout(format.width > kThermalLimitPt ? format : m_printer.paper));
+        const pdf::Document document = layout(format.width > kThermalLimitPt ? format : m_printer.paper);
+        if (m_printer.file.isEmpty()) {
+            m_printer.printed.push_back(document.save());
+            return;
+        }
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(m_printer.file);
+            document.print(printer);
+        }
+        QFile written(m_printer.file);
+        m_printer.printed.push_back(written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray());
     }
 
 private:
@@ -152,13 +168,13 @@ protected:
             return m_newAccount ? m_newAccount(type) : std::nullopt;
         };
         e.languageCode = [this] { return m_language; };
-        e.salesInvoicePdf = [this](const QString& customerName, const SalesInvoice& invoice, const QString& language,
+        e.salesInvoiceDocument = [this](const QString& customerName, const SalesInvoice& invoice, const QString& language,
                                    const PageFormat& format) {
             InvoicePrintRef ref;
             ref.db = std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {});
             ref.tenantId = tenant;
             ref.userId = cashier;
-            return buildSalesInvoicePdf(customerName, invoice, language, format, ref);
+            return buildSalesInvoiceDocument(customerName, invoice, language, format, ref);
         };
         e.printDialog
             = [this](QWidget*) -> std::unique_ptr<RollPrintDialog> { return std::make_unique<TestPrintDialog>(m_printer); };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -98,11 +99,11 @@ TEST_F(PosReceiptTest, TheRollPrintsTheSaleAsHandedOver)
          120,
          "cash",
          "500",
-         {"WalkingCustomer", "Cashier:Sara", "Paid:Af500.00", "ChangeAf20.00", "TOTALAf480.00", "(FourHundredEightyonly)",
+         {"WalkingCustomer", "Cashier:Sara", "Paid:Af500.00", "ChangeAf20.00", "TOTALAf480.00", "(FourHundredEightyAfghanionly)",
           "INV-D-00001"},
          {"Discount", "Walk-inCustomer"}},
         {"credit: paid 0 and no change", 4, 120, "credit", "", {"PaidAf0.00", "CustomerAli"}, {"Change", "WalkingCustomer"}},
-        {"1250.75 in words", 1, 1250.75, "cash", "", {"(OneThousandTwoHundredFiftyonly)", "Af1250.75"}, {}},
+        {"1250.75 in words", 1, 1250.75, "cash", "", {"(OneThousandTwoHundredFiftyAfghanionly)", "Af1250.75"}, {}},
         {"2.5 pieces print as 3, their total without decimals", 2.5, 15, "cash", "", {"Product p1 3 15 38"}, {}},
     };
     for (const Case& c : cases) {
@@ -209,6 +210,77 @@ TEST_F(PosReceiptTest, DariRunsTheReceiptRightToLeft)
     ASSERT_FALSE(label.isNull()) << pdf.compactText(0).toStdString();
     ASSERT_FALSE(value.isNull());
     EXPECT_GT(label.left(), value.right()) << "the label stands at the right, the value at the left";
+}
+
+TEST_F(PosReceiptTest, TheAmountInWordsAndTheDateSpeakThePrintLanguage)
+{
+    struct Case {
+        const char* name;
+        QString language;
+        QStringList present;
+        QStringList absent;
+    };
+    // 140 in words with the currency's name, as the A4 invoice writes it; the date in both calendars.
+    const Case cases[] = {
+        {"English", QStringLiteral("en"), {"(One Hundred Forty Afghani only)", "02-03-2026 10:00", "۱۴۰۴/۱۲/۱۱"}, {}},
+        {"Dari", QStringLiteral("fa"), {"صد و چهل افغانی فقط", "02-03-2026", "۱۴۰۴/۱۲/۱۱"}, {"One Hundred"}},
+        {"Pashto, with the Dari words of every right-to-left print",
+         QStringLiteral("ps"),
+         {"صد و چهل افغانی", "02-03-2026", "۱۴۰۴/۱۲/۱۱"},
+         {"One Hundred", "only"}},
+    };
+    for (const Case& c : cases) {
+        freshBusiness();
+        m_printer = {};
+        useLanguage(c.language);
+        m_language = c.language;
+        sell(1, 140, QStringLiteral("cash"), QString());
+        const QString text = printedText();
+        for (const QString& piece : c.present)
+            EXPECT_TRUE(text.contains(compact(piece))) << c.name << ": " << piece.toStdString() << " in " << text.toStdString();
+        for (const QString& piece : c.absent)
+            EXPECT_FALSE(text.contains(compact(piece))) << c.name << ": " << piece.toStdString() << " in " << text.toStdString();
+    }
+}
+
+TEST_F(PosReceiptTest, PrintedToAFileTheReceiptIsOneTextPageOfTheRollsWidth)
+{
+    struct Case {
+        const char* name;
+        double paperMm;
+        QString scalePercent; // empty: automatic
+        double widthPt;
+    };
+    const PageFormat paper58{58 * kPointsPerMm, 297 * kPointsPerMm, 0, 0, 0, 0};
+    const PageFormat paper80{80 * kPointsPerMm, 297 * kPointsPerMm, 0, 0, 0, 0};
+    const Case cases[] = {
+        {"58 mm paper, scaled to its printable width", 58, {}, thermalPageFormat(thermalAutoScale(paper58)).width},
+        {"80 mm paper, scaled to its printable width", 80, {}, thermalPageFormat(thermalAutoScale(paper80)).width},
+        {"a manual 100 percent: the whole 80 mm", 80, QStringLiteral("100"), kRollWidthPt},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case& c : cases) {
+        freshBusiness();
+        m_printer = {};
+        m_printer.paper = {c.paperMm * kPointsPerMm, 297 * kPointsPerMm, 0, 0, 0, 0};
+        m_printer.file = folder.filePath(QStringLiteral("receipt.pdf"));
+        if (!c.scalePercent.isEmpty())
+            setting(QStringLiteral("receipt_scale_percent"), c.scalePercent);
+        sell(4, 120, QStringLiteral("cash"), QStringLiteral("500"));
+        ASSERT_EQ(m_printer.printed.size(), 1u) << c.name;
+        const QByteArray bytes = m_printer.printed.front();
+        const PdfReadBack pdf(bytes);
+        ASSERT_TRUE(pdf.ready()) << c.name;
+        ASSERT_EQ(pdf.pageCount(), 1) << c.name;
+        EXPECT_NEAR(pdf.pageSize(0).width(), c.widthPt, 0.5) << c.name;
+        EXPECT_LT(pdf.pageSize(0).height(), 297 * kPointsPerMm) << c.name << ": as long as the receipt";
+        const QString text = pdf.compactText(0);
+        for (const char* piece : {"WalkingCustomer", "TOTALAf480.00", "ChangeAf20.00", "Thankyouforyourvisit!"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(piece))) << c.name << ": " << piece << " in " << text.toStdString();
+        EXPECT_FALSE(QString::fromLatin1(bytes).contains(QRegularExpression(QStringLiteral("/Subtype\\s*/Image"))))
+            << c.name << ": text and lines, no picture of the page";
+    }
 }
 
 TEST_F(PosReceiptTest, AFailingPrinterLeavesTheSaleRecorded)

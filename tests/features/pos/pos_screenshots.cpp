@@ -12,13 +12,18 @@
 #include "print/till_receipt.h"
 #include "session/permission_state.h"
 #include "support/screenshot_language.h"
+#include "ui/widgets/pdf_printing.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -172,11 +177,39 @@ int main(int argc, char** argv)
         receipt.discount = 84;
         receipt.total = 756;
         receipt.paid = 1000;
+        receipt.tenantId = tenant;
         const PdfReadBack pdf(buildTillReceiptPdf(*db, receipt, code));
         const bool rendered
             = pdf.ready() && pdf.render(0, 3.0).save(QDir(folder).filePath(QStringLiteral("pos_receipt_%1.png").arg(code)));
         std::printf("%s receipt %s\n", rendered ? "wrote" : "could not write", qPrintable(code));
         ok = rendered && ok;
+
+        // The same receipt through the system print dialog, as "Print to File" writes it.
+        const QString printedFile = QDir(folder).filePath(QStringLiteral("pos_receipt_printed_%1.pdf").arg(code));
+        QFile::remove(printedFile);
+        QTimer accept;
+        accept.setInterval(10);
+        QObject::connect(&accept, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            accept.stop();
+            dialog->accept();
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(printedFile);
+        });
+        accept.start();
+        printThermalReceipt(
+            &screen, [&](const PageFormat& format) { return buildTillReceipt(*db, receipt, code, format); }, std::nullopt,
+            receipt.number);
+        QFile printedPdf(printedFile);
+        const PdfReadBack printed(printedPdf.open(QIODevice::ReadOnly) ? printedPdf.readAll() : QByteArray());
+        const bool printedOk = printed.ready()
+            && printed.render(0, 3.0).save(QDir(folder).filePath(QStringLiteral("pos_receipt_printed_%1.png").arg(code)));
+        std::printf("%s printed receipt %s: %.1f x %.1f pt, %d page(s)\n", printedOk ? "wrote" : "could not write",
+                    qPrintable(code), printed.ready() ? printed.pageSize(0).width() : 0.0,
+                    printed.ready() ? printed.pageSize(0).height() : 0.0, printed.ready() ? printed.pageCount() : 0);
+        ok = printedOk && ok;
         cart.paymentMethod = QStringLiteral("cash");
         cart.walkIn = true;
         cart.discountText.clear();

@@ -10,7 +10,9 @@
 #include "print/pdf_read_back.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -85,8 +87,18 @@ TEST_F(PosWorkspaceTest, F2OpensTheTillWithTheFocusInTheSearchAndBackLeadsToTheD
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const PdfReadBack receipt(file.readAll());
     ASSERT_TRUE(receipt.ready());
-    // The printer gets the receipt's pages as pictures: the page carries ink.
+    // The printer gets the receipt as text on one page of the roll's width, as long as the
+    // receipt, not as a picture on a sheet.
     ASSERT_EQ(receipt.pageCount(), 1);
+    EXPECT_LE(receipt.pageSize(0).width(), kRollWidthPt + 0.5);
+    EXPECT_GE(receipt.pageSize(0).width(), thermalPageFormat(0.5).width - 0.5);
+    EXPECT_LT(receipt.pageSize(0).height(), 297 * kPointsPerMm) << "as long as the receipt";
+    EXPECT_TRUE(receipt.compactText(0).contains(printableInvoiceNumber(invoices.front().invoiceNumber)))
+        << receipt.compactText(0).toStdString();
+    EXPECT_TRUE(receipt.compactText(0).contains(QStringLiteral("Thankyouforyourvisit!")));
+    file.seek(0);
+    EXPECT_FALSE(QString::fromLatin1(file.readAll()).contains(QRegularExpression(QStringLiteral("/Subtype\\s*/Image"))))
+        << "no picture of the page";
     const QImage page = receipt.render(0, 2.0);
     EXPECT_FALSE(inkBox(page, 2.0, QRectF(QPointF(0, 0), receipt.pageSize(0))).isNull());
     file.close();

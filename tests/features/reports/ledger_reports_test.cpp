@@ -308,7 +308,16 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndItsChoicesRedrawW
     const PdfReadBack pdf(financialReportDocument(printed[0], QStringLiteral("en"), kA4, reportClock()));
     ASSERT_TRUE(pdf.ready());
     const QString text = pdf.compactTextOfAll();
-    EXPECT_TRUE(text.contains(QStringLiteral("DESCRIPTION"))) << "every column is printed whatever the screen hides";
+    EXPECT_EQ(printed[0].hiddenKeys, QSet<QString>{QStringLiteral("description")});
+    EXPECT_FALSE(text.contains(QStringLiteral("DESCRIPTION"))) << "the column the screen hides is left out of the print";
+    EXPECT_TRUE(text.contains(QStringLiteral("RUNNINGBALANCE"))) << qPrintable(text);
+
+    // With the column of the totals' label hidden the label moves to the first empty one.
+    printed[0].hiddenKeys = {QStringLiteral("accountName")};
+    const QString withoutNames
+        = PdfReadBack(financialReportDocument(printed[0], QStringLiteral("en"), kA4, reportClock())).compactTextOfAll();
+    EXPECT_FALSE(withoutNames.contains(QStringLiteral("ACCOUNTNAME")));
+    EXPECT_TRUE(withoutNames.contains(QStringLiteral("trialTotal"))) << qPrintable(withoutNames);
     EXPECT_TRUE(text.contains(QStringLiteral("trialTotalAFN110.00AFN0.00"))) << qPrintable(text);
 }
 

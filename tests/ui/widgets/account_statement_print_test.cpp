@@ -183,10 +183,11 @@ TEST_F(AccountStatementPrintTest, TheDialogsModeStartsFromTheCardAndNeverGoesBac
     EXPECT_EQ(print.preview.previewState().toString(), QStringLiteral("true|false"));
     const QString detailed = PdfReadBack(print.build(a4PageFormat(), QStringLiteral("en"))).compactTextOfAll();
     EXPECT_EQ(missingInOrder(detailed,
-                             {"Period:", "Switch to Detailed Ledger", "02/04/2026", "JV 7 (AFN)",
+                             {"Period:", "Detailed Ledger", "02/04/2026", "JV 7 (AFN)",
                               "Chart 1000: Dr Af80 — Cash taken", "—: Cr Af80", "Af80"}),
               QString())
         << detailed.toStdString();
+    EXPECT_FALSE(detailed.contains(QStringLiteral("SwitchtoDetailedLedger"))) << "the period line has a label of its own";
     modes[1]->click(); // a tap on the chosen mode keeps it
     EXPECT_EQ(rebuilds, 2);
     EXPECT_TRUE(print.options->detailed);
@@ -396,7 +397,9 @@ TEST_F(AccountStatementPrintTest, ALongStatementIsReadAPageAtATimeInOrder)
         balances << QDate(2026, 1, 1).addDays(i).toString(QStringLiteral("dd/MM/yyyy"))
                  << QStringLiteral("$%1").arg((i + 1) * 10);
     EXPECT_EQ(missingInOrder(text, balances), QString()) << text.toStdString();
-    EXPECT_EQ(text.count(QStringLiteral("Description")), 1) << "the header row is printed once";
+    const PdfReadBack pdf(bytes);
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        EXPECT_EQ(pdf.compactText(page).count(QStringLiteral("Description")), 1) << "the header row opens page " << page;
 }
 
 TEST_F(AccountStatementPrintTest, ALogoThatDoesNotDecodeIsLeftOutAndThePrintWritesNothing)

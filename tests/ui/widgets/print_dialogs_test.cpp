@@ -1,3 +1,4 @@
+#include "print/pdf_layout.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/notification_queue.h"
 #include "ui/widgets/print_margin_dialog.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -245,4 +247,62 @@ TEST(PrintMarginDialog, ResetThenApplyOnceReturnsUnsetMarginsAndCancelReturnsNot
     cancelled.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
     EXPECT_FALSE(cancelled.chosenResult());
+}
+
+TEST_F(PrintPreviewTest, PrintingLaysTheShownDocumentOutAgainOntoThePrinterAsText)
+{
+    // A document of the layout layer on the asked page, saying its language.
+    const auto laidOut = [](const PageFormat& format, const QString& language) {
+        pdf::Document document(pdf::Theme{});
+        document.addFlow(format, {pdf::text(QStringLiteral("Receipt ") + language, {.size = 12})});
+        return document.save();
+    };
+    struct Case {
+        const char* name;
+        bool background;
+        BuildPdf build;
+        bool prints;
+    };
+    const Case cases[] = {
+        {"built here", false, laidOut, true},
+        {"made on a worker", true, laidOut, true},
+        {"bytes the layout layer did not make", false, onePagePdf, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintPreviewOptions options = invoiceOptions();
+        if (c.background)
+            options.prepareInBackground = [build = c.build](const PageFormat& format, const QString& language) -> PdfJob {
+                return [build, format, language] { return build(format, language); };
+            };
+        PrintPreviewState state = PrintPreviewState::load(db(), options.pageFormats, QStringLiteral("en"));
+        PrintPreviewDialog dialog(c.build, QIcon(), QStringLiteral("r.pdf"), QStringLiteral("r"), QStringLiteral("r"),
+                                  std::move(state), PrintPreviewEnvironment{&db(), QStringLiteral("en"), QStringLiteral("t1")},
+                                  std::move(options));
+        ASSERT_TRUE(processEventsUntil([&] { return !dialog.isLoading(); }));
+        const QString file = path(QStringLiteral("printed.pdf"));
+        QFile::remove(file);
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        std::optional<QString> error;
+        ASSERT_TRUE(dialog.printTo(printer, [&](const QString& text) { error = text; }));
+        EXPECT_EQ(dialog.isPrinting(), c.background && !error);
+        if (c.background) {
+            EXPECT_FALSE(dialog.printTo(printer)) << "one print at a time";
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return error.has_value(); }));
+        EXPECT_FALSE(dialog.isPrinting());
+        printer.reset(); // the printer writes its file as it goes
+        if (!c.prints) {
+            EXPECT_FALSE(error->isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(error->isEmpty()) << error->toStdString();
+        QPdfDocument printed;
+        ASSERT_EQ(printed.load(file), QPdfDocument::Error::None);
+        ASSERT_EQ(printed.pageCount(), 1);
+        EXPECT_NEAR(printed.pagePointSize(0).width(), dialog.shownFormat().width, 0.5) << "the document's own page";
+        EXPECT_TRUE(printed.getAllText(0).text().contains(QStringLiteral("Receipt en"))) << "as text";
+    }
 }
