@@ -10,6 +10,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 QByteArray HttpRequest::header(const QByteArray& lowerName) const
 {
     for (const auto& [name, value] : headers)
@@ -64,6 +68,8 @@ public:
         , m_socket(socket)
     {
         socket->setParent(this);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        acknowledgeAtOnce();
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &HttpConnection::timedOut);
         connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::readMore);
@@ -87,7 +93,16 @@ private:
             return;
         }
         m_buffer += m_socket->readAll();
+        acknowledgeAtOnce();
         parse();
+    }
+
+    // A client that sends its headers and body in two writes waits, under Nagle's rule, for the
+    // first to be acknowledged; Linux would hold that acknowledgement back for up to 40 ms.
+    void acknowledgeAtOnce()
+    {
+        const int on = 1;
+        setsockopt(static_cast<int>(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
     }
 
     void parse()

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <sodium.h>
@@ -210,6 +211,10 @@ HttpResponse SyncApi::handle(const HttpRequest& request)
     try {
         return route(request);
     } catch (const ApiRefusal& refused) {
+        logDebug("Cloud", QStringLiteral("%1 %2 → %3 %4")
+                              .arg(QString::fromLatin1(request.method), QString::fromUtf8(request.path).left(80))
+                              .arg(refused.status)
+                              .arg(refused.message));
         return refusal(refused);
     } catch (const PgError& error) {
         if (error.connectionLost) {
@@ -414,8 +419,10 @@ HttpResponse SyncApi::push(const HttpRequest& request)
         const QString kind = text(op, "op", 20);
         if (!syncedTables().contains(table))
             throw ApiRefusal(400, QStringLiteral("Operation %1: unknown table \"%2\".").arg(i + 1).arg(table.left(64)));
-        if (kind != QLatin1String("create") && kind != QLatin1String("update") && kind != QLatin1String("delete"))
-            throw ApiRefusal(400, QStringLiteral("Operation %1: \"op\" must be create, update or delete.").arg(i + 1));
+        // "delete" removes; any other word writes the record, as the desktop applies it.
+        static const QRegularExpression word(QStringLiteral("^[a-z_]{1,32}$"));
+        if (!word.match(kind).hasMatch())
+            throw ApiRefusal(400, QStringLiteral("Operation %1: \"op\" must be a word such as create, update or delete.").arg(i + 1));
         const QJsonValue payload = op.value(QLatin1String("payload"));
         if (!payload.isObject())
             throw ApiRefusal(400, QStringLiteral("Operation %1: \"payload\" must be an object.").arg(i + 1));

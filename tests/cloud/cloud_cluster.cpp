@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -100,6 +102,16 @@ bool PgCluster::start()
               QStringLiteral("start")}))
         return false;
     m_running = true;
+    // The server outlives a crashed test unless something watches for it: this shell stops it
+    // once the test's process is gone.
+    if (!m_watching) {
+        m_watching = true;
+        QProcess::startDetached(QStringLiteral("sh"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; %2 %3/pg_ctl -D %4 -m immediate stop")
+                                     .arg(getpid())
+                                     .arg(asRoot() ? QStringLiteral("runuser -u nobody --") : QString(), pgBin, data)});
+    }
     return true;
 }
 
@@ -150,7 +162,10 @@ bool CloudServiceProcess::start(const QStringList& extraArguments)
     const QString portFile = m_folder.filePath(QStringLiteral("port"));
     QFile::remove(portFile);
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    // Its lines go to the test's own output, where a failing test shows them.
+    m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // A test that crashes takes its service with it.
+    m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     // Its first answer tells where it listens; on a restart it takes the same port again.
     m_process->start(QStringLiteral(KESTROVAN_CLOUD_BINARY),
                      QStringList{QStringLiteral("--database"), QString::fromUtf8(m_conninfo), QStringLiteral("--port"),

@@ -34,6 +34,7 @@ private:
     QString m_error;
     bool m_made = false;
     bool m_running = false;
+    bool m_watching = false;
     int m_databases = 0;
 };
 
