@@ -65,9 +65,11 @@ CloudAnswer CloudCalls::get(const QString& pathAndQuery, const CloudHeaders& hea
     return wait(network().get(requestFor(m_address, pathAndQuery, headers)), 30000);
 }
 
-CloudAnswer CloudCalls::raw(const QByteArray& request, int timeoutMs) const
+CloudAnswer CloudCalls::raw(const QByteArray& request, int timeoutMs, const QHostAddress& source) const
 {
     QTcpSocket socket;
+    if (!source.isNull())
+        socket.bind(source);
     socket.connectToHost(m_address.host(), static_cast<quint16>(m_address.port()));
     CloudAnswer answer;
     if (!socket.waitForConnected(5000))

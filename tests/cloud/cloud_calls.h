@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -29,7 +30,8 @@ public:
     CloudAnswer post(const QString& path, const QJsonObject& body, const CloudHeaders& headers = {}) const;
     CloudAnswer get(const QString& pathAndQuery, const CloudHeaders& headers = {}) const;
     // Raw bytes down one connection, the answer read as it comes; for what a client library would not send.
-    CloudAnswer raw(const QByteArray& request, int timeoutMs = 30000) const;
+    // From source when given (another loopback address stands for another client).
+    CloudAnswer raw(const QByteArray& request, int timeoutMs = 30000, const QHostAddress& source = {}) const;
 
     static CloudHeaders device(const QString& key, const QString& deviceId);
 

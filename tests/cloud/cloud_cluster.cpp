@@ -108,7 +108,7 @@ bool PgCluster::start()
         m_watching = true;
         QProcess::startDetached(QStringLiteral("sh"),
                                 {QStringLiteral("-c"),
-                                 QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; %2 %3/pg_ctl -D %4 -m immediate stop")
+                                 QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; %2 %3/pg_ctl -D %4 -m immediate stop >/dev/null 2>&1")
                                      .arg(getpid())
                                      .arg(asRoot() ? QStringLiteral("runuser -u nobody --") : QString(), pgBin, data)});
     }
