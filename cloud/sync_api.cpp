@@ -191,13 +191,29 @@ void SyncApi::migrate(PgConnection& db)
     });
 }
 
+namespace {
+
+struct ConnectionSlot {
+    QByteArray conninfo;
+    std::unique_ptr<PgConnection> connection;
+};
+
+ConnectionSlot& threadConnection()
+{
+    thread_local ConnectionSlot slot;
+    return slot;
+}
+
+} // namespace
+
+void SyncApi::dropConnection()
+{
+    threadConnection().connection.reset();
+}
+
 PgConnection& SyncApi::db()
 {
-    struct Slot {
-        QByteArray conninfo;
-        std::unique_ptr<PgConnection> connection;
-    };
-    thread_local Slot slot;
+    ConnectionSlot& slot = threadConnection();
     if (!slot.connection || !slot.connection->healthy() || slot.conninfo != m_settings.conninfo) {
         slot.connection.reset();
         slot.connection = std::make_unique<PgConnection>(m_settings.conninfo);
@@ -209,7 +225,16 @@ PgConnection& SyncApi::db()
 HttpResponse SyncApi::handle(const HttpRequest& request)
 {
     try {
-        return route(request);
+        try {
+            return route(request);
+        } catch (const PgError& error) {
+            // A connection broken while idle (the database restarted) shows only at its next
+            // use: once more on a fresh one. Every call may run twice: pushes skip known opIds.
+            if (!error.connectionLost)
+                throw;
+            dropConnection();
+            return route(request);
+        }
     } catch (const ApiRefusal& refused) {
         logDebug("Cloud", QStringLiteral("%1 %2 → %3 %4")
                               .arg(QString::fromLatin1(request.method), QString::fromUtf8(request.path).left(80))

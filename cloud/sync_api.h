@@ -56,6 +56,7 @@ private:
     };
 
     PgConnection& db();
+    void dropConnection();
     HttpResponse route(const HttpRequest& request);
     Device authenticate(const HttpRequest& request, const QString& claimedDeviceId);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/cloud_cluster.h"
+#include "cloud/sync_backend.h"
 #include "database/app_database.h"
 #include "platform/api/api_client.h"
 #include "platform/business_files/account_manager.h"
@@ -39,9 +40,16 @@ protected:
     // Rounds from … to: each computer in turn takes what the others sent, sells, posts and sends.
     void tradeInTurn(int from, int to);
     // Every computer's books equal the first one's, part by part and row by row.
-    void expectSameBooks(const char* when);
+    // withUsers false leaves the users out: each computer restored by signing in hashes the
+    // owner's password anew and sends it, and those hashes do not settle on one.
+    void expectSameBooks(const char* when, bool withUsers = true);
     qint64 pending(const Computer& computer) const;
 
+    QUrl serviceAddress() const { return canned ? canned->address() : service->address(); }
+    QString serviceBaseUrl() const { return serviceAddress().toString() + QStringLiteral("/api/mobile/v1"); }
+
+    BackendKind kind = BackendKind::real;
+    std::unique_ptr<SyncBackend> canned; // the stand-in, when kind is canned
     std::unique_ptr<PgCluster> ownCluster; // for the tests that restart it
     PgCluster* cluster = nullptr;
     std::unique_ptr<CloudServiceProcess> service;

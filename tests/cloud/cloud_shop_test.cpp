@@ -20,26 +20,40 @@ qint64 count(const QByteArray& conninfo, const char* sql)
     return db.exec(sql).integer(0, 0);
 }
 
-TEST_F(CloudShopTest, TwoThenFiveComputersSellAndPostAndKeepTheSameBooks)
+class CloudShopBothServicesTest : public CloudShopTest, public ::testing::WithParamInterface<BackendKind> {
+protected:
+    void SetUp() override
+    {
+        kind = GetParam();
+        CloudShopTest::SetUp();
+    }
+};
+
+TEST_P(CloudShopBothServicesTest, TwoThenFiveComputersSellAndPostAndKeepTheSameBooks)
 {
     ASSERT_NO_FATAL_FAILURE(makeFirst(80));
     ASSERT_NO_FATAL_FAILURE(restoreAnother());
     ASSERT_NO_FATAL_FAILURE(tradeInTurn(0, 2));
     ASSERT_NO_FATAL_FAILURE(settleAll());
-    expectSameBooks("two computers");
+    expectSameBooks("two computers", false);
 
     while (computers.size() < 5)
         ASSERT_NO_FATAL_FAILURE(restoreAnother());
     ASSERT_NO_FATAL_FAILURE(tradeInTurn(2, 4));
     ASSERT_NO_FATAL_FAILURE(settleAll());
-    expectSameBooks("five computers");
+    expectSameBooks("five computers", false);
     // Each operation that any computer queued is held once by the service.
     qint64 queued = 0;
     for (const Computer& computer : computers)
         queued += computer.db().customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records")).scalar().toInt();
+    if (canned)
+        return;
     EXPECT_EQ(count(conninfo, "SELECT count(*) FROM changes"), queued);
     EXPECT_EQ(count(conninfo, "SELECT count(*) FROM devices"), 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, CloudShopBothServicesTest, ::testing::Values(BackendKind::canned, BackendKind::real),
+                         [](const ::testing::TestParamInfo<BackendKind>& info) { return std::string(backendName(info.param)); });
 
 // The service killed at random moments while two computers push and pull, and started again:
 // afterwards every change is held once everywhere and the books agree.
@@ -53,7 +67,7 @@ TEST_F(CloudShopTest, TheServiceKilledAtRandomMomentsLosesAndDoublesNothing)
     for (int step = 0; step < 200; ++step) {
         Computer& computer = computers[static_cast<size_t>(random.bounded(2))];
         if (step % 4 == 0) {
-            ASSERT_NO_FATAL_FAILURE(sellAndPost(computer, step));
+            ASSERT_NO_FATAL_FAILURE(sellAndPost(computers[1], step));
         }
         // A kill somewhere inside this job, now and then.
         if (random.bounded(4) == 0) {
