@@ -158,7 +158,9 @@ QWidget* CloudLoginScreen::buildForm()
     m_login = new QPushButton(kv::t(QStringLiteral("login"), QStringLiteral("Login")), form);
     m_login->setObjectName(QStringLiteral("login"));
     m_login->setFixedHeight(46);
-    m_login->setStyleSheet(themedSheet(QStringLiteral("background:@accent;color:white;font-weight:bold;")));
+    // Greyed while it cannot be used: during the sign-in, and with no cloud service to sign in to.
+    m_login->setStyleSheet(themedSheet(QStringLiteral(
+        "QPushButton{background:@accent;color:white;font-weight:bold;}QPushButton:disabled{background:#94A3B8;}")));
     layout->addWidget(m_login);
     connect(m_email, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
     connect(m_password, &QLineEdit::returnPressed, this, &CloudLoginScreen::submit);
