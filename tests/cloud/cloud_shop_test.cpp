@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <functional>
 #include <QTimer>
 
 namespace {
@@ -94,6 +96,54 @@ TEST_F(CloudShopTest, TheServiceKilledAtRandomMomentsLosesAndDoublesNothing)
         queued += computer.db().customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records")).scalar().toInt();
     EXPECT_EQ(count(conninfo, "SELECT count(*) FROM changes"), queued);
     EXPECT_EQ(count(conninfo, "SELECT count(DISTINCT op_id) FROM changes"), queued);
+}
+
+// The service's refusals of a device key reach the desktop's worker, which unlinks the computer
+// and says so: another computer's key, then a disabled computer.
+TEST_F(CloudShopTest, AReusedOrDisabledDeviceKeyUnlinksTheComputerWithItsMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFirst(10));
+    ASSERT_NO_FATAL_FAILURE(restoreAnother());
+    const QString unlinked = QStringLiteral("Cloud link invalid — sign in to the cloud again to relink this device.");
+    AppDatabase& second = computers[1].db();
+    const QString ownKey = second.getPref(QStringLiteral("device_api_key")).value_or(QString());
+    ASSERT_FALSE(ownKey.isEmpty());
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"the first computer's key", [&] {
+             second.setPref(QStringLiteral("device_api_key"),
+                            computers[0].db().getPref(QStringLiteral("device_api_key")).value_or(QString()));
+         }},
+        {"a disabled computer", [&] {
+             second.setPref(QStringLiteral("device_api_key"), ownKey);
+             PgConnection db(conninfo);
+             db.exec("UPDATE devices SET disabled = true WHERE device_id = $1",
+                     {second.getPref(QStringLiteral("device_id")).value_or(QString()).toUtf8()});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        second.setPref(QStringLiteral("cloud_link_invalid"), QStringLiteral("false"));
+        // A fresh worker, so that it reads the key the computer now holds.
+        computers[1].sync->worker.reset();
+        computers[1].sync->commands = SyncCommandPort{};
+        ASSERT_TRUE(computers[1].sync->start());
+        ASSERT_NO_FATAL_FAILURE(sellAndPost(computers[1], 1));
+        bool reported = false;
+        computers[1].sync->onReport = [&](const SyncStateSnapshot& s) { reported = reported || s.message == unlinked; };
+        syncNow(computers[1]);
+        computers[1].sync->onReport = nullptr;
+        EXPECT_TRUE(reported) << "the worker reported the cloud-link message";
+        EXPECT_EQ(second.getPref(QStringLiteral("cloud_link_invalid")), QStringLiteral("true"));
+        EXPECT_FALSE(second.getPref(QStringLiteral("device_api_key")).has_value());
+        EXPECT_GT(pending(computers[1]), 0) << "nothing was taken";
+    }
+    EXPECT_EQ(count(conninfo, "SELECT count(*) FROM changes WHERE device_id <> 'computer-1'"), 0);
 }
 
 class CloudShopRestartTest : public CloudShopTest {
