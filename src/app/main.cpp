@@ -1,8 +1,10 @@
 #include "app/program.h"
 #include "base/local_time_zone.h"
+#include "platform/api/cloud_service_address.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QSettings>
 
 int main(int argc, char* argv[])
 {
@@ -11,6 +13,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Kestrovan"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROVAN_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Kestrovan"));
+    QSettings settings;
+    configureCloudServiceAddress(QApplication::arguments(), settings);
 
     // Inter where installed; otherwise the fallbacks cover Latin and Arabic script.
     QFont font = QApplication::font();

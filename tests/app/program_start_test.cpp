@@ -1,3 +1,4 @@
+#include "platform/api/cloud_service_address.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "database/sync_queue.h"
@@ -130,6 +131,8 @@ TEST_F(ProgramStartTest, AWrongBusinessPasswordIsToldOnTheBusinessList)
 // save's push request reaches the worker, and closing the business stops the worker first.
 TEST_F(ProgramStartTest, AnOpenedBusinessStartsItsSyncAndASaveAsksForAPush)
 {
+    // Sync starts only for a program that has a cloud service to sync with.
+    setCloudServiceAddress(QUrl(QStringLiteral("https://cloud.example.test")));
     const std::unique_ptr<Program> started = startProgram();
     ASSERT_TRUE(started);
     Program& program = *started;

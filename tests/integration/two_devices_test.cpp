@@ -15,7 +15,7 @@
 #include "platform/business_files/credential_store.h"
 #include "platform/sync/full_backfill.h"
 #include "session/auth/sign_in_service.h"
-#include "support/fake_sync_service.h"
+#include "cloud/sync_backend.h"
 #include "support/sync_device.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
@@ -33,27 +33,23 @@
 
 namespace {
 
-const QString loginPath = QStringLiteral("/api/mobile/v1/login");
 const QString ownerEmail = QStringLiteral("owner@kestrovan.test");
 const QString cloudPassword = QStringLiteral("cloud pass 1");
-const QString cloudTenant = QStringLiteral("cloud-tenant-7");
 
 std::string joined(const QStringList& lines)
 {
     return lines.join(QStringLiteral("\n")).toStdString();
 }
 
-class TwoDevicesTest : public TempFolderTest {
+class TwoDevicesTest : public TempFolderTest, public ::testing::WithParamInterface<BackendKind> {
 protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
         setCredentialStore(std::make_unique<InMemoryCredentialStore>());
-        const QJsonObject data{{"apiKey", "key-b"}, {"tenantId", cloudTenant}, {"tenantName", "Amina Traders"}};
-        service.server().on(
-            "POST", loginPath,
-            CloudTestServer::Reply{200, QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact)});
-        client = std::make_unique<ApiClient>(service.server().address(), credentialStore(),
+        backend = makeSyncBackend(GetParam());
+        ASSERT_TRUE(backend->failure().isEmpty()) << backend->failure().toStdString();
+        client = std::make_unique<ApiClient>(backend->address(), credentialStore(),
                                              [] { return std::optional<BusinessDevice>(); });
         manager = std::make_unique<AccountManager>(path(QStringLiteral("Documents")));
         makeA();
@@ -64,6 +60,7 @@ protected:
         a.reset();
         manager.reset();
         client.reset();
+        backend.reset();
     }
 
     // A generated book under its own tenant, with its owner, linked to the cloud as "device-a".
@@ -79,8 +76,12 @@ protected:
         options.documentsPerTransaction = 50;
         const GeneratorReport made = generateBusiness(options);
         ASSERT_GT(made.documents, 250);
+        const QString keyOfA = backend->linkFirstDevice(QStringLiteral("device-a"), ownerEmail, cloudPassword,
+                                                        QStringLiteral("Amina Traders"));
+        ASSERT_FALSE(keyOfA.isEmpty());
+        cloudTenant = backend->tenantId();
         a = std::make_unique<SyncDevice>(options.path, databaseKeyForPassword(options.password),
-                                         SyncCredentials{service.baseUrl(), QStringLiteral("key-a"), std::nullopt});
+                                         SyncCredentials{backend->baseUrl(), keyOfA, std::nullopt});
         AppDatabase& db = *a->ui;
         aTenant = db.customSelect(QStringLiteral("SELECT tenant_id FROM accounts LIMIT 1")).scalar().toText();
         ASSERT_FALSE(aTenant.isEmpty());
@@ -108,7 +109,7 @@ protected:
         a->worker->push();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         EXPECT_EQ(pending(*a->ui), 0);
-        EXPECT_EQ(static_cast<qint64>(service.stored().size()), queued);
+        EXPECT_EQ(backend->storedChanges(), queued);
         qInfo("[Sync] push of device a: %lld rows in %.3f s, %.0f rows/s", static_cast<long long>(queued), seconds,
               static_cast<double>(queued) / seconds);
         a->send(SyncNowCmd{});
@@ -124,7 +125,7 @@ protected:
     {
         ASSERT_TRUE(restored.has_value());
         b = std::make_unique<SyncDevice>(restored->dbPath, AccountManager::passwordToHexKey(cloudPassword),
-                                         SyncCredentials{service.baseUrl(), QStringLiteral("key-b"), std::nullopt});
+                                         SyncCredentials{backend->baseUrl(), backend->restoredDeviceKey(), std::nullopt});
         b->onReport = [onSyncState](const SyncStateSnapshot& s) {
             onSyncState(RestoreSyncState{s.status, s.criticalReady, s.restoredCount, s.message});
         };
@@ -218,7 +219,8 @@ protected:
         EXPECT_EQ(joined(differences(rowsA, rowsB)), "");
     }
 
-    FakeSyncService service;
+    std::unique_ptr<SyncBackend> backend;
+    QString cloudTenant;
     std::unique_ptr<ApiClient> client;
     std::unique_ptr<AccountManager> manager;
     std::unique_ptr<SyncDevice> a;
@@ -246,7 +248,7 @@ void expectEveryTableTravelsOrIsLocal(AppDatabase& db)
     }
 }
 
-TEST_F(TwoDevicesTest, EveryTableTheBookWroteTravelsOrBelongsToTheDevice)
+TEST_P(TwoDevicesTest, EveryTableTheBookWroteTravelsOrBelongsToTheDevice)
 {
     // The book mixes every kind of document the comparison is meant to cover.
     for (const char* table : {"sales_invoices", "purchase_invoices", "transits", "transit_expenses", "sales_returns",
@@ -257,7 +259,7 @@ TEST_F(TwoDevicesTest, EveryTableTheBookWroteTravelsOrBelongsToTheDevice)
     expectEveryTableTravelsOrIsLocal(*a->ui);
 }
 
-TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
+TEST_P(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
 {
     ASSERT_NO_FATAL_FAILURE(firstSyncOfA());
     ASSERT_NO_FATAL_FAILURE(restoreB());
@@ -309,7 +311,7 @@ TEST_F(TwoDevicesTest, ARestoredDeviceKeepsTheSameBooksBothWays)
 }
 
 // Cancelling a sale moves the paying account's balance; the other device must see the same one.
-TEST_F(TwoDevicesTest, ASaleCancelledOnOneDeviceMovesTheSameBalancesOnTheOther)
+TEST_P(TwoDevicesTest, ASaleCancelledOnOneDeviceMovesTheSameBalancesOnTheOther)
 {
     ASSERT_NO_FATAL_FAILURE(firstSyncOfA());
     ASSERT_NO_FATAL_FAILURE(restoreB());
@@ -330,7 +332,7 @@ TEST_F(TwoDevicesTest, ASaleCancelledOnOneDeviceMovesTheSameBalancesOnTheOther)
     expectSameBooks("after the cancelled sale");
 }
 
-TEST_F(TwoDevicesTest, TheSignInScreenLetsTheOwnerInOnceUsersAndSettingsHaveArrived)
+TEST_P(TwoDevicesTest, TheSignInScreenLetsTheOwnerInOnceUsersAndSettingsHaveArrived)
 {
     ASSERT_NO_FATAL_FAILURE(firstSyncOfA());
     CloudLoginScreen* screenSeen = nullptr;
@@ -363,5 +365,8 @@ TEST_F(TwoDevicesTest, TheSignInScreenLetsTheOwnerInOnceUsersAndSettingsHaveArri
     ASSERT_EQ(manager->accounts().size(), 1);
     EXPECT_EQ(manager->accounts()[0].cloudTenantId, cloudTenant);
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, TwoDevicesTest, ::testing::Values(BackendKind::canned, BackendKind::real),
+                         [](const ::testing::TestParamInfo<BackendKind>& info) { return std::string(backendName(info.param)); });
 
 } // namespace

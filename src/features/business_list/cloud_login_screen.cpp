@@ -3,6 +3,7 @@
 #include "platform/sync/sync_state.h"
 
 #include "base/localization/translate.h"
+#include "platform/api/api_client.h"
 #include "platform/api/application_api_client.h"
 #include "platform/api/manager_account_book.h"
 #include "platform/business_files/active_account.h"
@@ -64,6 +65,8 @@ CloudLoginScreen::CloudLoginScreen(AccountManager& manager, CloudSignInSetup set
     ApiClient& client = setup.client ? *setup.client : applicationApiClient();
     CredentialStore& credentials = setup.credentials ? *setup.credentials : credentialStore();
     m_flow = std::make_unique<CloudRestoreFlow>(client, credentials, *m_book, std::move(hooks));
+    m_serviceConfigured = client.configured();
+    m_serviceAddress = client.baseUrl().chopped(std::min<qsizetype>(client.baseUrl().size(), qstrlen(ApiClient::basePath)));
     if (setup.syncState)
         connect(setup.syncState.data(), &SyncStateHolder::stateChanged, this, [this](const SyncState& state) {
             m_flow->onSyncState(state);
@@ -140,10 +143,24 @@ QWidget* CloudLoginScreen::buildForm()
             [this](bool shown) { m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     passwordRow->addWidget(m_eye);
     layout->addLayout(passwordRow);
+    // Which service this computer signs in to, or that there is none to sign in to.
+    m_service = centred(m_serviceConfigured
+                            ? kv::t(QStringLiteral("cloudServiceAddress"), QStringLiteral("Cloud service: {address}"),
+                                    {{QStringLiteral("address"), m_serviceAddress}})
+                            : kv::t(QStringLiteral("cloudServiceNotSet"),
+                                    QStringLiteral("No cloud service is set up on this computer. Its address is given when "
+                                                   "the program starts or in its settings file.")),
+                        QStringLiteral("color:#94A3B8;font-size:12px;"), form);
+    m_service->setObjectName(QStringLiteral("serviceAddress"));
+    // An address reads left to right in every language.
+    m_service->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_service);
     m_login = new QPushButton(kv::t(QStringLiteral("login"), QStringLiteral("Login")), form);
     m_login->setObjectName(QStringLiteral("login"));
     m_login->setFixedHeight(46);
-    m_login->setStyleSheet(themedSheet(QStringLiteral("background:@accent;color:white;font-weight:bold;")));
+    // Greyed while it cannot be used: during the sign-in, and with no cloud service to sign in to.
+    m_login->setStyleSheet(themedSheet(QStringLiteral(
+        "QPushButton{background:@accent;color:white;font-weight:bold;}QPushButton:disabled{background:#94A3B8;}")));
     layout->addWidget(m_login);
     connect(m_email, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
     connect(m_password, &QLineEdit::returnPressed, this, &CloudLoginScreen::submit);
@@ -174,7 +191,7 @@ QWidget* CloudLoginScreen::buildRestoringView()
 
 void CloudLoginScreen::submit()
 {
-    if (!m_flow->canSubmit())
+    if (!m_serviceConfigured || !m_flow->canSubmit())
         return;
     m_flow->submit(m_email->text(), m_password->text());
     render();
@@ -208,7 +225,7 @@ void CloudLoginScreen::render()
     m_email->setEnabled(!busy);
     m_password->setEnabled(!busy);
     m_eye->setEnabled(!busy);
-    m_login->setEnabled(!busy);
+    m_login->setEnabled(!busy && m_serviceConfigured);
     m_login->setText(busy ? QStringLiteral("…") : kv::t(QStringLiteral("login"), QStringLiteral("Login")));
     m_count->setText(kv::t(QStringLiteral("restoringRecordsCount"), QStringLiteral("{count} records restored"),
                            {{QStringLiteral("count"), QString::number(m_flow->restoredCount())}}));

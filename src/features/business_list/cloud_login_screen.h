@@ -72,5 +72,8 @@ private:
     QLineEdit* m_password = nullptr;
     QToolButton* m_eye = nullptr;
     QPushButton* m_login = nullptr;
+    QLabel* m_service = nullptr;
+    bool m_serviceConfigured = true;
+    QString m_serviceAddress;
     QLabel* m_count = nullptr;
 };

@@ -117,9 +117,12 @@ ApiClient::ApiClient(const QUrl& serverAddress, CredentialStore& credentials, Bu
     , m_businessDevice(std::move(businessDevice))
     , m_network(network)
 {
-    if (!isAllowedServerAddress(serverAddress))
-        throw std::invalid_argument("The cloud service address must use https.");
-    m_baseUrl = baseUrlFor(serverAddress);
+    // No address: the program is linked to no cloud service and sends nothing.
+    if (!serverAddress.isEmpty()) {
+        if (!isAllowedServerAddress(serverAddress))
+            throw std::invalid_argument("The cloud service address must use https.");
+        m_baseUrl = baseUrlFor(serverAddress);
+    }
     if (!m_network) {
         m_network = new QNetworkAccessManager;
         m_ownsNetwork = true;
@@ -168,6 +171,13 @@ std::optional<BusinessDevice> ApiClient::activeBusinessDevice()
 
 void ApiClient::post(const QString& path, const OrderedJson& body, AnswerHandler onAnswer, ErrorHandler onError)
 {
+    if (!configured()) {
+        QTimer::singleShot(0, m_network, [onError] {
+            onError(std::make_exception_ptr(
+                ApiTransportException(ApiTransportException::Kind::Network, QStringLiteral("no cloud service is configured"))));
+        });
+        return;
+    }
     const std::optional<QString> token = m_credentials.readOptional(QStringLiteral("pos_token"));
     QString deviceKey;
     QString deviceId;

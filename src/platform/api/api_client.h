@@ -41,7 +41,7 @@ public:
     using ErrorHandler = std::function<void(std::exception_ptr error)>;
 
     // serverAddress is scheme and host; it must be https, except 127.0.0.1 or localhost.
-    // Throws std::invalid_argument otherwise.
+    // Throws std::invalid_argument otherwise. An empty address makes a client that sends nothing.
     ApiClient(const QUrl& serverAddress, CredentialStore& credentials, BusinessDeviceSource businessDevice,
               QNetworkAccessManager* network = nullptr);
     ~ApiClient();
@@ -53,6 +53,8 @@ public:
     static QString baseUrlFor(const QUrl& address);
 
     QString baseUrl() const { return m_baseUrl; }
+    // False when no service address was given; every request then fails at once, unsent.
+    bool configured() const { return !m_baseUrl.isEmpty(); }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
     // POST path (beginning with "/") with the body as JSON. Exactly one handler runs, later,

@@ -1,5 +1,7 @@
 #include "platform/sync/sync_notifier.h"
 
+#include "platform/api/cloud_service_address.h"
+
 #include "base/exception_text.h"
 #include "base/log.h"
 #include "database/app_database.h"
@@ -81,6 +83,7 @@ SyncEnvironment applicationSyncEnvironment()
     SyncEnvironment env;
     env.database = [] { return ActiveAccount::db(); };
     env.isRemote = [] { return ActiveAccount::isRemote(); };
+    env.cloudConfigured = [] { return cloudServiceConfigured(); };
     env.business = [] { return ActiveAccount::business(); };
     env.readCredential = [](const QString& key) -> std::optional<QString> {
         try {
@@ -197,6 +200,10 @@ std::shared_ptr<AppDatabase> SyncNotifier::dbOrNull() const
 
 bool SyncNotifier::remote() const
 {
+    // With no cloud service configured there is nothing to sync with, as for a business
+    // served by another computer: no worker, no calls, no error.
+    if (m_env.cloudConfigured && !m_env.cloudConfigured())
+        return true;
     try {
         return m_env.isRemote && m_env.isRemote();
     } catch (...) {

@@ -6,7 +6,7 @@
 
 QString cloudSyncBaseUrl()
 {
-    return ApiClient::baseUrlFor(cloudServiceAddress());
+    return cloudServiceConfigured() ? ApiClient::baseUrlFor(cloudServiceAddress()) : QString();
 }
 
 void SyncWorkerRelease::attach(std::weak_ptr<BusinessDatabase> business, quint64 client, QObject* context,

@@ -28,6 +28,9 @@ struct SyncEnvironment {
     std::function<std::shared_ptr<AppDatabase>()> database;
     // Whether the open business is served by another computer on the local network.
     std::function<bool()> isRemote;
+    // Whether a cloud service address is configured; without one no worker starts and nothing
+    // is sent (unset: configured).
+    std::function<bool()> cloudConfigured;
     // The open business's database server, on which the worker opens a client of its own.
     std::function<std::shared_ptr<BusinessDatabase>()> business;
     // A credential store entry; none when it cannot be read.

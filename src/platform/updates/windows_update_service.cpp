@@ -162,6 +162,11 @@ bool WindowsUpdateService::isAllowedDownloadUrl(const QUrl& url) const
 
 void WindowsUpdateService::checkForUpdate(CheckHandler done)
 {
+    // No cloud service configured: nothing to ask.
+    if (m_setup.serverAddress.isEmpty()) {
+        done(std::nullopt);
+        return;
+    }
     QString server = m_setup.serverAddress.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
     while (server.endsWith(QLatin1Char('/')))
         server.chop(1);

@@ -2,8 +2,10 @@
 #include "platform/api/api_client.h"
 #include "platform/api/api_exception.h"
 #include "platform/api/api_transport_exception.h"
+#include "platform/api/cloud_service_address.h"
 #include "platform/business_files/credential_store.h"
 #include "support/cloud_test_server.h"
+#include "support/wait.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -253,4 +255,35 @@ TEST(ApiClientAddress, OnlyHttpsOrTheLoopbackHost)
     EXPECT_THROW(ApiClient(QUrl(QStringLiteral("http://cloud.example.com")), store, {}), std::invalid_argument);
     EXPECT_EQ(ApiClient(QUrl(QStringLiteral("https://cloud.example.com/")), store, {}).baseUrl(),
               QStringLiteral("https://cloud.example.com/api/mobile/v1"));
+}
+
+// The service address comes from the command line, else the settings file; an address that
+// would send keys in clear to another computer is not used, and no address links nothing.
+TEST(CloudServiceAddressTest, TheOptionWinsOverTheSettingAndAPlainRemoteAddressIsRefused)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString setting;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the option with =", {"kestrovan", "--cloud-service=https://cloud.shop.af"}, "https://other.af", "https://cloud.shop.af"},
+        {"the option and its value", {"kestrovan", "--cloud-service", "http://127.0.0.1:8787"}, "", "http://127.0.0.1:8787"},
+        {"the setting alone", {"kestrovan"}, " https://cloud.shop.af ", "https://cloud.shop.af"},
+        {"plain HTTP to another computer", {"kestrovan", "--cloud-service=http://192.0.2.7:8787"}, "https://other.af", ""},
+        {"nothing given", {"kestrovan"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cloudServiceAddressFrom(c.arguments, c.setting).toString(), c.expected);
+    }
+    setCloudServiceAddress(QUrl());
+    EXPECT_FALSE(cloudServiceConfigured());
+    ApiClient unlinked(cloudServiceAddress(), credentialStore(), [] { return std::optional<BusinessDevice>(); });
+    EXPECT_FALSE(unlinked.configured());
+    bool failed = false;
+    unlinked.post(QStringLiteral("/login"), OrderedJson::object(), [](const std::optional<QJsonValue>&) {},
+                  [&](std::exception_ptr) { failed = true; });
+    EXPECT_TRUE(processEventsUntil([&] { return failed; }, 2000)) << "an unlinked client fails at once, unsent";
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3327;
+const qsizetype entries = 3329;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

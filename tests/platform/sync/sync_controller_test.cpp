@@ -1,4 +1,5 @@
 #include "database/app_database.h"
+#include "platform/api/cloud_service_address.h"
 #include "database/business_database.h"
 #include "database/interface_database.h"
 #include "database/sqlcipher_setup.h"
@@ -502,6 +503,12 @@ private:
 
 class SyncControllerThreadTest : public SyncControllerTest {
 protected:
+    // Real workers refuse to start without a service address, as the application's do.
+    void SetUp() override
+    {
+        SyncControllerTest::SetUp();
+        setCloudServiceAddress(QUrl(QStringLiteral("https://cloud.example.test")));
+    }
     // Real worker threads, told to the notifier as the application's are.
     void useThreads(std::function<void(SyncWorker::JobKind, SyncWorker&)> job) { m_job = std::move(job); }
     SyncNotifier& makeReal()

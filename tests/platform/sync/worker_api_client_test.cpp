@@ -1,3 +1,4 @@
+#include "platform/api/cloud_service_address.h"
 #include "sync_worker_fixture.h"
 
 #include "platform/api/api_client.h"
@@ -136,10 +137,11 @@ TEST_F(SyncWorkerTest, UrlsJoinTheBaseAndThePathWithOneSlash)
 
 TEST(SyncCredentialsTest, BaseUrlIsTheCloudServiceUnderTheApiPath)
 {
-    const QString url = cloudSyncBaseUrl();
-    EXPECT_TRUE(url.startsWith(QLatin1String("https://"))) << url.toStdString();
-    EXPECT_TRUE(url.endsWith(QLatin1String("/api/mobile/v1")));
-    EXPECT_FALSE(url.contains(QLatin1String("//api")));
+    setCloudServiceAddress(QUrl(QStringLiteral("https://cloud.example.com/")));
+    EXPECT_EQ(cloudSyncBaseUrl(), QStringLiteral("https://cloud.example.com/api/mobile/v1"));
+    // No address configured: no service to reach.
+    setCloudServiceAddress(QUrl());
+    EXPECT_EQ(cloudSyncBaseUrl(), QString());
     EXPECT_EQ(ApiClient::baseUrlFor(QUrl(QStringLiteral("https://cloud.example.com/"))),
               QStringLiteral("https://cloud.example.com/api/mobile/v1"));
 }

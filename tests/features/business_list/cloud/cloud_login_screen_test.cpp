@@ -6,6 +6,7 @@
 #include "platform/business_files/credential_store.h"
 #include "platform/sync/sync_state.h"
 #include "support/cloud_test_server.h"
+#include "support/screenshot_language.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 #include "ui/widgets/notification_host.h"
@@ -94,6 +95,50 @@ protected:
 };
 
 } // namespace
+
+// The screen says which service it signs in to; with none configured it says so in the user's
+// language and sends nothing.
+TEST_F(CloudLoginScreenTest, ShowsTheServiceItSignsInToOrThatThereIsNone)
+{
+    for (const char* language : {"en", "fa", "ps"}) {
+        SCOPED_TRACE(language);
+        useLanguage(QString::fromLatin1(language));
+        for (const bool configured : {true, false}) {
+            if (!configured)
+                m_client.reset(new ApiClient(QUrl(), credentialStore(), [] { return std::optional<BusinessDevice>(); }));
+            else
+                m_client = std::make_unique<ApiClient>(m_server.address(), credentialStore(),
+                                                       [] { return std::optional<BusinessDevice>(); });
+            CloudLoginScreen* screen = makeScreen();
+            m_notes->resize(1366, 768);
+            m_notes->show();
+            const auto* label = screen->findChild<QLabel*>(QStringLiteral("serviceAddress"));
+            ASSERT_NE(label, nullptr);
+            if (configured) {
+                EXPECT_TRUE(label->text().contains(m_server.address().toString())) << label->text().toStdString();
+                EXPECT_TRUE(screen->loginButton()->isEnabled());
+            } else {
+                const QString english = QStringLiteral("No cloud service is set up on this computer. Its address is given "
+                                                       "when the program starts or in its settings file.");
+                EXPECT_EQ(label->text(), kv::t(QStringLiteral("cloudServiceNotSet"), english));
+                EXPECT_EQ(label->text() == english, QLatin1String(language) == u"en");
+                EXPECT_FALSE(label->text().isEmpty());
+                EXPECT_FALSE(screen->loginButton()->isEnabled());
+                screen->emailField()->setText(QStringLiteral("owner@shop.test"));
+                screen->passwordField()->setText(QStringLiteral("pw"));
+                QTest::keyClick(screen->passwordField(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(m_server.requests().empty());
+            }
+            if (const QByteArray folder = qgetenv("KESTROVAN_SCREENSHOT_DIR"); !folder.isEmpty())
+                m_notes->grab().save(QStringLiteral("%1/cloud_sign_in_%2_%3.png")
+                                         .arg(QString::fromLocal8Bit(folder), QLatin1String(language),
+                                              configured ? QStringLiteral("address") : QStringLiteral("none")));
+            m_notes.reset();
+        }
+    }
+    useLanguage(QStringLiteral("en"));
+}
 
 TEST_F(CloudLoginScreenTest, AFailedRestoreRemovesTheBusinessItMadeAndReturnsToTheForm)
 {

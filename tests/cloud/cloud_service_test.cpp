@@ -1,0 +1,267 @@
+// The cloud service as a desktop meets it: sign-in, pushes, pulls, the device-key rules and the
+// tenant wall, on a real PostgreSQL cluster.
+#include "cloud/cloud_service_fixture.h"
+#include "pg.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+QJsonArray changesOf(const CloudAnswer& answer)
+{
+    return answer.json().value(QLatin1String("changes")).toArray();
+}
+
+qint64 lastIdOf(const CloudAnswer& answer)
+{
+    return static_cast<qint64>(answer.json().value(QLatin1String("lastChangeId")).toDouble());
+}
+
+QJsonObject row(const QString& id, const QString& name)
+{
+    return {{"id", id}, {"name", name}, {"amount", 12.5}, {"tenant_id", "local-tenant"}};
+}
+
+TEST_F(CloudServiceTest, ASecondDeviceSignsInAndPullsWhatTheFirstPushed)
+{
+    const CloudTenant first = registerTenant(*calls, QStringLiteral("owner@shop.test"));
+    ASSERT_FALSE(first.apiKey.isEmpty());
+    ASSERT_FALSE(first.tenantId.isEmpty());
+
+    const CloudAnswer login = calls->post(api("/login"), QJsonObject{{"deviceId", "device-2"},
+                                                                      {"machineId", "m2"},
+                                                                      {"platform", "windows"},
+                                                                      {"email", "Owner@Shop.test"},
+                                                                      {"password", first.password}});
+    ASSERT_EQ(login.status, 200) << login.body.toStdString();
+    const QJsonObject data = login.json().value(QLatin1String("data")).toObject();
+    EXPECT_EQ(data.value(QLatin1String("tenantId")).toString(), first.tenantId);
+    EXPECT_EQ(data.value(QLatin1String("tenantName")).toString(), QStringLiteral("Shop of owner@shop.test"));
+    EXPECT_EQ(data.value(QLatin1String("userName")).toString(), QStringLiteral("Owner"));
+    CloudTenant second = first;
+    second.deviceId = QStringLiteral("device-2");
+    second.apiKey = data.value(QLatin1String("apiKey")).toString();
+    EXPECT_NE(second.apiKey, first.apiKey);
+
+    const CloudAnswer pushed = pushOps(first, {op("op-1", "products", row("p1", "Tea")), op("op-2", "products", row("p2", "Rice")),
+                                               op("op-3", "products", QJsonObject{{"id", "p1"}}, "delete")});
+    ASSERT_EQ(pushed.status, 200) << pushed.body.toStdString();
+
+    const CloudAnswer pulled = pullFor(second, 0);
+    ASSERT_EQ(pulled.status, 200) << pulled.body.toStdString();
+    const QJsonArray changes = changesOf(pulled);
+    ASSERT_EQ(changes.size(), 3);
+    EXPECT_EQ(changes[0].toObject().value(QLatin1String("payload")).toObject(), row("p1", "Tea"));
+    EXPECT_EQ(changes[1].toObject().value(QLatin1String("recordUuid")).toString(), QStringLiteral("p2"));
+    EXPECT_EQ(changes[2].toObject().value(QLatin1String("op")).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(lastIdOf(pulled), 3);
+    EXPECT_FALSE(pulled.json().value(QLatin1String("hasMore")).toBool());
+    EXPECT_FALSE(pulled.json().value(QLatin1String("includeSelfHonored")).toBool());
+
+    // The pusher does not get its own changes back unless it asks, and is told when they were included.
+    const CloudAnswer own = pullFor(first, 0);
+    EXPECT_EQ(changesOf(own).size(), 0);
+    EXPECT_EQ(lastIdOf(own), 3);
+    const CloudAnswer ownAsked = pullFor(first, 0, QStringLiteral("&includeSelf=1"));
+    EXPECT_EQ(changesOf(ownAsked).size(), 3);
+    EXPECT_TRUE(ownAsked.json().value(QLatin1String("includeSelfHonored")).toBool());
+
+    const CloudAnswer acked = calls->post(api("/sync/ack"), QJsonObject{{"deviceId", second.deviceId}, {"lastPulledChangeId", 3}},
+                                          second.headers());
+    EXPECT_EQ(acked.status, 200) << acked.body.toStdString();
+
+    // Another business sees none of it, from the start or from a cursor past it.
+    const CloudTenant other = registerTenant(*calls, QStringLiteral("other@shop.test"));
+    for (qint64 since : {0, 2}) {
+        const CloudAnswer theirs = pullFor(other, since, QStringLiteral("&includeSelf=1"));
+        ASSERT_EQ(theirs.status, 200);
+        EXPECT_EQ(changesOf(theirs).size(), 0);
+        EXPECT_EQ(lastIdOf(theirs), since);
+    }
+}
+
+TEST_F(CloudServiceTest, ARetriedPushStoresEachOperationOnce)
+{
+    const CloudTenant first = registerTenant(*calls, QStringLiteral("retry@shop.test"));
+    const CloudTenant reader = signIn(first, QStringLiteral("reader"));
+    const QJsonArray batch{op("a", "accounts", row("c1", "Amina")), op("b", "accounts", row("c2", "Bashir"))};
+    ASSERT_EQ(pushOps(first, batch).status, 200);
+    const CloudAnswer again = pushOps(first, batch);
+    ASSERT_EQ(again.status, 200);
+    EXPECT_EQ(again.json().value(QLatin1String("stored")).toInt(), 0);
+    // Half known, half new, and one op twice within the batch.
+    const CloudAnswer mixed = pushOps(first, {op("b", "accounts", row("c2", "Bashir")), op("c", "accounts", row("c3", "Farid")),
+                                              op("c", "accounts", row("c3", "Farid"))});
+    ASSERT_EQ(mixed.status, 200);
+    EXPECT_EQ(mixed.json().value(QLatin1String("stored")).toInt(), 1);
+
+    const QJsonArray changes = changesOf(pullFor(reader, 0));
+    QStringList ids;
+    for (const QJsonValue& change : changes)
+        ids.append(QString::number(change.toObject().value(QLatin1String("changeId")).toInteger()) + QLatin1Char(':')
+                   + change.toObject().value(QLatin1String("recordUuid")).toString());
+    EXPECT_EQ(ids, (QStringList{"1:c1", "2:c2", "3:c3"}));
+}
+
+TEST_F(CloudServiceTest, APullPagesAndFiltersByTable)
+{
+    const CloudTenant first = registerTenant(*calls, QStringLiteral("pages@shop.test"));
+    const CloudTenant reader = signIn(first, QStringLiteral("reader"));
+    QJsonArray ops;
+    const char* tables[] = {"users", "products", "sales_invoices"};
+    for (int i = 0; i < 30; ++i)
+        ops.append(op(QStringLiteral("op-%1").arg(i), QLatin1String(tables[i % 3]), row(QStringLiteral("r%1").arg(i), "x")));
+    ASSERT_EQ(pushOps(first, ops).status, 200);
+
+    struct Case {
+        const char* name;
+        QString query;
+        int expectedChanges;
+        bool hasMore;
+        qint64 lastChangeId;
+    };
+    const Case cases[] = {
+        {"a first page", "&limit=12", 12, true, 12},
+        {"the page after it", "&limit=12&sinceChangeId=12", 12, true, 24},
+        {"the last page", "&limit=12&sinceChangeId=24", 6, false, 30},
+        {"one table", "&tables=users", 10, false, 30},
+        {"two tables, paged", "&tables=users,products&limit=5", 5, true, 7},
+        {"all but two", "&excludeTables=users,products", 10, false, 30},
+        {"a limit past the largest page", "&limit=100000", 30, false, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QUrlQuery query(c.query.mid(1));
+        const qint64 since = query.queryItemValue(QStringLiteral("sinceChangeId")).toLongLong();
+        query.removeAllQueryItems(QStringLiteral("sinceChangeId"));
+        QString extra = query.toString(QUrl::FullyEncoded);
+        if (!extra.isEmpty())
+            extra.prepend(QLatin1Char('&'));
+        const CloudAnswer page = calls->get(
+            api("/sync/pull") + QStringLiteral("?deviceId=reader&sinceChangeId=%1").arg(since) + extra, reader.headers());
+        ASSERT_EQ(page.status, 200) << page.body.toStdString();
+        EXPECT_EQ(changesOf(page).size(), c.expectedChanges);
+        EXPECT_EQ(page.json().value(QLatin1String("hasMore")).toBool(), c.hasMore);
+        EXPECT_EQ(lastIdOf(page), c.lastChangeId);
+    }
+}
+
+// Pushes of one business from several devices at once, and a device pulling all the while: it
+// must see every change exactly once, in order, never moving its cursor past one still to come.
+TEST_F(CloudServiceTest, APullNeverPassesAChangeThatAConcurrentPushStillCommits)
+{
+    const CloudTenant owner = registerTenant(*calls, QStringLiteral("race@shop.test"));
+    std::vector<CloudTenant> pushers;
+    for (int i = 0; i < 4; ++i)
+        pushers.push_back(signIn(owner, QStringLiteral("pusher-%1").arg(i)));
+    const CloudTenant reader = signIn(owner, QStringLiteral("reader"));
+    constexpr int batches = 25;
+    constexpr int perBatch = 8;
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    const QUrl address = service->address();
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            CloudCalls own(address);
+            for (int b = 0; b < batches; ++b) {
+                QJsonArray ops;
+                for (int i = 0; i < perBatch; ++i)
+                    ops.append(op(QStringLiteral("%1-%2-%3").arg(t).arg(b).arg(i), "sales_invoices",
+                                  row(QStringLiteral("s%1-%2-%3").arg(t).arg(b).arg(i), "sale")));
+                if (own.post(api("/sync/push"), QJsonObject{{"deviceId", pushers[static_cast<size_t>(t)].deviceId}, {"ops", ops}},
+                             pushers[static_cast<size_t>(t)].headers())
+                        .status
+                    != 200)
+                    ++failures;
+            }
+        });
+    }
+    std::vector<qint64> seen;
+    qint64 cursor = 0;
+    const qint64 total = 4 * batches * perBatch;
+    QElapsedTimer clock;
+    clock.start();
+    while (static_cast<qint64>(seen.size()) < total && clock.elapsed() < 60000) {
+        const CloudAnswer page = pullFor(reader, cursor, QStringLiteral("&limit=7"));
+        ASSERT_EQ(page.status, 200);
+        for (const QJsonValue& change : changesOf(page))
+            seen.push_back(change.toObject().value(QLatin1String("changeId")).toInteger());
+        cursor = lastIdOf(page);
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    ASSERT_EQ(static_cast<qint64>(seen.size()), total);
+    for (qint64 i = 0; i < total; ++i)
+        ASSERT_EQ(seen[static_cast<size_t>(i)], i + 1) << "the reader's changes skip or repeat at " << i;
+}
+
+TEST_F(CloudServiceTest, ADeviceKeyWorksOnlyForItsOwnDeviceAndNotOnceDisabled)
+{
+    const CloudTenant owner = registerTenant(*calls, QStringLiteral("keys@shop.test"));
+    const CloudTenant till = signIn(owner, QStringLiteral("till"));
+    const CloudTenant stranger = registerTenant(*calls, QStringLiteral("stranger@shop.test"));
+    ASSERT_EQ(pushOps(owner, {op("k1", "products", row("p1", "Tea"))}).status, 200);
+
+    // The owner's key sent by the till, and the stranger's key naming a device of the owner.
+    CloudTenant reused = till;
+    reused.apiKey = owner.apiKey;
+    CloudTenant crossing = owner;
+    crossing.apiKey = stranger.apiKey;
+    for (const CloudTenant& wrong : {reused, crossing}) {
+        const CloudAnswer pushed = pushOps(wrong, {op("k2", "products", row("p2", "Rice"))});
+        EXPECT_EQ(pushed.status, 403);
+        EXPECT_EQ(pushed.code(), QStringLiteral("DEVICE_KEY_MISMATCH"));
+        EXPECT_FALSE(pushed.message().isEmpty());
+        const CloudAnswer pulled = pullFor(wrong, 0, QStringLiteral("&includeSelf=1"));
+        EXPECT_EQ(pulled.code(), QStringLiteral("DEVICE_KEY_MISMATCH"));
+        EXPECT_EQ(changesOf(pulled).size(), 0);
+    }
+
+    PgConnection db(conninfo);
+    db.exec("UPDATE devices SET disabled = true WHERE device_id = 'till'");
+    const CloudAnswer refused = pullFor(till, 0);
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.code(), QStringLiteral("DEVICE_DISABLED"));
+    EXPECT_EQ(pushOps(till, {op("k3", "products", row("p3", "Salt"))}).code(), QStringLiteral("DEVICE_DISABLED"));
+    // Nothing of the refused pushes was stored; the owner still works.
+    const CloudAnswer ownerPull = pullFor(owner, 0, QStringLiteral("&includeSelf=1"));
+    ASSERT_EQ(ownerPull.status, 200);
+    EXPECT_EQ(changesOf(ownerPull).size(), 1);
+}
+
+TEST_F(CloudServiceTest, ACloudWipeReachesTheOtherDevicesAndKeepsTheUsers)
+{
+    const CloudTenant owner = registerTenant(*calls, QStringLiteral("wipe@shop.test"));
+    const CloudTenant other = signIn(owner, QStringLiteral("other"));
+    ASSERT_EQ(pushOps(owner, {op("w1", "users", row("u1", "Amina")), op("w2", "sales_invoices", row("s1", "sale"))}).status, 200);
+    const CloudAnswer wiped = calls->post(api("/sync/wipe"), QJsonObject{{"deviceId", owner.deviceId}}, owner.headers());
+    ASSERT_EQ(wiped.status, 200) << wiped.body.toStdString();
+    EXPECT_EQ(lastIdOf(wiped), 3);
+
+    const QJsonArray changes = changesOf(pullFor(other, 0));
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes[0].toObject().value(QLatin1String("table")).toString(), QStringLiteral("users"));
+    EXPECT_EQ(changes[1].toObject().value(QLatin1String("table")).toString(), QStringLiteral("__wipe__"));
+    // The wiping device, its cursor set to the answer, has nothing left to take.
+    EXPECT_EQ(changesOf(pullFor(owner, lastIdOf(wiped))).size(), 0);
+}
+
+TEST_F(CloudServiceTest, TheUpdateCheckAnswersTheActiveRelease)
+{
+    const CloudAnswer none = calls->get(api("/app-update?platform=windows"));
+    ASSERT_EQ(none.status, 200);
+    EXPECT_TRUE(none.json().value(QLatin1String("release")).isNull());
+    PgConnection db(conninfo);
+    db.exec("INSERT INTO releases VALUES ('windows', '1.4.0', 'https://updates.example/k-1.4.0.exe', 'ab12')");
+    const QJsonObject release = calls->get(api("/app-update?platform=windows")).json().value(QLatin1String("release")).toObject();
+    EXPECT_EQ(release.value(QLatin1String("version")).toString(), QStringLiteral("1.4.0"));
+    EXPECT_EQ(release.value(QLatin1String("sha256")).toString(), QStringLiteral("ab12"));
+}
+
+} // namespace
