@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'general_ledger_lines') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              109); // the registry, two search indexes, two running totals, two counts, the expense lines
+              110); // the registry, two search indexes, two running totals, two counts, the expense and ledger lines
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -71,6 +71,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",
         "index|idx_expense_journal_lines_period|CREATE INDEX idx_expense_journal_lines_period ON expense_journal_lines "
         "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)",
+        "index|idx_general_ledger_lines_entry|CREATE INDEX idx_general_ledger_lines_entry ON general_ledger_lines (entry_id)",
+        "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
+        "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
         "index|idx_inventory_lots_open_order|CREATE INDEX idx_inventory_lots_open_order ON inventory_lots "
         "(product_id, warehouse_id, received_at, created_at) WHERE qty_remaining > 0",
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
@@ -139,6 +142,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|expense_journal_lines|CREATE TABLE expense_journal_lines (line_id TEXT NOT NULL PRIMARY KEY, entry_id TEXT NOT "
         "NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, coa_account_id TEXT NOT NULL, expense_type_id TEXT NOT "
         "NULL, amount REAL NOT NULL, line_order INTEGER NOT NULL)",
+        "table|general_ledger_lines|CREATE TABLE general_ledger_lines (line_id TEXT NOT NULL PRIMARY KEY, coa_account_id TEXT "
+        "NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, journal_no TEXT NOT NULL, line_order INTEGER NOT NULL, "
+        "debit REAL NOT NULL, credit REAL NOT NULL, entry_id TEXT NOT NULL)",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
@@ -168,6 +174,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|expense_journal_lines_line_delete|journal_lines",
         "trigger|expense_journal_lines_line_insert|journal_lines",
         "trigger|expense_journal_lines_line_update|journal_lines",
+        "trigger|general_ledger_lines_account_delete|coa_accounts",
+        "trigger|general_ledger_lines_account_insert|coa_accounts",
+        "trigger|general_ledger_lines_account_update|coa_accounts",
+        "trigger|general_ledger_lines_entry_delete|journal_entries",
+        "trigger|general_ledger_lines_entry_insert|journal_entries",
+        "trigger|general_ledger_lines_entry_update|journal_entries",
+        "trigger|general_ledger_lines_line_delete|journal_lines",
+        "trigger|general_ledger_lines_line_insert|journal_lines",
+        "trigger|general_ledger_lines_line_update|journal_lines",
         "trigger|ledger_day_totals_entry_delete|journal_entries",
         "trigger|ledger_day_totals_entry_insert|journal_entries",
         "trigger|ledger_day_totals_entry_update|journal_entries",

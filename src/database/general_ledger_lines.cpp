@@ -1,0 +1,123 @@
+#include "database/general_ledger_lines.h"
+
+#include "database/app_database.h"
+#include "database/trigger_kept_table.h"
+
+namespace {
+
+QString quotedList(const QStringList& values)
+{
+    QStringList quoted;
+    for (const QString& value : values)
+        quoted.append(u'\'' + value + u'\'');
+    return quoted.join(u',');
+}
+
+// The rows of the lines that `lines` (a condition on l, e and c) picks. The statements are
+// fixed text: only this file's conditions are put in.
+QString deriveFor(const QString& lines)
+{
+    return QStringLiteral(
+               "INSERT OR REPLACE INTO general_ledger_lines (line_id, coa_account_id, tenant_id, entry_date, journal_no, "
+               "line_order, debit, credit, entry_id) "
+               "SELECT l.id, l.coa_account_id, e.tenant_id, e.entry_date, upper(substr(e.id, 1, 8)), l.rowid, l.debit, "
+               "l.credit, e.id FROM journal_lines l JOIN journal_entries e ON e.id = l.journal_entry_id "
+               "JOIN coa_accounts c ON c.id = l.coa_account_id "
+               "WHERE (%1) AND (e.reference_type IS NULL OR e.reference_type IN (%2)) "
+               "AND (CASE WHEN instr(c.account_code, '-') > 0 THEN substr(c.account_code, 1, instr(c.account_code, '-') - 1) "
+               "ELSE c.account_code END) IN (%3);")
+        .arg(lines, quotedList(generalLedgerJournalKinds()), quotedList(generalLedgerCodeRoots()));
+}
+
+QString forgetEntry(const QString& entryId)
+{
+    return QStringLiteral("DELETE FROM general_ledger_lines WHERE entry_id = %1;").arg(entryId);
+}
+
+QString forgetAccount(const QString& accountId)
+{
+    return QStringLiteral("DELETE FROM general_ledger_lines WHERE coa_account_id = %1;").arg(accountId);
+}
+
+const TriggerKeptTable& definition()
+{
+    static const TriggerKeptTable table{
+        kGeneralLedgerLinesTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS general_ledger_lines (line_id TEXT NOT NULL PRIMARY KEY, "
+                       "coa_account_id TEXT NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, "
+                       "journal_no TEXT NOT NULL, line_order INTEGER NOT NULL, debit REAL NOT NULL, credit REAL NOT NULL, "
+                       "entry_id TEXT NOT NULL)"),
+        {
+            // A replaced line fires no delete: what it was is forgotten first.
+            {QStringLiteral("general_ledger_lines_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
+             QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = NEW.id; ")
+                 + deriveFor(QStringLiteral("l.id = NEW.id"))},
+            {QStringLiteral("general_ledger_lines_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
+             QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = OLD.id;")},
+            {QStringLiteral("general_ledger_lines_line_update"),
+             QStringLiteral("AFTER UPDATE OF id, journal_entry_id, coa_account_id, debit, credit ON journal_lines"),
+             QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = OLD.id OR line_id = NEW.id; ")
+                 + deriveFor(QStringLiteral("l.id = NEW.id"))},
+            // An entry may arrive after its lines (a pulled page keeps no order).
+            {QStringLiteral("general_ledger_lines_entry_insert"), QStringLiteral("AFTER INSERT ON journal_entries"),
+             forgetEntry(QStringLiteral("NEW.id")) + u' ' + deriveFor(QStringLiteral("e.id = NEW.id"))},
+            {QStringLiteral("general_ledger_lines_entry_delete"), QStringLiteral("AFTER DELETE ON journal_entries"),
+             forgetEntry(QStringLiteral("OLD.id"))},
+            {QStringLiteral("general_ledger_lines_entry_update"),
+             QStringLiteral("AFTER UPDATE OF id, tenant_id, entry_date, reference_type ON journal_entries"),
+             forgetEntry(QStringLiteral("OLD.id")) + u' ' + forgetEntry(QStringLiteral("NEW.id")) + u' '
+                 + deriveFor(QStringLiteral("e.id = NEW.id"))},
+            // So may the account, and its code decides whether its lines are listed.
+            {QStringLiteral("general_ledger_lines_account_insert"), QStringLiteral("AFTER INSERT ON coa_accounts"),
+             forgetAccount(QStringLiteral("NEW.id")) + u' ' + deriveFor(QStringLiteral("l.coa_account_id = NEW.id"))},
+            {QStringLiteral("general_ledger_lines_account_delete"), QStringLiteral("AFTER DELETE ON coa_accounts"),
+             forgetAccount(QStringLiteral("OLD.id"))},
+            {QStringLiteral("general_ledger_lines_account_update"),
+             QStringLiteral("AFTER UPDATE OF id, account_code ON coa_accounts"),
+             forgetAccount(QStringLiteral("OLD.id")) + u' ' + forgetAccount(QStringLiteral("NEW.id")) + u' '
+                 + deriveFor(QStringLiteral("l.coa_account_id = NEW.id"))},
+        },
+        [](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM general_ledger_lines"));
+            db.executor().execute(deriveFor(QStringLiteral("1")));
+        },
+        QStringLiteral("the general ledger's lines were incomplete and were made again"),
+        {// The ledger's order within one account, covering: a page and the sums read the index alone.
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_general_ledger_lines_order ON general_ledger_lines "
+                        "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_general_ledger_lines_entry ON general_ledger_lines (entry_id)")},
+    };
+    return table;
+}
+
+} // namespace
+
+const QStringList& generalLedgerJournalKinds()
+{
+    static const QStringList kinds{
+        QStringLiteral("exchange_journal"),      QStringLiteral("sales_invoice"),     QStringLiteral("sale_edit"),
+        QStringLiteral("sale_cancel"),           QStringLiteral("customer_payment"),  QStringLiteral("customer_refund"),
+        QStringLiteral("sales_return"),          QStringLiteral("purchase_invoice"),  QStringLiteral("purchase_edit"),
+        QStringLiteral("purchase_delete"),       QStringLiteral("vendor_payment"),    QStringLiteral("vendor_refund"),
+        QStringLiteral("vendor_refund_payment"), QStringLiteral("depot_in"),          QStringLiteral("purchase_return"),
+        QStringLiteral("purchase_return_cancel"), QStringLiteral("asset_acquisition"), QStringLiteral("asset_disposal"),
+        QStringLiteral("asset_maintenance")};
+    return kinds;
+}
+
+const QStringList& generalLedgerCodeRoots()
+{
+    static const QStringList roots{QStringLiteral("1000"), QStringLiteral("1100"), QStringLiteral("1200"),
+                                   QStringLiteral("2000"), QStringLiteral("3000")};
+    return roots;
+}
+
+void ensureGeneralLedgerLines(AppDatabase& db, bool rebuild)
+{
+    ensureTriggerKeptTable(db, definition(), rebuild);
+}
+
+void dropGeneralLedgerLinesTriggers(AppDatabase& db)
+{
+    dropKeptTriggers(db, definition());
+}
