@@ -4,6 +4,7 @@
 #include "database/account_list_counts.h"
 #include "database/expense_journal_lines.h"
 #include "database/general_ledger_lines.h"
+#include "database/invoice_day_counts.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
@@ -130,6 +131,7 @@ void AppDatabase::migrate()
         ensureAccountListCounts(*this, stored != kSchemaVersion);
         ensureExpenseJournalLines(*this, stored != kSchemaVersion);
         ensureGeneralLedgerLines(*this, stored != kSchemaVersion);
+        ensureInvoiceDayCounts(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -268,6 +270,8 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
         || table.sqlName == QLatin1String("coa_accounts"))
         dropGeneralLedgerLinesTriggers(*this);
+    if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("purchase_invoices"))
+        dropInvoiceDayCountsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines', 'general_ledger_lines') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'general_ledger_lines', 'invoice_day_counts') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              110); // the registry, two search indexes, two running totals, two counts, the expense and ledger lines
+              111); // the registry, two search indexes, two running totals, three counts, the expense and ledger lines
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -145,6 +145,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|general_ledger_lines|CREATE TABLE general_ledger_lines (line_id TEXT NOT NULL PRIMARY KEY, coa_account_id TEXT "
         "NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, journal_no TEXT NOT NULL, line_order INTEGER NOT NULL, "
         "debit REAL NOT NULL, credit REAL NOT NULL, entry_id TEXT NOT NULL)",
+        "table|invoice_day_counts|CREATE TABLE invoice_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT NULL, day INTEGER NOT "
+        "NULL, payment_status TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, base_total REAL NOT NULL DEFAULT 0.0, PRIMARY "
+        "KEY (kind, tenant_id, day, payment_status)) WITHOUT ROWID",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
@@ -183,6 +186,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|general_ledger_lines_line_delete|journal_lines",
         "trigger|general_ledger_lines_line_insert|journal_lines",
         "trigger|general_ledger_lines_line_update|journal_lines",
+        "trigger|invoice_day_counts_purchase_delete|purchase_invoices",
+        "trigger|invoice_day_counts_purchase_insert|purchase_invoices",
+        "trigger|invoice_day_counts_purchase_update|purchase_invoices",
+        "trigger|invoice_day_counts_sale_delete|sales_invoices",
+        "trigger|invoice_day_counts_sale_insert|sales_invoices",
+        "trigger|invoice_day_counts_sale_update|sales_invoices",
         "trigger|ledger_day_totals_entry_delete|journal_entries",
         "trigger|ledger_day_totals_entry_insert|journal_entries",
         "trigger|ledger_day_totals_entry_update|journal_entries",
