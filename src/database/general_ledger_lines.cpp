@@ -90,6 +90,83 @@ const TriggerKeptTable& definition()
     return table;
 }
 
+// The day totals: per account, tenant and UTC day, every line's count and sums, and those of
+// the lines with a debit and of the lines with a credit (the ledger's side filters).
+QString dayOf(const QString& column)
+{
+    return QStringLiteral("(%1 / 86400 - (%1 % 86400 < 0))").arg(column);
+}
+
+QString addToDay(const QString& row)
+{
+    return QStringLiteral(
+               "INSERT INTO general_ledger_day_totals (coa_account_id, tenant_id, day, lines, debit, credit, debit_lines, "
+               "debit_lines_debit, debit_lines_credit, credit_lines, credit_lines_debit, credit_lines_credit) VALUES "
+               "(%1.coa_account_id, %1.tenant_id, %2, 1, %1.debit, %1.credit, %1.debit > 0, "
+               "CASE WHEN %1.debit > 0 THEN %1.debit ELSE 0.0 END, CASE WHEN %1.debit > 0 THEN %1.credit ELSE 0.0 END, "
+               "%1.credit > 0, CASE WHEN %1.credit > 0 THEN %1.debit ELSE 0.0 END, "
+               "CASE WHEN %1.credit > 0 THEN %1.credit ELSE 0.0 END) ON CONFLICT (coa_account_id, tenant_id, day) DO UPDATE SET "
+               "lines = lines + 1, debit = debit + excluded.debit, credit = credit + excluded.credit, "
+               "debit_lines = debit_lines + excluded.debit_lines, debit_lines_debit = debit_lines_debit + "
+               "excluded.debit_lines_debit, debit_lines_credit = debit_lines_credit + excluded.debit_lines_credit, "
+               "credit_lines = credit_lines + excluded.credit_lines, credit_lines_debit = credit_lines_debit + "
+               "excluded.credit_lines_debit, credit_lines_credit = credit_lines_credit + excluded.credit_lines_credit;")
+        .arg(row, dayOf(row + QStringLiteral(".entry_date")));
+}
+
+// An emptied day is set to exactly zero so that no rounding residue stays behind.
+QString removeFromDay(const QString& row)
+{
+    const QString less = QStringLiteral("CASE WHEN lines <= 1 THEN 0.0 ELSE %1 - %2 END");
+    const auto onSide = [&](const char* side, const char* amount) {
+        return QStringLiteral("CASE WHEN %1.%2 > 0 THEN %1.%3 ELSE 0.0 END").arg(row, QLatin1String(side), QLatin1String(amount));
+    };
+    return QStringLiteral("UPDATE general_ledger_day_totals SET debit = %2, credit = %3, debit_lines = debit_lines - "
+                          "(%1.debit > 0), debit_lines_debit = %4, debit_lines_credit = %5, credit_lines = credit_lines - "
+                          "(%1.credit > 0), credit_lines_debit = %6, credit_lines_credit = %7, lines = lines - 1 "
+                          "WHERE coa_account_id = %1.coa_account_id AND tenant_id = %1.tenant_id AND day = %8;")
+        .arg(row, less.arg(QStringLiteral("debit"), row + QStringLiteral(".debit")),
+             less.arg(QStringLiteral("credit"), row + QStringLiteral(".credit")),
+             less.arg(QStringLiteral("debit_lines_debit"), onSide("debit", "debit")),
+             less.arg(QStringLiteral("debit_lines_credit"), onSide("debit", "credit")),
+             less.arg(QStringLiteral("credit_lines_debit"), onSide("credit", "debit")),
+             less.arg(QStringLiteral("credit_lines_credit"), onSide("credit", "credit")),
+             dayOf(row + QStringLiteral(".entry_date")));
+}
+
+const TriggerKeptTable& dayTotalsDefinition()
+{
+    static const TriggerKeptTable table{
+        kGeneralLedgerDayTotalsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS general_ledger_day_totals (coa_account_id TEXT NOT NULL, tenant_id TEXT NOT "
+                       "NULL, day INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, debit REAL NOT NULL DEFAULT 0.0, credit "
+                       "REAL NOT NULL DEFAULT 0.0, debit_lines INTEGER NOT NULL DEFAULT 0, debit_lines_debit REAL NOT NULL "
+                       "DEFAULT 0.0, debit_lines_credit REAL NOT NULL DEFAULT 0.0, credit_lines INTEGER NOT NULL DEFAULT 0, "
+                       "credit_lines_debit REAL NOT NULL DEFAULT 0.0, credit_lines_credit REAL NOT NULL DEFAULT 0.0, "
+                       "PRIMARY KEY (coa_account_id, tenant_id, day)) WITHOUT ROWID"),
+        {
+            {QStringLiteral("general_ledger_day_totals_insert"), QStringLiteral("AFTER INSERT ON general_ledger_lines"),
+             addToDay(QStringLiteral("NEW"))},
+            {QStringLiteral("general_ledger_day_totals_delete"), QStringLiteral("AFTER DELETE ON general_ledger_lines"),
+             removeFromDay(QStringLiteral("OLD"))},
+            {QStringLiteral("general_ledger_day_totals_update"), QStringLiteral("AFTER UPDATE ON general_ledger_lines"),
+             removeFromDay(QStringLiteral("OLD")) + u' ' + addToDay(QStringLiteral("NEW"))},
+        },
+        [](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM general_ledger_day_totals"));
+            db.executor().execute(
+                QStringLiteral("INSERT INTO general_ledger_day_totals SELECT coa_account_id, tenant_id, %1, count(*), "
+                               "total(debit), total(credit), total(debit > 0), total(CASE WHEN debit > 0 THEN debit END), "
+                               "total(CASE WHEN debit > 0 THEN credit END), total(credit > 0), "
+                               "total(CASE WHEN credit > 0 THEN debit END), total(CASE WHEN credit > 0 THEN credit END) "
+                               "FROM general_ledger_lines GROUP BY 1, 2, 3")
+                    .arg(dayOf(QStringLiteral("entry_date"))));
+        },
+        QStringLiteral("the general ledger's day totals were incomplete and were counted again"),
+        {}};
+    return table;
+}
+
 } // namespace
 
 const QStringList& generalLedgerJournalKinds()
@@ -115,6 +192,8 @@ const QStringList& generalLedgerCodeRoots()
 void ensureGeneralLedgerLines(AppDatabase& db, bool rebuild)
 {
     ensureTriggerKeptTable(db, definition(), rebuild);
+    // After the lines: a recount of theirs has fed these already, and these count theirs again.
+    ensureTriggerKeptTable(db, dayTotalsDefinition(), rebuild);
 }
 
 void dropGeneralLedgerLinesTriggers(AppDatabase& db)

@@ -14,12 +14,19 @@ class AppDatabase;
 // not in the registry, so never synchronised, exported or wiped into payloads.
 inline const QString kGeneralLedgerLinesTable = QStringLiteral("general_ledger_lines");
 
+// Per chart account, tenant and UTC day of those lines: their count and sums, and the same of
+// the lines with a debit and of those with a credit (columns lines, debit, credit,
+// debit_lines, debit_lines_debit, debit_lines_credit, credit_lines, credit_lines_debit,
+// credit_lines_credit), kept by triggers on general_ledger_lines, so that the ledger's totals
+// and opening balances read a day a row.
+inline const QString kGeneralLedgerDayTotalsTable = QStringLiteral("general_ledger_day_totals");
+
 // The entry kinds the ledger lists; an entry without a kind is listed too.
 const QStringList& generalLedgerJournalKinds();
 // The code roots of the accounts the ledger lists.
 const QStringList& generalLedgerCodeRoots();
 
-// Creates the table and its triggers where missing; when any was missing, or when rebuild is
+// Creates the tables and their triggers where missing; when any was missing, or when rebuild is
 // set, its rows are derived again from the journal.
 void ensureGeneralLedgerLines(AppDatabase& db, bool rebuild);
 

@@ -125,21 +125,18 @@ std::vector<InvoiceStatusFigures> invoiceFiguresBetween(AppDatabase& db, Invoice
                                                  .arg(source.table),
                                              {tenantId, first, last}));
     };
-    // The whole days inside the window.
-    const qint64 firstDay = from ? ledgerDayOf(*from) + (*from == ledgerDayOf(*from) * 86400 ? 0 : 1)
-                                 : std::numeric_limits<qint64>::min();
-    const qint64 lastDay = to ? ledgerDayOf(*to + 1) - 1 : std::numeric_limits<qint64>::max();
-    if (firstDay > lastDay) {
+    const WholeDays days = wholeDaysWithin(from, to);
+    if (days.empty()) {
         direct(*from, *to);
     } else {
         addFigures(byStatus, db.customSelect(QStringLiteral("SELECT payment_status, total(invoices), total(base_total) FROM "
                                                             "invoice_day_counts WHERE kind = ? AND tenant_id = ? AND day "
                                                             "BETWEEN ? AND ? GROUP BY payment_status"),
-                                             {source.kind, tenantId, firstDay, lastDay}));
-        if (from && *from < firstDay * 86400)
-            direct(*from, firstDay * 86400 - 1);
-        if (to && *to >= (lastDay + 1) * 86400)
-            direct((lastDay + 1) * 86400, *to);
+                                             {source.kind, tenantId, days.first, days.last}));
+        if (from && *from < days.first * 86400)
+            direct(*from, days.first * 86400 - 1);
+        if (to && *to >= (days.last + 1) * 86400)
+            direct((days.last + 1) * 86400, *to);
     }
     std::vector<InvoiceStatusFigures> figures;
     for (const InvoiceStatusFigures& f : std::as_const(byStatus))

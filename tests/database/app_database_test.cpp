@@ -28,8 +28,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
         = db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     // The registry, then the local derived data: the product and account search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
-    // the register's counts, the accounts list's counts, the expense lines, the ledger's lines and the invoice lists' counts.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 15);
+    // the register's counts, the accounts list's counts, the expense lines, the ledger's lines and day totals and the invoice lists' counts.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 16);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -41,7 +41,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
                            QStringLiteral("product_imei_status_counts"), QStringLiteral("account_list_counts"),
                            QStringLiteral("expense_journal_lines"), QStringLiteral("general_ledger_lines"),
-                           QStringLiteral("invoice_day_counts")}));
+                           QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;

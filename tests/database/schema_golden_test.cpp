@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines', 'general_ledger_lines', 'invoice_day_counts') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              111); // the registry, two search indexes, two running totals, three counts, the expense and ledger lines
+              112); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -142,6 +142,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|expense_journal_lines|CREATE TABLE expense_journal_lines (line_id TEXT NOT NULL PRIMARY KEY, entry_id TEXT NOT "
         "NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, coa_account_id TEXT NOT NULL, expense_type_id TEXT NOT "
         "NULL, amount REAL NOT NULL, line_order INTEGER NOT NULL)",
+        "table|general_ledger_day_totals|CREATE TABLE general_ledger_day_totals (coa_account_id TEXT NOT NULL, tenant_id TEXT "
+        "NOT NULL, day INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL "
+        "DEFAULT 0.0, debit_lines INTEGER NOT NULL DEFAULT 0, debit_lines_debit REAL NOT NULL DEFAULT 0.0, debit_lines_credit "
+        "REAL NOT NULL DEFAULT 0.0, credit_lines INTEGER NOT NULL DEFAULT 0, credit_lines_debit REAL NOT NULL DEFAULT 0.0, "
+        "credit_lines_credit REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (coa_account_id, tenant_id, day)) WITHOUT ROWID",
         "table|general_ledger_lines|CREATE TABLE general_ledger_lines (line_id TEXT NOT NULL PRIMARY KEY, coa_account_id TEXT "
         "NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, journal_no TEXT NOT NULL, line_order INTEGER NOT NULL, "
         "debit REAL NOT NULL, credit REAL NOT NULL, entry_id TEXT NOT NULL)",
@@ -177,6 +182,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|expense_journal_lines_line_delete|journal_lines",
         "trigger|expense_journal_lines_line_insert|journal_lines",
         "trigger|expense_journal_lines_line_update|journal_lines",
+        "trigger|general_ledger_day_totals_delete|general_ledger_lines",
+        "trigger|general_ledger_day_totals_insert|general_ledger_lines",
+        "trigger|general_ledger_day_totals_update|general_ledger_lines",
         "trigger|general_ledger_lines_account_delete|coa_accounts",
         "trigger|general_ledger_lines_account_insert|coa_accounts",
         "trigger|general_ledger_lines_account_update|coa_accounts",

@@ -1,6 +1,7 @@
 #include "domain/reports/statement_queries.h"
 
 #include "database/app_database.h"
+#include "database/ledger_day_totals.h"
 #include "domain/accounting/trial_balance.h"
 
 #include <limits>
@@ -268,12 +269,51 @@ KeptSums keptSums(AppDatabase& db, const QString& tenantId, const QStringList& a
 {
     if (accountIds.isEmpty())
         return {};
+    KeptSums sums;
+    const auto add = [&sums](const SqlResult& result) {
+        const auto& row = result.rows.front();
+        sums.count += row[0].toInt();
+        sums.debit += row[1].toReal();
+        sums.credit += row[2].toReal();
+    };
+    // A part of a day at either end, from the lines themselves.
+    const auto lines = [&](qint64 first, qint64 last) {
+        SqlArgs args;
+        const QString where = keptLinesWhere(tenantId, accountIds, {first, last}, filter, args);
+        add(db.customSelect(
+            QStringLiteral("SELECT count(*), total(g.debit), total(g.credit) FROM general_ledger_lines g WHERE ") + where, args));
+    };
+    const std::optional<qint64> from
+        = bounds.first == std::numeric_limits<qint64>::min() ? std::nullopt : std::optional(bounds.first);
+    const std::optional<qint64> to
+        = bounds.second == std::numeric_limits<qint64>::max() ? std::nullopt : std::optional(bounds.second);
+    const WholeDays days = wholeDaysWithin(from, to);
+    if (days.empty()) {
+        lines(bounds.first, bounds.second);
+        return sums;
+    }
+    // The whole days from the day totals, the columns of the side the filter keeps.
+    const QString prefix = filter.side == QStringLiteral("debit")    ? QStringLiteral("debit_lines")
+        : filter.side == QStringLiteral("credit")                    ? QStringLiteral("credit_lines")
+                                                                     : QString();
+    const QString columns = prefix.isEmpty()
+        ? QStringLiteral("total(lines), total(debit), total(credit)")
+        : QStringLiteral("total(%1), total(%1_debit), total(%1_credit)").arg(prefix);
     SqlArgs args;
-    const QString where = keptLinesWhere(tenantId, accountIds, bounds, filter, args);
-    const SqlResult sums = db.customSelect(
-        QStringLiteral("SELECT count(*), total(g.debit), total(g.credit) FROM general_ledger_lines g WHERE ") + where, args);
-    const auto& row = sums.rows.front();
-    return {row[0].toInt(), row[1].toReal(), row[2].toReal()};
+    for (const QString& id : accountIds)
+        args.push_back(id);
+    args.push_back(tenantId);
+    args.push_back(days.first);
+    args.push_back(days.last);
+    add(db.customSelect(QStringLiteral("SELECT ") + columns
+                            + QStringLiteral(" FROM general_ledger_day_totals WHERE coa_account_id IN (")
+                            + placeholders(accountIds.size()) + QStringLiteral(") AND tenant_id = ? AND day BETWEEN ? AND ?"),
+                        args));
+    if (from && *from < days.first * 86400)
+        lines(*from, days.first * 86400 - 1);
+    if (to && *to >= (days.last + 1) * 86400)
+        lines((days.last + 1) * 86400, *to);
+    return sums;
 }
 
 } // namespace
