@@ -107,25 +107,24 @@ QString placeholders(qsizetype count)
     return marks;
 }
 
-// The period's lines on the given accounts.
+// The period's lines on the given accounts that the ledger lists, from the kept ledger lines in
+// the journal's order: only those lines are read, each found by its id.
 std::vector<JournalLine> periodLinesOn(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                        const QStringList& accountIds)
 {
     if (accountIds.isEmpty())
         return {};
-    // One pass over the lines in table order, each tested against the period's entry ids held
-    // in memory: ids are random, so reaching the lines through the entry-id index jumps to a
-    // page far from the last for nearly every entry, and a big book's pages do not stay cached.
-    SqlArgs args{tenantId};
-    const QString bounds = boundsSql(QStringLiteral("entry_date"), period, args);
+    SqlArgs args;
     for (const QString& id : accountIds)
         args.push_back(id);
-    return db.journalLines().mapRows(
-        db.customSelect(QStringLiteral("SELECT * FROM journal_lines NOT INDEXED WHERE +journal_entry_id IN "
-                                       "(SELECT id FROM journal_entries WHERE tenant_id = ?")
-                            + bounds + QStringLiteral(") AND +coa_account_id IN (") + placeholders(accountIds.size())
-                            + QStringLiteral(") ORDER BY rowid"),
-                        args));
+    args.push_back(tenantId);
+    const QString bounds = boundsSql(QStringLiteral("g.entry_date"), period, args);
+    return db.journalLines().mapRows(db.customSelect(
+        QStringLiteral("SELECT l.* FROM general_ledger_lines g CROSS JOIN journal_lines l ON l.id = g.line_id "
+                       "WHERE g.coa_account_id IN (")
+            + placeholders(accountIds.size()) + QStringLiteral(") AND g.tenant_id = ?") + bounds
+            + QStringLiteral(" ORDER BY g.line_order"),
+        args));
 }
 
 std::vector<Expense> periodExpenses(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,

@@ -29,7 +29,7 @@ StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const 
 // direction and print redraw without a query.
 struct LedgerSources {
     std::vector<JournalEntry> entries;      // the period's
-    std::vector<JournalLine> ledgerLines;   // their lines on cash, bank, customer, vendor and shareholder accounts
+    std::vector<JournalLine> ledgerLines;   // their lines the general ledger lists (party accounts, listed kinds)
     std::vector<JournalLine> exchangeLines; // every line of those of them that touch the 4300 account
     std::vector<Expense> expenses;          // the period's
     std::vector<ExpenseType> expenseTypes;
