@@ -97,6 +97,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_products_list_name"),
                            QStringLiteral("idx_products_list_status"),
                            QStringLiteral("idx_purchase_invoice_items_invoice"),
+                           QStringLiteral("idx_purchase_invoice_items_unreceived"),
                            QStringLiteral("idx_purchase_invoices_list_date"),
                            QStringLiteral("idx_purchase_invoices_list_order"),
                            QStringLiteral("idx_purchase_invoices_list_status"),
@@ -400,4 +401,31 @@ TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheB
         steps << row.back().toText();
     EXPECT_EQ(steps,
               QStringList{"SEARCH e USING COVERING INDEX idx_currency_ledger_entries_statement (tenant_id=? AND entity_type=?)"});
+}
+
+// An open mends the lines of received transits that still say nothing was received, and only
+// those; the check reads the lines not received yet, not every purchase line.
+TEST_F(AppDatabaseTest, AnOpenMarksTheLinesOfReceivedTransitsReceivedReadingOnlyUnreceivedLines)
+{
+    const auto exec = [&](const QString& sql) { db().customStatement(sql); };
+    exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, transit_status) VALUES "
+                        "('p1', 't1', 'P1', 'received'), ('p2', 't1', 'P2', 'in_transit'), ('p3', 't1', 'P3', 'none')"));
+    exec(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total, "
+                        "received_qty) VALUES ('a', 'p1', 'x', 'X', 4, 1, 4, 0), ('b', 'p1', 'x', 'X', 2, 1, 2, 2), "
+                        "('c', 'p2', 'x', 'X', 3, 1, 3, 0), ('d', 'p3', 'x', 'X', 0, 1, 0, 0)"));
+    reopen();
+    QStringList received;
+    for (const auto& row :
+         db().customSelect(QStringLiteral("SELECT id, received_qty FROM purchase_invoice_items ORDER BY id")).rows)
+        received << row[0].toText() + u'=' + QString::number(row[1].toReal());
+    EXPECT_EQ(received, (QStringList{"a=4", "b=2", "c=0", "d=0"}));
+    const SqlResult plan = db().customSelect(QStringLiteral(
+        "EXPLAIN QUERY PLAN UPDATE purchase_invoice_items INDEXED BY idx_purchase_invoice_items_unreceived SET received_qty = "
+        "quantity WHERE received_qty = 0 AND quantity > 0 AND invoice_id IN (SELECT id FROM purchase_invoices WHERE "
+        "transit_status = 'received')"));
+    QStringList steps;
+    for (const auto& row : plan.rows)
+        steps << row.back().toText();
+    EXPECT_TRUE(steps.join(u'\n').contains(QStringLiteral("USING INDEX idx_purchase_invoice_items_unreceived")))
+        << steps.join(u'\n').toStdString();
 }

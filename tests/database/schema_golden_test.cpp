@@ -106,6 +106,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "low_quantity_threshold, expiry_date, expiry_alert_months)",
         "index|idx_purchase_invoice_items_invoice|CREATE INDEX idx_purchase_invoice_items_invoice ON purchase_invoice_items "
         "(invoice_id)",
+        "index|idx_purchase_invoice_items_unreceived|CREATE INDEX idx_purchase_invoice_items_unreceived ON "
+        "purchase_invoice_items (invoice_id) WHERE received_qty = 0 AND quantity > 0",
         "index|idx_purchase_invoices_list_date|CREATE INDEX idx_purchase_invoices_list_date ON purchase_invoices (tenant_id, "
         "invoice_date, payment_status, supplier_id, invoice_number)",
         "index|idx_purchase_invoices_list_order|CREATE INDEX idx_purchase_invoices_list_order ON purchase_invoices (tenant_id, "
