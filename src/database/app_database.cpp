@@ -416,9 +416,6 @@ void AppDatabase::createIndexes()
     // 10^5 invoices, the lines of its returns were otherwise found by reading every return line.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_return_items_return ON sales_return_items (return_id)"));
-    // The purchase lines not received yet, for the repair at every open (see repairReceivedQty).
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_unreceived ON purchase_invoice_items "
-                                      "(invoice_id) WHERE received_qty = 0 AND quantity > 0"));
     // The sales invoice list, measured on a million invoices: its page walks the number order
     // from the order index; its counts and statistics read the year's range from the date index,
     // which holds every column they test, instead of the wide invoice rows.
@@ -528,7 +525,10 @@ void AppDatabase::createSearchIndex(const QString& table, const QString& index, 
 void AppDatabase::repairReceivedQty()
 {
     // Through the partial index of the items not received yet (goods still in transit): at an
-    // open with nothing to repair it reads those few, not every purchase line.
+    // open with nothing to repair it reads those few, not every purchase line. Made here, as an
+    // upgrade step runs this before the indexes are made.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_unreceived ON purchase_invoice_items "
+                                      "(invoice_id) WHERE received_qty = 0 AND quantity > 0"));
     customStatement(QStringLiteral("UPDATE purchase_invoice_items INDEXED BY idx_purchase_invoice_items_unreceived "
                                    "SET received_qty = quantity WHERE received_qty = 0 AND quantity > 0 AND invoice_id IN "
                                    "(SELECT id FROM purchase_invoices WHERE transit_status = 'received')"),

@@ -143,7 +143,7 @@ const TriggerKeptTable& dayTotalsDefinition()
                        "REAL NOT NULL DEFAULT 0.0, debit_lines INTEGER NOT NULL DEFAULT 0, debit_lines_debit REAL NOT NULL "
                        "DEFAULT 0.0, debit_lines_credit REAL NOT NULL DEFAULT 0.0, credit_lines INTEGER NOT NULL DEFAULT 0, "
                        "credit_lines_debit REAL NOT NULL DEFAULT 0.0, credit_lines_credit REAL NOT NULL DEFAULT 0.0, "
-                       "PRIMARY KEY (coa_account_id, tenant_id, day)) WITHOUT ROWID"),
+                       "PRIMARY KEY (coa_account_id, tenant_id, day))"),
         {
             {QStringLiteral("general_ledger_day_totals_insert"), QStringLiteral("AFTER INSERT ON general_ledger_lines"),
              addToDay(QStringLiteral("NEW"))},

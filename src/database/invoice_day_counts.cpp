@@ -88,8 +88,7 @@ const TriggerKeptTable& definition()
             kInvoiceDayCountsTable,
             QStringLiteral("CREATE TABLE IF NOT EXISTS invoice_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT NULL, "
                            "day INTEGER NOT NULL, payment_status TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, "
-                           "base_total REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (kind, tenant_id, day, payment_status)) "
-                           "WITHOUT ROWID"),
+                           "base_total REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (kind, tenant_id, day, payment_status))"),
             std::move(triggers),
             recount,
             QStringLiteral("the invoice lists' counts were incomplete and were taken again"),

@@ -148,13 +148,13 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "NOT NULL, day INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL "
         "DEFAULT 0.0, debit_lines INTEGER NOT NULL DEFAULT 0, debit_lines_debit REAL NOT NULL DEFAULT 0.0, debit_lines_credit "
         "REAL NOT NULL DEFAULT 0.0, credit_lines INTEGER NOT NULL DEFAULT 0, credit_lines_debit REAL NOT NULL DEFAULT 0.0, "
-        "credit_lines_credit REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (coa_account_id, tenant_id, day)) WITHOUT ROWID",
+        "credit_lines_credit REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (coa_account_id, tenant_id, day))",
         "table|general_ledger_lines|CREATE TABLE general_ledger_lines (line_id TEXT NOT NULL PRIMARY KEY, coa_account_id TEXT "
         "NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, journal_no TEXT NOT NULL, line_order INTEGER NOT NULL, "
         "debit REAL NOT NULL, credit REAL NOT NULL, entry_id TEXT NOT NULL)",
         "table|invoice_day_counts|CREATE TABLE invoice_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT NULL, day INTEGER NOT "
         "NULL, payment_status TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, base_total REAL NOT NULL DEFAULT 0.0, PRIMARY "
-        "KEY (kind, tenant_id, day, payment_status)) WITHOUT ROWID",
+        "KEY (kind, tenant_id, day, payment_status))",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
