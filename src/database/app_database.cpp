@@ -3,6 +3,8 @@
 #include "base/log.h"
 #include "database/account_list_counts.h"
 #include "database/expense_journal_lines.h"
+#include "database/general_ledger_lines.h"
+#include "database/invoice_day_counts.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
@@ -128,6 +130,8 @@ void AppDatabase::migrate()
         ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
         ensureAccountListCounts(*this, stored != kSchemaVersion);
         ensureExpenseJournalLines(*this, stored != kSchemaVersion);
+        ensureGeneralLedgerLines(*this, stored != kSchemaVersion);
+        ensureInvoiceDayCounts(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -263,6 +267,11 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
         || table.sqlName == QLatin1String("expenses"))
         dropExpenseJournalLinesTriggers(*this);
+    if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
+        || table.sqlName == QLatin1String("coa_accounts"))
+        dropGeneralLedgerLinesTriggers(*this);
+    if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("purchase_invoices"))
+        dropInvoiceDayCountsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;
@@ -524,8 +533,13 @@ void AppDatabase::createSearchIndex(const QString& table, const QString& index, 
 
 void AppDatabase::repairReceivedQty()
 {
-    customStatement(QStringLiteral("UPDATE purchase_invoice_items SET received_qty = quantity "
-                                   "WHERE received_qty = 0 AND quantity > 0 AND invoice_id IN "
+    // Through the partial index of the items not received yet (goods still in transit): at an
+    // open with nothing to repair it reads those few, not every purchase line. Made here, as an
+    // upgrade step runs this before the indexes are made.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_unreceived ON purchase_invoice_items "
+                                      "(invoice_id) WHERE received_qty = 0 AND quantity > 0"));
+    customStatement(QStringLiteral("UPDATE purchase_invoice_items INDEXED BY idx_purchase_invoice_items_unreceived "
+                                   "SET received_qty = quantity WHERE received_qty = 0 AND quantity > 0 AND invoice_id IN "
                                    "(SELECT id FROM purchase_invoices WHERE transit_status = 'received')"),
                     {}, {QStringLiteral("purchase_invoice_items")});
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <limits>
+#include <optional>
+
 class AppDatabase;
 
 // Running totals of the journal: per tenant, chart account and day (whole UTC days since
@@ -16,6 +19,23 @@ inline const QString kLedgerDayTotalsTable = QStringLiteral("ledger_day_totals")
 constexpr qint64 ledgerDayOf(qint64 secondsSinceEpoch)
 {
     return secondsSinceEpoch / 86400 - (secondsSinceEpoch % 86400 < 0 ? 1 : 0);
+}
+
+// The whole days inside from..to (seconds, both ends included; none: open at that end); first
+// is past last when no whole day fits. What lies outside them is read from the rows themselves.
+struct WholeDays {
+    qint64 first = 0;
+    qint64 last = 0;
+    bool empty() const { return first > last; }
+};
+inline WholeDays wholeDaysWithin(std::optional<qint64> from, std::optional<qint64> to)
+{
+    WholeDays days{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    if (from)
+        days.first = ledgerDayOf(*from) + (*from == ledgerDayOf(*from) * 86400 ? 0 : 1);
+    if (to)
+        days.last = ledgerDayOf(*to + 1) - 1;
+    return days;
 }
 
 // Creates the table and its triggers where missing. When any of them was missing, or when

@@ -28,8 +28,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
         = db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     // The registry, then the local derived data: the product and account search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
-    // the register's counts, the accounts list's counts and the expense lines.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 13);
+    // the register's counts, the accounts list's counts, the expense lines, the ledger's lines and day totals and the invoice lists' counts.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 16);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -40,7 +40,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("accounts_search_idx"), QStringLiteral("accounts_search_config"),
                            QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
                            QStringLiteral("product_imei_status_counts"), QStringLiteral("account_list_counts"),
-                           QStringLiteral("expense_journal_lines")}));
+                           QStringLiteral("expense_journal_lines"), QStringLiteral("general_ledger_lines"),
+                           QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -75,6 +76,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_currency_running_balances_party"),
                            QStringLiteral("idx_expense_journal_lines_entry"),
                            QStringLiteral("idx_expense_journal_lines_period"),
+                           QStringLiteral("idx_general_ledger_lines_entry"),
+                           QStringLiteral("idx_general_ledger_lines_order"),
                            QStringLiteral("idx_inventory_lots_open_order"),
                            QStringLiteral("idx_inventory_lots_product"),
                            QStringLiteral("idx_journal_entries_book"),
@@ -94,6 +97,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_products_list_name"),
                            QStringLiteral("idx_products_list_status"),
                            QStringLiteral("idx_purchase_invoice_items_invoice"),
+                           QStringLiteral("idx_purchase_invoice_items_unreceived"),
                            QStringLiteral("idx_purchase_invoices_list_date"),
                            QStringLiteral("idx_purchase_invoices_list_order"),
                            QStringLiteral("idx_purchase_invoices_list_status"),
@@ -400,4 +404,31 @@ TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheB
         steps << row.back().toText();
     EXPECT_EQ(steps,
               QStringList{"SEARCH e USING COVERING INDEX idx_currency_ledger_entries_statement (tenant_id=? AND entity_type=?)"});
+}
+
+// An open mends the lines of received transits that still say nothing was received, and only
+// those; the check reads the lines not received yet, not every purchase line.
+TEST_F(AppDatabaseTest, AnOpenMarksTheLinesOfReceivedTransitsReceivedReadingOnlyUnreceivedLines)
+{
+    const auto exec = [&](const QString& sql) { db().customStatement(sql); };
+    exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, transit_status) VALUES "
+                        "('p1', 't1', 'P1', 'received'), ('p2', 't1', 'P2', 'in_transit'), ('p3', 't1', 'P3', 'none')"));
+    exec(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total, "
+                        "received_qty) VALUES ('a', 'p1', 'x', 'X', 4, 1, 4, 0), ('b', 'p1', 'x', 'X', 2, 1, 2, 2), "
+                        "('c', 'p2', 'x', 'X', 3, 1, 3, 0), ('d', 'p3', 'x', 'X', 0, 1, 0, 0)"));
+    reopen();
+    QStringList received;
+    for (const auto& row :
+         db().customSelect(QStringLiteral("SELECT id, received_qty FROM purchase_invoice_items ORDER BY id")).rows)
+        received << row[0].toText() + u'=' + QString::number(row[1].toReal());
+    EXPECT_EQ(received, (QStringList{"a=4", "b=2", "c=0", "d=0"}));
+    const SqlResult plan = db().customSelect(QStringLiteral(
+        "EXPLAIN QUERY PLAN UPDATE purchase_invoice_items INDEXED BY idx_purchase_invoice_items_unreceived SET received_qty = "
+        "quantity WHERE received_qty = 0 AND quantity > 0 AND invoice_id IN (SELECT id FROM purchase_invoices WHERE "
+        "transit_status = 'received')"));
+    QStringList steps;
+    for (const auto& row : plan.rows)
+        steps << row.back().toText();
+    EXPECT_TRUE(steps.join(u'\n').contains(QStringLiteral("USING INDEX idx_purchase_invoice_items_unreceived")))
+        << steps.join(u'\n').toStdString();
 }

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              109); // the registry, two search indexes, two running totals, two counts, the expense lines
+              112); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -71,6 +71,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",
         "index|idx_expense_journal_lines_period|CREATE INDEX idx_expense_journal_lines_period ON expense_journal_lines "
         "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)",
+        "index|idx_general_ledger_lines_entry|CREATE INDEX idx_general_ledger_lines_entry ON general_ledger_lines (entry_id)",
+        "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
+        "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
         "index|idx_inventory_lots_open_order|CREATE INDEX idx_inventory_lots_open_order ON inventory_lots "
         "(product_id, warehouse_id, received_at, created_at) WHERE qty_remaining > 0",
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
@@ -103,6 +106,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "low_quantity_threshold, expiry_date, expiry_alert_months)",
         "index|idx_purchase_invoice_items_invoice|CREATE INDEX idx_purchase_invoice_items_invoice ON purchase_invoice_items "
         "(invoice_id)",
+        "index|idx_purchase_invoice_items_unreceived|CREATE INDEX idx_purchase_invoice_items_unreceived ON "
+        "purchase_invoice_items (invoice_id) WHERE received_qty = 0 AND quantity > 0",
         "index|idx_purchase_invoices_list_date|CREATE INDEX idx_purchase_invoices_list_date ON purchase_invoices (tenant_id, "
         "invoice_date, payment_status, supplier_id, invoice_number)",
         "index|idx_purchase_invoices_list_order|CREATE INDEX idx_purchase_invoices_list_order ON purchase_invoices (tenant_id, "
@@ -144,6 +149,17 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|expense_journal_lines|CREATE TABLE expense_journal_lines (line_id TEXT NOT NULL PRIMARY KEY, entry_id TEXT NOT "
         "NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, coa_account_id TEXT NOT NULL, expense_type_id TEXT NOT "
         "NULL, amount REAL NOT NULL, line_order INTEGER NOT NULL)",
+        "table|general_ledger_day_totals|CREATE TABLE general_ledger_day_totals (coa_account_id TEXT NOT NULL, tenant_id TEXT "
+        "NOT NULL, day INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL "
+        "DEFAULT 0.0, debit_lines INTEGER NOT NULL DEFAULT 0, debit_lines_debit REAL NOT NULL DEFAULT 0.0, debit_lines_credit "
+        "REAL NOT NULL DEFAULT 0.0, credit_lines INTEGER NOT NULL DEFAULT 0, credit_lines_debit REAL NOT NULL DEFAULT 0.0, "
+        "credit_lines_credit REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (coa_account_id, tenant_id, day))",
+        "table|general_ledger_lines|CREATE TABLE general_ledger_lines (line_id TEXT NOT NULL PRIMARY KEY, coa_account_id TEXT "
+        "NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, journal_no TEXT NOT NULL, line_order INTEGER NOT NULL, "
+        "debit REAL NOT NULL, credit REAL NOT NULL, entry_id TEXT NOT NULL)",
+        "table|invoice_day_counts|CREATE TABLE invoice_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT NULL, day INTEGER NOT "
+        "NULL, payment_status TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, base_total REAL NOT NULL DEFAULT 0.0, PRIMARY "
+        "KEY (kind, tenant_id, day, payment_status))",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
@@ -173,6 +189,24 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|expense_journal_lines_line_delete|journal_lines",
         "trigger|expense_journal_lines_line_insert|journal_lines",
         "trigger|expense_journal_lines_line_update|journal_lines",
+        "trigger|general_ledger_day_totals_delete|general_ledger_lines",
+        "trigger|general_ledger_day_totals_insert|general_ledger_lines",
+        "trigger|general_ledger_day_totals_update|general_ledger_lines",
+        "trigger|general_ledger_lines_account_delete|coa_accounts",
+        "trigger|general_ledger_lines_account_insert|coa_accounts",
+        "trigger|general_ledger_lines_account_update|coa_accounts",
+        "trigger|general_ledger_lines_entry_delete|journal_entries",
+        "trigger|general_ledger_lines_entry_insert|journal_entries",
+        "trigger|general_ledger_lines_entry_update|journal_entries",
+        "trigger|general_ledger_lines_line_delete|journal_lines",
+        "trigger|general_ledger_lines_line_insert|journal_lines",
+        "trigger|general_ledger_lines_line_update|journal_lines",
+        "trigger|invoice_day_counts_purchase_delete|purchase_invoices",
+        "trigger|invoice_day_counts_purchase_insert|purchase_invoices",
+        "trigger|invoice_day_counts_purchase_update|purchase_invoices",
+        "trigger|invoice_day_counts_sale_delete|sales_invoices",
+        "trigger|invoice_day_counts_sale_insert|sales_invoices",
+        "trigger|invoice_day_counts_sale_update|sales_invoices",
         "trigger|ledger_day_totals_entry_delete|journal_entries",
         "trigger|ledger_day_totals_entry_insert|journal_entries",
         "trigger|ledger_day_totals_entry_update|journal_entries",

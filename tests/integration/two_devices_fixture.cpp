@@ -148,6 +148,9 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("party_ledger_day_totals"),
         QStringLiteral("account_list_counts"),
         QStringLiteral("expense_journal_lines"),
+        QStringLiteral("general_ledger_lines"),
+        QStringLiteral("general_ledger_day_totals"),
+        QStringLiteral("invoice_day_counts"),
         QStringLiteral("product_imei_status_counts"),
         // The full-text indexes of the account and product searches, kept by triggers.
         QStringLiteral("accounts_search"),

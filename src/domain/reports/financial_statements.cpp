@@ -1,5 +1,6 @@
 #include "domain/reports/financial_statements.h"
 
+#include "database/general_ledger_lines.h"
 #include "domain/reports/report_format.h"
 
 #include <QSet>
@@ -626,6 +627,36 @@ std::optional<QString> glAccountTypeOf(const QString& code)
     return *found;
 }
 
+QString generalLedgerJournalNo(const QString& entryId)
+{
+    return shortRefCode(entryId);
+}
+
+QString generalLedgerReference(const QString& kindLabel, const std::optional<QString>& referenceId)
+{
+    if (!referenceId || referenceId->isEmpty())
+        return kindLabel;
+    return kindLabel + QStringLiteral(" #") + generalLedgerJournalNo(*referenceId);
+}
+
+QHash<const CoaAccount*, int> generalLedgerRanks(const std::vector<CoaAccount>& accounts)
+{
+    std::vector<std::pair<QString, const CoaAccount*>> byName;
+    byName.reserve(accounts.size());
+    for (const CoaAccount& a : accounts)
+        byName.emplace_back(lower(a.nameEn), &a);
+    std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->accountCode < b.second->accountCode;
+    });
+    QHash<const CoaAccount*, int> rankOf;
+    for (size_t i = 0; i < byName.size(); ++i) {
+        const bool tied = i > 0 && byName[i].first == byName[i - 1].first
+            && byName[i].second->accountCode == byName[i - 1].second->accountCode;
+        rankOf.insert(byName[i].second, tied ? rankOf.value(byName[i - 1].second) : int(i));
+    }
+    return rankOf;
+}
+
 namespace {
 
 // The filtered rows in ascending order with their accounts, balances not yet run.
@@ -633,25 +664,7 @@ GeneralLedgerBook collectGeneralLedgerRows(const std::vector<CoaAccount>& accoun
                                            const std::vector<JournalLine>& lines, const StatementPeriod& period,
                                            const GeneralLedgerFilter& filter, const TranslateFunction& tr)
 {
-    static const QSet<QString> admitted{QStringLiteral("exchange_journal"),
-                                        QStringLiteral("sales_invoice"),
-                                        QStringLiteral("sale_edit"),
-                                        QStringLiteral("sale_cancel"),
-                                        QStringLiteral("customer_payment"),
-                                        QStringLiteral("customer_refund"),
-                                        QStringLiteral("sales_return"),
-                                        QStringLiteral("purchase_invoice"),
-                                        QStringLiteral("purchase_edit"),
-                                        QStringLiteral("purchase_delete"),
-                                        QStringLiteral("vendor_payment"),
-                                        QStringLiteral("vendor_refund"),
-                                        QStringLiteral("vendor_refund_payment"),
-                                        QStringLiteral("depot_in"),
-                                        QStringLiteral("purchase_return"),
-                                        QStringLiteral("purchase_return_cancel"),
-                                        QStringLiteral("asset_acquisition"),
-                                        QStringLiteral("asset_disposal"),
-                                        QStringLiteral("asset_maintenance")};
+    static const QSet<QString> admitted(generalLedgerJournalKinds().cbegin(), generalLedgerJournalKinds().cend());
     const QHash<QString, const JournalEntry*> byId = entriesById(entries);
     QHash<QString, const CoaAccount*> accountById;
     QHash<QString, QString> natureByCode;
@@ -659,7 +672,6 @@ GeneralLedgerBook collectGeneralLedgerRows(const std::vector<CoaAccount>& accoun
         accountById.insert(a.id, &a);
         natureByCode.insert(a.accountCode, a.accountNature);
     }
-    const auto shortUpper = [](const QString& id) { return shortRefCode(id); };
 
     // What each row needs of its entry, worked out once an entry: a local date's instant costs a
     // time-zone look-up, and an entry has several lines.
@@ -679,32 +691,17 @@ GeneralLedgerBook collectGeneralLedgerRows(const std::vector<CoaAccount>& accoun
         facts.listed = (!entry->referenceType || admitted.contains(*entry->referenceType)) && period.contains(entry->entryDate);
         if (facts.listed) {
             facts.instant = entry->entryDate.isValid() ? entry->entryDate.toMSecsSinceEpoch() : 0;
-            facts.journalNo = shortUpper(entry->id);
+            facts.journalNo = generalLedgerJournalNo(entry->id);
             const QString type = entry->referenceType.value_or(QString());
             auto label = labelOf.find(type);
             if (label == labelOf.end())
                 label = labelOf.insert(type, journalRefTypeLabelFor(tr, entry->referenceType));
-            facts.reference = *label;
-            if (entry->referenceId && !entry->referenceId->isEmpty())
-                facts.reference += QStringLiteral(" #") + shortUpper(*entry->referenceId);
+            facts.reference = generalLedgerReference(*label, entry->referenceId);
         }
         return *factsOf.insert(entry, std::move(facts));
     };
 
-    // Accounts ranked once by lower-case name, then code: rows sort by rank, date and number.
-    std::vector<std::pair<QString, const CoaAccount*>> byName;
-    byName.reserve(accounts.size());
-    for (const CoaAccount& a : accounts)
-        byName.emplace_back(lower(a.nameEn), &a);
-    std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second->accountCode < b.second->accountCode;
-    });
-    QHash<const CoaAccount*, int> rankOf;
-    for (size_t i = 0; i < byName.size(); ++i) {
-        const bool tied = i > 0 && byName[i].first == byName[i - 1].first
-            && byName[i].second->accountCode == byName[i - 1].second->accountCode;
-        rankOf.insert(byName[i].second, tied ? rankOf.value(byName[i - 1].second) : int(i));
-    }
+    const QHash<const CoaAccount*, int> rankOf = generalLedgerRanks(accounts);
     const bool debitsOnly = filter.side == QStringLiteral("debit");
     const bool creditsOnly = filter.side == QStringLiteral("credit");
 

@@ -164,6 +164,13 @@ EquityStatement equityStatementFromTotals(const std::vector<CoaAccount>& account
 // "cash", "bank", "customer", "vendor" or "shareholder" by the code's root text; none else.
 std::optional<QString> glAccountTypeOf(const QString& code);
 
+// An entry's number in the ledger: the first eight characters of its id in capitals.
+QString generalLedgerJournalNo(const QString& entryId);
+// The reference column: the kind's label, then " #" and the referenced document's number.
+QString generalLedgerReference(const QString& kindLabel, const std::optional<QString>& referenceId);
+// Each account's place in the ledger: by lower-case name, then code; equal pairs share one.
+QHash<const CoaAccount*, int> generalLedgerRanks(const std::vector<CoaAccount>& accounts);
+
 struct GeneralLedgerRow {
     QString accountCode;
     QString accountName;

@@ -1,7 +1,10 @@
 #include "domain/reports/statement_queries.h"
 
 #include "database/app_database.h"
+#include "database/ledger_day_totals.h"
 #include "domain/accounting/trial_balance.h"
+
+#include <limits>
 
 namespace {
 
@@ -104,25 +107,24 @@ QString placeholders(qsizetype count)
     return marks;
 }
 
-// The period's lines on the given accounts.
+// The period's lines on the given accounts that the ledger lists, from the kept ledger lines in
+// the journal's order: only those lines are read, each found by its id.
 std::vector<JournalLine> periodLinesOn(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                        const QStringList& accountIds)
 {
     if (accountIds.isEmpty())
         return {};
-    // One pass over the lines in table order, each tested against the period's entry ids held
-    // in memory: ids are random, so reaching the lines through the entry-id index jumps to a
-    // page far from the last for nearly every entry, and a big book's pages do not stay cached.
-    SqlArgs args{tenantId};
-    const QString bounds = boundsSql(QStringLiteral("entry_date"), period, args);
+    SqlArgs args;
     for (const QString& id : accountIds)
         args.push_back(id);
-    return db.journalLines().mapRows(
-        db.customSelect(QStringLiteral("SELECT * FROM journal_lines NOT INDEXED WHERE +journal_entry_id IN "
-                                       "(SELECT id FROM journal_entries WHERE tenant_id = ?")
-                            + bounds + QStringLiteral(") AND +coa_account_id IN (") + placeholders(accountIds.size())
-                            + QStringLiteral(") ORDER BY rowid"),
-                        args));
+    args.push_back(tenantId);
+    const QString bounds = boundsSql(QStringLiteral("g.entry_date"), period, args);
+    return db.journalLines().mapRows(db.customSelect(
+        QStringLiteral("SELECT l.* FROM general_ledger_lines g CROSS JOIN journal_lines l ON l.id = g.line_id "
+                       "WHERE g.coa_account_id IN (")
+            + placeholders(accountIds.size()) + QStringLiteral(") AND g.tenant_id = ?") + bounds
+            + QStringLiteral(" ORDER BY g.line_order"),
+        args));
 }
 
 std::vector<Expense> periodExpenses(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
@@ -189,19 +191,247 @@ LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const 
     return sources;
 }
 
-std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
-                                                    const GeneralLedgerFilter& filter, const TranslateFunction& tr)
+namespace {
+
+// The period's bounds in whole seconds: an entry date is whole seconds, so a from with a
+// fraction admits from the next second on.
+std::pair<qint64, qint64> periodSeconds(const StatementPeriod& period)
+{
+    qint64 from = std::numeric_limits<qint64>::min();
+    if (period.from) {
+        const qint64 ms = period.from->toMSecsSinceEpoch();
+        from = ms / 1000 + (ms % 1000 > 0 ? 1 : 0);
+    }
+    const std::optional<QDateTime> end = period.endBound();
+    return {from, end ? end->toSecsSinceEpoch() : std::numeric_limits<qint64>::max()};
+}
+
+// The ledger's accounts for a filter in the ascending order, accounts of one name and code
+// together; a run of groups of one code shares its running balance.
+struct LedgerGroup {
+    QStringList accountIds;
+    QHash<QString, const CoaAccount*> accountOf;
+    const CoaAccount* account = nullptr; // the first, for the code
+    bool creditNature = false;
+};
+
+std::vector<LedgerGroup> ledgerGroups(const std::vector<CoaAccount>& accounts, const GeneralLedgerFilter& filter)
+{
+    const QHash<const CoaAccount*, int> rankOf = generalLedgerRanks(accounts);
+    QHash<QString, QString> natureByCode;
+    for (const CoaAccount& a : accounts)
+        natureByCode.insert(a.accountCode, a.accountNature);
+    std::vector<const CoaAccount*> listed;
+    for (const CoaAccount& a : accounts) {
+        const std::optional<QString> partyType = glAccountTypeOf(a.accountCode);
+        if (partyType && (!filter.accountId || *filter.accountId == a.id) && (!filter.partyType || *filter.partyType == *partyType))
+            listed.push_back(&a);
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [&](const CoaAccount* a, const CoaAccount* b) { return rankOf.value(a) < rankOf.value(b); });
+    std::vector<LedgerGroup> groups;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        if (i == 0 || rankOf.value(listed[i]) != rankOf.value(listed[i - 1]))
+            groups.push_back({{}, {}, listed[i], natureByCode.value(listed[i]->accountCode) == QLatin1StringView("credit")});
+        groups.back().accountIds << listed[i]->id;
+        groups.back().accountOf.insert(listed[i]->id, listed[i]);
+    }
+    return groups;
+}
+
+// What a filter keeps of the kept lines, with the placeholders' values appended.
+QString keptLinesWhere(const QString& tenantId, const QStringList& accountIds, std::pair<qint64, qint64> bounds,
+                       const GeneralLedgerFilter& filter, SqlArgs& args)
+{
+    QString sql = QStringLiteral("g.coa_account_id IN (") + placeholders(accountIds.size())
+        + QStringLiteral(") AND g.tenant_id = ? AND g.entry_date BETWEEN ? AND ?");
+    for (const QString& id : accountIds)
+        args.push_back(id);
+    args.push_back(tenantId);
+    args.push_back(bounds.first);
+    args.push_back(bounds.second);
+    if (filter.side == QStringLiteral("debit"))
+        sql += QStringLiteral(" AND g.debit > 0");
+    else if (filter.side == QStringLiteral("credit"))
+        sql += QStringLiteral(" AND g.credit > 0");
+    return sql;
+}
+
+struct KeptSums {
+    qint64 count = 0;
+    double debit = 0.0;
+    double credit = 0.0;
+};
+
+KeptSums keptSums(AppDatabase& db, const QString& tenantId, const QStringList& accountIds, std::pair<qint64, qint64> bounds,
+                  const GeneralLedgerFilter& filter)
+{
+    if (accountIds.isEmpty())
+        return {};
+    KeptSums sums;
+    const auto add = [&sums](const SqlResult& result) {
+        const auto& row = result.rows.front();
+        sums.count += row[0].toInt();
+        sums.debit += row[1].toReal();
+        sums.credit += row[2].toReal();
+    };
+    // A part of a day at either end, from the lines themselves.
+    const auto lines = [&](qint64 first, qint64 last) {
+        SqlArgs args;
+        const QString where = keptLinesWhere(tenantId, accountIds, {first, last}, filter, args);
+        add(db.customSelect(
+            QStringLiteral("SELECT count(*), total(g.debit), total(g.credit) FROM general_ledger_lines g WHERE ") + where, args));
+    };
+    const std::optional<qint64> from
+        = bounds.first == std::numeric_limits<qint64>::min() ? std::nullopt : std::optional(bounds.first);
+    const std::optional<qint64> to
+        = bounds.second == std::numeric_limits<qint64>::max() ? std::nullopt : std::optional(bounds.second);
+    const WholeDays days = wholeDaysWithin(from, to);
+    if (days.empty()) {
+        lines(bounds.first, bounds.second);
+        return sums;
+    }
+    // The whole days from the day totals, the columns of the side the filter keeps.
+    const QString prefix = filter.side == QStringLiteral("debit")    ? QStringLiteral("debit_lines")
+        : filter.side == QStringLiteral("credit")                    ? QStringLiteral("credit_lines")
+                                                                     : QString();
+    const QString columns = prefix.isEmpty()
+        ? QStringLiteral("total(lines), total(debit), total(credit)")
+        : QStringLiteral("total(%1), total(%1_debit), total(%1_credit)").arg(prefix);
+    SqlArgs args;
+    for (const QString& id : accountIds)
+        args.push_back(id);
+    args.push_back(tenantId);
+    args.push_back(days.first);
+    args.push_back(days.last);
+    add(db.customSelect(QStringLiteral("SELECT ") + columns
+                            + QStringLiteral(" FROM general_ledger_day_totals WHERE coa_account_id IN (")
+                            + placeholders(accountIds.size()) + QStringLiteral(") AND tenant_id = ? AND day BETWEEN ? AND ?"),
+                        args));
+    if (from && *from < days.first * 86400)
+        lines(*from, days.first * 86400 - 1);
+    if (to && *to >= (days.last + 1) * 86400)
+        lines((days.last + 1) * 86400, *to);
+    return sums;
+}
+
+} // namespace
+
+GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                        const GeneralLedgerFilter& filter, const std::optional<GeneralLedgerCursor>& after,
+                                        int pageSize, const TranslateFunction& tr)
 {
     const std::vector<CoaAccount> accounts = db.coaAccounts().select(
         Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
-    QStringList partyIds;
-    for (const CoaAccount& account : accounts)
-        if (glAccountTypeOf(account.accountCode) && (!filter.accountId || *filter.accountId == account.id))
-            partyIds << account.id;
-    const std::vector<JournalEntry> entries = periodEntries(db, tenantId, period);
-    if (partyIds.isEmpty() || entries.empty())
-        return {};
-    return buildGeneralLedgerRows(accounts, entries, periodLinesOn(db, tenantId, period, partyIds), period, filter, tr);
+    const std::vector<LedgerGroup> groups = ledgerGroups(accounts, filter);
+    const std::pair<qint64, qint64> bounds = periodSeconds(period);
+    GeneralLedgerPage page;
+    if (groups.empty() || bounds.first > bounds.second)
+        return page;
+    if (!after) {
+        QStringList all;
+        for (const LedgerGroup& group : groups)
+            all << group.accountIds;
+        const KeptSums sums = keptSums(db, tenantId, all, bounds, filter);
+        page.rowCount = sums.count;
+        page.totalDebit = sums.debit;
+        page.totalCredit = sums.credit;
+        if (sums.count == 0)
+            return page;
+    }
+    const bool ascending = filter.ascending;
+    const auto sameRun = [&](size_t a, size_t b) { return groups[a].account->accountCode == groups[b].account->accountCode; };
+    // The group at a place of the shown order.
+    const auto groupAt = [&](size_t place) { return ascending ? place : groups.size() - 1 - place; };
+    const auto contribution = [](const LedgerGroup& group, double debit, double credit) {
+        return group.creditNature ? credit - debit : debit - credit;
+    };
+    // Descending, a run of one code starts from its total over the period.
+    const auto runTotal = [&](size_t index) {
+        size_t first = index;
+        while (first > 0 && sameRun(first - 1, index))
+            --first;
+        QStringList ids;
+        for (size_t i = first; i <= index; ++i)
+            ids << groups[i].accountIds;
+        const KeptSums sums = keptSums(db, tenantId, ids, bounds, filter);
+        return contribution(groups[index], sums.debit, sums.credit);
+    };
+
+    QHash<QString, QString> labelOf;
+    size_t place = after ? after->group : 0;
+    double balance = after ? after->balance : 0.0;
+    std::optional<GeneralLedgerCursor> resume = after;
+    const bool unlimited = pageSize < 1;
+    for (; place < groups.size(); ++place) {
+        const size_t index = groupAt(place);
+        const LedgerGroup& group = groups[index];
+        if (!resume) {
+            // A new group: the balance goes on within a run of one code and starts again after.
+            const bool continuesRun = place > 0 && sameRun(groupAt(place - 1), index);
+            if (ascending && !continuesRun)
+                balance = 0.0;
+            else if (!ascending && !continuesRun)
+                balance = runTotal(index);
+        }
+        const qint64 wanted = unlimited ? -1 : qint64(pageSize) - qint64(page.rows.size());
+        SqlArgs args;
+        QString sql = QStringLiteral(
+                          "SELECT g.entry_date, g.journal_no, g.line_order, g.debit, g.credit, l.description, e.description, "
+                          "e.reference_type, e.reference_id, g.coa_account_id FROM general_ledger_lines g CROSS JOIN journal_lines l ON l.id = "
+                          "g.line_id CROSS JOIN journal_entries e ON e.id = g.entry_id WHERE ")
+            + keptLinesWhere(tenantId, group.accountIds, bounds, filter, args);
+        if (resume) {
+            sql += ascending ? QStringLiteral(" AND (g.entry_date, g.journal_no, g.line_order) > (?, ?, ?)")
+                             : QStringLiteral(" AND (g.entry_date, g.journal_no, g.line_order) < (?, ?, ?)");
+            args.push_back(resume->date);
+            args.push_back(resume->journalNo);
+            args.push_back(resume->lineOrder);
+            resume.reset();
+        }
+        sql += ascending ? QStringLiteral(" ORDER BY g.entry_date, g.journal_no, g.line_order LIMIT ?")
+                         : QStringLiteral(" ORDER BY g.entry_date DESC, g.journal_no DESC, g.line_order DESC LIMIT ?");
+        args.push_back(wanted);
+        const SqlResult lines = db.customSelect(sql, args);
+        GeneralLedgerCursor last;
+        for (const auto& row : lines.rows) {
+            const double debit = row[3].toReal();
+            const double credit = row[4].toReal();
+            QString description = row[5].isNull() ? QString() : row[5].toText();
+            if (description.isEmpty() && !row[6].isNull())
+                description = row[6].toText();
+            const std::optional<QString> kind = row[7].isNull() ? std::nullopt : std::optional(row[7].toText());
+            const QString kindKey = kind.value_or(QString());
+            auto label = labelOf.find(kindKey);
+            if (label == labelOf.end())
+                label = labelOf.insert(kindKey, journalRefTypeLabelFor(tr, kind));
+            const std::optional<QString> referenceId = row[8].isNull() ? std::nullopt : std::optional(row[8].toText());
+            double shown = balance;
+            if (ascending) {
+                balance += contribution(group, debit, credit);
+                shown = balance;
+            } else {
+                balance -= contribution(group, debit, credit);
+            }
+            const CoaAccount* account = group.accountOf.value(row[9].toText(), group.account);
+            page.rows.push_back({account->accountCode, account->nameEn, credit,
+                                 QDateTime::fromSecsSinceEpoch(row[0].toInt()), debit, description, row[1].toText(),
+                                 generalLedgerReference(*label, referenceId), shown});
+            last = {place, row[0].toInt(), row[1].toText(), row[2].toInt(), balance};
+        }
+        if (!unlimited && qint64(page.rows.size()) >= pageSize) {
+            // Whether anything follows is found by the next call; an empty last page is possible.
+            page.next = last;
+            break;
+        }
+    }
+    return page;
+}
+
+std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                                    const GeneralLedgerFilter& filter, const TranslateFunction& tr)
+{
+    return loadGeneralLedgerPage(db, tenantId, period, filter, std::nullopt, 0, tr).rows;
 }
 
 std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,

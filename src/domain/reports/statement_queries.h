@@ -29,7 +29,7 @@ StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const 
 // direction and print redraw without a query.
 struct LedgerSources {
     std::vector<JournalEntry> entries;      // the period's
-    std::vector<JournalLine> ledgerLines;   // their lines on cash, bank, customer, vendor and shareholder accounts
+    std::vector<JournalLine> ledgerLines;   // their lines the general ledger lists (party accounts, listed kinds)
     std::vector<JournalLine> exchangeLines; // every line of those of them that touch the 4300 account
     std::vector<Expense> expenses;          // the period's
     std::vector<ExpenseType> expenseTypes;
@@ -37,6 +37,30 @@ struct LedgerSources {
 };
 LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                 const std::vector<CoaAccount>& accounts);
+
+// Where the next page of the general ledger starts, in the order it is shown.
+struct GeneralLedgerCursor {
+    size_t group = 0; // the account (or accounts of one name and code) in the shown order
+    qint64 date = 0;  // the last shown row's entry date, journal number and line order
+    QString journalNo;
+    qint64 lineOrder = 0;
+    // Ascending: the running balance after the last shown row; descending: the next row's.
+    double balance = 0.0;
+};
+struct GeneralLedgerPage {
+    std::vector<GeneralLedgerRow> rows;
+    std::optional<GeneralLedgerCursor> next; // none after the last page
+    // Of every row the filter admits in the period; read with the first page only.
+    qint64 rowCount = 0;
+    double totalDebit = 0.0;
+    double totalCredit = 0.0;
+};
+// One page of the rows buildGeneralLedgerRows gives for the period and filter: the accounts,
+// kinds, sides and order are in SQL over the kept general-ledger lines, and only the page's
+// lines and entries are read. pageSize below 1 reads every row.
+GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                        const GeneralLedgerFilter& filter, const std::optional<GeneralLedgerCursor>& after,
+                                        int pageSize, const TranslateFunction& tr);
 
 // The period's general-ledger rows: only the lines of party accounts in admitted journals are read.
 std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,

@@ -109,25 +109,38 @@ struct InventoryService::CandidateLot {
     LotOrderKey order;
 };
 
+namespace {
+
+// The open lots: "qty_remaining > 0" names the open-lots index; the tolerance is written into
+// the text, as a value bound where the plan weighs it makes the engine prepare the statement
+// again at every run.
+QString openLotsCondition()
+{
+    static const QString condition = QStringLiteral("\"qty_remaining\" > 0 AND \"qty_remaining\" > %1")
+                                         .arg(QString::number(stockQuantityTolerance, 'g', 17));
+    return condition;
+}
+
+} // namespace
+
 std::vector<InventoryService::CandidateLot> InventoryService::orderedLots(const QString& productId,
                                                                           const std::optional<QString>& warehouseId,
                                                                           bool lastInFirstOut, std::optional<int> limit)
 {
-    // "qty_remaining > 0" names the open-lots index, which walks one warehouse's lots in this order.
+    // The open-lots index walks one warehouse's lots in this order.
     QString sql = QStringLiteral("SELECT \"id\", \"warehouse_id\", \"qty_remaining\", \"unit_cost\", \"batch_number\", "
-                                 "\"received_at\", \"created_at\", rowid FROM \"inventory_lots\" WHERE \"product_id\" = ? "
-                                 "AND \"qty_remaining\" > 0 AND \"qty_remaining\" > ?");
-    SqlArgs args{productId, stockQuantityTolerance};
+                                 "\"received_at\", \"created_at\", rowid FROM \"inventory_lots\" WHERE \"product_id\" = ? AND ")
+        + openLotsCondition();
+    SqlArgs args{productId};
     if (warehouseId) {
         sql += QStringLiteral(" AND \"warehouse_id\" = ?");
         args.push_back(*warehouseId);
     }
     sql += lastInFirstOut ? QStringLiteral(" ORDER BY \"received_at\" DESC, \"created_at\" DESC, rowid DESC")
                           : QStringLiteral(" ORDER BY \"received_at\", \"created_at\", rowid");
-    if (limit) {
-        sql += QStringLiteral(" LIMIT ?");
-        args.push_back(*limit);
-    }
+    // Written as a number too: a bound limit also makes the engine prepare the statement again.
+    if (limit)
+        sql += QStringLiteral(" LIMIT %1").arg(*limit);
     const SqlResult result = m_db.customSelect(sql, args);
     std::vector<CandidateLot> lots;
     lots.reserve(result.rows.size());
@@ -685,9 +698,9 @@ double InventoryService::previewUnitCost(const QString& productId, double fallba
 
 double InventoryService::availableQty(const QString& productId, const std::optional<QString>& warehouseId)
 {
-    QString sql = QStringLiteral("SELECT TOTAL(\"qty_remaining\") FROM \"inventory_lots\" WHERE \"product_id\" = ? AND "
-                                 "\"qty_remaining\" > ?");
-    SqlArgs args{productId, stockQuantityTolerance};
+    QString sql = QStringLiteral("SELECT TOTAL(\"qty_remaining\") FROM \"inventory_lots\" WHERE \"product_id\" = ? AND ")
+        + openLotsCondition();
+    SqlArgs args{productId};
     if (warehouseId) {
         sql += QStringLiteral(" AND \"warehouse_id\" = ?");
         args.push_back(*warehouseId);

@@ -2,6 +2,7 @@
 
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/invoice_day_counts.h"
 #include "database/sync_queue.h"
 #include "domain/trade/purchase_service.h"
 
@@ -103,8 +104,31 @@ PurchasesListPage loadPurchasesListPage(AppDatabase& db, const PurchasesListFilt
         return int(
             db.customSelect(QStringLiteral("SELECT count(*) FROM purchase_invoices WHERE ") + w.sql(), w.args).scalar().toInt());
     };
-    result.readCount = countOf(read);
-    slice.total = narrow.tests.isEmpty() ? result.readCount : countOf(all);
+    if (!filter.vendor && filter.search.isEmpty()) {
+        // The date, status and year filters alone: both counts from the kept per-day counts.
+        std::optional<qint64> from = filter.dateFrom ? std::optional(filter.dateFrom->toSecsSinceEpoch()) : std::nullopt;
+        std::optional<qint64> to;
+        if (filter.dateTo)
+            to = QDateTime(filter.dateTo->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+        const auto countBetween = [&](std::optional<qint64> first, std::optional<qint64> last) {
+            int count = 0;
+            for (const InvoiceStatusFigures& f : invoiceFiguresBetween(db, InvoiceBook::purchases, filter.tenantId, first, last))
+                if (!filter.status || f.status == *filter.status)
+                    count += int(f.invoices);
+            return count;
+        };
+        result.readCount = countBetween(from, to);
+        if (filter.year.kind == FiscalYearWindow::Kind::nothing)
+            slice.total = 0;
+        else if (filter.year.kind == FiscalYearWindow::Kind::everything)
+            slice.total = result.readCount;
+        else
+            slice.total = countBetween(std::max(from.value_or(filter.year.fromSecs), filter.year.fromSecs),
+                                       std::min(to.value_or(filter.year.toSecs), filter.year.toSecs));
+    } else {
+        result.readCount = countOf(read);
+        slice.total = narrow.tests.isEmpty() ? result.readCount : countOf(all);
+    }
     slice.pageCount = std::max(1, (slice.total + slice.pageSize - 1) / slice.pageSize);
     slice.page = std::clamp(page, 0, slice.pageCount - 1);
     slice.start = slice.page * slice.pageSize;

@@ -1,6 +1,7 @@
 #include "features/sales/sales_list_queries.h"
 
 #include "database/app_database.h"
+#include "database/invoice_day_counts.h"
 
 #include <algorithm>
 
@@ -127,41 +128,41 @@ SalesListPage loadSalesListPage(AppDatabase& db, const SalesListFilter& filter, 
 
 SalesListCounts loadSalesListCounts(AppDatabase& db, const SalesListFilter& filter, double divisor, const QDate& today)
 {
+    // From the kept per-day counts: the tenant's every invoice, the year's by status, and the
+    // part of today inside the year. Each figure is the base sum over the divisor.
     SalesListCounts counts;
-    counts.feedTotal
-        = int(db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoices WHERE tenant_id = ?"), {filter.tenantId})
-                  .scalar()
-                  .toInt());
-    Where badge;
-    addStatus(badge, filter.status);
-    const Where year = yearWhere(filter);
-    // One pass over the year's invoices: the badge under the chosen status, and the statistics
-    // of every invoice that is not cancelled. Each amount is divided before the sum, as the
-    // cards add them up. "Today" is the local day, from its midnight to the next one.
-    const qint64 dayStart = QDateTime(today, QTime(0, 0)).toSecsSinceEpoch();
-    const qint64 nextDay = QDateTime(today.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
-    const QString live = QStringLiteral("payment_status <> 'cancelled'");
-    const QString amount = QStringLiteral("total * coalesce(exchange_rate_at_invoice, 1) / ?");
-    const SqlResult result = db.customSelect(QStringLiteral("SELECT total(CASE WHEN ") + live
-                                                 + QStringLiteral(" AND invoice_date >= ? AND invoice_date < ? THEN ") + amount
-                                                 + QStringLiteral(" END), total(CASE WHEN ") + live + QStringLiteral(" THEN ")
-                                                 + amount + QStringLiteral(" END), sum(") + live + QStringLiteral("), sum(1")
-                                                 + badge.sql + QStringLiteral(") FROM sales_invoices WHERE ") + year.sql,
-                                             // The bound values in the text's order: the day and a divisor for today's amount,
-                                             // the total's divisor, then the badge's status values, then the year's.
-                                             [&] {
-                                                 SqlArgs ordered{dayStart, nextDay, divisor, divisor};
-                                                 ordered.insert(ordered.end(), badge.args.begin(), badge.args.end());
-                                                 ordered.insert(ordered.end(), year.args.begin(), year.args.end());
-                                                 return ordered;
-                                             }());
-    if (!result.empty()) {
-        const auto& row = result.rows.front();
-        counts.stats.today = row[0].toReal();
-        counts.stats.total = row[1].toReal();
-        counts.stats.count = int(row[2].toInt());
-        counts.badge = int(row[3].toInt());
+    for (const InvoiceStatusFigures& f :
+         invoiceFiguresBetween(db, InvoiceBook::sales, filter.tenantId, std::nullopt, std::nullopt))
+        counts.feedTotal += int(f.invoices);
+    if (filter.year.kind == SalesYearWindow::Kind::nothing)
+        return counts;
+    const bool ranged = filter.year.kind == SalesYearWindow::Kind::range;
+    const std::optional<qint64> from = ranged ? std::optional(filter.year.fromSecs) : std::nullopt;
+    const std::optional<qint64> to = ranged ? std::optional(filter.year.toSecs) : std::nullopt;
+    const bool cancelledOnly = filter.status == u"cancelled";
+    const auto live = [](const QString& status) { return status != u"cancelled"; };
+    double yearBase = 0.0;
+    for (const InvoiceStatusFigures& f : invoiceFiguresBetween(db, InvoiceBook::sales, filter.tenantId, from, to)) {
+        if (live(f.status)) {
+            counts.stats.count += int(f.invoices);
+            yearBase += f.baseTotal;
+        }
+        if (cancelledOnly ? !live(f.status) : live(f.status) && (filter.status.isEmpty() || f.status == filter.status))
+            counts.badge += int(f.invoices);
     }
+    counts.stats.total = yearBase / divisor;
+    // "Today" is the local day, from its midnight to the next one, within the year.
+    qint64 dayStart = QDateTime(today, QTime(0, 0)).toSecsSinceEpoch();
+    qint64 dayEnd = QDateTime(today.addDays(1), QTime(0, 0)).toSecsSinceEpoch() - 1;
+    if (ranged) {
+        dayStart = std::max(dayStart, filter.year.fromSecs);
+        dayEnd = std::min(dayEnd, filter.year.toSecs);
+    }
+    double todayBase = 0.0;
+    for (const InvoiceStatusFigures& f : invoiceFiguresBetween(db, InvoiceBook::sales, filter.tenantId, dayStart, dayEnd))
+        if (live(f.status))
+            todayBase += f.baseTotal;
+    counts.stats.today = todayBase / divisor;
     return counts;
 }
 

@@ -3,20 +3,31 @@
 #include "database/app_database.h"
 #include "platform/localization/default_translations.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 
 const QString translationsTable = QStringLiteral("translations");
 const QString languagesTable = QStringLiteral("languages");
 
-// Only rows still holding a former text change; nothing is announced when none did. The table
-// is read once and only the rows that change are written, by row id.
+// Only rows still holding a former text change; nothing is announced when none did. Only the
+// rows with a former text are read, and only those that change are written, by row id.
 void refreshRetiredTexts(AppDatabase& db)
 {
     const QList<RetiredTextUpdate> updates = retiredTextUpdates();
     if (updates.isEmpty())
         return;
-    const SqlResult result
-        = db.customSelect(QStringLiteral("SELECT \"rowid\", \"language_code\", \"key\", \"value\" FROM \"translations\""));
+    // Only the rows that hold one of the former texts are brought out: at every open the
+    // engine weighs the table, instead of every row being read into memory.
+    QJsonArray former;
+    for (const RetiredTextUpdate& update : updates)
+        for (const QString& text : update.formerTexts)
+            former.append(text);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT \"rowid\", \"language_code\", \"key\", \"value\" FROM \"translations\" WHERE \"value\" IN "
+                       "(SELECT \"value\" FROM json_each(?))"),
+        {QString::fromUtf8(QJsonDocument(former).toJson(QJsonDocument::Compact))});
     QList<TranslationRow> rows;
     rows.reserve(qsizetype(result.rows.size()));
     for (const auto& row : result.rows)

@@ -2,6 +2,8 @@
 #include "domain/stock/inventory_service.h"
 #include "stock_fixture.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 namespace {
@@ -783,3 +785,32 @@ TEST_F(InventoryServiceTest, SettingsAreTheTenantsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// How often the engine prepared a statement on lots again: a value bound where the plan uses it
+// (the open-lots index's condition, a limit) makes it prepare the statement again at every run.
+int lotStatementReprepares(QueryExecutor& connection)
+{
+    sqlite3* handle = dynamic_cast<SqliteExecutor&>(connection).handle();
+    int reprepares = 0;
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement;
+         statement = sqlite3_next_stmt(handle, statement))
+        if (QString::fromUtf8(sqlite3_sql(statement)).contains(QStringLiteral("inventory_lots")))
+            reprepares += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+    return reprepares;
+}
+
+} // namespace
+
+TEST_F(InventoryServiceTest, ReadingTheOpenLotsAgainPreparesNothingAgain)
+{
+    receive(product, w1, 20, 2, 1);
+    receive(product, w1, 20, 3, 2);
+    const int before = lotStatementReprepares(connection());
+    for (int i = 0; i < 10; ++i) {
+        engine().consumeStock(product, QStringLiteral("Tea"), 1, QStringLiteral("sales_invoice"), w1);
+        EXPECT_NEAR(engine().availableQty(product, w1), 39.0 - i, 1e-9);
+    }
+    EXPECT_EQ(lotStatementReprepares(connection()) - before, 0);
+}
