@@ -6,6 +6,7 @@
 #include "domain/stock/unit_options.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_queries.h"
+#include "session/permission_checks.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/layout_clearing.h"
@@ -410,7 +411,8 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     m_newCustomer->setObjectName(QStringLiteral("newCustomer"));
     m_newCustomer->setFlat(true);
     m_newCustomer->setFocusPolicy(Qt::NoFocus);
-    m_newCustomer->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(kAccent.name()));
+    m_newCustomer->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { color: @accent; background: transparent; border: none; }")));
     connect(m_newCustomer, &QPushButton::clicked, this, [this] { openQuickAddCustomer(); });
     party->addWidget(m_newCustomer);
     layout->addLayout(party);
@@ -831,7 +833,9 @@ void CartPanel::redraw()
 
     m_walkIn->setSelected(cart.walkIn);
     m_customerToggle->setSelected(!cart.walkIn);
-    m_newCustomer->setVisible(!cart.walkIn);
+    // Only a role that may add ledger accounts is offered to make a customer here.
+    const PermissionState* rights = m_state.environment().permissions;
+    m_newCustomer->setVisible(!cart.walkIn && rights && can(*rights, PermAction::add, QStringLiteral("accounts.ledger")));
     m_customers->setVisible(!cart.walkIn);
     fillChoice(m_customers, m_customerRows, cart.customerId);
 

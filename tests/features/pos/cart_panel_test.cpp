@@ -334,3 +334,19 @@ TEST_F(CartPanelTest, AccountListsAreLiveAndQuickAddChoosesTheNewAccount)
 }
 
 } // namespace
+
+// The till's "New" customer is offered only to a role that may add ledger accounts.
+TEST_F(CartPanelTest, TheNewCustomerButtonNeedsTheLedgersAddRight)
+{
+    for (const bool canAdd : {false, true}) {
+        PermissionMap rights = allPermissions();
+        if (!canAdd)
+            rights.set(QStringLiteral("accounts.ledger"), {PermAction::view});
+        m_rights.setPermissions(rights);
+        auto screen = open();
+        QTest::mouseClick(panel(*screen).customerButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(panel(*screen).newCustomerLink()->isVisible(), canAdd) << canAdd;
+        EXPECT_FALSE(panel(*screen).newCustomerLink()->text().isEmpty());
+    }
+}
