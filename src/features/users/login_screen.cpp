@@ -212,7 +212,7 @@ void LoginScreen::onAuthChanged()
     const auto notifier = m_env.auth.get();
     const AuthState auth = notifier ? notifier->state() : AuthState();
     if (auth.error && auth.error != m_lastError)
-        AppNotify::error(LoginScreenState::friendlyError(*auth.error, auth.pinAttemptsLeft));
+        AppNotify::error(LoginScreenState::friendlyError(*auth.error, auth.attemptsLeft, auth.lockMinutesLeft));
     m_lastError = auth.error;
     refresh();
 }

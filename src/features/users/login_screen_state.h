@@ -61,7 +61,9 @@ public:
     static QString avatarLetter(const User& user);
     static QString roleBadge(const QString& role);
     // The notification title for an error the sign-in left in the authentication state.
-    static QString friendlyError(const QString& error, std::optional<int> attemptsLeft);
+    // Tries left count down for PIN and password alike; a locked password says how long.
+    static QString friendlyError(const QString& error, std::optional<int> attemptsLeft,
+                                 std::optional<int> lockMinutesLeft = std::nullopt);
     static QString lockMessage();
 
 private:

@@ -227,13 +227,34 @@ TEST_F(LoginScreenTest, PasswordSignInAndItsRefusals)
     auto* password = child<QLineEdit>(*screen, "passwordField");
     QTest::keyClicks(password, QStringLiteral("wrong"));
     QTest::keyClick(password, Qt::Key_Return);
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return noteTitles().last() == QStringLiteral("Invalid email or password. Please try again."); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return noteTitles().last() == QStringLiteral("Invalid email or password. 2 tries left."); }));
     password->clear();
     QTest::keyClicks(password, QStringLiteral("pw"));
     QTest::keyClick(password, Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] { return notifier().state().isSignedIn(); }));
     EXPECT_EQ(notifier().state().userId, id);
+}
+
+// Password tries count down like PIN tries, and the try that locks says so with the wait.
+TEST_F(LoginScreenTest, WrongPasswordsCountDownAndTheLockingTryTellsTheWait)
+{
+    addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("cashier"), quickHash("pw"));
+    auto screen = makeScreen();
+    auto* password = child<QLineEdit>(*screen, "passwordField");
+    const QString told[]
+        = {QStringLiteral("Invalid email or password. 2 tries left."), QStringLiteral("Invalid email or password. 1 try left."),
+           QStringLiteral("Too many wrong password attempts. Try again in 10 minutes."),
+           QStringLiteral("Too many wrong password attempts. Try again in 10 minutes.")};
+    for (const QString& expected : told) {
+        const qsizetype before = noteTitles().size();
+        password->clear();
+        QTest::keyClicks(password, QStringLiteral("wrong"));
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&] { return noteTitles().size() > before && !notifier().state().isLoading; }))
+            << expected.toStdString();
+        EXPECT_EQ(noteTitles().last(), expected);
+    }
 }
 
 TEST_F(LoginScreenTest, TheCloseButtonSignsOutAndLeavesTheBusiness)
@@ -266,7 +287,7 @@ TEST_F(LoginScreenTest, FollowsTheNotifierThatReplacesTheOneItWasBuiltWith)
     QTest::keyClicks(password, QStringLiteral("wrong"));
     QTest::keyClick(password, Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] {
-        return !noteTitles().isEmpty() && noteTitles().last() == QStringLiteral("Invalid email or password. Please try again.");
+        return !noteTitles().isEmpty() && noteTitles().last() == QStringLiteral("Invalid email or password. 2 tries left.");
     }));
     password->clear();
     QTest::keyClicks(password, QStringLiteral("pw"));
