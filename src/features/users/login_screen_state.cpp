@@ -1,6 +1,7 @@
 #include "features/users/login_screen_state.h"
 
 #include "base/localization/translate.h"
+#include "session/auth/role_names.h"
 
 namespace {
 
@@ -160,11 +161,12 @@ QString LoginScreenState::avatarLetter(const User& user)
     return QStringLiteral("?");
 }
 
-QString LoginScreenState::roleBadge(const QString& role)
+QString LoginScreenState::roleBadge(const QString& role) const
 {
     if (role.isEmpty())
-        return QStringLiteral("User");
-    return role.left(1).toUpper() + role.mid(1);
+        return kv::t(QStringLiteral("user"), QStringLiteral("User"));
+    const auto stored = m_roleNames.constFind(role);
+    return roleDisplayName(role, stored == m_roleNames.cend() ? std::nullopt : std::optional<QString>(*stored));
 }
 
 QString LoginScreenState::lockMessage()

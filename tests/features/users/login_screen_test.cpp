@@ -150,6 +150,13 @@ TEST_F(LoginScreenTest, OneUserIsShownWithoutAListToOpenAndOpensInPinMode)
     EXPECT_FALSE(child<QLineEdit>(*screen, "passwordField")->isVisible());
     EXPECT_EQ(child<QPushButton>(*screen, "modeLink")->text(), QStringLiteral("Use password instead"));
     EXPECT_EQ(child<QLabel>(*screen, "roleBadge")->text(), QStringLiteral("Manager"));
+    // A role of the business's own shows by its stored name, as soon as it is renamed too.
+    auto role = RolesCompanion::insert(QStringLiteral("role-till"), QStringLiteral("t1"), QStringLiteral("Till Cashier"));
+    db().roles().insert(role);
+    UsersCompanion change;
+    change.role = QStringLiteral("role-till");
+    db().users().update(change, QStringLiteral("1"), {});
+    ASSERT_TRUE(processEventsUntil([&] { return child<QLabel>(*screen, "roleBadge")->text() == QLatin1String("Till Cashier"); }));
 
     addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("cashier"), quickHash("pw"));
     EXPECT_TRUE(child<QPushButton>(*screen, "userSelector")->isEnabled()) << "the live list brings the second user";

@@ -372,3 +372,26 @@ TEST_F(WorkspaceTest, ScreenStateFollowsTheSignedInTenant)
     ASSERT_TRUE(processEventsUntil([] { return tenantIdProvider().get().isEmpty(); }));
     EXPECT_TRUE(currencyListProvider().get().empty());
 }
+
+// A role of the business's own shows by its stored name under the user's name, in every
+// language; a built-in one in the language chosen.
+TEST_F(WorkspaceTest, TheSidebarShowsTheRolesNameNeverItsId)
+{
+    RoleService roles(db(), QStringLiteral("tenant-1"), StaffActor{m_admin, QStringLiteral("admin"), allPermissions(), true},
+                      [] { return QDateTime::currentDateTime(); });
+    roles.ensureBuiltins();
+    PermissionMap till;
+    till.set(QStringLiteral("dashboard"), {PermAction::view});
+    const QString roleId = roles.create(QStringLiteral("Till Cashier"), QString(), till);
+    addUser(QStringLiteral("Farid"), QStringLiteral("farid@example.com"), roleId);
+    signIn(QStringLiteral("farid@example.com"));
+    showWorkspace();
+    ASSERT_TRUE(m_workspace->shell());
+    Sidebar* sidebar = m_workspace->shell()->sidebar();
+    ASSERT_TRUE(processEventsUntil([sidebar] { return sidebar->userName() == QLatin1String("Farid"); }));
+    EXPECT_EQ(sidebar->userRole(), QStringLiteral("Till Cashier"));
+    localePod().set(QStringLiteral("fa"));
+    QApplication::processEvents();
+    ASSERT_TRUE(processEventsUntil([this] { return m_workspace->shell() && m_workspace->shell()->sidebar(); }));
+    EXPECT_EQ(m_workspace->shell()->sidebar()->userRole(), QStringLiteral("Till Cashier"));
+}
