@@ -113,7 +113,15 @@ AccountManager::AccountManager(QString documentsFolder)
 {
 }
 
-AccountManager::~AccountManager() = default;
+AccountManager::~AccountManager()
+{
+    // A clean end closes the open business the same way a close from the list does.
+    try {
+        closeActive();
+    } catch (const std::exception& error) {
+        logDebug(kTag, QStringLiteral("Closing at the end failed: ") + QString::fromUtf8(error.what()));
+    }
+}
 
 QString AccountManager::userDocumentsFolder()
 {
@@ -762,8 +770,24 @@ void AccountManager::closeActive()
     m_open.reset();
     m_openRemote.reset();
     m_openId.reset();
-    if (db)
-        db->close();
+    if (!db)
+        return;
+    const QString path = db->path();
+    bool written = false;
+    try {
+        // The log goes back into the file first, so that nothing of the business lives beside it.
+        const SqlResult checkpoint = db->call(
+            [](AppDatabase& database) { return database.customSelect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); });
+        written = !checkpoint.rows.empty() && checkpoint.rows[0][0].toInt() == 0;
+    } catch (const std::exception& error) {
+        logDebug(kTag, QStringLiteral("Checkpoint at close failed: ") + QString::fromUtf8(error.what()));
+    }
+    db->close();
+    db.reset();
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    if (written && (!log.exists() || log.size() == 0))
+        for (const QString& side : databaseSideFiles(path))
+            QFile::remove(side);
 }
 
 AccountMeta AccountManager::makeRemoteAccount(const QString& host, const QString& name, int port)

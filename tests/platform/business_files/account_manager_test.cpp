@@ -511,3 +511,21 @@ TEST(AccountManagerRules, WrongKeyErrorsAreToldApart)
     EXPECT_TRUE(remote.dbPath.isEmpty());
     EXPECT_EQ(remote.id.size(), 36);
 }
+
+TEST_F(AccountManagerTest, AClosedBusinessLeavesNoSideFilesAndKeepsEveryChange)
+{
+    AccountManager manager(docs());
+    const AccountMeta meta = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1")).account;
+    auto db = manager.openAccount(meta, QStringLiteral("secret1"));
+    db->call([](AppDatabase& database) {
+        database.customStatement(QStringLiteral(
+            "INSERT INTO currencies (id, tenant_id, code, symbol, name_en) VALUES ('c1', 't', 'CLS', 'C', 'Closed')"));
+    });
+    db.reset();
+    ASSERT_TRUE(QFile::exists(meta.dbPath + "-wal")) << "open, the business writes through its log";
+    manager.closeActive();
+    for (const QString& side : databaseSideFiles(meta.dbPath))
+        EXPECT_FALSE(QFile::exists(side)) << side.toStdString();
+    auto connection = SqliteExecutor::openEncrypted(meta.dbPath, databaseKeyForPassword(QStringLiteral("secret1")));
+    EXPECT_EQ(connection->select(QStringLiteral("SELECT COUNT(*) FROM currencies WHERE code = 'CLS'")).scalar().toInt(), 1);
+}
