@@ -193,6 +193,7 @@ void AppShell::rebuildChrome()
     };
     side.cycleLocale = [] { chooseLanguage(nextLanguageCode(localePod().get(), offeredLanguages())); };
     side.signOut = m_hooks.signOut;
+    side.switchUser = m_hooks.switchUser;
     side.syncNow = m_hooks.syncNow;
     side.syncState = m_hooks.syncState;
     if (isWide) {
@@ -252,6 +253,7 @@ void AppShell::placeDrawer()
     side.afterNavigation = close;
     side.cycleLocale = [] { chooseLanguage(nextLanguageCode(localePod().get(), offeredLanguages())); };
     side.signOut = m_hooks.signOut;
+    side.switchUser = m_hooks.switchUser;
     side.syncNow = m_hooks.syncNow;
     side.syncState = m_hooks.syncState;
     m_drawerSidebar = new Sidebar(side, m_drawer);

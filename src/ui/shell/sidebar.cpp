@@ -182,8 +182,17 @@ void Sidebar::build()
         if (m_options.cycleLocale)
             m_options.cycleLocale();
     });
+    m_switchUser = plainButton(QStringLiteral("⇆"), this);
+    m_switchUser->setObjectName(QStringLiteral("switchUser"));
+    m_switchUser->setToolTip(kv::t(QStringLiteral("switchUser"), QStringLiteral("Switch user")));
+    m_switchUser->setVisible(bool(m_options.switchUser));
+    connect(m_switchUser, &QToolButton::clicked, this, [this] {
+        if (m_options.switchUser)
+            m_options.switchUser();
+    });
     m_signOut = plainButton(QStringLiteral("⏻"), this);
     m_signOut->setObjectName(QStringLiteral("signOut"));
+    m_signOut->setToolTip(kv::t(QStringLiteral("closeBusiness"), QStringLiteral("Close business")));
     m_signOut->setStyleSheet(QStringLiteral("QToolButton { color: #EF4444; font-weight: bold; }"));
     connect(m_signOut, &QToolButton::clicked, this, [this] {
         if (m_options.signOut)
@@ -194,6 +203,7 @@ void Sidebar::build()
     buttons->addWidget(globe);
     if (buttons->direction() == QBoxLayout::LeftToRight)
         buttons->addStretch(1);
+    buttons->addWidget(m_switchUser);
     buttons->addWidget(m_signOut);
     layout->addLayout(buttons);
 }

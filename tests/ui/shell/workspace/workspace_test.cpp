@@ -395,3 +395,22 @@ TEST_F(WorkspaceTest, TheSidebarShowsTheRolesNameNeverItsId)
     ASSERT_TRUE(processEventsUntil([this] { return m_workspace->shell() && m_workspace->shell()->sidebar(); }));
     EXPECT_EQ(m_workspace->shell()->sidebar()->userRole(), QStringLiteral("Till Cashier"));
 }
+
+// The next cashier takes over at the open business's chooser: nobody needs the database
+// password, and the business stays open.
+TEST_F(WorkspaceTest, SwitchUserReachesTheChooserWithTheBusinessStillOpen)
+{
+    signIn(QStringLiteral("admin@example.com"));
+    showWorkspace();
+    ASSERT_TRUE(m_workspace->shell());
+    QToolButton* switchUser = m_workspace->shell()->sidebar()->switchUserButton();
+    ASSERT_TRUE(switchUser->isVisible());
+    EXPECT_EQ(switchUser->toolTip(), QStringLiteral("Switch user"));
+    EXPECT_EQ(m_workspace->shell()->sidebar()->signOutButton()->toolTip(), QStringLiteral("Close business"));
+    switchUser->click();
+    ASSERT_TRUE(processEventsUntil([this] { return router().location() == QLatin1String("/login"); }));
+    EXPECT_TRUE(ActiveAccount::db()) << "the business is still open";
+    EXPECT_FALSE(authStateProvider().get()->state().isSignedIn());
+    signIn(QStringLiteral("cash@example.com"));
+    ASSERT_TRUE(processEventsUntil([this] { return router().location() == QLatin1String("/dashboard"); }));
+}
