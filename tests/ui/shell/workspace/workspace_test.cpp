@@ -9,6 +9,7 @@
 #include "ui/shell/sidebar_modules.h"
 #include "ui/shell/top_bar.h"
 #include "ui/widgets/manual_sync_button.h"
+#include "ui/widgets/notification_host.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -164,8 +165,15 @@ TEST_F(WorkspaceTest, ARouteShortcutIsNotBoundWithoutViewOfItsModules)
     showWorkspace();
     signIn(QStringLiteral("cash@example.com"));
     router().go(QStringLiteral("/sales"));
+    NotificationHost host(nullptr);
     press(Qt::Key_F4);
     EXPECT_EQ(router().location(), QStringLiteral("/sales"));
+    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(router().location(), QStringLiteral("/sales"));
+    // Both keys say why nothing opened, as the guarded page does.
+    ASSERT_EQ(host.queue().notes().size(), 2u);
+    for (const AppNote& note : host.queue().notes())
+        EXPECT_EQ(note.title, QStringLiteral("No permission"));
     router().go(QStringLiteral("/sales-returns"));
     press(Qt::Key_F3);
     EXPECT_EQ(router().location(), QStringLiteral("/sales"));
