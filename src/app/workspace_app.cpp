@@ -134,6 +134,8 @@ void WorkspaceApp::showCurrent()
             shellHooks.syncNow = m_hooks.syncNow;
             shellHooks.syncState = m_hooks.syncState.data();
             shellHooks.signOut = [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); };
+            // Only the user changes: the router takes the signed-out state to the chooser.
+            shellHooks.switchUser = [] { QTimer::singleShot(0, qApp, [] { authStateProvider().get()->logout(); }); };
             m_shell = new AppShell(m_router, m_permissions, shellHooks, this);
             m_stack->addWidget(m_shell);
         }

@@ -117,3 +117,8 @@ RouteGateDecision routeGate(const PermissionState& state, const QString& path)
     decision.canOpenDashboard = permissions && permits(*permissions, QStringLiteral("dashboard"), PermAction::view);
     return decision;
 }
+
+bool canSeeCost(const PermissionState* state)
+{
+    return state && can(*state, PermAction::view, QStringLiteral("purchases.invoices"));
+}

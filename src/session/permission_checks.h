@@ -16,6 +16,10 @@ bool can(const PermissionState& state, PermAction action, const QString& module)
 // The check before every write: false means stop, and the user has already been told why.
 bool guardPermission(const PermissionState& state, PermAction action, const QString& module);
 
+// Cost prices, stock values and margins are shown only to a role that may view purchase
+// invoices, where costs come from.
+bool canSeeCost(const PermissionState* state);
+
 // Routes that are not guarded always open; a guarded one needs view of one of its modules.
 bool canOpenRoute(const PermissionState& state, const QString& path);
 

@@ -1,6 +1,7 @@
 #include "domain/parties/party_account_service.h"
 
 #include "base/domain_exceptions.h"
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
@@ -166,8 +167,20 @@ std::optional<Account> PartyAccountService::account(const QString& accountId) co
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {accountId, m_tenantId}});
 }
 
+PartyAccountRightsException::PartyAccountRightsException()
+    : DomainException(QStringLiteral("Your role can't add accounts."))
+{
+}
+
+QString PartyAccountRightsException::message() const
+{
+    return kv::t(QStringLiteral("noPermissionAddAccounts"), QStringLiteral("Your role can't add accounts."));
+}
+
 CreatedPartyAccount PartyAccountService::createAccount(const PartyAccountInput& input, const QDateTime& now)
 {
+    if (m_rights && !m_rights->actions(QStringLiteral("accounts.ledger")).contains(PermAction::add))
+        throw PartyAccountRightsException();
     const QString name = input.name.trimmed();
     if (name.isEmpty())
         throw std::invalid_argument("Name is required");

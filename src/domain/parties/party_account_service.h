@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/domain_exceptions.h"
+#include "base/permission_map.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -55,9 +58,21 @@ struct CreatedPartyAccount {
 
 // Writes of one party account of the signed-in tenant. Every step is one transaction with its
 // outbox records; the caller asks for a push afterwards.
+// A party account (and with it any opening balance) asked for by a role without add on the
+// accounts ledger.
+class PartyAccountRightsException : public DomainException {
+public:
+    PartyAccountRightsException();
+    QString message() const override;
+};
+
 class PartyAccountService {
 public:
     PartyAccountService(AppDatabase& db, QString tenantId);
+
+    // The rights of the user the accounts are created for: from then on createAccount refuses
+    // with PartyAccountRightsException unless they hold add on "accounts.ledger".
+    void requireRights(PermissionMap rights) { m_rights = std::move(rights); }
 
     // The account, its chart account, its credit limits and opening balances (posted at now),
     // all or nothing; the "accounts" record last, carrying the posted balance. A blank name is
@@ -89,4 +104,5 @@ private:
 
     AppDatabase& m_db;
     QString m_tenantId;
+    std::optional<PermissionMap> m_rights;
 };

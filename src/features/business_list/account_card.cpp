@@ -5,6 +5,7 @@
 #include "ui/widgets/elided_label.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -64,6 +65,8 @@ AccountCard::AccountCard(const AccountMeta& meta, int width, const QString& last
     add(meta.pinned ? kv::t(QStringLiteral("unpin"), QStringLiteral("Unpin"))
                     : kv::t(QStringLiteral("pinToTop"), QStringLiteral("Pin to Top")),
         CardAction::pin);
+    if (hasFile && !QFileInfo::exists(meta.dbPath))
+        add(kv::t(QStringLiteral("locateFile"), QStringLiteral("Locate file…")), CardAction::locateFile);
     if (hasFile) {
         add(kv::t(QStringLiteral("openDatabaseFolder"), QStringLiteral("Open Database Folder")), CardAction::openFolder);
         add(kv::t(QStringLiteral("changeDatabaseLocation"), QStringLiteral("Change Database Location")),

@@ -9,11 +9,12 @@
 class QToolButton;
 
 // One business on the list: initial on a gradient chosen by id, name, last-opened label and
-// a menu of pin, open folder, change location and delete. Clicking the card opens it.
+// a menu of pin, open folder, change location and delete, and "Locate file…" while the
+// business's file is not where the entry says. Clicking the card opens it.
 class AccountCard : public QFrame {
     Q_OBJECT
 public:
-    enum class CardAction { pin, openFolder, changeLocation, deleteStore };
+    enum class CardAction { pin, openFolder, changeLocation, deleteStore, locateFile };
     using OnAction = std::function<void(CardAction)>;
 
     AccountCard(const AccountMeta& meta, int width, const QString& lastOpened, bool active, bool hasFile,

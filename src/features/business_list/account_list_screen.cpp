@@ -3,6 +3,7 @@
 
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
+#include "base/log.h"
 #include "features/business_list/create_account_screen.h"
 #include "features/business_list/host_password_dialog.h"
 #include "features/business_list/unlock_dialog.h"
@@ -50,6 +51,17 @@ QString failureText(std::exception_ptr error)
     return AppNotify::withoutExceptionPrefix(exceptionText(error, QStringLiteral("Unknown error")));
 }
 
+// The chosen file, or empty when the pick was cancelled or named no file (said so).
+QString pickExistingFile(const AccountListScreen::PickFile& pick)
+{
+    const QString file = pick ? pick() : QString();
+    if (file.isEmpty() || QFileInfo::exists(file))
+        return file;
+    AppNotify::error(kv::t(QStringLiteral("fileNotFound"), QStringLiteral("File not found")), std::nullopt,
+                     AppNotify::kErrorDurationMs);
+    return {};
+}
+
 void forgetCachedPassword(const QString& id)
 {
     try {
@@ -65,7 +77,13 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     , m_manager(manager)
     , m_onOpened(std::move(onOpened))
 {
-    m_askPassword = [this](const AccountMeta& meta) { return UnlockDialog::ask(meta, this); };
+    m_askPassword = [this](const AccountMeta& meta) {
+        return UnlockDialog::ask(meta, this, UnlockDialog::Purpose::unlock,
+                                 m_delay.secondsLeft(meta.id, QDateTime::currentDateTime()));
+    };
+    m_askFilePassword = [this](const AccountMeta& meta, UnlockDialog::Purpose purpose) {
+        return UnlockDialog::ask(meta, this, purpose, m_delay.secondsLeft(meta.id, QDateTime::currentDateTime()));
+    };
     m_confirm = [this](const QString& title, const QString& text) {
         return QMessageBox::question(this, title, text) == QMessageBox::Yes;
     };
@@ -76,6 +94,13 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
                                                 + QStringLiteral(" (*.db *.sqlite *.sqlite3)"));
     };
     m_askImportDetails = [this](const QString& proposed) { return ImportDatabaseDialog::ask(proposed, this); };
+    m_openFolder = [](const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    m_pickFolder = [this] { return QFileDialog::getExistingDirectory(this); };
+    m_pickLocateFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            kv::t(QStringLiteral("database"), QStringLiteral("Database"))
+                                                + QStringLiteral(" (*.db *.sqlite *.sqlite3)"));
+    };
 
     m_pages = new QStackedLayout(this);
     m_listPage = new QWidget(this);
@@ -273,6 +298,15 @@ void AccountListScreen::load()
                                       {QStringLiteral("path"), QDir::toNativeSeparators(recovery->setAsidePath)}});
             AppNotify::warning(*m_recoveryNotice);
         }
+        if (const std::optional<ListRecovery> setAside = m_manager.takeSetAsideEntries()) {
+            const QString text = kv::t(QStringLiteral("businessEntriesSetAside"),
+                                       QStringLiteral("Some entries of the business list could not be read ({count}). "
+                                                      "They were set aside in {path}"),
+                                       {{QStringLiteral("count"), QString::number(setAside->setAside)},
+                                        {QStringLiteral("path"), QDir::toNativeSeparators(setAside->setAsidePath)}});
+            m_recoveryNotice = m_recoveryNotice ? *m_recoveryNotice + u'\n' + text : text;
+            AppNotify::warning(text);
+        }
     } catch (const std::exception& error) {
         m_loadError = QString::fromUtf8(error.what());
     }
@@ -294,7 +328,12 @@ void AccountListScreen::setPage(int page)
 
 QList<AccountCard*> AccountListScreen::cards() const
 {
-    return m_cardsPage->findChildren<AccountCard*>();
+    // The grid's own: cards of a page left behind wait there for their deletion.
+    QList<AccountCard*> shown;
+    for (int i = 0; i < m_grid->count(); ++i)
+        if (auto* card = qobject_cast<AccountCard*>(m_grid->itemAt(i)->widget()))
+            shown.append(card);
+    return shown;
 }
 
 void AccountListScreen::resizeEvent(QResizeEvent* event)
@@ -324,8 +363,12 @@ void AccountListScreen::render()
     m_sortButton->setText(m_state.sort() == AccountListState::SortBy::recent
                               ? kv::t(QStringLiteral("recent"), QStringLiteral("Recent"))
                               : QStringLiteral("A–Z"));
+    // A card may be the one delivering the event that led here: it goes once that has returned.
     while (QLayoutItem* item = m_grid->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     while (QLayoutItem* item = m_pagerSlot->takeAt(0)) {
@@ -351,7 +394,11 @@ void AccountListScreen::render()
         const auto label = AccountListState::lastOpenedLabel(meta.lastAccessed, now);
         auto* card = new AccountCard(
             meta, width, label.text, label.active, !meta.dbPath.isEmpty(), [this, meta] { openAccount(meta); },
-            [this, meta](AccountCard::CardAction action) { runCardAction(meta, action); }, m_cardsPage);
+            [this, meta](AccountCard::CardAction action) {
+                // The card and its menu are still delivering the choice: the action runs after.
+                QTimer::singleShot(0, this, [this, meta, action] { runCardAction(meta, action); });
+            },
+            m_cardsPage);
         m_grid->addWidget(card, index / m_lastColumns, index % m_lastColumns);
         ++index;
     }
@@ -369,16 +416,26 @@ void AccountListScreen::openAccount(const AccountMeta& meta)
         openRemote(meta, QString(), false);
         return;
     }
+    if (meta.dbPath.isEmpty() || !QFileInfo::exists(meta.dbPath)) {
+        // Asking the password of a file that is not there would be for nothing.
+        showRefusal(meta,
+                    BusinessFileRefusal(QStringLiteral("databaseFileMissing"),
+                                        QStringLiteral("The database file of this business was not found. Use "
+                                                       "\"Locate file…\" to point it at the file.")));
+        emit openFinished(false);
+        return;
+    }
     std::optional<QString> password = m_manager.getCachedPassword(meta.id);
+    const bool typed = !password;
     if (!password)
         password = m_askPassword(meta);
-    if (!password) {
+    if (!password || (typed && waitingForPassword(meta))) {
         emit openFinished(false);
         return;
     }
     QPointer<AccountListScreen> self(this);
     m_manager.openAccountAsync(
-        meta, *password, this, [self, meta](std::shared_ptr<BusinessDatabase> db, std::exception_ptr error) {
+        meta, *password, this, [self, meta, typed](std::shared_ptr<BusinessDatabase> db, std::exception_ptr error) {
             if (!self)
                 return;
             if (error) {
@@ -386,6 +443,8 @@ void AccountListScreen::openAccount(const AccountMeta& meta)
                 try {
                     std::rethrow_exception(error);
                 } catch (const InvalidAccountPasswordException&) {
+                    if (typed)
+                        self->m_delay.wrong(meta.id, QDateTime::currentDateTime());
                     AppNotify::error(kv::t(QStringLiteral("incorrectPassword"), QStringLiteral("Incorrect password.")),
                                      std::nullopt, AppNotify::kErrorDurationMs);
                 } catch (...) {
@@ -394,52 +453,143 @@ void AccountListScreen::openAccount(const AccountMeta& meta)
                 emit self->openFinished(false);
                 return;
             }
+            self->m_delay.right(meta.id);
             if (self->m_onOpened)
                 self->m_onOpened(db, meta);
             emit self->openFinished(true);
         });
 }
 
-void AccountListScreen::runCardAction(const AccountMeta& meta, AccountCard::CardAction action)
+bool AccountListScreen::waitingForPassword(const AccountMeta& meta)
 {
+    const int seconds = m_delay.secondsLeft(meta.id, QDateTime::currentDateTime());
+    if (seconds <= 0)
+        return false;
+    AppNotify::error(kv::t(QStringLiteral("wrongPasswordsWait"),
+                           QStringLiteral("Too many wrong passwords. Try again in {seconds} s."),
+                           {{QStringLiteral("seconds"), QString::number(seconds)}}),
+                     std::nullopt, AppNotify::kErrorDurationMs);
+    return true;
+}
+
+std::optional<QString> AccountListScreen::filePassword(const AccountMeta& meta, UnlockDialog::Purpose purpose)
+{
+    std::optional<QString> password = m_askFilePassword(meta, purpose);
+    if (!password || waitingForPassword(meta))
+        return std::nullopt;
+    return password;
+}
+
+void AccountListScreen::showRefusal(const AccountMeta& meta, const BusinessFileRefusal& refusal)
+{
+    if (refusal.key == QLatin1String("databasePasswordDoesNotOpen"))
+        m_delay.wrong(meta.id, QDateTime::currentDateTime());
+    const QString text = refusal.placeholder.isEmpty()
+        ? kv::t(refusal.key, refusal.english)
+        : kv::t(refusal.key, refusal.english, {{refusal.placeholder, refusal.value}});
+    AppNotify::error(text, std::nullopt, AppNotify::kErrorDurationMs);
+}
+
+void AccountListScreen::loadLater()
+{
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+void AccountListScreen::runCardAction(AccountMeta meta, AccountCard::CardAction action)
+{
+    const QString failedKey = action == AccountCard::CardAction::changeLocation ? QStringLiteral("moveDatabaseFailed")
+                                                                                : QStringLiteral("cardActionFailed");
+    const QString failedText = action == AccountCard::CardAction::changeLocation
+        ? QStringLiteral("Failed to move database")
+        : QStringLiteral("The business file could not be changed. Nothing was lost; try again.");
     try {
         switch (action) {
         case AccountCard::CardAction::pin:
             m_manager.setPinned(meta.id, !meta.pinned);
-            load();
+            loadLater();
             break;
         case AccountCard::CardAction::openFolder:
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(meta.dbPath).absolutePath())))
+            if (!m_openFolder(QFileInfo(meta.dbPath).absolutePath()))
                 AppNotify::error(kv::t(QStringLiteral("couldNotOpenFolder"), QStringLiteral("Could not open folder")));
             break;
         case AccountCard::CardAction::changeLocation: {
-            const QString folder = QFileDialog::getExistingDirectory(this);
+            if (!QFileInfo::exists(meta.dbPath))
+                throw BusinessFileRefusal(QStringLiteral("databaseFileMissing"),
+                                          QStringLiteral("The database file of this business was not found. Use "
+                                                         "\"Locate file…\" to point it at the file."));
+            const QString folder = m_pickFolder();
             if (folder.isEmpty())
                 return;
+            std::optional<QString> password = m_manager.getCachedPassword(meta.id);
+            if (!password)
+                password = filePassword(meta, UnlockDialog::Purpose::checkFile);
+            if (!password)
+                return;
             try {
-                m_manager.changeDatabaseLocation(meta, folder);
-                load();
+                m_manager.changeDatabaseLocation(meta, folder, password);
+                loadLater();
                 AppNotify::success(kv::t(QStringLiteral("databaseMoved"), QStringLiteral("Database moved successfully")));
             } catch (const DestinationFileExistsException&) {
                 AppNotify::error(kv::t(QStringLiteral("fileExistsAtDestination"),
-                                       QStringLiteral("A file with the same name already exists in the selected folder")));
+                                       QStringLiteral("A file with the same name already exists in the selected folder")),
+                                 std::nullopt, AppNotify::kErrorDurationMs);
             }
             break;
         }
+        case AccountCard::CardAction::locateFile: {
+            const QString file = pickExistingFile(m_pickLocateFile);
+            if (file.isEmpty())
+                return;
+            const std::optional<QString> password = filePassword(meta, UnlockDialog::Purpose::checkFile);
+            if (!password)
+                return;
+            const AccountMeta found = m_manager.locateFile(meta, file, *password);
+            m_delay.right(meta.id);
+            loadLater();
+            AppNotify::success(
+                kv::t(QStringLiteral("businessFileLocated"), QStringLiteral("\"{name}\" now uses {path}"),
+                      {{QStringLiteral("name"), meta.name}, {QStringLiteral("path"), QDir::toNativeSeparators(found.dbPath)}}));
+            break;
+        }
         case AccountCard::CardAction::deleteStore: {
-            const QString text = kv::t(QStringLiteral("deleteAccountConfirm"),
-                                       QStringLiteral("Delete \"{name}\"?\n\nAll data will be permanently lost."),
-                                       {{QStringLiteral("name"), meta.name}});
+            const QString text
+                = kv::t(QStringLiteral("deleteBusinessConfirm"),
+                        QStringLiteral("Delete \"{name}\" from the list?\n\nIts database file is moved into its backups "
+                                       "folder as a dated copy; \"Open Database\" can add it back."),
+                        {{QStringLiteral("name"), meta.name}});
             if (!m_confirm(kv::t(QStringLiteral("deleteAccount"), QStringLiteral("Delete Account")), text))
                 return;
-            m_manager.deleteAccount(meta);
-            load();
+            // Only someone who knows the business's own password may take it off the list; an
+            // entry whose file is gone or lives on another computer holds nothing to protect.
+            QString password;
+            if (!meta.dbPath.isEmpty() && QFileInfo::exists(meta.dbPath)) {
+                const std::optional<QString> typed = filePassword(meta, UnlockDialog::Purpose::deleteBusiness);
+                if (!typed)
+                    return;
+                password = *typed;
+            }
+            const std::optional<QString> copy = m_manager.deleteToBackup(meta, password);
+            m_delay.right(meta.id);
+            loadLater();
+            if (copy)
+                AppNotify::success(
+                    kv::t(QStringLiteral("businessDeletedCopyKept"),
+                          QStringLiteral("\"{name}\" was deleted. Its file is kept as {path}"),
+                          {{QStringLiteral("name"), meta.name}, {QStringLiteral("path"), QDir::toNativeSeparators(*copy)}}),
+                    {.durationMs = AppNotify::kErrorDurationMs});
+            else
+                AppNotify::success(kv::t(QStringLiteral("businessRemovedFromList"),
+                                         QStringLiteral("\"{name}\" was removed from the list."),
+                                         {{QStringLiteral("name"), meta.name}}));
             break;
         }
         }
+    } catch (const BusinessFileRefusal& refusal) {
+        showRefusal(meta, refusal);
     } catch (const std::exception& error) {
-        AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())), std::nullopt,
-                         AppNotify::kErrorDurationMs);
+        // The details go to the log; the user reads a sentence in their own language.
+        logDebug("AccountList", QStringLiteral("card action failed: ") + QString::fromUtf8(error.what()));
+        AppNotify::error(kv::t(failedKey, failedText), std::nullopt, AppNotify::kErrorDurationMs);
     }
 }
 
@@ -480,14 +630,9 @@ void AccountListScreen::openRemote(const AccountMeta& meta, const QString& passw
 
 void AccountListScreen::runImport()
 {
-    const QString source = m_pickImportFile ? m_pickImportFile() : QString();
+    const QString source = pickExistingFile(m_pickImportFile);
     if (source.isEmpty())
         return;
-    if (!QFileInfo::exists(source)) {
-        AppNotify::error(kv::t(QStringLiteral("fileNotFound"), QStringLiteral("File not found")), std::nullopt,
-                         AppNotify::kErrorDurationMs);
-        return;
-    }
     const std::optional<ImportDetails> details
         = m_askImportDetails(AccountListState::proposedImportName(QFileInfo(source).fileName()));
     if (!details)

@@ -4,6 +4,7 @@
 #include "features/business_list/account_list_state.h"
 #include "features/business_list/cloud_login_screen.h"
 #include "features/business_list/import_database_dialog.h"
+#include "features/business_list/unlock_dialog.h"
 #include "platform/business_files/account_meta.h"
 
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <optional>
 
 class AccountManager;
+class BusinessFileRefusal;
 class AppDatabase;
 class BusinessDatabase;
 class QGridLayout;
@@ -33,6 +35,9 @@ public:
     using OnOpened = std::function<void(std::shared_ptr<BusinessDatabase>, AccountMeta)>;
     // Asks the password of a local business; the unlock dialog unless replaced (tests).
     using AskPassword = std::function<std::optional<QString>(const AccountMeta&)>;
+    // Asks the password that checks a business's file before it is deleted, moved or pointed at;
+    // the unlock dialog unless replaced (tests).
+    using AskFilePassword = std::function<std::optional<QString>(const AccountMeta&, UnlockDialog::Purpose)>;
     // Asks a yes or no question; a message box unless replaced (tests).
     using Confirm = std::function<bool(const QString& title, const QString& text)>;
     // A business opened over the local network: its database runs on the host.
@@ -43,10 +48,17 @@ public:
     using ConnectPage = std::function<std::optional<AccountMeta>()>;
     using PickFile = std::function<QString()>;
     using AskImportDetails = std::function<std::optional<ImportDetails>(const QString& proposedName)>;
+    // Shows a folder in the file manager; false when it could not.
+    using OpenFolder = std::function<bool(const QString& folder)>;
+    // Picks a folder; empty when cancelled.
+    using PickFolder = std::function<QString()>;
 
     AccountListScreen(AccountManager& manager, OnOpened onOpened, QWidget* parent = nullptr);
 
     void setPasswordAsker(AskPassword ask) { m_askPassword = std::move(ask); }
+    void setFilePasswordAsker(AskFilePassword ask) { m_askFilePassword = std::move(ask); }
+    // Picks the file a business whose file went missing now lives in.
+    void setLocateFilePicker(PickFile pick) { m_pickLocateFile = std::move(pick); }
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
     void setRemoteOpened(OnRemoteOpened onOpened) { m_onRemoteOpened = std::move(onOpened); }
     void setHostPasswordAsker(AskHostPassword ask) { m_askHostPassword = std::move(ask); }
@@ -55,8 +67,11 @@ public:
     void setImportFilePicker(PickFile pick) { m_pickImportFile = std::move(pick); }
     void setImportDetailsAsker(AskImportDetails ask) { m_askImportDetails = std::move(ask); }
     void setCloudSignInSetup(CloudSignInSetup setup) { m_cloudSetup = std::move(setup); }
+    void setFolderOpener(OpenFolder open) { m_openFolder = std::move(open); }
+    void setFolderPicker(PickFolder pick) { m_pickFolder = std::move(pick); }
 
     const AccountListState& state() const { return m_state; }
+    const WrongPasswordDelay& passwordDelay() const { return m_delay; }
     QList<AccountCard*> cards() const;
     QLineEdit* searchField() const { return m_search; }
 
@@ -64,7 +79,9 @@ public:
     void setSort(AccountListState::SortBy sort);
     void setPage(int page);
     void openAccount(const AccountMeta& meta);
-    void runCardAction(const AccountMeta& meta, AccountCard::CardAction action);
+    // Works on its own copy of the entry; the list is read again only after the calling event
+    // has returned, since the card that asked is among the widgets a reload replaces.
+    void runCardAction(AccountMeta meta, AccountCard::CardAction action);
     void runImport();
     void runConnect();
     void openCreate();
@@ -86,17 +103,25 @@ protected:
 
 private:
     void render();
+    void loadLater();
     QToolButton* buildLanguageButton();
     QWidget* buildSideBar();
     QWidget* buildEmptyView();
     QWidget* buildNoResultsView();
     void openRemote(const AccountMeta& meta, const QString& password, bool refusedBefore);
+    // The password for a file check, or nothing when the user cancelled or must wait first.
+    std::optional<QString> filePassword(const AccountMeta& meta, UnlockDialog::Purpose purpose);
+    bool waitingForPassword(const AccountMeta& meta);
+    void showRefusal(const AccountMeta& meta, const BusinessFileRefusal& refusal);
     void showPage(QWidget* page);
     void closePage(QWidget* page);
 
     AccountManager& m_manager;
     OnOpened m_onOpened;
     AskPassword m_askPassword;
+    AskFilePassword m_askFilePassword;
+    PickFile m_pickLocateFile;
+    WrongPasswordDelay m_delay;
     Confirm m_confirm;
     OnRemoteOpened m_onRemoteOpened;
     AskHostPassword m_askHostPassword;
@@ -104,6 +129,8 @@ private:
     PickFile m_pickImportFile;
     AskImportDetails m_askImportDetails;
     CloudSignInSetup m_cloudSetup;
+    OpenFolder m_openFolder;
+    PickFolder m_pickFolder;
     QStackedLayout* m_pages = nullptr;
     QWidget* m_listPage = nullptr;
     AccountListState m_state;

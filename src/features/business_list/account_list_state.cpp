@@ -95,3 +95,24 @@ QList<AccountListState::LanguageItem> AccountListState::languageItems(const QStr
         item.current = item.code == currentCode;
     return items;
 }
+
+int WrongPasswordDelay::waitAfter(int wrongCount)
+{
+    return wrongCount <= freeTries ? 0 : (wrongCount - freeTries) * stepSeconds;
+}
+
+void WrongPasswordDelay::wrong(const QString& id, const QDateTime& now)
+{
+    Tries& tries = m_tries[id];
+    ++tries.count;
+    tries.until = now.addSecs(waitAfter(tries.count));
+}
+
+int WrongPasswordDelay::secondsLeft(const QString& id, const QDateTime& now) const
+{
+    const auto found = m_tries.constFind(id);
+    if (found == m_tries.constEnd() || !found->until.isValid() || found->until <= now)
+        return 0;
+    // Whole seconds, rounded up, so a wait never shows as 0 while it lasts.
+    return static_cast<int>((now.msecsTo(found->until) + 999) / 1000);
+}

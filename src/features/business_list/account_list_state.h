@@ -4,6 +4,7 @@
 #include "platform/business_files/account_meta.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -53,4 +54,25 @@ private:
     QString m_search;
     SortBy m_sort = SortBy::recent;
     int m_page = 0;
+};
+
+// Wrong database passwords per business, for as long as the list runs: the first three are
+// answered at once, each one after that makes the next try wait five seconds longer.
+class WrongPasswordDelay {
+public:
+    static constexpr int freeTries = 3;
+    static constexpr int stepSeconds = 5;
+
+    void wrong(const QString& id, const QDateTime& now);
+    void right(const QString& id) { m_tries.remove(id); }
+    int secondsLeft(const QString& id, const QDateTime& now) const;
+    // The wait after this many wrong passwords in a row.
+    static int waitAfter(int wrongCount);
+
+private:
+    struct Tries {
+        int count = 0;
+        QDateTime until;
+    };
+    QHash<QString, Tries> m_tries;
 };

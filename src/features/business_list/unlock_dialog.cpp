@@ -9,13 +9,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent)
+#include <algorithm>
+
+UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent, Purpose purpose, int waitSeconds)
     : QDialog(parent)
+    , m_secondsLeft(std::max(0, waitSeconds))
 {
-    setWindowTitle(kv::t(QStringLiteral("unlockAccount"), QStringLiteral("Unlock Account")));
+    const QString action = purpose == Purpose::deleteBusiness
+        ? kv::t(QStringLiteral("deleteBusinessButton"), QStringLiteral("Delete Business"))
+        : purpose == Purpose::checkFile ? kv::t(QStringLiteral("checkDatabaseFile"), QStringLiteral("Check File"))
+                                        : kv::t(QStringLiteral("unlockAccount"), QStringLiteral("Unlock Account"));
+    setWindowTitle(action);
     setMaximumWidth(380);
     auto* layout = new QVBoxLayout(this);
 
@@ -33,8 +41,16 @@ UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent)
     nameRow->addWidget(name, 1);
     layout->addLayout(nameRow);
 
-    auto* hint = new QLabel(kv::t(QStringLiteral("enterDbPassword"), QStringLiteral("Enter database password to unlock")), this);
+    auto* hint = new QLabel(purpose == Purpose::deleteBusiness
+                                ? kv::t(QStringLiteral("enterDbPasswordToDelete"),
+                                        QStringLiteral("Enter this business's database password to delete it"))
+                                : purpose == Purpose::checkFile
+                                ? kv::t(QStringLiteral("enterDbPasswordToCheckFile"),
+                                        QStringLiteral("Enter this business's database password to check its file"))
+                                : kv::t(QStringLiteral("enterDbPassword"), QStringLiteral("Enter database password to unlock")),
+                            this);
     hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
     layout->addWidget(hint);
 
     auto* fieldRow = new QHBoxLayout;
@@ -52,11 +68,20 @@ UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent)
     fieldRow->addWidget(m_eye);
     layout->addLayout(fieldRow);
 
-    auto* unlock = new QPushButton(kv::t(QStringLiteral("unlockAccount"), QStringLiteral("Unlock Account")), this);
+    m_wait = new QLabel(this);
+    m_wait->setObjectName(QStringLiteral("wait"));
+    m_wait->setAlignment(Qt::AlignCenter);
+    m_wait->setWordWrap(true);
+    m_wait->setStyleSheet(QStringLiteral("color:#EF4444;"));
+    layout->addWidget(m_wait);
+
+    auto* unlock = new QPushButton(action, this);
+    m_submit = unlock;
     unlock->setObjectName(QStringLiteral("unlock"));
     unlock->setDefault(true);
     unlock->setMinimumHeight(48);
-    unlock->setStyleSheet(themedSheet(QStringLiteral("background:@accent;color:white;")));
+    unlock->setStyleSheet(purpose == Purpose::deleteBusiness ? QStringLiteral("background:#DC2626;color:white;")
+                                                             : themedSheet(QStringLiteral("background:@accent;color:white;")));
     auto* cancel = new QPushButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setFlat(true);
@@ -72,8 +97,38 @@ UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent)
             updateBorder();
         }
     });
+    m_countDown = new QTimer(this);
+    m_countDown->setInterval(1000);
+    connect(m_countDown, &QTimer::timeout, this, [this] {
+        m_secondsLeft = std::max(0, m_secondsLeft - 1);
+        showWait();
+    });
+    if (m_secondsLeft > 0)
+        m_countDown->start();
+    showWait();
     m_field->setFocus();
     updateBorder();
+}
+
+QString UnlockDialog::waitText() const
+{
+    if (m_secondsLeft <= 0)
+        return {};
+    return kv::t(QStringLiteral("wrongPasswordsWait"), QStringLiteral("Too many wrong passwords. Try again in {seconds} s."),
+                 {{QStringLiteral("seconds"), QString::number(m_secondsLeft)}});
+}
+
+void UnlockDialog::showWait()
+{
+    const bool waiting = m_secondsLeft > 0;
+    m_wait->setText(waitText());
+    m_wait->setVisible(waiting);
+    m_field->setEnabled(!waiting);
+    m_submit->setEnabled(!waiting);
+    if (!waiting) {
+        m_countDown->stop();
+        m_field->setFocus();
+    }
 }
 
 QString UnlockDialog::password() const
@@ -83,6 +138,8 @@ QString UnlockDialog::password() const
 
 void UnlockDialog::submit()
 {
+    if (m_secondsLeft > 0)
+        return;
     if (!m_field->text().trimmed().isEmpty()) {
         accept();
         return;
@@ -98,9 +155,9 @@ void UnlockDialog::updateBorder()
     m_field->setStyleSheet(m_error ? QStringLiteral("border:1.5px solid #EF4444;") : QString());
 }
 
-std::optional<QString> UnlockDialog::ask(const AccountMeta& meta, QWidget* parent)
+std::optional<QString> UnlockDialog::ask(const AccountMeta& meta, QWidget* parent, Purpose purpose, int waitSeconds)
 {
-    UnlockDialog dialog(meta, parent);
+    UnlockDialog dialog(meta, parent, purpose, waitSeconds);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.password();

@@ -228,7 +228,9 @@ AddEditProductScreen::AddEditProductScreen(CatalogueEnvironment env, AddEditProd
     if (!m_content)
         rebuild();
     if (!opened.productId && !opened.initialName.isEmpty())
-        focusLater(opened.focusPurchasePrice ? QString(ProductFocus::purchasePrice) : QString(ProductFocus::sellingPrice));
+        focusLater(opened.focusPurchasePrice && canSeeCost(m_state->environment().permissions)
+                       ? QString(ProductFocus::purchasePrice)
+                       : QString(ProductFocus::sellingPrice));
 }
 
 AddEditProductScreen::~AddEditProductScreen()
@@ -655,7 +657,9 @@ QWidget* AddEditProductScreen::buildPricing(QWidget* parent)
               rowLayout->addWidget(edit, 1);
               flow->addWidget(labelled(prices, kv::t(labelKey), row, 200));
           };
-    numberField(&f.purchasePrice, ProductFocus::purchasePrice, QStringLiteral("purchasePrice"), QStringLiteral("0.00"), true);
+    // A role that cannot see costs keeps the stored purchase price without seeing it.
+    if (canSeeCost(m_state->environment().permissions))
+        numberField(&f.purchasePrice, ProductFocus::purchasePrice, QStringLiteral("purchasePrice"), QStringLiteral("0.00"), true);
     numberField(&f.sellingPrice, ProductFocus::sellingPrice, QStringLiteral("sellingPrice"), QStringLiteral("0.00"), true);
     numberField(&f.lowStock, ProductFocus::lowStock, QStringLiteral("lowStockThreshold"), QStringLiteral("5"), false);
     column->addWidget(prices);

@@ -67,7 +67,7 @@ QList<Column> columnsOf(const ProductColumns& c)
         {QStringLiteral("Brand"), kv::t(QStringLiteral("brand")), 3, c.showBrand},
         {QStringLiteral("Manufacturer"), kv::t(QStringLiteral("manufacturer")), 3, c.showManufacturer},
         {QStringLiteral("Unit"), kv::t(QStringLiteral("unit")), 3, true},
-        {QStringLiteral("Buy Price"), kv::t(QStringLiteral("buyPrice")), 3, true},
+        {QStringLiteral("Buy Price"), kv::t(QStringLiteral("buyPrice")), 3, c.showCost},
         {QStringLiteral("Sell Price"), kv::t(QStringLiteral("sellPrice")), 3, true},
         {QStringLiteral("Stock"), kv::t(QStringLiteral("stock")), 2, true},
     };

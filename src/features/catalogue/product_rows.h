@@ -23,6 +23,7 @@ struct ProductColumns {
     int customFieldCount = 0;
     QStringList customFieldLabels;
     bool selectMode = false; // the header leaves room for the rows' check cell
+    bool showCost = true;    // the buy price, for a role that may see costs
 };
 
 // The table's header: "#", the present and shown columns, an empty cell over the actions.

@@ -8,6 +8,7 @@
 #include "features/catalogue/bulk_import_dialog.h"
 #include "features/catalogue/csv_save.h"
 #include "features/catalogue/product_detail_panel.h"
+#include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/hidden_columns_prefs.h"
 #include "ui/widgets/app_notify.h"
@@ -324,6 +325,7 @@ void ProductsScreen::setActiveSelected(bool active)
 
 void ProductsScreen::render()
 {
+    m_state->setCostShown(canSeeCost(m_env.permissions));
     const int width = std::max(0, this->width() - 2 * kMargin);
     m_wide = width >= kWideFrom;
     // The search field and the open panel outlive a rebuild: typing keeps its focus, the panel its tab.
@@ -1122,8 +1124,9 @@ QWidget* ProductsScreen::buildGrid(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const CatalogueSwitches& sw = m_state->switches();
-    const ProductColumns columns{m_state->hiddenCols(), sw.showGenericName,  sw.showCategory,      sw.showBrand,
-                                 sw.showManufacturer,   sw.customFieldCount, sw.customFieldLabels, m_state->selectMode()};
+    const ProductColumns columns{m_state->hiddenCols(), sw.showGenericName,    sw.showCategory,
+                                 sw.showBrand,          sw.showManufacturer,   sw.customFieldCount,
+                                 sw.customFieldLabels,  m_state->selectMode(), m_state->costShown()};
     column->addWidget(new ProductHeaderRow(columns, grid));
     const QList<Product>& rows = m_state->result().slice.rows;
     if (rows.isEmpty()) {

@@ -53,6 +53,14 @@ void ProductsScreenState::setSwitches(const CatalogueSwitches& switches)
         rebuildColumns();
 }
 
+void ProductsScreenState::setCostShown(bool shown)
+{
+    if (shown == m_costShown)
+        return;
+    m_costShown = shown;
+    rebuildColumns();
+}
+
 QStringList ProductsScreenState::columnKeys() const
 {
     QStringList keys;
@@ -65,7 +73,10 @@ QStringList ProductsScreenState::columnKeys() const
         keys << QStringLiteral("Brand");
     if (m_switches.showManufacturer)
         keys << QStringLiteral("Manufacturer");
-    keys << QStringLiteral("Unit") << QStringLiteral("Buy Price") << QStringLiteral("Sell Price") << QStringLiteral("Stock");
+    keys << QStringLiteral("Unit");
+    if (m_costShown)
+        keys << QStringLiteral("Buy Price");
+    keys << QStringLiteral("Sell Price") << QStringLiteral("Stock");
     for (int i = 0; i < std::clamp(m_switches.customFieldCount, 0, 3); ++i)
         keys << m_switches.customFieldLabels.value(i);
     return keys;

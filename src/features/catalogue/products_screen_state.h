@@ -30,6 +30,9 @@ public:
     // Settings and the column keys they give, in table order.
     void setSwitches(const CatalogueSwitches& switches);
     const CatalogueSwitches& switches() const { return m_switches; }
+    // Without it the buy price is no column at all, neither shown nor offered.
+    void setCostShown(bool shown);
+    bool costShown() const { return m_costShown; }
     QStringList columnKeys() const;
     static QString columnLabel(const QString& key);
     const QSet<QString>& hiddenCols() const { return m_columns->hidden(); }
@@ -134,6 +137,7 @@ private:
     HiddenColumns::Save m_save;
     std::optional<HiddenColumns> m_columns; // a value, so the export can work on a copy
     CatalogueSwitches m_switches;
+    bool m_costShown = true;
 
     int m_page = 0;
     QString m_lastFilterKey;

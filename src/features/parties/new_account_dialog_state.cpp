@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "features/parties/parties_queries.h"
+#include "session/permission_state.h"
 
 #include <cmath>
 
@@ -323,6 +324,9 @@ NewAccountDialogState::SaveOutcome NewAccountDialogState::save()
         PartyAccountService service(*db, m_options.env.tenant());
         const PartyAccountInput in = input();
         if (!isEdit()) {
+            // Whichever screen opened the form, the ledger's add right decides.
+            const PermissionMap* held = m_options.env.permissions ? m_options.env.permissions->permissions() : nullptr;
+            service.requireRights(held ? *held : PermissionMap());
             outcome.ids = service.createAccount(in, m_options.env.now());
         } else {
             const Account& existing = *m_options.existing;
@@ -331,6 +335,9 @@ NewAccountDialogState::SaveOutcome NewAccountDialogState::save()
             outcome.ids = CreatedPartyAccount{existing.id, existing.coaAccountId.value_or(QString())};
         }
         outcome.saved = true;
+    } catch (const PartyAccountRightsException& refused) {
+        saving = false;
+        outcome.error = refused.message();
     } catch (const std::exception& error) {
         saving = false;
         outcome.error = partiesErrorText(error);

@@ -10,6 +10,7 @@
 #include "features/parties/party_refund_screen.h"
 #include "session/active_languages.h"
 #include "session/app_state.h"
+#include "session/permission_checks.h"
 #include "session/signed_in_session.h"
 #include "ui/shell/signed_in_screen.h"
 
@@ -39,7 +40,12 @@ std::optional<OpenedAccountIds> openNewAccountForm(QWidget* context, const std::
     const std::optional<SignedIn> who = signedInForForm();
     if (!who)
         return std::nullopt;
-    const auto saved = showNewAccountDialog(context, applicationPartiesEnvironment(*who), type);
+    const PartiesEnvironment env = applicationPartiesEnvironment(*who);
+    // A quick add from any document screen creates a party account: the ledger's add right
+    // decides, whatever right opened the screen.
+    if (!env.permissions || !guardPermission(*env.permissions, PermAction::add, QStringLiteral("accounts.ledger")))
+        return std::nullopt;
+    const auto saved = showNewAccountDialog(context, env, type);
     if (!saved)
         return std::nullopt;
     return OpenedAccountIds{saved->accountId, saved->coaAccountId};

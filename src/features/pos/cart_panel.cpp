@@ -6,6 +6,8 @@
 #include "domain/stock/unit_options.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_queries.h"
+#include "session/permission_checks.h"
+#include "ui/state/below_cost.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/layout_clearing.h"
@@ -169,6 +171,12 @@ CartItemRow::CartItemRow(QString currencySymbol, int index, Hooks hooks, QWidget
     m_unitText->setMinimumWidth(20);
     priceRow->addWidget(m_unitText, 1);
     details->addLayout(priceRow);
+    m_belowCost = new QLabel;
+    m_belowCost->setObjectName(QStringLiteral("belowCost"));
+    m_belowCost->setWordWrap(true);
+    m_belowCost->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 11px;"));
+    m_belowCost->hide();
+    details->addWidget(m_belowCost);
     m_unit = new QComboBox;
     m_unit->setObjectName(QStringLiteral("lineUnitChoice"));
     m_unit->setFocusPolicy(Qt::NoFocus);
@@ -277,6 +285,10 @@ void CartItemRow::redraw(const QString& currencySymbol, int index)
     }
     m_qty->setText(QString::number(line->qty, 'f', 0));
     m_total->setText(money(currencySymbol, line->qty * line->unitPrice));
+    const QString warning = belowCostWarning(line->unitPrice, line->product.purchasePrice * line->unitFactor(),
+                                             m_hooks.showsCost && m_hooks.showsCost(), currencySymbol);
+    m_belowCost->setText(warning);
+    m_belowCost->setVisible(!warning.isEmpty());
 }
 
 void CartItemRow::commitPrice()
@@ -410,7 +422,8 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     m_newCustomer->setObjectName(QStringLiteral("newCustomer"));
     m_newCustomer->setFlat(true);
     m_newCustomer->setFocusPolicy(Qt::NoFocus);
-    m_newCustomer->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(kAccent.name()));
+    m_newCustomer->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { color: @accent; background: transparent; border: none; }")));
     connect(m_newCustomer, &QPushButton::clicked, this, [this] { openQuickAddCustomer(); });
     party->addWidget(m_newCustomer);
     layout->addLayout(party);
@@ -792,6 +805,7 @@ void CartPanel::drawLines()
                     m_state.removeAt(at);
             };
             hooks.onChanged = [this] { changed(); };
+            hooks.showsCost = [this] { return canSeeCost(m_state.environment().permissions); };
             hooks.onDropped = [this](int index, const QPoint& globalPos) {
                 m_state.onCartReorder(index, dropSlotAt(globalPos));
                 changed();
@@ -831,7 +845,9 @@ void CartPanel::redraw()
 
     m_walkIn->setSelected(cart.walkIn);
     m_customerToggle->setSelected(!cart.walkIn);
-    m_newCustomer->setVisible(!cart.walkIn);
+    // Only a role that may add ledger accounts is offered to make a customer here.
+    const PermissionState* rights = m_state.environment().permissions;
+    m_newCustomer->setVisible(!cart.walkIn && rights && can(*rights, PermAction::add, QStringLiteral("accounts.ledger")));
     m_customers->setVisible(!cart.walkIn);
     fillChoice(m_customers, m_customerRows, cart.customerId);
 

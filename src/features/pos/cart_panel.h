@@ -43,6 +43,8 @@ public:
         std::function<void()> onChanged;
         // A drag by the handle ended over the list at this global point.
         std::function<void(int index, const QPoint& globalPos)> onDropped;
+        // Whether the signed-in role may see costs: the below-cost warning names the cost then.
+        std::function<bool()> showsCost;
     };
 
     CartItemRow(QString currencySymbol, int index, Hooks hooks, QWidget* parent = nullptr);
@@ -59,6 +61,7 @@ public:
     ElidedLabel* unitText() const { return m_unitText; }
     QLabel* totalText() const { return m_total; }
     QLabel* qtyText() const { return m_qty; }
+    QLabel* belowCostText() const { return m_belowCost; }
     QWidget* dragHandle() const { return m_handle; }
     QPushButton* minusButton() const { return m_minus; }
     QPushButton* plusButton() const { return m_plus; }
@@ -80,6 +83,7 @@ private:
     QLabel* m_qty = nullptr;
     QPushButton* m_plus = nullptr;
     QLabel* m_total = nullptr;
+    QLabel* m_belowCost = nullptr;
     QToolButton* m_remove = nullptr;
     QWidget* m_handle = nullptr;
 };

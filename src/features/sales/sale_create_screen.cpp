@@ -410,7 +410,7 @@ void SaleCreateView::drawOwn()
     markChosen(m_walkInButton, s.walkIn);
     markChosen(m_customerButton, !s.walkIn);
     m_customerStack->setCurrentWidget(s.walkIn ? static_cast<QWidget*>(m_walkInName) : m_partyPicker);
-    m_newCustomer->setVisible(!s.walkIn);
+    m_newCustomer->setVisible(!s.walkIn && s.canQuickAddParty());
 
     if (s.walkIn || !s.customerId) {
         m_creditMessage->setText(s.walkIn ? t("walkInNeedsAmountReceived") : t("onCreditPickCustomer"));
@@ -437,7 +437,8 @@ void SaleCreateView::drawOwn()
         m_shortcuts->setHandler(
             QStringLiteral("saveSale"), s.saving ? std::function<void()>() : [this] { save(); });
         m_shortcuts->setHandler(
-            QStringLiteral("newCustomer"), s.walkIn ? std::function<void()>() : [this] { m_state->openQuickAddCustomer(); });
+            QStringLiteral("newCustomer"),
+            s.walkIn || !s.canQuickAddParty() ? std::function<void()>() : [this] { m_state->openQuickAddCustomer(); });
     }
 }
 

@@ -200,9 +200,17 @@ void LoginScreen::watchUsers()
     if (!m_db)
         return;
     m_usersQuery = m_db->watch(
-        {QStringLiteral("users")}, [](AppDatabase& db) { return db.users().select(); },
-        [this](const std::vector<User>& rows) {
-            m_state.setUsers(QList<User>(rows.begin(), rows.end()));
+        {QStringLiteral("users"), QStringLiteral("roles")},
+        [](AppDatabase& db) {
+            QHash<QString, QString> names;
+            for (const Role& role : db.roles().select())
+                names.insert(role.id, role.name);
+            return std::pair{db.users().select(), names};
+        },
+        [this](const std::pair<std::vector<User>, QHash<QString, QString>>& read) {
+            m_state.setRoleNames(read.second);
+            m_state.setUsers(QList<User>(read.first.begin(), read.first.end()));
+            m_othersKey.clear();
             refresh();
         });
 }
@@ -212,7 +220,7 @@ void LoginScreen::onAuthChanged()
     const auto notifier = m_env.auth.get();
     const AuthState auth = notifier ? notifier->state() : AuthState();
     if (auth.error && auth.error != m_lastError)
-        AppNotify::error(LoginScreenState::friendlyError(*auth.error, auth.pinAttemptsLeft));
+        AppNotify::error(LoginScreenState::friendlyError(*auth.error, auth.attemptsLeft, auth.lockMinutesLeft));
     m_lastError = auth.error;
     refresh();
 }
@@ -324,7 +332,7 @@ QWidget* LoginScreen::userRow(const User& user, int avatarSize, QWidget* parent)
     email->setObjectName(QStringLiteral("userEmail"));
     email->setStyleSheet(QStringLiteral("font-weight: bold;"));
     info->addWidget(email);
-    auto* badge = new QLabel(LoginScreenState::roleBadge(user.role), row);
+    auto* badge = new QLabel(m_state.roleBadge(user.role), row);
     badge->setObjectName(QStringLiteral("roleBadge"));
     badge->setStyleSheet(themedSheet(
         QStringLiteral("font-size: 11px; padding: 1px 6px; border: 1px solid @accent; border-radius: 6px; color: @accent;")));

@@ -1,6 +1,7 @@
 #include "features/users/login_screen_state.h"
 
 #include "base/localization/translate.h"
+#include "session/auth/role_names.h"
 
 namespace {
 
@@ -160,11 +161,12 @@ QString LoginScreenState::avatarLetter(const User& user)
     return QStringLiteral("?");
 }
 
-QString LoginScreenState::roleBadge(const QString& role)
+QString LoginScreenState::roleBadge(const QString& role) const
 {
     if (role.isEmpty())
-        return QStringLiteral("User");
-    return role.left(1).toUpper() + role.mid(1);
+        return kv::t(QStringLiteral("user"), QStringLiteral("User"));
+    const auto stored = m_roleNames.constFind(role);
+    return roleDisplayName(role, stored == m_roleNames.cend() ? std::nullopt : std::optional<QString>(*stored));
 }
 
 QString LoginScreenState::lockMessage()
@@ -173,7 +175,7 @@ QString LoginScreenState::lockMessage()
                  QStringLiteral("Too many wrong PIN attempts. Try again in 10 minutes, or use your password."));
 }
 
-QString LoginScreenState::friendlyError(const QString& error, std::optional<int> attemptsLeft)
+QString LoginScreenState::friendlyError(const QString& error, std::optional<int> attemptsLeft, std::optional<int> lockMinutesLeft)
 {
     QString text = error;
     const qsizetype at = text.indexOf(QStringLiteral("Exception: "));
@@ -183,16 +185,31 @@ QString LoginScreenState::friendlyError(const QString& error, std::optional<int>
     if (text == u"user_not_found")
         return kv::t(QStringLiteral("signInUserNotFound"),
                      QStringLiteral("No account found with this email. Please sign up first."));
-    if (text == u"invalid_credentials")
-        return kv::t(QStringLiteral("signInInvalidCredentials"), QStringLiteral("Invalid email or password. Please try again."));
+    if (text == u"invalid_credentials") {
+        if (!attemptsLeft)
+            return kv::t(QStringLiteral("signInInvalidCredentials"),
+                         QStringLiteral("Invalid email or password. Please try again."));
+        if (*attemptsLeft == 1)
+            return kv::t(QStringLiteral("signInPasswordOneTryLeft"), QStringLiteral("Invalid email or password. 1 try left."));
+        return kv::t(QStringLiteral("signInPasswordTriesLeft"), QStringLiteral("Invalid email or password. {count} tries left."),
+                     {{QStringLiteral("count"), QString::number(*attemptsLeft)}});
+    }
     if (text == u"pin_not_set")
         return kv::t(QStringLiteral("signInPinNotSet"), QStringLiteral("No PIN set for this user yet."));
     if (text == u"pin_locked")
         return lockMessage();
     // The sign-in also locks the password after three misses.
-    if (text == u"password_locked")
+    if (text == u"password_locked") {
+        if (lockMinutesLeft && *lockMinutesLeft == 1)
+            return kv::t(QStringLiteral("passwordLockedOneMinute"),
+                         QStringLiteral("Too many wrong password attempts. Try again in 1 minute."));
+        if (lockMinutesLeft)
+            return kv::t(QStringLiteral("passwordLockedMinutes"),
+                         QStringLiteral("Too many wrong password attempts. Try again in {minutes} minutes."),
+                         {{QStringLiteral("minutes"), QString::number(*lockMinutesLeft)}});
         return kv::t(QStringLiteral("passwordLockedTryLater"),
                      QStringLiteral("Too many wrong password attempts. Try again in 10 minutes."));
+    }
     if (text == u"pin_invalid") {
         if (!attemptsLeft)
             return kv::t(QStringLiteral("signInPinInvalid"), QStringLiteral("Incorrect PIN. Please try again."));

@@ -3,6 +3,7 @@
 #include "database/schema_tables.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -59,15 +60,20 @@ public:
 
     static QString emailOf(const User& user);
     static QString avatarLetter(const User& user);
-    static QString roleBadge(const QString& role);
+    // The role as the chooser shows it: roleDisplayName with the business's stored role names.
+    QString roleBadge(const QString& role) const;
+    void setRoleNames(QHash<QString, QString> names) { m_roleNames = std::move(names); }
     // The notification title for an error the sign-in left in the authentication state.
-    static QString friendlyError(const QString& error, std::optional<int> attemptsLeft);
+    // Tries left count down for PIN and password alike; a locked password says how long.
+    static QString friendlyError(const QString& error, std::optional<int> attemptsLeft,
+                                 std::optional<int> lockMinutesLeft = std::nullopt);
     static QString lockMessage();
 
 private:
     void syncPinModeFor(const User& user);
 
     QList<User> m_users;
+    QHash<QString, QString> m_roleNames; // role id to its stored name
     std::optional<User> m_shown;
     std::optional<QString> m_chosenUserId;
     std::optional<QString> m_modeUserId;

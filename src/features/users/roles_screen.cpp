@@ -440,7 +440,25 @@ QWidget* RolesScreen::buildMatrix(QWidget* parent, bool editable)
             const QString id(module->id);
             auto* name = new QLabel(kv::t(QString(module->labelKey)), matrix);
             name->setStyleSheet(QStringLiteral("padding: 4px 4px 4px 22px;"));
-            grid->addWidget(name, row, 0);
+            if (id == QLatin1String("purchases.invoices")) {
+                // Costs come from purchases: this right decides who sees them anywhere.
+                auto* cell = new QWidget(matrix);
+                auto* lines = new QVBoxLayout(cell);
+                lines->setContentsMargins(0, 0, 0, 0);
+                lines->setSpacing(0);
+                name->setParent(cell);
+                lines->addWidget(name);
+                auto* note = new QLabel(kv::t(QStringLiteral("purchasesReadShowsCost"),
+                                              QStringLiteral("Read also shows cost prices and margins everywhere")),
+                                        cell);
+                note->setObjectName(QStringLiteral("costRightNote"));
+                note->setWordWrap(true);
+                note->setStyleSheet(QStringLiteral("padding: 0 4px 4px 22px; font-size: 11px; color: palette(mid);"));
+                lines->addWidget(note);
+                grid->addWidget(cell, row, 0);
+            } else {
+                grid->addWidget(name, row, 0);
+            }
             for (int c = 0; c < 4; ++c) {
                 const PermAction action = kPermActions[size_t(c)];
                 if (!module->actions.contains(action)) {

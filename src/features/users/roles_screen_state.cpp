@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
+#include "session/auth/role_names.h"
 
 const QList<RoleSection>& roleSections()
 {
@@ -39,13 +40,7 @@ const QList<RoleSection>& roleSections()
 
 QString roleDisplayName(const Role& role)
 {
-    if (role.id == u"admin")
-        return kv::t(QStringLiteral("admin"), QStringLiteral("Admin"));
-    if (role.id == u"manager")
-        return kv::t(QStringLiteral("manager"), QStringLiteral("Manager"));
-    if (role.id == u"cashier")
-        return kv::t(QStringLiteral("cashier"), QStringLiteral("Cashier"));
-    return role.name;
+    return roleDisplayName(role.id, role.name);
 }
 
 PermissionMap shownPermissions(const Role& role)

@@ -1,6 +1,7 @@
 #include "features/users/staff_screen_state.h"
 
 #include "base/localization/translate.h"
+#include "session/auth/role_names.h"
 
 StaffScreenState::StaffScreenState(HiddenColumns::Load load, HiddenColumns::Save save)
     : m_columns(QStringLiteral("_StaffScreenState"), kColumns, std::move(load), std::move(save))
@@ -130,16 +131,8 @@ std::optional<QString> StaffScreenState::check(const std::function<bool(const QS
 
 QString staffRoleLabel(const QString& roleId, const QList<Role>& liveRoles)
 {
-    if (roleId == u"cashier")
-        return kv::t(QStringLiteral("cashier"), QStringLiteral("Cashier"));
-    if (roleId == u"manager")
-        return kv::t(QStringLiteral("manager"), QStringLiteral("Manager"));
-    if (roleId == u"admin")
-        return kv::t(QStringLiteral("admin"), QStringLiteral("Admin"));
-    if (roleId == u"super_admin")
-        return kv::t(QStringLiteral("superAdmin"), QStringLiteral("Super Admin"));
     for (const Role& role : liveRoles)
         if (role.id == roleId)
-            return role.name;
-    return kv::t(QStringLiteral("unknownRole"), QStringLiteral("Unknown role"));
+            return roleDisplayName(roleId, role.name);
+    return roleDisplayName(roleId, std::nullopt);
 }

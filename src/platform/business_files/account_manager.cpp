@@ -70,6 +70,37 @@ void moveFile(const QString& from, const QString& to)
 
 const QByteArray kPlainSqliteHeader("SQLite format 3\0", 16);
 
+// A file opened through its entry with the password that opens it is that business's: one
+// made before files carried their id gets it now.
+void stampBusinessId(AppDatabase& database, const QString& id)
+{
+    const QString key = QString::fromLatin1(AccountManager::businessIdPref);
+    if (!database.getPref(key))
+        database.setPref(key, id);
+}
+
+std::optional<QString> preferenceOf(SqliteExecutor& probe, const QString& key)
+{
+    const SqlValue value
+        = probe.select(QStringLiteral("SELECT \"value\" FROM app_preferences WHERE \"key\" = ?"), {key}).scalar();
+    if (value.isNull())
+        return std::nullopt;
+    return value.toText();
+}
+
+BusinessFileRefusal businessIsOpen()
+{
+    return BusinessFileRefusal(QStringLiteral("businessOpenCloseFirst"),
+                               QStringLiteral("This business is open. Close it first, then try again."));
+}
+
+BusinessFileRefusal fileNotFound()
+{
+    return BusinessFileRefusal(QStringLiteral("databaseFileMissing"),
+                               QStringLiteral("The database file of this business was not found. Use \"Locate file…\" "
+                                              "to point it at the file."));
+}
+
 } // namespace
 
 QStringList databaseSideFiles(const QString& dbPath)
@@ -82,7 +113,15 @@ AccountManager::AccountManager(QString documentsFolder)
 {
 }
 
-AccountManager::~AccountManager() = default;
+AccountManager::~AccountManager()
+{
+    // A clean end closes the open business the same way a close from the list does.
+    try {
+        closeActive();
+    } catch (const std::exception& error) {
+        logDebug(kTag, QStringLiteral("Closing at the end failed: ") + QString::fromUtf8(error.what()));
+    }
+}
 
 QString AccountManager::userDocumentsFolder()
 {
@@ -203,6 +242,8 @@ QList<AccountMeta> AccountManager::loadAccounts()
             lines += entry + '\n';
         try {
             writeFileAtomically(asidePath, lines);
+            m_setAsideEntries
+                = ListRecovery{asidePath, static_cast<int>(read.accounts.size()), static_cast<int>(read.badEntries.size())};
         } catch (const std::exception& error) {
             m_saveBlocked = QString::fromUtf8(error.what());
         }
@@ -214,6 +255,16 @@ QList<AccountMeta> AccountManager::loadAccounts()
     if (read.badEntries.isEmpty())
         removeAbandonedCreations(m_documentsFolder, m_accounts);
     sortAccounts();
+    if (m_setAsideEntries && !read.badEntries.isEmpty()) {
+        // Kept safe in the side file: the list goes on without them, so they are set aside
+        // (and told) once.
+        try {
+            saveMeta();
+        } catch (const std::exception& error) {
+            logDebug(kTag,
+                     QStringLiteral("Error saving the list without its unreadable entries: ") + QString::fromUtf8(error.what()));
+        }
+    }
     return m_accounts;
 }
 
@@ -254,7 +305,12 @@ CreatedAccount AccountManager::createAccount(const QString& name, const QString&
     auto db = std::make_shared<BusinessDatabase>(path, passwordToHexKey(password));
     const int languages = db->waitUntilOpen();
     logDebug(kTag, QStringLiteral("Migration complete, %1 languages found").arg(languages));
-    db->call([](AppDatabase& database) { database.transaction([&] { seedDefaultTranslations(database); }); });
+    db->call([&id](AppDatabase& database) {
+        database.transaction([&] {
+            seedDefaultTranslations(database);
+            database.setPref(QString::fromLatin1(businessIdPref), id);
+        });
+    });
     AccountMeta meta;
     meta.id = id;
     meta.name = name;
@@ -360,6 +416,7 @@ std::shared_ptr<BusinessDatabase> AccountManager::openAccount(const AccountMeta&
     try {
         const int languages = db->waitUntilOpen();
         logDebug(kTag, QStringLiteral("✓ DB opened, %1 languages").arg(languages));
+        db->call([&meta](AppDatabase& database) { stampBusinessId(database, meta.id); });
     } catch (...) {
         db.reset();
         rethrowOpenFailure(meta, std::current_exception());
@@ -383,7 +440,12 @@ void AccountManager::openAccountAsync(const AccountMeta& meta, const QString& pa
     m_pendingOpen = db;
     std::weak_ptr<BusinessDatabase> pending = db;
     db->run(
-        receiver, [](AppDatabase& database) { return static_cast<int>(database.languages().count()); },
+        receiver,
+        [id = meta.id](AppDatabase& database) {
+            const int languages = static_cast<int>(database.languages().count());
+            stampBusinessId(database, id);
+            return languages;
+        },
         [this, meta, password, pending, done = std::move(done)](JobResult<int> result) mutable {
             std::shared_ptr<BusinessDatabase> opened = pending.lock();
             if (m_pendingOpen == opened)
@@ -483,6 +545,98 @@ void AccountManager::requireOwnBusinessFile(const AccountMeta& meta, const char*
         throw std::runtime_error(refusal);
 }
 
+void AccountManager::requireBusinessOf(const AccountMeta& meta, const QString& path, const QString& password)
+{
+    const BusinessFileRefusal notThisBusiness(QStringLiteral("notThisBusinessFile"),
+                                              QStringLiteral("This file is not the business \"{name}\", so nothing was changed."),
+                                              QStringLiteral("name"), meta.name);
+    if (!looksLikeEncryptedDatabase(path))
+        throw notThisBusiness;
+    std::unique_ptr<SqliteExecutor> probe;
+    SqlResult tables;
+    try {
+        probe = SqliteExecutor::openEncrypted(path, passwordToHexKey(password));
+        tables = probe->select(
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('languages', 'pos_settings', "
+                           "'app_preferences')"));
+    } catch (const std::exception&) {
+        throw BusinessFileRefusal(QStringLiteral("databasePasswordDoesNotOpen"),
+                                  QStringLiteral("This password does not open the database file of \"{name}\"."),
+                                  QStringLiteral("name"), meta.name);
+    }
+    if (tables.rows.empty() || tables.rows[0][0].toInt() != 3)
+        throw notThisBusiness;
+    // The id inside decides; a file from before files carried one is known by its tenant.
+    const std::optional<QString> inside = preferenceOf(*probe, QString::fromLatin1(businessIdPref));
+    const std::optional<QString> tenant = preferenceOf(*probe, QStringLiteral("tenant_id"));
+    const bool ours = inside ? *inside == meta.id : tenant && (*tenant == meta.id || tenant == meta.cloudTenantId);
+    if (!ours)
+        throw notThisBusiness;
+    // What the log holds goes into the file, so the file alone is the whole business.
+    const SqlResult checkpoint = probe->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (!checkpoint.rows.empty() && checkpoint.rows[0][0].toInt() != 0)
+        throw BusinessFileRefusal(QStringLiteral("businessFileInUse"),
+                                  QStringLiteral("The database file of \"{name}\" is in use by another program. Close it "
+                                                 "there, then try again."),
+                                  QStringLiteral("name"), meta.name);
+}
+
+AccountMeta AccountManager::pointEntryAt(const AccountMeta& meta, const QString& path)
+{
+    AccountMeta moved = meta;
+    moved.dbPath = path;
+    for (AccountMeta& entry : m_accounts) {
+        if (entry.id == meta.id) {
+            moved = entry;
+            moved.dbPath = path;
+            entry = moved;
+            saveMeta();
+            break;
+        }
+    }
+    return moved;
+}
+
+AccountMeta AccountManager::locateFile(const AccountMeta& meta, const QString& path, const QString& password)
+{
+    if (isOpen(meta))
+        throw businessIsOpen();
+    requireBusinessOf(meta, path, password);
+    return pointEntryAt(meta, QFileInfo(path).absoluteFilePath());
+}
+
+std::optional<QString> AccountManager::deleteToBackup(const AccountMeta& meta, const QString& password)
+{
+    if (isOpen(meta))
+        throw businessIsOpen();
+    std::optional<QString> copy;
+    if (!meta.dbPath.isEmpty() && QFileInfo::exists(meta.dbPath)) {
+        requireBusinessOf(meta, meta.dbPath, password);
+        const QString folder = BackupService::backupsDirFor(meta);
+        if (!QDir().mkpath(folder))
+            throw BusinessFileRefusal(QStringLiteral("cannotWriteFolder"), QStringLiteral("Cannot write in {path}"),
+                                      QStringLiteral("path"), QDir::toNativeSeparators(folder));
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+        QString target = pathInsideFolder(
+            folder, BackupService::backupBaseName(meta) + QStringLiteral(" deleted ") + stamp + QStringLiteral(".db"));
+        for (int n = 2; QFile::exists(target); ++n)
+            target = pathInsideFolder(folder,
+                                      BackupService::backupBaseName(meta) + QStringLiteral(" deleted ") + stamp
+                                          + QStringLiteral(" %1.db").arg(n));
+        // The log was written back by the check: the file is whole on its own, and its empty
+        // side files go after it.
+        moveFile(meta.dbPath, target);
+        reachedStep(m_stepHook, QStringLiteral("file set aside"));
+        for (const QString& side : databaseSideFiles(meta.dbPath))
+            QFile::remove(side);
+        copy = target;
+    }
+    reachedStep(m_stepHook, QStringLiteral("file deleted"));
+    forgetEntry(meta.id);
+    forgetPassword(meta.id);
+    return copy;
+}
+
 void AccountManager::setStepHook(FileStepHook hook)
 {
     m_stepHook = std::move(hook);
@@ -507,20 +661,27 @@ void AccountManager::deleteAccount(const AccountMeta& meta)
     forgetPassword(meta.id);
 }
 
-AccountMeta AccountManager::changeDatabaseLocation(const AccountMeta& meta, const QString& folder)
+AccountMeta AccountManager::changeDatabaseLocation(const AccountMeta& meta, const QString& folder,
+                                                   std::optional<QString> password)
 {
     if (meta.dbPath.isEmpty() || !QFile::exists(meta.dbPath))
-        throw std::runtime_error("Database file not found. The account may have been deleted.");
+        throw fileNotFound();
     const QString target = pathInsideFolder(folder, QFileInfo(meta.dbPath).fileName());
     if (samePath(target, meta.dbPath))
         return meta;
     if (isOpen(meta))
-        throw std::runtime_error("This business is open. Close it before moving it.");
+        throw businessIsOpen();
     const QStringList oldSides = databaseSideFiles(meta.dbPath);
     const QStringList newSides = databaseSideFiles(target);
     if (QFile::exists(target) || std::any_of(newSides.begin(), newSides.end(), [](const QString& p) { return QFile::exists(p); }))
         throw DestinationFileExistsException();
-    requireOwnBusinessFile(meta, "This entry does not point at a business file of its own, so nothing was moved.");
+    if (!password)
+        password = getCachedPassword(meta.id);
+    if (!password)
+        throw BusinessFileRefusal(QStringLiteral("databasePasswordNeeded"),
+                                  QStringLiteral("The database password of \"{name}\" is needed to check its file."),
+                                  QStringLiteral("name"), meta.name);
+    requireBusinessOf(meta, meta.dbPath, *password);
 
     // Until the list names the new place, the old files stay whole where they are; after it,
     // the new ones are whole: the entry always points at a file with its log beside it.
@@ -533,17 +694,7 @@ AccountMeta AccountManager::changeDatabaseLocation(const AccountMeta& meta, cons
     linkOrCopyFile(meta.dbPath, target);
     reachedStep(m_stepHook, QStringLiteral("file carried"));
 
-    AccountMeta moved = meta;
-    moved.dbPath = target;
-    for (AccountMeta& entry : m_accounts) {
-        if (entry.id == meta.id) {
-            moved = entry;
-            moved.dbPath = target;
-            entry = moved;
-            saveMeta();
-            break;
-        }
-    }
+    const AccountMeta moved = pointEntryAt(meta, target);
     reachedStep(m_stepHook, QStringLiteral("list written after"));
     for (const QString& side : oldSides)
         QFile::remove(side);
@@ -562,12 +713,17 @@ AccountMeta AccountManager::importDatabase(const QString& sourcePath, const QStr
     if (source.read(kPlainSqliteHeader.size()) == kPlainSqliteHeader)
         throw std::runtime_error("This file is a plain SQLite database, not an encrypted Kestrovan business file.");
     source.close();
+    std::optional<QString> carriedId;
     try {
         auto probe = SqliteExecutor::openEncrypted(sourcePath, passwordToHexKey(password));
         const SqlResult tables = probe->select(
             QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('languages', 'pos_settings')"));
         if (tables.rows.empty() || tables.rows[0][0].toInt() != 2)
             throw std::runtime_error("not a business file");
+        try {
+            carriedId = preferenceOf(*probe, QString::fromLatin1(businessIdPref));
+        } catch (const std::exception&) {
+        }
     } catch (const InvalidAccountPasswordException&) {
         throw std::runtime_error("This file is not a Kestrovan business file, or the password does not open it.");
     } catch (const std::exception&) {
@@ -582,7 +738,26 @@ AccountMeta AccountManager::importDatabase(const QString& sourcePath, const QStr
         if (QFile::exists(side))
             QFile::copy(side, target + suffix);
     }
-    AccountMeta meta = registerAccount(target, name);
+    // A file that was listed before (a business deleted into its backups) comes back under its
+    // own id while no entry holds that id; otherwise the copy is a business of its own.
+    std::optional<QString> id;
+    if (carriedId && !carriedId->isEmpty()
+        && std::none_of(m_accounts.begin(), m_accounts.end(), [&](const AccountMeta& entry) { return entry.id == *carriedId; }))
+        id = carriedId;
+    else
+        id = newUuid();
+    try {
+        auto copy = SqliteExecutor::openEncrypted(target, passwordToHexKey(password));
+        copy->execute(QStringLiteral("INSERT INTO app_preferences (\"key\", \"value\") VALUES (?, ?) "
+                                     "ON CONFLICT (\"key\") DO UPDATE SET \"value\" = excluded.\"value\""),
+                      {QString::fromLatin1(businessIdPref), *id});
+    } catch (...) {
+        for (const QString& side : databaseSideFiles(target))
+            QFile::remove(side);
+        QFile::remove(target);
+        throw;
+    }
+    AccountMeta meta = registerAccount(target, name, id);
     cachePassword(meta.id, password);
     return meta;
 }
@@ -595,8 +770,24 @@ void AccountManager::closeActive()
     m_open.reset();
     m_openRemote.reset();
     m_openId.reset();
-    if (db)
-        db->close();
+    if (!db)
+        return;
+    const QString path = db->path();
+    bool written = false;
+    try {
+        // The log goes back into the file first, so that nothing of the business lives beside it.
+        const SqlResult checkpoint = db->call(
+            [](AppDatabase& database) { return database.customSelect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); });
+        written = !checkpoint.rows.empty() && checkpoint.rows[0][0].toInt() == 0;
+    } catch (const std::exception& error) {
+        logDebug(kTag, QStringLiteral("Checkpoint at close failed: ") + QString::fromUtf8(error.what()));
+    }
+    db->close();
+    db.reset();
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    if (written && (!log.exists() || log.size() == 0))
+        for (const QString& side : databaseSideFiles(path))
+            QFile::remove(side);
 }
 
 AccountMeta AccountManager::makeRemoteAccount(const QString& host, const QString& name, int port)

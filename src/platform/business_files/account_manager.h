@@ -24,11 +24,31 @@ public:
     }
 };
 
+// A business-file action refused for a reason the user can act on. It carries the catalogue
+// key of its message, the English text and at most one placeholder, so that the screen shows it
+// in the user's language.
+class BusinessFileRefusal : public std::runtime_error {
+public:
+    BusinessFileRefusal(QString key, const QString& english, QString placeholder = {}, QString value = {})
+        : std::runtime_error(english.toStdString())
+        , key(std::move(key))
+        , english(english)
+        , placeholder(std::move(placeholder))
+        , value(std::move(value))
+    {
+    }
+    QString key;
+    QString english;
+    QString placeholder;
+    QString value;
+};
+
 // A list file that could not be read whole: where it was set aside and how many businesses
 // were kept from it.
 struct ListRecovery {
     QString setAsidePath;
     int kept = 0;
+    int setAside = 0; // entries that could not be read
 };
 
 struct CreatedAccount {
@@ -62,6 +82,8 @@ public:
     QList<AccountMeta> accounts() const { return m_accounts; }
     // The last list file set aside by loadAccounts, once: the list screen tells the user.
     std::optional<ListRecovery> takeRecovery() { return std::exchange(m_recovery, std::nullopt); }
+    // The entries the last loadAccounts could not read, once: where they went and how many.
+    std::optional<ListRecovery> takeSetAsideEntries() { return std::exchange(m_setAsideEntries, std::nullopt); }
 
     void setPinned(const QString& id, bool pinned);
     CreatedAccount createAccount(const QString& name, const QString& password);
@@ -82,14 +104,28 @@ public:
     void tagCloudIdentity(const QString& id, const QString& email, const QString& tenantId);
     // Drops an entry from the list without touching any file.
     void forgetEntry(const QString& id);
-    // Both refuse while that business is open, and both act only on a file that is this
+    // Erases a business this run has just made and no one has used (a cloud restore that
+    // failed). Refuses while that business is open, and acts only on a file that is this
     // entry's own business file (it opens with the cached password; with none cached, it passes
     // the header check and is one of this manager's file names in the documents folder) and on
     // that file's own -wal and -shm. Any other file is refused with a message.
     void deleteAccount(const AccountMeta& meta);
+    // Deleting from the list: the password must open the file and the file must carry this
+    // business's id; the file is then moved into the business's backups folder as a dated copy
+    // that "Open Database" takes back, and the entry and its cached password are dropped. Gives
+    // the copy's path, or nothing when the entry had no file to move. Refusals are
+    // BusinessFileRefusal.
+    std::optional<QString> deleteToBackup(const AccountMeta& meta, const QString& password);
     // Carries the file and its side files to the folder; the list is written before and after,
-    // so a stop at any step leaves the entry pointing at a whole file with its log.
-    AccountMeta changeDatabaseLocation(const AccountMeta& meta, const QString& folder);
+    // so a stop at any step leaves the entry pointing at a whole file with its log. The file is
+    // checked to be this business's with the password (the cached one when none is given).
+    AccountMeta changeDatabaseLocation(const AccountMeta& meta, const QString& folder,
+                                       std::optional<QString> password = std::nullopt);
+    // Points the entry at a file found elsewhere, once the password opens it and the file
+    // carries this business's id.
+    AccountMeta locateFile(const AccountMeta& meta, const QString& path, const QString& password);
+    // The id a business file carries inside, under the preference business_id.
+    static constexpr const char* businessIdPref = "business_id";
     // Runs after each step of a delete or a move; tests stop there.
     void setStepHook(FileStepHook hook);
     // Copies an encrypted business file of this system into the documents folder and lists it;
@@ -114,6 +150,10 @@ private:
     [[noreturn]] static void rethrowOpenFailure(const AccountMeta& meta, std::exception_ptr error);
     static bool opensAsBusiness(const QString& path, const QString& password);
     void requireOwnBusinessFile(const AccountMeta& meta, const char* refusal) const;
+    // Throws BusinessFileRefusal unless path opens with password and carries meta's id; leaves
+    // the file's log written back into it.
+    static void requireBusinessOf(const AccountMeta& meta, const QString& path, const QString& password);
+    AccountMeta pointEntryAt(const AccountMeta& meta, const QString& path);
     bool isOpen(const AccountMeta& meta) const;
 
     QString m_documentsFolder;
@@ -126,6 +166,7 @@ private:
     std::optional<QString> m_saveBlocked; // why the list file must not be written now
     FileStepHook m_stepHook;
     std::optional<ListRecovery> m_recovery;
+    std::optional<ListRecovery> m_setAsideEntries;
 };
 
 // The side files of an SQLite database in write-ahead mode.

@@ -207,7 +207,8 @@ void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusines
         db.users().insert(admin);
 
         for (const auto& [key, value] :
-             {std::pair{QStringLiteral("tenant_id"), tenantId}, std::pair{QStringLiteral("user_id"), adminId}}) {
+             {std::pair{QStringLiteral("tenant_id"), tenantId}, std::pair{QStringLiteral("user_id"), adminId},
+              std::pair{QString::fromLatin1(AccountManager::businessIdPref), tenantId}}) {
             auto pref = AppPreferencesCompanion::insert(key);
             pref.value = value;
             db.appPreferences().insertOnConflictUpdate(pref);

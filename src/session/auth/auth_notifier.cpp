@@ -193,7 +193,7 @@ AuthState AuthNotifier::signedInState(const SignedInSession& session, std::optio
 void AuthNotifier::login(const QString& email, const QString& password, bool rememberMe)
 {
     m_lastSignInMethod = LoginActivityText::passwordLogin;
-    setState(m_state.copyWith({.isLoading = true, .clearError = true}));
+    setState(m_state.copyWith({.isLoading = true, .clearError = true, .clearAttemptsLeft = true}));
     std::shared_ptr<AppDatabase> db;
     SignInService::Step step;
     try {
@@ -205,7 +205,10 @@ void AuthNotifier::login(const QString& email, const QString& password, bool rem
     }
     if (const auto* refused = std::get_if<SignInOutcome>(&step)) {
         logDebug("Auth", QStringLiteral("Login error: ") + refused->error);
-        setState(m_state.copyWith({.isLoading = false, .error = refused->error}));
+        setState(m_state.copyWith({.isLoading = false,
+                                   .error = refused->error,
+                                   .attemptsLeft = refused->attemptsLeft,
+                                   .lockMinutesLeft = refused->lockMinutesLeft}));
         return;
     }
     const SignInAttempt attempt = std::get<SignInAttempt>(step);
@@ -225,7 +228,10 @@ void AuthNotifier::login(const QString& email, const QString& password, bool rem
             }
             if (!outcome.succeeded()) {
                 logDebug("Auth", QStringLiteral("Login error: ") + outcome.error);
-                setState(m_state.copyWith({.isLoading = false, .error = outcome.error}));
+                setState(m_state.copyWith({.isLoading = false,
+                                           .error = outcome.error,
+                                           .attemptsLeft = outcome.attemptsLeft,
+                                           .lockMinutesLeft = outcome.lockMinutesLeft}));
                 return;
             }
             completeLogin(db, *outcome.userId, email, password, rememberMe);
@@ -263,7 +269,7 @@ void AuthNotifier::failLogin(const QString& email, const QString& text)
 void AuthNotifier::loginWithPin(const QString& userId, const QString& pin, std::function<void(bool)> done)
 {
     m_lastSignInMethod = LoginActivityText::pinLogin;
-    setState(m_state.copyWith({.isLoading = true, .clearError = true, .clearPinAttemptsLeft = true}));
+    setState(m_state.copyWith({.isLoading = true, .clearError = true, .clearAttemptsLeft = true}));
     const auto fail = [this, done](const QString& text) {
         logDebug("Auth", QStringLiteral("PIN login error: ") + text);
         setState(m_state.copyWith({.isLoading = false, .error = text}));
@@ -272,7 +278,7 @@ void AuthNotifier::loginWithPin(const QString& userId, const QString& pin, std::
     };
     const auto refuse = [this, done](const SignInOutcome& outcome) {
         AuthStateChange change{.isLoading = false, .error = outcome.error};
-        change.pinAttemptsLeft = outcome.attemptsLeft;
+        change.attemptsLeft = outcome.attemptsLeft;
         setState(m_state.copyWith(change));
         if (done)
             done(false);

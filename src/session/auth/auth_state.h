@@ -9,9 +9,10 @@ struct AuthStateChange {
     std::optional<bool> isLoading;
     std::optional<QString> error;
     std::optional<bool> needsBusinessSetup;
-    std::optional<int> pinAttemptsLeft;
+    std::optional<int> attemptsLeft;
+    std::optional<int> lockMinutesLeft;
     bool clearError = false;
-    bool clearPinAttemptsLeft = false;
+    bool clearAttemptsLeft = false;
 };
 
 // Who is signed in to the open business. A signed-in state is only ever built whole, never
@@ -25,7 +26,9 @@ struct AuthState {
     std::optional<QString> error;
     std::optional<QString> rememberedEmail;
     bool needsBusinessSetup = false;
-    std::optional<int> pinAttemptsLeft;
+    // After a refused PIN or password: the tries left, and the minutes a lock still lasts.
+    std::optional<int> attemptsLeft;
+    std::optional<int> lockMinutesLeft;
 
     AuthState copyWith(const AuthStateChange& change) const
     {
@@ -36,12 +39,16 @@ struct AuthState {
             next.error = change.error;
         if (change.needsBusinessSetup)
             next.needsBusinessSetup = *change.needsBusinessSetup;
-        if (change.pinAttemptsLeft)
-            next.pinAttemptsLeft = change.pinAttemptsLeft;
+        if (change.attemptsLeft)
+            next.attemptsLeft = change.attemptsLeft;
+        if (change.lockMinutesLeft)
+            next.lockMinutesLeft = change.lockMinutesLeft;
         if (change.clearError)
             next.error.reset();
-        if (change.clearPinAttemptsLeft)
-            next.pinAttemptsLeft.reset();
+        if (change.clearAttemptsLeft) {
+            next.attemptsLeft.reset();
+            next.lockMinutesLeft.reset();
+        }
         return next;
     }
 

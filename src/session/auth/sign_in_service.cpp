@@ -55,6 +55,11 @@ bool isLockedAt(const std::optional<QDateTime>& lockedUntil, const QDateTime& no
     return lockedUntil && lockedUntil->isValid() && *lockedUntil > now;
 }
 
+int minutesUntil(const QDateTime& until, const QDateTime& now)
+{
+    return static_cast<int>((now.secsTo(until) + 59) / 60);
+}
+
 std::optional<User> firstUserWithEmail(AppDatabase& db, const QString& email)
 {
     return db.users().selectOne(
@@ -83,8 +88,13 @@ SignInService::Step SignInService::beginPassword(const QString& email)
     const auto user = firstUserWithEmail(m_db, email);
     if (!user || !user->passwordHash || user->passwordHash->isEmpty())
         return refusePassword(email, SignInError::userNotFound, LoginActivityText::failed, QStringLiteral("user_not_found"));
-    if (isLockedAt(readPasswordLock(m_db, user->id).lockedUntil, m_clock()))
-        return refusePassword(email, SignInError::passwordLocked, LoginActivityText::locked, QStringLiteral("password_locked"));
+    const PasswordLock lock = readPasswordLock(m_db, user->id);
+    if (isLockedAt(lock.lockedUntil, m_clock())) {
+        SignInOutcome refused
+            = refusePassword(email, SignInError::passwordLocked, LoginActivityText::locked, QStringLiteral("password_locked"));
+        refused.lockMinutesLeft = minutesUntil(*lock.lockedUntil, m_clock());
+        return refused;
+    }
     return SignInAttempt{SignInAttempt::Method::password, user->id, *user->passwordHash, email};
 }
 
@@ -129,7 +139,7 @@ SignInOutcome SignInService::finishPassword(const SignInAttempt& attempt, const 
                                     {user.id, attempt.storedHash});
             }
         });
-        return SignInOutcome{user.id, {}, {}};
+        return SignInOutcome{user.id, {}, {}, {}};
     }
     PasswordLock lock = readPasswordLock(m_db, user.id);
     const int misses = lock.failedAttempts + 1;
@@ -138,9 +148,13 @@ SignInOutcome SignInService::finishPassword(const SignInAttempt& attempt, const 
         return refusePassword(attempt.typedEmail, SignInError::invalidCredentials, LoginActivityText::failed,
                               QStringLiteral("invalid_credentials"), kSignInAttemptsBeforeLock - misses);
     }
-    writePasswordLock(m_db, user.id, {0, m_clock().addSecs(kSignInLockSeconds)});
-    return refusePassword(attempt.typedEmail, SignInError::passwordLocked, LoginActivityText::locked,
-                          QStringLiteral("invalid_credentials"));
+    // The try that locks says so at once, with the wait.
+    const QDateTime until = m_clock().addSecs(kSignInLockSeconds);
+    writePasswordLock(m_db, user.id, {0, until});
+    SignInOutcome locked = refusePassword(attempt.typedEmail, SignInError::passwordLocked, LoginActivityText::locked,
+                                          QStringLiteral("invalid_credentials"));
+    locked.lockMinutesLeft = minutesUntil(until, m_clock());
+    return locked;
 }
 
 SignInOutcome SignInService::finishPin(const SignInAttempt& attempt, const User& user, const PasswordCheckResult& result)
@@ -152,7 +166,7 @@ SignInOutcome SignInService::finishPin(const SignInAttempt& attempt, const User&
         if (result.newHash)
             change.pinHash = std::optional(*result.newHash);
         m_db.users().update(change, QStringLiteral("\"id\" = ?"), {user.id});
-        return SignInOutcome{user.id, {}, {}};
+        return SignInOutcome{user.id, {}, {}, {}};
     }
     const int misses = static_cast<int>(user.pinFailedAttempts) + 1;
     UsersCompanion change;
@@ -197,14 +211,14 @@ SignInOutcome SignInService::refusePassword(const QString& email, const QString&
 {
     // A refused password attempt names no user id: the typed e-mail is all that is known for sure.
     recordFailure(LoginActivityText::passwordLogin, status, std::nullopt, email, reason);
-    return SignInOutcome{std::nullopt, error, attemptsLeft};
+    return SignInOutcome{std::nullopt, error, attemptsLeft, {}};
 }
 
 SignInOutcome SignInService::refusePin(const QString& userId, const std::optional<QString>& userName, const QString& error,
                                        const QString& status, const QString& reason, std::optional<int> attemptsLeft)
 {
     recordFailure(LoginActivityText::pinLogin, status, userId, userName, reason);
-    return SignInOutcome{std::nullopt, error, attemptsLeft};
+    return SignInOutcome{std::nullopt, error, attemptsLeft, {}};
 }
 
 void SignInService::recordFailure(const QString& activity, const QString& status, const std::optional<QString>& userId,

@@ -40,6 +40,8 @@ struct SignInOutcome {
     QString error;
     // After a wrong PIN or password: the tries left before the lock.
     std::optional<int> attemptsLeft;
+    // With a locked password: the whole minutes until it opens again, rounded up.
+    std::optional<int> lockMinutesLeft;
 
     bool succeeded() const { return userId.has_value(); }
 };

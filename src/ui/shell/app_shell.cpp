@@ -1,5 +1,6 @@
 #include "ui/shell/app_shell.h"
 
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
@@ -16,6 +17,7 @@
 #include "ui/shell/workspace_repairs.h"
 #include "ui/theme/theme_mode.h"
 #include "ui/theme/theme_prefs.h"
+#include "ui/widgets/app_notify.h"
 #include "ui/widgets/business_phone_gate.h"
 
 #include <QHBoxLayout>
@@ -193,6 +195,7 @@ void AppShell::rebuildChrome()
     };
     side.cycleLocale = [] { chooseLanguage(nextLanguageCode(localePod().get(), offeredLanguages())); };
     side.signOut = m_hooks.signOut;
+    side.switchUser = m_hooks.switchUser;
     side.syncNow = m_hooks.syncNow;
     side.syncState = m_hooks.syncState;
     if (isWide) {
@@ -252,6 +255,7 @@ void AppShell::placeDrawer()
     side.afterNavigation = close;
     side.cycleLocale = [] { chooseLanguage(nextLanguageCode(localePod().get(), offeredLanguages())); };
     side.signOut = m_hooks.signOut;
+    side.switchUser = m_hooks.switchUser;
     side.syncNow = m_hooks.syncNow;
     side.syncState = m_hooks.syncState;
     m_drawerSidebar = new Sidebar(side, m_drawer);
@@ -312,12 +316,17 @@ bool AppShell::handleKey(const QKeyEvent& event)
         const std::optional<ShortcutAction> action = shortcutActionById(id);
         if (!action || !action->route)
             continue;
-        if (rightsKnown && !canOpenRoute(m_permissions, *action->route))
+        if (!binding->matches(event))
             continue;
-        if (binding->matches(event)) {
-            go(*action->route);
-            ran = true;
+        ran = true;
+        if (rightsKnown && !canOpenRoute(m_permissions, *action->route)) {
+            // Told as the guarded page tells it, instead of a key that does nothing.
+            AppNotify::error(kv::t(QStringLiteral("noPermissionTitle"), QStringLiteral("No permission")),
+                             kv::t(QStringLiteral("noPermissionView"),
+                                   QStringLiteral("Your role can't open this page. Ask an admin to give your role Read on it.")));
+            continue;
         }
+        go(*action->route);
     }
     return ran;
 }

@@ -36,6 +36,7 @@ public:
         std::function<void(const QStringList& tables)> prioritizeTables;
         std::function<void()> syncNow;
         std::function<void()> signOut;
+        std::function<void()> switchUser;
         // The sync engine's state, which the top bar's chip and the sidebar's sync row follow.
         SyncStateHolder* syncState = nullptr;
     };

@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "platform/sync/sync_state.h"
 #include "session/app_state.h"
+#include "session/auth/role_names.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "session/signed_in_session.h"
@@ -181,8 +182,17 @@ void Sidebar::build()
         if (m_options.cycleLocale)
             m_options.cycleLocale();
     });
+    m_switchUser = plainButton(QStringLiteral("⇆"), this);
+    m_switchUser->setObjectName(QStringLiteral("switchUser"));
+    m_switchUser->setToolTip(kv::t(QStringLiteral("switchUser"), QStringLiteral("Switch user")));
+    m_switchUser->setVisible(bool(m_options.switchUser));
+    connect(m_switchUser, &QToolButton::clicked, this, [this] {
+        if (m_options.switchUser)
+            m_options.switchUser();
+    });
     m_signOut = plainButton(QStringLiteral("⏻"), this);
     m_signOut->setObjectName(QStringLiteral("signOut"));
+    m_signOut->setToolTip(kv::t(QStringLiteral("closeBusiness"), QStringLiteral("Close business")));
     m_signOut->setStyleSheet(QStringLiteral("QToolButton { color: #EF4444; font-weight: bold; }"));
     connect(m_signOut, &QToolButton::clicked, this, [this] {
         if (m_options.signOut)
@@ -193,6 +203,7 @@ void Sidebar::build()
     buttons->addWidget(globe);
     if (buttons->direction() == QBoxLayout::LeftToRight)
         buttons->addStretch(1);
+    buttons->addWidget(m_switchUser);
     buttons->addWidget(m_signOut);
     layout->addLayout(buttons);
 }
@@ -254,19 +265,27 @@ void Sidebar::watchUser()
     } catch (const std::exception&) {
         return;
     }
+    struct SignedInRow {
+        QString name = QStringLiteral("User");
+        QString role;
+        std::optional<QString> roleName; // as stored with a role of the business's own
+    };
     m_userWatch = db->watch(
-        {QStringLiteral("users")}, [](AppDatabase& database) { return database.users().select(Query{}); },
-        [this, userId](const std::vector<User>& users) {
-            QString name = QStringLiteral("User");
-            QString role;
-            for (const User& user : users) {
-                if (user.id == userId) {
-                    name = user.name;
-                    role = user.role;
-                }
+        {QStringLiteral("users"), QStringLiteral("roles")},
+        [userId](AppDatabase& database) {
+            SignedInRow row;
+            if (const auto user = database.users().findByKey(userId)) {
+                row.name = user->name;
+                row.role = user->role;
+                if (const auto role = database.roles().findByKey(user->role))
+                    row.roleName = role->name;
             }
-            m_userName->setText(name);
-            m_avatar->setText(avatarLetter(name == QLatin1String("User") ? QString() : name.trimmed()));
+            return row;
+        },
+        [this](const SignedInRow& row) {
+            m_userName->setText(row.name);
+            m_avatar->setText(avatarLetter(row.name == QLatin1String("User") ? QString() : row.name.trimmed()));
+            const QString role = row.role.isEmpty() ? QString() : roleDisplayName(row.role, row.roleName);
             m_userRole->setText(role);
             m_userRole->setVisible(!m_options.collapsed && !role.isEmpty());
         });

@@ -32,7 +32,9 @@ public:
         std::function<void()> toggle;
         std::function<void()> afterNavigation; // in the drawer: close it
         std::function<void()> cycleLocale;
-        std::function<void()> signOut;
+        std::function<void()> signOut; // closes the business: back to the business list
+        // Back to the open business's sign-in chooser; the business stays open.
+        std::function<void()> switchUser;
         std::function<void()> syncNow;
         // The sync engine's state the sync row follows; without one, the state it starts in.
         SyncStateHolder* syncState = nullptr;
@@ -47,6 +49,7 @@ public:
     QToolButton* entryButton(const QString& route) const;
     QToolButton* posButton() const { return m_posButton; }
     QToolButton* signOutButton() const { return m_signOut; }
+    QToolButton* switchUserButton() const { return m_switchUser; }
     QString userName() const;
     QString avatarText() const;
     QString userRole() const;
@@ -67,6 +70,7 @@ private:
     QList<QToolButton*> m_entries;
     QToolButton* m_posButton = nullptr;
     QToolButton* m_signOut = nullptr;
+    QToolButton* m_switchUser = nullptr;
     QLabel* m_syncText = nullptr;
     QLabel* m_syncDot = nullptr;
     QColor m_syncDotColour;

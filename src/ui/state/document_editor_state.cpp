@@ -220,6 +220,11 @@ void DocumentEditorState::takeStoredPayment(const QString& method, const std::op
 
 // --- Party -----------------------------------------------------------------------------------
 
+bool DocumentEditorState::canQuickAddParty() const
+{
+    return m_setup.permissions && can(*m_setup.permissions, PermAction::add, QStringLiteral("accounts.ledger"));
+}
+
 void DocumentEditorState::openQuickAddParty()
 {
     if (!m_setup.permissions || !guardPermission(*m_setup.permissions, PermAction::add, QStringLiteral("accounts.ledger")))

@@ -139,6 +139,8 @@ public:
     virtual bool applyCurrency(const std::optional<QString>& chosen, const std::optional<QString>& party) = 0;
     // Quick creation of a party: the right, the form, then the new account chosen.
     void openQuickAddParty();
+    // Whether quick creation is offered: it makes a ledger account, so it needs that add right.
+    bool canQuickAddParty() const;
 
     // --- Save and print --------------------------------------------------------------------
     // The save: the right, the editor's own checks, the bank check, then the editor's write;

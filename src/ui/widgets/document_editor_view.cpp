@@ -157,6 +157,7 @@ QToolButton* DocumentEditorView::buildNewPartyLink(const QString& objectName, st
     link->setText(QStringLiteral("+ ") + t("new"));
     link->setAutoRaise(true);
     link->setStyleSheet(themedSheet(QStringLiteral("color: @accent;")));
+    link->setVisible(editor().canQuickAddParty());
     connect(link, &QToolButton::clicked, this, std::move(open));
     return link;
 }

@@ -9,6 +9,7 @@
 #include "ui/widgets/list_pager.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +119,10 @@ TEST_F(AccountListScreenTest, ShowsFifteenCardsAPagerAndFiltersAsYouType)
 TEST_F(AccountListScreenTest, PinningPutsTheCardFirstAndTheMenuSaysUnpin)
 {
     AccountManager manager(path(QStringLiteral("Documents")));
+    for (const char* file : {"a.db", "b.db", "c.db"}) {
+        QFile present(path(QString::fromLatin1(file)));
+        ASSERT_TRUE(present.open(QIODevice::WriteOnly));
+    }
     manager.registerAccount(path(QStringLiteral("a.db")), QStringLiteral("Alpha"));
     const AccountMeta beta = manager.registerAccount(path(QStringLiteral("b.db")), QStringLiteral("Beta"));
     manager.registerAccount(path(QStringLiteral("c.db")), QStringLiteral("Gamma"));
@@ -125,6 +130,7 @@ TEST_F(AccountListScreenTest, PinningPutsTheCardFirstAndTheMenuSaysUnpin)
     screen.resize(1200, 800);
     screen.setSort(AccountListState::SortBy::name);
     screen.runCardAction(beta, AccountCard::CardAction::pin);
+    ASSERT_TRUE(processEventsUntil([&] { return !screen.cards().isEmpty() && screen.cards()[0]->meta().id == beta.id; }));
     screen.setSort(AccountListState::SortBy::name);
     ASSERT_EQ(names(screen.state().filtered()), QStringList({"Beta", "Alpha", "Gamma"}));
     for (AccountCard* card : screen.cards()) {

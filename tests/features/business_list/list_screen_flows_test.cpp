@@ -19,8 +19,13 @@
 #include "support/wait.h"
 #include "ui/widgets/notification_host.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -350,4 +355,252 @@ TEST_F(ListScreenFlowsTest, CardsFillTheRowsOfTheWidthTheScreenIsShownAt)
         const QList<AccountCard*> cards = m_screen->cards();
         return cards.size() == 3 && cards[0]->isVisible() && cards[0]->y() == cards[1]->y() && cards[1]->y() == cards[2]->y();
     })) << "three cards stand in one row of a 1280 wide window";
+}
+
+namespace {
+
+AccountCard* cardOf(AccountListScreen& screen, const QString& id)
+{
+    for (AccountCard* card : screen.cards())
+        if (card->meta().id == id)
+            return card;
+    return nullptr;
+}
+
+// Chooses the entry of the card's own menu, as a click on it does; the card that delivers the
+// choice must outlive that delivery.
+void choose(AccountListScreen& screen, const QString& id, const QString& text)
+{
+    AccountCard* card = cardOf(screen, id);
+    ASSERT_NE(card, nullptr) << text.toStdString();
+    QMenu* menu = card->findChild<QToolButton*>(QStringLiteral("cardMenu"))->menu();
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            chosen = action;
+    ASSERT_NE(chosen, nullptr) << text.toStdString();
+    const QPointer<AccountCard> alive(card);
+    chosen->trigger();
+    ASSERT_TRUE(alive) << "the card was destroyed while its menu delivered " << text.toStdString();
+}
+
+} // namespace
+
+TEST_F(ListScreenFlowsTest, EveryCardActionRunsFiftyTimesThroughTheMenu)
+{
+    for (int i = 0; i < 50; ++i)
+        m_manager->registerAccount(path(QStringLiteral("gone-%1.db").arg(i)), QStringLiteral("Gone %1").arg(i));
+    CreatedAccount shop = m_manager->createAccount(QStringLiteral("Shop"), QStringLiteral("pw-1"));
+    shop.db->close();
+    shop.db.reset();
+    const QString id = shop.account.id;
+    const QString folders[] = {path(QStringLiteral("A")), path(QStringLiteral("B"))};
+    QDir().mkpath(folders[0]);
+    QDir().mkpath(folders[1]);
+    int opened = 0;
+    int moves = 0;
+    m_screen->setFolderOpener([&](const QString&) { return ++opened > 0; });
+    m_screen->setFolderPicker([&] { return folders[moves % 2]; });
+    m_screen->setConfirm([](const QString&, const QString&) { return true; });
+    m_screen->resize(1366, 768);
+    m_screen->show();
+    m_screen->load();
+
+    const auto entryOf = [&] {
+        for (const AccountMeta& meta : m_manager->accounts())
+            if (meta.id == id)
+                return meta;
+        return AccountMeta{};
+    };
+    for (int round = 0; round < 50; ++round) {
+        const bool pinned = entryOf().pinned;
+        choose(*m_screen, id, pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Top"));
+        ASSERT_TRUE(processEventsUntil([&] {
+            AccountCard* card = cardOf(*m_screen, id);
+            return card && card->meta().pinned != pinned;
+        })) << round;
+
+        choose(*m_screen, id, QStringLiteral("Open Database Folder"));
+        ASSERT_TRUE(processEventsUntil([&] { return opened == round + 1; })) << round;
+
+        choose(*m_screen, id, QStringLiteral("Change Database Location"));
+        const QString target = QDir(folders[moves % 2]).filePath(QFileInfo(entryOf().dbPath).fileName());
+        ASSERT_TRUE(processEventsUntil([&] {
+            AccountCard* card = cardOf(*m_screen, id);
+            return card && card->meta().dbPath == target;
+        })) << round;
+        ++moves;
+        EXPECT_TRUE(QFile::exists(target)) << round;
+
+        const QList<AccountCard*> cards = m_screen->cards();
+        const auto other = std::find_if(cards.begin(), cards.end(), [&](AccountCard* card) { return card->meta().id != id; });
+        ASSERT_NE(other, cards.end()) << round;
+        choose(*m_screen, (*other)->meta().id, QStringLiteral("Delete This Store"));
+        ASSERT_TRUE(processEventsUntil([&] { return m_screen->state().accounts().size() == 50 - round; })) << round;
+    }
+    EXPECT_EQ(m_manager->accounts().size(), 1);
+    EXPECT_EQ(opened, 50);
+    EXPECT_EQ(cardOf(*m_screen, id)->meta().dbPath, entryOf().dbPath);
+}
+
+// The cached password does not delete: the business's own password does, checked against
+// the file, and the file is kept as a dated copy that "Open Database" lists again.
+TEST_F(ListScreenFlowsTest, DeleteAsksTheBusinessPasswordAndKeepsADatedCopyThatOpensAgain)
+{
+    CreatedAccount shop = m_manager->createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    shop.db.reset();
+    m_screen->load();
+    QString typed;
+    QList<UnlockDialog::Purpose> asked;
+    m_screen->setConfirm([](const QString&, const QString&) { return true; });
+    m_screen->setFilePasswordAsker([&](const AccountMeta&, UnlockDialog::Purpose purpose) {
+        asked.append(purpose);
+        return std::optional<QString>(typed);
+    });
+
+    typed = QStringLiteral("secret2");
+    m_screen->runCardAction(shop.account, AccountCard::CardAction::deleteStore);
+    ASSERT_EQ(asked, QList<UnlockDialog::Purpose>{UnlockDialog::Purpose::deleteBusiness});
+    EXPECT_EQ(notes().back(), QStringLiteral("This password does not open the database file of \"Shop\"."));
+    EXPECT_TRUE(QFile::exists(shop.account.dbPath));
+    EXPECT_EQ(m_manager->accounts().size(), 1);
+
+    typed = QStringLiteral("secret1");
+    m_screen->runCardAction(shop.account, AccountCard::CardAction::deleteStore);
+    ASSERT_TRUE(processEventsUntil([&] { return m_screen->state().accounts().isEmpty(); }));
+    EXPECT_FALSE(QFile::exists(shop.account.dbPath));
+    const QString prefix = QStringLiteral("\"Shop\" was deleted. Its file is kept as ");
+    ASSERT_TRUE(notes().back().startsWith(prefix)) << notes().back().toStdString();
+    const QString copy = QDir::fromNativeSeparators(notes().back().mid(prefix.size()));
+    EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
+
+    m_screen->setImportFilePicker([&] { return copy; });
+    m_screen->setImportDetailsAsker([](const QString&) {
+        return std::optional<ImportDetails>(ImportDetails{QStringLiteral("Shop"), QStringLiteral("secret1")});
+    });
+    m_screen->runImport();
+    ASSERT_EQ(m_screen->state().accounts().size(), 1);
+    std::optional<bool> opened;
+    QObject::connect(m_screen, &AccountListScreen::openFinished, [&](bool ok) { opened = ok; });
+    m_screen->openAccount(m_screen->state().accounts()[0]);
+    ASSERT_TRUE(processEventsUntil([&] { return opened.has_value(); }));
+    EXPECT_TRUE(*opened);
+}
+
+// A file moved by hand: the card says so before any password, offers "Locate file…", and the
+// file chosen there is checked to be this business before the entry points at it.
+TEST_F(ListScreenFlowsTest, AMissingFileIsLocatedAndCheckedBeforeTheEntryPointsAtIt)
+{
+    CreatedAccount shop = m_manager->createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    shop.db.reset();
+    CreatedAccount other = m_manager->createAccount(QStringLiteral("Other"), QStringLiteral("secret1"));
+    other.db.reset();
+    const QString moved = path(QStringLiteral("Moved/Shop.db"));
+    QDir().mkpath(QFileInfo(moved).absolutePath());
+    ASSERT_TRUE(QFile::rename(shop.account.dbPath, moved));
+    credentialStore().remove(AccountManager::passwordKey(shop.account.id));
+    int askedToOpen = 0;
+    m_screen->setPasswordAsker([&](const AccountMeta&) {
+        ++askedToOpen;
+        return std::optional<QString>(QStringLiteral("secret1"));
+    });
+    m_screen->setFilePasswordAsker(
+        [](const AccountMeta&, UnlockDialog::Purpose) { return std::optional<QString>(QStringLiteral("secret1")); });
+    m_screen->load();
+
+    const QString missing
+        = QStringLiteral("The database file of this business was not found. Use \"Locate file…\" to point it at the file.");
+    m_screen->openAccount(shop.account);
+    EXPECT_EQ(askedToOpen, 0);
+    EXPECT_EQ(notes().back(), missing);
+    m_screen->runCardAction(shop.account, AccountCard::CardAction::changeLocation);
+    EXPECT_EQ(notes().back(), missing);
+    AccountCard* card = cardOf(*m_screen, shop.account.id);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->menuTexts().contains(QStringLiteral("Locate file…")));
+    EXPECT_FALSE(cardOf(*m_screen, other.account.id)->menuTexts().contains(QStringLiteral("Locate file…")));
+
+    // The other business opens with the same password but is not this one.
+    QString picked = other.account.dbPath;
+    m_screen->setLocateFilePicker([&] { return picked; });
+    m_screen->runCardAction(shop.account, AccountCard::CardAction::locateFile);
+    EXPECT_EQ(notes().back(), QStringLiteral("This file is not the business \"Shop\", so nothing was changed."));
+    picked = moved;
+    m_screen->runCardAction(shop.account, AccountCard::CardAction::locateFile);
+    ASSERT_TRUE(processEventsUntil([&] {
+        AccountCard* shown = cardOf(*m_screen, shop.account.id);
+        return shown && shown->meta().dbPath == moved;
+    }));
+    EXPECT_FALSE(cardOf(*m_screen, shop.account.id)->menuTexts().contains(QStringLiteral("Locate file…")));
+    std::optional<bool> opened;
+    QObject::connect(m_screen, &AccountListScreen::openFinished, [&](bool ok) { opened = ok; });
+    m_screen->openAccount(m_manager->accounts()[1].id == shop.account.id ? m_manager->accounts()[1] : m_manager->accounts()[0]);
+    ASSERT_TRUE(processEventsUntil([&] { return opened.has_value(); }));
+    EXPECT_TRUE(*opened);
+    EXPECT_EQ(askedToOpen, 1);
+}
+
+// Three wrong passwords are answered at once; from the fourth each wait grows, and a try
+// during the wait is not made.
+TEST_F(ListScreenFlowsTest, WrongPasswordsMakeTheNextTryWaitLongerEachTime)
+{
+    for (const auto& [wrong, wait] : {std::pair{1, 0}, {3, 0}, {4, 5}, {5, 10}, {7, 20}})
+        EXPECT_EQ(WrongPasswordDelay::waitAfter(wrong), wait) << wrong;
+
+    CreatedAccount shop = m_manager->createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    shop.db.reset();
+    credentialStore().remove(AccountManager::passwordKey(shop.account.id));
+    int asked = 0;
+    m_screen->setPasswordAsker([&](const AccountMeta&) {
+        ++asked;
+        return std::optional<QString>(QStringLiteral("wrong"));
+    });
+    std::optional<bool> opened;
+    QObject::connect(m_screen, &AccountListScreen::openFinished, [&](bool ok) { opened = ok; });
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        opened.reset();
+        m_screen->openAccount(shop.account);
+        ASSERT_TRUE(processEventsUntil([&] { return opened.has_value(); })) << attempt;
+        EXPECT_EQ(notes().back(), QStringLiteral("Incorrect password.")) << attempt;
+        EXPECT_EQ(m_screen->passwordDelay().secondsLeft(shop.account.id, QDateTime::currentDateTime()) > 0, attempt == 4)
+            << attempt;
+    }
+    opened.reset();
+    m_screen->openAccount(shop.account);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_FALSE(*opened);
+    EXPECT_TRUE(notes().back().startsWith(QStringLiteral("Too many wrong passwords. Try again in ")))
+        << notes().back().toStdString();
+
+    // The dialog itself counts the wait down and takes no password until it is over.
+    UnlockDialog dialog(shop.account, nullptr, UnlockDialog::Purpose::unlock, 2);
+    EXPECT_FALSE(dialog.field()->isEnabled());
+    EXPECT_EQ(dialog.waitText(), QStringLiteral("Too many wrong passwords. Try again in 2 s."));
+    dialog.field()->setText(QStringLiteral("secret1"));
+    dialog.submit();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(processEventsUntil([&] { return dialog.secondsLeft() == 1; }));
+    EXPECT_EQ(dialog.waitText(), QStringLiteral("Too many wrong passwords. Try again in 1 s."));
+    ASSERT_TRUE(processEventsUntil([&] { return dialog.field()->isEnabled(); }));
+    EXPECT_TRUE(dialog.waitText().isEmpty());
+    dialog.submit();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(ListScreenFlowsTest, EntriesSetAsideAtStartAreReportedOnceWithWhereTheyWent)
+{
+    QFile list(m_manager->listFilePath());
+    QDir().mkpath(QFileInfo(list).absolutePath());
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(R"([{"id":"a","name":"A","dbPath":"","createdAt":"2025-01-01T00:00:00","lastAccessed":"2025-01-01T00:00:00"},)"
+               R"({"id":"b","name":"B"}])");
+    list.close();
+    m_screen->load();
+    const QString told = QStringLiteral("Some entries of the business list could not be read (1). They were set aside in ")
+        + QDir::toNativeSeparators(m_manager->listFilePath() + QStringLiteral(".set-aside"));
+    EXPECT_EQ(notes().back(), told);
+    EXPECT_EQ(m_screen->findChild<QLabel*>(QStringLiteral("listRecovered"))->text(), told);
+    const qsizetype shown = notes().size();
+    m_screen->load();
+    EXPECT_EQ(notes().size(), shown) << "told once";
 }

@@ -473,3 +473,27 @@ TEST_F(ProductFormScreenTest, TheRoutesBuildTheFormAsAPageAndOtherModulesReachTh
 }
 
 } // namespace
+
+// A role that may not read purchase invoices edits a product without seeing its cost, and
+// the stored cost stays as it was.
+TEST_F(ProductFormScreenTest, TheCostFieldNeedsTheRightToReadPurchaseInvoicesAndStaysStored)
+{
+    addProduct({.id = QStringLiteral("p1"), .name = QStringLiteral("Saffron"), .unitId = QStringLiteral("pc"), .purchase = 3});
+    PermissionMap rights = allPermissions();
+    rights.set(QStringLiteral("purchases.invoices"), PermActionSet{});
+    m_rights.setPermissions(rights);
+    AddEditProductOptions options;
+    options.productId = QStringLiteral("p1");
+    open(options);
+    EXPECT_FALSE(shownControls().contains(QStringLiteral("purchasePrice")));
+    EXPECT_TRUE(shownControls().contains(QStringLiteral("sellingPrice")));
+    auto* name = qobject_cast<QLineEdit*>(m_screen->control(QStringLiteral("name")));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Saffron Gold"));
+    m_screen->findChild<QPushButton*>(QStringLiteral("saveProductButton"))->click();
+    settle();
+    const SqlResult stored = db().customSelect(QStringLiteral("SELECT name_en, purchase_price FROM products WHERE id = 'p1'"));
+    ASSERT_EQ(stored.rows.size(), 1u);
+    EXPECT_EQ(stored.rows[0][0].toText(), QStringLiteral("Saffron Gold"));
+    EXPECT_DOUBLE_EQ(stored.rows[0][1].toReal(), 3.0);
+}

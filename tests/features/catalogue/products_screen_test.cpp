@@ -366,3 +366,33 @@ TEST_F(ProductsScreenTest, TheExportReadsOnTheWorkerAndAsksWhereToSaveOnlyAfterw
         EXPECT_TRUE(text.contains(QStringLiteral("Product 19")));
     }
 }
+
+// Costs come from purchases: a role that may not read purchase invoices sees no buy price,
+// neither as a column nor among the columns to choose.
+TEST_F(ProductsScreenTest, TheBuyPriceNeedsTheRightToReadPurchaseInvoices)
+{
+    for (const bool readsPurchases : {false, true}) {
+        PermissionMap map;
+        map.set(ProductsScreen::kModule, PermActionSet::all());
+        if (readsPurchases)
+            map.set(QStringLiteral("purchases.invoices"), PermActionSet{PermAction::view});
+        m_rights.setPermissions(map);
+        ProductsScreen& screen = open(1200);
+        QStringList texts;
+        for (const QLabel* label : screen.findChildren<QLabel*>())
+            if (label->isVisible())
+                texts.append(label->text());
+        EXPECT_EQ(texts.contains(QStringLiteral("Buy Price")), readsPurchases) << readsPurchases;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Sell Price"))) << "the table is shown";
+        EXPECT_EQ(screen.state().columnKeys().contains(QStringLiteral("Buy Price")), readsPurchases);
+    }
+    // Rights that change while the list is open take the column away at once.
+    m_rights.setPermissions([] {
+        PermissionMap map;
+        map.set(ProductsScreen::kModule, PermActionSet::all());
+        return map;
+    }());
+    QApplication::processEvents();
+    for (const QLabel* label : m_screen->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text() == QStringLiteral("Buy Price"));
+}

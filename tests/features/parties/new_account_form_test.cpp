@@ -1,3 +1,4 @@
+#include "domain/parties/party_account_service.h"
 #include "features/parties/new_account_dialog.h"
 #include "features/parties/party_form_parts.h"
 #include "parties_fixture.h"
@@ -319,4 +320,32 @@ TEST_F(NewAccountFormTest, TheDialogsKeyboardFlowAndAFailedSave)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.primaryButton()->isEnabled());
     EXPECT_EQ(db().accounts().count(), 0);
+}
+
+// Whatever screen opened the form, the account and its opening balance are refused in the
+// domain for a role without add on the ledger.
+TEST_F(NewAccountFormTest, ARoleWithoutTheLedgersAddRightCreatesNoAccount)
+{
+    PermissionMap cashier = allPermissions();
+    cashier.set(QStringLiteral("accounts.ledger"), {PermAction::view});
+    rights.setPermissions(cashier);
+    db().fiscalYears().deleteWhere(QStringLiteral("1"), {});
+    auto state = form(QStringLiteral("customer"));
+    state->name = QStringLiteral("Zia");
+    state->setAmount(NewAccountDialogState::RowList::openingBalances, 0, QStringLiteral("5000"));
+    const auto outcome = state->save();
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(outcome.error, QStringLiteral("Your role can't add accounts."));
+    EXPECT_EQ(db().accounts().count(), 0);
+
+    PartyAccountInput input;
+    input.type = QStringLiteral("vendor");
+    input.name = QStringLiteral("Zia Traders");
+    PartyAccountService service(db(), tenant);
+    service.requireRights(cashier);
+    EXPECT_THROW(service.createAccount(input, clockTime), PartyAccountRightsException);
+    EXPECT_EQ(db().accounts().count(), 0);
+    service.requireRights(allPermissions());
+    service.createAccount(input, clockTime);
+    EXPECT_EQ(db().accounts().count(), 1);
 }

@@ -334,3 +334,43 @@ TEST_F(CartPanelTest, AccountListsAreLiveAndQuickAddChoosesTheNewAccount)
 }
 
 } // namespace
+
+// The till's "New" customer is offered only to a role that may add ledger accounts.
+TEST_F(CartPanelTest, TheNewCustomerButtonNeedsTheLedgersAddRight)
+{
+    for (const bool canAdd : {false, true}) {
+        PermissionMap rights = allPermissions();
+        if (!canAdd)
+            rights.set(QStringLiteral("accounts.ledger"), {PermAction::view});
+        m_rights.setPermissions(rights);
+        auto screen = open();
+        QTest::mouseClick(panel(*screen).customerButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(panel(*screen).newCustomerLink()->isVisible(), canAdd) << canAdd;
+        EXPECT_FALSE(panel(*screen).newCustomerLink()->text().isEmpty());
+    }
+}
+
+// A price typed below the product's cost is warned at the line; the cost itself is named only
+// to a role that may see costs. The line keeps the typed price.
+TEST_F(CartPanelTest, APriceBelowCostIsWarnedAndOnlyARoleThatSeesCostsReadsTheCost)
+{
+    db().customStatement(QStringLiteral("UPDATE products SET purchase_price = 20 WHERE id = 'tea'"), {},
+                         {QStringLiteral("products")});
+    for (const bool seesCost : {true, false}) {
+        PermissionMap rights = allPermissions();
+        if (!seesCost)
+            rights.set(QStringLiteral("purchases.invoices"), PermActionSet{});
+        m_rights.setPermissions(rights);
+        auto screen = open();
+        add(*screen, QStringLiteral("tea"));
+        EXPECT_FALSE(row(*screen, 0)->belowCostText()->isVisible()) << "30 is above the cost of 20";
+        type(row(*screen, 0)->priceField(), QStringLiteral("10"));
+        QTest::keyClick(row(*screen, 0)->priceField(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(row(*screen, 0)->belowCostText()->isVisible()) << seesCost;
+        EXPECT_EQ(row(*screen, 0)->belowCostText()->text(),
+                  seesCost ? QStringLiteral("Below the cost of Af20.00") : QStringLiteral("Below the allowed minimum price"));
+        EXPECT_DOUBLE_EQ(screen->state().activeCart().lines.front().unitPrice, 10.0);
+    }
+}

@@ -457,3 +457,15 @@ TEST_F(PurchaseGridTest, TheButtonAndNoticeFollowTransitAndTheCreditRowTheVendor
 }
 
 } // namespace
+
+TEST_F(PurchaseGridTest, TheNewVendorLinkNeedsTheLedgersAddRight)
+{
+    for (const bool canAdd : {false, true}) {
+        PermissionMap rights = allPermissions();
+        if (!canAdd)
+            rights.set(QStringLiteral("accounts.ledger"), {PermAction::view});
+        m_rights.setPermissions(rights);
+        auto view = open();
+        EXPECT_EQ(view->findChild<QToolButton*>(QStringLiteral("newVendorLink"))->isVisible(), canAdd) << canAdd;
+    }
+}

@@ -311,3 +311,22 @@ TEST_F(SaleScreenTest, AnEditShowsTheInvoicesDateInBothCalendars)
     EXPECT_EQ(day->date(), QDate(2025, 3, 21));
     EXPECT_EQ(hijri->text(), hijriDateLineText(QDateTime(QDate(2025, 3, 21), QTime(10, 0))));
 }
+
+// A customer made here is a ledger account: a role that may sell but not add accounts is
+// offered no quick add, by link or key, and a request made anyway is refused.
+TEST_F(SaleScreenTest, ARoleWithoutTheLedgersAddRightGetsNoQuickAdd)
+{
+    PermissionMap cashier = allPermissions();
+    cashier.set(QStringLiteral("accounts.ledger"), {PermAction::view});
+    m_rights.setPermissions(cashier);
+    auto view = open();
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("customerModeButton")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(view->findChild<QToolButton*>(QStringLiteral("newCustomerLink"))->isVisible());
+    view->productCell(0)->setFocus();
+    QTest::keyClick(view->productCell(0), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(m_events.isEmpty());
+    view->state().openQuickAddCustomer();
+    EXPECT_TRUE(m_events.isEmpty());
+    EXPECT_EQ(m_refusals, QStringList{QStringLiteral("accounts.ledger")});
+}

@@ -150,6 +150,13 @@ TEST_F(LoginScreenTest, OneUserIsShownWithoutAListToOpenAndOpensInPinMode)
     EXPECT_FALSE(child<QLineEdit>(*screen, "passwordField")->isVisible());
     EXPECT_EQ(child<QPushButton>(*screen, "modeLink")->text(), QStringLiteral("Use password instead"));
     EXPECT_EQ(child<QLabel>(*screen, "roleBadge")->text(), QStringLiteral("Manager"));
+    // A role of the business's own shows by its stored name, as soon as it is renamed too.
+    auto role = RolesCompanion::insert(QStringLiteral("role-till"), QStringLiteral("t1"), QStringLiteral("Till Cashier"));
+    db().roles().insert(role);
+    UsersCompanion change;
+    change.role = QStringLiteral("role-till");
+    db().users().update(change, QStringLiteral("1"), {});
+    ASSERT_TRUE(processEventsUntil([&] { return child<QLabel>(*screen, "roleBadge")->text() == QLatin1String("Till Cashier"); }));
 
     addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("cashier"), quickHash("pw"));
     EXPECT_TRUE(child<QPushButton>(*screen, "userSelector")->isEnabled()) << "the live list brings the second user";
@@ -227,13 +234,34 @@ TEST_F(LoginScreenTest, PasswordSignInAndItsRefusals)
     auto* password = child<QLineEdit>(*screen, "passwordField");
     QTest::keyClicks(password, QStringLiteral("wrong"));
     QTest::keyClick(password, Qt::Key_Return);
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return noteTitles().last() == QStringLiteral("Invalid email or password. Please try again."); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return noteTitles().last() == QStringLiteral("Invalid email or password. 2 tries left."); }));
     password->clear();
     QTest::keyClicks(password, QStringLiteral("pw"));
     QTest::keyClick(password, Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] { return notifier().state().isSignedIn(); }));
     EXPECT_EQ(notifier().state().userId, id);
+}
+
+// Password tries count down like PIN tries, and the try that locks says so with the wait.
+TEST_F(LoginScreenTest, WrongPasswordsCountDownAndTheLockingTryTellsTheWait)
+{
+    addUser(QStringLiteral("Zahra"), QStringLiteral("z@shop.af"), QStringLiteral("cashier"), quickHash("pw"));
+    auto screen = makeScreen();
+    auto* password = child<QLineEdit>(*screen, "passwordField");
+    const QString told[]
+        = {QStringLiteral("Invalid email or password. 2 tries left."), QStringLiteral("Invalid email or password. 1 try left."),
+           QStringLiteral("Too many wrong password attempts. Try again in 10 minutes."),
+           QStringLiteral("Too many wrong password attempts. Try again in 10 minutes.")};
+    for (const QString& expected : told) {
+        const qsizetype before = noteTitles().size();
+        password->clear();
+        QTest::keyClicks(password, QStringLiteral("wrong"));
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&] { return noteTitles().size() > before && !notifier().state().isLoading; }))
+            << expected.toStdString();
+        EXPECT_EQ(noteTitles().last(), expected);
+    }
 }
 
 TEST_F(LoginScreenTest, TheCloseButtonSignsOutAndLeavesTheBusiness)
@@ -266,7 +294,7 @@ TEST_F(LoginScreenTest, FollowsTheNotifierThatReplacesTheOneItWasBuiltWith)
     QTest::keyClicks(password, QStringLiteral("wrong"));
     QTest::keyClick(password, Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] {
-        return !noteTitles().isEmpty() && noteTitles().last() == QStringLiteral("Invalid email or password. Please try again.");
+        return !noteTitles().isEmpty() && noteTitles().last() == QStringLiteral("Invalid email or password. 2 tries left.");
     }));
     password->clear();
     QTest::keyClicks(password, QStringLiteral("pw"));

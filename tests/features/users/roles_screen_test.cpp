@@ -164,6 +164,10 @@ TEST_F(RolesScreenTest, TheAdministratorRoleOpensReadOnlyWithEverythingTicked)
         }
     EXPECT_TRUE(screen->findChild<QToolButton*>(QStringLiteral("duplicateRole"))->isVisible());
     EXPECT_FALSE(screen->findChild<QToolButton*>(QStringLiteral("deleteRole"))->isVisible());
+    // Beside the right that decides who sees costs, the matrix says so.
+    const auto notes = screen->findChildren<QLabel*>(QStringLiteral("costRightNote"));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]->text(), QStringLiteral("Read also shows cost prices and margins everywhere"));
 }
 
 TEST_F(RolesScreenTest, TickingInTheMatrixAndCreatingARole)

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QObject>
@@ -369,10 +370,86 @@ TEST_F(AccountManagerTest, DeleteAndMoveActOnlyOnTheEntrysOwnBusinessFile)
     EXPECT_FALSE(QFile::exists(created.account.dbPath));
     EXPECT_FALSE(QFile::exists(created.account.dbPath + "-shm"));
     EXPECT_TRUE(QFile::exists(other.account.dbPath));
-    // Without a cached password, a file this manager named in its folder still counts as its own.
+    // Without a cached password a move needs the password, and then the file's own id decides.
     credentialStore().remove(AccountManager::passwordKey(other.account.id));
-    EXPECT_EQ(manager.changeDatabaseLocation(other.account, elsewhere).dbPath,
+    EXPECT_THROW(manager.changeDatabaseLocation(other.account, elsewhere), BusinessFileRefusal);
+    EXPECT_EQ(manager.changeDatabaseLocation(other.account, elsewhere, QStringLiteral("another")).dbPath,
               QDir(elsewhere).filePath(QFileInfo(other.account.dbPath).fileName()));
+}
+
+// A business whose file was moved by hand, under a name of its own (as the wizard names
+// files): the id inside the file decides, with the password the user types.
+TEST_F(AccountManagerTest, TheIdInsideTheFileDecidesAndADeleteKeepsADatedCopyThatImportsBack)
+{
+    AccountManager manager(docs());
+    CreatedAccount shop = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    shop.db.reset();
+    CreatedAccount other = manager.createAccount(QStringLiteral("Other"), QStringLiteral("another"));
+    other.db.reset();
+    credentialStore().remove(AccountManager::passwordKey(shop.account.id));
+    const QString moved = path(QStringLiteral("KestrovanPOS/Corner Shop.db"));
+    QDir().mkpath(QFileInfo(moved).absolutePath());
+    ASSERT_TRUE(QFile::rename(shop.account.dbPath, moved));
+
+    struct Case {
+        const char* what;
+        QString file;
+        const char* password;
+        const char* refusal;
+    };
+    const Case refused[] = {
+        {"another business, with its own password", other.account.dbPath, "another", "notThisBusinessFile"},
+        {"the right file, a wrong password", moved, "secret2", "databasePasswordDoesNotOpen"},
+        {"no business file at all", path(QStringLiteral("Documents/kestrovan_accounts.json")), "secret1", "notThisBusinessFile"},
+    };
+    for (const Case& c : refused) {
+        try {
+            manager.locateFile(shop.account, c.file, QString::fromUtf8(c.password));
+            ADD_FAILURE() << c.what << ": pointed at";
+        } catch (const BusinessFileRefusal& refusal) {
+            EXPECT_EQ(refusal.key, QString::fromUtf8(c.refusal)) << c.what;
+        }
+    }
+    EXPECT_EQ(manager.accounts()[1].dbPath, shop.account.dbPath) << "a refused file changes nothing";
+    const AccountMeta found = manager.locateFile(shop.account, moved, QStringLiteral("secret1"));
+    EXPECT_EQ(found.dbPath, moved);
+
+    try {
+        manager.deleteToBackup(found, QStringLiteral("secret2"));
+        ADD_FAILURE() << "deleted with a wrong password";
+    } catch (const BusinessFileRefusal& refusal) {
+        EXPECT_EQ(refusal.key, QStringLiteral("databasePasswordDoesNotOpen"));
+    }
+    EXPECT_TRUE(QFile::exists(moved));
+    ASSERT_EQ(manager.accounts().size(), 2);
+
+    // Changes left in the log by an unclean end go with the copy.
+    commitIntoTheLogOnly(
+        moved, QStringLiteral("secret1"),
+        QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en) VALUES ('c1', 't', 'LOG', 'L', 'Log')"));
+    const std::optional<QString> copy = manager.deleteToBackup(found, QStringLiteral("secret1"));
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(QFileInfo(*copy).absolutePath(), QFileInfo(BackupService::backupsDirFor(found)).absoluteFilePath());
+    EXPECT_TRUE(
+        QFileInfo(*copy).fileName().startsWith(QStringLiteral("Shop deleted ") + QDate::currentDate().toString(Qt::ISODate)))
+        << copy->toStdString();
+    for (const QString& gone : {moved, moved + "-wal", moved + "-shm"})
+        EXPECT_FALSE(QFile::exists(gone)) << gone.toStdString();
+    ASSERT_EQ(manager.accounts().size(), 1);
+    EXPECT_EQ(manager.accounts()[0].id, other.account.id);
+
+    // "Open Database" takes the copy back, under the business's own id.
+    const AccountMeta back = manager.importDatabase(*copy, QStringLiteral("Shop"), QStringLiteral("secret1"));
+    EXPECT_EQ(back.id, shop.account.id);
+    auto db = manager.openAccount(back, QStringLiteral("secret1"));
+    EXPECT_EQ(db->call([](AppDatabase& database) {
+        return database.customSelect(QStringLiteral("SELECT COUNT(*) FROM currencies WHERE code = 'LOG'")).scalar().toInt();
+    }),
+              1);
+    db.reset();
+    manager.closeActive();
+    // A second copy of a listed business is a business of its own.
+    EXPECT_NE(manager.importDatabase(*copy, QStringLiteral("Shop 2"), QStringLiteral("secret1")).id, shop.account.id);
 }
 
 TEST_F(AccountManagerTest, ImportRefusesPlainAndForeignFilesAndCopiesABusinessFile)
@@ -433,4 +510,22 @@ TEST(AccountManagerRules, WrongKeyErrorsAreToldApart)
     EXPECT_TRUE(remote.isRemote());
     EXPECT_TRUE(remote.dbPath.isEmpty());
     EXPECT_EQ(remote.id.size(), 36);
+}
+
+TEST_F(AccountManagerTest, AClosedBusinessLeavesNoSideFilesAndKeepsEveryChange)
+{
+    AccountManager manager(docs());
+    const AccountMeta meta = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1")).account;
+    auto db = manager.openAccount(meta, QStringLiteral("secret1"));
+    db->call([](AppDatabase& database) {
+        database.customStatement(QStringLiteral(
+            "INSERT INTO currencies (id, tenant_id, code, symbol, name_en) VALUES ('c1', 't', 'CLS', 'C', 'Closed')"));
+    });
+    db.reset();
+    ASSERT_TRUE(QFile::exists(meta.dbPath + "-wal")) << "open, the business writes through its log";
+    manager.closeActive();
+    for (const QString& side : databaseSideFiles(meta.dbPath))
+        EXPECT_FALSE(QFile::exists(side)) << side.toStdString();
+    auto connection = SqliteExecutor::openEncrypted(meta.dbPath, databaseKeyForPassword(QStringLiteral("secret1")));
+    EXPECT_EQ(connection->select(QStringLiteral("SELECT COUNT(*) FROM currencies WHERE code = 'CLS'")).scalar().toInt(), 1);
 }

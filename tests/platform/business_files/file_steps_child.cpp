@@ -3,7 +3,7 @@
 // a run told to stop nowhere lists the steps there are.
 //
 //   file_steps_child <stop after step n, 0 for none> restore <business file> <backup file>
-//   file_steps_child <n> move <documents folder> <entry id> <target folder>
+//   file_steps_child <n> move <documents folder> <entry id> <target folder> <database password>
 //   file_steps_child <n> create <documents folder> <business file> <password>
 
 #include "platform/backup/backup_service.h"
@@ -44,13 +44,13 @@ int run(const QStringList& args)
         BackupService::instance().overwriteDbWith(meta, args[3], stopAfter(stopAt));
         return 0;
     }
-    if (operation == QLatin1String("move") && args.size() == 5) {
+    if (operation == QLatin1String("move") && args.size() == 6) {
         AccountManager manager(args[2]);
         for (const AccountMeta& meta : manager.loadAccounts()) {
             if (meta.id != args[3])
                 continue;
             manager.setStepHook(stopAfter(stopAt));
-            manager.changeDatabaseLocation(meta, args[4]);
+            manager.changeDatabaseLocation(meta, args[4], args[5]);
             return 0;
         }
         throw std::runtime_error("no such entry");

@@ -145,7 +145,7 @@ TEST_F(InterruptedChangesTest, AMoveKilledAtAnyStepLeavesAnEntryOnAWholeFileWith
                                                 "VALUES ('c1', 't', 'LOG', 'L', 'Only in the log')"));
             EXPECT_TRUE(QFile::exists(created.account.dbPath + QStringLiteral("-wal")));
             entryOf[round] = created.account.id;
-            return QStringList{QStringLiteral("move"), documents, created.account.id, target};
+            return QStringList{QStringLiteral("move"), documents, created.account.id, target, password};
         },
         [&](const QString& round, const QString& killedAfter) {
             AccountManager manager(path(round + QStringLiteral("/Documents")));

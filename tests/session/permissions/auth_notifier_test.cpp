@@ -99,7 +99,7 @@ TEST_F(AuthNotifierTest, PinAttemptsCountDownInTheState)
         notifier().loginWithPin(id, QStringLiteral("9999"), [&](bool ok) { signedIn = ok; });
         ASSERT_TRUE(processEventsUntil([&] { return signedIn.has_value(); }));
         EXPECT_FALSE(*signedIn);
-        EXPECT_EQ(notifier().state().pinAttemptsLeft, expectedLeft[i]);
+        EXPECT_EQ(notifier().state().attemptsLeft, expectedLeft[i]);
         EXPECT_EQ(notifier().state().error, expectedError[i]);
         EXPECT_FALSE(notifier().state().isLoading);
     }

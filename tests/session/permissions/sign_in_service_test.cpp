@@ -70,6 +70,7 @@ TEST_F(SignInServiceTest, PasswordLocksAfterThreeMissesAndLiftsAtItsTime)
     outcome = service().signInWithPassword(email, QStringLiteral("wrong"));
     EXPECT_EQ(outcome.error, SignInError::passwordLocked);
     EXPECT_EQ(outcome.attemptsLeft, std::nullopt);
+    EXPECT_EQ(outcome.lockMinutesLeft, 10) << "the locking try says so at once";
     EXPECT_EQ(activities().back().status, QStringLiteral("locked"));
     EXPECT_EQ(activities().back().failureReason, QStringLiteral("invalid_credentials"));
 
@@ -77,6 +78,7 @@ TEST_F(SignInServiceTest, PasswordLocksAfterThreeMissesAndLiftsAtItsTime)
     advanceSeconds(599);
     outcome = service().signInWithPassword(email, QStringLiteral("right"));
     EXPECT_EQ(outcome.error, SignInError::passwordLocked);
+    EXPECT_EQ(outcome.lockMinutesLeft, 1);
     EXPECT_EQ(activities().back().failureReason, QStringLiteral("password_locked"));
 
     advanceSeconds(1);

@@ -113,7 +113,7 @@ TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
     AppShell* shell = workspace->shell();
     ASSERT_TRUE(
         processEventsUntil([shell] { return shell->sidebar() && shell->sidebar()->userName() == QLatin1String("Admin"); }));
-    EXPECT_EQ(shell->sidebar()->userRole(), QStringLiteral("admin"));
+    EXPECT_EQ(shell->sidebar()->userRole(), QStringLiteral("Admin"));
     EXPECT_EQ(shell->sidebar()->syncText(), QStringLiteral("Not synced"));
     QApplication::processEvents();
     saveShot(m_shell, QStringLiteral("workspace-en.png"));

@@ -9,6 +9,7 @@
 #include "ui/shell/sidebar_modules.h"
 #include "ui/shell/top_bar.h"
 #include "ui/widgets/manual_sync_button.h"
+#include "ui/widgets/notification_host.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -165,8 +166,15 @@ TEST_F(WorkspaceTest, ARouteShortcutIsNotBoundWithoutViewOfItsModules)
     showWorkspace();
     signIn(QStringLiteral("cash@example.com"));
     router().go(QStringLiteral("/sales"));
+    NotificationHost host(nullptr);
     press(Qt::Key_F4);
     EXPECT_EQ(router().location(), QStringLiteral("/sales"));
+    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(router().location(), QStringLiteral("/sales"));
+    // Both keys say why nothing opened, as the guarded page does.
+    ASSERT_EQ(host.queue().notes().size(), 2u);
+    for (const AppNote& note : host.queue().notes())
+        EXPECT_EQ(note.title, QStringLiteral("No permission"));
     router().go(QStringLiteral("/sales-returns"));
     press(Qt::Key_F3);
     EXPECT_EQ(router().location(), QStringLiteral("/sales"));
@@ -372,4 +380,46 @@ TEST_F(WorkspaceTest, ScreenStateFollowsTheSignedInTenant)
     authStateProvider().get()->logout();
     ASSERT_TRUE(processEventsUntil([] { return tenantIdProvider().get().isEmpty(); }));
     EXPECT_TRUE(currencyListProvider().get().empty());
+}
+
+// A role of the business's own shows by its stored name under the user's name, in every
+// language; a built-in one in the language chosen.
+TEST_F(WorkspaceTest, TheSidebarShowsTheRolesNameNeverItsId)
+{
+    RoleService roles(db(), QStringLiteral("tenant-1"), StaffActor{m_admin, QStringLiteral("admin"), allPermissions(), true},
+                      [] { return QDateTime::currentDateTime(); });
+    roles.ensureBuiltins();
+    PermissionMap till;
+    till.set(QStringLiteral("dashboard"), {PermAction::view});
+    const QString roleId = roles.create(QStringLiteral("Till Cashier"), QString(), till);
+    addUser(QStringLiteral("Farid"), QStringLiteral("farid@example.com"), roleId);
+    signIn(QStringLiteral("farid@example.com"));
+    showWorkspace();
+    ASSERT_TRUE(m_workspace->shell());
+    Sidebar* sidebar = m_workspace->shell()->sidebar();
+    ASSERT_TRUE(processEventsUntil([sidebar] { return sidebar->userName() == QLatin1String("Farid"); }));
+    EXPECT_EQ(sidebar->userRole(), QStringLiteral("Till Cashier"));
+    localePod().set(QStringLiteral("fa"));
+    QApplication::processEvents();
+    ASSERT_TRUE(processEventsUntil([this] { return m_workspace->shell() && m_workspace->shell()->sidebar(); }));
+    EXPECT_EQ(m_workspace->shell()->sidebar()->userRole(), QStringLiteral("Till Cashier"));
+}
+
+// The next cashier takes over at the open business's chooser: nobody needs the database
+// password, and the business stays open.
+TEST_F(WorkspaceTest, SwitchUserReachesTheChooserWithTheBusinessStillOpen)
+{
+    signIn(QStringLiteral("admin@example.com"));
+    showWorkspace();
+    ASSERT_TRUE(m_workspace->shell());
+    QToolButton* switchUser = m_workspace->shell()->sidebar()->switchUserButton();
+    ASSERT_TRUE(switchUser->isVisible());
+    EXPECT_EQ(switchUser->toolTip(), QStringLiteral("Switch user"));
+    EXPECT_EQ(m_workspace->shell()->sidebar()->signOutButton()->toolTip(), QStringLiteral("Close business"));
+    switchUser->click();
+    ASSERT_TRUE(processEventsUntil([this] { return router().location() == QLatin1String("/login"); }));
+    EXPECT_TRUE(ActiveAccount::db()) << "the business is still open";
+    EXPECT_FALSE(authStateProvider().get()->state().isSignedIn());
+    signIn(QStringLiteral("cash@example.com"));
+    ASSERT_TRUE(processEventsUntil([this] { return router().location() == QLatin1String("/dashboard"); }));
 }
