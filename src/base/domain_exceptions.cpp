@@ -65,8 +65,11 @@ QString FiscalYearOverlapException::message() const
 }
 
 UnbalancedJournalEntryException::UnbalancedJournalEntryException(double debits, double credits)
-    : DomainException(QStringLiteral("Journal entry does not balance: debits %1, credits %2")
-                          .arg(OrderedJson::formatNumber(debits), OrderedJson::formatNumber(credits)))
+    : DomainException(kv::t(QStringLiteral("journalEntryUnbalanced"),
+                            QStringLiteral("The journal entry does not balance: debits {debits}, credits {credits}. Nothing "
+                                           "was saved."),
+                            {{QStringLiteral("debits"), QString::number(debits, 'f', 2)},
+                             {QStringLiteral("credits"), QString::number(credits, 'f', 2)}}))
     , m_debits(debits)
     , m_credits(credits)
 {

@@ -159,7 +159,12 @@ TEST_F(BusinessGeneratorTest, AGeneratedBusinessKeepsItsBooksInStep)
                                                      "ON a.id = l.coa_account_id WHERE a.account_code = '1300'"));
     const double lots = scalarOf(db, QStringLiteral("SELECT TOTAL(qty_remaining * unit_cost) FROM inventory_lots"));
     EXPECT_GT(lots, 0);
-    EXPECT_NEAR(inventory, lots, 0.01) << "1300 is not the value of the lots";
+    // The journal holds cents and the lots do not: each line on 1300 may stand up to half a cent
+    // from the cost it carries.
+    const double linesOnInventory = scalarOf(db,
+                                             QStringLiteral("SELECT COUNT(*) FROM journal_lines l JOIN coa_accounts a ON "
+                                                            "a.id = l.coa_account_id WHERE a.account_code = '1300'"));
+    EXPECT_NEAR(inventory, lots, 0.01 + 0.005 * linesOnInventory) << "1300 is not the value of the lots";
 
     const auto stockRows = rowsOf(db,
                                   QStringLiteral("SELECT product_id, warehouse_id, quantity FROM product_warehouse_stock "

@@ -117,6 +117,14 @@ bool currencyInUse(AppDatabase& db, const QString& currencyId)
 
 } // namespace
 
+BaseCurrencyRateFixedException::BaseCurrencyRateFixedException(const QString& code)
+    : DomainException(kv::t(QStringLiteral("baseCurrencyRateFixed"),
+                            QStringLiteral("The rate of the base currency {code} is always 1. To work in another base "
+                                           "currency, make that currency the base; the book is converted."),
+                            {{QStringLiteral("code"), code}}))
+{
+}
+
 CurrencyInUseException::CurrencyInUseException(const QString& code)
     : DomainException(kv::t(QStringLiteral("currencyInUse"),
                             QStringLiteral("The currency {code} is used by existing records and cannot be deleted."),
@@ -155,10 +163,12 @@ CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const
         const bool onlyOne = editing ? catalogue.size() == 1 : catalogue.empty();
         const bool willBeBase = request.makeBase || onlyOne || wasBase;
         const bool baseSwitch = willBeBase && !wasBase && !onlyOne;
-        // A factor other than 1 on the base itself redenominates: every other rate is divided by
-        // it and the base keeps 1; 0 leaves the other rates as they are.
-        const bool baseFactor = wasBase && request.rate != 1.0 && request.rate != 0.0;
-        if (baseFactor || (!wasBase && !(willBeBase && onlyOne)))
+        // The base's own rate is 1 by definition: a factor typed on it would put amounts posted
+        // before and after on two scales. Changing the base goes through a switch, which converts
+        // the book.
+        if (wasBase && request.rate != 1.0)
+            throw BaseCurrencyRateFixedException(stored->code);
+        if (!wasBase && !(willBeBase && onlyOne))
             requireUsableRate(request.rate, request.code.toUtf8().constData());
 
         std::optional<Currency> oldBase;
@@ -170,17 +180,6 @@ CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const
         const QString id = editing ? stored->id : AppDatabase::newId();
 
         std::vector<Currency> rescaled;
-        if (baseFactor) {
-            for (Currency row : catalogue) {
-                if (row.id == id || row.isBase)
-                    continue;
-                row.exchangeRate = row.exchangeRate / request.rate;
-                CurrenciesCompanion change;
-                change.exchangeRate = row.exchangeRate;
-                db.currencies().update(change, QStringLiteral("\"id\" = ?"), {row.id});
-                rescaled.push_back(row);
-            }
-        }
         if (baseSwitch) {
             for (Currency row : catalogue) {
                 if (row.id == id)

@@ -36,6 +36,12 @@ public:
     }
 };
 
+// The base currency's rate is 1; another base comes only through a switch.
+class BaseCurrencyRateFixedException : public DomainException {
+public:
+    explicit BaseCurrencyRateFixedException(const QString& code);
+};
+
 // Documents, ledgers or other rows still name the currency.
 class CurrencyInUseException : public DomainException {
 public:
@@ -48,9 +54,8 @@ struct RedenominationReport {
 
 // Saves a currency of the tenant's catalogue in one transaction with its outbox records. Making
 // another currency the base rescales every other rate into the new base and redenominates the
-// stored base amounts. The base currency's own rate is always 1: editing it to another factor
-// divides every other rate by that factor (a redenomination; stored amounts stay). After a switch
-// that restated stored amounts, every row is queued again.
+// stored base amounts; after it every row is queued again. The base currency's own rate is
+// always 1: saving it with another rate is refused (BaseCurrencyRateFixedException).
 CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const CurrencySaveRequest& request);
 // Refuses the base currency and a currency still in use.
 void deleteCurrency(AppDatabase& db, const QString& tenantId, const Currency& currency);

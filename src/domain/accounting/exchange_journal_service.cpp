@@ -61,7 +61,8 @@ ExchangeJournalPosted ExchangeJournalService::post(const ExchangeVoucher& vouche
         const Currency creditCurrency = resolveCurrency(m_db, m_tenantId, voucher.credit.currencyId);
         const BaseAmount debitBase = toBaseAmount(m_db, voucher.debit.amount, debitCurrency.id, m_tenantId);
         const BaseAmount creditBase = toBaseAmount(m_db, voucher.credit.amount, creditCurrency.id, m_tenantId);
-        const double difference = debitBase.baseAmount - creditBase.baseAmount;
+        // The journal holds cents: the gain or loss is the difference of the two sides as stored.
+        const double difference = roundMoney(debitBase.baseAmount) - roundMoney(creditBase.baseAmount);
 
         const std::optional<QString> memo = voucher.memo.isEmpty() ? std::nullopt : std::optional<QString>(voucher.memo);
         JournalEntryWrite entry{.tenantId = m_tenantId,
@@ -91,10 +92,11 @@ ExchangeJournalPosted ExchangeJournalService::post(const ExchangeVoucher& vouche
                                                      label(voucher.debit.coaAccountId)),
                                    std::nullopt, std::nullopt, std::nullopt});
         }
-        writeJournal(m_db, std::move(entry));
-
         postPartyLeg(voucher, {voucher.debit.coaAccountId, debitCurrency.id, voucher.debit.amount}, LedgerDirection::debit);
         postPartyLeg(voucher, {voucher.credit.coaAccountId, creditCurrency.id, voucher.credit.amount}, LedgerDirection::credit);
+        // The entry leaves after the party rows it settles, so a receiver never holds the
+        // journal of a voucher whose ledgers have not arrived.
+        writeJournal(m_db, std::move(entry));
         return result;
     });
 }

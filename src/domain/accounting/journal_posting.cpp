@@ -4,10 +4,12 @@
 #include "base/money.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
+#include "domain/accounting/journal_rounding.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <stdexcept>
 
 CoaAccount getOrCreateCoaAccount(AppDatabase& db, const QString& code, const QString& name, const QString& nature,
@@ -111,6 +113,7 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     if (const JournalWriteProbe& probe = journalWriteProbe())
         probe(write);
     requireBalanced(write);
+    roundJournalLinesToCents(write.lines);
 
     const QString entryId = write.entryId.value_or(AppDatabase::newId());
     JournalEntriesCompanion entry;
@@ -201,6 +204,12 @@ std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJ
         return std::nullopt;
     if (!amountsBalance(debits, credits))
         throw UnbalancedJournalEntryException(debits, credits);
+    // Lines are stored in cents: a line of dust is dropped like a line of nothing, once the
+    // whole entry has been checked, and an entry of dust alone is no entry.
+    std::erase_if(
+        kept, [](const JournalLineRecord* line) { return roundMoney(line->debit) == 0.0 && roundMoney(line->credit) == 0.0; });
+    if (kept.empty())
+        return std::nullopt;
 
     return db.transaction([&] {
         // Each code is looked up once, however many lines name it; the rows found also fill

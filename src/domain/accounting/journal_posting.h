@@ -40,7 +40,8 @@ CoaAccount getOrCreateCoaAccount(AppDatabase& db, const QString& code, const QSt
 // Writes the entry and its non-zero lines and queues it, in one transaction. Refuses, before
 // writing anything, a line amount that is not a finite number (std::invalid_argument) and
 // debits and credits that differ by more than the journal tolerance
-// (UnbalancedJournalEntryException). Yields the new entry's id, or none when every line was zero.
+// (UnbalancedJournalEntryException). Lines are stored in cents (journal_rounding.h); a line
+// that is nothing in cents is dropped. Yields the new entry's id, or none when every line was.
 std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJournalEntry& entry);
 
 // One line as the journal writer takes it: the account by id, the amounts in base currency and,
@@ -72,8 +73,9 @@ struct JournalEntryWrite {
 // The one writer of journal_entries and journal_lines. The rule it keeps: every amount is a
 // finite number (else std::invalid_argument) and the entry's debits equal its credits within
 // 0.005 (else UnbalancedJournalEntryException), checked before a single row is written. Writes
-// the entry and its lines as given, then queues the entry with its lines by account code. Runs
-// inside the caller's transaction; yields the entry's id.
+// the entry and its lines rounded to cents and still balanced (journal_rounding.h), then queues
+// the entry with its lines by account code. Runs inside the caller's transaction; yields the
+// entry's id.
 QString writeJournal(AppDatabase& db, JournalEntryWrite entry);
 
 // Lets a test reshape every entry just before the writer checks it, so that each posting

@@ -1,5 +1,6 @@
 #include "domain/parties/customer_refund_service.h"
 
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
@@ -20,6 +21,21 @@ const QString referenceType = QStringLiteral("customer_refund");
 constexpr double refundSlack = 1e-9;
 
 } // namespace
+
+QString refundExceedsCreditText(const QString& currencyCode, double refundableCredit)
+{
+    return kv::t(
+        QStringLiteral("refundExceedsCredit"),
+        QStringLiteral("The refund is more than the refundable credit of {balance} {code}. A refund pays back "
+                       "only the credit the customer holds, not the balance the customer owes."),
+        {{QStringLiteral("code"), currencyCode}, {QStringLiteral("balance"), QString::number(refundableCredit, 'f', 2)}});
+}
+
+RefundExceedsCreditException::RefundExceedsCreditException(const QString& currencyCode, double refundableCredit)
+    : DomainException(refundExceedsCreditText(currencyCode, refundableCredit))
+    , m_refundableCredit(refundableCredit)
+{
+}
 
 CustomerRefundService::CustomerRefundService(AppDatabase& db, QString tenantId, std::optional<QString> userId)
     : m_db(db)
@@ -47,9 +63,7 @@ void CustomerRefundService::issueCustomerRefund(const PartyMoneyRequest& request
         const Currency currency = resolveCurrency(m_db, m_tenantId, request.currencyId);
         const double refundable = refundableBalance(request.partyId, currency.id);
         if (request.amount > refundable + refundSlack)
-            throw std::invalid_argument(QStringLiteral("Refund exceeds outstanding balance in %1 (%2)")
-                                            .arg(currency.code, amountText(refundable))
-                                            .toStdString());
+            throw RefundExceedsCreditException(currency.code, refundable);
 
         const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(m_db,
                                                                         {.amount = request.amount,

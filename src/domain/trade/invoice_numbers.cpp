@@ -1,5 +1,6 @@
 #include "domain/trade/invoice_numbers.h"
 
+#include "base/money.h"
 #include "database/app_database.h"
 #include "domain/trade/trade_rules.h"
 
@@ -105,22 +106,40 @@ InvoiceTender InvoiceTender::parse(const QString& typed, double total)
     return InvoiceTender(total, ok && std::isfinite(received) ? received : 0.0);
 }
 
+TenderFigures tenderFigures(double total, double received)
+{
+    const double whole = std::max(total, 0.0);
+    const qint64 totalCents = std::llround(roundMoney(whole) * 100.0);
+    const qint64 paidCents
+        = std::clamp<qint64>(std::llround(roundMoney(std::isfinite(received) ? received : 0.0) * 100.0), 0, totalCents);
+    TenderFigures figures;
+    if (paidCents >= totalCents) {
+        figures.settled = whole;
+        figures.status = PaymentStatus::paid;
+        return figures;
+    }
+    figures.settled = std::min(double(paidCents) / 100.0, whole);
+    figures.credit = double(totalCents - paidCents) / 100.0;
+    figures.status = paidCents > 0 ? QString(PaymentStatus::partial) : QString(PaymentStatus::unpaid);
+    return figures;
+}
+
 double InvoiceTender::settled() const
 {
-    return amountPaidOn(m_received, m_total);
+    return figures().settled;
 }
 
 double InvoiceTender::credit() const
 {
-    return std::clamp(m_total - settled(), 0.0, m_total);
+    return figures().credit;
 }
 
 QString InvoiceTender::paymentStatus() const
 {
-    return paymentStatusFor(settled(), m_total);
+    return figures().status;
 }
 
 bool InvoiceTender::isFullySettled() const
 {
-    return credit() < 0.01;
+    return figures().fullySettled();
 }

@@ -24,8 +24,19 @@ QString salesInvoiceCounterPlan(AppDatabase& db, const QString& tenantId);
 QString invoicePrefixHead(const QString& prefix);
 QString salesInvoiceNumber(const QString& prefix, qint64 counter, qint64 msSinceEpoch);
 
-// What a typed received amount means for a document of a total: the part settled, the part
-// left on credit and the payment status. A negative total counts as 0.
+// What a received amount settles of a total, in cents: the one rule behind the tender, the
+// editor's saved message, the till, the stored status and the prints. Both amounts are rounded
+// to cents; what is left below a cent is no credit, so 99.995 received of 100 settles the whole
+// 100 and is "paid". A negative total counts as 0.
+struct TenderFigures {
+    double settled = 0.0; // the whole total when fully settled
+    double credit = 0.0;  // in cents
+    QString status;       // "paid", "partial" or "unpaid"
+    bool fullySettled() const { return credit == 0.0; }
+};
+TenderFigures tenderFigures(double total, double received);
+
+// What a typed received amount means for a document of a total, by tenderFigures.
 class InvoiceTender {
 public:
     InvoiceTender(double total, double received);
@@ -37,8 +48,9 @@ public:
     double settled() const;
     double credit() const;
     QString paymentStatus() const;
-    // Less than a cent left open.
+    // Nothing left open in cents.
     bool isFullySettled() const;
+    TenderFigures figures() const { return tenderFigures(m_total, m_received); }
 
 private:
     double m_total;

@@ -318,6 +318,26 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
     return PurchaseReturnResult{returnId, returnNo};
 }
 
+namespace {
+
+// The lot a return's movement took its goods from: of the product in the warehouse with the
+// movement's batch, the purchase's own lot first, else the oldest. The movement names no lot.
+std::optional<InventoryLot> returnedFromLot(AppDatabase& db, const StockMovement& movement,
+                                            const std::optional<QString>& invoiceId)
+{
+    const auto optional = [](const std::optional<QString>& value) { return value ? SqlValue(*value) : SqlValue(); };
+    // The invoice's id is bound last: its placeholder stands in the order.
+    return db.inventoryLots().selectOne(
+        Query{.where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ? AND \"batch_number\" IS ? "
+                                      "AND \"reference_type\" <> 'purchase_return_cancel'"),
+              .args = {movement.productId, movement.warehouseId, optional(movement.batchNumber), optional(invoiceId)},
+              .orderBy = QStringLiteral("(\"reference_type\" = 'purchase_invoice' AND \"reference_id\" IS ?) DESC, "
+                                        "\"received_at\", \"created_at\", \"id\""),
+              .limit = 1});
+}
+
+} // namespace
+
 void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
 {
     const std::optional<PurchaseReturn> found = m_db.purchaseReturns().findByKey(returnId);
@@ -361,8 +381,13 @@ void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
                  Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"qty_delta\" < 0"),
        .args = {returnReference, returnId},
        .orderBy = QStringLiteral("rowid")})) {
+            // The goods come back as they left: the batch and expiry of the lot they were taken from.
+            const std::optional<InventoryLot> source = returnedFromLot(m_db, movement, ret.originalInvoiceId);
             stock.receiveStock(movement.productId, cancelReference, movement.warehouseId, -movement.qtyDelta, movement.unitCost,
-                               ReceiveOptions{.receivedAt = now, .referenceId = returnId});
+                               ReceiveOptions{.batchNumber = movement.batchNumber,
+                                              .expiryDate = source ? source->expiryDate : std::nullopt,
+                                              .receivedAt = now,
+                                              .referenceId = returnId});
             goodsValue += -movement.qtyDelta * movement.unitCost;
             if (!products.contains(movement.productId))
                 products.push_back(movement.productId);

@@ -318,13 +318,17 @@ struct ReceivedGoods {
     double baseQty = 0.0;
 };
 
+// The purchase's goods still in stock: its own lots, and the lots that the cancel of one of its
+// returns brought back (those goods are the purchase's again).
 std::vector<InventoryLot> ownLots(AppDatabase& db, const QString& invoiceId, const QString& productId, const QString& warehouseId)
 {
-    return db.inventoryLots().select(
-        Query{.where = QStringLiteral("\"reference_type\" = 'purchase_invoice' AND \"reference_id\" = ? AND \"product_id\" = ? "
-                                      "AND \"warehouse_id\" = ? AND \"qty_remaining\" > ?"),
-              .args = {invoiceId, productId, warehouseId, stockQuantityTolerance},
-              .orderBy = QStringLiteral("\"received_at\", \"created_at\", \"id\"")});
+    return db.inventoryLots().select(Query{
+        .where = QStringLiteral("((\"reference_type\" = 'purchase_invoice' AND \"reference_id\" = ?) "
+                                "OR (\"reference_type\" = 'purchase_return_cancel' AND \"reference_id\" IN (SELECT \"id\" "
+                                "FROM \"purchase_returns\" WHERE \"original_invoice_id\" = ? AND \"status\" = 'cancelled'))) "
+                                "AND \"product_id\" = ? AND \"warehouse_id\" = ? AND \"qty_remaining\" > ?"),
+        .args = {invoiceId, invoiceId, productId, warehouseId, stockQuantityTolerance},
+        .orderBy = QStringLiteral("\"received_at\", \"created_at\", \"id\"")});
 }
 
 double heldByOwnLots(AppDatabase& db, const QString& invoiceId, const QString& productId, const QString& warehouseId)

@@ -58,8 +58,7 @@ bool withinCent(double a, double b)
 
 double settledSaleAmount(double amountPaid, double total)
 {
-    const InvoiceTender tender(total, amountPaid);
-    return tender.isFullySettled() ? tender.total() : tender.settled();
+    return tenderFigures(total, amountPaid).settled;
 }
 
 void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesInvoiceRequest& request)

@@ -1,6 +1,7 @@
 #include "domain/trade/trade_rules.h"
 
 #include "domain/accounting/document_numbers.h"
+#include "domain/trade/invoice_numbers.h"
 
 #include <algorithm>
 
@@ -57,9 +58,7 @@ double amountPaidOn(double amountReceived, double total)
 
 QString paymentStatusFor(double amountPaid, double total)
 {
-    if (amountPaid >= total)
-        return PaymentStatus::paid;
-    return amountPaid > 0.0 ? QString(PaymentStatus::partial) : QString(PaymentStatus::unpaid);
+    return tenderFigures(total, amountPaid).status;
 }
 
 QString paymentMethodFor(const QString& pickedMethod, double amountPaid, double total)

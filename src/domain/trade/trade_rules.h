@@ -107,7 +107,8 @@ double pointOfSaleTotal(double subtotal, double discountAmount);
 
 // What was paid, limited to 0 … total.
 double amountPaidOn(double amountReceived, double total);
-// "paid" when paid reaches the total (so also on a total of 0), "partial" above 0, else "unpaid".
+// "paid" when paid reaches the total in cents (so also on a total of 0), "partial" above 0, else
+// "unpaid": the status of tenderFigures.
 QString paymentStatusFor(double amountPaid, double total);
 // The picked method, or "credit" when nothing was paid on a total above 0.
 QString paymentMethodFor(const QString& pickedMethod, double amountPaid, double total);

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -81,18 +80,6 @@ private:
     std::function<void()> m_onTap;
 };
 
-bool showRescaleQuestion(QWidget* parent, double factor)
-{
-    QMessageBox box(parent);
-    box.setWindowTitle(kv::t(QStringLiteral("rescaleTitle")));
-    box.setText(kv::t(QStringLiteral("rescaleMessage"),
-                      {{QStringLiteral("factor"), QString::number(factor, 'f', factor == std::floor(factor) ? 1 : 6)}}));
-    box.addButton(kv::t(QStringLiteral("cancel")), QMessageBox::RejectRole);
-    QPushButton* yes = box.addButton(kv::t(QStringLiteral("rescale")), QMessageBox::AcceptRole);
-    box.exec();
-    return box.clickedButton() == yes;
-}
-
 } // namespace
 
 CurrenciesScreen::CurrenciesScreen(GlEnvironment env, QWidget* parent)
@@ -103,7 +90,6 @@ CurrenciesScreen::CurrenciesScreen(GlEnvironment env, QWidget* parent)
     editDialog = [](QWidget* parent, const Currency* currency, const QString& baseCode) {
         return showCurrencyEditDialog(parent, currency, baseCode);
     };
-    askRescale = showRescaleQuestion;
     askBaseSwitch = confirmBaseCurrencySwitch;
     m_db = m_state.environment().openDatabase();
     m_root = new QVBoxLayout(this);
@@ -330,8 +316,6 @@ void CurrenciesScreen::openCurrencyDialog(std::optional<int> editIndex)
     if (!m_state.guard(edited ? PermAction::edit : PermAction::add))
         return;
     const CurrenciesState::SavePlan plan = m_state.planSave(edited, *answer);
-    if (plan.askRescale && !(askRescale && askRescale(this, answer->rate)))
-        return;
     if (plan.baseMoves && !(askBaseSwitch && askBaseSwitch(this, answer->code, baseCode, answer->rate)))
         return;
     if (!alive)

@@ -12,7 +12,7 @@ class LiveQuery;
 class QVBoxLayout;
 
 // The currencies of the business on "/currencies" as a table of cross rates against two chosen
-// currencies: add, edit, rescale, switch the base, delete with undo. In the scope of
+// currencies: add, edit, switch the base, delete with undo. In the scope of
 // "accounts.currencies".
 class CurrenciesScreen : public QWidget {
     Q_OBJECT
@@ -32,7 +32,6 @@ public:
     // The dialogs the flows ask; tests answer in their place.
     std::function<std::optional<CurrencyDialogResult>(QWidget* parent, const Currency* currency, const QString& baseCode)>
         editDialog;
-    std::function<bool(QWidget* parent, double factor)> askRescale;
     std::function<bool(QWidget* parent, const QString& newCode, const QString& oldCode, double rate)> askBaseSwitch;
 
 protected:

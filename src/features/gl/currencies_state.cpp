@@ -81,7 +81,6 @@ CurrenciesState::SavePlan CurrenciesState::planSave(const std::optional<Currency
 {
     SavePlan plan;
     plan.wasBase = edited && edited->isBase;
-    plan.askRescale = plan.wasBase && answer.rate != 1.0;
     const bool onlyThisOne = edited && m_list.size() == 1;
     plan.baseMoves = answer.isBase && !plan.wasBase && !m_list.empty() && !onlyThisOne;
     return plan;

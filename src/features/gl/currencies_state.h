@@ -47,8 +47,7 @@ public:
     // What the save of a dialog's answer needs asked first.
     struct SavePlan {
         bool wasBase = false;
-        bool askRescale = false; // the base's own rate changed
-        bool baseMoves = false;  // another currency becomes the base
+        bool baseMoves = false; // another currency becomes the base
     };
     SavePlan planSave(const std::optional<Currency>& edited, const CurrencyDialogResult& answer) const;
     struct Outcome {

@@ -87,10 +87,7 @@ PartyMoneyOutcome PartyRefundState::submitCustomerRefund(double amount)
     if (!refundable)
         return PartyMoneyOutcome{PartyMoneyOutcome::Kind::silent, {}};
     if (exceedsBalance(amount, refundable->amount))
-        return PartyMoneyOutcome{PartyMoneyOutcome::Kind::invalid,
-                                 kv::t(key("refundExceedsBalance"),
-                                       {{QStringLiteral("code"), refundable->code},
-                                        {QStringLiteral("balance"), partyMoneyBalanceText(refundable->amount)}})};
+        return PartyMoneyOutcome{PartyMoneyOutcome::Kind::invalid, refundExceedsCreditText(refundable->code, refundable->amount)};
     m_submitting = true;
     if (lacksBankAccount())
         return PartyMoneyOutcome{PartyMoneyOutcome::Kind::invalid, kv::t(key("selectBankAccount"))};

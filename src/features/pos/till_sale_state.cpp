@@ -7,6 +7,7 @@
 #include "domain/accounting/payment_service.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/inventory_service.h"
+#include "domain/trade/invoice_numbers.h"
 #include "domain/trade/trade_rules.h"
 
 #include <algorithm>
@@ -33,15 +34,14 @@ TillSale TillSale::of(const CartTab& cart)
         const double typed = cart.receivedText.trimmed().toDouble(&ok);
         sale.tendered = ok && std::isfinite(typed) ? typed : sale.total;
     }
-    sale.paid = std::clamp(sale.tendered, 0.0, std::max(sale.total, 0.0));
+    // The invoice editor's rule: less than a cent short settles the whole total.
+    sale.paid = tenderFigures(sale.total, sale.tendered).settled;
     return sale;
 }
 
 QString TillSale::paymentStatus() const
 {
-    if (paid >= total)
-        return QStringLiteral("paid");
-    return paid > 0 ? QStringLiteral("partial") : QStringLiteral("unpaid");
+    return tenderFigures(total, paid).status;
 }
 
 SalesInvoiceRequest tillSaleRequest(const TillSale& sale, const QDateTime& date, const std::optional<QString>& userId)

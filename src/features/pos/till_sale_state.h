@@ -25,7 +25,7 @@ struct TillSale {
     bool discountIsPercent = false;
     double total = 0.0;
     double tendered = 0.0; // what was handed over; the receipt prints it
-    double paid = 0.0;     // tendered held to 0 … total
+    double paid = 0.0;     // what tendered settles of the total, in cents (tenderFigures)
     QString currency;
 
     // Credit takes nothing; an empty or unreadable received text means payment in full.

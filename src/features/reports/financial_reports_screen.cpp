@@ -90,6 +90,9 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
 {
     if (!m_env.permissions)
         m_env.permissions = &currentPermissions();
+    for (const FinancialReportTab& tab : _FinancialReportsScreenState::allTabs())
+        if (tab.id == m_env.initialTab)
+            m_state.selectTab(tab.id);
     if (!m_env.navigate)
         m_env.navigate = [](const QString& location) { routerProvider().go(location); };
     if (!m_env.workingYear)

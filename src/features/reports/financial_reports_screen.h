@@ -40,6 +40,9 @@ struct FinancialReportsEnvironment {
     std::function<bool()> noReportingYear;
     // Opens the print preview of the selected tab; the default refetches and shows it.
     std::function<void(const FinancialPrintInputs&)> preview;
+    // The tab to open on, from the route's "tab" query: one of the six tab ids; anything else
+    // opens the balance sheet.
+    QString initialTab;
 };
 
 // The financial statements on "/reports/financial": six tabs over one load of the period's

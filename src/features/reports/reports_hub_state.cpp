@@ -40,7 +40,8 @@ _Group groupOf(ReportsHubIcon icon, const char* key, const char* english, QRgb c
 
 bool mayView(const PermissionMap& permissions, const _Report& report)
 {
-    const std::optional<QStringList> modules = modulesForRoute(report.route);
+    // The rights belong to the path; a tab in the query changes nothing.
+    const std::optional<QStringList> modules = modulesForRoute(report.route.section(QLatin1Char('?'), 0, 0));
     if (modules) {
         const bool any = std::any_of(modules->cbegin(), modules->cend(),
                                      [&](const QString& id) { return permits(permissions, id, PermAction::view); });
@@ -55,17 +56,20 @@ bool mayView(const PermissionMap& permissions, const _Report& report)
 QList<_Group> _ReportsHubScreenState::_buildGroups()
 {
     QList<_Group> groups;
-    _Group overview = groupOf(ReportsHubIcon::Overview, "businessOverview", "Business overview", 0x8B5CF6,
-                              {{"/reports/financial",
-                                {{"balanceSheet", "Balance Sheet"},
-                                 {"trialBalance", "Trial Balance"},
-                                 {"generalLedgerReport", "General Ledger"},
-                                 {"expenseReportTab", "Expense Report"},
-                                 {"fxGainLossReport", "Foreign Exchange Gain/Loss Report"}}},
-                               {"/coa-journal", {{"journalReport", "Journal"}}},
-                               {"/coa", {{"coa", "Chart of Accounts"}}}});
+    // The six statements share one screen; each entry's route names its tab, so that "Trial
+    // Balance" opens the trial balance and not the screen's first tab.
+    _Group overview
+        = groupOf(ReportsHubIcon::Overview, "businessOverview", "Business overview", 0x8B5CF6,
+                  {{"/reports/financial?tab=balance_sheet", {{"balanceSheet", "Balance Sheet"}}},
+                   {"/reports/financial?tab=trial_balance", {{"trialBalance", "Trial Balance"}}},
+                   {"/reports/financial?tab=general_ledger", {{"generalLedgerReport", "General Ledger"}}},
+                   {"/reports/financial?tab=expense_report", {{"expenseReportTab", "Expense Report"}}},
+                   {"/reports/financial?tab=fx_gain_loss", {{"fxGainLossReport", "Foreign Exchange Gain/Loss Report"}}},
+                   {"/coa-journal", {{"journalReport", "Journal"}}},
+                   {"/coa", {{"coa", "Chart of Accounts"}}}});
     // Profit & Loss leads the group and needs its own right besides the route's.
-    overview.reports.prepend(reportOf({"profitLoss", "Profit & Loss"}, "/reports/financial", "reports.profitLoss"));
+    overview.reports.prepend(
+        reportOf({"profitLoss", "Profit & Loss"}, "/reports/financial?tab=profit_loss", "reports.profitLoss"));
     groups.append(overview);
     groups.append(groupOf(ReportsHubIcon::Trend, "salesAndCustomers", "Sales & customers", 0x10B981,
                           {{"/reports/sales",

@@ -9,7 +9,8 @@
 #include <optional>
 
 // One report of the report centre: its title in the current language, the route of its
-// screen, and a module the user must also be allowed to view (only Profit & Loss has one).
+// screen (with the tab it opens on, for the statements that share one screen), and a module
+// the user must also be allowed to view (only Profit & Loss has one).
 struct _Report {
     QString title;
     QString route;

@@ -11,8 +11,11 @@ void registerReportsScreens()
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
-    registerScreen(QStringLiteral("FinancialReportsScreen"),
-                   [](const RouteMatch&) -> QWidget* { return new FinancialReportsScreen; });
+    registerScreen(QStringLiteral("FinancialReportsScreen"), [](const RouteMatch& match) -> QWidget* {
+        FinancialReportsEnvironment environment;
+        environment.initialTab = match.queryParameters.value(QStringLiteral("tab"));
+        return new FinancialReportsScreen(std::move(environment));
+    });
     // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
     registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {
         return new ArApReportsScreen(match.arguments.value(QStringLiteral("payables")).toBool());

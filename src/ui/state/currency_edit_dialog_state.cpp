@@ -44,11 +44,7 @@ QString CurrencyEditDialogState::saveLabel() const
 
 QString CurrencyEditDialogState::rateLabel() const
 {
-    if (!m_isBaseRow)
-        return translatedOr(QStringLiteral("exchangeRate"), QStringLiteral("Exchange Rate"));
-    return translatedOr(QStringLiteral("currencyEditRedenomination"),
-                        QStringLiteral("Redenomination Factor  (old {code} per 1 new {code})"),
-                        {{QStringLiteral("code"), m_baseCode}});
+    return translatedOr(QStringLiteral("exchangeRate"), QStringLiteral("Exchange Rate"));
 }
 
 QString CurrencyEditDialogState::codeChip() const
@@ -68,9 +64,8 @@ std::optional<QString> CurrencyEditDialogState::baseRowNote() const
         return std::nullopt;
     return translatedOr(
         QStringLiteral("currencyEditBaseNote"),
-        QStringLiteral("This is your base currency, so its own rate always ends up 1. Changing this value instead rescales "
-                       "every other currency's rate by the same factor (use this only for a currency redenomination). "
-                       "Leave at 1 for a normal edit."));
+        QStringLiteral("This is your base currency: its rate is always 1. To work in another base currency, make that "
+                       "currency the base; the book is converted."));
 }
 
 std::optional<QString> CurrencyEditDialogState::baseSwitchNote() const

@@ -296,9 +296,11 @@ DocumentEditorState::CheckoutResult DocumentEditorState::checkout()
 void DocumentEditorState::tellSaved(const QString& title, const QString& number, const QString& baseSymbol,
                                     std::optional<double> convertedAt, const QStringList& more) const
 {
-    const double paid = settled();
+    // The figures the save stored: one cents rule for the status, the part paid and the credit.
+    const TenderFigures figures = tender().figures();
+    const double paid = figures.settled;
     const double sum = total();
-    const QString status = paymentStatusFor(paid, sum);
+    const QString& status = figures.status;
     QStringList details;
     details << kv::t(QStringLiteral("total")) + QStringLiteral("  ") + money(sum);
     if (convertedAt)
@@ -349,7 +351,7 @@ InvoiceDocInput DocumentEditorState::draftFrame(const PageFormat& format, const 
     input.pageFormat = format;
     input.partyLabel = m_setup.partyLabel;
     input.partyLabelKey = m_setup.partyLabelKey;
-    input.paymentStatus = paymentStatusFor(settled(), total());
+    input.paymentStatus = tender().paymentStatus();
     input.subtotal = subtotal();
     input.tax = taxTotal();
     input.title = m_setup.documentTitle;

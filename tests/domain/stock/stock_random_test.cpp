@@ -247,7 +247,9 @@ TEST_P(StockRandomTest, MixedOperationsKeepTheBooksInStep)
         } else {
             const double inventoryMoved = newInventoryPostings(where);
             if (posts(choice)) {
-                EXPECT_NEAR(inventoryMoved, lotValue() - lotsBefore, 1e-6) << where << ": 1300 did not move with the lots";
+                // Journal lines are cents and the lots are not: each of the step's few lines on
+                // 1300 may stand up to half a cent from the lots' value.
+                EXPECT_NEAR(inventoryMoved, lotValue() - lotsBefore, 0.005 * 10) << where << ": 1300 did not move with the lots";
             } else {
                 EXPECT_EQ(inventoryMoved, 0.0) << where << ": only adjustments, cancels and write-offs post";
             }

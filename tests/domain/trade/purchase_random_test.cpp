@@ -279,6 +279,16 @@ public:
         }
     }
 
+    // How many journal lines stand on an account code.
+    double linesOn(const QString& code)
+    {
+        return double(db().customSelect(QStringLiteral("SELECT COUNT(*) FROM journal_lines l JOIN coa_accounts a ON a.id = "
+                                                       "l.coa_account_id WHERE a.account_code = ?"),
+                                        {code})
+                          .scalar()
+                          .toInt());
+    }
+
     // What the invoices still in transit are worth in base currency: each line's share of the
     // goods value (after both discounts, before tax) for the part not yet received.
     double valueInTransit()
@@ -348,8 +358,11 @@ TEST_P(PurchaseRandomTest, PurchasesReceiptsReturnsAndTheirUndoingKeepInventoryA
             ++done;
             watcher->newPostings(where);
             watcher->checkInvariants(products, where, step % 25 == 0 || step + 1 == operations);
-            ASSERT_NEAR(accountBalance(QStringLiteral("1300")), lotValue(), 1e-6) << where << ": 1300 is not the lots' value";
-            ASSERT_NEAR(accountBalance(QStringLiteral("1350")), valueInTransit(), 1e-6)
+            // The journal holds cents: each line on the account may stand up to half a cent from
+            // the value it carries.
+            ASSERT_NEAR(accountBalance(QStringLiteral("1300")), lotValue(), 1e-6 + 0.005 * linesOn(QStringLiteral("1300")))
+                << where << ": 1300 is not the lots' value";
+            ASSERT_NEAR(accountBalance(QStringLiteral("1350")), valueInTransit(), 1e-6 + 0.005 * linesOn(QStringLiteral("1350")))
                 << where << ": 1350 is not the value still in transit";
         }
         if (HasFailure()) {

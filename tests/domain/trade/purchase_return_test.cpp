@@ -2,6 +2,7 @@
 #include "domain/trade/purchase_return_exception.h"
 #include "domain/trade/purchase_return_service.h"
 #include "purchase_fixture.h"
+#include "support/refusal_languages.h"
 
 #include <QRegularExpression>
 
@@ -201,6 +202,84 @@ TEST_F(PurchaseReturnTest, ACreditReturnAndItsCancelRestoreTheBooksAndASecondCan
     const auto counts = allRowCounts();
     returns().cancelPurchaseReturn(result.id);
     EXPECT_EQ(allRowCounts(), counts);
+}
+
+// A cancelled return brings the goods back into a lot of its own. Those goods are the
+// purchase's again: the purchase can be edited or deleted as before the return, and the lot
+// keeps the batch and expiry of the lot the return took them from.
+TEST_F(PurchaseReturnTest, APurchaseWhoseReturnWasCancelledCanBeEditedAndDeletedAgain)
+{
+    struct Case {
+        const char* name;
+        double returnedQty;
+        const char* label;
+        const char* reference;
+        double soldAfterCancel; // sold from the warehouse after the cancel
+        bool refused;
+    };
+    const Case cases[] = {
+        {"all of it returned and cancelled, then deleted", 20, "Delete reversal", "purchase_delete", 0, false},
+        {"part of it returned and cancelled, then edited", 5, "Edit reversal", "purchase_edit", 0, false},
+        {"two returns cancelled, then deleted", 8, "Delete reversal", "purchase_delete", 0, false},
+        {"goods sold after the cancel still refuse", 5, "Delete reversal", "purchase_delete", 3, true},
+    };
+    const QDateTime expiry(QDate(2027, 5, 1), QTime(0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        const std::string empty = moneyAndStock();
+        PurchaseLineInput bought = line(QStringLiteral("p2"), 20, 10);
+        bought.batchNumber = QStringLiteral("B-7");
+        bought.expiryDate = expiry;
+        const PurchaseResult invoice = buy(purchase({bought}, 0, 0, QStringLiteral("credit")));
+        const int returnsMade = QString::fromLatin1(c.name).startsWith(QStringLiteral("two")) ? 2 : 1;
+        for (int i = 0; i < returnsMade; ++i) {
+            const PurchaseReturnResult result
+                = returns().createPurchaseReturn(onCredit({returned(c.returnedQty, 10)}, invoice.id));
+            returns().cancelPurchaseReturn(result.id);
+        }
+        const auto cancelLots = db().inventoryLots().select(
+            Query{.where = QStringLiteral("\"reference_type\" = 'purchase_return_cancel'"), .orderBy = QStringLiteral("rowid")});
+        ASSERT_EQ(cancelLots.size(), size_t(returnsMade));
+        for (const InventoryLot& back : cancelLots) {
+            EXPECT_EQ(back.batchNumber, std::optional<QString>(QStringLiteral("B-7"))) << "the batch it left from";
+            EXPECT_EQ(back.expiryDate, std::optional<QDateTime>(expiry)) << "the expiry it left with";
+            EXPECT_DOUBLE_EQ(back.qtyRemaining, c.returnedQty);
+            EXPECT_DOUBLE_EQ(back.unitCost, 10.0);
+        }
+        if (c.soldAfterCancel > 0)
+            engine().consumeStock(QStringLiteral("p2"), QStringLiteral("Product p2"), c.soldAfterCancel, QStringLiteral("sale"),
+                                  QStringLiteral("w1"));
+
+        const auto attempt = [&] {
+            db().transaction([&] {
+                reversePurchaseEffects(db(), invoiceRow(invoice.id), QString::fromLatin1(c.label),
+                                       QString::fromLatin1(c.reference), tenant, tradeClock);
+            });
+        };
+        if (c.refused) {
+            const auto counts = allRowCounts();
+            const std::string before = moneyAndStock();
+            EXPECT_EQ(refusalTexts(attempt), catalogueTexts(QStringLiteral("purchaseReversalStockGone")));
+            EXPECT_EQ(allRowCounts(), counts);
+            EXPECT_EQ(moneyAndStock(), before);
+            continue;
+        }
+        ASSERT_NO_THROW(attempt());
+        EXPECT_EQ(moneyAndStock(), empty) << "stock, balances and every account as before the purchase";
+        const auto out = movements(QStringLiteral("\"movement_type\" = 'purchase_reversal'"));
+        double taken = 0;
+        for (const StockMovement& movement : out)
+            taken += -movement.qtyDelta;
+        EXPECT_DOUBLE_EQ(taken, 20.0) << "the whole purchase leaves, the goods the cancel brought back included";
+        const std::vector<GoldenEntry> all = journal();
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.back(),
+                  (GoldenEntry{QString::fromLatin1(c.reference),
+                               QString::fromLatin1(c.label) + s(" — ") + invoice.invoiceNumber,
+                               {{s("2000"), 200, 0, s("Accounts Payable reversal (") + QString::fromLatin1(c.label) + s(")")},
+                                {s("1300"), 0, 200, s("Inventory reversal (") + QString::fromLatin1(c.label) + s(")")}}}));
+    }
 }
 
 TEST_F(PurchaseReturnTest, CancellingAReturnOfADeletedProductWritesItsStockOffAgain)

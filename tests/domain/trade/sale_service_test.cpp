@@ -209,6 +209,7 @@ TEST_F(SaleRecordingTest, SettledAmountsAndStatuses)
         {"paid above the total keeps the total, the rest is change", 100, 150, 100, "paid"},
         {"less than a cent open is settled", 100, 99.995, 100, "paid"},
         {"a cent open is partial", 100, 99.99, 99.99, "partial"},
+        {"a part paid is held to cents", 100, 40.005, 40.01, "partial"},
         {"nothing paid", 100, 0, 0, "unpaid"},
         {"a negative amount counts as nothing", 100, -5, 0, "unpaid"},
         {"a total of 0 is paid", 0, 0, 0, "paid"},
@@ -469,9 +470,17 @@ TEST(InvoiceTenderTest, SettledCreditAndStatus)
         bool fullySettled;
     };
     const Case cases[] = {
-        {100, 150, 100, 0, "paid", true},   {100, 40, 40, 60, "partial", false},
-        {100, -5, 0, 100, "unpaid", false}, {100, 99.995, 99.995, 0.005, "partial", true},
+        {100, 150, 100, 0, "paid", true},
+        {100, 40, 40, 60, "partial", false},
+        {100, -5, 0, 100, "unpaid", false},
         {0, 0, 0, 0, "paid", true},
+        // In cents: less than a cent short settles the whole total.
+        {100, 99.995, 100, 0, "paid", true},
+        {100, 99.994, 99.99, 0.01, "partial", false},
+        {100, 40.005, 40.01, 59.99, "partial", false},
+        {100, 0.004, 0, 100, "unpaid", false},
+        {100.004, 100, 100.004, 0, "paid", true},
+        {304232.116, 304232.1, 304232.1, 0.02, "partial", false},
     };
     for (const Case& c : cases) {
         const InvoiceTender tender(c.total, c.received);

@@ -304,7 +304,9 @@ TEST_P(SalesRandomTest, SalesEditsReturnsAndCancelsKeepTheBooksInStep)
                       .toInt();
             ASSERT_EQ(unbalanced, 0) << where << ": an entry does not balance";
             if (choice > 2) {
-                EXPECT_NEAR(inventoryMoved, watcher->lotValue() - lotsBefore, 1e-6)
+                // Journal lines are cents and the lots are not: each of the step's few lines on
+                // 1300 may stand up to half a cent from the lots' value.
+                EXPECT_NEAR(inventoryMoved, watcher->lotValue() - lotsBefore, 0.005 * 10)
                     << where << ": 1300 did not move with the lots";
             }
             watcher->checkInvariants(products, where, step % 100 == 0 || step + 1 == operations);

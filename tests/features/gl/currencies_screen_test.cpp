@@ -44,10 +44,6 @@ protected:
             asked << QStringLiteral("edit ") + baseCode;
             return reply;
         };
-        screen->askRescale = [this](QWidget*, double factor) {
-            asked << QStringLiteral("rescale %1").arg(factor);
-            return true;
-        };
         screen->askBaseSwitch = [this](QWidget*, const QString& to, const QString& from, double) {
             asked << QStringLiteral("switch %1 from %2").arg(to, from);
             return true;
@@ -131,33 +127,27 @@ TEST_F(CurrenciesTest, MakingAnotherCurrencyTheBaseAsksAndSaysSo)
               QStringList{kv::t(QStringLiteral("baseCurrencyChanged"), {{QStringLiteral("code"), QStringLiteral("USD")}})});
 }
 
-TEST_F(CurrenciesTest, EditingTheBasesRateAsksBeforeAnythingIsSaved)
+TEST_F(CurrenciesTest, EditingTheBasesRateIsRefusedWithItsMessage)
 {
     add(QStringLiteral("afn"), QStringLiteral("AFN"), 1, true);
     add(QStringLiteral("usd"), QStringLiteral("USD"), 70);
     auto screen = open(answer(QStringLiteral("AFN"), 10));
     QApplication::processEvents();
-    screen->askRescale = [this](QWidget*, double factor) {
-        asked << QStringLiteral("rescale %1").arg(factor);
-        return false;
-    };
     screen->openCurrencyDialog(0);
-    EXPECT_EQ(asked, (QStringList{"edit AFN", "rescale 10"}));
+    EXPECT_EQ(asked, QStringList{"edit AFN"}) << "nothing to confirm: the save is refused";
     EXPECT_DOUBLE_EQ(db().currencies().findByKey(QStringLiteral("usd"))->exchangeRate, 70.0);
-    EXPECT_TRUE(noteTitles().isEmpty());
-    // Confirmed, every other rate is divided by the factor and the base keeps 1.
-    screen->askRescale = [](QWidget*, double) { return true; };
-    screen->openCurrencyDialog(0);
-    for (const QString& title : noteTitles())
-        EXPECT_FALSE(title.startsWith(kv::t(QStringLiteral("errorSavingCurrency")))) << title.toStdString();
-    EXPECT_DOUBLE_EQ(db().currencies().findByKey(QStringLiteral("usd"))->exchangeRate, 7.0);
     EXPECT_DOUBLE_EQ(db().currencies().findByKey(QStringLiteral("afn"))->exchangeRate, 1.0);
-    // The base at rate 1 saves without the question.
+    ASSERT_EQ(noteTitles().size(), 1);
+    EXPECT_TRUE(noteTitles().front().endsWith(
+        kv::t(QStringLiteral("baseCurrencyRateFixed"), {{QStringLiteral("code"), QStringLiteral("AFN")}})))
+        << noteTitles().front().toStdString();
+    // The base at rate 1 saves.
     asked.clear();
     auto plain = open(answer(QStringLiteral("AFN"), 1));
     QApplication::processEvents();
     plain->openCurrencyDialog(0);
     EXPECT_EQ(asked, QStringList{"edit AFN"});
+    EXPECT_EQ(noteTitles().size(), 1) << "no second notice";
 }
 
 TEST_F(CurrenciesTest, AUsedCurrencyIsRefusedAndADeleteCanBeUndone)

@@ -16,6 +16,7 @@
 #include "gl_shots.h"
 #include "session/permission_state.h"
 #include "support/screenshot_language.h"
+#include "ui/widgets/currency_edit_dialog.h"
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
@@ -189,6 +190,11 @@ int main(int argc, char** argv)
             CurrenciesScreen currencies(env);
             currencies.resize(700, 520);
             save(currencies, folder, QStringLiteral("currencies_%1.png").arg(code));
+            // The base row's dialog: its rate is 1, and the note says how another base comes.
+            if (const auto baseRow = db->currencies().findByKey(QStringLiteral("afn"))) {
+                CurrencyEditDialog baseDialog(&*baseRow, baseRow->code);
+                save(baseDialog, folder, QStringLiteral("currency_base_edit_%1.png").arg(code));
+            }
             if (auto* picker = currencies.findChild<QToolButton*>(QStringLiteral("firstCurrencyPicker"));
                 picker && picker->menu()) {
                 picker->menu()->popup(picker->mapToGlobal(QPoint(0, picker->height())));

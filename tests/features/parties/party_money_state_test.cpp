@@ -1,3 +1,4 @@
+#include "domain/parties/customer_refund_service.h"
 #include "features/parties/party_payment_state.h"
 #include "features/parties/party_refund_state.h"
 #include "party_money_fixture.h"
@@ -279,7 +280,7 @@ TEST_F(PartyMoneyStateTest, CustomerRefundPaysOutTheCreditAtMost)
     PartyRefundState over = refund(PartyRefundState::Party::customer, customer);
     over.setAmountText(QStringLiteral("80.01"));
     expectRefused(
-        over, [&] { return over.submit(); }, Kind::invalid, QStringLiteral("Refund exceeds outstanding balance in AFN (80.00)"),
+        over, [&] { return over.submit(); }, Kind::invalid, refundExceedsCreditText(QStringLiteral("AFN"), 80.0),
         "a hundredth above the credit");
     over.setAmountText(QStringLiteral("80"));
     over.setMethod(QStringLiteral("bank"));
@@ -314,7 +315,7 @@ TEST_F(PartyMoneyStateTest, CustomerRefundPaysOutTheCreditAtMost)
     PartyRefundState owing = refund(PartyRefundState::Party::customer, customer);
     owing.setAmountText(QStringLiteral("1"));
     expectRefused(
-        owing, [&] { return owing.submit(); }, Kind::invalid, QStringLiteral("Refund exceeds outstanding balance in AFN (0.00)"),
+        owing, [&] { return owing.submit(); }, Kind::invalid, refundExceedsCreditText(QStringLiteral("AFN"), 0.0),
         "a customer who owes");
 
     closeYearOfClock();

@@ -75,6 +75,10 @@ TEST_F(PosCheckoutTest, EachWayOfPayingPostsItsLegs)
          cogs + QStringList{"[sales_invoice]", "1100-1 480 0", "4000 0 480"}},
         {"credit to a customer within the limit", "credit", "", true, false, 0, "unpaid", 0,
          cogs + QStringList{"[sales_invoice]", "1200 480 0", "4000 0 480"}},
+        {"a walk-in's 479.995: less than a cent short settles the sale", "cash", "479.995", false, false, 480, "paid", 479.995,
+         cogs + QStringList{"[sales_invoice]", "1000-1 480 0", "4000 0 480"}},
+        {"300.004 from a customer: paid and credit in cents", "cash", "300.004", true, false, 300, "partial", 300.004,
+         cogs + QStringList{"[sales_invoice]", "1000-1 300 0", "4000 0 300", "[sales_invoice]", "1200 180 0", "4000 0 180"}},
     };
     for (const Case& c : cases) {
         freshBusiness();

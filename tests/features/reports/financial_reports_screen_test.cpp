@@ -1,4 +1,5 @@
 #include "features/reports/financial_reports_screen.h"
+#include "features/reports/reports_hub_state.h"
 
 #include "financial_reports_test_support.h"
 #include "print/pdf_read_back.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,51 @@ TEST_F(FinancialReportsScreenTest, FiveTabsWithoutTheProfitLossRightAndASelected
 
     screen.backButton()->click();
     EXPECT_EQ(visited, QStringList{QStringLiteral("/reports")});
+}
+
+// The six statements share one screen: each entry of the report centre opens it on its own tab,
+// through the route the router builds the screen from.
+TEST_F(FinancialReportsScreenTest, EachReportCentreEntryOpensItsOwnTab)
+{
+    const QList<_Group> groups = _ReportsHubScreenState::_buildGroups();
+    ASSERT_FALSE(groups.isEmpty());
+    QStringList opened;
+    QStringList tabs;
+    for (const _Report& report : groups.front().reports) {
+        if (!report.route.startsWith(QStringLiteral("/reports/financial")))
+            continue;
+        SCOPED_TRACE(report.title.toStdString());
+        const QUrl url(report.route);
+        FinancialReportsEnvironment env = environment();
+        env.initialTab = QUrlQuery(url).queryItemValue(QStringLiteral("tab"));
+        FinancialReportsScreen screen(std::move(env));
+        EXPECT_EQ(url.path(), QStringLiteral("/reports/financial"));
+        EXPECT_EQ(kv::t(_FinancialReportsScreenState::labelKeyOf(screen.state().tab())), report.title)
+            << "the screen opens on the entry's tab";
+        opened << report.title;
+        tabs << screen.state().tab();
+    }
+    EXPECT_EQ(opened.size(), 6);
+    tabs.removeDuplicates();
+    EXPECT_EQ(tabs.size(), 6) << "no two entries open the same tab";
+
+    struct Case {
+        const char* tab;
+        const char* opens;
+    };
+    const Case unknown[] = {{"", "balance_sheet"}, {"ledger", "balance_sheet"}, {"TRIAL_BALANCE", "balance_sheet"}};
+    for (const Case& c : unknown) {
+        FinancialReportsEnvironment env = environment();
+        env.initialTab = QString::fromLatin1(c.tab);
+        FinancialReportsScreen screen(std::move(env));
+        EXPECT_EQ(screen.state().tab(), QString::fromLatin1(c.opens)) << c.tab;
+    }
+    // Without the right to it, the profit and loss entry still never shows that tab.
+    FinancialReportsEnvironment env = environment();
+    rights.setPermissions(withoutProfitLoss());
+    env.initialTab = QStringLiteral("profit_loss");
+    FinancialReportsScreen screen(std::move(env));
+    EXPECT_EQ(screen.state().tab(), QStringLiteral("balance_sheet"));
 }
 
 TEST_F(FinancialReportsScreenTest, APeriodChangeKeepsTheStatementAndOnlyRefreshShowsTheIndicator)

@@ -274,8 +274,9 @@ int main(int argc, char** argv)
                       done(loaded);
                   };
             // The screen's own book is empty here; the trial balance view is shown with the sample.
+            // Opened as the report centre's "Trial Balance" entry opens it.
+            env.initialTab = QStringLiteral("trial_balance");
             FinancialReportsScreen screen(env);
-            screen.selectTab(QStringLiteral("trial_balance"));
             screen.resize(1200, 1000);
             save(screen, folder, QStringLiteral("screen_empty_%1_%2.png").arg(code, shade));
             const StatementCurrency afn{QStringLiteral("؋"), QStringLiteral("AFN"), 1};

@@ -52,7 +52,8 @@ TEST(ReportsHubState, TheCatalogueHoldsTenGroupsAnd76Reports)
         EXPECT_EQ(groups[i].reports.size(), counts[i]) << groups[i].title.toStdString();
         total += static_cast<int>(groups[i].reports.size());
         for (const _Report& report : groups[i].reports)
-            EXPECT_TRUE(modulesForRoute(report.route).has_value()) << report.route.toStdString() << " is a guarded route";
+            EXPECT_TRUE(modulesForRoute(report.route.section(QLatin1Char('?'), 0, 0)).has_value())
+                << report.route.toStdString() << " is a guarded route";
     }
     EXPECT_EQ(total, 76);
     EXPECT_EQ(groups[0].reports[0].title, QStringLiteral("Profit & Loss"));
@@ -73,7 +74,7 @@ TEST(ReportsHubState, SearchKeepsMatchingReportsOrTheWholeGroupWhenOnlyItsTitleM
         {" STOCK ", {"Production Reports", "Inventory"}, {1, 11}, QStringLiteral("/reports/production")},
         {"who", {"Who owes you"}, {2}, std::nullopt},
         {"audit", {"Audit"}, {1}, QStringLiteral("/reports/audit")},
-        {"", {}, {8, 6, 2, 2, 4, 6, 10, 15, 18, 5}, QStringLiteral("/reports/financial")},
+        {"", {}, {8, 6, 2, 2, 4, 6, 10, 15, 18, 5}, QStringLiteral("/reports/financial?tab=profit_loss")},
         {"zzz", {}, {}, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "business_generator.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/fiscal_year_service.h"
+#include "domain/accounting/ledger_statement_source.h"
 #include "features/reports/statements_state.h"
 #include "support/temp_folder.h"
 
@@ -42,6 +43,31 @@ void expectIdentities(const StatementBook& book, const std::string& what)
     EXPECT_NEAR(sheet.assets, sheet.liabilities + book.equity().total(), 0.01) << what;
 }
 
+// The seed of a generated book: the test's own, or KESTROVAN_IDENTITY_SEED to replay one.
+quint64 identitySeed(quint64 ownSeed)
+{
+    const quint64 seed = qEnvironmentVariableIsSet("KESTROVAN_IDENTITY_SEED")
+        ? qEnvironmentVariable("KESTROVAN_IDENTITY_SEED").toULongLong()
+        : ownSeed;
+    std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+    return seed;
+}
+
+// A generated business of the size given, written to the folder and opened.
+OpenedBusiness generatedBook(const QTemporaryDir& dir, quint64 seed, qint64 invoices, int parties)
+{
+    GeneratorOptions options;
+    options.invoices = invoices;
+    options.products = 20;
+    options.parties = parties;
+    options.seed = seed;
+    options.path = dir.filePath(QStringLiteral("generated.db"));
+    options.password = QStringLiteral("identity-test");
+    const GeneratorReport report = generateBusiness(options);
+    EXPECT_GT(report.documents, 100);
+    return openGeneratedBusiness(options.path, options.password, true);
+}
+
 } // namespace
 
 // A generated business (seed printed, KESTROVAN_IDENTITY_SEED replays it): the trial balance
@@ -50,22 +76,11 @@ void expectIdentities(const StatementBook& book, const std::string& what)
 // its figures, and its distribution shows in the partners' figures.
 TEST(StatementIdentities, AGeneratedBusinessBalancesBeforeAndAfterAClose)
 {
-    const quint64 seed = qEnvironmentVariableIsSet("KESTROVAN_IDENTITY_SEED")
-        ? qEnvironmentVariable("KESTROVAN_IDENTITY_SEED").toULongLong()
-        : 7ULL;
-    std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+    const quint64 seed = identitySeed(7);
     SCOPED_TRACE("replay with KESTROVAN_IDENTITY_SEED=" + std::to_string(seed));
     QTemporaryDir dir;
-    GeneratorOptions options;
-    options.invoices = 150;
-    options.products = 20;
-    options.parties = 10;
-    options.seed = seed;
-    options.path = dir.filePath(QStringLiteral("generated.db"));
-    options.password = QStringLiteral("identity-test");
-    const GeneratorReport report = generateBusiness(options);
-    ASSERT_GT(report.documents, 100);
-    OpenedBusiness business = openGeneratedBusiness(options.path, options.password, true);
+    OpenedBusiness business = generatedBook(dir, seed, 150, 10);
+    ASSERT_FALSE(testing::Test::HasFailure());
     AppDatabase& db = *business.db;
     const QString tenant = business.tenantId;
 
@@ -128,4 +143,110 @@ TEST(StatementIdentities, AGeneratedBusinessBalancesBeforeAndAfterAClose)
     } else {
         EXPECT_LT(std::abs(netIncome), 1.0) << "a real profit or loss is distributed";
     }
+}
+
+namespace {
+
+qint64 inCents(double amount)
+{
+    return std::llround(amount * 100.0);
+}
+
+// Per chart account, the journal's debits and credits summed line by line in whole cents.
+struct CentSums {
+    qint64 debit = 0;
+    qint64 credit = 0;
+};
+
+} // namespace
+
+// An accountant's month on a generated book: the journal holds whole cents, and the trial
+// balance, the balance sheet and every party statement agree to the cent with the lines and
+// ledger rows summed directly in SQL in cents.
+TEST(StatementIdentities, AGeneratedBookAgreesToTheCentWithTheLinesSummedInCents)
+{
+    const quint64 seed = identitySeed(11);
+    SCOPED_TRACE("replay with KESTROVAN_IDENTITY_SEED=" + std::to_string(seed));
+    QTemporaryDir dir;
+    OpenedBusiness business = generatedBook(dir, seed, 200, 12);
+    ASSERT_FALSE(testing::Test::HasFailure());
+    AppDatabase& db = *business.db;
+    const QString tenant = business.tenantId;
+
+    EXPECT_EQ(
+        db.customSelect(QStringLiteral("SELECT COUNT(*) FROM journal_lines WHERE ABS(debit * 100 - ROUND(debit * 100)) > 1e-6 "
+                                       "OR ABS(credit * 100 - ROUND(credit * 100)) > 1e-6"))
+            .scalar()
+            .toInt(),
+        0)
+        << "every journal line is stored in whole cents";
+
+    QHash<QString, CentSums> sql;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT l.coa_account_id, SUM(CAST(ROUND(l.debit * 100) AS INTEGER)), "
+                                                          "SUM(CAST(ROUND(l.credit * 100) AS INTEGER)) FROM journal_lines l JOIN "
+                                                          "journal_entries e ON e.id = l.journal_entry_id WHERE e.tenant_id = ? "
+                                                          "GROUP BY l.coa_account_id"),
+                                           {tenant})
+                               .rows)
+        sql.insert(row[0].toText(), {row[1].toInt(), row[2].toInt()});
+    ASSERT_GT(sql.size(), 5);
+
+    const StatementBook book = loadStatementBook(db, tenant, StatementPeriod{});
+    qint64 debits = 0;
+    qint64 credits = 0;
+    qint64 assets = 0;
+    qint64 liabilities = 0;
+    for (const CoaAccount& account : book.accounts) {
+        const DebitCredit totals = book.upToEnd.value(account.id);
+        const CentSums cents = sql.value(account.id);
+        EXPECT_EQ(inCents(totals.debit), cents.debit) << account.accountCode.toStdString() << " debits";
+        EXPECT_EQ(inCents(totals.credit), cents.credit) << account.accountCode.toStdString() << " credits";
+        debits += cents.debit;
+        credits += cents.credit;
+        const QString type = account.accountType.toLower();
+        if (type == QLatin1StringView("asset"))
+            assets += cents.debit - cents.credit;
+        else if (type == QLatin1StringView("liability"))
+            liabilities += cents.credit - cents.debit;
+    }
+    const TrialBalanceData trial = book.trialBalance(tr);
+    EXPECT_EQ(debits, credits) << "the journal balances in cents";
+    EXPECT_EQ(inCents(trial.totalDebit()), inCents(trial.totalCredit())) << "the trial balance balances to the cent";
+    const SheetTotals sheet = sheetOf(book);
+    EXPECT_EQ(inCents(sheet.assets), assets) << "the balance sheet's assets";
+    EXPECT_EQ(inCents(sheet.liabilities), liabilities) << "the balance sheet's liabilities";
+    EXPECT_EQ(inCents(sheet.assets), inCents(sheet.liabilities) + inCents(book.equity().total()))
+        << "assets equal liabilities and equity to the cent";
+
+    // Every party's statement closes where its ledger rows, summed in SQL, say to the cent. (The
+    // rows themselves keep the amounts their documents gave, which may go past the cent.)
+    int statements = 0;
+    for (const Account& party : db.accounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}})) {
+        const bool creditNormal = isCreditNormalLedgerEntity(party.type);
+        const SqlResult rows = db.customSelect(
+            QStringLiteral(
+                "SELECT currency_id, CAST(ROUND(TOTAL(CASE WHEN direction = 'debit' THEN amount ELSE -amount END) * 100) "
+                "AS INTEGER) FROM currency_ledger_entries WHERE entity_type = ? AND entity_id = ? GROUP BY currency_id"),
+            {party.type, party.id});
+        if (rows.rows.empty())
+            continue;
+        LedgerStatementQuery query;
+        query.account = {party.type, party.id};
+        query.tenantId = tenant;
+        query.closingEnd = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
+        const LedgerStatementSource source(query);
+        QHash<QString, qint64> closing;
+        for (const auto& [currency, balance] : source.aggregates(db).closing)
+            closing.insert(currency, inCents(balance));
+        const LedgerStatementPage newest = source.newestPage(db);
+        for (const auto& row : rows.rows) {
+            const qint64 expected = creditNormal ? -row[1].toInt() : row[1].toInt();
+            const std::string what
+                = party.type.toStdString() + " " + party.name.toStdString() + " in " + row[0].toText().toStdString();
+            EXPECT_EQ(closing.value(row[0].toText()), expected) << what << ": the statement's closing balance";
+            EXPECT_EQ(inCents(newest.balancesAfter.value(row[0].toText())), expected) << what << ": its last row's balance";
+        }
+        ++statements;
+    }
+    EXPECT_GT(statements, 10);
 }

@@ -327,6 +327,56 @@ TEST_F(SaleEditorStateTest, StatusAndMethodFollowWhatWasReceived)
     }
 }
 
+// One cents rule behind the tender, the saved message, the stored sale and the draft print: a
+// tender short by less than a cent is paid in full everywhere, and what is left on credit is
+// whole cents.
+TEST_F(SaleEditorStateTest, TheTenderTheSavedMessageTheSaleAndThePrintAgreeInCents)
+{
+    struct Case {
+        const char* name;
+        QString received;
+        const char* status;
+        double paid;
+        double credit;
+    };
+    const Case cases[] = {
+        {"99.995 of 100 is paid", "99.995", "paid", 100, 0},
+        {"99.994 of 100 leaves a cent", "99.994", "partial", 99.99, 0.01},
+        {"40.005 of 100 is 40.01", "40.005", "partial", 40.01, 59.99},
+        {"100 of 100", "100", "paid", 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        auto state = editor();
+        addLine(*state, QStringLiteral("p2"), QStringLiteral("2"), QStringLiteral("50"));
+        state->customerId = customer;
+        state->receivedText = c.received;
+        EXPECT_EQ(state->tender().paymentStatus(), QString::fromLatin1(c.status));
+        EXPECT_DOUBLE_EQ(state->settled(), c.paid);
+        EXPECT_DOUBLE_EQ(state->creditDue(), c.credit);
+        const InvoiceDocInput draft = state->draftDocInput(a4PageFormat(), QStringLiteral("en"));
+        EXPECT_EQ(draft.paymentStatus, QString::fromLatin1(c.status)) << "the print says what the sale stores";
+        EXPECT_DOUBLE_EQ(draft.amountPaid, c.paid);
+
+        ASSERT_EQ(state->checkout(), State::CheckoutResult::saved);
+        const SalesInvoice stored = invoice(*state->savedId);
+        EXPECT_EQ(stored.paymentStatus, QString::fromLatin1(c.status));
+        EXPECT_DOUBLE_EQ(stored.amountPaid, c.paid);
+        EXPECT_NEAR(balanceOf(customer), c.credit, 1e-9) << "the customer owes the credit, in cents";
+
+        const AppNote* note = lastNote();
+        ASSERT_NE(note, nullptr);
+        ASSERT_GE(note->details.size(), 2);
+        const QString expected = c.credit == 0
+            ? kv::t(QStringLiteral("paidInFull"))
+            : kv::t(QStringLiteral("partialPaidOfTotal"),
+                    {{QStringLiteral("paid"), QStringLiteral("AFN") + QString::number(c.paid, 'f', 2)},
+                     {QStringLiteral("total"), QStringLiteral("AFN100.00")}});
+        EXPECT_EQ(note->details[1], expected) << "the saved message says what was stored";
+    }
+}
+
 TEST_F(SaleEditorStateTest, AFlatLineDiscountIsStoredAsItsPercentOfTheGross)
 {
     auto state = editor();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3358;
+const qsizetype entries = 3361;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

@@ -79,15 +79,15 @@ TEST(CurrencyEditDialogState, OpensFromTheCurrencyItIsGiven)
     EXPECT_EQ(CurrencyEditDialogState(&zero, QString()).baseChip(), QStringLiteral("—")) << "no base currency yet";
 }
 
-TEST(CurrencyEditDialogState, TheBaseRowEditsARedenominationFactor)
+TEST(CurrencyEditDialogState, TheBaseRowSaysItsRateIsOne)
 {
     const Currency afn = currency("AFN", 1, true);
     CurrencyEditDialogState state(&afn, QStringLiteral("AFN"));
     EXPECT_FALSE(state.hasDelete());
     EXPECT_FALSE(state.showsBaseSwitch());
-    EXPECT_EQ(state.rateLabel(), QStringLiteral("Redenomination Factor  (old AFN per 1 new AFN)"));
+    EXPECT_EQ(state.rateLabel(), QStringLiteral("Exchange Rate"));
     ASSERT_TRUE(state.baseRowNote().has_value());
-    EXPECT_TRUE(state.baseRowNote()->startsWith(QStringLiteral("This is your base currency, so its own rate always ends up 1.")));
+    EXPECT_TRUE(state.baseRowNote()->startsWith(QStringLiteral("This is your base currency: its rate is always 1.")));
     EXPECT_FALSE(state.baseSwitchNote().has_value()) << "the base row has no switch to explain";
     state.rate = QStringLiteral("1000");
     const auto result = state.save();

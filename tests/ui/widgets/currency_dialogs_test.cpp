@@ -154,7 +154,7 @@ TEST(CurrencyEditDialog, TheCalculatorLinkFillsTheRate)
     EXPECT_TRUE(dialog.isVisible()) << "the edit dialog stays open";
 }
 
-TEST(CurrencyEditDialog, TheBaseRowShowsTheFactorAndNoSwitch)
+TEST(CurrencyEditDialog, TheBaseRowShowsItsRateNoteAndNoSwitch)
 {
     Currency afn = usDollar();
     afn.code = QStringLiteral("AFN");
@@ -164,7 +164,7 @@ TEST(CurrencyEditDialog, TheBaseRowShowsTheFactorAndNoSwitch)
     EXPECT_EQ(dialog.deleteButton(), nullptr);
     EXPECT_EQ(dialog.baseSwitchRow(), nullptr);
     ASSERT_NE(dialog.baseRowNote(), nullptr);
-    EXPECT_EQ(dialog.rateLabel()->text(), QStringLiteral("Redenomination Factor  (old AFN per 1 new AFN)"));
+    EXPECT_EQ(dialog.rateLabel()->text(), QStringLiteral("Exchange Rate"));
     EXPECT_EQ(dialog.titleLabel()->text(), QStringLiteral("Update Currency"));
     EXPECT_EQ(dialog.saveButton()->text(), QStringLiteral("Update"));
 }

@@ -3,6 +3,7 @@
 #include "domain/accounting/journal_posting.h"
 #include "money_fixture.h"
 #include "session/currency_state.h"
+#include "support/refusal_languages.h"
 
 namespace {
 
@@ -22,6 +23,21 @@ protected:
 
     Currency row(const QString& id) { return *db().currencies().findByKey(id); }
 
+    // A sale of 7000 in the base currency: receivable against sales.
+    void postSaleOf7000()
+    {
+        postCompoundJournalEntry(
+            db(),
+            {QStringLiteral("sale"),
+             at(2026, 1, 5),
+             {{QStringLiteral("1200"), 0.0, 7000.0, QStringLiteral("Receivable"), QStringLiteral("debit"),
+               QStringLiteral("asset")},
+              {QStringLiteral("4000"), 7000.0, 0.0, QStringLiteral("Sales"), QStringLiteral("credit"), QStringLiteral("income")}},
+             std::nullopt,
+             std::nullopt,
+             tenant});
+    }
+
     CurrencySaveRequest edit(const QString& id, double rate, bool makeBase)
     {
         const Currency current = row(id);
@@ -32,15 +48,7 @@ protected:
 TEST_F(CurrencyCatalogueTest, SwitchingTheBaseRescalesRatesAndRedenominatesEveryBalancedEntry)
 {
     const QString customer = addParty(QStringLiteral("customer"), QStringLiteral("Ali"), 7000.0);
-    postCompoundJournalEntry(
-        db(),
-        {QStringLiteral("sale"),
-         at(2026, 1, 5),
-         {{QStringLiteral("1200"), 0.0, 7000.0, QStringLiteral("Receivable"), QStringLiteral("debit"), QStringLiteral("asset")},
-          {QStringLiteral("4000"), 7000.0, 0.0, QStringLiteral("Sales"), QStringLiteral("credit"), QStringLiteral("income")}},
-         std::nullopt,
-         std::nullopt,
-         tenant});
+    postSaleOf7000();
     postCompoundJournalEntry(
         db(),
         {QStringLiteral("odd"),
@@ -81,28 +89,44 @@ TEST_F(CurrencyCatalogueTest, SwitchingTheBaseRescalesRatesAndRedenominatesEvery
     EXPECT_EQ(db().syncRecords().count() - outboxBefore, 3);
 }
 
-// A factor typed on the base itself redenominates: the other rates are divided by it, the base
-// keeps 1 and stored amounts stay; 0 leaves the other rates alone.
-TEST_F(CurrencyCatalogueTest, AFactorOnTheBaseRescalesEveryOtherRate)
+// The base's own rate stays 1: a factor typed on it would leave every stored amount on the old
+// scale and every new one on another. Only a switch, which converts the book, moves the base.
+TEST_F(CurrencyCatalogueTest, TheBasesOwnRateCannotBeEdited)
 {
+    postSaleOf7000();
+    struct Case {
+        const char* name;
+        double rate;
+    };
+    const Case refused[] = {{"a redenomination factor", 10.0},
+                            {"a factor below one", 0.5},
+                            {"a rate of nothing", 0.0},
+                            {"a negative factor", -2.0},
+                            {"a hair above one", 1.0001}};
+    const QStringList expected
+        = catalogueTexts(QStringLiteral("baseCurrencyRateFixed"), {{QStringLiteral("code"), QStringLiteral("AFN")}});
+    ASSERT_FALSE(expected.contains(QString())) << "the message has a text in every language";
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto before = fingerprint();
+        EXPECT_EQ(refusalTexts([&] { saveCurrency(db(), tenant, edit(afn, c.rate, true)); }), expected);
+        EXPECT_EQ(fingerprint(), before) << "nothing written, nothing queued";
+        EXPECT_DOUBLE_EQ(row(afn).exchangeRate, 1.0);
+        EXPECT_DOUBLE_EQ(row(usd).exchangeRate, 70.0);
+        EXPECT_DOUBLE_EQ(row(eur).exchangeRate, 75.0);
+    }
+
+    // At rate 1 the base's other fields save, and no other rate moves.
     const qint64 outboxBefore = db().syncRecords().count();
-    EXPECT_FALSE(saveCurrency(db(), tenant, edit(afn, 10.0, true)).baseChanged);
-    EXPECT_TRUE(row(afn).isBase);
-    EXPECT_DOUBLE_EQ(row(afn).exchangeRate, 1.0);
-    EXPECT_DOUBLE_EQ(row(usd).exchangeRate, 7.0);
-    EXPECT_DOUBLE_EQ(row(eur).exchangeRate, 7.5);
-    EXPECT_EQ(db().syncRecords().count() - outboxBefore, 3) << "the saved row and the two rescaled ones";
-
-    CurrencySaveRequest zero = edit(afn, 0.0, true);
-    zero.nameEn = QStringLiteral("Afghani");
-    EXPECT_FALSE(saveCurrency(db(), tenant, zero).baseChanged);
+    CurrencySaveRequest renamed = edit(afn, 1.0, true);
+    renamed.nameEn = QStringLiteral("Afghani");
+    EXPECT_FALSE(saveCurrency(db(), tenant, renamed).baseChanged);
     EXPECT_EQ(row(afn).nameEn, QStringLiteral("Afghani"));
-    EXPECT_DOUBLE_EQ(row(afn).exchangeRate, 1.0);
-    EXPECT_DOUBLE_EQ(row(usd).exchangeRate, 7.0);
-
-    const auto before = fingerprint();
-    EXPECT_THROW(saveCurrency(db(), tenant, edit(afn, -2.0, true)), std::invalid_argument);
-    EXPECT_EQ(fingerprint(), before) << "a negative factor is refused with nothing written";
+    EXPECT_DOUBLE_EQ(row(usd).exchangeRate, 70.0);
+    EXPECT_DOUBLE_EQ(row(eur).exchangeRate, 75.0);
+    EXPECT_EQ(db().syncRecords().count() - outboxBefore, 1) << "only the saved row";
+    EXPECT_DOUBLE_EQ(
+        scalarReal(QStringLiteral("SELECT \"debit\" FROM \"journal_lines\" WHERE \"debit\" > 0 ORDER BY rowid LIMIT 1")), 7000.0);
 }
 
 TEST_F(CurrencyCatalogueTest, FirstCurrencyOfAnEmptyCatalogueBecomesBase)

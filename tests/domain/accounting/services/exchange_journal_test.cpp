@@ -1,4 +1,5 @@
 #include "base/domain_exceptions.h"
+#include "base/money.h"
 #include "domain/accounting/exchange_journal_service.h"
 #include "money_fixture.h"
 
@@ -76,7 +77,9 @@ TEST_F(ExchangeJournalTest, DifferenceThreshold)
     const Case cases[] = {
         {"no difference", 70000.0, false},
         {"difference of exactly 0.004", 70000.004, false},
-        {"difference of 0.0041", 70000.0041, true},
+        // Lines are stored in cents: a gain below half a cent is dust, from half a cent it is a cent.
+        {"difference of 0.0041", 70000.0041, false},
+        {"difference of half a cent", 70000.005, true},
         {"loss of 300", 69700.0, true},
     };
     int n = 0;
@@ -85,7 +88,7 @@ TEST_F(ExchangeJournalTest, DifferenceThreshold)
         const ExchangeJournalPosted posted = service().post(voucher(c.debitAfn, 1000.0, id));
         const qint64 lines = db().journalLines().count(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {id}});
         EXPECT_EQ(lines, c.postsGainLoss ? 3 : 2) << c.name;
-        EXPECT_NEAR(posted.difference, c.debitAfn - 70000.0, 1e-9) << c.name;
+        EXPECT_NEAR(posted.difference, roundMoney(c.debitAfn) - 70000.0, 1e-9) << c.name << ": the difference in cents";
     }
     EXPECT_EQ(unbalancedEntries(), 0);
     EXPECT_DOUBLE_EQ(
@@ -148,6 +151,77 @@ TEST_F(ExchangeJournalTest, PartyLedgersMoveByWhatTheJournalMoves)
     v.isNew = false;
     expectSidesAgree([&] { service().post(v); }, "post again");
     expectSidesAgree([&] { service().deleteVoucher(QStringLiteral("jv-c")); }, "delete");
+}
+
+// A voucher's records leave with the journal entry last, after the party-ledger and
+// running-balance records it settles; lines, ledger rows and balances compared whole.
+TEST_F(ExchangeJournalTest, TheEntryLeavesAfterItsPartyRecords)
+{
+    const QString plain = QStringLiteral("coa-plain");
+    db().coaAccounts().insert(
+        CoaAccountsCompanion::insert(plain, tenant, QStringLiteral("1500"), QStringLiteral("Plain"), QStringLiteral("asset")));
+    struct Case {
+        const char* name;
+        double debitAfn;
+        bool creditIsParty;
+        std::vector<GoldenLine> lines;
+        std::vector<GoldenLedgerRow> rows;
+        QStringList outbox;
+    };
+    const QString gain = QStringLiteral("4300");
+    const Case cases[] = {
+        {"a gain between two parties",
+         70500.004,
+         true,
+         {{QStringLiteral("1000-Till"), 70500.0, 0.0, QStringLiteral("swap")},
+          {QStringLiteral("1100-Dollar"), 0.0, 70000.0, QStringLiteral("swap")},
+          {gain, 0.0, 500.0, QString()}},
+         {{QStringLiteral("cash"), cashBox, afn, 70500.004, QStringLiteral("debit"), 1.0, 70500.004,
+           QStringLiteral("exchange_journal")},
+          {QStringLiteral("bank"), dollarBank, usd, 1000.0, QStringLiteral("credit"), 70.0, 70000.0,
+           QStringLiteral("exchange_journal")}},
+         {"currency_ledger_entries create", "currency_running_balances create", "currency_ledger_entries create",
+          "currency_running_balances create", "journal_entries create"}},
+        {"no difference, the credit side no party",
+         70000.0,
+         false,
+         {{QStringLiteral("1000-Till"), 70000.0, 0.0, QStringLiteral("swap")},
+          {QStringLiteral("1500"), 0.0, 70000.0, QStringLiteral("swap")}},
+         {{QStringLiteral("cash"), cashBox, afn, 70000.0, QStringLiteral("debit"), 1.0, 70000.0,
+           QStringLiteral("exchange_journal")}},
+         {"currency_ledger_entries create", "currency_running_balances update", "journal_entries create"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExchangeVoucher v = voucher(c.debitAfn, 1000.0, QStringLiteral("jv-o%1").arg(++n));
+        if (!c.creditIsParty)
+            v.credit = {plain, afn, 70000.0};
+        const size_t entriesBefore = journal().size();
+        const size_t rowsBefore = ledger().size();
+        const qint64 mark
+            = db().customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"sync_records\"")).scalar().toInt();
+        const double cashBefore = balanceOf(cashBox);
+        const double bankBefore = balanceOf(dollarBank);
+        service().post(v);
+
+        const std::vector<GoldenEntry> entries = journal();
+        ASSERT_EQ(entries.size(), entriesBefore + 1);
+        std::vector<GoldenLine> lines = entries.back().lines;
+        for (GoldenLine& line : lines)
+            if (line.code == gain)
+                line.description.clear();
+        EXPECT_EQ(lines, c.lines);
+        const std::vector<GoldenLedgerRow> all = ledger();
+        EXPECT_EQ(std::vector<GoldenLedgerRow>(all.begin() + long(rowsBefore), all.end()), c.rows);
+        EXPECT_DOUBLE_EQ(balanceOf(cashBox) - cashBefore, c.debitAfn);
+        EXPECT_DOUBLE_EQ(balanceOf(dollarBank) - bankBefore, c.creditIsParty ? -70000.0 : 0.0);
+        QStringList outbox;
+        for (const SyncRecord& record : db().syncRecords().select(
+                 Query{.where = QStringLiteral("rowid > ?"), .args = {mark}, .orderBy = QStringLiteral("rowid")}))
+            outbox << record.entityTable + QLatin1Char(' ') + record.operation;
+        EXPECT_EQ(outbox, c.outbox);
+    }
 }
 
 } // namespace

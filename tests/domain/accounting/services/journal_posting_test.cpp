@@ -44,12 +44,18 @@ TEST_F(JournalPostingTest, PostsKeptLinesInOrderOnAccountsFoundOrCreated)
         std::vector<GoldenEntry> expected;
     };
     const std::vector<Case> cases = {
-        {"zero lines are dropped, a tiny amount is kept",
+        {"zero lines are dropped, lines are kept in cents and dust is nothing",
          {line("1200", 100, 0, "Accounts Receivable"), line("4000", 0, 0, "Sales Revenue", "income", "credit"),
           line("4000", 0, 99.999, "Sales Revenue", "income", "credit"), line("4100", 0, 0.001, "Rounding", "income", "credit")},
          {{"purchase_return",
            "Purchase return PR-1",
-           {{"1200", 100, 0, "Accounts Receivable"}, {"4000", 0, 99.999, "Sales Revenue"}, {"4100", 0, 0.001, "Rounding"}}}}},
+           {{"1200", 100, 0, "Accounts Receivable"}, {"4000", 0, 100, "Sales Revenue"}}}}},
+        {"a cent is kept",
+         {line("1200", 100, 0, "Accounts Receivable"), line("4000", 0, 99.99, "Sales Revenue", "income", "credit"),
+          line("4100", 0, 0.01, "Rounding", "income", "credit")},
+         {{"purchase_return",
+           "Purchase return PR-1",
+           {{"1200", 100, 0, "Accounts Receivable"}, {"4000", 0, 99.99, "Sales Revenue"}, {"4100", 0, 0.01, "Rounding"}}}}},
         {"two lines on one code post two lines on one account",
          {line("1000", 50, 0, "Cash"), line("1000", 50, 0, "Cash"), line("4000", 0, 100, "Sales Revenue", "income", "credit")},
          {{"purchase_return",

@@ -10,6 +10,11 @@
 #include "domain/parties/payment_receipt_service.h"
 #include "domain/parties/vendor_refund_service.h"
 #include "money_fixture.h"
+#include "support/refusal_languages.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <functional>
 #include <limits>
@@ -228,6 +233,95 @@ TEST_F(JournalWriterTest, RefusesBeforeWritingAndKeepsTheCurrencyOfEachLine)
                       "SELECT COUNT(*) FROM \"sync_records\" WHERE \"record_id\" = ? AND \"entity_table\" = 'journal_entries'"),
                   {id}),
         1);
+}
+
+// Journal lines are stored in cents, and the entry stays balanced: what rounding broke goes to
+// the largest line of the side that is short, at most half a cent for each line of the entry.
+// The queued payload carries the lines as stored.
+TEST_F(JournalWriterTest, LinesAreStoredInCentsAndTheEntryKeptBalanced)
+{
+    const QString receivable = coaOf(customer);
+    const QString payable = coaOf(vendor);
+    const QString till = coaOf(bank);
+    using Amounts = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* name;
+        Amounts given;
+        Amounts stored; // empty: refused
+    };
+    const Case cases[] = {
+        {"a sale kept to the mill", {{304232.112, 0}, {0, 304232.112}}, {{304232.11, 0}, {0, 304232.11}}},
+        {"three thirds of a hundred",
+         {{33.333, 0}, {33.333, 0}, {33.334, 0}, {0, 100}},
+         {{33.34, 0}, {33.33, 0}, {33.33, 0}, {0, 100}}},
+        {"half cents up on both sides", {{10.005, 0}, {0, 10.005}}, {{10.01, 0}, {0, 10.01}}},
+        {"half a cent apart: the short side takes the cent", {{10.005, 0}, {0, 10.0}}, {{10.01, 0}, {0, 10.01}}},
+        {"the largest credit takes it", {{70500.0, 0}, {0, 70000.004}, {0, 499.994}}, {{70500.0, 0}, {0, 70000.01}, {0, 499.99}}},
+        {"four lines rounding up against one",
+         {{2.505, 0}, {2.505, 0}, {2.505, 0}, {2.505, 0}, {0, 10.02}},
+         {{2.51, 0}, {2.51, 0}, {2.51, 0}, {2.51, 0}, {0, 10.04}}},
+        {"a line of dust stays at nothing", {{100.001, 0}, {0, 100.0}, {0, 0.001}}, {{100.0, 0}, {0, 100.0}, {0, 0}}},
+        {"a lone half cent cannot balance", {{0.005, 0}}, {}},
+        {"a cent apart is refused as before", {{10.01, 0}, {0, 10.0}}, {}},
+    };
+    const QString accounts[] = {receivable, payable, till, receivable, payable};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<JournalLineWrite> lines;
+        for (size_t i = 0; i < c.given.size(); ++i)
+            lines.push_back({accounts[i % 5], c.given[i].first, c.given[i].second, QStringLiteral("line %1").arg(i)});
+        const auto before = fingerprint();
+        const auto write = [&] { return db().transaction([&] { return writeJournal(db(), entry(lines)); }); };
+        if (c.stored.empty()) {
+            EXPECT_EQ(refusalTexts([&] { write(); }).size(), 3);
+            EXPECT_THROW(write(), UnbalancedJournalEntryException);
+            EXPECT_EQ(fingerprint(), before) << "nothing written, nothing queued";
+            continue;
+        }
+        const QString id = write();
+        Amounts stored;
+        for (const JournalLine& line : db().journalLines().select(
+                 Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {id}, .orderBy = QStringLiteral("rowid")}))
+            stored.push_back({line.debit, line.credit});
+        EXPECT_EQ(stored, c.stored);
+        const auto record = db().syncRecords().selectOne(
+            Query{.where = QStringLiteral("\"record_id\" = ? AND \"entity_table\" = 'journal_entries'"), .args = {id}});
+        ASSERT_TRUE(record.has_value());
+        Amounts queued;
+        for (const QJsonValue& line :
+             QJsonDocument::fromJson(record->payload.toUtf8()).object().value(QStringLiteral("lines")).toArray())
+            queued.push_back({line[QStringLiteral("debit")].toDouble(), line[QStringLiteral("credit")].toDouble()});
+        EXPECT_EQ(queued, c.stored) << "the payload carries what was stored";
+    }
+    EXPECT_EQ(scalarInt(QStringLiteral(
+                  "SELECT COUNT(*) FROM \"journal_lines\" WHERE ABS(\"debit\" * 100 - ROUND(\"debit\" * 100)) > 1e-6 "
+                  "OR ABS(\"credit\" * 100 - ROUND(\"credit\" * 100)) > 1e-6")),
+              0)
+        << "every stored line is whole cents";
+
+    // The refusal speaks the user's language.
+    const QStringList refused = refusalTexts([&] {
+        db().transaction([&] { return writeJournal(db(), entry({{receivable, 0.005, 0.0}})); });
+    });
+    EXPECT_EQ(refused,
+              catalogueTexts(
+                  QStringLiteral("journalEntryUnbalanced"),
+                  {{QStringLiteral("debits"), QStringLiteral("0.01")}, {QStringLiteral("credits"), QStringLiteral("0.00")}}));
+
+    // A compound entry of dust alone is no entry at all.
+    const auto before = fingerprint();
+    EXPECT_EQ(postCompoundJournalEntry(db(),
+                                       {QStringLiteral("dust"),
+                                        at(2026, 2, 1),
+                                        {{QStringLiteral("1200"), 0.0, 0.004, QStringLiteral("Receivable"),
+                                          QStringLiteral("debit"), QStringLiteral("asset")},
+                                         {QStringLiteral("4000"), 0.004, 0.0, QStringLiteral("Sales"), QStringLiteral("credit"),
+                                          QStringLiteral("income")}},
+                                        std::nullopt,
+                                        std::nullopt,
+                                        tenant}),
+              std::nullopt);
+    EXPECT_EQ(fingerprint(), before);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "domain/parties/payment_receipt_service.h"
 #include "domain/parties/vendor_refund_service.h"
 #include "money_fixture.h"
+#include "support/refusal_languages.h"
 
 #include <functional>
 #include <limits>
@@ -132,12 +133,11 @@ TEST_F(PartyMoneyTest, CustomerRefundPaysOutACreditAndIsCappedAtIt)
     ASSERT_DOUBLE_EQ(customerRefunds().refundableBalance(customer, std::nullopt), 100.0);
 
     const auto before = fingerprint();
-    try {
-        customerRefunds().issueCustomerRefund(request(customer, 100.01));
-        FAIL() << "a refund above the credit passed";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Refund exceeds outstanding balance in AFN (100.0)");
-    }
+    EXPECT_EQ(
+        refusalTexts([&] { customerRefunds().issueCustomerRefund(request(customer, 100.01)); }),
+        catalogueTexts(QStringLiteral("refundExceedsCredit"),
+                       {{QStringLiteral("code"), QStringLiteral("AFN")}, {QStringLiteral("balance"), QStringLiteral("100.00")}}))
+        << "the refusal names the credit it checked";
     EXPECT_EQ(fingerprint(), before);
 
     customerRefunds().issueCustomerRefund(request(customer, 100.0, QStringLiteral("bank"), std::nullopt, bank));
@@ -159,8 +159,51 @@ TEST_F(PartyMoneyTest, CustomerRefundPaysOutACreditAndIsCappedAtIt)
 
     // Nothing is left to refund, and a customer who owes the business has nothing refundable.
     const auto after = fingerprint();
-    EXPECT_THROW(customerRefunds().issueCustomerRefund(request(customer, 1.0)), std::invalid_argument);
+    EXPECT_THROW(customerRefunds().issueCustomerRefund(request(customer, 1.0)), RefundExceedsCreditException);
     EXPECT_EQ(fingerprint(), after);
+}
+
+// The account card shows what the customer owes; a refund checks the credit the customer holds.
+// A refusal names that credit, whatever the customer owes.
+TEST_F(PartyMoneyTest, ARefusedRefundNamesTheRefundableCreditNotWhatIsOwed)
+{
+    struct Case {
+        const char* name;
+        double owed;   // a sale on credit: the customer owes this
+        double credit; // then an overpayment: the customer holds this
+        double refund;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a customer who owes 12000 and holds no credit", 12000.0, 0.0, 1.0, "0.00"},
+        {"a customer who holds a credit of 250.5", 0.0, 250.5, 250.51, "250.50"},
+        {"a customer who owes and then overpaid by 40", 100.0, 40.0, 100.0, "40.00"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString who = addParty(QStringLiteral("customer"), QStringLiteral("Customer %1").arg(++n));
+        if (c.owed > 0.0)
+            postCurrencyLedgerEntry(db(),
+                                    {.amount = c.owed,
+                                     .currencyId = afn,
+                                     .direction = QStringLiteral("debit"),
+                                     .entityId = who,
+                                     .entityType = QStringLiteral("customer"),
+                                     .referenceType = QStringLiteral("sales_invoice"),
+                                     .tenantId = tenant,
+                                     .referenceId = QStringLiteral("inv-") + who,
+                                     .entryDate = at(2026, 3, 1)});
+        if (c.credit > 0.0 || c.owed > 0.0)
+            receipts().receiveCustomerPayment(request(who, c.owed + c.credit));
+        ASSERT_NEAR(customerRefunds().refundableBalance(who, std::nullopt), c.credit, 1e-9);
+        const auto before = fingerprint();
+        EXPECT_EQ(refusalTexts([&] { customerRefunds().issueCustomerRefund(request(who, c.refund)); }),
+                  catalogueTexts(QStringLiteral("refundExceedsCredit"),
+                                 {{QStringLiteral("code"), QStringLiteral("AFN")},
+                                  {QStringLiteral("balance"), QString::fromLatin1(c.named)}}));
+        EXPECT_EQ(fingerprint(), before) << "nothing written";
+    }
 }
 
 TEST_F(PartyMoneyTest, VendorRefundBringsMoneyInUpToWhatTheVendorOwes)

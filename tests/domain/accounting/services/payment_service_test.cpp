@@ -287,24 +287,24 @@ TEST_F(PaymentServiceTest, CostOfGoodsSoldAndTwoLinePostings)
                              QStringLiteral("New debit"), 3, QStringLiteral("defaults"), std::nullopt, std::nullopt});
 
     const QString si = QStringLiteral("sales_invoice");
-    EXPECT_EQ(
-        journal(),
-        (std::vector<GoldenEntry>{
-            {si,
-             "Cost of Goods Sold - Sale Invoice",
-             {{"5000", 17, 0, "Cost of goods sold"}, {"1300", 0, 17, "Inventory reduction"}}},
-            {si,
-             "Cost of Goods Sold - Sale Invoice",
-             {{"5000", 0, 0, "Cost of goods sold"}, {"1300", 0, 0, "Inventory reduction"}}},
-            {"transit",
-             "Goods received from transit",
-             {{"1300", 0.0000002, 0, "Goods received from transit"}, {"1350", 0, 0.0000002, "Goods received from transit"}}},
-            {"transit_void",
-             u("Transit void — reverse expense (credit)"),
-             {{"2000", -12, 0, u("Transit void — reverse expense (credit)")},
-              {"7777", 0, -12, u("Transit void — reverse expense (credit)")}}},
-            {"", "defaults", {{"6666", 3, 0, "defaults"}, {"7778", 0, 3, "defaults"}}},
-        }));
+    EXPECT_EQ(journal(),
+              (std::vector<GoldenEntry>{
+                  {si,
+                   "Cost of Goods Sold - Sale Invoice",
+                   {{"5000", 17, 0, "Cost of goods sold"}, {"1300", 0, 17, "Inventory reduction"}}},
+                  {si,
+                   "Cost of Goods Sold - Sale Invoice",
+                   {{"5000", 0, 0, "Cost of goods sold"}, {"1300", 0, 0, "Inventory reduction"}}},
+                  {"transit",
+                   "Goods received from transit",
+                   // Above the posting minimum, so written; in cents it is nothing.
+                   {{"1300", 0, 0, "Goods received from transit"}, {"1350", 0, 0, "Goods received from transit"}}},
+                  {"transit_void",
+                   u("Transit void — reverse expense (credit)"),
+                   {{"2000", -12, 0, u("Transit void — reverse expense (credit)")},
+                    {"7777", 0, -12, u("Transit void — reverse expense (credit)")}}},
+                  {"", "defaults", {{"6666", 3, 0, "defaults"}, {"7778", 0, 3, "defaults"}}},
+              }));
     auto accountOf = [&](const char* code) {
         return *db().coaAccounts().selectOne(Query{.where = QStringLiteral("\"account_code\" = ?"), .args = {u(code)}});
     };
