@@ -131,6 +131,7 @@ int main(int argc, char** argv)
     keepSyncOffline();
     Program::Options options;
     options.documentsFolder = documents.path();
+    options.preferencesFile = QDir(documents.path()).filePath(QStringLiteral("preferences.ini"));
     Program program(std::move(options));
     program.start();
     window = program.window();
