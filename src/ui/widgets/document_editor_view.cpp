@@ -5,6 +5,7 @@
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/hijri_date_line.h"
 #include "ui/widgets/searchable_account_dropdown.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -57,6 +58,7 @@ void DocumentEditorView::attach(DocumentEditorState& state)
             m_onSaved(id);
     };
     state.onChanged = [this] { refresh(); };
+    registerUnsavedInput(this, [this] { return m_editor && !m_editor->saving && m_editor->holdsUnsavedInput(); });
 }
 
 void DocumentEditorView::detach(QWidget* grid)
@@ -190,6 +192,7 @@ QWidget* DocumentEditorView::buildTitleRow(const QString& title, const QString& 
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("closeButton"));
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setToolTip(t("close"));
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
