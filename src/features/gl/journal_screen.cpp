@@ -1,5 +1,6 @@
 #include "features/gl/journal_screen.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "base/state_node.h"
@@ -121,7 +122,7 @@ JournalReadOnlyDialog::JournalReadOnlyDialog(const JournalWithLines& entry, cons
     column->addLayout(hintRow);
 
     if (entry.entry.description && !entry.entry.description->isEmpty()) {
-        QLabel* description = text(*entry.entry.description, txt, this, 13);
+        QLabel* description = text(account_names::journalDescription(*entry.entry.description), txt, this, 13);
         description->setObjectName(QStringLiteral("readOnlyDescription"));
         description->setWordWrap(true);
         column->addWidget(description);

@@ -15,7 +15,7 @@ const BuiltinCatalogue& catalogue()
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3324);
+    ASSERT_EQ(keys.size(), 3440);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
     EXPECT_EQ(keys.last(), QStringLiteral("cameraNotAvailable"));
 
@@ -98,7 +98,7 @@ namespace {
 
 // Entries that are only a code, a symbol or an example address: the same in every language.
 const QSet<QString> codeOnlyKeys = {
-    QStringLiteral("sku"),  QStringLiteral("creditNoteShort"),           QStringLiteral("hintEmail"),
+    QStringLiteral("creditNoteShort"), QStringLiteral("hintEmail"),
     QStringLiteral("imei"), QStringLiteral("auditRecord_product_imeis"),
 };
 
