@@ -81,6 +81,7 @@ constexpr MadePhrase madePhrases[] = {
     {QLatin1String("journalCorrectedTo"), QLatin1String("Corrected to")},
     {QLatin1String("journalOpeningStockImport"), QLatin1String("Opening stock (import)")},
     {QLatin1String("journalTransitVoid"), QLatin1String("Transit void")},
+    {QLatin1String("journalOpeningBalance"), QLatin1String("Opening balance")},
     {QLatin1String("journalExpense"), QLatin1String("Expense")},
     {QLatin1String("journalSale"), QLatin1String("Sale")},
     {QLatin1String("journalPurchase"), QLatin1String("Purchase")},
@@ -92,7 +93,8 @@ bool endsMadePhrase(const QString& rest)
 {
     if (rest.isEmpty())
         return true;
-    for (const QLatin1String separator : {QLatin1String(" - "), QLatin1String(" — "), QLatin1String(" ("), QLatin1String(": ")})
+    // UTF-16 literals: the long dash is not Latin-1.
+    for (const QStringView separator : {QStringView(u" - "), QStringView(u" \u2014 "), QStringView(u" ("), QStringView(u": ")})
         if (rest.startsWith(separator))
             return true;
     if (!rest.startsWith(u' '))
@@ -161,7 +163,7 @@ QString currencyName(const QString& code, const QString& nameEn, const std::opti
     return nameEn.trimmed().isEmpty() ? code : nameEn;
 }
 
-QString journalDescription(const QString& stored)
+QString journalDescription(const QString& stored, const Translate& tr)
 {
     for (const MadePhrase& made : madePhrases) {
         if (!stored.startsWith(made.english))
@@ -174,10 +176,14 @@ QString journalDescription(const QString& stored)
             const qsizetype open = rest.lastIndexOf(QStringLiteral(" ("));
             if (open >= 0) {
                 const QString inner = rest.mid(open + 2, rest.size() - open - 3);
-                rest = rest.left(open + 2) + systemName(inner) + u')';
+                rest = rest.left(open + 2) + systemName(inner, tr) + u')';
             }
         }
-        return kv::t(QString(made.key), QString(made.english)) + rest;
+        const QString key(made.key);
+        QString phrase = tr ? tr(key) : kv::t(key, QString(made.english));
+        if (phrase.isEmpty() || phrase == key)
+            phrase = QString(made.english);
+        return phrase + rest;
     }
     return stored;
 }

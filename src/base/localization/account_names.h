@@ -31,7 +31,7 @@ QString paymentMethod(const QString& storedMethod);
 // A journal entry's description the postings wrote ("Sale - INV-00012 (Cash)", "Damage
 // write-off ADJ-00001"): its leading phrase and a standard account name in brackets shown in
 // the interface language, numbers and names as stored. A description a user typed stays.
-QString journalDescription(const QString& stored);
+QString journalDescription(const QString& stored, const Translate& tr = {});
 
 // A currency's name in the interface language: its stored Dari name on a Dari or Pashto
 // screen when it has one, its English name otherwise (the code when that is empty too).

@@ -353,8 +353,8 @@ QWidget* JournalScreen::buildHeader(bool narrow, QWidget* parent)
     const ThemeColors colors = ThemeColors::of(this);
     QLabel* title = text(t(bookMode() ? "allJournalEntries" : "todayExchanges"), colors.text.rgba(), header, 15, true);
     title->setObjectName(QStringLiteral("journalListTitle"));
-    const QString asc = bookMode() ? t("oldestFirst") : QStringLiteral("A-Z");
-    const QString desc = bookMode() ? t("newestFirst") : QStringLiteral("Z-A");
+    const QString asc = bookMode() ? t("oldestFirst") : kv::t(QStringLiteral("sortAToZ"), QStringLiteral("A-Z"));
+    const QString desc = bookMode() ? t("newestFirst") : kv::t(QStringLiteral("sortZToA"), QStringLiteral("Z-A"));
     auto* sort = new SortOrderButton(
         m_state.ascending(),
         [this] {

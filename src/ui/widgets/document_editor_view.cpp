@@ -401,7 +401,7 @@ void DocumentEditorView::refresh()
 
     m_subtotal->setText(s.money(s.subtotal()));
     m_discountMode->setText(s.discountIsPercent ? QStringLiteral("%") : QString::fromUtf8("\U0001F3F7"));
-    m_discountAmount->setText(QStringLiteral("-") + s.money(s.discountAmount()));
+    m_discountAmount->setText(s.money(-s.discountAmount()));
     m_vatRow->setVisible(s.taxTotal() > 0.0);
     m_vat->setText(s.money(s.taxTotal()));
     m_total->setText(s.money(s.total()));
@@ -434,8 +434,8 @@ void DocumentEditorView::refresh()
     m_create->setEnabled(!s.saving);
     m_create->setText(s.saving ? QStringLiteral("…") : createLabel());
     m_create->setIcon(s.saving ? QIcon() : style()->standardIcon(QStyle::SP_DialogSaveButton));
-    // Centred as one: without it a right-to-left label is set apart from its icon.
+    // No text-align here: with one, a right-to-left label is drawn apart from its icon.
     m_create->setStyleSheet(
         s.saving ? m_look.savingCss
-                 : themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold; text-align: center;")));
+                 : themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold;")));
 }
