@@ -36,7 +36,9 @@ namespace {
 
 const QString markerKey = QStringLiteral("bench_generator");
 const QString tenantId = QStringLiteral("bench-tenant");
-constexpr int formatVersion = 1;
+// 2: the administrator has an e-mail to sign in with and the business a phone, so it opens
+// in the workspace without the phone barrier.
+constexpr int formatVersion = 2;
 
 QString workingPath(const QString& path)
 {
@@ -190,6 +192,8 @@ void Generator::setUpMasterData()
     NewBusinessForm form = defaultNewBusinessForm(QDate(2025, 1, 1));
     form.companyName = QStringLiteral("Kabul Traders");
     form.address = QStringLiteral("Shar-e Naw, Kabul");
+    form.email = generatedAdminEmail;
+    form.phone = QStringLiteral("+93791234567");
     form.currencies = {{QStringLiteral("Afghani"), QStringLiteral("افغانی"), QStringLiteral("؋"), QStringLiteral("AFN"),
                         QStringLiteral("70"), true},
                        {QStringLiteral("US Dollar"), QStringLiteral("دالر"), QStringLiteral("$"), QStringLiteral("USD"),

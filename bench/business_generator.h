@@ -29,6 +29,9 @@ struct GeneratorReport {
     qint64 fileBytes = 0;
 };
 
+// The administrator of every generated business signs in with this address and the file's password.
+inline const QString generatedAdminEmail = QStringLiteral("admin@kabul-traders.af");
+
 // The options that decide the contents, as stored in the file to recognise it later.
 QString generatorFingerprint(const GeneratorOptions& options);
 

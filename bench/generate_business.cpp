@@ -84,9 +84,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%lld of %lld invoices\n", static_cast<long long>(written),
                              static_cast<long long>(options.invoices));
         });
-        std::printf("%s: %s, %lld documents (%lld refused), %.1f s, %lld bytes\n", qPrintable(options.path),
+        std::printf("%s: %s, %lld documents (%lld refused), %.1f s, %lld bytes; sign in as %s\n", qPrintable(options.path),
                     report.reused ? "reused" : "generated", static_cast<long long>(report.documents),
-                    static_cast<long long>(report.refused), report.seconds, static_cast<long long>(report.fileBytes));
+                    static_cast<long long>(report.refused), report.seconds, static_cast<long long>(report.fileBytes), qPrintable(generatedAdminEmail));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "generate_business: %s\n", error.what());
         return 1;

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/account_list_shell.h"
+#include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/workspace_app.h"
 #include "database/sync_queue.h"
@@ -46,6 +47,9 @@ Program::Program(Options options)
         [] { localHostProvider().stop(); },
     });
     installSync();
+    // The language chosen last, before the first page is made, so that page already speaks it.
+    m_language = std::make_unique<InterfaceLanguageKeeper>(options.preferencesFile);
+    m_language->restore();
     applyTheme(*app, themeModePod().get());
     m_window = new MainWindow;
     QObject::connect(&themeModePod(), &StateNode::changed, m_window, [app] { applyTheme(*app, themeModePod().get()); });
@@ -122,6 +126,7 @@ Program::~Program()
     localHostKeeper().release();
     m_root.reset();
     delete m_window.data();
+    m_language.reset();
 }
 
 MainWindow* Program::window() const

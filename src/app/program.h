@@ -7,6 +7,7 @@
 #include <memory>
 
 class AccountManager;
+class InterfaceLanguageKeeper;
 class KestrovanApp;
 class MainWindow;
 
@@ -18,6 +19,7 @@ public:
     struct Options {
         QString documentsFolder;                                 // the user's own when empty
         std::function<void(int ms, std::function<void()>)> wait; // start-up pauses; timers when empty
+        QString preferencesFile;                                 // the user's own preferences when empty
     };
 
     explicit Program(Options options = {});
@@ -33,6 +35,7 @@ private:
     // The sync controller's seams: the push after a save and the stop before a close.
     static void installSync();
     std::unique_ptr<AccountManager> m_accounts;
+    std::unique_ptr<InterfaceLanguageKeeper> m_language;
     QPointer<MainWindow> m_window;
     std::unique_ptr<KestrovanApp> m_root;
 };

@@ -1,5 +1,6 @@
 #include "app/workspace_app.h"
 
+#include "base/localization/translate.h"
 #include "base/log.h"
 #include "features/catalogue/catalogue_screens.h"
 #include "features/dashboard/dashboard_screens.h"
@@ -110,6 +111,7 @@ AppShell* WorkspaceApp::shell() const
 
 void WorkspaceApp::installTranslateHook()
 {
+    kv::setInterfaceLanguage(localePod().get());
     kv::setTranslateHook(translationCache().hook());
 }
 

@@ -109,7 +109,10 @@ QString stockReferenceTypeLabel(const std::optional<QString>& referenceType)
     };
     if (!referenceType)
         return QStringLiteral("—");
-    return labels.value(*referenceType, prettifyTypeWord(*referenceType));
+    const auto found = labels.constFind(*referenceType);
+    if (found == labels.constEnd())
+        return prettifyTypeWord(*referenceType);
+    return translatedOr(QStringLiteral("stockRef_") + *referenceType, *found);
 }
 
 StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& movementType)
@@ -132,6 +135,6 @@ StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& moveme
     const QString type = movementType.value_or(QString());
     const auto found = metas.constFind(type);
     if (found != metas.constEnd())
-        return *found;
+        return {found->color, translatedOr(QStringLiteral("stockMovement_") + type, found->label)};
     return {0xFF64748B, prettifyTypeWord(type)};
 }

@@ -1,5 +1,6 @@
 #include "print/statement_layout.h"
 
+#include "base/localization/account_names.h"
 #include "domain/reports/report_format.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ StatementLayout profitLossLayout(const ProfitLossData& data, const StAmount& amo
                          const QString& totalKey, double total, StColour tint, StColour accent) {
         StBox result{name, {head(tr(titleKey), amountLabel, band)}};
         for (const PlLine& pl : lines)
-            result.items.push_back(line(pl.name, amountText(pl.amount), signColour(pl.amount)));
+            result.items.push_back(line(account_names::systemName(pl.name, tr), amountText(pl.amount), signColour(pl.amount)));
         result.items.push_back(subtotal(tr(totalKey), amountText(total), tint, accent));
         return result;
     };
@@ -151,7 +152,8 @@ std::vector<StItem> _BalanceSheetOps::accountRows(const std::vector<CoaAccount>&
     std::vector<StItem> rows;
     for (const CoaAccount& account : accounts) {
         const double balance = balOf(account, debitNature);
-        rows.push_back(line(account.nameEn, amountText(balance), signColour(balance)));
+        rows.push_back(
+            line(account_names::chartAccount(account.accountCode, account.nameEn, tr), amountText(balance), signColour(balance)));
     }
     return rows;
 }

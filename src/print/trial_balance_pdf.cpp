@@ -1,5 +1,7 @@
 #include "print/trial_balance_pdf.h"
 
+#include "base/localization/account_names.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -158,7 +160,7 @@ struct Builder {
         rule.bottom = pdf::Line{0.25, kStatementRule};
         return bar(
             pdf::row({pdf::box(text(line.code, 8.5, false, kStatementMuted, pdf::Align::Start, false), code),
-                      pdf::expanded(text(line.name, 8.5)),
+                      pdf::expanded(text(account_names::chartAccount(line.code, line.name, tr), 8.5)),
                       text(money(line.amount), 8.5, false, line.amount < 0 ? kStatementRed : kStatementInk, pdf::Align::End)},
                      {4, pdf::Cross::Center}),
             16.5, std::nullopt, rule);

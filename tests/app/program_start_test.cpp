@@ -45,6 +45,7 @@ protected:
     {
         Program::Options options;
         options.documentsFolder = documents();
+        options.preferencesFile = path(QStringLiteral("preferences.ini"));
         options.wait = [](int, std::function<void()> next) { QTimer::singleShot(0, qApp, std::move(next)); };
         auto program = std::make_unique<Program>(std::move(options));
         program->start();

@@ -1,7 +1,10 @@
 // Walks the real program as a new user would, in one language, and saves a picture of the window
 // at each step into a folder: the business list, a wrong business password, a wrong sign-in
-// password, the dashboard, a staff member with a too-short password, the roles, and both themes.
-// Usage: walkthrough_screenshots <folder> <en|ps|fa>
+// password, the dashboard, a staff member with a too-short password, the roles, and both themes;
+// then a second start of the program (the language comes back) and closing the window over a
+// sale with a note typed (the exit question, answered Cancel).
+// Usage: walkthrough_screenshots <folder> <en|ps|fa|kept> [preferences file]
+// "kept" starts in the language the preferences file holds from an earlier run.
 #include "app/main_window.h"
 #include "app/program.h"
 #include "features/business_list/account_list_screen.h"
@@ -19,6 +22,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +136,8 @@ int main(int argc, char** argv)
     keepSyncOffline();
     Program::Options options;
     options.documentsFolder = documents.path();
+    options.preferencesFile
+        = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir(documents.path()).filePath(QStringLiteral("preferences.ini"));
     Program program(std::move(options));
     program.start();
     window = program.window();
@@ -142,6 +149,11 @@ int main(int argc, char** argv)
         return fail("the business list");
     settle(500);
     window->resize(1280, 800);
+    const bool kept = language == u"kept";
+    if (kept) {
+        language = localePod().get(); // as the earlier run left it
+        shot(QStringLiteral("00-start-in-kept-language"));
+    }
     localePod().set(language);
     settle(500);
     list = find<AccountListScreen>(QString());
@@ -222,5 +234,45 @@ int main(int argc, char** argv)
     routerProvider().go(QStringLiteral("/dashboard"));
     settle(1000);
     shot(QStringLiteral("09-dashboard-other-theme"));
+    themeModePod().set(other == ThemeMode::Light ? ThemeMode::Dark : ThemeMode::Light);
+
+    // A new sale with a note typed, then the window is closed: the exit question comes, and
+    // Cancel keeps the window and the note.
+    routerProvider().go(QStringLiteral("/sales/new"));
+    auto* notes = find<QLineEdit>(QStringLiteral("saleNotes"));
+    if (!notes)
+        return fail("the sale editor");
+    QTest::keyClicks(notes, QStringLiteral("deliver on Friday"));
+    settle(500);
+    shot(QStringLiteral("10-sale-with-a-note"));
+    bool asked = false;
+    auto* answer = new QTimer(qApp);
+    QObject::connect(answer, &QTimer::timeout, [&asked, answer] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != u"exitConfirmation")
+            return;
+        answer->stop();
+        answer->deleteLater();
+        asked = true;
+        settle(300);
+        const QString file = QDir(folder).filePath(language + QStringLiteral("-11-exit-question.png"));
+        // The question over the window, as the user sees it.
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(dialog->mapToGlobal(QPoint(0, 0))), dialog->grab());
+        painter.end();
+        picture.save(file);
+        std::printf("%s\n", qPrintable(file));
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isFlat())
+                button->click(); // Cancel
+    });
+    answer->start(20);
+    window->close();
+    settle(800);
+    if (!asked || !window->isVisible())
+        return fail("the exit question over unsaved input");
+    shot(QStringLiteral("12-after-cancel"));
+    std::printf("note kept: %s\n", qPrintable(find<QLineEdit>(QStringLiteral("saleNotes"))->text()));
     return 0;
 }

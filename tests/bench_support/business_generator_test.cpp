@@ -1,6 +1,7 @@
 #include "business_generator.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/trade/invoice_numbers.h"
+#include "domain/users/password_hashing.h"
 #include "support/temp_folder.h"
 
 #include <QCryptographicHash>
@@ -278,7 +279,17 @@ TEST_F(BusinessGeneratorTest, TheFileOpensWithTheKeyOfThePasswordAndAPlainOneWit
     EXPECT_FALSE(bytes.contains(password.toUtf8()));
     file.close();
     EXPECT_THROW(openGeneratedBusiness(options.path, QStringLiteral("wrong"), true), std::exception);
-    EXPECT_GT(openGeneratedBusiness(options.path, password, true).db->salesInvoices().count(), 0);
+    const OpenedBusiness opened = openGeneratedBusiness(options.path, password, true);
+    EXPECT_GT(opened.db->salesInvoices().count(), 0);
+    // The administrator can sign in: by the generator's address and the file's password.
+    const std::vector<User> users = opened.db->users().select();
+    const auto admin = std::find_if(users.begin(), users.end(), [](const User& user) {
+        return user.email == std::optional<QString>(generatedAdminEmail);
+    });
+    ASSERT_NE(admin, users.end()) << "no user has the generated address";
+    EXPECT_EQ(admin->role, QStringLiteral("admin"));
+    ASSERT_TRUE(admin->passwordHash);
+    EXPECT_TRUE(verifyPassword(password, *admin->passwordHash));
 
     GeneratorOptions plain = options;
     plain.path = path(QStringLiteral("plain.db"));

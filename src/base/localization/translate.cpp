@@ -35,6 +35,32 @@ void setTranslateHook(TranslateHook hook)
     hookSlot() = std::move(hook);
 }
 
+namespace {
+QString& languageSlot()
+{
+    static QString code = QStringLiteral("en");
+    return code;
+}
+} // namespace
+
+void setInterfaceLanguage(const QString& code)
+{
+    QMutexLocker lock(&hookMutex);
+    languageSlot() = code;
+}
+
+QString interfaceLanguage()
+{
+    QMutexLocker lock(&hookMutex);
+    return languageSlot();
+}
+
+bool interfaceReadsDariNames()
+{
+    const QString code = interfaceLanguage();
+    return code == u"fa" || code == u"ps" || code == u"prs" || code == u"dr";
+}
+
 QString fillPlaceholders(QString text, Placeholders placeholders)
 {
     for (const auto& [name, value] : placeholders)

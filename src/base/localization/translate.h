@@ -14,6 +14,13 @@ using TranslateHook = std::function<QString(const QString& key)>;
 // Installed once the translations of the open business are loaded; cleared on close.
 void setTranslateHook(TranslateHook hook);
 
+// The code of the interface language ("en" until told), for the few texts that are stored in
+// two languages and picked by it (a currency's English and Dari names).
+void setInterfaceLanguage(const QString& code);
+QString interfaceLanguage();
+// Whether that language is Dari or Pashto, which read the stored Dari names.
+bool interfaceReadsDariNames();
+
 using Placeholders = std::initializer_list<std::pair<QString, QString>>;
 
 // The text of key, with every "{name}" replaced by plain text replacement. When the hook is

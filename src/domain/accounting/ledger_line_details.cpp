@@ -1,5 +1,6 @@
 #include "domain/accounting/ledger_line_details.h"
 
+#include "base/localization/account_names.h"
 #include "base/money.h"
 #include "database/app_database.h"
 #include "domain/accounting/fx_gain_loss.h"
@@ -372,7 +373,8 @@ QString ledgerDescriptionLabel(const LedgerTranslate& translate, const std::opti
         return ledgerModuleLabelFor(translate, referenceType);
     if (referenceType == QStringLiteral("exchange_journal"))
         return upgradeLegacyJvText(translate, text);
-    return text;
+    // What the postings wrote reads in the statement's language; what a user typed stays.
+    return account_names::journalDescription(text, translate);
 }
 
 QString upgradeLegacyJvText(const LedgerTranslate& translate, const QString& text)

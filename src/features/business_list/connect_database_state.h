@@ -64,7 +64,8 @@ private:
     void _setStatus(const std::optional<QString>& status);
     void fail(const QString& error);
 
-    QString m_address = QStringLiteral("192.168.");
+    // Empty: the field shows its example as a hint, and what is typed is the whole address.
+    QString m_address;
     QString m_port = QStringLiteral("54921");
     bool m_connecting = false;
     bool m_scanning = false;

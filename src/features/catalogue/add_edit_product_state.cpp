@@ -1,5 +1,6 @@
 #include "features/catalogue/add_edit_product_state.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/parties/quick_create.h"
@@ -408,7 +409,7 @@ QList<CurrencyChoice> currencyChoices(const std::vector<Currency>& currencies)
     const std::optional<QString> base = chosenCurrencyId(currencies, std::nullopt);
     QList<CurrencyChoice> choices;
     for (const Currency& c : currencies) {
-        QString label = c.nameEn + QStringLiteral(" (") + c.code + u')';
+        QString label = account_names::currencyName(c.code, c.nameEn, c.nameAr) + QStringLiteral(" (") + c.code + u')';
         if (base && c.id == *base)
             label += kv::t(QStringLiteral("baseSuffix"));
         choices.append(CurrencyChoice{c.id, label});

@@ -1,5 +1,6 @@
 #include "features/gl/coa_journal_screen.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "base/reference_labels.h"
 #include "base/solar_hijri.h"
@@ -280,7 +281,8 @@ QWidget* CoaJournalScreen::buildTable(int width)
                                         colors.muted, line);
         reference->setObjectName(QStringLiteral("journalReference"));
         cells->addWidget(reference, kShares[1]);
-        QLabel* description = glTextLabel(entry.description ? *entry.description : QStringLiteral("-"), colors.text, line);
+        QLabel* description = glTextLabel(
+            entry.description ? account_names::journalDescription(*entry.description) : QStringLiteral("-"), colors.text, line);
         description->setWordWrap(true);
         description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
         cells->addWidget(description, kShares[2]);
@@ -399,7 +401,7 @@ void CoaJournalScreen::fillDetails(QDialog* dialog, const JournalEntry& entry, c
     reference->setObjectName(QStringLiteral("detailsReference"));
     layout->addWidget(reference);
     QLabel* description = glTextLabel(kv::t(QStringLiteral("description")) + QStringLiteral(": ")
-                                          + entry.description.value_or(QStringLiteral("-")),
+                                          + account_names::journalDescription(entry.description.value_or(QStringLiteral("-"))),
                                       colors.text, content);
     description->setWordWrap(true);
     layout->addWidget(description);
@@ -419,7 +421,7 @@ void CoaJournalScreen::fillDetails(QDialog* dialog, const JournalEntry& entry, c
         row->setObjectName(QStringLiteral("detailLine"));
         auto* cells = new QHBoxLayout(row);
         cells->setContentsMargins(0, 2, 0, 2);
-        auto* name = new ElidedLabel(line.accountName.value_or(QStringLiteral("?")), row);
+        auto* name = new ElidedLabel(account_names::systemName(line.accountName.value_or(QStringLiteral("?"))), row);
         name->setObjectName(QStringLiteral("detailAccount"));
         name->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
         cells->addWidget(name, 3);

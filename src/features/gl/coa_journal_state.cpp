@@ -1,5 +1,6 @@
 #include "features/gl/coa_journal_state.h"
 
+#include "base/signed_money.h"
 #include "domain/reports/report_format.h"
 #include "database/app_database.h"
 
@@ -101,7 +102,7 @@ void CoaJournalState::previousPage()
 
 QString CoaJournalState::money(double amount) const
 {
-    return m_currency + QString::number(amount, 'f', 2);
+    return signedMoneyText(m_currency, amount);
 }
 
 QString CoaJournalState::shortId(const QString& id)

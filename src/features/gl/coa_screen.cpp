@@ -1,5 +1,6 @@
 #include "features/gl/coa_screen.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
@@ -435,7 +436,7 @@ QWidget* CoaScreen::buildRow(const CoaNode& node, int depth, QWidget* parent)
             m_state.isExpanded(id), kCyan, [this, id] { toggleExpanded(id); }, slot));
     }
     nameRow->addWidget(slot);
-    auto* title = new ElidedLabel(account.nameEn, name);
+    auto* title = new ElidedLabel(account_names::chartAccount(account.accountCode, account.nameEn), name);
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: %2;")
                              .arg(colors.text.name(), depth == 0 ? QStringLiteral("600") : QStringLiteral("400")));
     nameRow->addWidget(title, 1);
@@ -446,7 +447,7 @@ QWidget* CoaScreen::buildRow(const CoaNode& node, int depth, QWidget* parent)
         nameRow->addWidget(glChip(kv::t(QStringLiteral("systemBadge")), kIndigo, name));
     cells->addWidget(name, kColumnShares[1]);
 
-    cells->addWidget(glTextLabel(account.accountNature, colors.muted, row), kColumnShares[2]);
+    cells->addWidget(glTextLabel(account_names::normalSide(account.accountNature), colors.muted, row), kColumnShares[2]);
     cells->addWidget(glTextLabel(account.isSystem ? QStringLiteral("✓") : QString(), colors.text, row), kColumnShares[3]);
 
     auto* balance = new QPushButton(money(node.balance) + QStringLiteral("  🧾"), row);
@@ -491,7 +492,9 @@ void CoaScreen::showAccountEntries(const CoaNode& node)
     layout->setSpacing(8);
 
     auto* titleRow = new QHBoxLayout;
-    auto* title = new ElidedLabel(node.account.accountCode + QStringLiteral(" — ") + node.account.nameEn, dialog);
+    auto* title = new ElidedLabel(
+        node.account.accountCode + QStringLiteral(" — ") + account_names::chartAccount(node.account.accountCode, node.account.nameEn),
+        dialog);
     title->setObjectName(QStringLiteral("entriesTitle"));
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-size: 15px;").arg(colors.text.name()));
     titleRow->addWidget(title, 1);

@@ -117,7 +117,8 @@ SortBtn::SortBtn(bool ascending, std::function<void()> onTap, QWidget* parent)
 
 QString SortBtn::textFor(bool ascending)
 {
-    return ascending ? QStringLiteral("↑ A–Z") : QStringLiteral("↓ Z–A");
+    return ascending ? QStringLiteral("↑ ") + kv::t(QStringLiteral("sortAToZ"), QStringLiteral("A-Z"))
+                     : QStringLiteral("↓ ") + kv::t(QStringLiteral("sortZToA"), QStringLiteral("Z-A"));
 }
 
 DateBtn::DateBtn(const QString& label, bool set, std::function<void()> onTap, const ThemeColors& colors, QWidget* parent)

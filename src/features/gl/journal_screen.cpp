@@ -1,5 +1,6 @@
 #include "features/gl/journal_screen.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "base/state_node.h"
@@ -121,7 +122,7 @@ JournalReadOnlyDialog::JournalReadOnlyDialog(const JournalWithLines& entry, cons
     column->addLayout(hintRow);
 
     if (entry.entry.description && !entry.entry.description->isEmpty()) {
-        QLabel* description = text(*entry.entry.description, txt, this, 13);
+        QLabel* description = text(account_names::journalDescription(*entry.entry.description), txt, this, 13);
         description->setObjectName(QStringLiteral("readOnlyDescription"));
         description->setWordWrap(true);
         column->addWidget(description);
@@ -352,8 +353,8 @@ QWidget* JournalScreen::buildHeader(bool narrow, QWidget* parent)
     const ThemeColors colors = ThemeColors::of(this);
     QLabel* title = text(t(bookMode() ? "allJournalEntries" : "todayExchanges"), colors.text.rgba(), header, 15, true);
     title->setObjectName(QStringLiteral("journalListTitle"));
-    const QString asc = bookMode() ? t("oldestFirst") : QStringLiteral("A-Z");
-    const QString desc = bookMode() ? t("newestFirst") : QStringLiteral("Z-A");
+    const QString asc = bookMode() ? t("oldestFirst") : kv::t(QStringLiteral("sortAToZ"), QStringLiteral("A-Z"));
+    const QString desc = bookMode() ? t("newestFirst") : kv::t(QStringLiteral("sortZToA"), QStringLiteral("Z-A"));
     auto* sort = new SortOrderButton(
         m_state.ascending(),
         [this] {

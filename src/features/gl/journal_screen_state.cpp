@@ -1,5 +1,6 @@
 #include "features/gl/journal_screen_state.h"
 
+#include "base/localization/account_names.h"
 #include "features/gl/journal_edit_state.h"
 
 #include "base/exception_text.h"
@@ -108,7 +109,7 @@ JournalEntryCardData journalCardData(const QString& baseCode, const QString& dat
     if (extra > 0)
         data.title += QStringLiteral(" +") + QString::number(extra);
     if (description && !description->isEmpty())
-        data.title += QStringLiteral(" — ") + *description;
+        data.title += QStringLiteral(" — ") + account_names::journalDescription(*description);
     if (extra != 0) {
         double debit = 0.0;
         double credit = 0.0;
@@ -303,7 +304,7 @@ void JournalScreenState::loadBookPage()
     for (const JournalBookRow& row : page.rows) {
         JournalWithLines entry{row.entry, {}};
         for (const JournalBookLine& line : row.lines)
-            entry.lines.push_back({line.line, line.code, line.name, journalAccountTypeLabel(tr, line.accountType, line.partyType),
+            entry.lines.push_back({line.line, line.code, account_names::chartAccount(line.code, line.name), journalAccountTypeLabel(tr, line.accountType, line.partyType),
                                    line.highlighted});
         entries.push_back(std::move(entry));
     }
@@ -408,7 +409,7 @@ QString JournalScreenState::entrySortLabel(const JournalWithLines& entry)
     const JournalLineWithAccount* credit = legs.credit;
     QString label = (debit ? debit->labeled() : kDash) + QStringLiteral(" → ") + (credit ? credit->labeled() : kDash);
     if (entry.entry.description && !entry.entry.description->isEmpty())
-        label += QStringLiteral(" — ") + *entry.entry.description;
+        label += QStringLiteral(" — ") + account_names::journalDescription(*entry.entry.description);
     return label;
 }
 

@@ -63,7 +63,8 @@ QPushButton* pillButton(const QString& objectName, const QString& glyph, const Q
     auto* button = new QPushButton(glyph + QStringLiteral("  ") + label, parent);
     button->setObjectName(objectName);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { color: #4FA6B8; border: 1px solid #4FA6B8; border-radius: 14px; padding: 4px 12px; }"));
+        QStringLiteral("QPushButton { background: transparent; color: #4FA6B8; border: 1px solid #4FA6B8; border-radius: 14px; "
+                       "padding: 4px 12px; }"));
     return button;
 }
 

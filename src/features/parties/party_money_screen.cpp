@@ -66,6 +66,7 @@ void PartyMoneyScreen::open(const QString& titleKey)
         style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowForward : QStyle::SP_ArrowBack), QString(),
         this);
     back->setObjectName(QStringLiteral("backButton"));
+    back->setToolTip(t(QStringLiteral("back")));
     back->setProperty("variant", QStringLiteral("text"));
     connect(back, &QPushButton::clicked, this, [this] { navigateTo(QStringLiteral("/accounts")); });
     top->addWidget(back);

@@ -105,7 +105,8 @@ void PartyRefundScreen::refresh()
         segment->setStyleSheet(
             current ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold; border: 1px solid %1; }")
                           .arg(accent.name(), QColor::fromRgba(onAccentColor).name())
-                    : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; }").arg(border));
+                    : QStringLiteral("QPushButton { background: transparent; color: palette(window-text); border: 1px solid %1; }")
+                          .arg(border));
     }
 }
 

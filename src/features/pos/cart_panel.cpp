@@ -366,6 +366,7 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     stripRow->addWidget(stripScroll, 1);
     auto* add = new QToolButton;
     add->setObjectName(QStringLiteral("cartTabAdd"));
+    add->setToolTip(kv::t(QStringLiteral("newCart"), QStringLiteral("New cart")));
     add->setIcon(posGlyph(PosGlyph::plus, colors.text));
     add->setAutoRaise(true);
     add->setFocusPolicy(Qt::NoFocus);
@@ -472,6 +473,7 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     discountRow->addWidget(new QLabel(kv::t(QStringLiteral("discount"))));
     m_percent = new QToolButton;
     m_percent->setObjectName(QStringLiteral("discountType"));
+    m_percent->setToolTip(kv::t(QStringLiteral("discountInPercent"), QStringLiteral("Discount in percent or as an amount")));
     m_percent->setFocusPolicy(Qt::NoFocus);
     m_percent->setFixedSize(28, 28);
     connect(m_percent, &QToolButton::clicked, this, [this] {

@@ -156,8 +156,8 @@ void ToggleBtn::setSelected(bool selected)
     m_selected = selected;
     setStyleSheet(themedSheet(selected ? QStringLiteral("QPushButton { background: @accent; color: white; border: none; "
                                                         "border-radius: 8px; padding: 6px; font-weight: bold; }")
-                                       : QStringLiteral("QPushButton { background: transparent; border: 1px solid "
-                                                        "palette(mid); border-radius: 8px; padding: 6px; }")));
+                                       : QStringLiteral("QPushButton { background: transparent; color: palette(window-text); "
+                                                        "border: 1px solid palette(mid); border-radius: 8px; padding: 6px; }")));
 }
 
 PayBtn::PayBtn(const QString& label, const QIcon& icon, bool selected, const QColor& color, std::function<void()> onTap,

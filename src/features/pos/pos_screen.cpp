@@ -8,6 +8,7 @@
 #include "features/pos/product_panel.h"
 #include "ui/shell/form_shortcuts.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -57,6 +58,7 @@ PosScreen::PosScreen(PosEnvironment environment, QWidget* parent)
         // No business open: the till shows its loading state.
     }
     QPointer<PosScreen> self(this);
+    registerUnsavedInput(this, [self] { return self && self->m_state.holdsUnsoldLines(); });
     m_state.shown = [self] { return self && self->m_alive; };
     m_state.context = this;
     m_state.onChanged = [self] {

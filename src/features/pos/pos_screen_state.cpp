@@ -1,5 +1,6 @@
 #include "features/pos/pos_screen_state.h"
 
+#include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
 #include "domain/stock/imei_service.h"
@@ -63,7 +64,7 @@ int CartTab::indexOfProduct(const QString& productId) const
 PosScreenState::PosScreenState(PosEnvironment environment)
     : m_env(std::move(environment))
 {
-    tabs.push_back(newCart(QStringLiteral("Cart 1")));
+    tabs.push_back(newCart(kv::t(QStringLiteral("cartNumbered"), {{QStringLiteral("number"), QStringLiteral("1")}})));
 }
 
 CartTab PosScreenState::newCart(const QString& name) const
@@ -92,7 +93,7 @@ QString PosScreenState::floatingCartText() const
 
 void PosScreenState::addTab()
 {
-    tabs.push_back(newCart(QStringLiteral("Cart ") + QString::number(tabs.size() + 1)));
+    tabs.push_back(newCart(kv::t(QStringLiteral("cartNumbered"), {{QStringLiteral("number"), QString::number(tabs.size() + 1)}})));
     activeIndex = static_cast<int>(tabs.size()) - 1;
     cartOpen = true;
 }

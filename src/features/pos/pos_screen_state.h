@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -89,6 +90,11 @@ public:
 
     CartTab& activeCart() { return tabs[static_cast<size_t>(activeIndex)]; }
     const CartTab& activeCart() const { return tabs[static_cast<size_t>(activeIndex)]; }
+    // Whether any cart holds a line not yet sold (closing the till would lose it).
+    bool holdsUnsoldLines() const
+    {
+        return !busy && std::any_of(tabs.begin(), tabs.end(), [](const CartTab& tab) { return !tab.lines.empty(); });
+    }
     int itemCount() const { return activeCart().itemCount(); }
     static bool sideBySide(int width) { return width >= kSideBySideWidth; }
     // The floating cart button's text: empty for an empty cart.

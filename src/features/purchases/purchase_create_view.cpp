@@ -60,7 +60,8 @@ DocumentEditorLook purchaseLook()
     DocumentEditorLook look;
     look.chosenCss = themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold; padding: 6px 16px; "
                                                 "border-radius: 14px;"));
-    look.unchosenCss = QStringLiteral("padding: 6px 16px; border-radius: 14px;");
+    look.unchosenCss = QStringLiteral("background: transparent; color: palette(window-text); "
+                                       "border: 1px solid palette(dark); padding: 6px 16px; border-radius: 14px;");
     look.savingCss = QStringLiteral("background: #6EE7B7; color: white; text-align: center;");
     return look;
 }

@@ -1,5 +1,6 @@
 #include "features/purchases/purchase_detail_panel.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "domain/trade/invoice_numbers.h"
@@ -99,7 +100,7 @@ PurchaseDetailPanel::PurchaseDetailPanel(Data data, QWidget* parent)
     };
     line("date", dualDateText(invoice.invoiceDate));
     line("vendor", m_data.vendorName);
-    line("method", invoice.paymentMethod);
+    line("method", account_names::paymentMethod(invoice.paymentMethod));
     line("subtotal", twoDecimals(invoice.subtotal));
     if (invoice.discountAmount > 0.0)
         line("discount", twoDecimals(invoice.discountAmount));

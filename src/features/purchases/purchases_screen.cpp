@@ -283,7 +283,7 @@ void PurchasesScreen::render()
         [this](const std::optional<FiscalYear>& year) { chooseFiscalYear(year); }, content));
     layout->addWidget(buildToolbar(content));
     layout->addWidget(buildListCard(content), 1);
-    m_pages->endContent(true);
+    m_pages->endContent();
 }
 
 QWidget* PurchasesScreen::newButton(const QString& labelKey, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "features/reports/trial_balance_view.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "print/trial_balance_pdf.h"
 
@@ -189,7 +190,7 @@ QWidget* _TrialBalanceView::side(bool debit, const _StatementPalette& palette)
             auto* lineRow = new QHBoxLayout(cells);
             lineRow->setContentsMargins(10, 3, 10, 4);
             lineRow->addWidget(codeCell(line.code, 8.5, 400, palette.inkMuted));
-            lineRow->addWidget(statementLabel(line.name, 8.5, 400, palette.ink), 1);
+            lineRow->addWidget(statementLabel(account_names::chartAccount(line.code, line.name), 8.5, 400, palette.ink), 1);
             QLabel* amount = statementLabel(m_number(line.amount), 8.5, 400, line.amount < 0 ? palette.accentRed : palette.ink,
                                             Qt::AlignTrailing | Qt::AlignVCenter);
             amount->setObjectName(QStringLiteral("lineAmount"));

@@ -66,7 +66,9 @@ DocumentEditorLook saleLook()
 {
     DocumentEditorLook look;
     look.chosenCss = themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold; padding: 6px;"));
-    look.unchosenCss = QStringLiteral("padding: 6px;");
+    // The choice not taken is outlined, so the chosen one reads as chosen in either theme.
+    look.unchosenCss = QStringLiteral(
+        "background: transparent; color: palette(window-text); border: 1px solid palette(dark); padding: 6px;");
     look.savingCss = QStringLiteral("background: #6EE7B7; color: #0B1120; text-align: center;");
     return look;
 }

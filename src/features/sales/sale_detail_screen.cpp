@@ -1,5 +1,6 @@
 #include "features/sales/sale_detail_screen.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/trade/invoice_numbers.h"
@@ -229,7 +230,7 @@ QWidget* SaleDetailScreen::buildContent(QWidget* parent)
     };
     info(QStringLiteral("date"), invoice.invoiceDate.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")),
          QStringLiteral("infoDate"));
-    info(QStringLiteral("payment"), invoice.paymentMethod.toUpper(), QStringLiteral("infoPayment"));
+    info(QStringLiteral("payment"), account_names::paymentMethod(invoice.paymentMethod), QStringLiteral("infoPayment"));
     if (invoice.notes)
         info(QStringLiteral("notes"), *invoice.notes, QStringLiteral("infoNotes"));
     column->addWidget(header);

@@ -14,6 +14,7 @@
 #include "ui/widgets/register_pages.h"
 #include "ui/widgets/register_view.h"
 #include "ui/widgets/searchable_account_dropdown.h"
+#include "ui/widgets/wrap_layout.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -331,7 +332,7 @@ void SalesScreen::render()
     } else {
         layout->addWidget(m_wide ? buildGrid(content) : buildMobileList(content), 1);
     }
-    m_pages->endContent(false);
+    m_pages->endContent();
 }
 
 QWidget* SalesScreen::buildFormPanel(QWidget* parent)
@@ -371,17 +372,24 @@ QWidget* SalesScreen::buildToolbar(QWidget* parent)
     };
     m_search->setParent(bar);
     if (m_wide) {
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        row->addWidget(title);
-        row->addWidget(badge);
-        row->addSpacing(8);
+        // What does not fit beside the title goes on to a second line, never wider.
+        auto* row = new WrapLayout(bar, 8);
+        auto* heading = new QWidget(bar);
+        auto* headingRow = new QHBoxLayout(heading);
+        headingRow->setContentsMargins(0, 0, 8, 0);
+        headingRow->setSpacing(8);
+        title->setParent(heading);
+        badge->setParent(heading);
+        headingRow->addWidget(title);
+        headingRow->addWidget(badge);
+        row->addWidget(heading);
         row->addWidget(dateRangeButton(bar));
         for (QWidget* chip : statusChips(bar))
             row->addWidget(chip);
         row->addWidget(customerFilterField(bar));
-        row->addStretch();
+        row->markTrailing();
+        m_search->setMinimumWidth(0);
+        m_search->setMaximumWidth(QWIDGETSIZE_MAX);
         m_search->setFixedWidth(220);
         row->addWidget(m_search);
         const QList<QWidget*> tools = toolIconActions(bar);

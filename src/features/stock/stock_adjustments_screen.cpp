@@ -302,7 +302,8 @@ void AdjustmentCreateForm::rebuild()
     auto* add = new QPushButton(QStringLiteral("+ ") + tr_("addProduct"), body);
     add->setObjectName(QStringLiteral("adjAddLineButton"));
     add->setFlat(true);
-    add->setStyleSheet(themedSheet(QStringLiteral("QPushButton { color: @accent; border: none; text-align: left; }")));
+    add->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { background: transparent; color: @accent; border: none; text-align: left; }")));
     connect(add, &QPushButton::clicked, this, [this] {
         m_state.addLine();
         QTimer::singleShot(0, this, [this] { rebuild(); });
@@ -602,8 +603,8 @@ QWidget* StockAdjustmentsScreen::buildToolbar(QWidget* parent)
             on ? themedSheet(
                 QStringLiteral("QPushButton { background: rgba(16,185,129,38); color: @accent; border: 1px solid @accent; "
                                "border-radius: 15px; padding: 0 12px; font-weight: 600; }"))
-               : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 15px; "
-                                "padding: 0 12px; }")
+               : QStringLiteral("QPushButton { background: transparent; color: palette(window-text); border: 1px solid %1; "
+                                "border-radius: 15px; padding: 0 12px; }")
                      .arg(colors.border.name()));
         connect(chip, &QPushButton::clicked, this, [this, type] { setTypeFilter(type); });
         chips->addWidget(chip);

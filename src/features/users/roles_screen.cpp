@@ -195,6 +195,7 @@ void RolesScreen::renderList()
         const QString colour = role.isSystem ? QStringLiteral("99,102,241") : QStringLiteral("16,185,129");
         auto* row = new QPushButton(this);
         row->setObjectName(QStringLiteral("role_") + role.id);
+        row->setAccessibleName(roleDisplayName(role));
         row->setFlat(true);
         row->setMinimumHeight(58);
         const bool selected = m_state.selectedRoleId() == role.id;

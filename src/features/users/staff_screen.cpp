@@ -306,6 +306,7 @@ QWidget* StaffScreen::tableRow(const User& user, int rowNumber, bool odd, QWidge
     const bool selected = m_state->form().editingUser && m_state->form().editingUser->id == user.id;
     auto* row = new QPushButton(parent);
     row->setObjectName(QStringLiteral("row_") + QString::number(rowNumber));
+    row->setAccessibleName(user.name);
     row->setProperty("userId", user.id);
     row->setProperty("odd", odd);
     row->setFixedHeight(32);

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -90,9 +91,18 @@ AppShell::AppShell(Router& router, PermissionState& permissions, Hooks hooks, QW
     m_topBarSlot = new QWidget(column);
     auto* topLayout = new QVBoxLayout(m_topBarSlot);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    m_pageHost = new QStackedWidget(column);
+    // The page gets the width the window has beside the sidebar, never more: a page that needs
+    // more scrolls sideways instead of pushing the window past the screen. Each screen picks its
+    // narrow layout from the width it is given here.
+    m_pageArea = new QScrollArea(column);
+    m_pageArea->setObjectName(QStringLiteral("pageArea"));
+    m_pageArea->setFrameShape(QFrame::NoFrame);
+    m_pageArea->setWidgetResizable(true);
+    m_pageHost = new QStackedWidget;
+    m_pageArea->setWidget(m_pageHost);
+    m_pageArea->viewport()->setAutoFillBackground(false);
     columnLayout->addWidget(m_topBarSlot);
-    columnLayout->addWidget(m_pageHost, 1);
+    columnLayout->addWidget(m_pageArea, 1);
     row->addWidget(m_sidebarSlot);
     row->addWidget(column, 1);
     m_wasWide = wide();

@@ -14,6 +14,7 @@
 class LiveQuery;
 class PermissionState;
 class QKeyEvent;
+class QScrollArea;
 class QStackedWidget;
 class RouteAccessGate;
 class Router;
@@ -64,6 +65,8 @@ public:
     Sidebar* drawerSidebar() const { return m_drawerSidebar; }
     TopBar* topBar() const { return m_topBar; }
     RouteAccessGate* gate() const;
+    // The area the page lives in: as wide as the window leaves it.
+    QScrollArea* pageArea() const { return m_pageArea; }
     QString location() const { return m_location; }
     const ShortcutMap& shortcuts() const { return m_shortcuts; }
     bool shortcutsLoaded() const { return m_shortcutsLoaded; }
@@ -97,6 +100,7 @@ private:
     QWidget* m_topBarSlot = nullptr;
     Sidebar* m_sidebar = nullptr;
     TopBar* m_topBar = nullptr;
+    QScrollArea* m_pageArea = nullptr;
     QStackedWidget* m_pageHost = nullptr;
     QPointer<RouteAccessGate> m_gate;
     QPointer<QWidget> m_pageFrame; // the phone barrier around the gate

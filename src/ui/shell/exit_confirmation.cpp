@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-bool showExitConfirmation(QWidget* parent)
+bool showExitConfirmation(QWidget* parent, ExitReason reason)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("exitConfirmation"));
@@ -30,9 +30,12 @@ bool showExitConfirmation(QWidget* parent)
     titleRow->addWidget(badge);
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
-    auto* message = new QLabel(
-        kv::t(QStringLiteral("exitAppMessage"), QStringLiteral("You are on the home screen. Going back again closes Kestrovan.")),
-        &dialog);
+    auto* message = new QLabel(reason == ExitReason::unsavedInput
+                                   ? kv::t(QStringLiteral("exitUnsavedMessage"),
+                                           QStringLiteral("What you entered and did not save will be lost."))
+                                   : kv::t(QStringLiteral("exitAppMessage"),
+                                           QStringLiteral("You are on the home screen. Going back again closes Kestrovan.")),
+                               &dialog);
     message->setWordWrap(true);
     layout->addWidget(message);
     auto* buttons = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #include "ui/shell/header_calendars.h"
 
+#include "base/localization/translate.h"
+
 #include <QCalendar>
 #include <QLocale>
 
@@ -68,11 +70,16 @@ HeaderCalendarBlocks headerCalendarBlocks(const QDate& today)
     blocks.solarHijri
         = {persianDigits(QString::number(solar.day)), QString::fromUtf16(solarMonths[solar.month - 1]), hijriLine(solar)};
     if (const auto lunar = lunarHijriDateOf(today)) {
-        blocks.lunarHijri = CalendarBlock{persianDigits(QString::number(lunar->day)),
-                                          QString::fromLatin1(lunarMonths[lunar->month - 1]), hijriLine(*lunar)};
+        const QString english = QString::fromLatin1(lunarMonths[lunar->month - 1]);
+        blocks.lunarHijri
+            = CalendarBlock{persianDigits(QString::number(lunar->day)),
+                            kv::t(QStringLiteral("lunarMonth") + QString::number(lunar->month), english), hijriLine(*lunar)};
     }
     const QLocale english(QLocale::English);
-    blocks.gregorian = {QString::number(today.day()), english.standaloneMonthName(today.month(), QLocale::LongFormat),
+    // The month's name in the interface language; the English one is the fallback.
+    blocks.gregorian = {QString::number(today.day()),
+                        kv::t(QStringLiteral("gregorianMonth") + QString::number(today.month()),
+                              english.standaloneMonthName(today.month(), QLocale::LongFormat)),
                         today.toString(QStringLiteral("d/M/yyyy"))};
     return blocks;
 }

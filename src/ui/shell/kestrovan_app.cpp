@@ -4,7 +4,9 @@
 #include "platform/business_files/active_account.h"
 #include "session/app_state.h"
 #include "session/translation_cache.h"
+#include "ui/shell/exit_confirmation.h"
 #include "ui/splash/splash_screen.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -191,9 +193,16 @@ bool KestrovanApp::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-// The window closes only after the backup attempt, whatever its outcome.
+// Unsaved input is asked about first; after that the window closes only after the backup
+// attempt, whatever its outcome.
 void KestrovanApp::onWindowClose()
 {
+    if (anyUnsavedInput()) {
+        const bool close = m_hooks.confirmCloseUnsaved ? m_hooks.confirmCloseUnsaved(m_window)
+                                                       : showExitConfirmation(m_window, ExitReason::unsavedInput);
+        if (!close)
+            return;
+    }
     runIgnoringFailure(m_hooks.backupBeforeClose, "backup before closing");
     m_closing = true;
     if (m_window) {

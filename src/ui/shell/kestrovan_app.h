@@ -32,6 +32,9 @@ public:
         std::function<void()> loadBusinessList;    // step 2: legacy names first, then the list
         std::function<QWidget*()> buildHome;       // the business list or the workspace
         std::function<void()> backupBeforeClose;   // failures are ignored
+        // The exit question when the window is closed over unsaved input; true to close. The
+        // dialog when empty.
+        std::function<bool(QWidget* window)> confirmCloseUnsaved;
         std::function<void()> signOut;             // after a lost host; failures are ignored
         std::function<void()> invalidateSignIn;
         // Puts the splash or the home in the window, replacing what was there; the window's

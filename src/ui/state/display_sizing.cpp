@@ -76,3 +76,59 @@ HeaderBarGeometry layoutHeaderBar(QSize title, const QList<QSize>& actions, int 
     g.height = y + lineHeight;
     return g;
 }
+
+WrapRowGeometry layoutWrapRow(const QList<QSize>& items, int width, int spacing, int trailingFrom)
+{
+    WrapRowGeometry g;
+    if (items.isEmpty())
+        return g;
+    width = std::max(width, 1);
+    int total = 0;
+    int tallest = 0;
+    for (const QSize& item : items) {
+        total += item.width();
+        tallest = std::max(tallest, item.height());
+    }
+    total += spacing * int(items.size() - 1);
+    if (total <= width) {
+        // One line: the trailing items are pushed to the end.
+        g.lines = 1;
+        g.height = tallest;
+        int x = 0;
+        const int push = trailingFrom >= 0 && trailingFrom < items.size() ? width - total : 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i == trailingFrom)
+                x += push;
+            const QSize& item = items[i];
+            g.items.append(QRect(QPoint(x, (tallest - item.height()) / 2), item));
+            x += item.width() + spacing;
+        }
+        return g;
+    }
+    // Lines of items; each line's items are centred on the line's height.
+    int y = 0;
+    int x = 0;
+    int lineHeight = 0;
+    qsizetype lineStart = 0;
+    const auto closeLine = [&](qsizetype end) {
+        for (qsizetype i = lineStart; i < end; ++i)
+            g.items[i].moveTop(y + (lineHeight - g.items[i].height()) / 2);
+        ++g.lines;
+    };
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QSize item = items[i].boundedTo(QSize(width, items[i].height()));
+        if (x > 0 && x + item.width() > width) {
+            closeLine(i);
+            y += lineHeight + spacing;
+            x = 0;
+            lineHeight = 0;
+            lineStart = i;
+        }
+        g.items.append(QRect(QPoint(x, y), item));
+        x += item.width() + spacing;
+        lineHeight = std::max(lineHeight, item.height());
+    }
+    closeLine(items.size());
+    g.height = y + lineHeight;
+    return g;
+}

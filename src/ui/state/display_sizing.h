@@ -38,3 +38,15 @@ struct HeaderBarGeometry {
 };
 inline constexpr int kHeaderActionGap = 4;
 HeaderBarGeometry layoutHeaderBar(QSize title, const QList<QSize>& actions, int width, int spacing);
+
+// Where a wrapping row puts its items within a width, left to right (the layout mirrors it):
+// lines of items spacing apart, a new line whenever the next item would pass the edge; an
+// item wider than the width gets a line of its own, cut to the width. Items from trailingFrom
+// on stand at the end of the first line when everything fits on one line. The narrowest width
+// the row needs is its widest item, so a row never holds its window wider than one item.
+struct WrapRowGeometry {
+    QList<QRect> items;
+    int height = 0;
+    int lines = 0;
+};
+WrapRowGeometry layoutWrapRow(const QList<QSize>& items, int width, int spacing, int trailingFrom = -1);

@@ -26,6 +26,12 @@ public:
 
     std::vector<Line> lines;
 
+    bool holdsUnsavedInput() const override
+    {
+        return DocumentEditorState::holdsUnsavedInput()
+            || std::any_of(lines.begin(), lines.end(), [](const Line& line) { return bool(line.product); });
+    }
+
     Line newLine() const
     {
         Line line;

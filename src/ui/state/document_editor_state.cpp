@@ -3,6 +3,7 @@
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
+#include "base/signed_money.h"
 #include "database/app_database.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_suggestion.h"
@@ -97,7 +98,7 @@ double DocumentEditorState::change() const
 
 QString DocumentEditorState::money(double amount) const
 {
-    return currencySymbol + twoDecimals(amount);
+    return signedMoneyText(currencySymbol, amount);
 }
 
 // --- Loading ---------------------------------------------------------------------------------

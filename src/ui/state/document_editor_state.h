@@ -121,6 +121,13 @@ public:
     bool loaded = false;
     LinePickerState picker;
 
+    // Whether closing the editor now would lose what the user entered: a document being edited,
+    // or a new one with a line, notes or a paid amount typed.
+    virtual bool holdsUnsavedInput() const
+    {
+        return isEdit() || !notes.trimmed().isEmpty() || !paidText.trimmed().isEmpty();
+    }
+
     // --- Figures, computed on every read ---------------------------------------------------
     virtual double subtotal() const = 0;
     virtual double taxTotal() const = 0;

@@ -1,5 +1,6 @@
 #include "ui/widgets/currency_chip_picker.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
@@ -20,7 +21,7 @@ QString currencyChipText(const Currency& currency)
 
 QString currencyChipLabel(const Currency& currency)
 {
-    const QString name = currency.nameEn.isEmpty() ? currency.code : currency.nameEn;
+    const QString name = account_names::currencyName(currency.code, currency.nameEn, currency.nameAr);
     return currency.isBase ? name + kv::t(QStringLiteral("baseSuffix"), QStringLiteral(" (base)")) : name;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/hijri_date_line.h"
 #include "ui/widgets/searchable_account_dropdown.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -57,6 +58,7 @@ void DocumentEditorView::attach(DocumentEditorState& state)
             m_onSaved(id);
     };
     state.onChanged = [this] { refresh(); };
+    registerUnsavedInput(this, [this] { return m_editor && !m_editor->saving && m_editor->holdsUnsavedInput(); });
 }
 
 void DocumentEditorView::detach(QWidget* grid)
@@ -191,6 +193,7 @@ QWidget* DocumentEditorView::buildTitleRow(const QString& title, const QString& 
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("closeButton"));
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setToolTip(t("close"));
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
@@ -399,7 +402,7 @@ void DocumentEditorView::refresh()
 
     m_subtotal->setText(s.money(s.subtotal()));
     m_discountMode->setText(s.discountIsPercent ? QStringLiteral("%") : QString::fromUtf8("\U0001F3F7"));
-    m_discountAmount->setText(QStringLiteral("-") + s.money(s.discountAmount()));
+    m_discountAmount->setText(s.money(-s.discountAmount()));
     m_vatRow->setVisible(s.taxTotal() > 0.0);
     m_vat->setText(s.money(s.taxTotal()));
     m_total->setText(s.money(s.total()));
@@ -432,8 +435,8 @@ void DocumentEditorView::refresh()
     m_create->setEnabled(!s.saving);
     m_create->setText(s.saving ? QStringLiteral("…") : createLabel());
     m_create->setIcon(s.saving ? QIcon() : style()->standardIcon(QStyle::SP_DialogSaveButton));
-    // Centred as one: without it a right-to-left label is set apart from its icon.
+    // No text-align here: with one, a right-to-left label is drawn apart from its icon.
     m_create->setStyleSheet(
         s.saving ? m_look.savingCss
-                 : themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold; text-align: center;")));
+                 : themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold;")));
 }

@@ -25,6 +25,8 @@ public:
     // clears the range.
     // The search box's text; onlyOnChange lists read again only when the lowered text changed.
     void setSearch(const QString& text);
+    // The list page's search box, which outlives every redraw of the list.
+    QLineEdit* registerSearch() const { return searchBox(); }
     void setPartyFilter(const std::optional<QString>& id);
     void chooseDateRange();
     void setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);

@@ -11,6 +11,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/print_margin_dialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -44,6 +45,16 @@ PageFormat turned(PageFormat format, bool landscape)
         return format;
     std::swap(format.width, format.height);
     return format;
+}
+
+// A drop-down's list as wide as its longest item: the paper names read whole ("Letter", not "L…r").
+void showItemsWhole(QComboBox* box)
+{
+    if (!box)
+        return;
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->view()->setTextElideMode(Qt::ElideNone);
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 2 * box->view()->frameWidth() + 24);
 }
 
 void openContainingFolder(const QString&, const QString& filePath)
@@ -269,6 +280,8 @@ void PrintPreviewDialog::refreshControls()
     m_format->clear();
     for (const auto& [name, format] : m_state.offeredFormats())
         m_format->addItem(name);
+    for (QComboBox* box : {m_format, m_language, m_scale})
+        showItemsWhole(box);
 }
 
 void PrintPreviewDialog::optionsChanged()

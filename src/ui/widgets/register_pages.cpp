@@ -48,13 +48,13 @@ QVBoxLayout* RegisterPages::beginContent(const QString& name)
     return layout;
 }
 
-void RegisterPages::endContent(bool keepSearchFocus)
+void RegisterPages::endContent()
 {
     m_listLayout->addWidget(m_pending);
     m_content = m_pending;
     m_pending = nullptr;
     m_search->show();
-    if (keepSearchFocus && m_searching) {
+    if (m_searching) {
         m_search->setFocus();
         m_search->setCursorPosition(m_cursor);
     }

@@ -27,9 +27,10 @@ public:
     // handler; it goes later) and answers the new content's layout (spacing 10, no margins).
     // The search field waits hidden on the list page until the content is placed.
     QVBoxLayout* beginContent(const QString& name);
-    // Places the content begun last; the search field shows again, with its focus and cursor
-    // when keepSearchFocus and it had them.
-    void endContent(bool keepSearchFocus);
+    // Places the content begun last; the search field shows again with its text, and with its
+    // focus and cursor when it had them, so a list that reloads while the user types keeps
+    // every key.
+    void endContent();
 
     // Shows the list page and lets the form page go.
     void showList();

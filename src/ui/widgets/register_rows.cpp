@@ -1,5 +1,6 @@
 #include "ui/widgets/register_rows.h"
 
+#include "base/localization/translate.h"
 #include "ui/state/register_status.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
@@ -63,6 +64,7 @@ QToolButton* backArrowButton(QWidget* parent)
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("backButton"));
     button->setAutoRaise(true);
+    button->setToolTip(kv::t(QStringLiteral("back")));
     button->setIcon(parent->style()->standardIcon(parent->layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight
                                                                                                : QStyle::SP_ArrowLeft));
     return button;

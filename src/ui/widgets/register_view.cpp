@@ -77,8 +77,9 @@ QWidget* registerListHeading(int count, const QString& badgeName, bool sortAsc, 
     row->addWidget(label);
     row->addWidget(registerCountBadge(count, kRegisterSuccess, box, badgeName));
     row->addStretch();
-    auto* sort = new SortOrderButton(sortAsc, std::move(toggleSort), kRegisterSuccess, 30, QStringLiteral("A-Z"),
-                                     QStringLiteral("Z-A"), box);
+    auto* sort = new SortOrderButton(sortAsc, std::move(toggleSort), kRegisterSuccess, 30,
+                                     kv::t(QStringLiteral("sortAToZ"), QStringLiteral("A-Z")),
+                                     kv::t(QStringLiteral("sortZToA"), QStringLiteral("Z-A")), box);
     sort->setObjectName(QStringLiteral("sortOrder"));
     row->addWidget(sort);
     return box;

@@ -1,5 +1,6 @@
 #include "ui/widgets/report_screen_shell.h"
 
+#include "base/localization/translate.h"
 #include "platform/router/router.h"
 #include "session/fiscal_year_state.h"
 #include "session/router_provider.h"
@@ -61,6 +62,7 @@ public:
         setAutoRaise(true);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("reportBack"));
+        setToolTip(kv::t(QStringLiteral("back")));
     }
 
 protected:

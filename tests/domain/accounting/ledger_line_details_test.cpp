@@ -304,7 +304,9 @@ TEST(LedgerTexts, DescriptionsAndStoredExchangeTexts)
     const LedgerTranslate translated
         = translateWith({{QStringLiteral("exchangeGainFromTo"), QStringLiteral("سود تبادله از {from} به {to}")},
                          {QStringLiteral("exchangeLossFromTo"), QStringLiteral("Loss {to} <- {from}")},
-                         {QStringLiteral("refTypePayment"), QStringLiteral("Payment")}});
+                         {QStringLiteral("refTypePayment"), QStringLiteral("Payment")},
+                         {QStringLiteral("journalSale"), QStringLiteral("فروش")},
+                         {QStringLiteral("chartAccount1000"), QStringLiteral("صندوق نقدی")}});
     const LedgerTranslate bare = translateWith({});
     const std::optional<QString> jv = QStringLiteral("exchange_journal");
     struct Case {
@@ -335,6 +337,10 @@ TEST(LedgerTexts, DescriptionsAndStoredExchangeTexts)
          QStringLiteral("exchange gain from USD to AFN")},
         {"other rows keep their stored text", &translated, QStringLiteral("Exchange gain from USD to AFN"),
          QStringLiteral("bank_deposit"), QStringLiteral("Exchange gain from USD to AFN")},
+        {"what a sale's posting wrote reads in the reader's language", &translated, QStringLiteral("Sale - INV-7 (Cash)"),
+         QStringLiteral("sales_invoice"), QStringLiteral("فروش - INV-7 (صندوق نقدی)")},
+        {"without its translation the posting's words stay", &bare, QStringLiteral("Sale - INV-7 (Cash)"),
+         QStringLiteral("sales_invoice"), QStringLiteral("Sale - INV-7 (Cash)")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ledgerDescriptionLabel(*c.translate, c.description, c.type), c.expected) << c.name;

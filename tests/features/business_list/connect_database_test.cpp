@@ -204,3 +204,21 @@ TEST(ConnectDatabaseScreen, BackReturnsNoEntryAndTheHelpSaysNothingIsCopied)
     ASSERT_EQ(steps.size(), 4);
     EXPECT_EQ(steps[2], QStringLiteral("3. The business opens live from the server; nothing is copied to this computer."));
 }
+
+// The address starts empty with an example as its hint: what the user types is the whole
+// address, not something appended to a prefilled "192.168.".
+TEST(ConnectDatabaseScreen, TheAddressStartsEmptyWithItsExampleAsAHint)
+{
+    QTemporaryDir folder;
+    AccountManager manager(folder.filePath(QStringLiteral("Documents")));
+    ConnectDatabaseScreen screen(manager);
+    QLineEdit* address = nullptr;
+    for (QLineEdit* field : screen.findChildren<QLineEdit*>())
+        if (field->placeholderText() == QStringLiteral("192.168.1.100"))
+            address = field;
+    ASSERT_TRUE(address) << "the address field shows its example as a hint";
+    EXPECT_TRUE(address->text().isEmpty());
+    EXPECT_TRUE(screen.state().address().isEmpty());
+    QTest::keyClicks(address, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(screen.state().address(), QStringLiteral("10.0.0.5"));
+}

@@ -195,7 +195,7 @@ TEST_F(CoaJournalTest, TheDetailsSayWhetherTheEntryBalances)
     };
     const Case cases[] = {
         {"debits 2 cents over", 100.00, 99.98, false, "AFN0.02"},
-        {"credits 2 cents over", 99.98, 100.00, false, "AFN-0.02"},
+        {"credits 2 cents over", 99.98, 100.00, false, "\u2066-AFN0.02\u2069"},
         {"half a cent apart still balances", 100.005, 100.00, true, nullptr},
         {"no lines at all", 0, 0, true, nullptr},
     };

@@ -240,7 +240,7 @@ TEST_F(SaleScreenTest, FiguresFollowEachKeystroke)
     ASSERT_EQ(view->state().lines.size(), 3u);
     typeInto(view->findChild<QLineEdit*>(QStringLiteral("invoiceDiscountField")), QStringLiteral("15"));
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("subtotalValue"))->text(), "AFN150.00");
-    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("discountValue"))->text(), "-AFN15.00");
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("discountValue"))->text(), QStringLiteral("\u2066-AFN15.00\u2069")) << "the sign before symbol and number, kept left to right";
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("totalValue"))->text(), "AFN135.00");
     typeInto(view->receivedField(), QStringLiteral("200"));
     EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("changeValue"))->isVisibleTo(view.get()));

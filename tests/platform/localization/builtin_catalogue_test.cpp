@@ -15,9 +15,9 @@ const BuiltinCatalogue& catalogue()
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3361);
+    ASSERT_EQ(keys.size(), 3480);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("priceBelowCost"));
+    EXPECT_EQ(keys.last(), QStringLiteral("journalPurchase"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)
@@ -88,7 +88,7 @@ TEST(BuiltinCatalogue, ATextMissingInPashtoOrDariFallsBackToEnglishThenToTheKey)
     EXPECT_EQ(catalogue().seedText("fa", "notInTheList"), QStringLiteral("notInTheList"));
 
     const QHash<QString, QString> dari = catalogue().table("fa");
-    EXPECT_EQ(dari.size(), 3358) << "one text per distinct key";
+    EXPECT_EQ(dari.size(), 3477) << "one text per distinct key";
     EXPECT_EQ(dari.value("newestFirst"), QStringLiteral("جدیدترین"));
 
     EXPECT_THROW(BuiltinCatalogue(QByteArrayLiteral("{\"not\": \"a list\"}")), std::logic_error);
@@ -98,7 +98,7 @@ namespace {
 
 // Entries that are only a code, a symbol or an example address: the same in every language.
 const QSet<QString> codeOnlyKeys = {
-    QStringLiteral("sku"),  QStringLiteral("creditNoteShort"),           QStringLiteral("hintEmail"),
+    QStringLiteral("creditNoteShort"), QStringLiteral("hintEmail"),
     QStringLiteral("imei"), QStringLiteral("auditRecord_product_imeis"),
 };
 

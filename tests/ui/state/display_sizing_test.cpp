@@ -73,3 +73,29 @@ TEST(HeaderBarLayout, OneLineWhenItFitsOtherwiseActionsBelowAndWrapping)
     EXPECT_TRUE(none.actions.isEmpty());
     EXPECT_EQ(none.height, 30);
 }
+
+// A wrapping row: one line with the trailing group at the end when all fits, further lines
+// when not, and never a line wider than the width.
+TEST(WrapRow, FitsOnOneLineOrWrapsWithoutPassingTheEdge)
+{
+    const QList<QSize> items{{100, 30}, {60, 20}, {60, 20}, {200, 30}};
+    const WrapRowGeometry wide = layoutWrapRow(items, 600, 8, 3);
+    EXPECT_EQ(wide.lines, 1);
+    EXPECT_EQ(wide.height, 30);
+    EXPECT_EQ(wide.items[0].topLeft(), QPoint(0, 0));
+    EXPECT_EQ(wide.items[1].topLeft(), QPoint(108, 5)) << "centred on the line";
+    EXPECT_EQ(wide.items[3].right(), 599) << "the trailing item stands at the end";
+
+    const WrapRowGeometry narrow = layoutWrapRow(items, 300, 8, 3);
+    EXPECT_EQ(narrow.lines, 2);
+    EXPECT_EQ(narrow.items[2].topLeft(), QPoint(176, 5));
+    EXPECT_EQ(narrow.items[3].topLeft(), QPoint(0, 38)) << "the next line, spacing below";
+    EXPECT_EQ(narrow.height, 68);
+    for (const QRect& item : narrow.items)
+        EXPECT_LE(item.right(), 299);
+
+    const WrapRowGeometry tight = layoutWrapRow(items, 150, 8, -1);
+    EXPECT_EQ(tight.lines, 3) << "what does not fit beside the last item starts a line";
+    EXPECT_EQ(layoutWrapRow(items, 150, 8, -1).items[3].width(), 150) << "an item wider than the row is cut to it";
+    EXPECT_EQ(layoutWrapRow({}, 300, 8).height, 0);
+}

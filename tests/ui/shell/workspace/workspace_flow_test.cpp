@@ -124,9 +124,11 @@ TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
     ASSERT_TRUE(processEventsUntil([workspace] { return workspace->shell() && workspace->shell()->sidebar(); }));
     shell = workspace->shell();
     EXPECT_EQ(workspace->layoutDirection(), Qt::RightToLeft);
-    const QPoint sidebarAt = shell->sidebar()->mapTo(workspace, QPoint(0, 0));
-    const QPoint titleAt = shell->topBar()->mapTo(workspace, QPoint(0, 0));
-    EXPECT_GT(sidebarAt.x(), titleAt.x()); // the sidebar stands on the right
+    // The mirrored layout settles once the page area has taken its new width.
+    const auto sidebarOnTheRight = [shell, workspace] {
+        return shell->sidebar()->mapTo(workspace, QPoint(0, 0)).x() > shell->topBar()->mapTo(workspace, QPoint(0, 0)).x();
+    };
+    EXPECT_TRUE(processEventsUntil(sidebarOnTheRight)); // the sidebar stands on the right
     EXPECT_NE(shell->topBar()->title(), QStringLiteral("Dashboard"));
     QApplication::processEvents();
     saveShot(m_shell, QStringLiteral("workspace-fa.png"));

@@ -1,0 +1,39 @@
+#include "ui/widgets/unsaved_input.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <utility>
+
+namespace {
+
+struct Holder {
+    QPointer<QObject> owner;
+    std::function<bool()> holds;
+};
+
+QList<Holder>& holders()
+{
+    static QList<Holder> registered;
+    return registered;
+}
+
+} // namespace
+
+void registerUnsavedInput(QObject* owner, std::function<bool()> holdsUnsavedInput)
+{
+    if (!owner || !holdsUnsavedInput)
+        return;
+    holders().removeIf([](const Holder& holder) { return !holder.owner; });
+    holders().append({owner, std::move(holdsUnsavedInput)});
+}
+
+bool anyUnsavedInput()
+{
+    holders().removeIf([](const Holder& holder) { return !holder.owner; });
+    for (const Holder& holder : holders())
+        if (holder.owner && holder.holds())
+            return true;
+    return false;
+}

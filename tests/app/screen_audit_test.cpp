@@ -1,0 +1,511 @@
+// Every screen the workspace registers, on a generated business, at 1366x768 with the sidebar
+// open, in English, Pashto and Dari: none may hold the window wider than the screen, show a
+// button without a label, draw a character its font lacks, or show an English word on a Dari or
+// Pashto screen. A new screen joins by being registered; a screen not built yet is a
+// placeholder and passes.
+#include "app/main_window.h"
+#include "app/workspace_app.h"
+#include "business_generator.h"
+#include "domain/trade/invoice_numbers.h"
+#include "platform/business_files/active_account.h"
+#include "platform/router/router.h"
+#include "platform/router/workspace_routes.h"
+#include "print/pdf_fonts.h"
+#include "session/active_languages.h"
+#include "session/app_state.h"
+#include "session/auth/auth_notifier.h"
+#include "session/permission_state.h"
+#include "session/signed_in_session.h"
+#include "session/translation_cache.h"
+#include "support/offline_sync.h"
+#include "support/wait.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/sidebar.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/invoice_register_screen.h"
+#include "ui/widgets/tab_hub_shell.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSet>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Latin-script words a Dari or Pashto screen may show besides what the business's users typed
+// (product, party, warehouse, unit and staff names, read from the business itself).
+const QSet<QString> allowedLatinWords = {
+    QStringLiteral("AFN"),       // ISO currency codes stay as they are in every language
+    QStringLiteral("USD"),
+    QStringLiteral("Kestrovan"), // the product's own name
+    QStringLiteral("FA"),        // the language button shows the language's code, as ISO writes it
+    QStringLiteral("PS"),
+    QStringLiteral("admin"),     // the sidebar's role name: shown translated by the sidebar's own change (issue 95)
+};
+
+const QString businessPassword = QStringLiteral("audit-Secret-9");
+
+struct ScreenProblem {
+    QString screen;
+    QString what;
+};
+
+// One generated business for every language: documents of each kind, typed names, a phone.
+class GeneratedBusiness {
+public:
+    GeneratedBusiness()
+    {
+        GeneratorOptions options;
+        options.invoices = 12;
+        options.products = 6;
+        options.parties = 3;
+        options.seed = 5;
+        options.path = m_dir.filePath(QStringLiteral("audit.db"));
+        options.password = businessPassword;
+        options.documentsPerTransaction = 50;
+        generateBusiness(options);
+        path = options.path;
+    }
+    QString path;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+GeneratedBusiness& business()
+{
+    static GeneratedBusiness made;
+    return made;
+}
+
+QString plainText(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
+bool shownIn(const QWidget* widget, const QWidget* window)
+{
+    return widget->isVisibleTo(window) && widget->isVisible();
+}
+
+// Controls Qt makes inside its own widgets (the line edit's clear button, a spin box's arrows).
+bool partOfQtControl(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    return widget->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<const QLineEdit*>(parent)
+        || (parent && parent->inherits("QAbstractSpinBox")) || (parent && parent->inherits("QScrollBar"))
+        || qobject_cast<const QTabBar*>(parent);
+}
+
+QString describe(const QWidget* widget)
+{
+    const QString name = widget->objectName();
+    return QString::fromLatin1(widget->metaObject()->className()) + (name.isEmpty() ? QString() : u'#' + name);
+}
+
+// What is wrong with the window as it stands: its width, unlabeled buttons, characters its
+// fonts cannot draw and, when latinWords is set, English words outside the allowed ones.
+QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& typedWords)
+{
+    QStringList problems;
+    const auto problem = [&](const QString& what) { problems << what; };
+    if (window->minimumSizeHint().width() > 1366 || window->minimumWidth() > 1366 || window->width() > 1366)
+        problem(QStringLiteral("the window is held %1 px wide (at least %2)")
+                    .arg(window->width())
+                    .arg(std::max(window->minimumSizeHint().width(), window->minimumWidth())));
+
+    QStringList shownTexts;
+    const auto checkGlyphs = [&](const QWidget* widget, const QString& text) {
+        const QFontMetrics metrics(widget->font());
+        for (const char32_t cp : text.toUcs4()) {
+            const QChar::Category category = QChar::category(cp);
+            if (QChar::isSpace(cp) || category == QChar::Other_Format || category == QChar::Other_Control)
+                continue;
+            if (!metrics.inFontUcs4(cp))
+                problem(QStringLiteral("%1 draws U+%2 its font lacks in \"%3\"")
+                            .arg(describe(widget), QString::number(uint(cp), 16).toUpper(), text));
+        }
+    };
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!shownIn(button, window) || partOfQtControl(button))
+            continue;
+        const QString text = button->text().trimmed();
+        if (text.isEmpty() && button->toolTip().trimmed().isEmpty() && button->accessibleName().trimmed().isEmpty())
+            problem(QStringLiteral("%1 has no text, tooltip or accessible name").arg(describe(button)));
+        checkGlyphs(button, text);
+        shownTexts << text;
+    }
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!shownIn(label, window))
+            continue;
+        const QString text = plainText(label->text());
+        checkGlyphs(label, text);
+        shownTexts << text;
+    }
+    for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+        if (!shownIn(field, window) || qobject_cast<QComboBox*>(field->parentWidget()))
+            continue;
+        checkGlyphs(field, field->placeholderText());
+        shownTexts << field->placeholderText();
+    }
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        if (shownIn(box, window))
+            shownTexts << box->currentText();
+    }
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        if (shownIn(bar, window))
+            for (int i = 0; i < bar->count(); ++i)
+                shownTexts << bar->tabText(i);
+    }
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!shownIn(view, window) || !view->model())
+            continue;
+        const QAbstractItemModel* model = view->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            shownTexts << model->headerData(column, Qt::Horizontal).toString();
+        for (int row = 0; row < std::min(model->rowCount(), 40); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                shownTexts << model->index(row, column).data().toString();
+    }
+    if (!latinWords)
+        return problems;
+    // A run with a digit or an "@" is a number, a code or an address (INV-00012, FY26,
+    // owner@shop.af): data in every language. The rest is split into words.
+    static const QRegularExpression run(QStringLiteral("[A-Za-z0-9@._'’-]+"));
+    static const QRegularExpression parts(QStringLiteral("[^A-Za-z]+"));
+    static const QRegularExpression digitOrAt(QStringLiteral("[0-9@]"));
+    QSet<QString> reported;
+    for (const QString& text : shownTexts) {
+        for (auto it = run.globalMatch(text); it.hasNext();) {
+            const QString token = it.next().captured();
+            if (token.contains(digitOrAt))
+                continue;
+            for (const QString& word : token.split(parts, Qt::SkipEmptyParts)) {
+                if (word.size() < 2 || allowedLatinWords.contains(word) || typedWords.contains(word) || reported.contains(word))
+                    continue;
+                reported.insert(word);
+                problem(QStringLiteral("shows the English word \"%1\" in \"%2\"").arg(word, text.left(80)));
+            }
+        }
+    }
+    return problems;
+}
+
+class ScreenAuditTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        keepSyncOffline();
+        // The print screens draw their pages with the shipped fonts.
+        PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
+        m_opened = openGeneratedBusiness(business().path, businessPassword, true);
+        AppDatabase& db = *m_opened.db;
+        AccountMeta meta;
+        meta.id = QStringLiteral("audit");
+        meta.name = QStringLiteral("Kabul Traders");
+        meta.dbPath = business().path;
+        ActiveAccount::set(std::shared_ptr<AppDatabase>(&db, [](AppDatabase*) {}), meta);
+        dbProvider().invalidate();
+        authStateProvider().invalidate();
+        activeLanguagesProvider().invalidate();
+        translationCache().loadAll(db);
+        authStateProvider().get()->login(generatedAdminEmail, businessPassword);
+        ASSERT_TRUE(processEventsUntil(
+            [] {
+                return authStateProvider().get()->state().isSignedIn()
+                    && currentPermissions().phase() == PermissionState::Phase::ready;
+            },
+            30000))
+            << "the generated administrator signs in";
+        collectTypedWords(db);
+
+        localePod().set(QString::fromLatin1(GetParam()));
+        m_window = std::make_unique<MainWindow>();
+        WorkspaceApp::Hooks hooks;
+        hooks.confirmExit = [](QWidget*) { return false; };
+        hooks.closeApplication = [] {};
+        m_workspace = new WorkspaceApp(hooks);
+        m_window->setPage(m_workspace);
+        m_window->resize(1366, 768);
+        m_window->show();
+        settle(400);
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        authStateProvider().get()->logout();
+        ActiveAccount::clear();
+        dbProvider().invalidate();
+        authStateProvider().invalidate();
+        localePod().set(QStringLiteral("en"));
+        QApplication::processEvents();
+        // The database goes before the connection it runs on.
+        m_opened.db.reset();
+        m_opened.connection.reset();
+    }
+
+    static void settle(int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // The words the business's users typed: names of what they made.
+    void collectTypedWords(AppDatabase& db)
+    {
+        static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+        const QStringList queries = {
+            QStringLiteral("SELECT name_en FROM products"),    QStringLiteral("SELECT name FROM accounts"),
+            QStringLiteral("SELECT name_en FROM warehouses"),  QStringLiteral("SELECT name_en FROM units"),
+            QStringLiteral("SELECT name FROM users"),          QStringLiteral("SELECT name_en FROM expense_types"),
+            QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
+        };
+        for (const QString& sql : queries) {
+            for (const auto& row : db.customSelect(sql).rows) {
+                const QString text = row.empty() ? QString() : row.front().toText();
+                for (auto it = word.globalMatch(text); it.hasNext();)
+                    m_typedWords.insert(it.next().captured());
+            }
+        }
+        // The generator's readable record ids ("cust-00001"): the accounts list shows an id's
+        // first letters as the account's short number.
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM accounts")).rows)
+            m_typedWords.insert(row.front().toText().left(4).toUpper());
+    }
+
+    // The id of a record a ":id" route shows, by the route's first segment.
+    QString recordFor(const QString& path)
+    {
+        const QString first = path.section(u'/', 1, 1);
+        QString sql;
+        if (first == u"sales")
+            sql = QStringLiteral("SELECT id FROM sales_invoices ORDER BY invoice_number LIMIT 1");
+        else if (first == u"purchases")
+            sql = QStringLiteral("SELECT id FROM purchase_invoices LIMIT 1");
+        else if (first == u"customers")
+            sql = QStringLiteral("SELECT id FROM accounts WHERE type = 'customer' LIMIT 1");
+        else if (first == u"vendors")
+            sql = QStringLiteral("SELECT id FROM accounts WHERE type IN ('vendor', 'supplier') LIMIT 1");
+        else if (first == u"products")
+            sql = QStringLiteral("SELECT id FROM products LIMIT 1");
+        if (!sql.isEmpty()) {
+            const auto rows = m_opened.db->customSelect(sql).rows;
+            if (!rows.empty() && !rows.front().empty())
+                return rows.front().front().toText();
+        }
+        // A route nobody told this test about shows a record that does not exist: it must
+        // still fit and speak the language.
+        return QStringLiteral("no-such-record");
+    }
+
+    // Every location the route table leads to, with path parameters filled.
+    QStringList locations()
+    {
+        QStringList out;
+        const std::function<void(const QList<Route>&, const QString&)> walk = [&](const QList<Route>& routes,
+                                                                                 const QString& prefix) {
+            for (const Route& route : routes) {
+                QString path = route.path.startsWith(u'/') ? route.path : prefix + u'/' + route.path;
+                QStringList segments = path.split(u'/');
+                for (QString& segment : segments)
+                    if (segment.startsWith(u':'))
+                        segment = recordFor(path);
+                out << segments.join(u'/');
+                walk(route.children, path);
+            }
+        };
+        walk(workspaceRoutes(), QString());
+        return out;
+    }
+
+    void audit(const QString& screen)
+    {
+        QStringList found = auditWindow(m_window.get(), QString::fromLatin1(GetParam()) != u"en", m_typedWords);
+        if (AppShell* shell = m_workspace->shell()) {
+            if (!shell->sidebar() || !shell->sidebar()->isVisible())
+                found << QStringLiteral("the sidebar is not open");
+            // The shell lets a page scroll rather than widen the window: the page must still fit.
+            const QScrollArea* area = shell->pageArea();
+            const int needs = area->widget()->minimumSizeHint().width();
+            if (needs > area->viewport()->width())
+                found << QStringLiteral("the page needs %1 px where the shell gives %2").arg(needs).arg(area->viewport()->width());
+        }
+        for (const QString& what : found)
+            m_problems.append({screen, what});
+        // For review by eye: KESTROVAN_AUDIT_SHOTS names a folder for a picture of each screen.
+        const QString shots = qEnvironmentVariable("KESTROVAN_AUDIT_SHOTS");
+        if (!shots.isEmpty()) {
+            QString name = screen;
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+            QDir().mkpath(shots);
+            m_window->grab().save(QDir(shots).filePath(QString::fromLatin1(GetParam()) + u'-' + name.left(80) + QStringLiteral(".png")));
+        }
+    }
+
+    void auditLocation(const QString& location)
+    {
+        m_workspace->router().go(location);
+        settle(250);
+        const QString shownAt = m_workspace->router().location();
+        const QString name = shownAt == location ? location : location + QStringLiteral(" (shown as ") + shownAt + u')';
+        audit(name);
+        QWidget* page = m_workspace->currentPage();
+        TabHubShell* hub = page ? page->findChild<TabHubShell*>() : nullptr;
+        if (!hub && page)
+            hub = qobject_cast<TabHubShell*>(page);
+        if (!hub)
+            return;
+        // Choosing a tab draws the strip anew: its buttons are read again each time.
+        const int tabs = int(hub->tabButtons().size());
+        for (int i = 0; i < tabs; ++i) {
+            const QPointer<TabHubShell> alive(hub);
+            const QList<QToolButton*> buttons = hub->tabButtons();
+            if (i >= buttons.size())
+                break;
+            const QString label = buttons[i]->text();
+            hub->select(i);
+            settle(250);
+            if (!alive)
+                break;
+            audit(name + QStringLiteral(" › tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"');
+        }
+    }
+
+    OpenedBusiness m_opened;
+    std::unique_ptr<MainWindow> m_window;
+    WorkspaceApp* m_workspace = nullptr;
+    QSet<QString> m_typedWords;
+    QList<ScreenProblem> m_problems;
+};
+
+TEST_P(ScreenAuditTest, EveryRegisteredScreenFitsTheLaptopAndSpeaksTheLanguage)
+{
+    const QStringList all = locations();
+    ASSERT_GT(all.size(), 40) << "the route table is read whole";
+    for (const QString& location : all)
+        auditLocation(location);
+    QStringList lines;
+    for (const ScreenProblem& problem : m_problems)
+        lines << problem.screen + QStringLiteral(": ") + problem.what;
+    EXPECT_TRUE(m_problems.isEmpty()) << lines.size() << " problems in " << GetParam() << ":\n"
+                                      << lines.join(u'\n').toStdString();
+}
+
+// The checks themselves find each kind of fault in a small window made to hold them.
+TEST(ScreenAuditChecks, FindATooWideWindowAnUnlabeledButtonAMissingGlyphAndAnEnglishWord)
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* wide = new QLabel(QStringLiteral("پیسې"), &window);
+    wide->setMinimumWidth(1500);
+    row->addWidget(wide);
+    row->addWidget(new QPushButton(&window));
+    // A private-use character of the last plane: no installed font draws it.
+    const char32_t noGlyph = 0x10FFFD;
+    row->addWidget(new QLabel(QString::fromUcs4(&noGlyph, 1), &window));
+    row->addWidget(new QLabel(QStringLiteral("فاکتور Invoice INV-00012 owner@shop.af Kestrovan"), &window));
+    window.resize(1366, 768);
+    window.show();
+    QApplication::processEvents();
+
+    const QStringList found = auditWindow(&window, true, {});
+    const auto has = [&](const QString& part) {
+        return std::any_of(found.begin(), found.end(), [&](const QString& line) { return line.contains(part); });
+    };
+    EXPECT_TRUE(has(QStringLiteral("px wide"))) << found.join(u'\n').toStdString();
+    EXPECT_TRUE(has(QStringLiteral("QPushButton has no text")));
+    EXPECT_TRUE(has(QStringLiteral("U+10FFFD")));
+    EXPECT_TRUE(has(QStringLiteral("\"Invoice\"")));
+    EXPECT_FALSE(has(QStringLiteral("\"INV\""))) << "a document number is data";
+    EXPECT_FALSE(has(QStringLiteral("\"shop\""))) << "an address is data";
+    EXPECT_FALSE(has(QStringLiteral("\"Kestrovan\"")));
+    EXPECT_EQ(found.size(), 4) << found.join(u'\n').toStdString();
+    EXPECT_EQ(auditWindow(&window, false, {}).size(), 3) << "English screens are not read for English words";
+}
+
+// Every register's search, typed into one key at a time while the list reads again after each
+// key: the box keeps its focus and every key, and the list finds the invoice.
+TEST_P(ScreenAuditTest, EveryRegistersSearchKeepsEachKeyOfAnInvoiceNumberAndFindsIt)
+{
+    QStringList numbers;
+    for (const QString& sql : {QStringLiteral("SELECT invoice_number FROM sales_invoices"),
+                               QStringLiteral("SELECT invoice_number FROM purchase_invoices")})
+        for (const auto& row : m_opened.db->customSelect(sql).rows)
+            numbers << printableInvoiceNumber(row.front().toText()); // as the lists show them
+    const auto shownNumber = [&](QWidget* screen) -> QString {
+        for (QLabel* label : screen->findChildren<QLabel*>()) {
+            const auto* elided = qobject_cast<ElidedLabel*>(label);
+            const QString text = elided ? elided->fullText() : label->text();
+            if (label->isVisible() && numbers.contains(text))
+                return text;
+        }
+        return {};
+    };
+    QSet<QString> searched;
+    for (const QString& location : locations()) {
+        m_workspace->router().go(location);
+        settle(120);
+        for (InvoiceRegisterScreen* screen : m_window->findChildren<InvoiceRegisterScreen*>()) {
+            const QString kind = QString::fromLatin1(screen->metaObject()->className());
+            if (searched.contains(kind) || !screen->isVisible())
+                continue;
+            // The list reads its first page off the interface thread: its rows come a little later.
+            const QPointer<InvoiceRegisterScreen> alive(screen);
+            processEventsUntil([&] { return !alive || (alive->registerSearch()->isVisible() && !shownNumber(alive).isEmpty()); },
+                               5000);
+            if (!alive)
+                continue;
+            QLineEdit* search = screen->registerSearch();
+            if (!search || !search->isVisible())
+                continue;
+            // An invoice the list shows now; typed whole, the list must show it still.
+            const QString number = shownNumber(screen);
+            ASSERT_FALSE(number.isEmpty()) << kind.toStdString() << " shows an invoice of the business";
+            searched.insert(kind);
+            m_window->activateWindow();
+            search->setFocus();
+            for (const QChar key : number) {
+                QWidget* target = QApplication::focusWidget();
+                ASSERT_TRUE(target) << "nothing holds the focus";
+                QTest::keyClicks(target, QString(key));
+                settle(40);
+            }
+            settle(300);
+            EXPECT_EQ(search->text().toStdString(), number.toStdString()) << kind.toStdString();
+            EXPECT_TRUE(search->hasFocus()) << kind.toStdString();
+            EXPECT_EQ(search->cursorPosition(), number.size()) << kind.toStdString();
+            EXPECT_EQ(shownNumber(screen), number) << kind.toStdString() << " lists the invoice typed";
+        }
+    }
+    EXPECT_TRUE(searched.contains(QStringLiteral("SalesScreen"))) << "the sales register was searched";
+    EXPECT_TRUE(searched.contains(QStringLiteral("PurchasesScreen"))) << "the purchases register was searched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenAuditTest, ::testing::Values("en", "ps", "fa"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace

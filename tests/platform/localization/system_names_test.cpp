@@ -1,0 +1,108 @@
+#include "base/localization/account_names.h"
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
+#include "base/signed_money.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The interface in one language, with the built-in texts as the business would have them.
+class SystemNamesTest : public ::testing::Test {
+protected:
+    void speak(const QString& code)
+    {
+        kv::setInterfaceLanguage(code);
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+    }
+    void TearDown() override
+    {
+        kv::setTranslateHook({});
+        kv::setInterfaceLanguage(QStringLiteral("en"));
+    }
+};
+
+TEST_F(SystemNamesTest, StandardAndPostingAccountsShowInTheLanguageWhileUsersNamesStayAsTyped)
+{
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* stored;
+        const char* dari; // null: shown as stored
+    };
+    const Case cases[] = {
+        {"a standard chart account", "1200", "Accounts Receivable", "حسابات دریافتنی"},
+        {"one the postings make", "2500", "Bank Accounts", "حساب‌های بانکی"},
+        {"the exchange account", "4300", "Exchange Gain/Loss", "مفاد/ضرر تبادلهٔ اسعار"},
+        {"stored in other letter case", "1000", "cash", "صندوق نقدی"},
+        {"a standard account the user renamed", "1000", "Till drawer", nullptr},
+        {"a standard name under another code", "1200-1", "Accounts Receivable", nullptr},
+        {"a party's own account", "1200-3", "Ahmad Khan", nullptr},
+    };
+    speak(QStringLiteral("fa"));
+    for (const Case& c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        const QString expected = c.dari ? QString::fromUtf8(c.dari) : stored;
+        EXPECT_EQ(account_names::chartAccount(QString::fromLatin1(c.code), stored), expected) << c.name;
+    }
+    speak(QStringLiteral("en"));
+    EXPECT_EQ(account_names::chartAccount(QStringLiteral("1200"), QStringLiteral("Accounts Receivable")),
+              QStringLiteral("Accounts Receivable"));
+    // A print in its own language, whatever the screen speaks.
+    const account_names::Translate pashto = [](const QString& key) { return BuiltinCatalogue::instance().ownText("ps", key); };
+    EXPECT_EQ(account_names::chartAccount(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"), pashto),
+              QStringLiteral("د پلورل شویو توکو بیه"));
+    EXPECT_EQ(account_names::systemName(QStringLiteral("Sales Revenue"), pashto), QStringLiteral("د پلور عاید"));
+}
+
+TEST_F(SystemNamesTest, JournalDescriptionsThePostingsWroteShowInTheLanguageAndTypedOnesStay)
+{
+    struct Case {
+        const char* name;
+        const char* stored;
+        const char* dari;
+    };
+    const Case cases[] = {
+        {"a sale paid in cash", "Sale - INV-00012 (Cash)", "فروش - INV-00012 (صندوق نقدی)"},
+        {"a sale paid into a named bank", "Sale - INV-00013 (Azizi Bank)", "فروش - INV-00013 (Azizi Bank)"},
+        {"an edited sale", "Sale (edited) - INV-00012", "فروش (ویرایش‌شده) - INV-00012"},
+        {"the cost of a sale", "Cost of Goods Sold - Sale Invoice", "قیمت تمام‌شد اجناس فروخته‌شده - بل فروش"},
+        {"a write-off", "Damage write-off ADJ-00001", "حذف خسارت ADJ-00001"},
+        {"a purchase with a long dash", "Purchase — PUR-0007", "خرید — PUR-0007"},
+        {"a user's own words that begin alike", "Sale of the old desk", "Sale of the old desk"},
+        {"a user's own words", "Rent for Hamal", "Rent for Hamal"},
+    };
+    speak(QStringLiteral("fa"));
+    for (const Case& c : cases)
+        EXPECT_EQ(account_names::journalDescription(QString::fromUtf8(c.stored)), QString::fromUtf8(c.dari)) << c.name;
+}
+
+TEST_F(SystemNamesTest, SidesMethodsAndCurrencyNamesFollowTheLanguage)
+{
+    speak(QStringLiteral("ps"));
+    EXPECT_EQ(account_names::normalSide(QStringLiteral("debit")), QStringLiteral("ډیبټ"));
+    EXPECT_EQ(account_names::normalSide(QStringLiteral("credit")), QStringLiteral("پور"));
+    EXPECT_EQ(account_names::paymentMethod(QStringLiteral("cash")), QStringLiteral("نغدې"));
+    EXPECT_EQ(account_names::paymentMethod(QStringLiteral("cheque")), QStringLiteral("cheque")) << "an unknown method as stored";
+    EXPECT_EQ(account_names::currencyName(QStringLiteral("AFN"), QStringLiteral("Afghani"), QStringLiteral("افغانی")),
+              QStringLiteral("افغانی"));
+    EXPECT_EQ(account_names::currencyName(QStringLiteral("USD"), QStringLiteral("US Dollar"), std::nullopt),
+              QStringLiteral("US Dollar"))
+        << "no Dari name stored: the English one";
+    speak(QStringLiteral("en"));
+    EXPECT_EQ(account_names::currencyName(QStringLiteral("AFN"), QStringLiteral("Afghani"), QStringLiteral("افغانی")),
+              QStringLiteral("Afghani"));
+    EXPECT_EQ(account_names::currencyName(QStringLiteral("EUR"), QString(), std::nullopt), QStringLiteral("EUR"));
+}
+
+TEST(SignedMoney, TheSignStandsBeforeSymbolAndNumberAsOneLeftToRightPiece)
+{
+    const QString lri(QChar(0x2066));
+    const QString pdi(QChar(0x2069));
+    EXPECT_EQ(signedMoneyText(QStringLiteral("؋"), 120), QStringLiteral("؋120.00"));
+    EXPECT_EQ(signedMoneyText(QStringLiteral("؋"), -120), lri + QStringLiteral("-؋120.00") + pdi);
+    EXPECT_EQ(signedMoneyText(QStringLiteral("$"), -0.004), QStringLiteral("$0.00")) << "rounds to zero: no sign";
+    EXPECT_EQ(signedMoneyText(QStringLiteral("$"), -0.005), lri + QStringLiteral("-$0.01") + pdi);
+}
+
+} // namespace
