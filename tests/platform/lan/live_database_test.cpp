@@ -1,4 +1,8 @@
 #include "database/interface_database.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/trial_balance.h"
+#include "domain/reports/ar_ap_balances.h"
+#include "domain/reports/statement_queries.h"
 #include "live_test_host.h"
 #include "platform/business_files/active_account.h"
 #include "platform/lan/remote_protocol.h"
@@ -525,4 +529,41 @@ TEST_F(LiveDatabaseTest, AClientReadsTheTriggerKeptTablesAndNeverWritesThem)
     db->customStatement(QStringLiteral("UPDATE accounts SET name = 'Kabul Store' WHERE id = 'a1'"));
     EXPECT_EQ(db->customSelect(QStringLiteral("SELECT coalesce(sum(debit), 0) FROM ledger_day_totals")).scalar().toReal(), 0.0);
     EXPECT_EQ(db->customSelect(QStringLiteral("SELECT count(*) FROM accounts_search WHERE accounts_search MATCH 'Kabul'")).scalar().toInt(), 1);
+}
+
+TEST_F(LiveDatabaseTest, ASecondDeskReadsTheFinancialReportsAndListsAsTheHostDoes)
+{
+    auto db = client();
+    // Posted from the second desk, as a voucher is: the file's triggers keep the totals.
+    db->customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES "
+                                       "('cash', 't', '1010', 'Cash', 'asset'), ('sales', 't', '4010', 'Sales', 'revenue')"));
+    db->transaction([&] {
+        JournalEntryWrite write{.tenantId = QStringLiteral("t"), .description = QStringLiteral("Till"),
+                                .entryDate = QDateTime(QDate(2026, 2, 3), QTime(10, 0))};
+        write.lines.push_back({QStringLiteral("cash"), 320.25, 0.0});
+        write.lines.push_back({QStringLiteral("sales"), 0.0, 320.25});
+        writeJournal(*db, std::move(write));
+    });
+    db->customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('c1', 't', 'customer', 'Baraki')"));
+
+    const LedgerPeriod period{QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(23, 59))};
+    const StatementPeriod statement{period.from, period.to};
+    const auto read = [&](AppDatabase& from) {
+        QStringList seen;
+        for (const AccountTotals& totals : trialBalance(from, QStringLiteral("t"), period))
+            seen << totals.accountCode + QStringLiteral(" %1/%2").arg(totals.debit).arg(totals.credit);
+        const StatementBook book = loadStatementBook(from, QStringLiteral("t"), statement);
+        QStringList totals;
+        for (auto it = book.upToEnd.begin(); it != book.upToEnd.end(); ++it)
+            totals << it.key() + QStringLiteral(" %1/%2").arg(it.value().debit).arg(it.value().credit);
+        totals.sort();
+        seen << totals;
+        seen << QString::number(loadArApLookups(from, QStringLiteral("t")).parties.size());
+        return seen;
+    };
+    QStringList onDesk;
+    ASSERT_NO_THROW(onDesk = read(*db));
+    const QStringList onHost = host->business()->call([&](AppDatabase& hostDb) { return read(hostDb); });
+    EXPECT_EQ(onDesk, onHost);
+    EXPECT_TRUE(onDesk.contains(QStringLiteral("1010 320.25/0"))) << onDesk.join(u',').toStdString();
 }
