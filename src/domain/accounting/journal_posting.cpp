@@ -255,7 +255,11 @@ void setJournalEntryVerified(AppDatabase& db, const QString& tenantId, const QSt
         change.verifiedAt = verified ? std::optional<QDateTime>(now) : std::nullopt;
         change.verifiedBy = verified ? userId : std::nullopt;
         db.journalEntries().update(change, QStringLiteral("\"id\" = ?"), {entryId});
-        pushJournalEntry(db, entryId, tenantId, QStringLiteral("update"));
+        // Verifying stays on this computer: audited, never sent.
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), entryId);
+        payload.set(QStringLiteral("is_verified"), verified);
+        recordAuditOnly(db, QStringLiteral("update"), payload, entryId, QStringLiteral("journal_entries"), tenantId);
     });
 }
 

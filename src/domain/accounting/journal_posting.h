@@ -87,8 +87,8 @@ void setJournalWriteProbe(JournalWriteProbe probe);
 void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& tenantId,
                       const QString& operation = QStringLiteral("create"));
 
-// Marks an entry verified by userId at now, or no longer verified, and queues it as an update,
-// so the audit trail records the verification as its own entry.
+// Marks an entry verified by userId at now, or no longer verified. It stays on this computer (no
+// outbox row); the audit trail records it as an entry of its own.
 void setJournalEntryVerified(AppDatabase& db, const QString& tenantId, const QString& entryId, bool verified,
                              const std::optional<QString>& userId, const QDateTime& now);
 

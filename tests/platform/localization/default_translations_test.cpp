@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3324;
+const qsizetype entries = 3328;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
