@@ -93,8 +93,8 @@ void refuseMidRequest(QTcpSocket* socket, int status)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
-    constexpr qint64 kLingerBytes = 64 * 1024;
-    constexpr int kLingerMs = 500;
+    constexpr qint64 kLingerBytes = 16 * 1024 * 1024;
+    constexpr int kLingerMs = 1000;
     socket->write(response(status, {}));
     auto* linger = new QObject(socket);
     auto dropped = std::make_shared<qint64>(socket->skip(socket->bytesAvailable()));
