@@ -63,6 +63,12 @@ struct ForeignGuard {
         return rules.tables.contains(QString::fromUtf8(table));
     }
 
+    bool tableReadable(const char* table, const char* database) const
+    {
+        return tableAllowed(table, database)
+               || (table && (!database || qstrcmp(database, "main") == 0) && rules.readOnlyTables.contains(QString::fromUtf8(table)));
+    }
+
     bool statementOwn(const char* table) const
     {
         // The engine's own tables and the pragmas and page views it offers as tables are never
@@ -85,7 +91,7 @@ int authorizeForeign(void* context, int action, const char* first, const char* s
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_READ:
-        return byTrigger || guard->tableAllowed(first, database) || guard->statementOwn(first) ? SQLITE_OK : SQLITE_DENY;
+        return byTrigger || guard->tableReadable(first, database) || guard->statementOwn(first) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
@@ -107,9 +113,12 @@ int authorizeForeign(void* context, int action, const char* first, const char* s
     }
 }
 
-int stopWhenCancelled(void* flag)
+int stopWhenCancelledOrLate(void* context)
 {
-    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+    const auto* rules = static_cast<const ForeignStatementRules*>(context);
+    if (rules->cancelled && rules->cancelled->load())
+        return 1;
+    return std::chrono::steady_clock::now() > rules->deadline ? 1 : 0;
 }
 
 std::unique_ptr<SqliteExecutor> openHandle(const QString& path)
@@ -353,8 +362,8 @@ ForeignStatementResult SqliteExecutor::runForeign(const QString& sql, const SqlA
         throw DatabaseException(m_lastError, SQLITE_MISUSE);
     }
     bind(statement, args);
-    if (rules.cancelled)
-        sqlite3_progress_handler(m_handle, 1000, stopWhenCancelled, const_cast<std::atomic<bool>*>(rules.cancelled));
+    if (rules.cancelled || rules.deadline != std::chrono::steady_clock::time_point::max())
+        sqlite3_progress_handler(m_handle, 1000, stopWhenCancelledOrLate, const_cast<ForeignStatementRules*>(&rules));
 
     ForeignStatementResult result;
     readRows(statement, result.rows);

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <chrono>
 
 #include <memory>
 
@@ -24,6 +25,10 @@ struct ForeignStatementRules {
     bool savepoints = false;
     // Raised from another thread to stop the statement; it then fails with SQLITE_INTERRUPT.
     const std::atomic<bool>* cancelled = nullptr;
+    // Past this the statement fails with SQLITE_INTERRUPT too, so nobody else's work waits on it long.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    // Read but never written by the statement itself (the file's triggers keep them).
+    QSet<QString> readOnlyTables;
 };
 
 struct ForeignStatementResult {

@@ -50,8 +50,13 @@ void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJso
     record.payload = payload.toJson();
     db.syncRecords().insert(record);
 
-    if (!audit)
-        return;
+    if (audit)
+        recordAuditOnly(db, operation, payload, recordId, entityTable, tenantId);
+}
+
+void recordAuditOnly(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
+                     const QString& entityTable, const QString& tenantId)
+{
     const auto hook = currentHook<AuditRecorderHook>();
     if (!hook)
         return;

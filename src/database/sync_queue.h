@@ -27,6 +27,10 @@ void setAuditRecorderHook(AuditRecorderHook hook);
 void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
                      const QString& entityTable, const QString& tenantId, bool audit = true);
 
+// The audit entry of a change that stays on this computer and is never queued for the cloud.
+void recordAuditOnly(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
+                     const QString& entityTable, const QString& tenantId);
+
 // A role as the outbox carries it: id, tenant_id, name, description, permissions, is_system,
 // is_deleted (the one payload that keeps its tenant).
 OrderedJson roleSyncPayload(const Role& role);

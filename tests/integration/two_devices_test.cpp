@@ -87,6 +87,8 @@ protected:
         ASSERT_FALSE(aTenant.isEmpty());
         db.setPref(QStringLiteral("tenant_id"), aTenant);
         db.setPref(QStringLiteral("device_id"), QStringLiteral("device-a"));
+        // Linked to the cloud account, as a sign-in leaves it: only such a business is synced.
+        db.setPref(QStringLiteral("device_api_key"), QStringLiteral("key-a"));
         StaffUserInput owner;
         owner.name = QStringLiteral("Amina");
         owner.email = ownerEmail;

@@ -47,7 +47,7 @@ using KnownAccounts = QHash<QString, CoaAccount>;
 void queueJournalPayload(AppDatabase& db, const QString& tenantId, const QString& entryId,
                          const std::optional<QString>& referenceId, const std::optional<QString>& referenceType,
                          const std::optional<QString>& description, const QDateTime& entryDate,
-                         const std::vector<QueuedLine>& lines, KnownAccounts accounts)
+                         const std::vector<QueuedLine>& lines, KnownAccounts accounts, const QString& operation)
 {
     QSet<QString> missing;
     for (const QueuedLine& line : lines) {
@@ -81,7 +81,7 @@ void queueJournalPayload(AppDatabase& db, const QString& tenantId, const QString
     payload.set(QStringLiteral("description"), description);
     payload.set(QStringLiteral("entry_date"), payloadDateText(entryDate));
     payload.set(QStringLiteral("lines"), std::move(lineArray));
-    queueSyncRecord(db, QStringLiteral("create"), payload, entryId, QStringLiteral("journal_entries"), tenantId);
+    queueSyncRecord(db, operation, payload, entryId, QStringLiteral("journal_entries"), tenantId);
 }
 
 JournalWriteProbe& journalWriteProbe()
@@ -128,7 +128,8 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     } else if (write.userId) {
         entry.createdBy = write.userId;
     }
-    if (write.entryId && db.journalEntries().findByKey(entryId)) {
+    const bool existed = write.entryId && db.journalEntries().findByKey(entryId);
+    if (existed) {
         db.journalEntries().update(entry, QStringLiteral("\"id\" = ?"), {entryId});
     } else {
         entry.id = entryId;
@@ -153,8 +154,9 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     if (!queued.empty()) {
         // The payload shows the date as stored: whole seconds.
         const QDateTime stored = QDateTime::fromSecsSinceEpoch(write.entryDate.toSecsSinceEpoch());
+        // An edit goes out as an update, so the audit trail shows what changed rather than a second entry.
         queueJournalPayload(db, write.tenantId, entryId, write.referenceId, write.referenceType, write.description, stored,
-                            queued, std::move(accounts));
+                            queued, std::move(accounts), existed ? QStringLiteral("update") : QStringLiteral("create"));
     }
     return entryId;
 }
@@ -236,7 +238,7 @@ std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJ
     });
 }
 
-void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& tenantId)
+void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& tenantId, const QString& operation)
 {
     const auto entry = db.journalEntries().findByKey(entryId);
     if (!entry)
@@ -250,7 +252,24 @@ void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& te
     for (const JournalLine& line : lines)
         queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
     queueJournalPayload(db, tenantId, entry->id, entry->referenceId, entry->referenceType, entry->description, entry->entryDate,
-                        queued, {});
+                        queued, {}, operation);
+}
+
+void setJournalEntryVerified(AppDatabase& db, const QString& tenantId, const QString& entryId, bool verified,
+                             const std::optional<QString>& userId, const QDateTime& now)
+{
+    db.transaction([&] {
+        JournalEntriesCompanion change;
+        change.isVerified = verified;
+        change.verifiedAt = verified ? std::optional<QDateTime>(now) : std::nullopt;
+        change.verifiedBy = verified ? userId : std::nullopt;
+        db.journalEntries().update(change, QStringLiteral("\"id\" = ?"), {entryId});
+        // Verifying stays on this computer: audited, never sent.
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), entryId);
+        payload.set(QStringLiteral("is_verified"), verified);
+        recordAuditOnly(db, QStringLiteral("update"), payload, entryId, QStringLiteral("journal_entries"), tenantId);
+    });
 }
 
 QString payloadDateText(const QDateTime& moment)

@@ -85,7 +85,14 @@ void setJournalWriteProbe(JournalWriteProbe probe);
 
 // Queues a written entry with its lines carried by account code, so that a receiving device
 // posts them against its own chart. An unknown id or an entry without lines queues nothing.
-void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& tenantId);
+// operation is the outbox's: "create", or "update" for an entry the outbox carried before.
+void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& tenantId,
+                      const QString& operation = QStringLiteral("create"));
+
+// Marks an entry verified by userId at now, or no longer verified. It stays on this computer (no
+// outbox row); the audit trail records it as an entry of its own.
+void setJournalEntryVerified(AppDatabase& db, const QString& tenantId, const QString& entryId, bool verified,
+                             const std::optional<QString>& userId, const QDateTime& now);
 
 // Writes one journal entry and its lines as given through the journal writer; for services
 // that compose their own lines. Runs inside the caller's transaction.

@@ -12,6 +12,7 @@
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/currency_suggestion.h"
 #include "domain/accounting/fiscal_year_service.h"
+#include "domain/accounting/journal_posting.h"
 #include "domain/reports/report_format.h"
 #include "session/permission_checks.h"
 
@@ -750,11 +751,7 @@ bool JournalScreenState::doToggleVerified(JournalEditState& edit)
     const bool verified = !edit.isVerified;
     const QDateTime now = m_env.now();
     const std::optional<QString> user = userOf(m_env);
-    JournalEntriesCompanion change;
-    change.isVerified = verified;
-    change.verifiedAt = verified ? std::optional<QDateTime>(now) : std::nullopt;
-    change.verifiedBy = verified ? user : std::nullopt;
-    db->journalEntries().update(change, QStringLiteral("\"id\" = ?"), {edit.entry().id});
+    setJournalEntryVerified(*db, m_env.tenant(), edit.entry().id, verified, user, now);
     if (verified && user && !edit.usersById.contains(*user))
         if (const auto row = db->users().findByKey(*user))
             edit.usersById.insert(row->id, *row);

@@ -98,6 +98,7 @@ RestoreSyncState CloudRestoreFlow::restoreStateOf(const SyncState& state)
         restore.status = QStringLiteral("syncing");
         break;
     case SyncStatus::error:
+    case SyncStatus::unlinked: // a restore with no cloud link cannot go on
         restore.status = QStringLiteral("error");
         break;
     }

@@ -3,7 +3,9 @@
 #include "base/log.h"
 #include "platform/audit/audit_platform.h"
 #include "platform/audit/device_id.h"
+#include "platform/api/machine_id.h"
 #include "platform/business_files/active_account.h"
+#include "platform/business_files/credential_store.h"
 
 #include <QMutex>
 #include <QThreadPool>
@@ -83,6 +85,10 @@ AuditDevice askPlatform(const AuditPlatform& platform)
 
 std::optional<QString> readDeviceId(AppDatabase& db)
 {
+    // A business reached over the local network holds the host's device id; a change made at
+    // this desk is this installation's.
+    if (ActiveAccount::isRemote())
+        return ask("device id", [] { return std::optional(getOrCreateMachineId(credentialStore())); });
     return ask("device id", [&] { return std::optional(getOrCreateDeviceId(db)); });
 }
 

@@ -213,6 +213,27 @@ std::optional<PreviousEntry> previousEntry(AppDatabase& db, const QString& table
     return entry;
 }
 
+// A journal entry's lines belong to its image, one text each in their order ("line_1": "1010
+// Cash: debit 250.50, credit 0.00 AFN"), so an edit's entry names the lines it changed and a
+// deletion keeps what was deleted.
+void addJournalLines(AppDatabase& db, const QString& entryId, OrderedJson& image)
+{
+    const SqlResult lines = db.customSelect(
+        QStringLiteral("SELECT c.account_code, c.name_en, l.debit, l.credit, cur.code FROM journal_lines l "
+                       "LEFT JOIN coa_accounts c ON c.id = l.coa_account_id LEFT JOIN currencies cur ON cur.id = l.currency_id "
+                       "WHERE l.journal_entry_id = ? ORDER BY l.rowid"),
+        {entryId});
+    int number = 0;
+    for (const auto& line : lines.rows) {
+        const QString account = (line[0].toText() + QLatin1Char(' ') + line[1].toText()).trimmed();
+        QString text = account + QStringLiteral(": debit ") + QString::number(line[2].toReal(), 'f', 2) + QStringLiteral(", credit ")
+            + QString::number(line[3].toReal(), 'f', 2);
+        if (!line[4].isNull())
+            text += QLatin1Char(' ') + line[4].toText();
+        image.set(QStringLiteral("line_%1").arg(++number), text);
+    }
+}
+
 // The record's current row, every column; the table name is the watched list's own text.
 std::optional<OrderedJson> readRow(AppDatabase& db, const WatchedTable& table, const QString& recordId)
 {
@@ -224,6 +245,8 @@ std::optional<OrderedJson> readRow(AppDatabase& db, const WatchedTable& table, c
     const auto& row = result.rows.front();
     for (qsizetype i = 0; i < result.columns.size(); ++i)
         image.set(result.columns[i], fromSql(row[static_cast<size_t>(i)]));
+    if (qstrcmp(table.table, "journal_entries") == 0)
+        addJournalLines(db, recordId, image);
     return AuditRecorder::clean(image);
 }
 
@@ -535,6 +558,9 @@ std::optional<QString> AuditRecorder::lifecycleAction(const std::vector<AuditCha
             if (value == QLatin1StringView("no") && allowRestore)
                 return QStringLiteral("restore");
         }
+        // A voucher's verification is an entry of its own, never folded into an edit.
+        if (change.field == QLatin1StringView("is_verified"))
+            return value == QLatin1StringView("yes") ? QStringLiteral("verify") : QStringLiteral("unverify");
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "database/sqlite_executor.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/business_file_ops.h"
+#include "platform/business_files/credential_store.h"
 #include "platform/business_files/safe_file_name.h"
 
 #include <QCryptographicHash>
@@ -203,28 +204,75 @@ QList<BackupInfo> BackupService::list(const AccountMeta& meta) const
     return found;
 }
 
-void BackupService::overwriteDbWith(const AccountMeta& meta, const QString& backupFile, const FileStepHook& afterStep)
+namespace {
+
+const QString kRestoringSuffix = QStringLiteral(".restoring");
+const QString kReplacedSuffix = QStringLiteral(".replaced");
+
+// Brings the old file's log into the file with the file's own key and closes it, which removes
+// the side files. False when the file cannot be read with it (a damaged business being restored).
+bool checkpointOldFile(const QString& dbPath, const QString& keyHex)
 {
-    // At every step the business path holds either the old file or the restored copy, and
-    // never meets the other file's write-ahead log.
-    const QString working = meta.dbPath + QStringLiteral(".restoring");
+    try {
+        auto old = SqliteExecutor::openEncrypted(dbPath, keyHex);
+        const SqlResult result = old->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (result.empty() || result.rows[0][0].toInt() != 0)
+            throw std::runtime_error("The business is still in use. Close it before restoring a backup.");
+        old->close();
+    } catch (const DatabaseException& error) {
+        logWarning(kTag, QStringLiteral("the old file could not be checkpointed before the restore: ") + QString::fromUtf8(error.what()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void BackupService::overwriteDbWith(const AccountMeta& meta, const QString& backupFile, const FileStepHook& afterStep,
+                                    std::optional<QString> keyHex)
+{
+    // At every step the business path holds either the old file with everything it committed or
+    // the restored copy, and never meets the other file's write-ahead log.
+    if (!keyHex) {
+        try {
+            if (const auto password = credentialStore().readOptional(AccountManager::passwordKey(meta.id)))
+                keyHex = AccountManager::passwordToHexKey(*password);
+        } catch (const std::exception&) {
+            // No store: the log is set aside instead.
+        }
+    }
+    const bool checkpointed = keyHex && QFile::exists(meta.dbPath) && checkpointOldFile(meta.dbPath, *keyHex);
+    if (checkpointed) {
+        for (const QString& side : databaseSideFiles(meta.dbPath)) {
+            if (!QFile::exists(side))
+                continue;
+            if (side.endsWith(QLatin1String("-wal")) && QFileInfo(side).size() > 0)
+                throw std::runtime_error("The business is still in use. Close it before restoring a backup.");
+            QFile::remove(side); // empty: nothing of the old file is in it
+        }
+        reachedStep(afterStep, QStringLiteral("checkpointed"));
+    }
+
+    const QString working = meta.dbPath + kRestoringSuffix;
     QFile::remove(working);
     if (!QFile::copy(backupFile, working))
         throw std::runtime_error(("Cannot copy " + backupFile).toStdString());
     syncFileToDisk(working);
     reachedStep(afterStep, QStringLiteral("copied"));
 
-    // The old side files belong to the old file only; replayed into the copy they would
-    // corrupt it, so they go aside before the copy takes the name.
+    // Side files of the old file only: replayed into the copy they would corrupt it.
     QStringList aside;
     for (const QString& side : databaseSideFiles(meta.dbPath)) {
         if (!QFile::exists(side))
             continue;
-        const QString moved = side + QStringLiteral(".replaced");
+        // A file that cannot be read keeps its log beside it until the copy took the name; the
+        // next start puts it back while the copy still waits under its working name.
+        const QString moved = side + kReplacedSuffix;
         replaceFileAtomically(side, moved);
         aside.append(moved);
     }
-    reachedStep(afterStep, QStringLiteral("side files set aside"));
+    if (!aside.isEmpty())
+        reachedStep(afterStep, QStringLiteral("side files set aside"));
 
     replaceFileAtomically(working, meta.dbPath);
     reachedStep(afterStep, QStringLiteral("replaced"));
@@ -232,6 +280,29 @@ void BackupService::overwriteDbWith(const AccountMeta& meta, const QString& back
     for (const QString& moved : aside)
         QFile::remove(moved);
     reachedStep(afterStep, QStringLiteral("cleaned up"));
+}
+
+void BackupService::finishInterruptedRestore(const QString& dbPath)
+{
+    if (dbPath.isEmpty())
+        return;
+    const QString working = dbPath + kRestoringSuffix;
+    // A copy still under its working name never took the business's place: the old file stands,
+    // and the log set aside beside it goes back to it.
+    const bool replaced = !QFile::exists(working);
+    if (!replaced) {
+        QFile::remove(working);
+        logWarning(kTag, QStringLiteral("an interrupted restore was undone: ") + dbPath);
+    }
+    for (const QString& side : databaseSideFiles(dbPath)) {
+        const QString moved = side + kReplacedSuffix;
+        if (!QFile::exists(moved))
+            continue;
+        if (!replaced && !QFile::exists(side))
+            replaceFileAtomically(moved, side);
+        else
+            QFile::remove(moved);
+    }
 }
 
 QString BackupService::formatBytes(qint64 bytes)

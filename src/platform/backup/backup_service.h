@@ -51,10 +51,16 @@ public:
     // written and proved.
     QString backupCommittedState(const AccountMeta& meta, const QString& keyHex);
     QList<BackupInfo> list(const AccountMeta& meta) const;
-    // The business must be closed. The copy is written beside the file, the old -wal and -shm
-    // are set aside, and one rename puts the copy in place: a stop at any step leaves either
-    // the old business or the restored one. afterStep runs after each step.
-    void overwriteDbWith(const AccountMeta& meta, const QString& backupFile, const FileStepHook& afterStep = {});
+    // The business must be closed. The old file's log is brought into it with its own key (given,
+    // or the cached password's), the copy is written beside the file, and one rename puts the copy
+    // in place: a stop at any step leaves either the old business with everything it committed or
+    // the restored one. A file that cannot be read keeps its -wal and -shm aside until the rename.
+    // afterStep runs after each step.
+    void overwriteDbWith(const AccountMeta& meta, const QString& backupFile, const FileStepHook& afterStep = {},
+                         std::optional<QString> keyHex = std::nullopt);
+    // At start-up: removes what a restore stopped part-way left beside the business, putting
+    // back the old file's set-aside log when the copy never took its place.
+    static void finishInterruptedRestore(const QString& dbPath);
 
     static QString formatBytes(qint64 bytes);
 

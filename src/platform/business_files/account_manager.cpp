@@ -249,6 +249,8 @@ QList<AccountMeta> AccountManager::loadAccounts()
         }
     }
     m_accounts = read.accounts;
+    for (const AccountMeta& account : std::as_const(m_accounts))
+        BackupService::finishInterruptedRestore(account.dbPath);
     completeInterruptedCreations(m_accounts);
     // With every entry read, a noted working file no entry waits for is a killed creation's;
     // with entries set aside, one of them might still wait for its file, so nothing goes.
@@ -372,6 +374,10 @@ std::shared_ptr<BusinessDatabase> AccountManager::startOpen(const AccountMeta& m
         throw std::runtime_error("Database file not found. The account may have been deleted.");
     }
     logDebug(kTag, QStringLiteral("File exists, size=%1 bytes").arg(file.size()));
+    // Read before any engine connection opens the file: the last connection to close removes the
+    // "-wal" and "-shm" beside it, and those may belong to another program's database.
+    if (!looksLikeEncryptedDatabase(meta.dbPath))
+        throw std::runtime_error("This file is not an encrypted business file. It was left as it is.");
     return std::make_shared<BusinessDatabase>(meta.dbPath, key);
 }
 

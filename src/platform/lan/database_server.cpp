@@ -9,10 +9,13 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -87,17 +90,85 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The host's LAN password is a row of pos_settings, a table clients read and write. While a
+// client's statement that names the table runs, the row is not there (taken out and put back in
+// one transaction level of its own), so the statement can neither read, change nor remove it;
+// a statement that makes such a row is undone.
+class LanPasswordShield {
+public:
+    static bool needed(const QString& sql) { return sql.contains(QLatin1String("pos_settings"), Qt::CaseInsensitive); }
+
+    explicit LanPasswordShield(SqliteExecutor& engine)
+        : m_engine(engine)
+        , m_level(engine)
+    {
+        m_hidden = engine.select(QStringLiteral("SELECT rowid, * FROM pos_settings WHERE setting_key = 'lan_password'"));
+        if (!m_hidden.empty())
+            engine.execute(QStringLiteral("DELETE FROM pos_settings WHERE setting_key = 'lan_password'"));
+    }
+
+    // After the client's statement ended well; throws (and everything is undone) when it made a row.
+    void restore()
+    {
+        const SqlResult made
+            = m_engine.select(QStringLiteral("SELECT count(*) FROM pos_settings WHERE setting_key = 'lan_password'"));
+        if (made.scalar().toInt() > 0)
+            throw RefusedRequest("not authorized");
+        if (!m_hidden.empty()) {
+            QStringList columns;
+            QStringList marks;
+            for (const QString& column : m_hidden.columns) {
+                columns << u'"' + QString(column).replace(u'"', QStringLiteral("\"\"")) + u'"';
+                marks << QStringLiteral("?");
+            }
+            const QString insert = QStringLiteral("INSERT INTO pos_settings (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
+            for (const auto& row : m_hidden.rows)
+                m_engine.execute(insert, SqlArgs(row.begin(), row.end()));
+        }
+        m_level.commit();
+    }
+
+private:
+    SqliteExecutor& m_engine;
+    Transaction m_level;
+    SqlResult m_hidden;
+};
+
 // What a channel holds on the business's worker; touched only by the channel's own thread.
 struct ChannelDatabase {
     std::shared_ptr<BusinessDatabase> business;
     quint64 channelId = 0;
     const QSet<QString>* tables = nullptr;
     const QSet<QString>* otherTables = nullptr;
+    const QSet<QString>* readOnlyTables = nullptr;
+    qint64 budgetMs = 0;
     DatabaseWorker::ClientId base = 0;
     bool opened = false;
     std::optional<DatabaseWorker::ClientId> transactionClient;
     std::vector<qint64> executors; // the open transaction's executors, outermost first
     qint64 nextExecutor = 1;
+
+    // The rules of the statements of one job; its budget starts now and covers all of them.
+    ForeignStatementRules rulesFor(bool inTransaction, const std::atomic<bool>* cancelled) const
+    {
+        ForeignStatementRules rules{*tables, *otherTables, inTransaction, cancelled};
+        if (readOnlyTables)
+            rules.readOnlyTables = *readOnlyTables;
+        if (budgetMs > 0)
+            rules.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+        return rules;
+    }
+
+    static ForeignStatementResult runShielded(SqliteExecutor& engine, const QString& sql, const SqlArgs& args,
+                                              const ForeignStatementRules& rules)
+    {
+        if (!LanPasswordShield::needed(sql))
+            return engine.runForeign(sql, args, rules);
+        LanPasswordShield shield(engine);
+        ForeignStatementResult result = engine.runForeign(sql, args, rules);
+        shield.restore();
+        return result;
+    }
 
     template <class Job>
     auto onConnection(DatabaseWorker::ClientId client, Job job)
@@ -149,10 +220,10 @@ struct ChannelDatabase {
         if (method < Custom || method > Select)
             throw ProtocolError("an unknown statement method");
         return onConnection(client, [&](SqliteExecutor& engine) -> QVariant {
-            ForeignStatementRules rules{*tables, *otherTables, inTransaction, cancelled};
+            const ForeignStatementRules rules = rulesFor(inTransaction, cancelled);
             ForeignStatementResult result;
             try {
-                result = engine.runForeign(sql, args, rules);
+                result = runShielded(engine, sql, args, rules);
             } catch (...) {
                 noticeEngineRollback(engine);
                 throw;
@@ -199,9 +270,9 @@ struct ChannelDatabase {
         onConnection(client, [&](SqliteExecutor& engine) {
             // All runs or none: a level of its own, nested in the client's transaction if open.
             Transaction batch(engine);
-            ForeignStatementRules rules{*tables, *otherTables, inTransaction, cancelled};
+            const ForeignStatementRules rules = rulesFor(inTransaction, cancelled);
             for (const Run& run : runs)
-                engine.recordTableUpdates(engine.runForeign(run.sql, run.args, rules).writtenTables);
+                engine.recordTableUpdates(runShielded(engine, run.sql, run.args, rules).writtenTables);
             batch.commit();
         });
         return null();
@@ -359,18 +430,35 @@ DatabaseServer::DatabaseServer(std::shared_ptr<BusinessDatabase> business, Optio
     m_listenerClient = m_business->newClient();
     QPointer<DatabaseServer> self(this);
     m_listener = m_business->callAs(m_listenerClient, [this, self](QueryExecutor& connection) {
-        // The search indexes and the tables behind them are written by the registry's triggers
-        // and read by its searches.
+        // The search indexes, the tables behind them and the running totals and counts are
+        // written by the file's own triggers, which keep them exact; clients read them (the reports
+        // and lists do) and never write them themselves.
         const SqlResult indexes
             = connection.select(QStringLiteral("SELECT b.name FROM sqlite_master a JOIN sqlite_master b ON b.type = 'table' "
                                                "AND (b.name = a.name OR substr(b.name, 1, length(a.name) + 1) = a.name || '_') "
                                                "WHERE a.type = 'table' AND a.sql LIKE 'CREATE VIRTUAL TABLE%'"));
         for (const auto& row : indexes.rows)
-            m_tables.insert(row[0].toText());
+            m_readOnlyTables.insert(row[0].toText());
+        static const QRegularExpression written(
+            QStringLiteral(R"((?:INSERT(?:\s+OR\s+\w+)?\s+INTO|REPLACE\s+INTO|UPDATE(?:\s+OR\s+\w+)?|DELETE\s+FROM)\s+["`\[]?(\w+))"),
+            QRegularExpression::CaseInsensitiveOption);
+        const SqlResult triggers = connection.select(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND sql IS NOT NULL"));
+        for (const auto& row : triggers.rows) {
+            for (auto match = written.globalMatch(row[0].toText()); match.hasNext();) {
+                const QString table = match.next().captured(1);
+                if (!m_tables.contains(table))
+                    m_readOnlyTables.insert(table);
+            }
+        }
         const SqlResult all = connection.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
         for (const auto& row : all.rows) {
-            if (!m_tables.contains(row[0].toText()))
+            if (!m_tables.contains(row[0].toText()) && !m_readOnlyTables.contains(row[0].toText()))
                 m_otherTables.insert(row[0].toText().toLower());
+        }
+        // Only what the file holds: a name a trigger writes that is no table (a temporary one) stays out.
+        for (auto it = m_readOnlyTables.begin(); it != m_readOnlyTables.end();) {
+            const bool exists = std::any_of(all.rows.begin(), all.rows.end(), [&](const auto& row) { return row[0].toText() == *it; });
+            it = exists ? std::next(it) : m_readOnlyTables.erase(it);
         }
         return connection.addUpdateListener([this](const QSet<QString>& tables) {
             const quint64 origin = announcingChannel;
@@ -411,6 +499,8 @@ void DatabaseServer::serve(QWebSocket* socket)
     channel->database->channelId = channel->id;
     channel->database->tables = &m_tables;
     channel->database->otherTables = &m_otherTables;
+    channel->database->readOnlyTables = &m_readOnlyTables;
+    channel->database->budgetMs = m_options.statementBudgetMs;
     channel->database->base = m_business->newClient();
     channel->worker = std::make_unique<SerialThread>();
     const quint64 id = channel->id;

@@ -26,6 +26,9 @@ public:
         qint64 idleTransactionMs = 15000;
         // How often idle transactions are looked for; 0: only when asked.
         int sweepIntervalMs = 1000;
+        // A client's job (a statement or a batch) running longer fails as interrupted, so the
+        // host's own work never waits on one longer than this.
+        qint64 statementBudgetMs = 3000;
         // A client's frame above this closes its channel.
         qint64 maxIncomingBytes = 16 * 1024 * 1024;
     };
@@ -62,6 +65,7 @@ private:
     int m_listener = 0;
     QSet<QString> m_tables;
     QSet<QString> m_otherTables;
+    QSet<QString> m_readOnlyTables;
     std::map<quint64, std::unique_ptr<Channel>> m_channels;
     std::map<quint64, std::unique_ptr<Channel>> m_closing;
     quint64 m_nextChannel = 1;

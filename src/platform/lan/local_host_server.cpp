@@ -22,10 +22,13 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+#include <QUrl>
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <deque>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -45,12 +48,16 @@ QByteArray reasonOf(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 400:
+        return "Bad Request";
     case 401:
         return "Unauthorized";
     case 404:
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
     case 413:
         return "Payload Too Large";
     case 429:
@@ -62,17 +69,41 @@ QByteArray reasonOf(int status)
     }
 }
 
+QByteArray response(int status, const QByteArray& json)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + " " + reasonOf(status) + "\r\n";
+    if (!json.isEmpty())
+        out += "Content-Type: application/json; charset=utf-8\r\n";
+    out += "Content-Length: " + QByteArray::number(json.size()) + "\r\nConnection: close\r\n\r\n" + json;
+    return out;
+}
+
 // One answer per connection: written whole, then the connection closes.
 void answer(QTcpSocket* socket, int status, const QByteArray& json = {})
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + " " + reasonOf(status) + "\r\n";
-    if (!json.isEmpty())
-        out += "Content-Type: application/json; charset=utf-8\r\n";
-    out += "Content-Length: " + QByteArray::number(json.size()) + "\r\nConnection: close\r\n\r\n" + json;
-    socket->write(out);
+    socket->write(response(status, json));
     socket->disconnectFromHost();
+}
+
+// A refusal while the sender may still be sending: what it pushes meanwhile is read and
+// dropped for a moment, so the close does not reset the connection under the answer.
+void refuseMidRequest(QTcpSocket* socket, int status)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    constexpr qint64 kLingerBytes = 16 * 1024 * 1024;
+    constexpr int kLingerMs = 1000;
+    socket->write(response(status, {}));
+    auto* linger = new QObject(socket);
+    auto dropped = std::make_shared<qint64>(socket->skip(socket->bytesAvailable()));
+    QObject::connect(socket, &QTcpSocket::readyRead, linger, [socket, dropped] {
+        *dropped += socket->skip(socket->bytesAvailable());
+        if (*dropped > kLingerBytes)
+            socket->abort();
+    });
+    QTimer::singleShot(kLingerMs, linger, [socket] { socket->disconnectFromHost(); });
 }
 
 QByteArray errorJson(const QString& text)
@@ -92,14 +123,133 @@ bool sameToken(const QString& a, const QString& b)
     return difference == 0;
 }
 
-// Keeps the number of open connections in bounds, and closes one that says nothing for long.
+// One request of the plain protocol, read whole by the gate below.
+struct PlainRequest {
+    QByteArray method;
+    QUrl url;
+    bool upgrade = false;
+    QByteArray body;
+};
+
+// What the gate makes of the bytes a connection sent so far.
+struct HeadVerdict {
+    enum Kind { Incomplete, Refused, Complete } kind = Incomplete;
+    int status = 0;            // for Refused
+    qsizetype length = 0;      // head and body, for Complete
+    PlainRequest request;      // for Complete
+    bool websocket = false;    // a "/ws" upgrade, handed to the HTTP server as it stands
+};
+
+bool isToken(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char c : text) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!plain && !QByteArrayView("!#$%&'*+-.^_`|~").contains(c))
+            return false;
+    }
+    return true;
+}
+
+// Reads the head and body of one request from what has arrived, never more than the limits:
+// a head that is malformed, too long or of another HTTP version is refused with 400, a body
+// over its limit with 413, both as soon as it shows.
+HeadVerdict judgeRequest(const QByteArray& seen, qsizetype headLimit, qsizetype bodyLimit)
+{
+    HeadVerdict verdict;
+    const qsizetype headEnd = seen.indexOf("\r\n\r\n");
+    if (headEnd < 0 || headEnd + 4 > headLimit) {
+        if (headEnd >= 0 || seen.size() >= headLimit) {
+            verdict.kind = HeadVerdict::Refused;
+            verdict.status = 400;
+        }
+        return verdict;
+    }
+    const auto refuse = [&](int status) {
+        verdict.kind = HeadVerdict::Refused;
+        verdict.status = status;
+        return verdict;
+    };
+    // Every line of the head with its own "\r\n"; the split leaves an empty last piece.
+    QList<QByteArray> lines = seen.left(headEnd + 2).split('\n');
+    lines.removeLast();
+    const QList<QByteArray> first = lines.first().chopped(lines.first().endsWith('\r') ? 1 : 0).split(' ');
+    if (first.size() != 3 || !isToken(first[0]) || !first[1].startsWith('/')
+        || (first[2] != "HTTP/1.1" && first[2] != "HTTP/1.0"))
+        return refuse(400);
+    std::optional<qsizetype> contentLength;
+    QByteArray upgrade;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (!lines[i].endsWith('\r'))
+            return refuse(400);
+        const QByteArray line = lines[i].chopped(1);
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || !isToken(line.left(colon)))
+            return refuse(400);
+        const QByteArray name = line.left(colon).toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            bool ok = false;
+            const qlonglong length = value.toLongLong(&ok);
+            if (!ok || length < 0 || contentLength || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return refuse(400);
+            contentLength = static_cast<qsizetype>(std::min<qlonglong>(length, std::numeric_limits<qsizetype>::max() / 2));
+        } else if (name == "transfer-encoding") {
+            // Bodies come with their length; a chunked one could not be bounded before it is read.
+            return refuse(400);
+        } else if (name == "upgrade") {
+            upgrade = value;
+        }
+    }
+    PlainRequest& request = verdict.request;
+    request.method = first[0];
+    request.url = QUrl(QString::fromLatin1(first[1]));
+    if (!request.url.isValid())
+        return refuse(400);
+    request.upgrade = !upgrade.isEmpty();
+    const qsizetype bodyLength = contentLength.value_or(0);
+    verdict.websocket = request.url.path() == QLatin1String("/ws") && upgrade.toLower() == "websocket";
+    if (verdict.websocket && bodyLength > 0)
+        return refuse(400);
+    if (bodyLength > bodyLimit)
+        return refuse(413);
+    if (seen.size() < headEnd + 4 + bodyLength)
+        return verdict; // the body is still on its way
+    verdict.kind = HeadVerdict::Complete;
+    verdict.length = headEnd + 4 + bodyLength;
+    request.body = seen.mid(headEnd + 4, bodyLength);
+    return verdict;
+}
+
+// Keeps the number of open connections in bounds, in all and per address, and reads each
+// request itself as its bytes arrive: the socket's buffer holds no more than one allowed
+// request, a connection that begins no request in time or does not finish it within the
+// deadline from its first byte is closed, and only a complete "/ws" upgrade reaches the HTTP
+// server (the plain requests are answered by the host directly).
 class BoundedTcpServer : public QTcpServer {
 public:
-    BoundedTcpServer(int maxConnections, int idleMs, QObject* parent)
+    struct Limits {
+        int maxConnections = 64;
+        int maxPerAddress = 8;
+        int idleMs = 10'000;
+        int requestDeadlineMs = 5'000;
+        qsizetype headLimit = 8 * 1024;
+        qsizetype bodyLimit = 4 * 1024;
+    };
+    using PlainHandler = std::function<void(QTcpSocket*, const PlainRequest&)>;
+
+    BoundedTcpServer(Limits limits, PlainHandler plain, QObject* parent)
         : QTcpServer(parent)
-        , m_maxConnections(maxConnections)
-        , m_idleMs(idleMs)
+        , m_limits(limits)
+        , m_plain(std::move(plain))
     {
+    }
+
+    int pendingFrom(const QString& address) const
+    {
+        const auto found = m_pending.find(address);
+        return found == m_pending.end() ? 0 : found->second;
     }
 
 protected:
@@ -110,29 +260,77 @@ protected:
             delete socket;
             return;
         }
-        if (m_open >= m_maxConnections) {
+        const QString address = socket->peerAddress().toString();
+        if (m_open >= m_limits.maxConnections || pendingFrom(address) >= m_limits.maxPerAddress) {
             socket->abort();
             socket->deleteLater();
             return;
         }
         ++m_open;
+        ++m_pending[address];
         connect(socket, &QObject::destroyed, this, [this] { --m_open; });
-        // A connection that has not begun a request by then is dropped; one that did is answered
-        // and closed, or became a live session.
-        auto* spoke = new QObject(socket);
-        connect(socket, &QTcpSocket::readyRead, spoke, [spoke] { spoke->setProperty("spoke", true); });
-        QTimer::singleShot(m_idleMs, spoke, [socket, spoke] {
-            if (!spoke->property("spoke").toBool())
+        // What the kernel holds beyond this waits there: a sender cannot make the host buffer more.
+        socket->setReadBufferSize(m_limits.headLimit + m_limits.bodyLimit + 1);
+        auto* gate = new QObject(socket);
+        connect(gate, &QObject::destroyed, this, [this, address] {
+            if (auto found = m_pending.find(address); found != m_pending.end() && --found->second <= 0)
+                m_pending.erase(found);
+        });
+        QTimer::singleShot(m_limits.idleMs, gate, [socket, gate] {
+            if (!gate->property("spoke").toBool())
                 socket->abort();
         });
+        connect(socket, &QTcpSocket::readyRead, gate, [this, socket, gate] { examine(socket, gate); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        addPendingConnection(socket);
     }
 
 private:
-    int m_maxConnections;
-    int m_idleMs;
+    void examine(QTcpSocket* socket, QObject* gate)
+    {
+        if (gate->property("done").toBool())
+            return;
+        if (!gate->property("spoke").toBool()) {
+            gate->setProperty("spoke", true);
+            QTimer::singleShot(m_limits.requestDeadlineMs, gate, [socket, gate] {
+                gate->setProperty("done", true);
+                gate->deleteLater();
+                refuseMidRequest(socket, 408);
+            });
+        }
+        const HeadVerdict verdict = judgeRequest(socket->peek(socket->bytesAvailable()), m_limits.headLimit, m_limits.bodyLimit);
+        switch (verdict.kind) {
+        case HeadVerdict::Incomplete:
+            return;
+        case HeadVerdict::Refused:
+            delete gate;
+            refuseMidRequest(socket, verdict.status);
+            return;
+        case HeadVerdict::Complete:
+            break;
+        }
+        delete gate; // the request is whole: no more reading, no more deadline
+        if (verdict.websocket) {
+            // Left in the buffer for the HTTP server, which upgrades the connection or refuses it.
+            socket->setReadBufferSize(0);
+            addPendingConnection(socket);
+            QPointer<QTcpSocket> target(socket);
+            QMetaObject::invokeMethod(
+                socket,
+                [target] {
+                    if (target && target->bytesAvailable() > 0)
+                        emit target->readyRead();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        socket->read(verdict.length);
+        m_plain(socket, verdict.request);
+    }
+
+    Limits m_limits;
+    PlainHandler m_plain;
     int m_open = 0;
+    std::map<QString, int> m_pending; // connections still sending their request, by address
 };
 
 } // namespace
@@ -168,7 +366,13 @@ public:
     // Binds TCP and UDP; the error text on failure.
     std::optional<QString> bindSockets()
     {
-        m_tcp = new BoundedTcpServer(m_options.maxConnections, m_options.idleConnectionMs, this);
+        BoundedTcpServer::Limits limits;
+        limits.maxConnections = m_options.maxConnections;
+        limits.maxPerAddress = m_options.maxConnectionsPerAddress;
+        limits.idleMs = m_options.idleConnectionMs;
+        limits.requestDeadlineMs = m_options.requestDeadlineMs;
+        limits.bodyLimit = kMaxAuthBody;
+        m_tcp = new BoundedTcpServer(limits, [this](QTcpSocket* socket, const PlainRequest& request) { plainRequest(socket, request); }, this);
         if (!m_tcp->listen(m_options.bindAddress, m_options.httpPort))
             return m_tcp->errorString();
         QAbstractHttpServer::bind(m_tcp);
@@ -183,45 +387,48 @@ public:
     quint16 boundDiscoveryPort() const { return m_udp ? m_udp->localPort() : 0; }
 
 protected:
-    // Answers false exactly when the request asked for an upgrade that is not granted: the
-    // server upgrades whatever it is told was handled, so nothing but an accepted "/ws" may be.
+    // Reached only by a complete "/ws" upgrade (the gate answers everything else). Answers
+    // false exactly when the upgrade is not granted: the server upgrades whatever it is told was
+    // handled.
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
-        const QString path = request.url().path();
-        const auto method = request.method();
         const bool upgrade = !request.value("upgrade").isEmpty();
-        if (path == QLatin1String("/ws")) {
-            if (method != QHttpServerRequest::Method::Get || request.value("upgrade").toLower() != "websocket")
-                return refuse(socket, 405, upgrade);
-            const QString token = QUrlQuery(request.url()).queryItemValue(QStringLiteral("token"));
-            if (!takeToken(token))
-                return refuse(socket, 401, upgrade);
-            if (!m_database || m_database->channelCount() >= kMaxSessions)
-                return refuse(socket, 503, upgrade);
-            // Handled and nothing written: the server upgrades the connection.
-            return true;
-        }
-        if (path == QLatin1String("/ping")) {
-            if (method != QHttpServerRequest::Method::Get || upgrade)
-                return refuse(socket, 405, upgrade);
-            ping(socket);
-            return true;
-        }
-        if (path == QLatin1String("/auth")) {
-            if (method != QHttpServerRequest::Method::Post || upgrade)
-                return refuse(socket, 405, upgrade);
-            if (request.body().size() > kMaxAuthBody)
-                return refuse(socket, 413, upgrade);
-            signIn(request.body(), socket);
-            return true;
-        }
-        return refuse(socket, 404, upgrade);
+        if (request.url().path() != QLatin1String("/ws"))
+            return refuse(socket, 404, upgrade);
+        if (request.method() != QHttpServerRequest::Method::Get || request.value("upgrade").toLower() != "websocket")
+            return refuse(socket, 405, upgrade);
+        const QString token = QUrlQuery(request.url()).queryItemValue(QStringLiteral("token"));
+        if (!takeToken(token))
+            return refuse(socket, 401, upgrade);
+        if (!m_database || m_database->channelCount() >= kMaxSessions)
+            return refuse(socket, 503, upgrade);
+        // Handled and nothing written: the server upgrades the connection.
+        return true;
     }
 
     // Reached only for refused upgrades, which were answered already.
     void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
 
 private:
+    // "/ping" and "/auth", and every refusal of a request that is not a "/ws" upgrade.
+    void plainRequest(QTcpSocket* socket, const PlainRequest& request)
+    {
+        const QString path = request.url.path();
+        if (path == QLatin1String("/ws"))
+            return answer(socket, 405);
+        if (path == QLatin1String("/ping")) {
+            if (request.method != "GET" || request.upgrade)
+                return answer(socket, 405);
+            return ping(socket);
+        }
+        if (path == QLatin1String("/auth")) {
+            if (request.method != "POST" || request.upgrade)
+                return answer(socket, 405);
+            return signIn(request.body, socket);
+        }
+        answer(socket, 404);
+    }
+
     bool refuse(QTcpSocket* socket, int status, bool upgrade)
     {
         answer(socket, status);

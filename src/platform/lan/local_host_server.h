@@ -41,8 +41,12 @@ public:
         quint16 discoveryPort = LocalHostServer::discoveryPort;
         QHostAddress bindAddress = QHostAddress::AnyIPv4;
         int maxConnections = 64;
+        // Connections of one address still sending their request.
+        int maxConnectionsPerAddress = 8;
         // A connection that begins no request within this is closed.
         int idleConnectionMs = 10'000;
+        // A request's head and body must be complete this long after its first byte.
+        int requestDeadlineMs = 5'000;
         // Milliseconds; tokens expire and lockouts lift by it.
         std::function<qint64()> clock;
         // This computer's IPv4 addresses, in the order the system gives them.

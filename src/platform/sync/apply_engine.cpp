@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
+#include "domain/accounting/period_lock.h"
 #include "platform/sync/backfill_payloads.h"
 #include "platform/sync/pulled_deletes.h"
 #include "platform/sync/pulled_row_mapping.h"
@@ -245,6 +246,11 @@ void PulledApplyRun::applyOne(const QString& table, const QString& operation, co
         return;
     }
     if (operation == QLatin1String("delete")) {
+        if (table == QLatin1String("journal_entries"))
+            refuseInClosedYear(storedEntryDate(recordId));
+        else if (table == QLatin1String("journal_lines"))
+            refuseInClosedYear(storedEntryDate(
+                m_db.customSelect(QStringLiteral("SELECT journal_entry_id FROM journal_lines WHERE id = ?"), {recordId}).scalar()));
         deletePulledRecord(m_db, table, recordId);
         return;
     }
@@ -290,6 +296,17 @@ void PulledApplyRun::write(const PulledTableCase& tableCase, const QJsonObject& 
     const ColumnValues values = mapPulledRow(mapping, payload, context);
     if (tableCase.table == QLatin1String("coa_accounts"))
         adoptUnsentChartAccount(values);
+    const bool journal = tableCase.table == QLatin1String("journal_entries");
+    if (journal) {
+        // Neither the entry as stored nor as pulled may sit in a closed year.
+        const TableInfo& info = tableNamed(tableCase.table).info();
+        const SqlValue id = keyOf(info, values);
+        refuseInClosedYear(storedEntryDate(id));
+        const int dateColumn = info.columnIndex(QStringLiteral("entry_date"));
+        for (const ColumnValue& value : values)
+            if (value.column == dateColumn)
+                refuseInClosedYear(value.value);
+    }
     writeRow(tableNamed(tableCase.table), values, tableCase.path);
     for (const PulledChildList& list : tableCase.children) {
         const QJsonValue value = payload.value(list.key);
@@ -298,10 +315,45 @@ void PulledApplyRun::write(const PulledTableCase& tableCase, const QJsonObject& 
         if (taken)
             writeChildren(tableCase, list, payload, value);
     }
+    if (journal)
+        refuseUnbalancedEntry(keyOf(tableNamed(tableCase.table).info(), values));
     if (tableCase.pendingPasswordReset) {
         keepUnsentPassword(payload);
         applyPendingPasswordReset(payload);
     }
+}
+
+SqlValue PulledApplyRun::storedEntryDate(const SqlValue& entryId)
+{
+    if (entryId.isNull())
+        return {};
+    return m_db.customSelect(QStringLiteral("SELECT entry_date FROM journal_entries WHERE id = ?"), {entryId}).scalar();
+}
+
+void PulledApplyRun::refuseInClosedYear(const SqlValue& date)
+{
+    if (date.isNull() || date.type() != SqlValue::Type::Integer)
+        return;
+    const QDateTime moment = QDateTime::fromSecsSinceEpoch(date.toInt());
+    if (const std::optional<FiscalYear> year = closedFiscalYearFor(m_db, m_tenantId, moment))
+        throw std::runtime_error(("the change falls in the closed fiscal year " + year->name).toStdString());
+}
+
+void PulledApplyRun::refuseUnbalancedEntry(const SqlValue& entryId)
+{
+    // The lines as stored now, pulled or kept: a book takes no entry that does not balance.
+    const SqlResult sums = m_db.customSelect(
+        QStringLiteral("SELECT coalesce(sum(debit), 0), coalesce(sum(credit), 0), "
+                       "count(CASE WHEN debit < 0 OR credit < 0 THEN 1 END) FROM journal_lines WHERE journal_entry_id = ?"),
+        {entryId});
+    const auto& row = sums.rows.front();
+    if (row[2].toInt() > 0)
+        throw std::runtime_error("a journal line carries a negative amount");
+    const double difference = row[0].toReal() - row[1].toReal();
+    if (std::abs(difference) > 0.005)
+        throw std::runtime_error(("the journal entry does not balance: debits and credits differ by "
+                                  + QString::number(difference, 'f', 2))
+                                     .toStdString());
 }
 
 void PulledApplyRun::adoptUnsentChartAccount(const ColumnValues& values)

@@ -86,6 +86,12 @@ private:
     void writeChildren(const PulledTableCase& tableCase, const PulledChildList& list, const QJsonObject& payload,
                        const QJsonValue& value);
     void writeSetting(const QJsonObject& payload);
+    // The stored date of a journal entry; NULL when there is none.
+    SqlValue storedEntryDate(const SqlValue& entryId);
+    // Throws when the date lies in a closed fiscal year of the tenant.
+    void refuseInClosedYear(const SqlValue& date);
+    // Throws when the entry's lines differ by more than half a cent or carry a negative amount.
+    void refuseUnbalancedEntry(const SqlValue& entryId);
     void writeRow(TableBase& table, const ColumnValues& values, PulledWritePath path);
     TableBase& tableNamed(const QString& name);
 

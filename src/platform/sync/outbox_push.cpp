@@ -177,5 +177,6 @@ void SyncWorker::dropCloudLink()
     } catch (const std::exception& error) {
         logWarning("Sync", QStringLiteral("could not forget the device key: %1").arg(QString::fromUtf8(error.what())));
     }
-    setState({.status = QStringLiteral("error"), .message = QString::fromUtf8(cloudLinkInvalidMessage)});
+    setState({.status = QStringLiteral("error"), .message = QString::fromUtf8(cloudLinkInvalidMessage),
+              .failure = QStringLiteral("signedOut")});
 }

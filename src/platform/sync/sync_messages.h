@@ -46,6 +46,8 @@ struct SyncStateSnapshot {
     int pendingCount = 0;
     int restoredCount = 0;
     bool criticalReady = false;
+    // Why the last sync failed: "offline", "refused" or "signedOut".
+    std::optional<QString> failure;
     friend bool operator==(const SyncStateSnapshot&, const SyncStateSnapshot&) = default;
 };
 

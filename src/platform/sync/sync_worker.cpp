@@ -41,6 +41,20 @@ bool isWorthRetrying(std::exception_ptr error)
     }
 }
 
+// Why a sync failed, in the words the interface translates.
+QString failureOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SyncApiException& refusal) {
+        return refusal.statusCode() == 401 || refusal.statusCode() == 403 ? QStringLiteral("signedOut") : QStringLiteral("refused");
+    } catch (const ApiTransportException& failure) {
+        return failure.kind() == ApiTransportException::Kind::Format ? QStringLiteral("refused") : QStringLiteral("offline");
+    } catch (...) {
+        return QStringLiteral("refused");
+    }
+}
+
 const QString syncingMessage = QStringLiteral("Syncing\u2026");
 const QString completeMessage = QStringLiteral("Sync complete");
 
@@ -214,10 +228,27 @@ void SyncWorker::pump()
     m_busy = false;
 }
 
+bool SyncWorker::linkedToCloud()
+{
+    // A business without a device key belongs to no cloud account: nothing is sent for it,
+    // nothing is retried, and it says so calmly; one whose key the cloud refused says why.
+    if (const auto key = m_db->getPref(QStringLiteral("device_api_key")); key && !key->isEmpty())
+        return true;
+    cancelRetry();
+    if (m_db->getPref(QStringLiteral("cloud_link_invalid")) == QStringLiteral("true"))
+        setState({.status = QStringLiteral("error"), .message = QString::fromUtf8(cloudLinkInvalidMessage),
+                  .failure = QStringLiteral("signedOut")});
+    else
+        setState({.status = QStringLiteral("unlinked"), .message = QStringLiteral("Not linked to the cloud"), .failure = QString()});
+    return false;
+}
+
 void SyncWorker::runJob(JobKind kind)
 {
     std::exception_ptr error;
     try {
+        if (!m_jobRunner && !linkedToCloud())
+            return;
         if (m_jobRunner) {
             m_jobRunner(kind);
         } else {
@@ -244,7 +275,7 @@ void SyncWorker::runJob(JobKind kind)
     noteJobOutcome(kind, error);
     // The push job leaves its rows pending and says nothing; the next push or sync takes them.
     if (error && kind != JobKind::push)
-        setState({.status = QStringLiteral("error"), .message = errorText(error)});
+        setState({.status = QStringLiteral("error"), .message = errorText(error), .failure = failureOf(error)});
 }
 
 void SyncWorker::noteJobOutcome(JobKind kind, std::exception_ptr error)
@@ -284,6 +315,11 @@ void SyncWorker::setState(const StateChange& change)
         m_state.restoredCount = *change.restoredCount;
     if (change.criticalReady)
         m_state.criticalReady = *change.criticalReady;
+    if (change.failure)
+        m_state.failure = change.failure->isEmpty() ? std::nullopt : std::optional<QString>(*change.failure);
+    else if (change.status)
+        m_state.failure.reset(); // a new status without a failure is no failure
+
     m_boot.uiPort.send(m_state);
 }
 
@@ -346,7 +382,8 @@ void SyncWorker::jobSyncNow()
     // The restore reports a refused key as a stop; the job ends on the cloud-link report.
     if (m_cloudLinkDropped) {
         if (finished == false)
-            setState({.status = QStringLiteral("error"), .message = QString::fromUtf8(cloudLinkInvalidMessage)});
+            setState({.status = QStringLiteral("error"), .message = QString::fromUtf8(cloudLinkInvalidMessage),
+                      .failure = QStringLiteral("signedOut")});
         return;
     }
     if (!finished)

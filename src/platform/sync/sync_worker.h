@@ -84,6 +84,7 @@ public:
         std::optional<int> pendingCount;
         std::optional<int> restoredCount;
         std::optional<bool> criticalReady;
+        std::optional<QString> failure; // an empty text clears it
     };
     void setState(const StateChange& change);
     const SyncStateSnapshot& state() const { return m_state; }
@@ -131,6 +132,8 @@ public:
 private:
     // Whether the worker is stopping, shutting down first when the interface has let it go.
     bool letGo();
+    // False, with the state saying so, for a business linked to no cloud account.
+    bool linkedToCloud();
     void pump();
     void runJob(JobKind kind);
     void noteJobOutcome(JobKind kind, std::exception_ptr error);

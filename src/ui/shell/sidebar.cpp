@@ -131,6 +131,7 @@ void Sidebar::build()
         m_syncDot->setFixedSize(6, 6);
         m_syncText = new QLabel(this);
         m_syncText->setObjectName(QStringLiteral("syncText"));
+        m_syncText->setWordWrap(true); // a failure's reason may take two lines
         auto* refresh = plainButton(QStringLiteral("⟳"), this);
         connect(refresh, &QToolButton::clicked, this, [this] {
             if (m_options.syncNow)
@@ -352,7 +353,13 @@ void Sidebar::showSync(const SyncState& state)
         break;
     case SyncStatus::error:
         m_syncDotColour = QColor::fromRgba(syncRed);
-        text = kv::t(QStringLiteral("syncError"), QStringLiteral("Sync error"));
+        text = syncStateDetail(state);
+        if (text.isEmpty())
+            text = kv::t(QStringLiteral("syncError"), QStringLiteral("Sync error"));
+        break;
+    case SyncStatus::unlinked:
+        m_syncDotColour = QColor::fromRgba(syncGrey);
+        text = syncStateDetail(state);
         break;
     case SyncStatus::idle:
         m_syncDotColour = QColor::fromRgba(syncGreen);

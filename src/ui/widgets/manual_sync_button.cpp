@@ -29,7 +29,14 @@ SyncChipLook syncChipLook(const SyncState& state)
     SyncChipLook look;
     const bool nothingPending = state.pendingCount < 1;
     look.colour = QColor::fromRgba(state.status == SyncStatus::error ? syncRed : nothingPending ? syncGreen : syncAmber);
-    if (state.status == SyncStatus::syncing) {
+    look.detail = syncStateDetail(state);
+    if (state.status == SyncStatus::unlinked) {
+        // Nothing to retry: the business belongs to no cloud account.
+        look.colour = QColor::fromRgba(syncGrey);
+        look.label = look.detail;
+        look.sign = SyncChipSign::cloudDone;
+        look.tappable = false;
+    } else if (state.status == SyncStatus::syncing) {
         look.label = kv::t(QStringLiteral("syncing"), QStringLiteral("Syncing…"));
         look.sign = SyncChipSign::progress;
         look.tappable = false;
@@ -73,6 +80,7 @@ void ManualSyncButton::follow(const SyncState& state)
 {
     m_look = syncChipLook(state);
     setText(m_look.label);
+    setToolTip(m_look.detail.isEmpty() ? kv::t(QStringLiteral("syncNow"), QStringLiteral("Sync Now")) : m_look.detail);
     setCursor(m_look.tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     runSpinner();
     updateGeometry();

@@ -15,6 +15,7 @@ class QTimer;
 inline constexpr QRgb syncGreen = 0xFF10B981;
 inline constexpr QRgb syncAmber = 0xFFF59E0B;
 inline constexpr QRgb syncRed = 0xFFDC2626;
+inline constexpr QRgb syncGrey = 0xFF9CA3AF;
 
 // The mark in front of the chip's label.
 enum class SyncChipSign { progress, syncProblem, cloudDone, syncArrows };
@@ -25,10 +26,11 @@ struct SyncChipLook {
     QString label;
     SyncChipSign sign = SyncChipSign::cloudDone;
     bool tappable = true; // a tap while a sync runs would only queue a second one
+    QString detail;       // the tooltip: why a sync failed, or that there is no cloud link
 };
 
-// Red on error; otherwise green with nothing pending and amber with changes to send, also
-// while a sync runs.
+// Red on error; grey, and nothing to tap, for a business linked to no cloud account; otherwise
+// green with nothing pending and amber with changes to send, also while a sync runs.
 SyncChipLook syncChipLook(const SyncState& state);
 
 // The top bar's sync chip: the engine's status and pending count, and a tap that syncs now.

@@ -3,7 +3,9 @@
 #include "platform/audit/audit_platform.h"
 #include "platform/audit/audit_recorder.h"
 #include "platform/audit/device_id.h"
+#include "platform/api/machine_id.h"
 #include "platform/business_files/active_account.h"
+#include "platform/business_files/credential_store.h"
 #include "support/business_file.h"
 #include "support/fake_audit_platform.h"
 #include "support/wait.h"
@@ -244,3 +246,25 @@ TEST_F(AuditContextTest, TheFirstEntryCarriesNoDeviceAndALaterOneCarriesIt)
 }
 
 } // namespace
+
+TEST_F(AuditContextTest, AChangeMadeAtASecondDeskCarriesThatDesksIdNotTheHosts)
+{
+    setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+    const QString hostId = getOrCreateDeviceId(db());
+    EXPECT_EQ(AuditContext::device(db()).deviceId, hostId);
+
+    // The same file reached over the local network, as a second desk holds it.
+    AccountMeta served;
+    served.id = QStringLiteral("served");
+    served.name = QStringLiteral("Shop");
+    served.remoteHost = QStringLiteral("192.168.1.20");
+    served.remotePort = 54921;
+    ActiveAccount::set(std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}), served);
+    AuditContext::businessChanged();
+    const std::optional<QString> deskId = AuditContext::device(db()).deviceId;
+    ActiveAccount::clear();
+    ASSERT_TRUE(deskId);
+    EXPECT_NE(*deskId, hostId);
+    EXPECT_EQ(*deskId, getOrCreateMachineId(credentialStore()));
+    EXPECT_EQ(getOrCreateDeviceId(db()), hostId) << "the host's own id stays";
+}

@@ -1,4 +1,5 @@
 #include "database/sync_queue.h"
+#include "domain/accounting/journal_posting.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/audit_recorder.h"
 #include "support/business_file.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -558,3 +560,67 @@ TEST(AuditRecorderRules, AFailureIsLoggedWithoutTheValuesItRefused)
 }
 
 } // namespace
+
+TEST_F(AuditTrailTest, AVoucherIsAuditedAsCreatedEditedWithItsLinesVerifiedAndDeletedWithWhatItHeld)
+{
+    db().customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES "
+                                        "('cash', 't1', '1010', 'Cash', 'asset'), ('rent', 't1', '5100', 'Rent', 'expense')"));
+    db().customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en) VALUES "
+                                        "('afn', 't1', 'AFN', '؋', 'Afghani'), ('usd', 't1', 'USD', '$', 'Dollar')"));
+    const auto post = [&](double amount, const QString& currency, bool edited) {
+        db().transaction([&] {
+            if (edited)
+                db().customStatement(QStringLiteral("DELETE FROM journal_lines WHERE journal_entry_id = 'jv-1'"));
+            JournalEntryWrite write{.tenantId = tenantId,
+                                    .entryId = QStringLiteral("jv-1"),
+                                    .description = QStringLiteral("Rent for March"),
+                                    .entryDate = now,
+                                    .userId = QStringLiteral("u1"),
+                                    .edited = edited};
+            write.lines.push_back({QStringLiteral("rent"), amount, 0.0, std::nullopt, currency});
+            write.lines.push_back({QStringLiteral("cash"), 0.0, amount, std::nullopt, QStringLiteral("afn")});
+            writeJournal(db(), std::move(write));
+        });
+    };
+    post(100, QStringLiteral("afn"), false);
+    advance(60);
+    post(150, QStringLiteral("usd"), true);
+    advance(60);
+    setJournalEntryVerified(db(), tenantId, QStringLiteral("jv-1"), true, QStringLiteral("u1"), now);
+    advance(60);
+    db().transaction([&] {
+        db().customStatement(QStringLiteral("DELETE FROM journal_lines WHERE journal_entry_id = 'jv-1'"));
+        db().customStatement(QStringLiteral("DELETE FROM journal_entries WHERE id = 'jv-1'"));
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), QStringLiteral("jv-1"));
+        queueSyncRecord(db(), QStringLiteral("delete"), payload, QStringLiteral("jv-1"), QStringLiteral("journal_entries"), tenantId);
+    });
+
+    const std::vector<AuditLog> logged = entries();
+    std::vector<std::string> actions;
+    for (const AuditLog& entry : logged)
+        actions.push_back(entry.action.toStdString());
+    ASSERT_EQ(actions, (std::vector<std::string>{"create", "update", "verify", "delete"}));
+    const auto changesOf = [](const AuditLog& entry) {
+        std::vector<std::string> fields;
+        for (const AuditChange& change : AuditChange::decode(entry.changes))
+            fields.push_back((change.field + QStringLiteral(": ") + change.oldValue.value_or(QStringLiteral("-")) + QStringLiteral(" -> ")
+                              + change.newValue.value_or(QStringLiteral("-")))
+                                 .toStdString());
+        return fields;
+    };
+    const std::vector<std::string> edited = changesOf(logged[1]);
+    EXPECT_NE(std::find(edited.begin(), edited.end(),
+                        "line_1: 5100 Rent: debit 100.00, credit 0.00 AFN -> 5100 Rent: debit 150.00, credit 0.00 USD"),
+              edited.end());
+    EXPECT_NE(std::find(edited.begin(), edited.end(),
+                        "line_2: 1010 Cash: debit 0.00, credit 100.00 AFN -> 1010 Cash: debit 0.00, credit 150.00 AFN"),
+              edited.end());
+    const std::vector<std::string> verified = changesOf(logged[2]);
+    EXPECT_NE(std::find(verified.begin(), verified.end(), "is_verified: No -> Yes"), verified.end());
+    // What was deleted stays readable in the deletion's own entry.
+    ASSERT_TRUE(logged[3].snapshot);
+    EXPECT_TRUE(logged[3].snapshot->contains(QStringLiteral("5100 Rent: debit 150.00, credit 0.00 USD")))
+        << logged[3].snapshot->toStdString();
+    EXPECT_TRUE(logged[3].snapshot->contains(QStringLiteral("Rent for March")));
+}

@@ -529,3 +529,42 @@ TEST_F(AccountManagerTest, AClosedBusinessLeavesNoSideFilesAndKeepsEveryChange)
     auto connection = SqliteExecutor::openEncrypted(meta.dbPath, databaseKeyForPassword(QStringLiteral("secret1")));
     EXPECT_EQ(connection->select(QStringLiteral("SELECT COUNT(*) FROM currencies WHERE code = 'CLS'")).scalar().toInt(), 1);
 }
+
+TEST_F(AccountManagerTest, AnEntryNamingAnotherProgramsDatabaseLeavesItsSideFilesWhole)
+{
+    // Another program's database, plain or in a folder of its own, that ended with a commit
+    // still in its log: the entry is refused before any connection opens it, so its log stays.
+    const QString foreign = path(QStringLiteral("ledger.sqlite"));
+    {
+        auto connection = SqliteExecutor::openPlain(foreign);
+        connection->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        connection->execute(QStringLiteral("CREATE TABLE t (v TEXT)"));
+        sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        connection->execute(QStringLiteral("INSERT INTO t VALUES ('only in the log')"));
+        connection->close();
+    }
+    const QStringList sides{foreign + QStringLiteral("-wal"), foreign + QStringLiteral("-shm")};
+    QList<QByteArray> before;
+    for (const QString& side : sides) {
+        ASSERT_TRUE(QFile::exists(side)) << side.toStdString();
+        before.push_back(readFile(side));
+    }
+    AccountManager manager(docs());
+    const AccountMeta meta = manager.registerAccount(foreign, QStringLiteral("Not ours"));
+    for (const QString& password : {QStringLiteral("secret1"), QString()}) {
+        EXPECT_THROW(manager.openAccount(meta, password), std::runtime_error);
+        bool done = false;
+        QObject receiver;
+        manager.openAccountAsync(meta, password, &receiver, [&](std::shared_ptr<BusinessDatabase> db, std::exception_ptr error) {
+            EXPECT_FALSE(db);
+            EXPECT_TRUE(error);
+            done = true;
+        });
+        EXPECT_TRUE(processEventsUntil([&] { return done; }));
+    }
+    EXPECT_FALSE(manager.openDatabase());
+    for (qsizetype i = 0; i < sides.size(); ++i)
+        EXPECT_EQ(readFile(sides[i]), before[i]) << sides[i].toStdString();
+    auto connection = SqliteExecutor::openPlain(foreign);
+    EXPECT_EQ(connection->select(QStringLiteral("SELECT v FROM t")).scalar().toText(), QStringLiteral("only in the log"));
+}

@@ -2,10 +2,11 @@
 // killed process would, right after the step it is told. Each step reached is printed first, so
 // a run told to stop nowhere lists the steps there are.
 //
-//   file_steps_child <stop after step n, 0 for none> restore <business file> <backup file>
+//   file_steps_child <stop after step n, 0 for none> restore <business file> <backup file> [password]
 //   file_steps_child <n> move <documents folder> <entry id> <target folder> <database password>
 //   file_steps_child <n> create <documents folder> <business file> <password>
 
+#include "database/sqlcipher_setup.h"
 #include "platform/backup/backup_service.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/business_creation.h"
@@ -36,12 +37,17 @@ int run(const QStringList& args)
 {
     const int stopAt = args.value(0).toInt();
     const QString operation = args.value(1);
-    if (operation == QLatin1String("restore") && args.size() == 4) {
+    if (operation == QLatin1String("restore") && (args.size() == 4 || args.size() == 5)) {
         AccountMeta meta;
         meta.id = QStringLiteral("restored");
         meta.name = QStringLiteral("Shop");
         meta.dbPath = args[2];
-        BackupService::instance().overwriteDbWith(meta, args[3], stopAfter(stopAt));
+        // Without a password nothing is cached either: the old file cannot be read.
+        setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+        std::optional<QString> key;
+        if (args.size() == 5)
+            key = databaseKeyForPassword(args[4]);
+        BackupService::instance().overwriteDbWith(meta, args[3], stopAfter(stopAt), key);
         return 0;
     }
     if (operation == QLatin1String("move") && args.size() == 6) {

@@ -2,6 +2,7 @@
 // that every business is still there afterwards and opens with its key.
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
+#include "platform/backup/backup_service.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/business_creation.h"
 #include "platform/business_files/credential_store.h"
@@ -98,34 +99,42 @@ protected:
 
 } // namespace
 
-TEST_F(InterruptedChangesTest, ARestoreKilledAtAnyStepLeavesTheOldOrTheRestoredBusiness)
+TEST_F(InterruptedChangesTest, ARestoreKilledAtAnyStepLeavesTheOldBusinessWhole_OrTheRestoredOne)
 {
-    killAfterEveryStep(
-        QStringLiteral("restore"),
-        [&](const QString& round) {
-            QDir().mkpath(path(round));
-            const QString business = path(round + QStringLiteral("/shop.db"));
-            const QString backup = path(round + QStringLiteral("/Shop (1).db"));
-            makeTable(business, QStringLiteral("old"));
-            // The old file ended uncleanly: its log holds a change that is not in the file.
-            commitIntoTheLogOnly(business, password, QStringLiteral("INSERT INTO t VALUES ('late')"));
-            EXPECT_TRUE(QFile::exists(business + QStringLiteral("-wal")));
-            makeTable(backup, QStringLiteral("restored"));
-            return QStringList{QStringLiteral("restore"), business, backup};
-        },
-        [&](const QString& round, const QString& killedAfter) {
-            const QString business = path(round + QStringLiteral("/shop.db"));
-            const QString value = valueIn(business);
-            if (killedAfter.isEmpty() || killedAfter == QLatin1String("replaced") || killedAfter == QLatin1String("cleaned up")) {
-                EXPECT_EQ(value, QStringLiteral("restored"));
-            } else {
-                EXPECT_TRUE(value == QLatin1String("old+late") || value == QLatin1String("old")) << value.toStdString();
-            }
-            if (killedAfter.isEmpty()) {
-                EXPECT_FALSE(QFile::exists(business + QStringLiteral(".restoring")));
-                EXPECT_FALSE(QFile::exists(business + QStringLiteral("-wal.replaced")));
-            }
-        });
+    // With the key the old file's log goes into it first; without, the log waits aside until the
+    // copy took the name, and the next start puts it back when the copy never did.
+    for (const bool keyed : {true, false}) {
+        const QString variant = keyed ? QStringLiteral("keyed") : QStringLiteral("unkeyed");
+        killAfterEveryStep(
+            QStringLiteral("restore ") + variant,
+            [&](const QString& round) {
+                const QString folder = path(variant + u'/' + round);
+                QDir().mkpath(folder);
+                const QString business = folder + QStringLiteral("/shop.db");
+                const QString backup = folder + QStringLiteral("/Shop (1).db");
+                makeTable(business, QStringLiteral("old"));
+                // The old file ended uncleanly: its log holds a change that is not in the file.
+                commitIntoTheLogOnly(business, password, QStringLiteral("INSERT INTO t VALUES ('late')"));
+                EXPECT_TRUE(QFile::exists(business + QStringLiteral("-wal")));
+                makeTable(backup, QStringLiteral("restored"));
+                QStringList args{QStringLiteral("restore"), business, backup};
+                if (keyed)
+                    args << password;
+                return args;
+            },
+            [&](const QString& round, const QString& killedAfter) {
+                const QString folder = path(variant + u'/' + round);
+                const QString business = folder + QStringLiteral("/shop.db");
+                BackupService::finishInterruptedRestore(business); // the next start
+                const bool restored
+                    = killedAfter.isEmpty() || killedAfter == QLatin1String("replaced") || killedAfter == QLatin1String("cleaned up");
+                EXPECT_EQ(valueIn(business), restored ? QStringLiteral("restored") : QStringLiteral("old+late"));
+                QStringList left = QDir(folder).entryList(QDir::Files);
+                left.removeAll(QStringLiteral("shop.db"));
+                left.removeAll(QStringLiteral("Shop (1).db"));
+                EXPECT_EQ(left, QStringList()) << "stray files after the next start";
+            });
+    }
 }
 
 TEST_F(InterruptedChangesTest, AMoveKilledAtAnyStepLeavesAnEntryOnAWholeFileWithItsLog)

@@ -1,12 +1,18 @@
 #include "database/interface_database.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/trial_balance.h"
+#include "domain/reports/ar_ap_balances.h"
+#include "domain/reports/statement_queries.h"
 #include "live_test_host.h"
 #include "platform/business_files/active_account.h"
 #include "platform/lan/remote_protocol.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <cstdio>
 #include <future>
 
 namespace {
@@ -404,3 +410,160 @@ TEST_F(LiveDatabaseTest, TheLossIsReportedOnceWhenTheHostStopsAndWaitingRequests
 }
 
 } // namespace
+
+TEST_F(LiveDatabaseTest, AnEndlessClientQueryEndsAtTheBudgetWhileTheHostIsAnsweredWithinIt)
+{
+    constexpr qint64 budgetMs = 1000;
+    host.reset();
+    host = std::make_unique<LiveTestHost>(path(QStringLiteral("budget.db")), 0, budgetMs);
+    auto db = client();
+    struct Outcome {
+        qint64 elapsedMs = 0;
+        QString error;
+    };
+    QElapsedTimer clientTimer;
+    clientTimer.start();
+    auto running = std::async(std::launch::async, [&] {
+        Outcome outcome;
+        try {
+            db->customSelect(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"));
+        } catch (const DatabaseException& error) {
+            outcome.error = QString::fromUtf8(error.what());
+        }
+        outcome.elapsedMs = clientTimer.elapsed();
+        return outcome;
+    });
+    // Once the client's statement holds the business's worker, the host's own read waits at most the rest of the budget.
+    processEventsUntil([] { return false; }, 200);
+    QElapsedTimer hostTimer;
+    hostTimer.start();
+    EXPECT_EQ(host->business()->call([](AppDatabase& hostDb) { return hostDb.customSelect(QStringLiteral("SELECT 1")).scalar().toInt(); }), 1);
+    const qint64 hostMs = hostTimer.elapsed();
+    EXPECT_LT(hostMs, budgetMs);
+    ASSERT_TRUE(processEventsUntil([&] { return running.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready; }));
+    const Outcome outcome = running.get();
+    EXPECT_TRUE(outcome.error.contains(QStringLiteral("interrupted"))) << outcome.error.toStdString();
+    EXPECT_GE(outcome.elapsedMs, budgetMs - 50);
+    EXPECT_LT(outcome.elapsedMs, budgetMs * 3);
+    std::printf("[figure] host SELECT 1 behind an endless client query: %lld ms; the client's query ended after %lld ms\n",
+                static_cast<long long>(hostMs), static_cast<long long>(outcome.elapsedMs));
+    // The channel serves on.
+    EXPECT_EQ(db->customSelect(QStringLiteral("SELECT 1")).scalar().toInt(), 1);
+}
+
+TEST_F(LiveDatabaseTest, TheLanPasswordIsNeitherReadNorWrittenByAClient)
+{
+    host->business()->call([](AppDatabase& hostDb) {
+        hostDb.customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES "
+                                              "('s1', 't', 'lan_password', 'front-desk'), ('s2', 't', 'business_name', 'Baraki')"));
+    });
+    const auto hostSettings = [&] {
+        return host->business()->call([](AppDatabase& hostDb) {
+            QStringList rows;
+            for (const auto& row :
+                 hostDb.customSelect(QStringLiteral("SELECT id, setting_key, setting_value FROM pos_settings ORDER BY id")).rows)
+                rows << row[0].toText() + u'|' + row[1].toText() + u'|' + row[2].toText();
+            return rows;
+        });
+    };
+    auto db = client();
+    EXPECT_EQ(db->customSelect(QStringLiteral("SELECT group_concat(setting_key) FROM pos_settings")).scalar().toText(),
+              QStringLiteral("business_name"));
+    EXPECT_EQ(db->customSelect(QStringLiteral("SELECT count(*) FROM pos_settings WHERE setting_value LIKE 'front%'")).scalar().toInt(), 0);
+    EXPECT_EQ(db->customSelect(QStringLiteral("SELECT count(*) FROM (SELECT * FROM POS_SETTINGS) WHERE setting_key = 'lan_password'"))
+                  .scalar()
+                  .toInt(),
+              0);
+
+    struct Case {
+        const char* what;
+        QString sql;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"changing it", QStringLiteral("UPDATE pos_settings SET setting_value = 'mine' WHERE setting_key = 'lan_password'"), false},
+        {"removing it", QStringLiteral("DELETE FROM pos_settings WHERE setting_key = 'lan_password'"), false},
+        {"adding another", QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES ('s3', 't', 'lan_password', 'mine')"), true},
+        {"renaming a setting to it", QStringLiteral("UPDATE pos_settings SET setting_key = 'lan_password' WHERE id = 's2'"), true},
+        {"replacing its row", QStringLiteral("INSERT OR REPLACE INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES ('s1', 't', 'theme', 'dark')"), true},
+    };
+    const QStringList before = hostSettings();
+    for (const Case& c : cases) {
+        if (c.refused) {
+            EXPECT_THROW(db->executor().execute(c.sql), DatabaseException) << c.what;
+        } else {
+            EXPECT_EQ(db->executor().execute(c.sql), 0) << c.what;
+        }
+        EXPECT_EQ(hostSettings(), before) << c.what;
+    }
+    // Inside the client's own transaction too, and the other settings stay the client's to change.
+    db->transaction([&] {
+        EXPECT_EQ(db->customSelect(QStringLiteral("SELECT count(*) FROM pos_settings")).scalar().toInt(), 1);
+        EXPECT_EQ(db->executor().execute(QStringLiteral("UPDATE pos_settings SET setting_value = 'Baraki Traders' WHERE id = 's2'")), 1);
+    });
+    EXPECT_EQ(hostSettings(), QStringList({QStringLiteral("s1|lan_password|front-desk"), QStringLiteral("s2|business_name|Baraki Traders")}));
+}
+
+TEST_F(LiveDatabaseTest, AClientReadsTheTriggerKeptTablesAndNeverWritesThem)
+{
+    auto db = client();
+    db->customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES "
+                                       "('cash', 't', '1010', 'Cash', 'asset'), ('sales', 't', '4010', 'Sales', 'revenue')"));
+    db->customStatement(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, entry_date) VALUES ('e1', 't', 1750000000)"));
+    db->customStatement(QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) VALUES "
+                                       "('l1', 'e1', 'cash', 250.5, 0), ('l2', 'e1', 'sales', 0, 250.5)"));
+    db->customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name, phone) VALUES ('a1', 't', 'customer', 'Baraki Traders', '0700')"));
+    // What the file's triggers keep, the client reads: the reports' totals, the lists' counts and searches.
+    EXPECT_EQ(db->customSelect(QStringLiteral("SELECT sum(debit) FROM ledger_day_totals WHERE coa_account_id = 'cash'")).scalar().toReal(), 250.5);
+    EXPECT_GE(db->customSelect(QStringLiteral("SELECT count(*) FROM account_list_counts")).scalar().toInt(), 1);
+    EXPECT_EQ(db->customSelect(QStringLiteral("SELECT count(*) FROM accounts_search WHERE accounts_search MATCH 'Baraki'")).scalar().toInt(), 1);
+    // And never writes itself.
+    for (const char* sql : {"DELETE FROM ledger_day_totals", "UPDATE account_list_counts SET n = 0",
+                            "INSERT INTO accounts_search (accounts_search) VALUES ('delete-all')",
+                            "INSERT INTO ledger_day_totals SELECT * FROM ledger_day_totals"}) {
+        EXPECT_THROW(db->executor().execute(QString::fromLatin1(sql)), DatabaseException) << sql;
+    }
+    EXPECT_EQ(db->customSelect(QStringLiteral("SELECT sum(debit) FROM ledger_day_totals WHERE coa_account_id = 'cash'")).scalar().toReal(), 250.5);
+    // Its changes keep them exact as the host's do.
+    db->customStatement(QStringLiteral("DELETE FROM journal_lines WHERE journal_entry_id = 'e1'"));
+    db->customStatement(QStringLiteral("UPDATE accounts SET name = 'Kabul Store' WHERE id = 'a1'"));
+    EXPECT_EQ(db->customSelect(QStringLiteral("SELECT coalesce(sum(debit), 0) FROM ledger_day_totals")).scalar().toReal(), 0.0);
+    EXPECT_EQ(db->customSelect(QStringLiteral("SELECT count(*) FROM accounts_search WHERE accounts_search MATCH 'Kabul'")).scalar().toInt(), 1);
+}
+
+TEST_F(LiveDatabaseTest, ASecondDeskReadsTheFinancialReportsAndListsAsTheHostDoes)
+{
+    auto db = client();
+    // Posted from the second desk, as a voucher is: the file's triggers keep the totals.
+    db->customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES "
+                                       "('cash', 't', '1010', 'Cash', 'asset'), ('sales', 't', '4010', 'Sales', 'revenue')"));
+    db->transaction([&] {
+        JournalEntryWrite write{.tenantId = QStringLiteral("t"), .description = QStringLiteral("Till"),
+                                .entryDate = QDateTime(QDate(2026, 2, 3), QTime(10, 0))};
+        write.lines.push_back({QStringLiteral("cash"), 320.25, 0.0});
+        write.lines.push_back({QStringLiteral("sales"), 0.0, 320.25});
+        writeJournal(*db, std::move(write));
+    });
+    db->customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('c1', 't', 'customer', 'Baraki')"));
+
+    const LedgerPeriod period{QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(23, 59))};
+    const StatementPeriod statement{period.from, period.to};
+    const auto read = [&](AppDatabase& from) {
+        QStringList seen;
+        for (const AccountTotals& totals : trialBalance(from, QStringLiteral("t"), period))
+            seen << totals.accountCode + QStringLiteral(" %1/%2").arg(totals.debit).arg(totals.credit);
+        const StatementBook book = loadStatementBook(from, QStringLiteral("t"), statement);
+        QStringList totals;
+        for (auto it = book.upToEnd.begin(); it != book.upToEnd.end(); ++it)
+            totals << it.key() + QStringLiteral(" %1/%2").arg(it.value().debit).arg(it.value().credit);
+        totals.sort();
+        seen << totals;
+        seen << QString::number(loadArApLookups(from, QStringLiteral("t")).parties.size());
+        return seen;
+    };
+    QStringList onDesk;
+    ASSERT_NO_THROW(onDesk = read(*db));
+    const QStringList onHost = host->business()->call([&](AppDatabase& hostDb) { return read(hostDb); });
+    EXPECT_EQ(onDesk, onHost);
+    EXPECT_TRUE(onDesk.contains(QStringLiteral("1010 320.25/0"))) << onDesk.join(u',').toStdString();
+}

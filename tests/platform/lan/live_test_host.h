@@ -22,8 +22,9 @@
 // connection to the database server, over an encrypted business file, with a clock the test moves.
 class LiveTestHost {
 public:
-    explicit LiveTestHost(const QString& file, quint16 port = 0)
+    explicit LiveTestHost(const QString& file, quint16 port = 0, qint64 statementBudgetMs = DatabaseServer::Options{}.statementBudgetMs)
         : m_business(std::make_shared<BusinessDatabase>(file, databaseKeyForPassword(QStringLiteral("pw"))))
+        , m_statementBudgetMs(statementBudgetMs)
     {
         m_business->waitUntilOpen();
         start(port);
@@ -36,6 +37,7 @@ public:
             DatabaseServer::Options options;
             options.clock = [this] { return m_now.load(); };
             options.sweepIntervalMs = 0;
+            options.statementBudgetMs = m_statementBudgetMs;
             m_server = new DatabaseServer(m_business, options, m_thread.context());
             m_sockets = new QWebSocketServer(QStringLiteral("host"), QWebSocketServer::NonSecureMode, m_thread.context());
             m_sockets->listen(QHostAddress::LocalHost, port);
@@ -99,6 +101,7 @@ public:
 
 private:
     std::shared_ptr<BusinessDatabase> m_business;
+    qint64 m_statementBudgetMs;
     NetworkThread m_thread;
     DatabaseServer* m_server = nullptr;
     QWebSocketServer* m_sockets = nullptr;

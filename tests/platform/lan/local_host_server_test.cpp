@@ -12,14 +12,18 @@
 #include "support/wait.h"
 
 #include <QJsonDocument>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonObject>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -74,11 +78,13 @@ protected:
     }
 
     std::unique_ptr<LocalHostServer> makeHost(std::optional<QString> listName = std::nullopt, QList<QHostAddress> addresses = {},
-                                              int maxConnections = 64, int idleConnectionMs = 10'000)
+                                              int maxConnections = 64, int idleConnectionMs = 10'000,
+                                              int requestDeadlineMs = 5'000)
     {
         LocalHostServer::Options options;
         options.maxConnections = maxConnections;
         options.idleConnectionMs = idleConnectionMs;
+        options.requestDeadlineMs = requestDeadlineMs;
         options.httpPort = 0;
         options.discoveryPort = 0;
         options.clock = [this] { return now.load(); };
@@ -377,3 +383,134 @@ TEST(LanPasswordCheck, StoredFormsDecideHowTheTypedTextIsChecked)
 }
 
 } // namespace
+
+namespace {
+
+// A connection from the given loopback address that sends a request head without its end,
+// then keeps it alive with a byte now and then.
+std::unique_ptr<QTcpSocket> halfSent(quint16 port, const QString& from)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(from));
+    socket->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    socket->write("GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+    return socket;
+}
+
+qint64 residentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+} // namespace
+
+TEST_F(LocalHostServerTest, HalfSentRequestsNeverLockOutAnotherPeer)
+{
+    auto host = makeHost(std::nullopt, {}, 64, 10'000, 1500);
+    host->start(business);
+    const quint16 port = host->listeningPort();
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (auto& socket : slow)
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write("a");
+    });
+    drip.start(100);
+    const auto openCount = [&] {
+        return std::count_if(slow.begin(), slow.end(), [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+    };
+
+    // Seventy from one address: all but a few are turned away, and another peer is answered at once.
+    for (int i = 0; i < 70; ++i)
+        slow.push_back(halfSent(port, QStringLiteral("127.0.0.2")));
+    processEventsUntil([] { return false; }, 300);
+    EXPECT_LE(openCount(), LocalHostServer::Options{}.maxConnectionsPerAddress);
+    QElapsedTimer answered;
+    answered.start();
+    EXPECT_EQ(http(port, "GET", "/ping").status, 200);
+    std::printf("[figure] ping beside 70 half-sent requests of one address: %lld ms\n", static_cast<long long>(answered.elapsed()));
+
+    // Seventy from ten addresses fill the host; the deadline from their first byte closes them
+    // however they keep sending, and the peer after them is answered.
+    slow.clear();
+    for (int i = 0; i < 70; ++i)
+        slow.push_back(halfSent(port, QStringLiteral("127.0.0.%1").arg(10 + i % 10)));
+    processEventsUntil([] { return false; }, 300);
+    EXPECT_GT(openCount(), 40);
+    EXPECT_TRUE(processEventsUntil([&] { return openCount() == 0; }, 4000)) << openCount() << " still open";
+    answered.restart();
+    EXPECT_EQ(http(port, "GET", "/ping").status, 200);
+    std::printf("[figure] ping after 70 half-sent requests of ten addresses timed out: %lld ms\n",
+                static_cast<long long>(answered.elapsed()));
+}
+
+TEST_F(LocalHostServerTest, HeadsAndBodiesAreBoundedAsTheyArrive)
+{
+    auto host = makeHost();
+    host->start(business);
+    const quint16 port = host->listeningPort();
+    struct Case {
+        const char* what;
+        QByteArray request;
+        int status;
+    };
+    const Case cases[] = {
+        {"a head of 1 MB", "GET /ping HTTP/1.1\r\nHost: h\r\nX-Big: " + QByteArray(1024 * 1024, 'a') + "\r\n\r\n", 400},
+        {"another HTTP version", "GET /ping HTTP/9.9\r\nHost: h\r\n\r\n", 400},
+        {"no request line", "GARBAGE\r\n\r\n", 400},
+        {"a header without a name", "GET /ping HTTP/1.1\r\n: x\r\n\r\n", 400},
+        {"two lengths", "POST /auth HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 400},
+        {"a chunked body", "POST /auth HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 400},
+        {"a body on the session path", "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nContent-Length: 5\r\n\r\nhello", 400},
+        {"a plain ping", "GET /ping HTTP/1.0\r\n\r\n", 200},
+    };
+    for (const Case& c : cases) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+        ASSERT_TRUE(processEventsUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; })) << c.what;
+        socket.write(c.request);
+        QByteArray reply;
+        processEventsUntil([&] {
+            reply += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        });
+        reply += socket.readAll();
+        EXPECT_EQ(reply.mid(9, 3).toInt(), c.status) << c.what;
+    }
+
+    // A body of 256 MB to "/auth" is refused from its head; the host reads no more than a few KB of it.
+    const qint64 before = residentKib();
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    ASSERT_TRUE(processEventsUntil([&] { return sender.state() == QAbstractSocket::ConnectedState; }));
+    sender.write("POST /auth HTTP/1.1\r\nHost: h\r\nContent-Length: 268435456\r\n\r\n");
+    const QByteArray chunk(64 * 1024, '{');
+    qint64 sent = 0;
+    QByteArray reply;
+    processEventsUntil(
+        [&] {
+            reply += sender.readAll();
+            while (sender.state() == QAbstractSocket::ConnectedState && sender.bytesToWrite() < 256 * 1024 && sent < 268435456) {
+                sender.write(chunk);
+                sent += chunk.size();
+            }
+            return sender.state() == QAbstractSocket::UnconnectedState;
+        },
+        10000);
+    reply += sender.readAll();
+    EXPECT_EQ(reply.mid(9, 3).toInt(), 413);
+    EXPECT_EQ(sender.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_LT(sent, 64 * 1024 * 1024) << "the host kept reading";
+    const qint64 grown = residentKib() - before;
+    EXPECT_LT(grown, 32 * 1024) << "KiB";
+    std::printf("[figure] 256 MB body to /auth: refused after %lld bytes were sent, resident memory grew by %lld KiB\n",
+                static_cast<long long>(sent), static_cast<long long>(grown));
+    EXPECT_EQ(http(port, "GET", "/ping").status, 200);
+}

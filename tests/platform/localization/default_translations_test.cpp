@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3480;
+const qsizetype entries = 3484;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

@@ -153,7 +153,8 @@ TEST_F(ApplyChangesTest, JournalLinesAbsentNullEmptyAndTwoReplaceOrKeepTheStored
 TEST_F(ApplyChangesTest, AJournalLineWithAnUnknownCodeCreatesTheAccountAndABadLineLeavesTheEntryAsItWas)
 {
     apply(QStringLiteral("journal_entries"),
-          R"({"id":"je-2","lines":[{"account_code":"7777","account_name":"Sundry","debit":3,"credit":0}]})");
+          R"({"id":"je-2","lines":[{"account_code":"7777","account_name":"Sundry","debit":3,"credit":0},
+                                   {"account_code":"1000","account_name":"Cash","debit":0,"credit":3}]})");
     const SqlResult coa = db().customSelect(QStringLiteral("SELECT id, tenant_id, name_en, account_type, account_nature, "
                                                            "is_system FROM coa_accounts WHERE account_code = '7777'"));
     ASSERT_EQ(coa.rows.size(), 1u);
@@ -170,7 +171,7 @@ TEST_F(ApplyChangesTest, AJournalLineWithAnUnknownCodeCreatesTheAccountAndABadLi
     apply(QStringLiteral("journal_entries"),
           R"({"id":"je-2","description":"changed","lines":[{"account_code":"8888","debit":1,"credit":1},"stray"]})");
     EXPECT_EQ(value("journal_entries", "je-2", "description"), SqlValue());
-    EXPECT_EQ(count("journal_lines", "journal_entry_id = 'je-2'"), 1);
+    EXPECT_EQ(count("journal_lines", "journal_entry_id = 'je-2'"), 2);
     EXPECT_EQ(count("coa_accounts", "account_code = '8888'"), 0);
 }
 
@@ -361,3 +362,69 @@ TEST_F(PulledWipeTest, AWipeIsRefusedAndLoggedWhenNoBackupCanBeWritten)
 }
 
 } // namespace
+
+TEST_F(ApplyChangesTest, PulledEntriesThatWouldBreakTheBooksAreSkippedAndTheRestOfThePageApplies)
+{
+    // FY 2023 is closed; 2024 is open.
+    const auto at = [](int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(0, 0), Qt::UTC).toSecsSinceEpoch(); };
+    db().customStatement(QStringLiteral("INSERT INTO fiscal_years (id, tenant_id, name, start_date, end_date, is_closed) VALUES "
+                                        "('fy-23', ?, 'FY 2023', ?, ?, 1), ('fy-24', ?, 'FY 2024', ?, ?, 0)"),
+                         {kLocalTenant, at(2023, 1, 1), at(2023, 12, 31), kLocalTenant, at(2024, 1, 1), at(2024, 12, 31)});
+    apply(QStringLiteral("journal_entries"), R"({"id":"je-old","entry_date":"2024-02-01T00:00:00Z","lines":[
+        {"account_code":"1000","account_name":"Cash","debit":40,"credit":0},{"account_code":"4000","account_name":"Sales","debit":0,"credit":40}]})");
+    // Moved into the closed year by the local books, as a year's own entries are when it closes.
+    db().customStatement(QStringLiteral("UPDATE journal_entries SET entry_date = ? WHERE id = 'je-old'"), {at(2023, 6, 1)});
+    const auto books = [&] {
+        return db().customSelect(QStringLiteral("SELECT group_concat(line, ' ') FROM (SELECT e.id || ':' || l.debit || '/' || l.credit "
+                                                "AS line FROM journal_entries e JOIN journal_lines l ON l.journal_entry_id = e.id "
+                                                "ORDER BY e.id, l.rowid)"))
+            .scalar()
+            .toText()
+            .toStdString();
+    };
+    const std::string before = books();
+
+    LogCapture log;
+    struct Case {
+        const char* what;
+        QJsonObject change;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"lines that differ by a cent",
+         change("journal_entries", "create", jsonObject(R"({"id":"je-1","entry_date":"2024-03-01T00:00:00Z","lines":[
+            {"account_code":"1000","debit":100.01,"credit":0},{"account_code":"4000","debit":0,"credit":100}]})")),
+         "does not balance"},
+        {"negative amounts that balance",
+         change("journal_entries", "create", jsonObject(R"({"id":"je-2","entry_date":"2024-03-01T00:00:00Z","lines":[
+            {"account_code":"1000","debit":-50,"credit":0},{"account_code":"4000","debit":0,"credit":-50}]})")),
+         "negative amount"},
+        {"an entry dated in the closed year",
+         change("journal_entries", "create", jsonObject(R"({"id":"je-3","entry_date":"2023-05-05T00:00:00Z","lines":[
+            {"account_code":"1000","debit":5,"credit":0},{"account_code":"4000","debit":0,"credit":5}]})")),
+         "closed fiscal year FY 2023"},
+        {"a stored entry of the closed year changed",
+         change("journal_entries", "update", jsonObject(R"({"id":"je-old","entry_date":"2024-03-01T00:00:00Z","lines":[
+            {"account_code":"1000","debit":1,"credit":0},{"account_code":"4000","debit":0,"credit":1}]})")),
+         "closed fiscal year FY 2023"},
+        {"a stored entry of the closed year removed", change("journal_entries", "delete", jsonObject(R"({"id":"je-old"})")),
+         "closed fiscal year FY 2023"},
+    };
+    QJsonArray page;
+    for (const Case& c : cases)
+        page.append(c.change);
+    // The last change of the page is sound and applies.
+    page.append(change("journal_entries", "create", jsonObject(R"({"id":"je-9","entry_date":"2024-04-01T00:00:00Z","lines":[
+        {"account_code":"1000","debit":10.004,"credit":0},{"account_code":"4000","debit":0,"credit":10}]})")));
+    EXPECT_EQ(SyncNotifier::applyChanges(db(), page, kLocalTenant, m_options), 5);
+    for (const Case& c : cases)
+        EXPECT_EQ(log.matching(QStringLiteral("SKIPPED bad change table=journal_entries uuid=%1 op=%2")
+                                   .arg(c.change.value("recordUuid").toString(), c.change.value("op").toString()))
+                      .filter(QString::fromLatin1(c.logged))
+                      .size(),
+                  1)
+            << c.what;
+    EXPECT_EQ(count("journal_entries", "id IN ('je-1', 'je-2', 'je-3')"), 0);
+    EXPECT_EQ(books(), "je-9:10.004/0.0 je-9:0.0/10.0 " + before);
+    EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT sum(debit) - sum(credit) FROM journal_lines")).scalar().toReal(), 0.0, 0.005);
+}

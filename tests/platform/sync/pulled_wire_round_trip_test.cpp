@@ -170,6 +170,10 @@ protected:
         insert(QStringLiteral("journal_lines"), QStringLiteral("c1"), true,
                {{QStringLiteral("journal_entry_id"), QStringLiteral("s1")},
                 {QStringLiteral("coa_account_id"), QStringLiteral("s1")}});
+        // The receiver takes no entry that breaks its books: every line balances itself, and no
+        // year is closed.
+        sender().customStatement(QStringLiteral("UPDATE journal_lines SET debit = abs(debit), credit = abs(debit)"));
+        sender().customStatement(QStringLiteral("UPDATE fiscal_years SET is_closed = 0"));
     }
 
     // Queues the backfill on the sender and feeds its outbox, in order, to the receiver.

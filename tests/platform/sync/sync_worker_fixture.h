@@ -28,6 +28,8 @@ protected:
         business->waitUntilOpen();
         ui = interfaceDatabaseOver(business);
         ui->setPref(QStringLiteral("device_id"), QStringLiteral("device-1"));
+        // Linked to a cloud account: only such a business is synced.
+        ui->setPref(QStringLiteral("device_api_key"), QStringLiteral("device-key-1"));
         ui->customStatement(QStringLiteral("DELETE FROM sync_records"));
     }
     void TearDown() override

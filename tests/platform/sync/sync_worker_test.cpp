@@ -1,6 +1,7 @@
 #include "sync_worker_fixture.h"
 
 #include "platform/api/api_transport_exception.h"
+#include "platform/sync/sync_state.h"
 #include "platform/sync/sync_worker_connection.h"
 
 #include <QSignalSpy>
@@ -420,3 +421,85 @@ TEST(SyncWorkerThreadTest, RunsAsTheSyncWorkerThread)
 }
 
 } // namespace
+
+TEST_F(SyncWorkerTest, ABusinessLinkedToNoCloudAccountIsNeverSyncedAndSaysSoCalmly)
+{
+    ui->setPref(QStringLiteral("tenant_id"), QStringLiteral("t"));
+    ui->setPref(QStringLiteral("device_api_key"), std::nullopt);
+    startWorker();
+    addRecord(QStringLiteral("a"));
+    // Every kind of job, the timers' too, long past any retry: nothing reaches the cloud.
+    for (int round = 0; round < 3; ++round) {
+        send(SyncNowCmd{});
+        send(InitialSyncCmd{});
+        send(SchedulePushCmd{});
+        send(PrioritizeTablesCmd{{QStringLiteral("products")}});
+        timers->advance(10 * 60'000);
+        settle();
+    }
+    EXPECT_TRUE(service.pushes().empty());
+    EXPECT_TRUE(service.pulls().empty());
+    ASSERT_FALSE(reports.empty());
+    for (const SyncStateSnapshot& report : reports) {
+        EXPECT_EQ(report.status, QStringLiteral("unlinked"));
+        EXPECT_EQ(report.failure, std::nullopt);
+    }
+    EXPECT_EQ(row(QStringLiteral("a")).status, QStringLiteral("pending"));
+    const SyncState shown = SyncState{}.withReport(reports.back());
+    EXPECT_EQ(shown.status, SyncStatus::unlinked);
+    EXPECT_EQ(syncStateDetail(shown), QStringLiteral("Not linked to the cloud"));
+
+    // A key the cloud refused earlier reads as signed out, and still nothing is sent.
+    ui->setPref(QStringLiteral("cloud_link_invalid"), QStringLiteral("true"));
+    send(SyncNowCmd{});
+    EXPECT_EQ(reports.back().status, QStringLiteral("error"));
+    EXPECT_EQ(reports.back().failure, QStringLiteral("signedOut"));
+    EXPECT_TRUE(service.pushes().empty());
+
+    // Linked, the same business syncs.
+    ui->setPref(QStringLiteral("device_api_key"), QStringLiteral("device-key-1"));
+    send(SyncNowCmd{});
+    EXPECT_EQ(reports.back().status, QStringLiteral("idle"));
+    EXPECT_EQ(service.pushes().size(), 1u);
+}
+
+TEST_F(SyncWorkerTest, AFailedSyncTellsWhyInTheUsersWords)
+{
+    ui->setPref(QStringLiteral("tenant_id"), QStringLiteral("t"));
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* failure;
+        SyncFailure shown;
+        QString text;
+    };
+    const Case cases[] = {
+        {"the service fails", [&] { service.failNext(FakeSyncService::Fault::serverError); }, "refused", SyncFailure::refused,
+         QStringLiteral("Sync failed: the cloud service refused it")},
+        {"the answer is garbled", [&] { service.failNext(FakeSyncService::Fault::garbage); }, "refused", SyncFailure::refused,
+         QStringLiteral("Sync failed: the cloud service refused it")},
+        {"the connection breaks", [&] { service.failNext(FakeSyncService::Fault::drop); }, "offline", SyncFailure::offline,
+         QStringLiteral("Sync failed: no connection to the cloud")},
+        {"the sign-in is refused", [&] { service.scriptPull(FakeSyncService::refusalWithCode(401, QStringLiteral("unauthorized"))); }, "signedOut", SyncFailure::signedOut,
+         QStringLiteral("Sync failed: signed out of the cloud")},
+    };
+    startWorker();
+    for (const Case& c : cases) {
+        addRecord(QString::fromLatin1(c.what));
+        c.arrange();
+        reports.clear();
+        send(SyncNowCmd{});
+        ASSERT_FALSE(reports.empty()) << c.what;
+        EXPECT_EQ(reports.back().status, QStringLiteral("error")) << c.what;
+        EXPECT_EQ(reports.back().failure, QString::fromLatin1(c.failure)) << c.what;
+        const SyncState shown = SyncState{}.withReport(reports.back());
+        EXPECT_EQ(shown.failure, c.shown) << c.what;
+        EXPECT_EQ(syncStateDetail(shown), c.text) << c.what;
+        // Linked again where the refusal dropped the key, the next good sync clears the reason.
+        ui->setPref(QStringLiteral("device_api_key"), QStringLiteral("device-key-1"));
+        ui->setPref(QStringLiteral("cloud_link_invalid"), std::nullopt);
+        send(SyncNowCmd{});
+        EXPECT_EQ(reports.back().status, QStringLiteral("idle")) << c.what;
+        EXPECT_EQ(reports.back().failure, std::nullopt) << c.what;
+    }
+}
