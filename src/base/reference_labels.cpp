@@ -41,6 +41,8 @@ const QHash<QString, JournalLabel>& journalLabels()
         {QStringLiteral("profit_distribution"), {"refTypeProfitDistribution", "Profit Distribution"}},
         {QStringLiteral("manual_adjustment"), {"refTypeManualAdjustment", "Manual Adjustment"}},
         {QStringLiteral("production"), {"refTypeProduction", "Production"}},
+        {QStringLiteral("stock_adjustment"), {"stockRef_stock_adjustment", "Stock Adjustment"}},
+        {QStringLiteral("stock_adjustment_cancel"), {"stockRef_stock_adjustment_cancel", "Adjustment Reversal"}},
     };
     return labels;
 }

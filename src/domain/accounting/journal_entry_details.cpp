@@ -1,5 +1,6 @@
 #include "domain/accounting/journal_entry_details.h"
 
+#include "base/localization/account_names.h"
 #include "database/app_database.h"
 
 #include <optional>
@@ -48,7 +49,10 @@ std::optional<QString> typeLabelFor(const TranslateFunction& translate, const Co
 QString journalAccountLabel(const TranslateFunction& translate, const CoaAccount& chartAccount, const Account* partyAccount)
 {
     const auto typeLabel = typeLabelFor(translate, chartAccount, partyAccount);
-    return typeLabel ? *typeLabel + QStringLiteral(": ") + chartAccount.nameEn : chartAccount.nameEn;
+    // A party's account shows its name as typed; a standard account in the reader's language.
+    const QString name = partyAccount ? chartAccount.nameEn
+                                      : account_names::chartAccount(chartAccount.accountCode, chartAccount.nameEn, translate);
+    return typeLabel ? *typeLabel + QStringLiteral(": ") + name : name;
 }
 
 QString journalEntryDetails(const TranslateFunction& translate, const JournalEntry& entry, const std::vector<JournalLine>& lines,

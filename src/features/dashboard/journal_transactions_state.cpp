@@ -1,5 +1,6 @@
 #include "features/dashboard/journal_transactions_state.h"
 
+#include "base/localization/account_names.h"
 #include "base/solar_hijri.h"
 #include "base/text_sort.h"
 #include "database/app_database.h"
@@ -169,7 +170,7 @@ JournalTransactions loadJournalTransactions(AppDatabase& db, const JournalTransa
                 row.accountText = journalAccountLabel(translate, *chartAccount, party == parties.constEnd() ? nullptr : &*party);
             }
             if (k == 0 && record.entry.description && !record.entry.description->isEmpty()) {
-                row.accountText += QStringLiteral(" — ") + *record.entry.description;
+                row.accountText += QStringLiteral(" — ") + account_names::journalDescription(*record.entry.description, translate);
                 row.described = true;
             }
             if (line.debit > 0.0) {

@@ -276,7 +276,7 @@ void JournalTransactionsTab::rebuildCurrencyChips()
     for (const Currency& currency : currencies) {
         const bool selected = currency.isBase ? !m_state->selectedCurrencyId()
                                               : m_state->selectedCurrencyId() == std::optional<QString>(currency.id);
-        const QString label = currency.isBase ? currency.code + QStringLiteral(" (base)") : currency.code;
+        const QString label = currency.isBase ? currency.code + kv::t(QStringLiteral("baseSuffix"), QStringLiteral(" (base)")) : currency.code;
         const std::optional<QString> choice = currency.isBase ? std::nullopt : std::optional<QString>(currency.id);
         // The chip's tap rebuilds the strip, which frees the chip: the choice runs after it returns.
         auto* chip = new RegisterChip(label, selected, look, [this, choice] {

@@ -216,6 +216,7 @@ TEST_F(ListScreenFlowsTest, ABusinessServedByARealHostOpensLiveAndIsLostWhenTheH
     m_screen->openAccount(
         AccountManager::makeRemoteAccount(QStringLiteral("127.0.0.1"), QStringLiteral("Front Desk"), host.listeningPort()));
     ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }, 10000));
+    EXPECT_TRUE(notes().isEmpty()) << notes().join(u'|').toStdString();
     EXPECT_TRUE(*finished);
     EXPECT_EQ(asked, QList<bool>({false}));
     ASSERT_TRUE(live);

@@ -1,12 +1,8 @@
 #include "features/dashboard/dashboard_metrics_provider.h"
 
 #include "database/app_database.h"
-#include "database/business_database.h"
-#include "database/interface_database.h"
-#include "database/sqlcipher_setup.h"
-#include "platform/business_files/active_account.h"
-#include "support/temp_folder.h"
 #include "support/wait.h"
+#include "open_business_test.h"
 
 #include <QCoreApplication>
 
@@ -17,19 +13,11 @@ namespace {
 const QString kTenant = QStringLiteral("t1");
 const QDateTime kNow(QDate(2025, 6, 15), QTime(12, 0));
 
-class DashboardMetricsProviderTest : public TempFolderTest {
+class DashboardMetricsProviderTest : public OpenBusinessTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
-        m_business = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
-        m_business->waitUntilOpen();
-        m_interface = interfaceDatabaseOver(m_business);
-        AccountMeta meta;
-        meta.id = QStringLiteral("b1");
-        meta.name = QStringLiteral("Shop");
-        meta.dbPath = path(QStringLiteral("shop.db"));
-        ActiveAccount::set(m_interface, meta, m_business);
+        OpenBusinessTest::SetUp();
         m_interface->customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) "
                                                     "VALUES ('cash', ?, '1000', 'Cash', 'asset'), "
                                                     "('sales', ?, '4000', 'Sales', 'income')"),
@@ -37,9 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        ActiveAccount::clear();
-        m_interface.reset();
-        m_business.reset();
+        OpenBusinessTest::TearDown();
     }
 
     DashboardMetricsSource source()
@@ -67,8 +53,6 @@ protected:
         });
     }
 
-    std::shared_ptr<BusinessDatabase> m_business;
-    std::shared_ptr<AppDatabase> m_interface;
     bool m_noReportingYear = false;
     int m_serial = 0;
 };

@@ -2,12 +2,9 @@
 
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
-#include "database/business_database.h"
-#include "database/interface_database.h"
-#include "database/sqlcipher_setup.h"
-#include "platform/business_files/active_account.h"
 #include "support/business_file.h"
 #include "support/wait.h"
+#include "open_business_test.h"
 
 #include <gtest/gtest.h>
 
@@ -155,18 +152,11 @@ TEST(JournalTransactionsRange, LabelsForEachBound)
 }
 
 // The tab's state over a business open on its worker.
-class JournalTransactionsTabStateTest : public TempFolderTest {
+class JournalTransactionsTabStateTest : public OpenBusinessTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
-        m_business = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
-        m_business->waitUntilOpen();
-        m_interface = interfaceDatabaseOver(m_business);
-        AccountMeta meta;
-        meta.id = QStringLiteral("b1");
-        meta.dbPath = path(QStringLiteral("shop.db"));
-        ActiveAccount::set(m_interface, meta, m_business);
+        OpenBusinessTest::SetUp();
         m_journal = std::make_unique<Journal>(Journal{*m_interface});
         m_journal->account("a", "apple");
         m_journal->account("c", "Cash");
@@ -174,9 +164,7 @@ protected:
     void TearDown() override
     {
         m_journal.reset();
-        ActiveAccount::clear();
-        m_interface.reset();
-        m_business.reset();
+        OpenBusinessTest::TearDown();
     }
     JournalTransactionsEnvironment env()
     {
@@ -187,8 +175,6 @@ protected:
         e.navigate = [this](const QString& location) { m_visited.append(location); };
         return e;
     }
-    std::shared_ptr<BusinessDatabase> m_business;
-    std::shared_ptr<AppDatabase> m_interface;
     std::unique_ptr<Journal> m_journal;
     std::optional<FiscalYear> m_year;
     QStringList m_visited;

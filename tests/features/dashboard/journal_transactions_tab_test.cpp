@@ -1,14 +1,10 @@
 #include "features/dashboard/journal_transactions_tab.h"
 
 #include "database/app_database.h"
-#include "database/business_database.h"
-#include "database/interface_database.h"
-#include "database/sqlcipher_setup.h"
-#include "platform/business_files/active_account.h"
 #include "print/journal_transactions_pdf.h"
 #include "print/pdf_read_back.h"
-#include "support/temp_folder.h"
 #include "support/wait.h"
+#include "open_business_test.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -76,27 +72,18 @@ TEST(JournalTransactionsPdf, TheHeaderRowStandsOnEveryPageInEnglishAndDari)
     EXPECT_TRUE(pdf.compactText(0).contains(QStringLiteral("0.00")));
 }
 
-class JournalTransactionsTabTest : public TempFolderTest {
+class JournalTransactionsTabTest : public OpenBusinessTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
-        m_business = std::make_shared<BusinessDatabase>(path(QStringLiteral("shop.db")), databaseKeyForPassword(QStringLiteral("pw")));
-        m_business->waitUntilOpen();
-        m_interface = interfaceDatabaseOver(m_business);
-        AccountMeta meta;
-        meta.id = QStringLiteral("b1");
-        meta.dbPath = path(QStringLiteral("shop.db"));
-        ActiveAccount::set(m_interface, meta, m_business);
+        OpenBusinessTest::SetUp();
         m_interface->customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) "
                                                     "VALUES ('c', ?, '1000', 'Cash', 'memo'), ('s', ?, '4000', 'Sales', 'memo')"),
                                      {kTenant, kTenant});
     }
     void TearDown() override
     {
-        ActiveAccount::clear();
-        m_interface.reset();
-        m_business.reset();
+        OpenBusinessTest::TearDown();
     }
     JournalTransactionsEnvironment env()
     {
@@ -120,8 +107,6 @@ protected:
                                          {QStringLiteral("journal_entries"), QStringLiteral("journal_lines")});
         });
     }
-    std::shared_ptr<BusinessDatabase> m_business;
-    std::shared_ptr<AppDatabase> m_interface;
     QStringList m_visited;
     int m_serial = 0;
 };

@@ -22,6 +22,8 @@ TEST(JournalRefTypeLabel, TranslatedKeysAndFallbackWords)
         {QStringLiteral("payroll_accrual"), "Payroll Accrual"},
         {QStringLiteral("customer_payment"), "<refTypeCustomerPayment>"},
         {QStringLiteral("manual_adjustment"), "<refTypeManualAdjustment>"},
+        {QStringLiteral("stock_adjustment"), "<stockRef_stock_adjustment>"},
+        {QStringLiteral("stock_adjustment_cancel"), "<stockRef_stock_adjustment_cancel>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(journalRefTypeLabelFor(keyed, c.type), QString::fromUtf8(c.label)) << c.label;
@@ -31,7 +33,7 @@ TEST(JournalRefTypeLabel, TranslatedKeysAndFallbackWords)
     // The entries the services post read in English as they did before they had a text of their own.
     for (const char* type : {"opening_balance", "customer_payment", "vendor_payment", "customer_refund", "vendor_refund",
                              "vendor_refund_payment", "bank_deposit", "bank_withdrawal", "bank_transfer", "transfer", "expense",
-                             "profit_distribution", "manual_adjustment", "production"})
+                             "profit_distribution", "manual_adjustment", "production", "stock_adjustment"})
         EXPECT_EQ(journalRefTypeLabel(QString::fromLatin1(type)), prettifyTypeWord(QString::fromLatin1(type))) << type;
 }
 
