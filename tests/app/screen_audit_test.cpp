@@ -486,11 +486,16 @@ TEST_P(ScreenAuditTest, EveryRegistersSearchKeepsEachKeyOfAnInvoiceNumberAndFind
             const QString number = shownNumber(screen);
             ASSERT_FALSE(number.isEmpty()) << kind.toStdString() << " shows an invoice of the business";
             searched.insert(kind);
+            // Activation arrives as an event: a toast shown on the way here may have taken it.
             m_window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 2000));
             search->setFocus();
             for (const QChar key : number) {
                 QWidget* target = QApplication::focusWidget();
-                ASSERT_TRUE(target) << "nothing holds the focus";
+                ASSERT_TRUE(target) << "nothing holds the focus on " << kind.toStdString() << "; the active window is "
+                                    << (QApplication::activeWindow()
+                                            ? QApplication::activeWindow()->metaObject()->className()
+                                            : "none");
                 QTest::keyClicks(target, QString(key));
                 settle(40);
             }
