@@ -1,6 +1,7 @@
 #include "features/parties/accounts_ledger_state.h"
 
 #include "database/app_database.h"
+#include "domain/reports/report_format.h"
 
 #include <cmath>
 
@@ -117,7 +118,8 @@ AccountsLedgerState::HeaderLayout AccountsLedgerState::headerLayout(int width)
 
 QString AccountsLedgerState::shortId(const QString& id)
 {
-    return id.left(4).toUpper();
+    // Time-ordered ids share their head across a day's accounts: the tail tells them apart.
+    return shortRefCode(id);
 }
 
 QString AccountsLedgerState::avatarLetter(const QString& name)

@@ -205,8 +205,11 @@ TEST_F(AccountsListTest, BalancesRunningOrClosingAtTheYearsLastMoment)
     EXPECT_EQ(AccountsLedgerState::headerLayout(1000), AccountsLedgerState::HeaderLayout::oneRow);
     EXPECT_EQ(AccountsLedgerState::headerLayout(999), AccountsLedgerState::HeaderLayout::twoRows);
     EXPECT_EQ(AccountsLedgerState::headerLayout(619), AccountsLedgerState::HeaderLayout::stacked);
-    EXPECT_EQ(AccountsLedgerState::shortId(QStringLiteral("ab9f-33")), QStringLiteral("AB9F"));
+    EXPECT_EQ(AccountsLedgerState::shortId(QStringLiteral("ab9f-33")), QStringLiteral("AB9F33"));
     EXPECT_EQ(AccountsLedgerState::shortId(QStringLiteral("ab")), QStringLiteral("AB"));
+    // Two accounts made the same minute differ in the tail of their ids, not the head.
+    EXPECT_NE(AccountsLedgerState::shortId(QStringLiteral("01a287b4-c9dc-70d6-9be6-de328ce78797")),
+              AccountsLedgerState::shortId(QStringLiteral("01a287b4-c9f5-75c6-9579-cb3ef5d4a52b")));
     EXPECT_EQ(AccountsLedgerState::avatarLetter(QString()), QStringLiteral("?"));
 }
 
