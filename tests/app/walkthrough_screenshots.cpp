@@ -16,6 +16,7 @@
 #include "session/app_state.h"
 #include "session/router_provider.h"
 #include "support/offline_sync.h"
+#include "support/signed_in_program.h"
 #include "ui/theme/theme_mode.h"
 
 #include <QApplication>
@@ -39,27 +40,10 @@ QString folder;
 QString language;
 MainWindow* window = nullptr;
 
-bool waitFor(const std::function<bool()>& condition, int limitMs = 20000)
-{
-    QDeadlineTimer deadline(limitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms = 300)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 void shot(const QString& name)
 {
-    settle();
+    settle(300);
     const QString file = QDir(folder).filePath(language + QStringLiteral("-") + name + QStringLiteral(".png"));
     window->grab().save(file);
     std::printf("%s\n", qPrintable(file));
@@ -68,20 +52,11 @@ void shot(const QString& name)
 template <typename T>
 T* find(const QString& name)
 {
-    T* found = nullptr;
-    waitFor([&] {
-        for (T* candidate : window->findChildren<T*>(name))
-            if (candidate->isVisible()) {
-                found = candidate;
-                return true;
-            }
-        return false;
-    });
-    return found;
+    return findVisible<T>(window, name);
 }
 
 // A modal dialog runs its own loop: answers it from a timer once it is up.
-void answerUnlock(const QString& password)
+void answerUnlockPictured(const QString& password)
 {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [timer, password] {
@@ -181,12 +156,12 @@ int main(int argc, char** argv)
     }
     list = find<AccountListScreen>(QString());
 
-    answerUnlock(QStringLiteral("wrong-password"));
+    answerUnlockPictured(QStringLiteral("wrong-password"));
     list->openAccount(program.accounts().accounts().first());
     settle(1500);
     shot(QStringLiteral("02-wrong-business-password"));
 
-    answerUnlock(QStringLiteral("secret1"));
+    answerUnlockPictured(QStringLiteral("secret1"));
     list = find<AccountListScreen>(QString());
     list->openAccount(program.accounts().accounts().first());
     auto* password = find<QLineEdit>(QStringLiteral("passwordField"));
