@@ -115,6 +115,12 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
     m_lineGrid = new SaleLineGrid(*m_state);
     m_lineGrid->onLinesChanged = [this] { refresh(); };
     column->addWidget(m_lineGrid);
+    m_belowCost = new QLabel;
+    m_belowCost->setObjectName(QStringLiteral("belowCostNotice"));
+    m_belowCost->setWordWrap(true);
+    m_belowCost->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(redCss));
+    m_belowCost->hide();
+    column->addWidget(m_belowCost);
 
     auto* totalsLine = new QHBoxLayout;
     totalsLine->addStretch();
@@ -407,6 +413,10 @@ void SaleCreateView::rebuildLines()
 void SaleCreateView::drawOwn()
 {
     const SaleCreateViewState& s = *m_state;
+    // The sale still goes through: the notice warns, it does not refuse.
+    const QString belowCost = s.belowCostNotice();
+    m_belowCost->setText(belowCost);
+    m_belowCost->setVisible(!belowCost.isEmpty());
     if (!m_walkInName->hasFocus() && m_walkInName->text() != s.walkInName)
         m_walkInName->setText(s.walkInName);
     markChosen(m_walkInButton, s.walkIn);

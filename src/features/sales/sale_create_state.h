@@ -155,6 +155,9 @@ public:
     QString batchLabel(const InventoryLot& lot) const;
     QString amountText(const Line& line) const;
     std::optional<MarginBadge> marginBadge(const Line& line) const;
+    // One line of warning per product line priced below its unit cost, numbered as the grid
+    // numbers it; the cost itself only to a role that may see costs. Empty when none is.
+    QString belowCostNotice() const;
     // What a service row shows, cell by cell; the cost and the margin only to those who may see
     // the profit.
     struct ServiceRowText {
