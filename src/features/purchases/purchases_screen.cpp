@@ -432,7 +432,7 @@ QWidget* PurchasesScreen::buildListCard(QWidget* parent)
 QWidget* PurchasesScreen::emptyState(QWidget* parent)
 {
     const QString muted = QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name());
-    return registerEmptyState(QStringLiteral("🛒"), muted + QStringLiteral(" font-size: 40px;"),
+    return registerEmptyState(QStringLiteral("🛒"), muted + themedSheet(QStringLiteral(" font-size: @fontGlyph;")),
                               kv::t(QStringLiteral("noPurchaseInvoicesFound")), muted, parent);
 }
 

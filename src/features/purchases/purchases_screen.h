@@ -4,6 +4,7 @@
 #include "features/purchases/purchases_environment.h"
 #include "features/purchases/purchases_rows.h"
 #include "features/purchases/purchases_screen_state.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/register_pages.h"
@@ -28,7 +29,7 @@ class PurchasesScreen : public InvoiceRegisterScreen {
 public:
     static inline const QString kModule = QStringLiteral("purchases.invoices");
     static constexpr int kWideFrom = 900;
-    static constexpr int kNarrowWindowBelow = 700;
+    static constexpr int kNarrowWindowBelow = breakpoint::medium;
 
     PurchasesScreen(PurchasesEnvironment env, bool form, std::optional<QString> invoiceId = std::nullopt,
                     QWidget* parent = nullptr);

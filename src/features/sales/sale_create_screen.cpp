@@ -29,7 +29,7 @@
 namespace {
 
 const QString accentCss = themedSheet(QStringLiteral("@accent"));
-const QString redCss = QStringLiteral("#EF4444");
+const QString redCss = cssHex(tone::danger);
 
 QString t(const char* key)
 {
@@ -65,11 +65,11 @@ QWidget* labeled(const QString& label, QWidget* field, QWidget* trailing = nullp
 DocumentEditorLook saleLook()
 {
     DocumentEditorLook look;
-    look.chosenCss = themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold; padding: 6px;"));
+    look.chosenCss = themedSheet(QStringLiteral("background: @accent; color: @onAccent; font-weight: bold; padding: 6px;"));
     // The choice not taken is outlined, so the chosen one reads as chosen in either theme.
     look.unchosenCss = QStringLiteral(
         "background: transparent; color: palette(window-text); border: 1px solid palette(dark); padding: 6px;");
-    look.savingCss = QStringLiteral("background: #6EE7B7; color: #0B1120; text-align: center;");
+    look.savingCss = themedSheet(QStringLiteral("background: @accentTint; color: @onAccent; text-align: center;"));
     return look;
 }
 
@@ -87,7 +87,7 @@ QWidget* sumStat(const QString& label, QLabel*& value)
     layout->setSpacing(0);
     auto* caption = new QLabel(label.toUpper());
     caption->setAlignment(Qt::AlignRight);
-    caption->setStyleSheet(QStringLiteral("font-size: 9px;"));
+    caption->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontBadge;")));
     value = new QLabel;
     value->setAlignment(Qt::AlignRight);
     value->setStyleSheet(QStringLiteral("font-weight: bold;"));

@@ -11,6 +11,7 @@
 #include "ui/state/document_editor_lines.h"
 #include "ui/state/entry_grid_view.h"
 #include "ui/state/line_picker_state.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -264,7 +265,7 @@ public:
     void openPrintPreview() override;
 
     // --- Layout breakpoints of the page ------------------------------------------------------
-    static bool servicesAsLabelledButton(int windowWidth) { return windowWidth >= 700; }
+    static bool servicesAsLabelledButton(int windowWidth) { return windowWidth >= breakpoint::medium; }
 
 private:
     // The save's steps: the content and credit checks, then the sale in one transaction; after

@@ -484,7 +484,7 @@ QList<QWidget*> SalesScreen::toolIconActions(QWidget* parent)
     select->setAutoRaise(true);
     select->setText(m_state->selectMode() ? QStringLiteral("☑") : QStringLiteral("☐"));
     select->setToolTip(kv::t(QStringLiteral("selectMultiple")));
-    select->setStyleSheet(QStringLiteral("QToolButton { font-size: 16px; }"));
+    select->setStyleSheet(themedSheet(QStringLiteral("QToolButton { font-size: @fontTitle; }")));
     connect(select, &QToolButton::clicked, this, [this] { toggleSelectMode(); });
     auto* columns = new ColumnFilterBar(
         SalesScreenState::kColumns, m_state->hiddenCols(), [this](const QString& key) { toggleColumn(key); }, {}, parent);
@@ -562,7 +562,7 @@ QWidget* SalesScreen::buildHeader(QWidget* parent)
 QWidget* SalesScreen::emptyPage(QWidget* parent)
 {
     const bool loading = !m_state->loaded();
-    return registerEmptyState(QStringLiteral("🧾"), QStringLiteral("font-size: 32px;"),
+    return registerEmptyState(QStringLiteral("🧾"), themedSheet(QStringLiteral("font-size: @fontHeroLarge;")),
                               loading ? kv::t(QStringLiteral("loading")) : kv::t(QStringLiteral("noInvoicesFound")),
                               QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name()), parent);
 }

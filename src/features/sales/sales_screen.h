@@ -4,6 +4,7 @@
 #include "features/sales/sales_environment.h"
 #include "features/sales/sales_rows.h"
 #include "features/sales/sales_screen_state.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/register_pages.h"
@@ -27,7 +28,7 @@ class SalesScreen : public InvoiceRegisterScreen {
 public:
     static inline const QString kModule = QStringLiteral("sales.invoices");
     static constexpr int kWideFrom = 900;
-    static constexpr int kCompactStatsBelow = 600;
+    static constexpr int kCompactStatsBelow = breakpoint::tablet;
     static constexpr int kMargin = 16;
 
     SalesScreen(SalesEnvironment env, bool form, QWidget* parent = nullptr);

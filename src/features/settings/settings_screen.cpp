@@ -166,11 +166,12 @@ SettingsScreen::SettingsScreen(SettingsEnvironment env, std::optional<QString> i
     headerRow->setContentsMargins(16, 10, 10, 10);
     headerRow->setSpacing(10);
     auto* icon = new QLabel(QStringLiteral("⚙"), header);
-    icon->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;").arg(accent().name()));
+    icon->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; color: %1;")).arg(accent().name()));
     headerRow->addWidget(icon);
     auto* title = new QLabel(kv::t(QStringLiteral("settings")), header);
     title->setObjectName(QStringLiteral("settingsTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 17px; color: %1;").arg(theme.text.name()));
+    title->setStyleSheet(
+        themedSheet(QStringLiteral("font-weight: 700; font-size: @fontTitleLarge; color: %1;")).arg(theme.text.name()));
     headerRow->addWidget(title, 1);
     auto* close = new QToolButton(header);
     close->setObjectName(QStringLiteral("settingsClose"));

@@ -108,7 +108,7 @@ _AdvanceSection::_AdvanceSection(SettingsEnvironment env, QWidget* parent)
     logOut->setCursor(Qt::PointingHandCursor);
     // The danger colour on its pale red; the dark theme's lighter red would not read there.
     const QColor pale(0xFE, 0xE2, 0xE2);
-    const QColor red = contrastRatio(theme.danger, pale) >= 4.5 ? theme.danger : QColor(0xB9, 0x1C, 0x1C);
+    const QColor red = contrastRatio(theme.danger, pale) >= 4.5 ? theme.danger : QColor::fromRgba(hue::red700);
     logOut->setStyleSheet(QStringLiteral("QPushButton { background: %2; color: %1; border: 1px solid %1; border-radius: 4px;"
                                          " padding: 8px; font-weight: 600; }")
                               .arg(red.name(), pale.name()));

@@ -5,6 +5,8 @@
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "features/stock/stock_ui_parts.h"
+#include "ui/state/stock_movement_meta.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
@@ -195,14 +197,14 @@ AdjustmentCreateForm::AdjustmentCreateForm(StockEnvironment env, const Permissio
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSizeConstraint(QLayout::SetNoConstraint);
-    m_wide = width() >= 620;
+    m_wide = width() >= breakpoint::cardGrid;
     rebuild();
 }
 
 void AdjustmentCreateForm::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    const bool wide = event->size().width() >= 620;
+    const bool wide = event->size().width() >= breakpoint::cardGrid;
     if (wide != m_wide) {
         m_wide = wide;
         QTimer::singleShot(0, this, [this] { rebuild(); });
@@ -284,7 +286,8 @@ void AdjustmentCreateForm::rebuild()
             date->setText(QStringLiteral("📅 ") + dualDateText(m_state.date()));
         }
     });
-    QBoxLayout* pair = width() >= 560 ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);
+    QBoxLayout* pair
+        = width() >= breakpoint::stacked ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);
     pair->setSpacing(14);
     pair->addWidget(field("warehouse", warehouse), 1);
     pair->addWidget(field("date", date), 1);
@@ -653,7 +656,7 @@ QWidget* StockAdjustmentsScreen::buildStats(QWidget* parent)
     row->setObjectName(QStringLiteral("adjStats"));
     auto* cards = new QHBoxLayout(row);
     cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(width() < 600 ? 8 : 12);
+    cards->setSpacing(width() < breakpoint::tablet ? 8 : 12);
     const auto card = [&](const char* key, const QString& value, const QString& icon, const QColor& colour, const QString& name) {
         auto* box = new QFrame(row);
         box->setObjectName(QStringLiteral("statCard"));
@@ -751,7 +754,7 @@ QWidget* StockAdjustmentsScreen::buildDetailPanel(QWidget* parent)
     const auto [header, headerRow] = headerStrip(QStringLiteral("adjDetailHeader"), 36, 10, 4, panel);
     headerRow->addWidget(label(a.adjustmentNo, header, 11, true), 1);
     const bool damage = a.adjustmentType == u"damage";
-    headerRow->addWidget(badge(damage ? tr_("damage") : tr_("adjustment"), damage ? kRed : QColor(0xF5, 0x9E, 0x0B),
+    headerRow->addWidget(badge(damage ? tr_("damage") : tr_("adjustment"), damage ? kRed : QColor::fromRgba(tone::warning),
                                QStringLiteral("detailTypeBadge"), header));
     const bool cancelled = a.status == u"cancelled";
     if (cancelled)

@@ -3,6 +3,7 @@
 #include "features/stock/adjustment_create_form_state.h"
 #include "features/stock/stock_adjustments_state.h"
 #include "features/stock/stock_environment.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tap_frame.h"
 
@@ -77,7 +78,7 @@ class StockAdjustmentsScreen : public QWidget {
 public:
     static inline const QString kModule = QStringLiteral("products.adjustments");
     static constexpr int kMargin = 20;
-    static constexpr int kCompactToolbarBelow = 1000;
+    static constexpr int kCompactToolbarBelow = breakpoint::toolbar;
     static constexpr int kWideListFrom = 900;
     static constexpr int kPanelWidth = 380;
 

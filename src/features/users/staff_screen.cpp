@@ -11,6 +11,8 @@
 #include "session/auth/off_thread.h"
 #include "session/auth/role_service.h"
 #include "session/permission_state.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
 #include "ui/widgets/list_pager.h"
@@ -76,7 +78,7 @@ StaffScreen::StaffScreen(UsersEnvironment env, OnExported onExported, QWidget* p
     layout->setContentsMargins(12, 12, 12, 12);
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(kv::t(QStringLiteral("staff"), QStringLiteral("Staff")), this);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     header->addWidget(title);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("staffCount"));
@@ -334,7 +336,7 @@ QWidget* StaffScreen::tableRow(const User& user, int rowNumber, bool odd, QWidge
             value->setStyleSheet(value->styleSheet() + QStringLiteral("font-weight: 600;"));
         layout->addWidget(value, flex[i]);
     }
-    layout->addWidget(actionsFor(user, width() < 500, row));
+    layout->addWidget(actionsFor(user, width() < breakpoint::rowActions, row));
     if (m_rights.can(PermAction::edit)) {
         const User copy = user;
         connect(row, &QPushButton::clicked, this, [this, copy] { openEdit(copy); });
@@ -416,7 +418,7 @@ QWidget* StaffScreen::actionsFor(const User& user, bool compact, QWidget* parent
         bin->setObjectName(QStringLiteral("deleteUser"));
         bin->setText(QStringLiteral("✕"));
         bin->setAutoRaise(true);
-        bin->setStyleSheet(QStringLiteral("color: #EF4444;"));
+        bin->setStyleSheet(themedSheet(QStringLiteral("color: @danger;")));
         connect(bin, &QToolButton::clicked, this, [this, copy] { deleteUser(copy); });
         layout->addWidget(bin);
     }

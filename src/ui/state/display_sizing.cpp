@@ -1,5 +1,7 @@
 #include "ui/state/display_sizing.h"
 
+#include "ui/theme/breakpoints.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -7,9 +9,9 @@
 double appLogoFullHeight(double requestedHeight, double windowWidth)
 {
     std::optional<double> cap;
-    if (windowWidth < 600)
+    if (windowWidth < breakpoint::tablet)
         cap = 30;
-    else if (windowWidth < 1024)
+    else if (windowWidth < breakpoint::desktop)
         cap = 40;
     double h = requestedHeight;
     if (cap && h > 34 && h > *cap)

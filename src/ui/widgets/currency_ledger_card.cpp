@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr QRgb green = 0xFF16A34A;
-constexpr QRgb amber = 0xFFF59E0B;
+constexpr QRgb green = hue::green600;
+constexpr QRgb amber = tone::warning;
 constexpr int bodyRowHeight = 30;
 constexpr int detailLineHeight = 22;
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/register_pages.h"
 
 #include "base/localization/translate.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/register_rows.h"
 
 #include <QHBoxLayout>
@@ -88,7 +89,7 @@ QVBoxLayout* RegisterPages::newFormPage(const QString& name, const QString& titl
     bar->addWidget(backButton);
     auto* titleLabel = new QLabel(title, m_formPage);
     titleLabel->setObjectName(QStringLiteral("formTitle"));
-    titleLabel->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    titleLabel->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     bar->addWidget(titleLabel);
     bar->addStretch();
     layout->addLayout(bar);
