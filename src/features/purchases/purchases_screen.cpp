@@ -48,7 +48,7 @@ PurchasesScreen::PurchasesScreen(PurchasesEnvironment env, bool form, std::optio
     RegisterPrefs prefs = registerPrefs(m_db);
     m_state = std::make_unique<PurchasesScreenState>(form, std::move(invoiceId), std::move(prefs.load), std::move(prefs.save));
 
-    m_pages = std::make_unique<RegisterPages>(this, QStringLiteral("purchasesSearch"),
+    m_pages = std::make_unique<ListFrame>(this, QStringLiteral("purchasesSearch"),
                                               QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchHint")));
     m_search = m_pages->search();
     m_search->setFixedHeight(34);

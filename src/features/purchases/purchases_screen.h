@@ -6,7 +6,7 @@
 #include "features/purchases/purchases_screen_state.h"
 #include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/permission_guard.h"
-#include "ui/widgets/register_pages.h"
+#include "ui/widgets/list_frame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -83,7 +83,7 @@ private:
     QHash<QString, QString> m_userNames;
     bool m_wide = true;
 
-    std::unique_ptr<RegisterPages> m_pages;
+    std::unique_ptr<ListFrame> m_pages;
     QLineEdit* m_search = nullptr;
     QPointer<PurchaseCreateView> m_editor;
 };

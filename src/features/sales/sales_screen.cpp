@@ -11,7 +11,7 @@
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/pull_to_refresh.h"
-#include "ui/widgets/register_pages.h"
+#include "ui/widgets/list_frame.h"
 #include "ui/widgets/register_view.h"
 #include "ui/widgets/searchable_account_dropdown.h"
 #include "ui/widgets/wrap_layout.h"
@@ -37,7 +37,7 @@ SalesScreen::SalesScreen(SalesEnvironment env, bool form, QWidget* parent)
     RegisterPrefs prefs = registerPrefs(m_db);
     m_state = std::make_unique<SalesScreenState>(form, std::move(prefs.load), std::move(prefs.save));
 
-    m_pages = std::make_unique<RegisterPages>(this, QStringLiteral("salesSearch"),
+    m_pages = std::make_unique<ListFrame>(this, QStringLiteral("salesSearch"),
                                               QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchInvoice")));
     m_pages->listLayout()->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_search = m_pages->search();

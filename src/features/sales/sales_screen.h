@@ -6,7 +6,7 @@
 #include "features/sales/sales_screen_state.h"
 #include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/permission_guard.h"
-#include "ui/widgets/register_pages.h"
+#include "ui/widgets/list_frame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -99,7 +99,7 @@ private:
     bool m_prefsLoaded = false;
     bool m_wide = true;
 
-    std::unique_ptr<RegisterPages> m_pages;
+    std::unique_ptr<ListFrame> m_pages;
     QLineEdit* m_search = nullptr;
     QPointer<SaleCreateView> m_editor;
 };
