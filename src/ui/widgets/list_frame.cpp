@@ -61,6 +61,9 @@ void ListFrame::endContent()
     m_content = m_pending;
     m_pending = nullptr;
     m_search->show();
+    // The header placed its actions while the search waited hidden.
+    if (auto* bar = qobject_cast<ResponsiveHeaderBar*>(m_search->parentWidget()))
+        bar->relayout();
     if (m_searching) {
         m_search->setFocus();
         m_search->setCursorPosition(m_cursor);

@@ -44,9 +44,15 @@ QList<QWidget*> ResponsiveHeaderBar::actions() const
 {
     QList<QWidget*> live;
     for (const QPointer<QWidget>& action : m_actions)
-        if (action && action->parentWidget() == this)
+        if (action && action->parentWidget() == this && !action->isHidden())
             live.append(action);
     return live;
+}
+
+void ResponsiveHeaderBar::relayout()
+{
+    updateGeometry();
+    place();
 }
 
 int ResponsiveHeaderBar::growingIndex(const QList<QWidget*>& actions) const

@@ -15,6 +15,8 @@ public:
     bool actionsBelow() const { return m_actionsBelow; }
     // The action that takes the room its line leaves, up to its maximum width (a list's search).
     void setGrowing(QWidget* action);
+    // Places the actions again, after one was shown or hidden: a hidden one takes no room.
+    void relayout();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -27,8 +29,8 @@ protected:
 
 private:
     void place();
-    // The actions still on the bar: one taken away (a list's search, carried over to the next
-    // redraw) is no longer placed.
+    // The actions still on the bar and not hidden: one taken away (a list's search, carried over
+    // to the next redraw) is no longer placed.
     QList<QWidget*> actions() const;
     int growingIndex(const QList<QWidget*>& actions) const;
 
