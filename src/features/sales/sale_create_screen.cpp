@@ -118,7 +118,7 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
     m_belowCost = new QLabel;
     m_belowCost->setObjectName(QStringLiteral("belowCostNotice"));
     m_belowCost->setWordWrap(true);
-    m_belowCost->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(redCss));
+    m_belowCost->setStyleSheet(themedSheet(QStringLiteral("color: @danger; font-size: @fontCaption;")));
     m_belowCost->hide();
     column->addWidget(m_belowCost);
 
