@@ -3,8 +3,10 @@
 #include "base/localization/translate.h"
 #include "features/settings/settings_controls.h"
 #include "features/settings/system_section_state.h"
+#include "features/settings/inventory_tab.h"
 #include "features/settings/invoice_tab.h"
 #include "features/settings/receipt_tab.h"
+#include "features/settings/trade_tabs.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
@@ -47,13 +49,15 @@ QList<SystemHostedTab> systemHostedTabs(const SettingsEnvironment& env)
     tabs.append({QStringLiteral("invoiceSettings"), [env](const GetSetting& get, const GetSettingBool& getBool, const SaveSetting& save) {
                      return static_cast<QWidget*>(new _InvoiceTab(env, get, getBool, save));
                  }});
-    // Inventory, purchases and the point of sale follow.
-    for (const char* key : {"inventoryGroup", "purchaseSettings", "navPosTerminal"}) {
-        const QString titleKey = QString::fromLatin1(key);
-        tabs.append({titleKey, [titleKey](const GetSetting&, const GetSettingBool&, const SaveSetting&) {
-                         return settingsComingSoon(titleKey);
-                     }});
-    }
+    tabs.append({QStringLiteral("inventoryCosting"), [env](const GetSetting& get, const GetSettingBool& getBool, const SaveSetting&) {
+                     return static_cast<QWidget*>(new _InventoryTab(env, get, getBool));
+                 }});
+    tabs.append({QStringLiteral("purchaseSettings"), [](const GetSetting&, const GetSettingBool& getBool, const SaveSetting&) {
+                     return static_cast<QWidget*>(new _PurchaseTab(getBool));
+                 }});
+    tabs.append({QStringLiteral("posBehavior"), [env](const GetSetting& get, const GetSettingBool& getBool, const SaveSetting&) {
+                     return static_cast<QWidget*>(new _PosTab(env, get, getBool));
+                 }});
     tabs.append({QStringLiteral("receiptPrint"), [](const GetSetting& get, const GetSettingBool& getBool, const SaveSetting&) {
                      return static_cast<QWidget*>(new _ReceiptTab(get, getBool));
                  }});
