@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "features/settings/account_section.h"
+#include "features/settings/company_section.h"
 #include "features/settings/settings_controls.h"
 #include "features/settings/settings_state.h"
 #include "features/settings/share_section.h"
@@ -437,7 +438,9 @@ QWidget* SettingsScreen::buildSection(const QString& id)
         return new _ShareSection(env);
     if (id == u"advance")
         return new _AdvanceSection(env);
-    if (id == u"password" || id == u"company")
+    if (id == u"company")
+        return new _CompanySection(env, m_state->getter(), m_state->boolGetter(), m_state->saver());
+    if (id == u"password")
         return settingsComingSoon(settingsPlaceLabel(settingsSections(), id));
     return new QWidget;
 }

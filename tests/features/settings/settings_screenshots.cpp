@@ -5,6 +5,7 @@
 #include "features/settings/settings_state.h"
 #include "support/signed_in_program.h"
 
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <cstdio>
@@ -50,6 +51,22 @@ int main(int argc, char** argv)
         for (const SettingsPlace& section : settingsSections()) {
             screen->state().chooseSection(section.id);
             shot(QString::fromLatin1(tag) + QStringLiteral("-") + section.id);
+        }
+        // The long system section, scrolled to each of its parts in turn.
+        screen->state().chooseSection(QStringLiteral("system"));
+        settle(300);
+        for (const char* part : {"designPreviewCard_modern", "bannerArea", "inventoryTab", "customFieldLabel1Input", "purchaseTab",
+                                 "posTab", "receiptTab", "settingsTextArea"}) {
+            auto* scroll = screen->sectionContent() ? screen->sectionContent()->findChild<QScrollArea*>() : nullptr;
+            QWidget* target = scroll ? scroll->widget()->findChild<QWidget*>(QString::fromLatin1(part)) : nullptr;
+            if (QString::fromLatin1(part) == u"settingsTextArea" && scroll) {
+                const QList<QWidget*> areas = scroll->widget()->findChildren<QWidget*>(QString::fromLatin1(part));
+                target = areas.isEmpty() ? nullptr : areas.last();
+            }
+            if (!target)
+                continue;
+            scroll->ensureWidgetVisible(target, 0, 40);
+            shot(QString::fromLatin1(tag) + QStringLiteral("-system-") + QString::fromLatin1(part));
         }
         for (const char* tab : {"currency", "about"}) {
             screen->state().chooseTab(QString::fromLatin1(tab));
