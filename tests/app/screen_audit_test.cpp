@@ -499,7 +499,9 @@ TEST_P(ScreenAuditTest, EveryRegistersSearchKeepsEachKeyOfAnInvoiceNumberAndFind
                 QTest::keyClicks(target, QString(key));
                 settle(40);
             }
-            settle(300);
+            // The filtered page is read off the interface thread too.
+            processEventsUntil([&] { return !alive || shownNumber(alive) == number; }, 5000);
+            ASSERT_TRUE(alive);
             EXPECT_EQ(search->text().toStdString(), number.toStdString()) << kind.toStdString();
             EXPECT_TRUE(search->hasFocus()) << kind.toStdString();
             EXPECT_EQ(search->cursorPosition(), number.size()) << kind.toStdString();

@@ -1,5 +1,6 @@
 #include "domain/stock/unit_options.h"
 
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/stock/inventory_rules.h"
 
@@ -30,11 +31,16 @@ QList<UnitOption> unitOptionsOf(const Product& product, const QHash<QString, QSt
             ++at;
         options.insert(at, UnitOption{id, factor, named(id, fallback)});
     };
-    add(product.unitId, 1.0, QStringLiteral("Unit"));
+    // A unit the product does not name reads in the user's language, as the rest of the grid.
+    const auto numbered = [](int level) {
+        return kv::t(QStringLiteral("unitNumbered"), QStringLiteral("Unit {number}"),
+                     {{QStringLiteral("number"), QString::number(level)}});
+    };
+    add(product.unitId, 1.0, kv::t(QStringLiteral("unit"), QStringLiteral("Unit")));
     if (product.unit2Id && product.unit2Factor > 0.0)
-        add(product.unit2Id, product.unit2Factor, QStringLiteral("Unit 2"));
+        add(product.unit2Id, product.unit2Factor, numbered(2));
     if (product.unit3Id && product.unit3Factor > 0.0)
-        add(product.unit3Id, product.unit3Factor, QStringLiteral("Unit 3"));
+        add(product.unit3Id, product.unit3Factor, numbered(3));
     return options;
 }
 

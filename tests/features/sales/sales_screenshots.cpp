@@ -217,6 +217,8 @@ int main(int argc, char** argv)
         state.setProduct(0, state.products[0]);
         state.lines[0].qtyText = QStringLiteral("4");
         state.lines[0].discText = QStringLiteral("5");
+        // Below its cost of 650, so the picture shows the warning under the grid.
+        state.lines[0].priceText = QStringLiteral("600");
         state.setProduct(1, state.products[1]);
         state.lines[1].qtyText = QStringLiteral("2");
         state.lines[1].taxText = QStringLiteral("10");
