@@ -18,10 +18,6 @@ struct FiscalYear;
 class QObject;
 class QWidget;
 
-// A report screen's lookups: the option lists of its filter chips by name, read once when the
-// screen opens.
-using ReportLookups = QHash<QString, QList<ReportFilterOption>>;
-
 // What a report preview opens with: the document job's preparer, the file name and the title.
 struct ReportPreviewRequest {
     std::function<ReportPrintJob(const QString& languageCode, const PageFormat& format)> prepare;

@@ -77,7 +77,7 @@ QString reportTabKey(const ReportTabSpec& tab, const ReportParams& params)
     if (tab.readsPeriod)
         parts << momentKey(params.from) << momentKey(params.to);
     for (const ReportFilterSpec& filter : tab.filters) {
-        const std::optional<QString> value = params.choice(filter.id);
+        const std::optional<QString> value = filter.isOffered() ? params.choice(filter.id) : std::nullopt;
         // "=" marks a chosen value, so that nothing chosen never reads as an empty choice.
         parts << (value ? QLatin1Char('=') + *value : QString());
     }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QString>
 
@@ -44,6 +45,11 @@ struct ReportFilterSpec {
     QList<ReportFilterOption> options;
     // ... or the list of that name among the screen's lookups, read once when it opens.
     QString lookup;
+    // Whether the chip is offered (a feature switch); none: always. A chip not offered narrows
+    // nothing, whatever was picked before.
+    std::function<bool()> offered;
+
+    bool isOffered() const { return !offered || offered(); }
 };
 
 // What a tab with its own paper is printed from, taken on the interface thread at the tap.
@@ -78,6 +84,20 @@ struct ReportTabSpec {
     // Where the column chooser keeps the hidden columns; none: no chooser.
     QString columnsKey;
     QString emptyKey = QStringLiteral("noDataForPeriod");
+};
+
+// A report screen's lookups: the option lists of its filter chips by name, read once when the
+// screen opens.
+using ReportLookups = QHash<QString, QList<ReportFilterOption>>;
+
+// A report screen as its module declares it: the title, the icon, the tabs and the lookups its
+// filter chips offer.
+struct ReportScreenSpec {
+    QString titleKey;
+    QIcon icon;
+    QList<ReportTabSpec> tabs;
+    // Off the interface thread, once when the screen opens: the chips' option lists by name.
+    std::function<ReportLookups(AppDatabase& db, const ReportParams& params)> lookups;
 };
 
 // The tabs of a report screen, in tab order, as the module that owns it registers them; a

@@ -74,6 +74,8 @@ ReportParams ReportTabsState::params(int tab, ReportParams base) const
     }
     base.choices.clear();
     for (const ReportFilterSpec& filter : spec.filters) {
+        if (!filter.isOffered())
+            continue;
         if (const std::optional<QString> value = choice(filter.id))
             base.choices.insert(filter.id, *value);
     }

@@ -185,6 +185,8 @@ QWidget* ReportTabsScreen::buildTab(int tab)
         bar->addWidget(w.dates);
     }
     for (const ReportFilterSpec& filter : spec.filters) {
+        if (!filter.isOffered())
+            continue;
         auto* chip = new ReportFilterDropdown(
             text(filter.labelKey), m_state.choice(filter.id), m_state.options(filter, [this](const QString& key) { return text(key); }),
             [this, id = filter.id](std::optional<QString> value) { choose(id, std::move(value)); }, std::nullopt, content);

@@ -3,7 +3,6 @@
 #include "ui/state/report_environment.h"
 #include "ui/state/report_tabs_state.h"
 
-#include <QIcon>
 #include <QList>
 #include <QPair>
 #include <QWidget>
@@ -21,16 +20,6 @@ class ReportFilterDropdown;
 class ReportPrintButton;
 class ReportScreenShell;
 class ReportTable;
-
-// A report screen as its module declares it: the title, the icon, the tabs and the lookups its
-// filter chips offer.
-struct ReportScreenSpec {
-    QString titleKey;
-    QIcon icon;
-    QList<ReportTabSpec> tabs;
-    // Off the interface thread, once when the screen opens: the chips' option lists by name.
-    std::function<ReportLookups(AppDatabase& db, const ReportParams& params)> lookups;
-};
 
 // The report screen of declared tabs: the report shell with a pill per tab the user may see;
 // each tab a page of its filter bar (the period chip, its chips, its column chooser), its tiles
