@@ -4,6 +4,7 @@
 #include "domain/reports/report_sql_filter.h"
 
 #include <QHash>
+#include <QTimeZone>
 #include <QSet>
 
 #include <algorithm>
@@ -13,10 +14,37 @@ namespace {
 
 const QString kSalesInvoice = QStringLiteral("sales_invoice");
 
-QString localDay(const QString& column)
-{
-    return QStringLiteral("strftime('%Y-%m-%d', ") + column + QStringLiteral(", 'unixepoch', 'localtime')");
-}
+// The local calendar day of a stored moment as SQL. While the zone keeps one offset over the
+// period (no daylight saving, as in Kabul) it is the whole days after that offset, so that the
+// engine converts no row to local time; otherwise the engine's local date.
+class LocalDay {
+public:
+    LocalDay(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+    {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        const QDateTime start = from ? *from : QDateTime::fromSecsSinceEpoch(0);
+        const QDateTime end = to ? to->addDays(1) : QDateTime::currentDateTime().addYears(10);
+        if (zone.isValid() && zone.transitions(start, end).isEmpty())
+            m_offset = zone.offsetFromUtc(start);
+    }
+
+    QString sql(const QString& column) const
+    {
+        if (m_offset)
+            return QStringLiteral("((") + column + QStringLiteral(" + ") + QString::number(*m_offset) + QStringLiteral(") / 86400)");
+        return QStringLiteral("strftime('%Y-%m-%d', ") + column + QStringLiteral(", 'unixepoch', 'localtime')");
+    }
+    // "2025-03-05", from what sql() selected.
+    QString text(const SqlValue& value) const
+    {
+        if (m_offset)
+            return QDate(1970, 1, 1).addDays(value.toInt()).toString(QStringLiteral("yyyy-MM-dd"));
+        return value.toText();
+    }
+
+private:
+    std::optional<int> m_offset;
+};
 
 // The invoice conditions every sales statement shares: tenant, period, not cancelled, warehouse,
 // customer and seller.
@@ -48,6 +76,13 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
     };
     QHash<QString, Day> days;
     QSet<QString> found; // the days of the invoices, lines, returns and movements
+    const LocalDay local(values.from, values.to);
+    const auto localDay = [&local](const char* column) { return local.sql(QString::fromLatin1(column)); };
+    // The product is read only to narrow by its category. The invoices come first, found by their
+    // date, then their own lines.
+    const auto productJoin = [&values](const QString& table) {
+        return values.categoryId ? QStringLiteral("JOIN products p ON p.id = ") + table + QStringLiteral(".product_id ") : QString();
+    };
 
     // The invoices of the day, a category choice keeping those with a line of it.
     ReportSqlFilter invoices;
@@ -58,7 +93,7 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
                      {SqlValue(*values.categoryId)});
     const QString rate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
     const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay(QStringLiteral("s.invoice_date"))
+        QStringLiteral("SELECT ") + localDay("s.invoice_date")
             + QStringLiteral(" AS d, COUNT(*) AS cnt, COUNT(DISTINCT COALESCE(s.customer_id, 'walkin')) AS customers, "
                              "COALESCE(SUM(s.subtotal * %1), 0), COALESCE(SUM(s.discount_amount * %1), 0), "
                              "COALESCE(SUM(s.tax_amount * %1), 0), COALESCE(SUM(s.total * %1), 0) "
@@ -67,8 +102,8 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
             + invoices.where() + QStringLiteral(" GROUP BY d"),
         invoices.variables());
     for (const auto& row : invoiceRows.rows) {
-        Day& day = days[row[0].toText()];
-        found.insert(row[0].toText());
+        Day& day = days[local.text(row[0])];
+        found.insert(local.text(row[0]));
         day.invoices = row[1].toInt();
         day.customers = row[2].toInt();
         day.subtotal = row[3].toReal();
@@ -82,15 +117,15 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
     invoiceConditions(lines, tenantId, values);
     lines.eq(QStringLiteral("p.category_id"), values.categoryId);
     const SqlResult lineRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay(QStringLiteral("s.invoice_date"))
-            + QStringLiteral(" AS d, COALESCE(SUM(i.quantity * i.unit_price * %1), 0) FROM sales_invoice_items i "
-                             "JOIN sales_invoices s ON s.id = i.invoice_id JOIN products p ON p.id = i.product_id ")
-                  .arg(rate)
+        QStringLiteral("SELECT ") + localDay("s.invoice_date")
+            + QStringLiteral(" AS d, COALESCE(SUM(i.quantity * i.unit_price * %1), 0) FROM sales_invoices s "
+                             "CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id %2")
+                  .arg(rate, productJoin(QStringLiteral("i")))
             + lines.where() + QStringLiteral(" GROUP BY d"),
         lines.variables());
     for (const auto& row : lineRows.rows) {
-        found.insert(row[0].toText());
-        days[row[0].toText()].itemsGross = row[1].toReal();
+        found.insert(local.text(row[0]));
+        days[local.text(row[0])].itemsGross = row[1].toReal();
     }
 
     // The returns, not cancelled ones.
@@ -108,14 +143,14 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
                     {SqlValue(*values.categoryId)});
     returns.add(QStringLiteral("r.status != 'cancelled'"));
     const SqlResult returnRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay(QStringLiteral("r.return_date"))
+        QStringLiteral("SELECT ") + localDay("r.return_date")
             + QStringLiteral(" AS d, COALESCE(SUM(r.returned_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
                              "FROM sales_returns r ")
             + returns.where() + QStringLiteral(" GROUP BY d"),
         returns.variables());
     for (const auto& row : returnRows.rows) {
-        found.insert(row[0].toText());
-        days[row[0].toText()].returns = row[1].toReal();
+        found.insert(local.text(row[0]));
+        days[local.text(row[0])].returns = row[1].toReal();
     }
 
     // The cost of goods sold: sales add cost, returns take it back; a cancelled invoice's
@@ -142,14 +177,14 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
                       args);
     }
     const SqlResult movementRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay(QStringLiteral("m.movement_date"))
-            + QStringLiteral(" AS d, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
-                             "JOIN products p ON p.id = m.product_id ")
+        QStringLiteral("SELECT ") + localDay("m.movement_date")
+            + QStringLiteral(" AS d, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m ")
+            + productJoin(QStringLiteral("m"))
             + movements.where() + QStringLiteral(" GROUP BY d"),
         movements.variables());
     for (const auto& row : movementRows.rows) {
-        found.insert(row[0].toText());
-        days[row[0].toText()].movementCost = row[1].toReal();
+        found.insert(local.text(row[0]));
+        days[local.text(row[0])].movementCost = row[1].toReal();
     }
 
     // The services sold on the invoices, not with a category chosen (services have none).
@@ -157,17 +192,17 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
         ReportSqlFilter services;
         invoiceConditions(services, tenantId, values);
         const SqlResult serviceRows = db.customSelect(
-            QStringLiteral("SELECT ") + localDay(QStringLiteral("s.invoice_date"))
+            QStringLiteral("SELECT ") + localDay("s.invoice_date")
                 + QStringLiteral(" AS d, COALESCE(SUM(a.qty * a.sale_price * %1), 0), COALESCE(SUM(a.qty * a.cost * %1), 0) "
-                                 "FROM sale_additional_services a JOIN sales_invoices s ON s.id = a.sale_invoice_id ")
+                                 "FROM sales_invoices s CROSS JOIN sale_additional_services a ON a.sale_invoice_id = s.id ")
                       .arg(rate)
                 + services.where() + QStringLiteral(" GROUP BY d"),
             services.variables());
         for (const auto& row : serviceRows.rows) {
             // A day with services only has no row of its own.
-            if (!found.contains(row[0].toText()))
+            if (!found.contains(local.text(row[0])))
                 continue;
-            Day& day = days[row[0].toText()];
+            Day& day = days[local.text(row[0])];
             day.servicesSale = row[1].toReal();
             day.servicesCost = row[2].toReal();
         }
