@@ -1,5 +1,7 @@
 #include "app/workspace_app.h"
 
+#include "app/report_environment_fill.h"
+
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "features/catalogue/catalogue_screens.h"
@@ -64,7 +66,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     setObjectName(QStringLiteral("workspaceApp"));
     static const bool screensRegistered
         = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(), registerGlScreens(),
-           registerStockScreens(), registerReportsScreens(), registerPosScreens(), registerPurchasesScreens(),
+           registerStockScreens(), registerReportsScreens(&fillReportEnvironment), registerPosScreens(), registerPurchasesScreens(),
            registerPartiesScreens(), registerDashboardScreens(),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),

@@ -67,6 +67,18 @@ struct ReportMetaLine {
     bool operator==(const ReportMetaLine&) const = default;
 };
 
+// A statistic tile above a report's table: its label, its figure and whether it reads as good or
+// bad news (the screen picks the colour).
+struct ReportTile {
+    enum class Tone { Neutral, Positive, Negative };
+
+    QString label;
+    ReportCell value;
+    Tone tone = Tone::Neutral;
+
+    bool operator==(const ReportTile&) const = default;
+};
+
 // What one report shows, filled by the report's computation and read alike by the table, the
 // PDF and the CSV export.
 class ReportModel {
@@ -77,6 +89,8 @@ public:
     // The filter lines printed above the table.
     QList<ReportMetaLine> meta;
     QList<ReportColumn> columns;
+    // The tiles above the table, in order.
+    QList<ReportTile> tiles;
     // "Sales_By_Currency.pdf"; the CSV takes the same name.
     QString pdfFileName;
 

@@ -12,7 +12,6 @@
 #include "session/app_state.h"
 #include "session/currency_state.h"
 #include "session/fiscal_year_state.h"
-#include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "session/report_currency.h"
 #include "session/report_job.h"
@@ -20,10 +19,7 @@
 #include "session/signed_in_session.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
-#include "ui/widgets/horizontal_scroll_area.h"
-#include "ui/widgets/no_fiscal_year_notice.h"
 #include "ui/widgets/report_buttons.h"
-#include "ui/widgets/report_currency_picker.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_print_preview.h"
 #include "ui/widgets/report_screen_shell.h"
@@ -87,12 +83,11 @@ QWidget* ledgerWaitBody(const std::optional<QString>& error, QWidget* parent, st
 FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment environment, QWidget* parent)
     : QWidget(parent)
     , m_env(std::move(environment))
+    , m_state(m_env.tabs)
 {
     if (!m_env.permissions)
         m_env.permissions = &currentPermissions();
-    for (const FinancialReportTab& tab : _FinancialReportsScreenState::allTabs())
-        if (tab.id == m_env.initialTab)
-            m_state.selectTab(tab.id);
+    m_state.selectTab(m_env.initialTab);
     if (!m_env.navigate)
         m_env.navigate = [](const QString& location) { routerProvider().go(location); };
     if (!m_env.workingYear)
@@ -103,8 +98,8 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
         m_job = new ReportJob(this);
         m_env.load = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done,
                             FinancialReportsEnvironment::Failed failed) {
-            const QString tenant = signedInTenantId();
-            const QString user = signedInUserId();
+            const QString tenant = m_env.tenant();
+            const QString user = m_env.user();
             const QDateTime moment = now();
             m_job->start([=](AppDatabase& db) { return loadStatements(db, tenant, user, period, moment); }, std::move(done),
                          std::move(failed));
@@ -115,7 +110,7 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
         m_ledgerJob = new ReportJob(this);
         m_env.loadLedger = [this](const StatementPeriod& period, std::vector<CoaAccount> accounts,
                                   FinancialReportsEnvironment::LedgerDone done, FinancialReportsEnvironment::Failed failed) {
-            const QString tenant = signedInTenantId();
+            const QString tenant = m_env.tenant();
             m_ledgerJob->start(
                 [=](AppDatabase& db) {
                     return ::loadLedgerTabs(db, tenant, period, accounts, [](const QString& key) { return kv::t(key); });
@@ -127,9 +122,8 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(header());
 
-    m_body = new QStackedWidget(this);
+    m_body = new QStackedWidget;
     m_progress = new QWidget(m_body);
     auto* progressColumn = new QVBoxLayout(m_progress);
     auto* bar = new QProgressBar(m_progress);
@@ -153,8 +147,6 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
     errorColumn->addWidget(m_retry, 0, Qt::AlignCenter);
     errorColumn->addStretch();
 
-    m_notice = new NoFiscalYearNotice(m_env.navigate, m_body);
-
     m_report = new QWidget(m_body);
     auto* reportColumn = new QVBoxLayout(m_report);
     reportColumn->setContentsMargins(16, 8, 16, 0);
@@ -164,7 +156,6 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
         m_state.from(), m_state.to(),
         [this](std::optional<QDateTime> from, std::optional<QDateTime> to) { changePeriod(from, to); }, m_report);
     filters->addWidget(m_dates);
-    filters->addWidget(new ReportCurrencyPicker(m_report));
     filters->addStretch();
     m_refresh = new QToolButton(m_report);
     m_refresh->setText(QStringLiteral("↻"));
@@ -181,9 +172,27 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
     m_tabHolder->setContentsMargins(0, 0, 0, 0);
     reportColumn->addLayout(m_tabHolder, 1);
 
-    for (QWidget* page : {m_progress, m_errorPage, m_notice, m_report})
+    for (QWidget* page : {m_progress, m_errorPage, m_report})
         m_body->addWidget(page);
-    column->addWidget(m_body, 1);
+
+    // Every tab shows the one body, drawn again for the selected tab.
+    m_shell = new ReportScreenShell(kv::t(QStringLiteral("financialReports")),
+                                    reportGlyphIcon(ReportGlyph::Chart, ThemeColors::of(this).text, 13), {}, {m_body},
+                                    m_env.navigate, this, [this] { return m_env.noReportingYear(); });
+    m_print = roundButton(ReportGlyph::Print, kv::t(QStringLiteral("print")), this);
+    m_print->setObjectName(QStringLiteral("print"));
+    connect(m_print, &QToolButton::clicked, this, [this] { _printReport(currency()); });
+    m_export = new ReportExportButton({}, this);
+    m_export->setObjectName(QStringLiteral("exportCsv"));
+    m_export->hide();
+    m_shell->addBarWidget(m_export);
+    m_shell->addBarWidget(m_print);
+    connect(m_shell, &ReportScreenShell::tabChanged, this, [this](int index) {
+        const QString id = m_offered.value(index);
+        if (!id.isEmpty() && id != m_state.tab())
+            selectTab(id);
+    });
+    column->addWidget(m_shell, 1);
 
     connect(m_env.permissions, &PermissionState::changed, this, [this] {
         rebuildTabs();
@@ -204,77 +213,47 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
 
 QDateTime FinancialReportsScreen::now() const
 {
-    return m_env.clock ? m_env.clock() : QDateTime::currentDateTime();
+    return m_env.now();
 }
 
-bool FinancialReportsScreen::canProfitLoss() const
+QAbstractButton* FinancialReportsScreen::backButton() const
 {
-    return can(*m_env.permissions, PermAction::view, QStringLiteral("reports.profitLoss"));
+    return m_shell->backButton();
 }
 
-QWidget* FinancialReportsScreen::header()
+QList<ReportTabPill*> FinancialReportsScreen::tabPills() const
 {
-    auto* head = new QWidget(this);
-    auto* column = new QVBoxLayout(head);
-    column->setContentsMargins(12, 10, 12, 6);
-    column->setSpacing(8);
-    auto* top = new QHBoxLayout;
-    m_back = roundButton(ReportGlyph::Back, kv::t(QStringLiteral("back")), head);
-    m_back->setObjectName(QStringLiteral("back"));
-    connect(m_back, &QToolButton::clicked, this, [this] { m_env.navigate(QStringLiteral("/reports")); });
-    auto* title = new QLabel(kv::t(QStringLiteral("financialReports")), head);
-    title->setFont(reportFont(head, 18, 700));
-    m_print = roundButton(ReportGlyph::Print, kv::t(QStringLiteral("print")), head);
-    m_print->setObjectName(QStringLiteral("print"));
-    connect(m_print, &QToolButton::clicked, this, [this] { _printReport(currency()); });
-    m_export = new ReportExportButton({}, head);
-    m_export->setObjectName(QStringLiteral("exportCsv"));
-    m_export->hide();
-    top->addWidget(m_back);
-    top->addWidget(title, 1);
-    top->addWidget(m_export);
-    top->addWidget(m_print);
-    column->addLayout(top);
+    QList<ReportTabPill*> pills;
+    for (int i = 0; i < m_shell->tabCount(); ++i)
+        pills.append(m_shell->tabPill(i));
+    return pills;
+}
 
-    auto* tabs = new QWidget;
-    m_tabRow = new QHBoxLayout(tabs);
-    m_tabRow->setContentsMargins(0, 0, 0, 0);
-    m_tabRow->setSpacing(0);
-    auto* scroll = new HorizontalScrollArea(tabs, false, head);
-    scroll->setFixedHeight(40);
-    column->addWidget(scroll);
-    return head;
+QStringList FinancialReportsScreen::offeredTabs() const
+{
+    QStringList ids;
+    for (const ReportTabSpec& tab : m_state.tabsFor(m_env.permissions))
+        ids.append(tab.id);
+    return ids;
 }
 
 void FinancialReportsScreen::rebuildTabs()
 {
-    const bool allowed = canProfitLoss();
-    m_state.applyProfitLossRight(allowed);
-    for (ReportTabPill* pill : std::as_const(m_pills))
-        pill->deleteLater();
-    m_pills.clear();
-    while (QLayoutItem* item = m_tabRow->takeAt(0))
-        delete item;
-    for (const FinancialReportTab& tab : _FinancialReportsScreenState::tabsFor(allowed)) {
-        auto* pill = new ReportTabPill(ReportTab{kv::t(tab.labelKey), nullptr});
-        pill->setObjectName(tab.id);
-        pill->setChecked(tab.id == m_state.tab());
-        connect(pill, &QAbstractButton::clicked, this, [this, id = tab.id] { selectTab(id); });
-        m_tabRow->addWidget(pill);
-        m_pills.append(pill);
-    }
-    m_tabRow->addStretch();
-    QWidget* strip = m_tabRow->parentWidget();
-    strip->resize(std::max(strip->sizeHint().width(), strip->width()), strip->height());
-    m_profitLossShown = allowed;
+    m_state.applyRights(m_env.permissions);
+    m_offered = offeredTabs();
+    QList<ReportTab> pills;
+    for (const QString& id : std::as_const(m_offered))
+        pills.append(ReportTab{kv::t(m_state.labelKeyOf(id)), nullptr});
+    m_shell->setTabs(pills, static_cast<int>(m_offered.indexOf(m_state.tab())));
+    for (int i = 0; i < m_shell->tabCount(); ++i)
+        m_shell->tabPill(i)->setObjectName(m_offered[i]);
 }
 
 void FinancialReportsScreen::selectTab(const QString& id)
 {
     m_state.selectTab(id);
-    m_state.applyProfitLossRight(canProfitLoss());
-    for (ReportTabPill* pill : std::as_const(m_pills))
-        pill->setChecked(pill->objectName() == m_state.tab());
+    m_state.applyRights(m_env.permissions);
+    m_shell->setCurrentTab(static_cast<int>(m_offered.indexOf(m_state.tab())));
     renderTabBody();
 }
 
@@ -312,7 +291,8 @@ void FinancialReportsScreen::_load(_FinancialReportsScreenState::LoadReason reas
 
 bool FinancialReportsScreen::printable() const
 {
-    if (m_state.showsProgress() || !m_state.loaded() || !financialTabPrints(m_state.tab()))
+    const ReportTabSpec* tab = m_state.tabSpec(m_state.tab());
+    if (m_state.showsProgress() || !m_state.loaded() || !tab || !tab->print)
         return false;
     return !_FinancialReportsScreenState::isLedgerTab(m_state.tab()) || m_state.ledgerData();
 }
@@ -324,13 +304,13 @@ StatementCurrency FinancialReportsScreen::currency() const
 
 QString FinancialReportsScreen::shownBody() const
 {
+    if (m_shell->showsNoFiscalYearNotice())
+        return QStringLiteral("noFiscalYear");
     QWidget* page = m_body->currentWidget();
     if (page == m_progress)
         return QStringLiteral("progress");
     if (page == m_errorPage)
         return QStringLiteral("error");
-    if (page == m_notice)
-        return QStringLiteral("noFiscalYear");
     return QStringLiteral("report");
 }
 
@@ -341,8 +321,9 @@ QString FinancialReportsScreen::errorText() const
 
 void FinancialReportsScreen::render()
 {
-    if (canProfitLoss() != m_profitLossShown)
+    if (offeredTabs() != m_offered)
         rebuildTabs();
+    m_shell->followReportingYear();
     m_print->setEnabled(printable());
     if (m_state.showsProgress()) {
         m_body->setCurrentWidget(m_progress);
@@ -352,10 +333,6 @@ void FinancialReportsScreen::render()
         m_error->setText(kv::t(QStringLiteral("couldNotLoadStatements"), QStringLiteral("Could not load the statements: {error}"),
                                {{QStringLiteral("error"), *m_state.error()}}));
         m_body->setCurrentWidget(m_errorPage);
-        return;
-    }
-    if (m_env.noReportingYear()) {
-        m_body->setCurrentWidget(m_notice);
         return;
     }
     m_dates->setPeriod(m_state.from(), m_state.to());
@@ -501,27 +478,33 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
         inputs.hiddenKeys = hiddenLabelKeys(expenseColumnKeys(), m_state.expenseHidden, screenText);
     else if (inputs.tab == u"fx_gain_loss")
         inputs.hiddenKeys = hiddenLabelKeys(fxColumnKeys(), m_state.fxHidden, screenText);
-    if (m_env.preview) {
+    if (m_env.printInputs) {
         inputs.biz = m_state.loaded()->biz.withPeriod(inputs.from, inputs.to);
-        m_env.preview(inputs);
+        m_env.printInputs(inputs);
         return;
     }
     try {
-        const std::shared_ptr<AppDatabase> db = requireOpenBusinessDatabase();
-        const QString tenant = signedInTenantId();
-        inputs.biz = fetchStatementBiz(*db, tenant, signedInUserId(), now()).withPeriod(inputs.from, inputs.to);
+        const std::shared_ptr<AppDatabase> db = m_env.database ? m_env.database() : requireOpenBusinessDatabase();
+        if (!db)
+            throw NoActiveDatabaseError();
+        const QString tenant = m_env.tenant();
+        inputs.biz = fetchStatementBiz(*db, tenant, m_env.user(), now()).withPeriod(inputs.from, inputs.to);
         if (inputs.tab == u"balance_sheet")
             inputs.partners = fetchPartnerData(*db, tenant, inputs.from, inputs.to);
-        const QString title = kv::t(_FinancialReportsScreenState::labelKeyOf(inputs.tab));
-        const auto clock = m_env.clock;
-        // Laid out on a worker while the preview shows its loading state.
-        showReportPrintPreview(
-            ReportDocumentPreparer([inputs, clock](const QString& language, const PageFormat& format) -> ReportDocumentJob {
-                const std::function<pdf::Document()> job
-                    = financialReportJob(inputs, language, format, clock ? clock() : QDateTime::currentDateTime());
-                return [job] { return job().save(); };
-            }),
-            this, QStringLiteral("Financial_Report.pdf"), PrintPreviewEnvironment{db.get(), localePod().get(), tenant}, title);
+        ReportPreviewRequest request;
+        request.title = kv::t(m_state.labelKeyOf(inputs.tab));
+        request.fileName = QStringLiteral("Financial_Report.pdf");
+        // The tab's own paper, laid out on a worker while the preview shows its loading state.
+        request.prepare = [inputs, clock = m_env.clock](const QString& language, const PageFormat& format) {
+            return financialReportJob(inputs, language, format, clock ? clock() : QDateTime::currentDateTime());
+        };
+        if (m_env.preview) {
+            m_env.preview(this, request);
+            return;
+        }
+        showReportPrintPreview(ReportDocumentPreparer(request.prepare), this, request.fileName,
+                               PrintPreviewEnvironment{db.get(), m_env.languageCode ? m_env.languageCode() : localePod().get(), tenant},
+                               request.title);
     } catch (const std::exception& error) {
         AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview")),
                          AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/reports/financial_reports_state.h"
+#include "ui/state/report_environment.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class PermissionState;
+class QAbstractButton;
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
@@ -18,17 +20,19 @@ class QVBoxLayout;
 class ReportDateFilter;
 class ReportExportButton;
 class ReportJob;
+class ReportScreenShell;
 class ReportTabPill;
 
-// What the screen reads of the application; every part defaults to the running one.
-struct FinancialReportsEnvironment {
+// What the screen works with: the report environment the composition root fills, the tabs the
+// module registered, and the seams its tests use; every hook left empty defaults to the running
+// application.
+struct FinancialReportsEnvironment : ReportEnvironment {
+    using ReportEnvironment::ReportEnvironment;
     using Done = std::function<void(LoadedStatements)>;
-    using Failed = std::function<void(const QString&)>;
     using Load = std::function<void(const StatementPeriod& period, Done done, Failed failed)>;
 
-    PermissionState* permissions = nullptr;
-    std::function<void(const QString& location)> navigate;
-    std::function<QDateTime()> clock;
+    // The declared tabs; none: the financial statements' own.
+    QList<ReportTabSpec> tabs;
     // Runs loadStatements off the interface thread; the default is a ReportJob of the screen.
     Load load;
     using LedgerDone = std::function<void(LedgerTabsData)>;
@@ -36,25 +40,25 @@ struct FinancialReportsEnvironment {
     // second ReportJob of the screen.
     std::function<void(const StatementPeriod& period, std::vector<CoaAccount> accounts, LedgerDone done, Failed failed)>
         loadLedger;
-    std::function<std::optional<FiscalYear>()> workingYear;
-    std::function<bool()> noReportingYear;
-    // Opens the print preview of the selected tab; the default refetches and shows it.
-    std::function<void(const FinancialPrintInputs&)> preview;
+    // Takes what the print of the selected tab is made from in place of the preview; without it
+    // the business facts are fetched again and the preview shows the tab's own paper.
+    std::function<void(const FinancialPrintInputs&)> printInputs;
     // The tab to open on, from the route's "tab" query: one of the six tab ids; anything else
     // opens the balance sheet.
     QString initialTab;
 };
 
-// The financial statements on "/reports/financial": six tabs over one load of the period's
-// figures; period, currency and tab changes redraw from what is held.
+// The financial statements on "/reports/financial", on the report shell: the declared tabs over
+// one load of the period's figures; period, currency and tab changes redraw from what is held.
 class FinancialReportsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit FinancialReportsScreen(FinancialReportsEnvironment environment = {}, QWidget* parent = nullptr);
+    explicit FinancialReportsScreen(FinancialReportsEnvironment environment, QWidget* parent = nullptr);
 
     const _FinancialReportsScreenState& state() const { return m_state; }
-    QList<ReportTabPill*> tabPills() const { return m_pills; }
-    QToolButton* backButton() const { return m_back; }
+    QList<ReportTabPill*> tabPills() const;
+    ReportScreenShell* shell() const { return m_shell; }
+    QAbstractButton* backButton() const;
     QToolButton* printButton() const { return m_print; }
     // Beside print on the ledger-style tabs: the shown table as CSV; without rows, disabled.
     ReportExportButton* exportButton() const { return m_export; }
@@ -74,35 +78,31 @@ public:
 
 private:
     void _load(_FinancialReportsScreenState::LoadReason reason);
-    bool canProfitLoss() const;
+    QStringList offeredTabs() const;
     void rebuildTabs();
     void render();
     void renderTabBody();
     QWidget* ledgerTabBody(const StatementCurrency& shown);
     bool printable() const;
     void loadLedgerTabs();
-    QWidget* header();
     QDateTime now() const;
 
     FinancialReportsEnvironment m_env;
     _FinancialReportsScreenState m_state;
     ReportJob* m_job = nullptr;
     ReportJob* m_ledgerJob = nullptr;
-    QToolButton* m_back = nullptr;
+    ReportScreenShell* m_shell = nullptr;
     QToolButton* m_print = nullptr;
     ReportExportButton* m_export = nullptr;
     QToolButton* m_refresh = nullptr;
     QPushButton* m_retry = nullptr;
-    QHBoxLayout* m_tabRow = nullptr;
-    QList<ReportTabPill*> m_pills;
     QStackedWidget* m_body = nullptr;
     QWidget* m_progress = nullptr;
     QWidget* m_errorPage = nullptr;
     QLabel* m_error = nullptr;
-    QWidget* m_notice = nullptr;
     QWidget* m_report = nullptr;
     ReportDateFilter* m_dates = nullptr;
     QVBoxLayout* m_tabHolder = nullptr;
     QPointer<QWidget> m_tabBody;
-    bool m_profitLossShown = true;
+    QStringList m_offered; // the ids of the pills shown
 };

@@ -67,42 +67,29 @@ QList<ReportMetaLine> statementFilterLines(const std::optional<QDateTime>& from,
     return lines;
 }
 
-const QList<FinancialReportTab>& _FinancialReportsScreenState::allTabs()
+_FinancialReportsScreenState::_FinancialReportsScreenState(QList<ReportTabSpec> tabs)
+    : m_tabs(tabs.isEmpty() ? financialReportTabs() : std::move(tabs))
+    , m_tab(m_tabs.isEmpty() ? QString() : m_tabs.front().id)
 {
-    static const QList<FinancialReportTab> tabs = {
-        {QStringLiteral("balance_sheet"), QStringLiteral("balanceSheet")},
-        {QStringLiteral("profit_loss"), QStringLiteral("profitLoss")},
-        {QStringLiteral("trial_balance"), QStringLiteral("trialBalance")},
-        {QStringLiteral("general_ledger"), QStringLiteral("generalLedgerReport")},
-        {QStringLiteral("expense_report"), QStringLiteral("expenseReportTab")},
-        {QStringLiteral("fx_gain_loss"), QStringLiteral("fxGainLossReport")},
-    };
-    return tabs;
 }
 
-QList<FinancialReportTab> _FinancialReportsScreenState::tabsFor(bool canProfitLoss)
+QString _FinancialReportsScreenState::labelKeyOf(const QString& tabId) const
 {
-    QList<FinancialReportTab> tabs;
-    for (const FinancialReportTab& tab : allTabs()) {
-        if (canProfitLoss || tab.id != u"profit_loss")
-            tabs.append(tab);
-    }
-    return tabs;
+    const ReportTabSpec* tab = tabSpec(tabId);
+    return tab ? tab->labelKey : QStringLiteral("trialBalance");
 }
 
-QString _FinancialReportsScreenState::labelKeyOf(const QString& tabId)
+void _FinancialReportsScreenState::selectTab(const QString& id)
 {
-    for (const FinancialReportTab& tab : allTabs()) {
-        if (tab.id == tabId)
-            return tab.labelKey;
-    }
-    return QStringLiteral("trialBalance");
+    if (tabSpec(id))
+        m_tab = id;
 }
 
-void _FinancialReportsScreenState::applyProfitLossRight(bool canProfitLoss)
+void _FinancialReportsScreenState::applyRights(const PermissionState* rights)
 {
-    if (!canProfitLoss && m_tab == u"profit_loss")
-        m_tab = QStringLiteral("balance_sheet");
+    const QList<ReportTabSpec> offered = tabsFor(rights);
+    if (reportTabIndex(offered, m_tab) < 0 && !offered.isEmpty())
+        m_tab = offered.front().id;
 }
 
 bool _FinancialReportsScreenState::setPeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
@@ -234,61 +221,144 @@ std::vector<FxGainLossRow> _FinancialReportsScreenState::buildFxGainLossRows() c
     return m_ledger ? m_ledger->fx : std::vector<FxGainLossRow>{};
 }
 
-bool financialTabPrints(const QString& tabId)
-{
-    for (const FinancialReportTab& tab : _FinancialReportsScreenState::allTabs()) {
-        if (tab.id == tabId)
-            return true;
+namespace {
+
+// What every print of the statements takes on the interface thread: the font registry and the
+// translation cache are read here.
+struct PrintStep {
+    FinancialPrintInputs inputs;
+    ReportPdfTheme theme;
+    bool rtl = false;
+    PdfLookup tr;
+    PageFormat format;
+    QDateTime now;
+
+    explicit PrintStep(const ReportPrintRequest& request)
+        : inputs(std::any_cast<const FinancialPrintInputs&>(request.held))
+        , theme(ReportPdfTheme::create())
+        , rtl(isRtlPrintLanguage(request.languageCode))
+        , tr(statementPrintLookup(request.languageCode))
+        , format(request.format)
+        , now(request.now)
+    {
     }
-    return false;
+
+    pdf::Document document() const { return pdf::Document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight); }
+    _PdfBiz biz() const { return {inputs.biz.preparedBy, inputs.biz.period, inputs.biz.letterhead}; }
+    std::function<QString(double)> number() const
+    {
+        return [currency = inputs.currency](double amount) { return currency.number(amount); };
+    }
+};
+
+// A statement is laid out at once; the job only writes it.
+ReportPrintJob written(pdf::Document document)
+{
+    return [document] { return document.save(); };
 }
 
-std::function<pdf::Document()> financialReportJob(const FinancialPrintInputs& inputs, const QString& languageCode,
-                                                  const PageFormat& format, const QDateTime& now)
+using LedgerPdf = std::function<void(pdf::Document&, const PrintStep&, const LedgerMoneyText& money,
+                                     const QList<ReportMetaLine>& meta, const TranslateFunction& translate)>;
+
+// The ledger-style tabs, the long ones, make their rows and their pages in the job.
+std::function<ReportPrintJob(const ReportPrintRequest&)> ledgerPrint(LedgerPdf build)
 {
-    if (!financialTabPrints(inputs.tab))
-        throw std::invalid_argument("This report has no print yet");
-    // The font registry and the translation cache are read here, on the interface thread.
-    const ReportPdfTheme theme = ReportPdfTheme::create();
-    const bool rtl = isRtlPrintLanguage(languageCode);
-    const PdfLookup tr = statementPrintLookup(languageCode);
-    const StatementCurrency currency = inputs.currency;
-    if (_FinancialReportsScreenState::isLedgerTab(inputs.tab)) {
-        if (!inputs.ledger)
+    return [build = std::move(build)](const ReportPrintRequest& request) -> ReportPrintJob {
+        const PrintStep step(request);
+        if (!step.inputs.ledger)
             throw std::invalid_argument("The report is still being read");
-        return [inputs, theme, rtl, tr, currency, format, now] {
-            pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        return [step, build] {
+            pdf::Document document = step.document();
+            const StatementCurrency currency = step.inputs.currency;
             const auto money = [currency](double amount) { return currency.money(amount); };
-            const TranslateFunction translate = [tr](const QString& key) { return tr(key); };
-            const QColor grid(0xE5, 0xE7, 0xEB);
-            const QList<ReportMetaLine> meta = statementFilterLines(inputs.from, inputs.to, currency, translate);
-            if (inputs.tab == u"general_ledger")
-                buildGeneralLedgerPdf(document, theme,
-                                      generalLedgerRowsOf(inputs.book.accounts, *inputs.ledger, inputs.choices, translate),
-                                      money, meta, grid, format, tr, inputs.biz.letterhead, rtl, now, inputs.hiddenKeys);
-            else if (inputs.tab == u"expense_report")
-                buildExpenseReportPdf(document, theme, expenseRowsOf(*inputs.ledger, inputs.choices, translate), money, meta,
-                                      grid, format, tr, inputs.biz.letterhead, rtl, now, inputs.hiddenKeys);
-            else
-                // Its own table: the exchange rows, not the trial balance.
-                buildFxGainLossPdf(document, theme, inputs.ledger->fx, money, meta, grid, format, tr, inputs.biz.letterhead,
-                                   rtl, now, inputs.hiddenKeys);
-            return document;
+            const TranslateFunction translate = [tr = step.tr](const QString& key) { return tr(key); };
+            build(document, step, money, statementFilterLines(step.inputs.from, step.inputs.to, currency, translate), translate);
+            return document.save();
         };
-    }
-    const _PdfBiz biz{inputs.biz.preparedBy, inputs.biz.period, inputs.biz.letterhead};
-    const auto number = [currency](double amount) { return currency.number(amount); };
-    pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    if (inputs.tab == u"balance_sheet")
-        _buildBalanceSheetPdf(document, theme, inputs.book.accounts, inputs.book.positionTotals(), number, biz, inputs.partners,
-                              inputs.to, currency.code, format, tr, inputs.book.equity(), rtl, now);
-    else if (inputs.tab == u"profit_loss")
-        _buildProfitLossPdf(document, theme, inputs.book.profitLoss(tr), number, biz, inputs.from, inputs.to, currency.code,
-                            format, tr, rtl, now);
-    else
-        _buildTrialBalancePdf(document, theme, inputs.book.trialBalance(tr), number, biz, inputs.to, currency.code, format, tr,
-                              rtl, now);
-    return [document] { return document; };
+    };
+}
+
+ReportTabSpec financialTab(const char* id, const char* labelKey, std::function<ReportPrintJob(const ReportPrintRequest&)> print)
+{
+    ReportTabSpec tab;
+    tab.id = QString::fromLatin1(id);
+    tab.labelKey = QString::fromLatin1(labelKey);
+    tab.print = std::move(print);
+    return tab;
+}
+
+const QColor kLedgerGrid(0xE5, 0xE7, 0xEB);
+
+} // namespace
+
+const QList<ReportTabSpec>& financialReportTabs()
+{
+    static const QList<ReportTabSpec> tabs = [] {
+        ReportTabSpec balance = financialTab("balance_sheet", "balanceSheet", [](const ReportPrintRequest& request) {
+            const PrintStep step(request);
+            pdf::Document document = step.document();
+            const StatementBook& book = step.inputs.book;
+            _buildBalanceSheetPdf(document, step.theme, book.accounts, book.positionTotals(), step.number(), step.biz(),
+                                  step.inputs.partners, step.inputs.to, step.inputs.currency.code, step.format, step.tr,
+                                  book.equity(), step.rtl, step.now);
+            return written(document);
+        });
+        ReportTabSpec profit = financialTab("profit_loss", "profitLoss", [](const ReportPrintRequest& request) {
+            const PrintStep step(request);
+            pdf::Document document = step.document();
+            _buildProfitLossPdf(document, step.theme, step.inputs.book.profitLoss(step.tr), step.number(), step.biz(),
+                                step.inputs.from, step.inputs.to, step.inputs.currency.code, step.format, step.tr, step.rtl,
+                                step.now);
+            return written(document);
+        });
+        profit.right = QStringLiteral("reports.profitLoss");
+        ReportTabSpec trial = financialTab("trial_balance", "trialBalance", [](const ReportPrintRequest& request) {
+            const PrintStep step(request);
+            pdf::Document document = step.document();
+            _buildTrialBalancePdf(document, step.theme, step.inputs.book.trialBalance(step.tr), step.number(), step.biz(),
+                                  step.inputs.to, step.inputs.currency.code, step.format, step.tr, step.rtl, step.now);
+            return written(document);
+        });
+        ReportTabSpec ledger = financialTab(
+            "general_ledger", "generalLedgerReport",
+            ledgerPrint([](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,
+                           const QList<ReportMetaLine>& meta, const TranslateFunction& translate) {
+                const FinancialPrintInputs& inputs = step.inputs;
+                buildGeneralLedgerPdf(document, step.theme,
+                                      generalLedgerRowsOf(inputs.book.accounts, *inputs.ledger, inputs.choices, translate), money,
+                                      meta, kLedgerGrid, step.format, step.tr, inputs.biz.letterhead, step.rtl, step.now,
+                                      inputs.hiddenKeys);
+            }));
+        ReportTabSpec expenses = financialTab(
+            "expense_report", "expenseReportTab",
+            ledgerPrint([](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,
+                           const QList<ReportMetaLine>& meta, const TranslateFunction& translate) {
+                const FinancialPrintInputs& inputs = step.inputs;
+                buildExpenseReportPdf(document, step.theme, expenseRowsOf(*inputs.ledger, inputs.choices, translate), money, meta,
+                                      kLedgerGrid, step.format, step.tr, inputs.biz.letterhead, step.rtl, step.now,
+                                      inputs.hiddenKeys);
+            }));
+        ReportTabSpec exchange = financialTab(
+            "fx_gain_loss", "fxGainLossReport",
+            ledgerPrint([](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,
+                           const QList<ReportMetaLine>& meta, const TranslateFunction&) {
+                const FinancialPrintInputs& inputs = step.inputs;
+                // Its own table: the exchange rows, not the trial balance.
+                buildFxGainLossPdf(document, step.theme, inputs.ledger->fx, money, meta, kLedgerGrid, step.format, step.tr,
+                                   inputs.biz.letterhead, step.rtl, step.now, inputs.hiddenKeys);
+            }));
+        return QList<ReportTabSpec>{balance, profit, trial, ledger, expenses, exchange};
+    }();
+    return tabs;
+}
+
+ReportPrintJob financialReportJob(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
+                                  const QDateTime& now)
+{
+    const ReportTabSpec* tab = findReportTab(financialReportTabs(), inputs.tab);
+    if (!tab || !tab->print)
+        throw std::invalid_argument("This report has no print yet");
+    return tab->print(ReportPrintRequest{languageCode, format, now, inputs});
 }
 
 QSet<QString> hiddenLabelKeys(const QStringList& keys, const QSet<QString>& hiddenLabels,
@@ -305,5 +375,5 @@ QSet<QString> hiddenLabelKeys(const QStringList& keys, const QSet<QString>& hidd
 QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
                                    const QDateTime& now)
 {
-    return financialReportJob(inputs, languageCode, format, now)().save();
+    return financialReportJob(inputs, languageCode, format, now)();
 }

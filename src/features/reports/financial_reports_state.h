@@ -7,6 +7,7 @@
 #include "domain/reports/report_model.h"
 #include "features/reports/ledger_tabs_state.h"
 #include "features/reports/statements_state.h"
+#include "ui/state/report_tab_spec.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -20,13 +21,7 @@
 #include <vector>
 
 struct Currency;
-
-// One tab of the financial reports screen: its id and the key of its label.
-struct FinancialReportTab {
-    QString id;
-    QString labelKey;
-    bool operator==(const FinancialReportTab&) const = default;
-};
+class PermissionState;
 
 // The currency the statements are shown in: its symbol and code, and the factor that turns a
 // base amount into it.
@@ -85,14 +80,21 @@ struct FinancialPrintInputs {
 QSet<QString> hiddenLabelKeys(const QStringList& keys, const QSet<QString>& hiddenLabels,
                               const std::function<QString(const QString&)>& tr);
 
-// Tabs that print a document of their own.
-bool financialTabPrints(const QString& tabId);
+// The name the financial statements' tabs are registered under.
+inline constexpr char kFinancialReportTabs[] = "financial";
+
+// The six tabs of the financial reports screen as the module declares them, in tab order: the
+// balance sheet, the profit and loss (its own right), the trial balance, and the general
+// ledger, expense and exchange tabs over one read of the period. Each prints its own paper from
+// the FinancialPrintInputs it is handed; the screen draws each tab's page itself.
+const QList<ReportTabSpec>& financialReportTabs();
 
 // The tab's document in two steps: here, on the interface thread, what it needs of it (the
 // print font, the print language's texts); the job lays the document out on any thread. The
-// ledger-style tabs, the long ones, make their rows in the job too.
-std::function<pdf::Document()> financialReportJob(const FinancialPrintInputs& inputs, const QString& languageCode,
-                                                  const PageFormat& format, const QDateTime& now);
+// ledger-style tabs, the long ones, make their rows in the job too. Throws for a tab that is
+// not one of the financial statements'.
+ReportPrintJob financialReportJob(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
+                                  const QDateTime& now);
 // The document of the tab in the print language on the format; now is the print time.
 QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
                                    const QDateTime& now);
@@ -103,15 +105,20 @@ class _FinancialReportsScreenState {
 public:
     enum class LoadReason { first, refresh, period };
 
-    static const QList<FinancialReportTab>& allTabs();
-    // The tabs offered: without the profit-and-loss right its tab is left out.
-    static QList<FinancialReportTab> tabsFor(bool canProfitLoss);
-    static QString labelKeyOf(const QString& tabId);
+    // The declared tabs; none: the financial statements' own.
+    explicit _FinancialReportsScreenState(QList<ReportTabSpec> tabs = {});
+
+    const QList<ReportTabSpec>& tabs() const { return m_tabs; }
+    // The tabs offered: those whose right the user holds.
+    QList<ReportTabSpec> tabsFor(const PermissionState* rights) const { return permittedReportTabs(m_tabs, rights); }
+    QString labelKeyOf(const QString& tabId) const;
+    const ReportTabSpec* tabSpec(const QString& tabId) const { return findReportTab(m_tabs, tabId); }
 
     const QString& tab() const { return m_tab; }
-    void selectTab(const QString& id) { m_tab = id; }
-    // A tab the user may no longer see falls back to the balance sheet.
-    void applyProfitLossRight(bool canProfitLoss);
+    // A declared tab; any other id leaves the selection as it is.
+    void selectTab(const QString& id);
+    // A tab the user may no longer see falls back to the first one offered.
+    void applyRights(const PermissionState* rights);
 
     const std::optional<QDateTime>& from() const { return m_from; }
     const std::optional<QDateTime>& to() const { return m_to; }
@@ -167,8 +174,9 @@ public:
     std::optional<QString> expenseTypeFilter;
 
 private:
+    QList<ReportTabSpec> m_tabs;
     FiscalYearRangeLatch m_latch;
-    QString m_tab = QStringLiteral("balance_sheet");
+    QString m_tab;
     std::optional<QDateTime> m_from;
     std::optional<QDateTime> m_to;
     bool m_loading = true;

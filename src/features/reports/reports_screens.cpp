@@ -3,19 +3,35 @@
 #include "features/reports/ar_ap_reports_screen.h"
 #include "features/reports/financial_reports_screen.h"
 #include "features/reports/reports_hub_screen.h"
+#include "features/reports/sales_reports_screen.h"
 #include "platform/router/router.h"
 #include "ui/shell/screen_registry.h"
+#include "ui/shell/signed_in_screen.h"
 
-void registerReportsScreens()
+void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
 {
+    registerReportTabs(QString::fromLatin1(kFinancialReportTabs), financialReportTabs());
+    registerReportTabs(QString::fromLatin1(kSalesReportTabs), salesReportTabs(SalesReportsScreen::applicationSwitches()));
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
-    registerScreen(QStringLiteral("FinancialReportsScreen"), [](const RouteMatch& match) -> QWidget* {
-        FinancialReportsEnvironment environment;
-        environment.initialTab = match.queryParameters.value(QStringLiteral("tab"));
-        return new FinancialReportsScreen(std::move(environment));
-    });
+    registerScreen(QStringLiteral("FinancialReportsScreen"),
+                   signedInScreen([fill](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+                       FinancialReportsEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       environment.tabs = registeredReportTabs(QString::fromLatin1(kFinancialReportTabs));
+                       environment.initialTab = match.queryParameters.value(QStringLiteral("tab"));
+                       return new FinancialReportsScreen(std::move(environment));
+                   }));
+    registerScreen(QStringLiteral("SalesReportsScreen"), signedInScreen([fill](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       ReportScreenSpec spec = salesReportsScreenSpec(SalesReportsScreen::applicationSwitches());
+                       spec.tabs = registeredReportTabs(QString::fromLatin1(kSalesReportTabs));
+                       return new SalesReportsScreen(std::move(environment), std::move(spec));
+                   }));
     // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
     registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {
         return new ArApReportsScreen(match.arguments.value(QStringLiteral("payables")).toBool());

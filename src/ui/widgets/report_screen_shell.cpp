@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPillHeight = 28;
@@ -136,14 +138,17 @@ void ReportTabPill::paintEvent(QPaintEvent*)
 }
 
 ReportScreenShell::ReportScreenShell(QString title, QIcon icon, QList<ReportTab> tabs, QList<QWidget*> views, Navigate navigate,
-                                     QWidget* parent)
+                                     QWidget* parent, std::function<bool()> noReportingYear)
     : QWidget(parent)
     , m_title(std::move(title))
     , m_navigate(std::move(navigate))
     , m_views(std::move(views))
+    , m_noReportingYear(std::move(noReportingYear))
 {
     if (!m_navigate)
         m_navigate = [](const QString& location) { routerProvider().go(location); };
+    if (!m_noReportingYear)
+        m_noReportingYear = [] { return noReportingYearProvider().get(); };
     const ThemeColors colors = ThemeColors::of(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -157,6 +162,7 @@ ReportScreenShell::ReportScreenShell(QString title, QIcon icon, QList<ReportTab>
     barColumn->setContentsMargins(0, 0, 0, 0);
     barColumn->setSpacing(0);
     auto* top = new QHBoxLayout;
+    m_top = top;
     top->setContentsMargins(4, 6, 4, 6);
     top->setSpacing(8);
     m_back = new BackButton(bar);
@@ -191,16 +197,10 @@ ReportScreenShell::ReportScreenShell(QString title, QIcon icon, QList<ReportTab>
     auto* pills = new QWidget(scroll);
     pills->setObjectName(QStringLiteral("reportTabs"));
     pills->setStyleSheet(QStringLiteral("#reportTabs { background: transparent; }"));
-    auto* pillRow = new QHBoxLayout(pills);
-    pillRow->setContentsMargins(0, 0, 0, 0);
-    pillRow->setSpacing(0);
-    for (int i = 0; i < tabs.size(); ++i) {
-        auto* pill = new ReportTabPill(tabs[i], pills);
-        connect(pill, &QAbstractButton::clicked, this, [this, i] { setCurrentTab(i); });
-        m_pills.append(pill);
-        pillRow->addWidget(pill);
-    }
-    pillRow->addStretch();
+    m_pillRow = new QHBoxLayout(pills);
+    m_pillRow->setContentsMargins(0, 0, 0, 0);
+    m_pillRow->setSpacing(0);
+    buildPills(tabs);
     scroll->setWidget(pills);
     stripLayout->addWidget(scroll, 1, Qt::AlignBottom);
     scroll->setFixedHeight(kPillHeight + 2);
@@ -220,6 +220,41 @@ ReportScreenShell::ReportScreenShell(QString title, QIcon icon, QList<ReportTab>
     followReportingYear();
     if (!m_pills.isEmpty())
         setCurrentTab(0);
+}
+
+void ReportScreenShell::buildPills(const QList<ReportTab>& tabs)
+{
+    QWidget* pills = m_pillRow->parentWidget();
+    for (int i = 0; i < tabs.size(); ++i) {
+        auto* pill = new ReportTabPill(tabs[i], pills);
+        connect(pill, &QAbstractButton::clicked, this, [this, i] { setCurrentTab(i); });
+        m_pills.append(pill);
+        m_pillRow->addWidget(pill);
+    }
+    m_pillRow->addStretch();
+}
+
+void ReportScreenShell::setTabs(QList<ReportTab> tabs, int current)
+{
+    for (ReportTabPill* pill : std::as_const(m_pills)) {
+        // A pill may be the sender of what caused this: it goes later, hidden at once.
+        pill->hide();
+        pill->deleteLater();
+    }
+    m_pills.clear();
+    while (QLayoutItem* item = m_pillRow->takeAt(0))
+        delete item;
+    buildPills(tabs);
+    m_current = std::clamp(current, 0, std::max(0, static_cast<int>(m_pills.size()) - 1));
+    for (int i = 0; i < m_pills.size(); ++i)
+        m_pills[i]->setChecked(i == m_current);
+    if (m_current < m_tabs->count())
+        m_tabs->setCurrentIndex(m_current);
+}
+
+void ReportScreenShell::addBarWidget(QWidget* widget)
+{
+    m_top->insertWidget(m_top->indexOf(m_picker), widget);
 }
 
 void ReportScreenShell::setCurrentTab(int index)
@@ -243,5 +278,5 @@ bool ReportScreenShell::showsNoFiscalYearNotice() const
 
 void ReportScreenShell::followReportingYear()
 {
-    m_body->setCurrentWidget(noReportingYearProvider().get() ? static_cast<QWidget*>(m_notice) : m_tabs);
+    m_body->setCurrentWidget(m_noReportingYear() ? static_cast<QWidget*>(m_notice) : m_tabs);
 }

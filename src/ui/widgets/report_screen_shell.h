@@ -44,9 +44,18 @@ class ReportScreenShell : public QWidget {
 public:
     using Navigate = std::function<void(const QString& location)>;
 
-    // One view per tab, in the same order. navigate defaults to the workspace router.
+    // One view per tab, in the same order, or one view that every tab shows (its owner redraws it
+    // on tabChanged). navigate defaults to the workspace router; noReportingYear to the
+    // application's fiscal years.
     ReportScreenShell(QString title, QIcon icon, QList<ReportTab> tabs, QList<QWidget*> views, Navigate navigate = {},
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, std::function<bool()> noReportingYear = {});
+
+    // New pills (after a change of rights) over the same views; the selected one is current.
+    void setTabs(QList<ReportTab> tabs, int current);
+    // A control of the top bar, before the currency picker (print, export).
+    void addBarWidget(QWidget* widget);
+    // Reads the fiscal years again (the owner's hook tells when).
+    void followReportingYear();
 
     int currentTab() const { return m_current; }
     void setCurrentTab(int index);
@@ -63,13 +72,16 @@ signals:
     void tabChanged(int index);
 
 private:
-    void followReportingYear();
+    void buildPills(const QList<ReportTab>& tabs);
 
     QString m_title;
     Navigate m_navigate;
     QList<ReportTabPill*> m_pills;
     QList<QWidget*> m_views;
     int m_current = 0;
+    std::function<bool()> m_noReportingYear;
+    QHBoxLayout* m_pillRow = nullptr;
+    QHBoxLayout* m_top = nullptr;
     QAbstractButton* m_back = nullptr;
     ReportCurrencyPicker* m_picker = nullptr;
     QStackedWidget* m_body = nullptr;

@@ -59,7 +59,7 @@ protected:
     FinancialReportsEnvironment environment()
     {
         rights.setPermissions(allPermissions());
-        FinancialReportsEnvironment env;
+        FinancialReportsEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
         env.permissions = &rights;
         env.navigate = [this](const QString& to) { visited << to; };
         env.clock = &reportClock;
@@ -69,7 +69,7 @@ protected:
                           FinancialReportsEnvironment::Failed failed) {
             pending.push_back({period, std::move(done), std::move(failed)});
         };
-        env.preview = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
+        env.printInputs = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
         return env;
     }
     // Answers the newest load from the file.
@@ -131,20 +131,29 @@ TEST(StatementFilterLines, AnOpenEndPrintsDotsAndTheCurrencyAlwaysShows)
 
 TEST(FinancialReportsState, TheTabsAndTheProfitLossRight)
 {
-    ASSERT_EQ(_FinancialReportsScreenState::tabsFor(true).size(), 6);
-    const QList<FinancialReportTab> five = _FinancialReportsScreenState::tabsFor(false);
+    PermissionState rights;
+    rights.setPermissions(allPermissions());
+    _FinancialReportsScreenState state;
+    ASSERT_EQ(state.tabsFor(&rights).size(), 6);
+    rights.setPermissions(withoutProfitLoss());
+    const QList<ReportTabSpec> five = state.tabsFor(&rights);
     ASSERT_EQ(five.size(), 5);
     EXPECT_EQ(five[1].id, QStringLiteral("trial_balance"));
+    for (const ReportTabSpec& tab : state.tabs())
+        EXPECT_TRUE(tab.print) << "every financial tab keeps its own paper: " << qPrintable(tab.id);
 
-    _FinancialReportsScreenState state;
     EXPECT_EQ(state.tab(), QStringLiteral("balance_sheet"));
     EXPECT_TRUE(state.loading());
     EXPECT_TRUE(state.ledgerAscending);
     state.selectTab(QStringLiteral("profit_loss"));
-    state.applyProfitLossRight(true);
+    rights.setPermissions(allPermissions());
+    state.applyRights(&rights);
     EXPECT_EQ(state.tab(), QStringLiteral("profit_loss"));
-    state.applyProfitLossRight(false);
+    rights.setPermissions(withoutProfitLoss());
+    state.applyRights(&rights);
     EXPECT_EQ(state.tab(), QStringLiteral("balance_sheet"));
+    state.selectTab(QStringLiteral("ledger"));
+    EXPECT_EQ(state.tab(), QStringLiteral("balance_sheet")) << "an undeclared tab is never selected";
 }
 
 TEST(FinancialReportsState, ThePeriodFollowsTheWorkingYearOncePerChange)
@@ -198,7 +207,7 @@ TEST_F(FinancialReportsScreenTest, EachReportCentreEntryOpensItsOwnTab)
         env.initialTab = QUrlQuery(url).queryItemValue(QStringLiteral("tab"));
         FinancialReportsScreen screen(std::move(env));
         EXPECT_EQ(url.path(), QStringLiteral("/reports/financial"));
-        EXPECT_EQ(kv::t(_FinancialReportsScreenState::labelKeyOf(screen.state().tab())), report.title)
+        EXPECT_EQ(kv::t(screen.state().labelKeyOf(screen.state().tab())), report.title)
             << "the screen opens on the entry's tab";
         opened << report.title;
         tabs << screen.state().tab();

@@ -253,7 +253,7 @@ int main(int argc, char** argv)
         const QString shade = mode == ThemeMode::Light ? QStringLiteral("light") : QStringLiteral("dark");
         for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
             useLanguage(code);
-            FinancialReportsEnvironment env;
+            FinancialReportsEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
             env.permissions = &rights;
             env.navigate = [](const QString&) {};
             env.clock = [now] { return now; };
@@ -378,7 +378,7 @@ int main(int argc, char** argv)
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
         useLanguage(code);
         std::vector<FinancialPrintInputs> printed;
-        FinancialReportsEnvironment env;
+        FinancialReportsEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
         env.permissions = &rights;
         env.navigate = [](const QString&) {};
         env.clock = [now] { return now; };
@@ -389,7 +389,7 @@ int main(int argc, char** argv)
         };
         env.loadLedger = [](const StatementPeriod&, std::vector<CoaAccount>, FinancialReportsEnvironment::LedgerDone done,
                             FinancialReportsEnvironment::Failed) { done(sampleBook().ledger); };
-        env.preview = [&printed](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
+        env.printInputs = [&printed](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
         FinancialReportsScreen screen(env);
         screen.resize(1280, 1000);
         for (const char* tab : {"general_ledger", "expense_report", "fx_gain_loss"}) {

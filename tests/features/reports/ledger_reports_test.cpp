@@ -104,7 +104,7 @@ protected:
     FinancialReportsEnvironment environment()
     {
         rights.setPermissions(allPermissions());
-        FinancialReportsEnvironment env;
+        FinancialReportsEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
         env.permissions = &rights;
         env.navigate = [](const QString&) {};
         env.clock = &reportClock;
@@ -124,7 +124,7 @@ protected:
             }
             done(loadLedgerTabs(db(), tenant, period, accounts, english));
         };
-        env.preview = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
+        env.printInputs = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
         return env;
     }
 
@@ -439,7 +439,7 @@ TEST_F(LedgerTabsTest, ExchangeLinesAreGreenGainsAndRedLossesWithTheNetAndThePri
     ASSERT_TRUE(screen.printButton()->isEnabled());
     screen.printButton()->click();
     ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(_FinancialReportsScreenState::labelKeyOf(printed[0].tab), QStringLiteral("fxGainLossReport"));
+    EXPECT_EQ(screen.state().labelKeyOf(printed[0].tab), QStringLiteral("fxGainLossReport"));
     testTheme();
     const PdfReadBack pdf(financialReportDocument(printed[0], QStringLiteral("en"), kA4, reportClock()));
     ASSERT_TRUE(pdf.ready());

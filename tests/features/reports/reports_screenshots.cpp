@@ -1,8 +1,13 @@
-// Draws the report centre and a 40-row report table in English and Dari into the folder given
-// as the first argument (default /tmp/shots-reports-hub), for a look by eye.
+// Draws the report centre, a 40-row report table and the sales reports over a small business
+// file in English and Dari into the folder given as the first argument (default
+// /tmp/shots-reports-hub), for a look by eye.
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
+#include "database/app_database.h"
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
 #include "features/reports/reports_hub_screen.h"
+#include "features/reports/sales_reports_screen.h"
 #include "session/permission_state.h"
 #include "support/screenshot_language.h"
 #include "ui/widgets/report_page.h"
@@ -10,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -51,6 +57,36 @@ std::shared_ptr<ReportModel> fortyRows()
     return model;
 }
 
+// A month of sales: walk-ins and two customers, a return, the cost of each sale.
+void sampleSales(AppDatabase& db, const QString& tenant)
+{
+    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("c1"), tenant, QStringLiteral("customer"), QStringLiteral("Ahmad Traders")));
+    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("c2"), tenant, QStringLiteral("customer"), QStringLiteral("Herat Textiles")));
+    db.products().insert(ProductsCompanion::insert(QStringLiteral("p1"), tenant, QStringLiteral("Phone")));
+    for (int i = 0; i < 24; ++i) {
+        const QString id = QStringLiteral("INV-%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        auto invoice = SalesInvoicesCompanion::insert(id, tenant, id);
+        invoice.invoiceDate = QDateTime(QDate(2025, 3, 1 + i % 20), QTime(11, 0));
+        invoice.subtotal = 1200.0 + 150 * i;
+        invoice.discountAmount = i % 4 ? 0.0 : 50.0;
+        invoice.total = invoice.subtotal.value() - invoice.discountAmount.value();
+        invoice.amountPaid = i % 3 ? invoice.total.value() : 0.0;
+        invoice.paymentStatus = i % 3 ? QStringLiteral("paid") : QStringLiteral("unpaid");
+        if (i % 3)
+            invoice.customerId = std::optional<QString>(i % 2 ? QStringLiteral("c1") : QStringLiteral("c2"));
+        db.salesInvoices().insert(invoice);
+        auto move = StockMovementsCompanion::insert(id + QStringLiteral("m"), tenant, QStringLiteral("p1"), QStringLiteral("w1"), -1,
+                                                    700.0 + 40 * i, QStringLiteral("sale"), invoice.invoiceDate.value());
+        move.referenceType = std::optional<QString>(QStringLiteral("sales_invoice"));
+        move.referenceId = std::optional<QString>(id);
+        db.stockMovements().insert(move);
+    }
+    auto back = SalesReturnsCompanion::insert(QStringLiteral("r1"), tenant, QStringLiteral("SR-0001"));
+    back.returnDate = QDateTime(QDate(2025, 3, 21), QTime(9, 0));
+    back.returnedTotal = 900.0;
+    db.salesReturns().insert(back);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,6 +122,32 @@ int main(int argc, char** argv)
             page.resize(640, 900);
             save(page, folder, QStringLiteral("table_compact_%1.png").arg(code));
         }
+    }
+    // The sales reports over a small file, each tab computed at once in place of the worker.
+    QTemporaryDir scratch;
+    auto connection = SqliteExecutor::openEncrypted(scratch.filePath(QStringLiteral("business.db")),
+                                                    databaseKeyForPassword(QStringLiteral("secret1")));
+    AppDatabase db(*connection);
+    db.migrate();
+    const QString tenant = QStringLiteral("t1");
+    sampleSales(db, tenant);
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        useLanguage(code);
+        ReportEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
+        env.permissions = &rights;
+        env.navigate = [](const QString&) {};
+        env.workingYear = [] { return std::optional<FiscalYear>(); };
+        env.noReportingYear = [] { return false; };
+        env.run = [&db](QObject* owner, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
+                        ReportEnvironment::Failed) {
+            QMetaObject::invokeMethod(owner, [&db, compute, done] { done(compute(db)); }, Qt::QueuedConnection);
+        };
+        SalesReportSwitches switches{[] { return true; }};
+        SalesReportsScreen screen(env, salesReportsScreenSpec(switches));
+        screen.resize(1100, 760);
+        save(screen, folder, QStringLiteral("sales_summary_%1.png").arg(code));
+        screen.selectTab(QStringLiteral("sales_invoice_report"));
+        save(screen, folder, QStringLiteral("sales_invoices_%1.png").arg(code));
     }
     return 0;
 }

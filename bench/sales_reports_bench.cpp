@@ -1,0 +1,148 @@
+// The sales report tabs over a book of a million invoice lines and a million stock movements
+// (goal: 0.2 s a tab), for the last year and for the whole book. SALES_REPORTS_BENCH_LINES
+// resizes it.
+#include "bench_business.h"
+#include "domain/reports/sales_report_queries.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QString tenant = QStringLiteral("bench-tenant");
+constexpr qint64 kLinesPerInvoice = 4;
+constexpr qint64 kStep = 360; // an invoice every six minutes, about three years for a million lines
+
+qint64 lineCount()
+{
+    const char* text = std::getenv("SALES_REPORTS_BENCH_LINES");
+    const qint64 count = text ? std::atoll(text) : 0;
+    return count > 0 ? count : 1000000;
+}
+
+qint64 invoiceCount()
+{
+    return lineCount() / kLinesPerInvoice;
+}
+
+struct Book : BenchBusiness {
+    Book()
+    {
+        const qint64 first = QDateTime::currentSecsSinceEpoch() - invoiceCount() * kStep;
+        db->transaction([&] {
+            const auto run = [this](const QString& sql, const SqlArgs& args = {}) { db->customStatement(sql, args); };
+            run(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, is_base) VALUES "
+                               "('afn', ?1, 'AFN', '؋', 'Afghani', 1), ('usd', ?1, 'USD', '$', 'Dollar', 0), "
+                               "('eur', ?1, 'EUR', '€', 'Euro', 0)"),
+                {tenant});
+            run(QStringLiteral("INSERT INTO categories (id, tenant_id, name_en) VALUES ('c0', ?1, 'Phones'), ('c1', ?1, 'Cases')"),
+                {tenant});
+            run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 200) "
+                               "INSERT INTO products (id, tenant_id, name_en, category_id) SELECT 'p' || i, ?, 'Product ' || i, "
+                               "'c' || (i % 2) FROM n"),
+                {tenant});
+            run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 500) "
+                               "INSERT INTO accounts (id, tenant_id, type, name) SELECT 'a' || i, ?, 'customer', 'Customer ' || i "
+                               "FROM n"),
+                {tenant});
+            // Every seventh sale is a walk-in, every fiftieth cancelled; three currencies.
+            run(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                    "INSERT INTO sales_invoices (id, tenant_id, warehouse_id, customer_id, invoice_number, subtotal, discount_amount, "
+                    "tax_amount, total, amount_paid, payment_status, currency_id, exchange_rate_at_invoice, invoice_date, "
+                    "sold_by_user_id) SELECT 's' || i, ?, 'w' || (i % 3), CASE WHEN i % 7 = 0 THEN NULL ELSE 'a' || (i % 500) END, "
+                    "'INV-' || i, 400, i % 10, 0, 400 - i % 10, 200, "
+                    "CASE WHEN i % 50 = 0 THEN 'cancelled' WHEN i % 3 = 0 THEN 'partial' ELSE 'paid' END, "
+                    "CASE i % 3 WHEN 0 THEN 'afn' WHEN 1 THEN 'usd' ELSE 'eur' END, CASE i % 3 WHEN 0 THEN 1 ELSE 70 END, "
+                    "? + i * ?, 'u' || (i % 5) FROM n"),
+                {invoiceCount(), tenant, first, kStep});
+            run(QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total) "
+                               "SELECT s.id || '-' || k.v, s.id, 'p' || ((s.rowid + k.v) % 200), 'Product', 1, 100, 100 "
+                               "FROM sales_invoices s, (SELECT 0 AS v UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3) k"));
+            run(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
+                               "movement_type, reference_type, reference_id, movement_date) SELECT 'm' || i.rowid, ?, i.product_id, "
+                               "s.warehouse_id, -1, 60, 'sale', 'sales_invoice', s.id, s.invoice_date "
+                               "FROM sales_invoice_items i JOIN sales_invoices s ON s.id = i.invoice_id"),
+                {tenant});
+            run(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, original_invoice_id, original_invoice_no, return_no, "
+                               "return_date, customer_id, returned_total, status, reason) SELECT 'r' || s.rowid, s.tenant_id, s.id, "
+                               "s.invoice_number, 'RET-' || s.rowid, s.invoice_date + 3600, s.customer_id, 100, 'completed', "
+                               "CASE WHEN s.rowid % 40 = 0 THEN 'Broken' ELSE NULL END FROM sales_invoices s WHERE s.rowid % 20 = 0"));
+            run(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_id, product_name, quantity) "
+                               "SELECT r.id || '-1', r.id, 'p1', 'Product 1', 1 FROM sales_returns r"));
+            run(QStringLiteral("INSERT INTO sale_additional_services (id, tenant_id, sale_invoice_id, vendor_id, description, qty, "
+                               "sale_price, cost) SELECT 'x' || s.rowid, s.tenant_id, s.id, 'v', 'Fitting', 1, 20, 8 "
+                               "FROM sales_invoices s WHERE s.rowid % 10 = 0"));
+        });
+        db->customStatement(QStringLiteral("ANALYZE"));
+        dropBenchIndexes(*db);
+    }
+};
+
+Book& book()
+{
+    static Book shared;
+    return shared;
+}
+
+// Range 0: the whole book; 1: the last year.
+SalesReportFilter period(const benchmark::State& state)
+{
+    SalesReportFilter filter;
+    if (state.range(0) == 1) {
+        const QDate today = QDate::currentDate();
+        filter.from = QDateTime(today.addYears(-1).addDays(1), QTime(0, 0));
+        filter.to = QDateTime(today, QTime(0, 0));
+    }
+    return filter;
+}
+
+void summaryTab(benchmark::State& state)
+{
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    std::size_t days = 0;
+    for (auto _ : state)
+        days = loadSalesSummary(*b.db, tenant, filter).days.size();
+    state.counters["rows"] = static_cast<double>(days);
+    state.counters["lines"] = static_cast<double>(lineCount());
+}
+BENCHMARK(summaryTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void invoiceTab(benchmark::State& state)
+{
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = loadSalesInvoiceReport(*b.db, tenant, filter, QStringLiteral("Walk-in")).size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(invoiceTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void returnsTab(benchmark::State& state)
+{
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = loadSalesReturns(*b.db, tenant, filter, QStringLiteral("Walk-in")).size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(returnsTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void currencyTab(benchmark::State& state)
+{
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = loadSalesByCurrency(*b.db, tenant, filter).size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(currencyTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,409 @@
+#include "domain/reports/sales_report_queries.h"
+
+#include "database/app_database.h"
+#include "domain/reports/report_sql_filter.h"
+
+#include <QHash>
+#include <QTimeZone>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kSalesInvoice = QStringLiteral("sales_invoice");
+
+// The local calendar day of a stored moment as SQL. While the zone keeps one offset over the
+// period (no daylight saving, as in Kabul) it is the whole days after that offset, so that the
+// engine converts no row to local time; otherwise the engine's local date.
+class LocalDay {
+public:
+    LocalDay(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+    {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        const QDateTime start = from ? *from : QDateTime::fromSecsSinceEpoch(0);
+        const QDateTime end = to ? to->addDays(1) : QDateTime::currentDateTime().addYears(10);
+        if (zone.isValid() && zone.transitions(start, end).isEmpty())
+            m_offset = zone.offsetFromUtc(start);
+    }
+
+    QString sql(const QString& column) const
+    {
+        if (m_offset)
+            return QStringLiteral("((") + column + QStringLiteral(" + ") + QString::number(*m_offset) + QStringLiteral(") / 86400)");
+        return QStringLiteral("strftime('%Y-%m-%d', ") + column + QStringLiteral(", 'unixepoch', 'localtime')");
+    }
+    // "2025-03-05", from what sql() selected.
+    QString text(const SqlValue& value) const
+    {
+        if (m_offset)
+            return QDate(1970, 1, 1).addDays(value.toInt()).toString(QStringLiteral("yyyy-MM-dd"));
+        return value.toText();
+    }
+
+private:
+    std::optional<int> m_offset;
+};
+
+// The invoice conditions every sales statement shares: tenant, period, not cancelled, warehouse,
+// customer and seller.
+void invoiceConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values)
+{
+    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+}
+
+} // namespace
+
+double salesMarginPercent(double profit, double netSales)
+{
+    return std::abs(netSales) > 0.0001 ? profit / netSales * 100.0 : 0.0;
+}
+
+SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    struct Day {
+        qint64 invoices = 0;
+        qint64 customers = 0;
+        double subtotal = 0, discount = 0, tax = 0, total = 0;
+        std::optional<double> itemsGross;
+        double servicesSale = 0, servicesCost = 0, returns = 0, movementCost = 0;
+    };
+    QHash<QString, Day> days;
+    QSet<QString> found; // the days of the invoices, lines, returns and movements
+    const LocalDay local(values.from, values.to);
+    const auto localDay = [&local](const char* column) { return local.sql(QString::fromLatin1(column)); };
+    // The product is read only to narrow by its category. The invoices come first, found by their
+    // date, then their own lines.
+    const auto productJoin = [&values](const QString& table) {
+        return values.categoryId ? QStringLiteral("JOIN products p ON p.id = ") + table + QStringLiteral(".product_id ") : QString();
+    };
+
+    // The invoices of the day, a category choice keeping those with a line of it.
+    ReportSqlFilter invoices;
+    invoiceConditions(invoices, tenantId, values);
+    if (values.categoryId)
+        invoices.add(QStringLiteral("s.id IN (SELECT i.invoice_id FROM sales_invoice_items i JOIN products p ON p.id = i.product_id "
+                                    "WHERE p.category_id = ?)"),
+                     {SqlValue(*values.categoryId)});
+    const QString rate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
+    const SqlResult invoiceRows = db.customSelect(
+        QStringLiteral("SELECT ") + localDay("s.invoice_date")
+            + QStringLiteral(" AS d, COUNT(*) AS cnt, COUNT(DISTINCT COALESCE(s.customer_id, 'walkin')) AS customers, "
+                             "COALESCE(SUM(s.subtotal * %1), 0), COALESCE(SUM(s.discount_amount * %1), 0), "
+                             "COALESCE(SUM(s.tax_amount * %1), 0), COALESCE(SUM(s.total * %1), 0) "
+                             "FROM sales_invoices s ")
+                  .arg(rate)
+            + invoices.where() + QStringLiteral(" GROUP BY d"),
+        invoices.variables());
+    for (const auto& row : invoiceRows.rows) {
+        Day& day = days[local.text(row[0])];
+        found.insert(local.text(row[0]));
+        day.invoices = row[1].toInt();
+        day.customers = row[2].toInt();
+        day.subtotal = row[3].toReal();
+        day.discount = row[4].toReal();
+        day.tax = row[5].toReal();
+        day.total = row[6].toReal();
+    }
+
+    // The lines' quantity times price, only the chosen category's.
+    ReportSqlFilter lines;
+    invoiceConditions(lines, tenantId, values);
+    lines.eq(QStringLiteral("p.category_id"), values.categoryId);
+    const SqlResult lineRows = db.customSelect(
+        QStringLiteral("SELECT ") + localDay("s.invoice_date")
+            + QStringLiteral(" AS d, COALESCE(SUM(i.quantity * i.unit_price * %1), 0) FROM sales_invoices s "
+                             "CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id %2")
+                  .arg(rate, productJoin(QStringLiteral("i")))
+            + lines.where() + QStringLiteral(" GROUP BY d"),
+        lines.variables());
+    for (const auto& row : lineRows.rows) {
+        found.insert(local.text(row[0]));
+        days[local.text(row[0])].itemsGross = row[1].toReal();
+    }
+
+    // The returns, not cancelled ones.
+    ReportSqlFilter returns;
+    returns.eq(QStringLiteral("r.tenant_id"), tenantId);
+    returns.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
+    returns.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
+    returns.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
+    if (values.salespersonId)
+        returns.add(QStringLiteral("r.original_invoice_id IN (SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
+                    {SqlValue(*values.salespersonId)});
+    if (values.categoryId)
+        returns.add(QStringLiteral("r.id IN (SELECT ri.return_id FROM sales_return_items ri JOIN products p ON p.id = ri.product_id "
+                                   "WHERE p.category_id = ?)"),
+                    {SqlValue(*values.categoryId)});
+    returns.add(QStringLiteral("r.status != 'cancelled'"));
+    const SqlResult returnRows = db.customSelect(
+        QStringLiteral("SELECT ") + localDay("r.return_date")
+            + QStringLiteral(" AS d, COALESCE(SUM(r.returned_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
+                             "FROM sales_returns r ")
+            + returns.where() + QStringLiteral(" GROUP BY d"),
+        returns.variables());
+    for (const auto& row : returnRows.rows) {
+        found.insert(local.text(row[0]));
+        days[local.text(row[0])].returns = row[1].toReal();
+    }
+
+    // The cost of goods sold: sales add cost, returns take it back; a cancelled invoice's
+    // movements never count. Movement costs are in the base currency.
+    ReportSqlFilter movements;
+    movements.eq(QStringLiteral("m.tenant_id"), tenantId);
+    movements.add(QStringLiteral("m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') AND "
+                                 "(m.reference_id IS NULL OR m.reference_id NOT IN "
+                                 "(SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled'))"));
+    movements.dateRange(QStringLiteral("m.movement_date"), values.from, values.to);
+    movements.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
+    movements.eq(QStringLiteral("p.category_id"), values.categoryId);
+    if (values.salespersonId)
+        movements.add(QStringLiteral("m.reference_type = ? AND m.reference_id IN "
+                                     "(SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
+                      {SqlValue(kSalesInvoice), SqlValue(*values.salespersonId)});
+    if (values.customerId) {
+        ReportSqlFilter customer;
+        customer.eqCustomer(QStringLiteral("x.customer_id"), values.customerId);
+        SqlArgs args{SqlValue(kSalesInvoice)};
+        args.insert(args.end(), customer.variables().begin(), customer.variables().end());
+        movements.add(QStringLiteral("m.reference_type = ? AND m.reference_id IN (SELECT x.id FROM sales_invoices x WHERE ")
+                          + customer.clauses().join(QStringLiteral(" AND ")) + QLatin1Char(')'),
+                      args);
+    }
+    const SqlResult movementRows = db.customSelect(
+        QStringLiteral("SELECT ") + localDay("m.movement_date")
+            + QStringLiteral(" AS d, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m ")
+            + productJoin(QStringLiteral("m"))
+            + movements.where() + QStringLiteral(" GROUP BY d"),
+        movements.variables());
+    for (const auto& row : movementRows.rows) {
+        found.insert(local.text(row[0]));
+        days[local.text(row[0])].movementCost = row[1].toReal();
+    }
+
+    // The services sold on the invoices, not with a category chosen (services have none).
+    if (!values.categoryId) {
+        ReportSqlFilter services;
+        invoiceConditions(services, tenantId, values);
+        const SqlResult serviceRows = db.customSelect(
+            QStringLiteral("SELECT ") + localDay("s.invoice_date")
+                + QStringLiteral(" AS d, COALESCE(SUM(a.qty * a.sale_price * %1), 0), COALESCE(SUM(a.qty * a.cost * %1), 0) "
+                                 "FROM sales_invoices s CROSS JOIN sale_additional_services a ON a.sale_invoice_id = s.id ")
+                      .arg(rate)
+                + services.where() + QStringLiteral(" GROUP BY d"),
+            services.variables());
+        for (const auto& row : serviceRows.rows) {
+            // A day with services only has no row of its own.
+            if (!found.contains(local.text(row[0])))
+                continue;
+            Day& day = days[local.text(row[0])];
+            day.servicesSale = row[1].toReal();
+            day.servicesCost = row[2].toReal();
+        }
+    }
+
+    QStringList order(found.begin(), found.end());
+    std::sort(order.begin(), order.end(), std::greater<QString>());
+    SalesSummary summary;
+    SalesSummaryDay& totals = summary.totals;
+    for (const QString& key : std::as_const(order)) {
+        const Day& day = days[key];
+        SalesSummaryDay row;
+        row.day = key;
+        row.invoices = day.invoices;
+        row.customers = day.customers;
+        row.grossSales = day.itemsGross ? *day.itemsGross + day.servicesSale : day.subtotal;
+        row.discount = day.discount;
+        row.returns = day.returns;
+        row.netSales = day.subtotal - day.discount - day.returns;
+        row.tax = day.tax;
+        row.total = day.total;
+        row.costOfSales = day.movementCost + day.servicesCost;
+        row.grossProfit = row.netSales - row.costOfSales;
+        row.margin = salesMarginPercent(row.grossProfit, row.netSales);
+        totals.invoices += row.invoices;
+        totals.customers += row.customers;
+        totals.grossSales += row.grossSales;
+        totals.discount += row.discount;
+        totals.returns += row.returns;
+        totals.netSales += row.netSales;
+        totals.tax += row.tax;
+        totals.total += row.total;
+        totals.costOfSales += row.costOfSales;
+        totals.grossProfit += row.grossProfit;
+        summary.days.push_back(row);
+    }
+    totals.margin = salesMarginPercent(totals.grossProfit, totals.netSales);
+    return summary;
+}
+
+std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                          const QString& walkInLabel)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+    // Cancelled invoices only when that status is asked for, and then only they.
+    if (values.paymentStatus)
+        filter.eq(QStringLiteral("s.payment_status"), values.paymentStatus);
+    else
+        filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+    SqlArgs args{SqlValue(walkInLabel)};
+    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+    const QString rate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
+    const SqlResult invoices = db.customSelect(
+        QStringLiteral("SELECT s.id, s.invoice_number, s.invoice_date, s.customer_id, s.payment_status, COALESCE(a.name, ?), "
+                       "COALESCE(u.name, '—'), s.subtotal * %1, s.discount_amount * %1, s.tax_amount * %1, s.total * %1, "
+                       "s.amount_paid * %1 FROM sales_invoices s LEFT JOIN accounts a ON a.id = s.customer_id "
+                       "LEFT JOIN users u ON u.id = s.sold_by_user_id ")
+                .arg(rate)
+            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC"),
+        args);
+
+    // The costs of the same invoices only, by their ids.
+    const QString chosen = QStringLiteral("SELECT s.id FROM sales_invoices s ") + filter.where();
+    QHash<QString, double> cost;
+    const SqlResult movements = db.customSelect(
+        QStringLiteral("SELECT COALESCE(m.reference_id, ''), COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
+                       "WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
+                       "AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR m.reference_id NOT IN "
+                       "(SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled')) AND m.reference_id IN (")
+            + chosen + QStringLiteral(") GROUP BY m.reference_id"),
+        [&] {
+            SqlArgs all{SqlValue(tenantId)};
+            all.insert(all.end(), filter.variables().begin(), filter.variables().end());
+            return all;
+        }());
+    for (const auto& row : movements.rows)
+        cost.insert(row[0].toText(), row[1].toReal());
+    const SqlResult services = db.customSelect(
+        QStringLiteral("SELECT a.sale_invoice_id, COALESCE(SUM(a.qty * a.cost * %1), 0) FROM sale_additional_services a "
+                       "JOIN sales_invoices s ON s.id = a.sale_invoice_id ")
+                .arg(rate)
+            + filter.where() + QStringLiteral(" AND s.payment_status <> 'cancelled' GROUP BY a.sale_invoice_id"),
+        filter.variables());
+    for (const auto& row : services.rows)
+        cost[row[0].toText()] += row[1].toReal();
+
+    std::vector<SalesInvoiceReportRow> rows;
+    rows.reserve(invoices.rows.size());
+    for (const auto& values : invoices.rows) {
+        SalesInvoiceReportRow row;
+        row.invoiceId = values[0].toText();
+        row.invoiceNumber = values[1].toText();
+        row.date = QDateTime::fromSecsSinceEpoch(values[2].toInt());
+        if (!values[3].isNull())
+            row.customerId = values[3].toText();
+        row.status = values[4].toText();
+        row.customerName = values[5].toText();
+        row.salesperson = values[6].toText();
+        row.subtotal = values[7].toReal();
+        row.discount = values[8].toReal();
+        row.tax = values[9].toReal();
+        row.total = values[10].toReal();
+        row.paid = values[11].toReal();
+        row.due = std::max(0.0, row.total - row.paid);
+        row.net = row.status == u"cancelled" ? 0.0 : row.subtotal - row.discount;
+        row.cost = cost.value(row.invoiceId);
+        row.profit = row.net - row.cost;
+        row.margin = salesMarginPercent(row.profit, row.net);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<SalesByCurrencyRow> loadSalesByCurrency(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT COALESCE(MAX(c.code), 'BASE'), COALESCE(MAX(c.symbol), ''), COUNT(*), "
+                       "COALESCE(AVG(COALESCE(s.exchange_rate_at_invoice, 1)), 1), COALESCE(SUM(s.total), 0), "
+                       "COALESCE(SUM(s.total * COALESCE(s.exchange_rate_at_invoice, 1)), 0) AS base_total "
+                       "FROM sales_invoices s LEFT JOIN currencies c ON c.id = s.currency_id ")
+            + filter.where() + QStringLiteral(" GROUP BY s.currency_id ORDER BY base_total DESC"),
+        filter.variables());
+    std::vector<SalesByCurrencyRow> rows;
+    for (const auto& values : result.rows)
+        rows.push_back({values[0].toText(), values[1].toText(), values[2].toInt(), values[3].toReal(), values[4].toReal(),
+                        values[5].toReal()});
+    return rows;
+}
+
+std::vector<SalesReturnRow> loadSalesReturns(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                             const QString& walkInLabel)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("r.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
+    filter.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
+    filter.eq(QStringLiteral("r.reason"), values.returnReason);
+    if (values.productId)
+        filter.add(QStringLiteral("r.id IN (SELECT DISTINCT return_id FROM sales_return_items WHERE product_id = ?)"),
+                   {SqlValue(*values.productId)});
+    filter.add(QStringLiteral("r.status != 'cancelled'"));
+    SqlArgs args{SqlValue(walkInLabel)};
+    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+    const SqlResult returns = db.customSelect(
+        QStringLiteral("SELECT r.id, r.return_no, r.return_date, r.original_invoice_no, COALESCE(r.customer_name, ?), "
+                       "r.returned_total * COALESCE(r.exchange_rate_at_return, 1), r.reason FROM sales_returns r ")
+            + filter.where() + QStringLiteral(" ORDER BY r.return_date DESC"),
+        args);
+    std::vector<SalesReturnRow> rows;
+    QHash<QString, size_t> place;
+    for (const auto& values : returns.rows) {
+        SalesReturnRow row;
+        row.returnId = values[0].toText();
+        row.returnNumber = values[1].toText();
+        row.date = QDateTime::fromSecsSinceEpoch(values[2].toInt());
+        if (!values[3].isNull())
+            row.invoiceNumber = values[3].toText();
+        row.customerName = values[4].toText();
+        row.amount = values[5].toReal();
+        if (!values[6].isNull())
+            row.reason = values[6].toText();
+        place.insert(row.returnId, rows.size());
+        rows.push_back(std::move(row));
+    }
+
+    // Every line of the listed returns, return and exchange lines alike, in base units; a few
+    // hundred ids a statement, within what the engine binds.
+    constexpr size_t kChunk = 500;
+    QHash<QString, QSet<QString>> units; // the base units met per return
+    for (size_t start = 0; start < rows.size(); start += kChunk) {
+        SqlArgs ids;
+        QStringList marks;
+        for (size_t i = start; i < std::min(rows.size(), start + kChunk); ++i) {
+            ids.push_back(SqlValue(rows[i].returnId));
+            marks << QStringLiteral("?");
+        }
+        const SqlResult items = db.customSelect(
+            QStringLiteral("SELECT ri.return_id, ri.product_name, ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1), "
+                           "COALESCE(u.name_en, '') FROM sales_return_items ri LEFT JOIN products p ON p.id = ri.product_id "
+                           "LEFT JOIN units u ON u.id = p.unit_id WHERE ri.return_id IN (")
+                + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ri.rowid"),
+            ids);
+        for (const auto& item : items.rows) {
+            SalesReturnRow& row = rows[place.value(item[0].toText())];
+            row.items << item[1].toText();
+            row.quantity += item[2].toReal();
+            units[row.returnId].insert(item[3].toText());
+        }
+    }
+    for (SalesReturnRow& row : rows) {
+        const QSet<QString> met = units.value(row.returnId);
+        if (met.size() == 1 && !met.begin()->isEmpty())
+            row.unit = *met.begin();
+    }
+    return rows;
+}

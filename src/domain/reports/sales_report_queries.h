@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class AppDatabase;
+
+// What the sales report tabs are narrowed by; none means all. The customer may be the walk-in
+// marker "__walkin__" (a sale without a customer).
+struct SalesReportFilter {
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    std::optional<QString> warehouseId;
+    std::optional<QString> customerId;
+    std::optional<QString> salespersonId;
+    std::optional<QString> categoryId;
+    // "paid", "partial", "unpaid" or "cancelled"; none leaves cancelled invoices out.
+    std::optional<QString> paymentStatus;
+    std::optional<QString> productId;
+    std::optional<QString> returnReason;
+};
+
+// The margin of a profit over net sales in per cent; net sales within 0.0001 of zero give 0.
+double salesMarginPercent(double profit, double netSales);
+
+// One day of the sales summary, or the summary's totals; amounts in the base currency.
+struct SalesSummaryDay {
+    QString day; // "2025-03-05", the local calendar day
+    qint64 invoices = 0;
+    qint64 customers = 0; // walk-in sales of a day count as one
+    double grossSales = 0;
+    double discount = 0;
+    double returns = 0;
+    double netSales = 0;
+    double tax = 0;
+    double total = 0;
+    double costOfSales = 0;
+    double grossProfit = 0;
+    double margin = 0;
+
+    bool operator==(const SalesSummaryDay&) const = default;
+};
+
+struct SalesSummary {
+    std::vector<SalesSummaryDay> days; // latest day first
+    SalesSummaryDay totals;            // customers: the sum of the daily counts
+};
+
+// The period's sales by day: the invoices, their lines, the returns, the cost of goods sold
+// from the stock movements and the services sold, each summed by SQL per day; cancelled
+// invoices and returns never count.
+SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+
+// One invoice of the sales invoice report; amounts in the base currency.
+struct SalesInvoiceReportRow {
+    QString invoiceId;
+    QString invoiceNumber;
+    QDateTime date;
+    std::optional<QString> customerId;
+    QString customerName; // the walk-in label without an account
+    QString salesperson;  // "—" without one
+    QString status;
+    double subtotal = 0;
+    double discount = 0;
+    double tax = 0;
+    double total = 0;
+    double paid = 0;
+    double due = 0;  // never below 0
+    double net = 0;  // 0 for a cancelled invoice
+    double cost = 0; // its movements' and its services' cost
+    double profit = 0;
+    double margin = 0;
+
+    bool operator==(const SalesInvoiceReportRow&) const = default;
+};
+
+// The period's invoices newest first with what is due and their profit. The walk-in label is
+// bound as a value.
+std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                          const QString& walkInLabel);
+
+// One invoice currency of the period's sales: its code ("BASE" for invoices without a currency
+// or with one not found), symbol, invoice count, the plain average of the stored rates, and the
+// total in that currency and in the base currency (each invoice at its own rate).
+struct SalesByCurrencyRow {
+    QString code;
+    QString symbol;
+    qint64 invoices = 0;
+    double rate = 1;
+    double nativeTotal = 0;
+    double baseTotal = 0;
+
+    bool operator==(const SalesByCurrencyRow&) const = default;
+};
+
+// Largest base total first; cancelled invoices never count.
+std::vector<SalesByCurrencyRow> loadSalesByCurrency(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+
+// One sales return: its lines' product names and their quantity in base units (each line at its
+// unit's factor), the base unit named when all its lines share one; the amount in the base
+// currency.
+struct SalesReturnRow {
+    QString returnId;
+    QString returnNumber;
+    QDateTime date;
+    std::optional<QString> invoiceNumber;
+    QString customerName; // the walk-in label without a stored name
+    QStringList items;
+    double quantity = 0;
+    std::optional<QString> unit;
+    double amount = 0;
+    std::optional<QString> reason;
+
+    bool operator==(const SalesReturnRow&) const = default;
+};
+
+// The period's returns newest first, not cancelled ones; a product keeps the returns with a
+// line of it and all their lines.
+std::vector<SalesReturnRow> loadSalesReturns(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                             const QString& walkInLabel);

@@ -1,0 +1,95 @@
+#include "ui/state/report_tab_spec.h"
+
+#include "domain/reports/report_format.h"
+#include "session/permission_checks.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+struct Registry {
+    QMutex mutex;
+    QHash<QString, QList<ReportTabSpec>> tabs;
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+QString momentKey(const std::optional<QDateTime>& moment)
+{
+    return moment ? QString::number(moment->toMSecsSinceEpoch()) : QString();
+}
+
+} // namespace
+
+std::optional<QString> ReportParams::choice(const QString& id) const
+{
+    const auto found = choices.constFind(id);
+    if (found == choices.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void registerReportTabs(const QString& screen, QList<ReportTabSpec> tabs)
+{
+    QMutexLocker lock(&registry().mutex);
+    registry().tabs.insert(screen, std::move(tabs));
+}
+
+QList<ReportTabSpec> registeredReportTabs(const QString& screen)
+{
+    QMutexLocker lock(&registry().mutex);
+    return registry().tabs.value(screen);
+}
+
+QList<ReportTabSpec> permittedReportTabs(const QList<ReportTabSpec>& tabs, const PermissionState* rights)
+{
+    QList<ReportTabSpec> shown;
+    for (const ReportTabSpec& tab : tabs) {
+        if (tab.right.isEmpty() || (rights && can(*rights, PermAction::view, tab.right)))
+            shown.append(tab);
+    }
+    return shown;
+}
+
+int reportTabIndex(const QList<ReportTabSpec>& tabs, const QString& id)
+{
+    for (int i = 0; i < tabs.size(); ++i) {
+        if (tabs[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+const ReportTabSpec* findReportTab(const QList<ReportTabSpec>& tabs, const QString& id)
+{
+    const int index = reportTabIndex(tabs, id);
+    return index < 0 ? nullptr : &tabs[index];
+}
+
+QString reportTabKey(const ReportTabSpec& tab, const ReportParams& params)
+{
+    QStringList parts{tab.id};
+    if (tab.readsPeriod)
+        parts << momentKey(params.from) << momentKey(params.to);
+    for (const ReportFilterSpec& filter : tab.filters) {
+        const std::optional<QString> value = filter.isOffered() ? params.choice(filter.id) : std::nullopt;
+        // "=" marks a chosen value, so that nothing chosen never reads as an empty choice.
+        parts << (value ? QLatin1Char('=') + *value : QString());
+    }
+    return parts.join(QLatin1Char('\x1f'));
+}
+
+QList<ReportMetaLine> reportPeriodLines(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to,
+                                        const TranslateFunction& tr)
+{
+    if (!from && !to)
+        return {};
+    const auto end = [](const std::optional<QDateTime>& moment) { return moment ? fmtDate(*moment) : QStringLiteral("..."); };
+    const QString label = QStringLiteral("dateRange");
+    return {{tr ? tr(label) : label, end(from) + QStringLiteral(" – ") + end(to)}};
+}

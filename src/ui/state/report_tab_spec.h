@@ -1,0 +1,122 @@
+#pragma once
+
+#include "base/page_format.h"
+#include "base/reference_labels.h"
+#include "domain/reports/report_model.h"
+#include "ui/state/report_filter_dropdown_state.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QString>
+
+#include <any>
+#include <functional>
+#include <optional>
+
+class AppDatabase;
+class PermissionState;
+
+// What one tab is computed for: the period, the screen's filter values, and what the interface
+// thread took for the computation (who, when, the screen language's texts), since the
+// computation runs on the database's worker and reads no state of the screen.
+struct ReportParams {
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    // Filter id to the chosen value; a filter left on "all" is absent.
+    QHash<QString, QString> choices;
+    QString tenant;
+    QString user;
+    QDateTime now;
+    TranslateFunction tr;
+
+    std::optional<QString> choice(const QString& id) const;
+    QString text(const QString& key) const { return tr ? tr(key) : key; }
+};
+
+// One chip of a tab's filter bar. Its value is the screen's, shared by every tab that declares
+// the same id: a customer picked on one tab narrows every tab that reads the customer.
+struct ReportFilterSpec {
+    QString id;
+    QString labelKey;
+    // A fixed list whose labels are translation keys ("paid", "unpaid", ...) ...
+    QList<ReportFilterOption> options;
+    // ... or the list of that name among the screen's lookups, read once when it opens.
+    QString lookup;
+    // Whether the chip is offered (a feature switch); none: always. A chip not offered narrows
+    // nothing, whatever was picked before.
+    std::function<bool()> offered;
+
+    bool isOffered() const { return !offered || offered(); }
+};
+
+// What a tab with its own paper is printed from, taken on the interface thread at the tap.
+struct ReportPrintRequest {
+    QString languageCode;
+    PageFormat format;
+    QDateTime now;
+    // What the screen holds for the tab (its figures, its choices), of the type the tab's
+    // declaration expects.
+    std::any held;
+};
+// The document's bytes, made on any thread.
+using ReportPrintJob = std::function<QByteArray()>;
+
+// A report tab as a module declares it: its id and label, the right it needs, its filters, its
+// computation and, when it keeps a document of its own, its print. The report screen does the
+// rest: the tab pill, the filter bar, the computation off the interface thread with its
+// progress and error, the table, the tiles, the column chooser, the CSV and the preview.
+struct ReportTabSpec {
+    QString id;
+    QString labelKey;
+    // The permission module whose view right the tab needs; empty: whoever opens the screen.
+    QString right;
+    QList<ReportFilterSpec> filters;
+    // Whether the period chip narrows the tab (a balance "as of today" does not).
+    bool readsPeriod = true;
+    // Off the interface thread: the tab's columns, rows, totals, tiles and print heading.
+    std::function<ReportModel(AppDatabase& db, const ReportParams& params)> compute;
+    // Its own paper: on the interface thread, what the document needs of it; the job lays it out.
+    // Without it the tab prints its table as shown through the report preview.
+    std::function<ReportPrintJob(const ReportPrintRequest& request)> print;
+    // Where the column chooser keeps the hidden columns; none: no chooser.
+    QString columnsKey;
+    QString emptyKey = QStringLiteral("noDataForPeriod");
+};
+
+// A report screen's lookups: the option lists of its filter chips by name, read once when the
+// screen opens.
+using ReportLookups = QHash<QString, QList<ReportFilterOption>>;
+
+// A report screen as its module declares it: the title, the icon, the tabs and the lookups its
+// filter chips offer.
+struct ReportScreenSpec {
+    QString titleKey;
+    QIcon icon;
+    QList<ReportTabSpec> tabs;
+    // Off the interface thread, once when the screen opens: the chips' option lists by name.
+    std::function<ReportLookups(AppDatabase& db, const ReportParams& params)> lookups;
+};
+
+// The tabs of a report screen, in tab order, as the module that owns it registers them; a
+// second registration of the screen replaces the first.
+void registerReportTabs(const QString& screen, QList<ReportTabSpec> tabs);
+// None before the module registered its tabs.
+QList<ReportTabSpec> registeredReportTabs(const QString& screen);
+
+// The tabs the signed-in user may see, in order; without rights none with a right of its own.
+QList<ReportTabSpec> permittedReportTabs(const QList<ReportTabSpec>& tabs, const PermissionState* rights);
+// The place of the tab with that id, or -1.
+int reportTabIndex(const QList<ReportTabSpec>& tabs, const QString& id);
+const ReportTabSpec* findReportTab(const QList<ReportTabSpec>& tabs, const QString& id);
+
+// What a tab shows is known by its id, its period (when it reads one) and the values of its own
+// filters: a change of anything else (another tab's filter, a column, the display currency)
+// keeps the shown rows.
+QString reportTabKey(const ReportTabSpec& tab, const ReportParams& params);
+
+// The print heading of a period: none without either end; "..." for an open one.
+QList<ReportMetaLine> reportPeriodLines(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to,
+                                        const TranslateFunction& tr);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "domain/reports/fiscal_year_range_latch.h"
+#include "ui/state/report_environment.h"
+#include "ui/state/report_tab_spec.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// A declared report screen without widgets: its tabs, the period and filter values all its tabs
+// share, the lookups behind the filter chips, the hidden columns per tab and, per tab, the
+// figures shown and the computation awaited, each known by the tab's key.
+class ReportTabsState {
+public:
+    explicit ReportTabsState(QList<ReportTabSpec> tabs = {});
+
+    const QList<ReportTabSpec>& tabs() const { return m_tabs; }
+    int tabCount() const { return static_cast<int>(m_tabs.size()); }
+    const ReportTabSpec& tab(int index) const { return m_tabs[index]; }
+
+    const std::optional<QDateTime>& from() const { return m_from; }
+    const std::optional<QDateTime>& to() const { return m_to; }
+    // True when the period differs from the one held.
+    bool setPeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
+    // The working year's dates, once per change of that year; true when applied.
+    bool applyDefaultPeriod(const std::optional<FiscalYear>& year);
+
+    std::optional<QString> choice(const QString& filterId) const;
+    // True when the value differs from the one held; none means "all".
+    bool setChoice(const QString& filterId, std::optional<QString> value);
+
+    bool lookupsLoaded() const { return m_lookupsLoaded; }
+    const std::optional<QString>& lookupsError() const { return m_lookupsError; }
+    void storeLookups(ReportLookups lookups);
+    void failLookups(const QString& error);
+    void retryLookups() { m_lookupsError.reset(); }
+    // A chip's options: its fixed list translated, or its lookup as read.
+    QList<ReportFilterOption> options(const ReportFilterSpec& filter, const TranslateFunction& tr) const;
+
+    QSet<QString> hidden(int tab) const { return m_hidden.value(m_tabs[tab].id); }
+    void setHidden(int tab, QSet<QString> hidden) { m_hidden.insert(m_tabs[tab].id, std::move(hidden)); }
+
+    // The parameters of the tab's computation now; base carries who, when and the texts.
+    ReportParams params(int tab, ReportParams base) const;
+    QString key(int tab) const;
+
+    // A computation of the tab for its current key starts (a refresh or a retry of the shown key too).
+    void begin(int tab);
+    // The answer of the computation of that key; one of an older key is dropped.
+    void finish(int tab, const QString& key, ReportModel model);
+    void fail(int tab, const QString& key, const QString& error);
+    // Whether the tab's figures are missing or stale and nothing for its key is awaited.
+    bool needsCompute(int tab) const;
+    bool waiting(int tab) const { return m_results[tab].waitingKey.has_value(); }
+
+    // What the tab's body shows: "progress" until the figures of its key are in (a change of a
+    // filter it reads shows it again), "error" when its computation failed, else "table"; a
+    // refresh of the same key keeps the table.
+    QString shownBody(int tab) const;
+    // The figures shown, of the tab's key; none while they are missing.
+    std::shared_ptr<const ReportModel> model(int tab) const;
+    const std::optional<QString>& error(int tab) const { return m_results[tab].error; }
+
+private:
+    struct Result {
+        QString key;
+        std::shared_ptr<const ReportModel> model;
+        std::optional<QString> waitingKey;
+        std::optional<QString> error;
+        QString errorKey;
+    };
+
+    QList<ReportTabSpec> m_tabs;
+    QList<Result> m_results;
+    FiscalYearRangeLatch m_latch;
+    std::optional<QDateTime> m_from;
+    std::optional<QDateTime> m_to;
+    QHash<QString, QString> m_choices;
+    ReportLookups m_lookups;
+    bool m_lookupsLoaded = false;
+    std::optional<QString> m_lookupsError;
+    QHash<QString, QSet<QString>> m_hidden;
+};

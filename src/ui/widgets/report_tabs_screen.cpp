@@ -1,0 +1,527 @@
+#include "ui/widgets/report_tabs_screen.h"
+
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "print/letterhead.h"
+#include "session/app_state.h"
+#include "session/fiscal_year_state.h"
+#include "session/report_currency.h"
+#include "session/report_job.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/floating_panel.h"
+#include "ui/widgets/report_buttons.h"
+#include "ui/widgets/report_column_filter.h"
+#include "ui/widgets/report_date_filter.h"
+#include "ui/widgets/report_filter_dropdown.h"
+#include "ui/widgets/report_page.h"
+#include "ui/widgets/report_print_preview.h"
+#include "ui/widgets/report_screen_shell.h"
+#include "ui/widgets/report_stat.h"
+#include "ui/widgets/report_style.h"
+#include "ui/widgets/report_table.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+struct ReportTabsScreen::TabWidgets {
+    QWidget* page = nullptr; // owns the tab's computations
+    ReportDateFilter* dates = nullptr;
+    QHash<QString, ReportFilterDropdown*> chips;
+    ReportColumnFilter* columns = nullptr;
+    QStackedWidget* body = nullptr;
+    QWidget* progress = nullptr;
+    QWidget* errorPage = nullptr;
+    QLabel* error = nullptr;
+    QPushButton* retry = nullptr;
+    QWidget* report = nullptr;
+    QVBoxLayout* tilesHolder = nullptr;
+    QWidget* tileRow = nullptr;
+    ReportPrintButton* print = nullptr;
+    ReportExportButton* exporter = nullptr;
+    ReportTable* table = nullptr;
+};
+
+namespace {
+
+QWidget* centredProgress(QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    auto* bar = new QProgressBar(page);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(240);
+    column->addStretch();
+    column->addWidget(bar, 0, Qt::AlignCenter);
+    column->addStretch();
+    return page;
+}
+
+QColor toneColour(ReportTile::Tone tone, const QWidget* context)
+{
+    const ThemeColors colors = ThemeColors::of(context);
+    switch (tone) {
+    case ReportTile::Tone::Positive:
+        return QColor::fromRgba(accentColor);
+    case ReportTile::Tone::Negative:
+        return colors.danger;
+    case ReportTile::Tone::Neutral:
+        break;
+    }
+    return colors.muted;
+}
+
+// The application's runner: one report job per owner, so that each owner gets its newest answer.
+void runOnReportJob(QObject* owner, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
+                    ReportEnvironment::Failed failed)
+{
+    auto* job = owner->findChild<ReportJob*>(QStringLiteral("reportJob"), Qt::FindDirectChildrenOnly);
+    if (!job) {
+        job = new ReportJob(owner);
+        job->setObjectName(QStringLiteral("reportJob"));
+    }
+    job->start(std::move(compute), std::move(done), std::move(failed));
+}
+
+} // namespace
+
+ReportTabsScreen::ReportTabsScreen(ReportScreenSpec spec, ReportEnvironment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+    , m_env(std::move(environment))
+    , m_state(permittedReportTabs(m_spec.tabs, m_env.permissions))
+{
+    if (!m_env.run)
+        m_env.run = &runOnReportJob;
+    if (!m_env.languageCode)
+        m_env.languageCode = [] { return localePod().get(); };
+
+    QList<ReportTab> pills;
+    QList<QWidget*> views;
+    for (int tab = 0; tab < m_state.tabCount(); ++tab) {
+        m_tabs.append(new TabWidgets);
+        pills << ReportTab{text(m_state.tab(tab).labelKey), nullptr};
+        views << buildTab(tab);
+    }
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_shell = new ReportScreenShell(
+        text(m_spec.titleKey), m_spec.icon, pills, views, m_env.navigate, this,
+        [noYear = m_env.noReportingYear] { return noYear ? noYear() : noReportingYearProvider().get(); });
+    column->addWidget(m_shell);
+    for (int tab = 0; tab < m_state.tabCount(); ++tab)
+        m_shell->tabPill(tab)->setObjectName(m_state.tab(tab).id);
+
+    connect(m_shell, &ReportScreenShell::tabChanged, this, [this] { computeShown(); });
+    connect(&reportCurrencyProvider(), &StateNode::changed, this, [this] {
+        for (int tab = 0; tab < m_state.tabCount(); ++tab)
+            renderTiles(tab);
+    });
+    if (m_env.onYearsChanged) {
+        m_env.onYearsChanged(this, [self = QPointer<ReportTabsScreen>(this)] {
+            if (!self)
+                return;
+            self->m_shell->followReportingYear();
+            if (self->m_env.workingYear && self->m_state.applyDefaultPeriod(self->m_env.workingYear())) {
+                self->renderAll();
+                self->computeShown();
+            }
+        });
+    }
+    if (m_env.workingYear)
+        m_state.applyDefaultPeriod(m_env.workingYear());
+    renderAll();
+    loadLookups();
+}
+
+ReportTabsScreen::~ReportTabsScreen()
+{
+    qDeleteAll(m_tabs);
+}
+
+QString ReportTabsScreen::text(const QString& key) const
+{
+    return kv::t(key);
+}
+
+int ReportTabsScreen::currentTab() const
+{
+    return m_shell->currentTab();
+}
+
+ReportParams ReportTabsScreen::baseParams() const
+{
+    ReportParams params;
+    params.tenant = m_env.tenant();
+    params.user = m_env.user();
+    params.now = m_env.now();
+    // The catalogue is the interface thread's: the computation gets the texts as they are now.
+    params.tr = [](const QString& key) { return kv::t(key); };
+    return params;
+}
+
+QWidget* ReportTabsScreen::buildTab(int tab)
+{
+    TabWidgets& w = *m_tabs[tab];
+    const ReportTabSpec& spec = m_state.tab(tab);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(10);
+    if (spec.readsPeriod) {
+        w.dates = new ReportDateFilter(
+            m_state.from(), m_state.to(),
+            [this](std::optional<QDateTime> from, std::optional<QDateTime> to) { changePeriod(from, to); }, content);
+        bar->addWidget(w.dates);
+    }
+    for (const ReportFilterSpec& filter : spec.filters) {
+        if (!filter.isOffered())
+            continue;
+        auto* chip = new ReportFilterDropdown(
+            text(filter.labelKey), m_state.choice(filter.id), m_state.options(filter, [this](const QString& key) { return text(key); }),
+            [this, id = filter.id](std::optional<QString> value) { choose(id, std::move(value)); }, std::nullopt, content);
+        chip->setObjectName(filter.id);
+        w.chips.insert(filter.id, chip);
+        bar->addWidget(chip);
+    }
+    if (!spec.columnsKey.isEmpty()) {
+        // The chooser learns the columns once the first figures are in.
+        w.columns = new ReportColumnFilter(spec.columnsKey, {}, [this, tab](const QSet<QString>& hidden) { setHidden(tab, hidden); },
+                                           {}, [this]() -> AppDatabase* { return m_env.openDatabase().get(); }, content);
+        bar->addWidget(w.columns);
+    }
+    bar->addStretch();
+    column->addLayout(bar);
+
+    w.body = new QStackedWidget(content);
+    w.progress = centredProgress(w.body);
+    w.errorPage = new QWidget(w.body);
+    auto* errorColumn = new QVBoxLayout(w.errorPage);
+    w.error = new QLabel(w.errorPage);
+    w.error->setObjectName(QStringLiteral("reportError"));
+    w.error->setWordWrap(true);
+    w.error->setAlignment(Qt::AlignCenter);
+    w.error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    w.retry = new QPushButton(text(QStringLiteral("retry")), w.errorPage);
+    connect(w.retry, &QPushButton::clicked, this, [this, tab] { retry(tab); });
+    errorColumn->addStretch();
+    errorColumn->addWidget(w.error);
+    errorColumn->addWidget(w.retry, 0, Qt::AlignCenter);
+    errorColumn->addStretch();
+
+    w.report = new QWidget(w.body);
+    auto* report = new QVBoxLayout(w.report);
+    report->setContentsMargins(0, 0, 0, 0);
+    report->setSpacing(14);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(10);
+    w.tilesHolder = new QVBoxLayout;
+    w.tilesHolder->setContentsMargins(0, 0, 0, 0);
+    head->addLayout(w.tilesHolder, 1);
+    w.exporter = new ReportExportButton({}, w.report);
+    w.print = new ReportPrintButton({}, w.report);
+    head->addWidget(w.exporter, 0, Qt::AlignTop);
+    head->addWidget(w.print, 0, Qt::AlignTop);
+    report->addLayout(head);
+    w.table = new ReportTable(text(spec.emptyKey), false);
+    report->addWidget(new ReportFill(w.table), 1);
+
+    for (QWidget* page : {w.progress, w.errorPage, w.report})
+        w.body->addWidget(page);
+    column->addWidget(new ReportFill(w.body), 1);
+    w.page = new ReportPage(content);
+    w.page->setObjectName(QStringLiteral("tab_") + spec.id);
+    return w.page;
+}
+
+void ReportTabsScreen::loadLookups()
+{
+    if (!m_spec.lookups) {
+        m_state.storeLookups({});
+        computeShown();
+        return;
+    }
+    const QPointer<ReportTabsScreen> self(this);
+    const ReportParams params = baseParams();
+    m_env.run(
+        this, [read = m_spec.lookups, params](AppDatabase& db) -> std::any { return read(db, params); },
+        [self](std::any lookups) {
+            // A screen closed meanwhile keeps nothing.
+            if (!self)
+                return;
+            self->m_state.storeLookups(std::any_cast<ReportLookups>(std::move(lookups)));
+            for (int tab = 0; tab < self->m_state.tabCount(); ++tab) {
+                for (const ReportFilterSpec& filter : self->m_state.tab(tab).filters) {
+                    if (ReportFilterDropdown* chip = self->m_tabs[tab]->chips.value(filter.id))
+                        chip->setOptions(self->m_state.options(filter, [](const QString& key) { return kv::t(key); }));
+                }
+            }
+            self->renderAll();
+            self->computeShown();
+        },
+        [self](const QString& error) {
+            if (!self)
+                return;
+            self->m_state.failLookups(error);
+            self->renderAll();
+        });
+}
+
+void ReportTabsScreen::computeShown()
+{
+    const int tab = currentTab();
+    if (tab >= 0 && tab < m_state.tabCount() && m_state.lookupsLoaded() && m_state.needsCompute(tab))
+        compute(tab);
+}
+
+void ReportTabsScreen::compute(int tab)
+{
+    const ReportTabSpec& spec = m_state.tab(tab);
+    m_state.begin(tab);
+    render(tab);
+    const QString key = m_state.key(tab);
+    const ReportParams params = m_state.params(tab, baseParams());
+    const QPointer<ReportTabsScreen> self(this);
+    m_env.run(
+        m_tabs[tab]->page, [compute = spec.compute, params](AppDatabase& db) -> std::any { return compute(db, params); },
+        [self, tab, key](std::any model) {
+            if (!self)
+                return;
+            self->m_state.finish(tab, key, std::any_cast<ReportModel>(std::move(model)));
+            self->render(tab);
+        },
+        [self, tab, key](const QString& error) {
+            if (!self)
+                return;
+            self->m_state.fail(tab, key, error);
+            self->render(tab);
+        });
+}
+
+void ReportTabsScreen::selectTab(const QString& id)
+{
+    const int index = reportTabIndex(m_state.tabs(), id);
+    if (index >= 0)
+        m_shell->setCurrentTab(index);
+}
+
+void ReportTabsScreen::changePeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+{
+    if (!m_state.setPeriod(from, to))
+        return;
+    renderAll();
+    computeShown();
+}
+
+void ReportTabsScreen::choose(const QString& filterId, std::optional<QString> value)
+{
+    if (!m_state.setChoice(filterId, std::move(value)))
+        return;
+    // Every tab that declares the filter shows the new value.
+    for (TabWidgets* w : std::as_const(m_tabs)) {
+        if (ReportFilterDropdown* chip = w->chips.value(filterId))
+            chip->setValue(m_state.choice(filterId));
+    }
+    renderAll();
+    computeShown();
+}
+
+void ReportTabsScreen::setHidden(int tab, QSet<QString> hidden)
+{
+    m_state.setHidden(tab, std::move(hidden));
+    m_tabs[tab]->table->setHidden(m_state.hidden(tab));
+}
+
+void ReportTabsScreen::refresh()
+{
+    const int tab = currentTab();
+    if (tab >= 0 && tab < m_state.tabCount() && m_state.lookupsLoaded())
+        compute(tab);
+}
+
+void ReportTabsScreen::retry(int tab)
+{
+    if (!m_state.lookupsLoaded()) {
+        m_state.retryLookups();
+        renderAll();
+        loadLookups();
+        return;
+    }
+    compute(tab);
+}
+
+QString ReportTabsScreen::errorText(int tab) const
+{
+    if (!m_state.lookupsLoaded() && m_state.lookupsError())
+        return kv::t(QStringLiteral("couldNotLoadReport"), {{QStringLiteral("error"), *m_state.lookupsError()}});
+    if (m_state.error(tab))
+        return kv::t(QStringLiteral("couldNotLoadReport"), {{QStringLiteral("error"), *m_state.error(tab)}});
+    return {};
+}
+
+void ReportTabsScreen::renderAll()
+{
+    for (int tab = 0; tab < m_state.tabCount(); ++tab)
+        render(tab);
+}
+
+void ReportTabsScreen::render(int tab)
+{
+    TabWidgets& w = *m_tabs[tab];
+    if (w.dates)
+        w.dates->setPeriod(m_state.from(), m_state.to());
+    const bool lookupsFailed = !m_state.lookupsLoaded() && m_state.lookupsError();
+    const QString body = lookupsFailed ? QStringLiteral("error") : shownBody(tab);
+    if (body == u"progress") {
+        w.body->setCurrentWidget(w.progress);
+        return;
+    }
+    if (body == u"error") {
+        w.error->setText(errorText(tab));
+        w.body->setCurrentWidget(w.errorPage);
+        return;
+    }
+    const std::shared_ptr<const ReportModel> model = m_state.model(tab);
+    if (w.columns) {
+        QStringList labels;
+        for (const ReportColumn& column : model->columns)
+            labels << column.label;
+        w.columns->setColumns(labels);
+    }
+    if (w.table->model() != model.get())
+        w.table->setModel(model, m_state.hidden(tab));
+    renderTiles(tab);
+    const bool rows = !model->rows().isEmpty();
+    w.print->setAction(rows ? std::function<void()>([this, tab] { printTab(tab); }) : std::function<void()>());
+    ReportTable* table = w.table;
+    w.exporter->setAction(reportCsvExportAction(
+        this, model.get(), [this, tab] { return m_state.hidden(tab); },
+        [table] { return std::optional<QList<int>>(table->displayOrder()); }));
+    w.body->setCurrentWidget(w.report);
+}
+
+void ReportTabsScreen::renderTiles(int tab)
+{
+    TabWidgets& w = *m_tabs[tab];
+    if (w.tileRow) {
+        w.tilesHolder->removeWidget(w.tileRow);
+        w.tileRow->deleteLater();
+        w.tileRow = nullptr;
+    }
+    const std::shared_ptr<const ReportModel> model = m_state.model(tab);
+    if (!model || model->tiles.isEmpty())
+        return;
+    const ReportCurrencyView view = reportCurrencyProvider().get();
+    QList<ReportStat*> stats;
+    for (const ReportTile& tile : model->tiles) {
+        const QColor colour = toneColour(tile.tone, this);
+        stats << new ReportStat(tile.label, tile.value.shownText(view), colour, reportGlyphIcon(ReportGlyph::Chart, colour, 14));
+    }
+    w.tileRow = new ReportStatRow(stats, w.report);
+    w.tilesHolder->addWidget(w.tileRow);
+}
+
+QList<QPair<QString, QString>> ReportTabsScreen::tiles(int tab) const
+{
+    QList<QPair<QString, QString>> shown;
+    if (auto* row = qobject_cast<ReportStatRow*>(m_tabs[tab]->tileRow)) {
+        for (const ReportStat* stat : row->stats())
+            shown.append({stat->label(), stat->value()});
+    }
+    return shown;
+}
+
+void ReportTabsScreen::printTab(int tab)
+{
+    const std::shared_ptr<const ReportModel> model = m_state.model(tab);
+    if (!model || model->rows().isEmpty())
+        return;
+    const ReportTabSpec& spec = m_state.tab(tab);
+    ReportPreviewRequest request;
+    request.title = text(spec.labelKey);
+    request.fileName = model->pdfFileName;
+    if (spec.print) {
+        const QDateTime now = m_env.now();
+        request.prepare = [print = spec.print, model, now](const QString& language, const PageFormat& format) {
+            return print(ReportPrintRequest{language, format, now, model});
+        };
+    } else {
+        // The rows as shown: their order, the hidden columns left out, the period on top.
+        ReportModel shown = *model;
+        shown.meta = reportPeriodLines(spec.readsPeriod ? m_state.from() : std::nullopt,
+                                       spec.readsPeriod ? m_state.to() : std::nullopt, [this](const QString& key) { return text(key); })
+                     + model->meta;
+        shown.clearRows();
+        for (int row : m_tabs[tab]->table->displayOrder())
+            shown.addRow(model->rows()[row].cells);
+        if (model->totals())
+            shown.setTotals(*model->totals());
+        PrintLetterhead letterhead;
+        try {
+            if (const std::shared_ptr<AppDatabase> db = m_env.openDatabase())
+                letterhead = PrintLetterhead::load(*db);
+        } catch (const std::exception&) {
+            // A print without its heading is better than none.
+        }
+        const ReportDocumentPreparer prepare
+            = reportTabPreparer(shown, m_state.hidden(tab), reportCurrencyProvider().get(), letterhead);
+        request.prepare = [prepare](const QString& language, const PageFormat& format) { return prepare(language, format); };
+    }
+    if (m_env.preview) {
+        m_env.preview(this, request);
+        return;
+    }
+    try {
+        const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
+        showReportPrintPreview(ReportDocumentPreparer(request.prepare), this, request.fileName,
+                               PrintPreviewEnvironment{db.get(), m_env.languageCode(), m_env.tenant()}, request.title);
+    } catch (const std::exception& error) {
+        AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview")),
+                         AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+    }
+}
+
+ReportTable* ReportTabsScreen::table(int tab) const
+{
+    return m_tabs[tab]->table;
+}
+
+ReportDateFilter* ReportTabsScreen::dateFilter(int tab) const
+{
+    return m_tabs[tab]->dates;
+}
+
+ReportFilterDropdown* ReportTabsScreen::filterChip(int tab, const QString& filterId) const
+{
+    return m_tabs[tab]->chips.value(filterId);
+}
+
+ReportColumnFilter* ReportTabsScreen::columnFilter(int tab) const
+{
+    return m_tabs[tab]->columns;
+}
+
+ReportPrintButton* ReportTabsScreen::printButton(int tab) const
+{
+    return m_tabs[tab]->print;
+}
+
+ReportExportButton* ReportTabsScreen::exportButton(int tab) const
+{
+    return m_tabs[tab]->exporter;
+}
+
+QPushButton* ReportTabsScreen::retryButton(int tab) const
+{
+    return m_tabs[tab]->retry;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ui/state/report_environment.h"
+#include "ui/state/report_tabs_state.h"
+
+#include <QList>
+#include <QPair>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class ReportColumnFilter;
+class ReportDateFilter;
+class ReportExportButton;
+class ReportFilterDropdown;
+class ReportPrintButton;
+class ReportScreenShell;
+class ReportTable;
+
+// The report screen of declared tabs: the report shell with a pill per tab the user may see;
+// each tab a page of its filter bar (the period chip, its chips, its column chooser), its tiles
+// with print and export, and the report table. The shown tab is computed off the interface
+// thread when it opens and whenever a value it reads changes; a tab keeps its rows while it is
+// computed again for the same values, shows a progress indicator for new ones and its error
+// with a retry when its computation fails, the other tabs unaffected.
+class ReportTabsScreen : public QWidget {
+    Q_OBJECT
+public:
+    ReportTabsScreen(ReportScreenSpec spec, ReportEnvironment environment, QWidget* parent = nullptr);
+    ~ReportTabsScreen() override;
+
+    const ReportTabsState& state() const { return m_state; }
+    ReportScreenShell* shell() const { return m_shell; }
+    int tabCount() const { return m_state.tabCount(); }
+    int currentTab() const;
+    // What the tab's body shows: "progress", "error" or "table".
+    QString shownBody(int tab) const { return m_state.lookupsLoaded() ? m_state.shownBody(tab) : QStringLiteral("progress"); }
+    QString errorText(int tab) const;
+    ReportTable* table(int tab) const;
+    ReportDateFilter* dateFilter(int tab) const;
+    ReportFilterDropdown* filterChip(int tab, const QString& filterId) const;
+    ReportColumnFilter* columnFilter(int tab) const;
+    ReportPrintButton* printButton(int tab) const;
+    ReportExportButton* exportButton(int tab) const;
+    QPushButton* retryButton(int tab) const;
+    // The tiles' labels and shown values, in order.
+    QList<QPair<QString, QString>> tiles(int tab) const;
+
+    void selectTab(const QString& id);
+    void changePeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
+    void choose(const QString& filterId, std::optional<QString> value);
+    void setHidden(int tab, QSet<QString> hidden);
+    // The shown tab is computed again, its rows kept meanwhile.
+    void refresh();
+    void retry(int tab);
+    void printTab(int tab);
+
+private:
+    struct TabWidgets;
+
+    QWidget* buildTab(int tab);
+    void loadLookups();
+    void compute(int tab);
+    void computeShown();
+    void render(int tab);
+    void renderAll();
+    void renderTiles(int tab);
+    ReportParams baseParams() const;
+    QString text(const QString& key) const;
+
+    ReportScreenSpec m_spec;
+    ReportEnvironment m_env;
+    ReportTabsState m_state;
+    ReportScreenShell* m_shell = nullptr;
+    QList<TabWidgets*> m_tabs;
+};

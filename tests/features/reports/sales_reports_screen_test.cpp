@@ -1,0 +1,138 @@
+#include "features/reports/sales_reports_screen.h"
+
+#include "print/pdf_read_back.h"
+#include "support/business_file.h"
+
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+#include "database/app_database.h"
+#include "session/permission_state.h"
+#include "ui/widgets/floating_panel.h"
+#include "ui/widgets/report_buttons.h"
+#include "ui/widgets/report_filter_dropdown.h"
+#include "ui/widgets/report_table.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTenant = QStringLiteral("t1");
+
+QDateTime at(int day)
+{
+    return QDateTime(QDate(2025, 3, day), QTime(12, 0));
+}
+
+// The sales reports over a real file; what waits for the worker runs when the test says.
+class SalesReportsScreenTest : public BusinessFileTest {
+protected:
+    void SetUp() override
+    {
+        BusinessFileTest::SetUp();
+        rights.setPermissions(allPermissions());
+        db().categories().insert(CategoriesCompanion::insert(QStringLiteral("phones"), kTenant, QStringLiteral("Phones")));
+        db().warehouses().insert(WarehousesCompanion::insert(QStringLiteral("w1"), kTenant, QStringLiteral("Main")));
+        db().accounts().insert(AccountsCompanion::insert(QStringLiteral("c1"), kTenant, QStringLiteral("customer"), QStringLiteral("Zarif")));
+        sale(QStringLiteral("i1"), 3, 100, std::nullopt);
+        sale(QStringLiteral("i2"), 4, 50, QStringLiteral("c1"));
+    }
+    void sale(const QString& id, int day, double subtotal, std::optional<QString> customer)
+    {
+        auto row = SalesInvoicesCompanion::insert(id, kTenant, id);
+        row.invoiceDate = at(day);
+        row.subtotal = subtotal;
+        row.total = subtotal;
+        row.customerId = std::move(customer);
+        db().salesInvoices().insert(row);
+    }
+    ReportEnvironment environment()
+    {
+        ReportEnvironment env(SignedIn(QStringLiteral("u1"), kTenant));
+        env.permissions = &rights;
+        env.navigate = [](const QString&) {};
+        env.workingYear = [] { return std::optional<FiscalYear>(); };
+        env.noReportingYear = [] { return false; };
+        env.run = [this](QObject*, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
+                         ReportEnvironment::Failed) { pending.push_back([this, compute, done] { done(compute(db())); }); };
+        env.preview = [this](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
+        return env;
+    }
+    void deliver()
+    {
+        while (!pending.empty()) {
+            auto next = std::move(pending.front());
+            pending.erase(pending.begin());
+            next();
+        }
+    }
+    SalesReportSwitches switches(bool category)
+    {
+        return {[this, category] { return category; }};
+    }
+
+    PermissionState rights;
+    std::vector<std::function<void()>> pending;
+    std::vector<ReportPreviewRequest> previews;
+};
+
+QStringList column(const ReportTable& table, int index)
+{
+    QStringList cells;
+    for (int row = 0; row < static_cast<int>(table.shownRows().size()); ++row)
+        cells << table.shownTexts(row).value(index);
+    return cells;
+}
+
+} // namespace
+
+TEST_F(SalesReportsScreenTest, TheSummaryOpensOnAllDatesAndTheWalkInChipNarrowsIt)
+{
+    SalesReportsScreen screen(environment(), salesReportsScreenSpec(switches(true)));
+    deliver();
+    ASSERT_EQ(screen.shownBody(0), QStringLiteral("table"));
+    EXPECT_EQ(column(*screen.table(0), 0), (QStringList{QStringLiteral("2025-03-04"), QStringLiteral("2025-03-03")}))
+        << "no fiscal year: all dates, latest first";
+    ReportFilterDropdown* customer = screen.filterChip(0, QStringLiteral("customer"));
+    ASSERT_NE(customer, nullptr);
+    ASSERT_EQ(customer->state().options().size(), 2);
+    EXPECT_EQ(customer->state().options()[0].label, kv::t(QStringLiteral("walkIn"))) << "the walk-in first";
+    EXPECT_NE(screen.filterChip(0, QStringLiteral("category")), nullptr);
+
+    screen.choose(QStringLiteral("customer"), QStringLiteral("__walkin__"));
+    deliver();
+    EXPECT_EQ(column(*screen.table(0), 0), QStringList{QStringLiteral("2025-03-03")});
+    EXPECT_EQ(screen.tiles(0).size(), 11);
+    EXPECT_EQ(screen.tiles(0).value(0).second, QStringLiteral("1"));
+
+    // Only the end of the period: the heading reads "..." for its start.
+    screen.changePeriod(std::nullopt, at(3));
+    deliver();
+    screen.printButton(0)->click();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].fileName, QStringLiteral("Sales_Summary.pdf"));
+    testTheme();
+    const PdfReadBack pdf(previews[0].prepare(QStringLiteral("en"), PageFormat{841.89, 595.28, 36, 36, 36, 36})());
+    ASSERT_TRUE(pdf.ready());
+    EXPECT_TRUE(pdf.compactTextOfAll().contains(QStringLiteral("...–03/03/2025"))) << qPrintable(pdf.compactTextOfAll());
+
+    // The invoice tab shares the customer chosen on the summary and offers the four statuses.
+    screen.selectTab(QStringLiteral("sales_invoice_report"));
+    deliver();
+    ASSERT_EQ(screen.shownBody(1), QStringLiteral("table"));
+    EXPECT_EQ(column(*screen.table(1), 0), QStringList{QStringLiteral("i1")});
+    EXPECT_EQ(column(*screen.table(1), 3), QStringList{kv::t(QStringLiteral("walkIn"))});
+    ReportFilterDropdown* status = screen.filterChip(1, QStringLiteral("paymentStatus"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(status->state().options().size(), 4);
+    EXPECT_EQ(status->state().options()[3], (ReportFilterOption{kv::t(QStringLiteral("cancelled")), QStringLiteral("cancelled")}));
+}
+
+TEST_F(SalesReportsScreenTest, WithCategoriesSwitchedOffTheChipIsGoneAndAPickedCategoryNarrowsNothing)
+{
+    SalesReportsScreen screen(environment(), salesReportsScreenSpec(switches(false)));
+    deliver();
+    EXPECT_EQ(screen.filterChip(0, QStringLiteral("category")), nullptr);
+    screen.choose(QStringLiteral("category"), QStringLiteral("phones"));
+    EXPECT_TRUE(pending.empty()) << "a choice the tab does not read computes nothing";
+    EXPECT_EQ(screen.table(0)->shownRows().size(), 2);
+}
