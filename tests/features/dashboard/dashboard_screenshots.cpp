@@ -1,9 +1,14 @@
 // Opens a new business with a few journal entries, signs in and lands on the dashboard, then
-// saves a picture of its journal transactions tab at the laptop width and at a narrow one, in
-// one language. Usage: dashboard_screenshots <folder> <en|ps|fa>
+// saves pictures of its home tab at the laptop width (two columns) and at a narrow one (one
+// column), in the dark and the light theme, and of its journal transactions tab, in one
+// language. Usage: dashboard_screenshots <folder> <en|ps|fa>
 #include "database/app_database.h"
+#include "features/dashboard/dashboard_screen.h"
 #include "features/dashboard/journal_transactions_tab.h"
 #include "support/signed_in_program.h"
+#include "ui/theme/theme_mode.h"
+
+#include <QAbstractButton>
 
 #include <QLabel>
 #include <QTableView>
@@ -76,6 +81,20 @@ int main(int argc, char** argv)
                                 {QStringLiteral("journal_entries"), QStringLiteral("journal_lines")});
         });
     }
+    auto* dashboard = findVisible<DashboardScreen>(window, QString());
+    if (!dashboard || !waitFor([dashboard] { return dashboard->state().metrics().settled(); }))
+        return screenshotsStopped("dashboard", "the dashboard's home tab");
+    for (const auto& [mode, look] : {std::pair{ThemeMode::Dark, "dark"}, std::pair{ThemeMode::Light, "light"}}) {
+        themeModePod().set(mode);
+        for (const auto& [width, tag] : {std::pair{1366, "wide"}, std::pair{760, "narrow"}}) {
+            window->resize(width, 768);
+            settle(600);
+            shot(QString::fromLatin1(tag) + QStringLiteral("-home-") + QString::fromLatin1(look));
+        }
+    }
+    themeModePod().set(ThemeMode::Dark);
+    settle(300);
+    dashboard->findChild<QAbstractButton*>(QStringLiteral("dashboardTab1"))->click();
     auto* tab = findVisible<JournalTransactionsTab>(window, QString());
     if (!tab || !waitFor([tab] { return !tab->state().loading() && tab->state().data().entryCount >= 3; }))
         return screenshotsStopped("dashboard", "the journal transactions tab");
