@@ -1040,7 +1040,10 @@ void DashboardScreen::renderFinancial()
             for (const auto& group : trend.values)
                 all.insert(all.end(), group.begin(), group.end());
             data.axis = barChartAxis(all);
-            data.axisLabel = [](double v) { return dashboardShortMoney(v); };
+            // An axis below 4 (an empty week runs 0 to 1) steps in fractions the rounded labels
+            // would read as repeats.
+            const bool fractional = data.axis.max - data.axis.min < 4.0;
+            data.axisLabel = [fractional](double v) { return fractional ? QString::number(v, 'g', 2) : dashboardShortMoney(v); };
             data.valueLabel = [](double v) { return dashboardMoney(v); };
             data.barWidth = 10;
             data.legend = false;

@@ -9,6 +9,8 @@
 #include "ui/theme/theme_mode.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QLabel>
 #include <QTableView>
@@ -90,10 +92,22 @@ int main(int argc, char** argv)
             window->resize(width, 768);
             settle(600);
             shot(QString::fromLatin1(tag) + QStringLiteral("-home-") + QString::fromLatin1(look));
+            // The foot of the page: the profit bar and the two charts.
+            if (auto* current = findVisible<DashboardScreen>(window, QString())) {
+                QScrollBar* bar = current->scrollArea()->verticalScrollBar();
+                bar->setValue(bar->maximum());
+                settle(300);
+                shot(QString::fromLatin1(tag) + QStringLiteral("-home-charts-") + QString::fromLatin1(look));
+                bar->setValue(0);
+            }
         }
     }
     themeModePod().set(ThemeMode::Dark);
     settle(300);
+    // A change of theme builds the page again.
+    dashboard = findVisible<DashboardScreen>(window, QString());
+    if (!dashboard)
+        return screenshotsStopped("dashboard", "the dashboard after the change of theme");
     dashboard->findChild<QAbstractButton*>(QStringLiteral("dashboardTab1"))->click();
     auto* tab = findVisible<JournalTransactionsTab>(window, QString());
     if (!tab || !waitFor([tab] { return !tab->state().loading() && tab->state().data().entryCount >= 3; }))
