@@ -60,7 +60,7 @@ struct OpenBook {
                 const QString id = AppDatabase::newId();
                 db->customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) "
                                                    "VALUES (?, ?, ?, ?, ?)"),
-                                    {id, tenant, QLatin1String(a[0]), QLatin1String(a[0]), QLatin1String(a[1])});
+                                    {id, tenant, QString::fromLatin1(a[0]), QString::fromLatin1(a[0]), QString::fromLatin1(a[1])});
                 db->customStatement(QStringLiteral("INSERT INTO bench_ids VALUES (?, ?)"), {n++, id});
             }
             db->customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "

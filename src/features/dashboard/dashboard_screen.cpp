@@ -9,9 +9,12 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/no_fiscal_year_notice.h"
+#include "session/permission_checks.h"
 #include "ui/widgets/pull_to_refresh.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QMouseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFontDatabase>
@@ -208,7 +211,10 @@ public:
         : QWidget(parent)
         , m_open(std::move(open))
     {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // The rows follow the width; a fixed policy would make the narrow height its least.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
     void setTiles(const std::vector<QuickActionTile>& tiles)
@@ -225,6 +231,7 @@ public:
             m_buttons.append(button);
         }
         relayout();
+        updateGeometry();
     }
     QList<QAbstractButton*> buttons() const
     {
@@ -245,7 +252,8 @@ public:
         return rows * kTileHeight + (rows - 1) * 12;
     }
     QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-    QSize minimumSizeHint() const override { return {3 * 60, heightForWidth(180)}; }
+    // The height follows the width given (heightForWidth); the least is one row.
+    QSize minimumSizeHint() const override { return {3 * 60, m_buttons.isEmpty() ? 0 : kTileHeight}; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -267,11 +275,7 @@ private:
             const QRect logical((i % cols) * (cell + 12), (i / cols) * (kTileHeight + 12), cell, kTileHeight);
             m_buttons[i]->setGeometry(QStyle::visualRect(layoutDirection(), rect(), logical));
         }
-        const int height = heightForWidth(width());
-        if (minimumHeight() != height)
-            setFixedHeight(height);
     }
-
     Open m_open;
     std::vector<QuickActionTile> m_shown;
     QList<DashboardTile*> m_buttons;
@@ -327,7 +331,10 @@ public:
     explicit MetricGrid(QWidget* parent)
         : QWidget(parent)
     {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // The rows follow the width; a fixed policy would make the narrow height its least.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
     void setItems(const std::vector<MetricItem>& items, const ThemeColors& colours)
     {
@@ -341,6 +348,7 @@ public:
         for (std::size_t i = 0; i < items.size(); ++i)
             m_tiles[qsizetype(i)]->show(items[i], colours);
         relayout();
+        updateGeometry();
     }
     int columns() const { return metricColumns(width()); }
     int rowCount() const
@@ -357,7 +365,8 @@ public:
         return rows * kRow + std::max(0, rows - 1) * 8;
     }
     QSize sizeHint() const override { return {360, heightForWidth(360)}; }
-    QSize minimumSizeHint() const override { return {160, heightForWidth(160)}; }
+    // The height follows the width given (heightForWidth); the least is one row.
+    QSize minimumSizeHint() const override { return {160, m_tiles.isEmpty() ? 0 : kRow}; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -376,9 +385,6 @@ private:
             const QRect logical((i % cols) * (cell + 8), (i / cols) * (kRow + 8), cell, kRow);
             m_tiles[i]->setGeometry(QStyle::visualRect(layoutDirection(), rect(), logical));
         }
-        const int height = heightForWidth(width());
-        if (minimumHeight() != height)
-            setFixedHeight(height);
     }
     QList<MetricTile*> m_tiles;
 };
@@ -470,10 +476,10 @@ private:
 
 // ---- DashboardScreen ----
 
-DashboardScreen::DashboardScreen(DashboardEnvironment env, TabFactory makeTransactionsTab, QWidget* parent)
+DashboardScreen::DashboardScreen(DashboardEnvironment env, DashboardScreenHooks hooks, QWidget* parent)
     : QWidget(parent)
     , m_state(new DashboardScreenState(std::move(env), this))
-    , m_makeTransactionsTab(std::move(makeTransactionsTab))
+    , m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     setAutoFillBackground(true);
@@ -901,8 +907,8 @@ void DashboardScreen::render()
 
 void DashboardScreen::showTransactions(bool shown)
 {
-    if (shown && !m_transactions && m_makeTransactionsTab) {
-        m_transactions = m_makeTransactionsTab(m_pages);
+    if (shown && !m_transactions && m_hooks.makeTransactionsTab) {
+        m_transactions = m_hooks.makeTransactionsTab(m_pages);
         if (m_transactions)
             m_pages->addWidget(m_transactions);
     }
@@ -975,11 +981,7 @@ void DashboardScreen::renderHome()
     m_actions->setVisible(!tiles.empty());
     m_tileGrid->setTiles(tiles);
     m_financial->setVisible(sections.financial());
-    // The side column's cards come with their own sections; an empty list takes no room.
-    bool sideShown = false;
-    for (QWidget* child : m_side->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        sideShown = sideShown || !child->isHidden();
-    m_side->setVisible(sideShown);
+    renderSide();
     if (sections.financial())
         renderFinancial();
     applyWidth();
@@ -1115,7 +1117,11 @@ QList<QAbstractButton*> DashboardScreen::tileButtons() const
 void DashboardScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    const bool wasWide = m_wide;
     applyWidth();
+    // The side cards are laid out for the column's width (the connect pill beside its title or under it).
+    if (m_wide != wasWide && m_side && m_state->sections().side())
+        renderSide();
 }
 
 void DashboardScreen::showEvent(QShowEvent* event)
@@ -1143,4 +1149,562 @@ void DashboardScreen::changeEvent(QEvent* event)
     }
     if (event->type() == QEvent::LayoutDirectionChange)
         applyWidth();
+}
+
+// ---- The side column ----
+
+namespace {
+
+// A row that reacts to a tap anywhere on it, tinted while the pointer is over it.
+class TapRow : public QFrame {
+public:
+    TapRow(std::function<void()> onTap, QWidget* parent)
+        : QFrame(parent)
+        , m_onTap(std::move(onTap))
+    {
+        if (m_onTap)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (m_onTap && rect().contains(event->position().toPoint()))
+            m_onTap();
+        QFrame::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+QPushButton* greenButton(const QString& glyph, const QString& label, bool outlined, QWidget* parent)
+{
+    auto* button = new QPushButton(label, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(label);
+    button->setIcon(QIcon(glyphPixmap(glyph, outlined ? QColor::fromRgb(emerald500) : QColor::fromRgb(white), 16)));
+    button->setStyleSheet(outlined ? themedSheet(QStringLiteral("QPushButton { color: @accent; border: 1px solid @accent; border-radius: 8px; "
+                                                                "padding: 7px 10px; font-weight: 600; background: transparent; }"
+                                                                "QPushButton:disabled { opacity: 0.5; }"))
+                                   : themedSheet(QStringLiteral("QPushButton { color: white; background: @accent; border: none; "
+                                                                "border-radius: 8px; padding: 8px 10px; font-weight: 600; }"
+                                                                "QPushButton:disabled { background: rgba(16,185,129,0.45); }")));
+    return button;
+}
+
+QLabel* wrappedText(const QString& text, const QColor& colour, int pixelSize, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; background: transparent; border: none;").arg(colour.name()).arg(pixelSize));
+    return label;
+}
+
+} // namespace
+
+QFrame* DashboardScreen::sidePanel(const QString& name, const QString& icon, const QString& title)
+{
+    auto* panel = new QFrame(m_side);
+    panel->setObjectName(name);
+    panelDec(panel);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(glyphLabel(icon, QColor::fromRgb(emerald500), 18, panel));
+    auto* heading = new ElidedLabel(title, panel);
+    heading->setFont(labelFont(font(), 10.5, true));
+    heading->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    header->addWidget(heading, 1);
+    column->addLayout(header);
+    return panel;
+}
+
+QWidget* DashboardScreen::sideCard(const QString& name) const
+{
+    for (QWidget* child : m_side->findChildren<QWidget*>(name, Qt::FindDirectChildrenOnly))
+        if (!child->isHidden())
+            return child;
+    return nullptr;
+}
+
+void DashboardScreen::renderSide()
+{
+    auto* layout = static_cast<QVBoxLayout*>(m_side->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const DashboardSections sections = m_state->sections();
+    if (sections.system) {
+        const std::optional<AppUpdateInfo> update = m_state->offeredUpdate();
+        if (update)
+            layout->addWidget(updateCard(*update));
+        layout->addWidget(localServerCard());
+        layout->addWidget(notifications(m_state->syncState()));
+        if (!update)
+            layout->addWidget(updateCheckLine());
+    }
+    if (sections.reminders)
+        layout->addWidget(reminders());
+    if (sections.expiry)
+        layout->addWidget(expiryAlerts());
+    if (sections.currencies)
+        layout->addWidget(currenciesCard());
+    // Shown now rather than at the layout's next turn, so the column is never found empty.
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget* card = layout->itemAt(i)->widget())
+            card->show();
+    layout->addStretch(1);
+    m_side->setVisible(sections.side());
+}
+
+QWidget* DashboardScreen::updateCard(const AppUpdateInfo& update)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* card = new QFrame(m_side);
+    card->setObjectName(QStringLiteral("updateCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#updateCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                            .arg(rgba(withAlpha(emerald500, 0.06)), rgba(withAlpha(emerald500, 0.35))));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->addWidget(glyphLabel(QStringLiteral("⟳"), QColor::fromRgb(emerald500), 18, card));
+    auto* title = new ElidedLabel(m_state->translate(QStringLiteral("updateAvailable")), card);
+    title->setFont(labelFont(font(), 10.5, true));
+    header->addWidget(title, 1);
+    auto* versions = new QLabel(QStringLiteral("v%1 → v%2").arg(update.installedVersion, update.version), card);
+    versions->setFont(moneyFont(font(), 8.5, false));
+    versions->setLayoutDirection(Qt::LeftToRight);
+    versions->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(QColor::fromRgb(emerald500).name()));
+    header->addWidget(versions);
+    column->addLayout(header);
+    if (!update.title.isEmpty()) {
+        auto* name = wrappedText(update.title, colours.text, 13, card);
+        name->setObjectName(QStringLiteral("updateTitle"));
+        column->addWidget(name);
+    }
+    if (update.notes && !update.notes->trimmed().isEmpty()) {
+        auto* notes = wrappedText(update.notes->trimmed(), colours.muted, 12, card);
+        notes->setObjectName(QStringLiteral("updateNotes"));
+        column->addWidget(notes);
+    }
+    auto* button = greenButton(QStringLiteral("⤓"), m_state->translate(QStringLiteral("updateNow")), false, card);
+    button->setObjectName(QStringLiteral("updateNow"));
+    connect(button, &QPushButton::clicked, this, [this, update] { startUpdate(update); });
+    column->addWidget(button);
+    return card;
+}
+
+void DashboardScreen::startUpdate(const AppUpdateInfo& update)
+{
+    if (m_hooks.startUpdate)
+        m_hooks.startUpdate(this, update);
+}
+
+QWidget* DashboardScreen::updateCheckLine()
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* line = new QWidget(m_side);
+    line->setObjectName(QStringLiteral("updateCheckLine"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(6);
+    row->addWidget(glyphLabel(QStringLiteral("✓"), colours.muted, 14, line));
+    auto* text = new ElidedLabel(m_state->translate(m_state->updateChecking() ? QStringLiteral("checkingForUpdates")
+                                                                               : QStringLiteral("upToDate")),
+                                 line);
+    text->setObjectName(QStringLiteral("updateCheckText"));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+    row->addWidget(text, 1);
+    auto* check = new QPushButton(m_state->translate(QStringLiteral("checkForUpdates")), line);
+    check->setObjectName(QStringLiteral("checkForUpdates"));
+    check->setFlat(true);
+    check->setCursor(Qt::PointingHandCursor);
+    check->setStyleSheet(themedSheet(QStringLiteral("QPushButton { color: @accent; background: transparent; border: none; font-size: 12px; "
+                                                 "font-weight: 600; padding: 2px 6px; }"
+                                                 "QPushButton:hover { text-decoration: underline; }")));
+    connect(check, &QPushButton::clicked, this, [this] { m_state->checkForUpdates(); });
+    row->addWidget(check);
+    return line;
+}
+
+QAbstractButton* DashboardScreen::pillButton(const QString& icon, const QString& label, std::function<void()> action, QWidget* parent)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("pillButton"));
+    button->setText(label);
+    button->setAccessibleName(label);
+    button->setToolTip(label);
+    button->setIcon(QIcon(glyphPixmap(icon, colours.muted, 14)));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 14px; padding: 3px 10px; "
+                                         "color: %3; font-size: 12px; font-weight: 600; }"
+                                         "QToolButton:hover { background: %4; }")
+                              .arg(colours.surfaceAlt.name(), colours.border.name(), colours.text.name(),
+                                   rgba(withAlpha(emerald500, 0.10))));
+    connect(button, &QToolButton::clicked, this, [action] {
+        if (action)
+            action();
+    });
+    return button;
+}
+
+QWidget* DashboardScreen::localServerCard()
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    const DashboardHostState host = m_state->hostState();
+    QFrame* card = sidePanel(QStringLiteral("localServerCard"), QStringLiteral("⇌"), m_state->translate(QStringLiteral("localServer")));
+    auto* column = static_cast<QVBoxLayout*>(card->layout());
+    auto* header = static_cast<QHBoxLayout*>(column->itemAt(0)->layout());
+    static_cast<QLabel*>(header->itemAt(0)->widget())
+        ->setPixmap(glyphPixmap(QStringLiteral("⇌"), host.running ? QColor::fromRgb(emerald500) : colours.muted, 18));
+    QAbstractButton* connectPill = pillButton(QStringLiteral("⚭"), m_state->translate(QStringLiteral("connectToAnotherDevice")),
+                                              [this] { openConnectScreen(); }, card);
+    // Beside the title when both fit the card, else on a line of its own under the status.
+    const int cardWidth = (dashboardIsWide(width()) ? kDashboardSideWidth : width() - 40) - 32;
+    QWidget* heading = header->itemAt(1)->widget();
+    heading->ensurePolished();
+    connectPill->ensurePolished();
+    QWidget* glyph = header->itemAt(0)->widget();
+    const int needed = glyph->sizeHint().width() + header->spacing()
+                       + QFontMetrics(heading->font()).horizontalAdvance(m_state->translate(QStringLiteral("localServer"))) + 4
+                       + header->spacing() + connectPill->sizeHint().width();
+    const bool pillBeside = needed <= cardWidth;
+    if (pillBeside)
+        header->addWidget(connectPill);
+    auto* status = new QHBoxLayout;
+    status->setSpacing(8);
+    auto* dot = new QLabel(card);
+    dot->setFixedSize(8, 8);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px; border: none;")
+                           .arg(host.running ? QColor::fromRgb(emerald500).name() : rgba(withAlpha(colours.muted.rgb(), 0.5))));
+    status->addWidget(dot);
+    auto* text = new ElidedLabel(localServerStatusText(host.running, host.address, host.port, m_state->environment().translate), card);
+    text->setObjectName(QStringLiteral("localServerStatus"));
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colours.muted.name()));
+    status->addWidget(text, 1);
+    column->addLayout(status);
+    if (!pillBeside)
+        column->addWidget(connectPill, 0, Qt::AlignLeading);
+    return card;
+}
+
+void DashboardScreen::openConnectScreen()
+{
+    if (!m_hooks.openConnectScreen)
+        return;
+    QPointer<DashboardScreen> self(this);
+    const std::optional<AccountMeta> reached = m_hooks.openConnectScreen(this);
+    if (!self || !reached)
+        return;
+    showReconnectPrompt();
+}
+
+void DashboardScreen::showReconnectPrompt()
+{
+    QPointer<DashboardScreen> self(this);
+    bool signOut = false;
+    if (m_hooks.askReconnect) {
+        signOut = m_hooks.askReconnect(this);
+    } else {
+        const ThemeColors colours = ThemeColors::of(this);
+        QDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("reconnectPrompt"));
+        dialog.setWindowTitle(m_state->translate(QStringLiteral("connectedSuccessfully")));
+        dialog.setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(colours.surface.name()));
+        auto* column = new QVBoxLayout(&dialog);
+        column->setContentsMargins(24, 20, 24, 16);
+        column->setSpacing(12);
+        column->addWidget(glyphLabel(QStringLiteral("✓"), QColor::fromRgb(emerald500), 36, &dialog), 0, Qt::AlignCenter);
+        auto* title = new QLabel(m_state->translate(QStringLiteral("connectedSuccessfully")), &dialog);
+        title->setFont(labelFont(font(), 12, true));
+        title->setAlignment(Qt::AlignCenter);
+        column->addWidget(title);
+        column->addWidget(wrappedText(m_state->translate(QStringLiteral("connectedGoToAccountList")), colours.muted, 13, &dialog));
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto* later = new QPushButton(m_state->translate(QStringLiteral("later")), &dialog);
+        later->setFlat(true);
+        connect(later, &QPushButton::clicked, &dialog, &QDialog::reject);
+        auto* logOut = greenButton(QStringLiteral("⇥"), m_state->translate(QStringLiteral("logOutNow")), false, &dialog);
+        connect(logOut, &QPushButton::clicked, &dialog, &QDialog::accept);
+        buttons->addWidget(later);
+        buttons->addWidget(logOut);
+        column->addLayout(buttons);
+        signOut = dialog.exec() == QDialog::Accepted;
+    }
+    if (!self || !signOut)
+        return;
+    if (m_hooks.signOutToBusinessList)
+        m_hooks.signOutToBusinessList();
+}
+
+QWidget* DashboardScreen::notifications(const DashboardSyncState& sync)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    const SyncCardText text = syncCardText(sync.pendingCount, m_state->environment().translate);
+    QFrame* card = sidePanel(QStringLiteral("syncBackupCard"), QStringLiteral("☁"),
+                             m_state->label(QStringLiteral("syncAndBackup"), QStringLiteral("Sync to Cloud Backup")));
+    auto* column = static_cast<QVBoxLayout*>(card->layout());
+    auto* status = new QHBoxLayout;
+    status->setSpacing(6);
+    status->addWidget(glyphLabel(text.allSynced ? QStringLiteral("✓") : QStringLiteral("⇡"), colours.muted, 14, card));
+    auto* statusText = new ElidedLabel(text.status, card);
+    statusText->setObjectName(QStringLiteral("syncStatusText"));
+    statusText->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colours.muted.name()));
+    status->addWidget(statusText, 1);
+    column->addLayout(status);
+    auto* box = new QFrame(card);
+    box->setObjectName(QStringLiteral("syncBox"));
+    box->setStyleSheet(QStringLiteral("QFrame#syncBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                           .arg(rgba(withAlpha(emerald500, 0.10)), rgba(withAlpha(emerald500, 0.25))));
+    auto* inner = new QVBoxLayout(box);
+    inner->setContentsMargins(12, 10, 12, 10);
+    inner->setSpacing(8);
+    auto* message = wrappedText(text.message, colours.text, 12, box);
+    message->setObjectName(QStringLiteral("syncMessage"));
+    inner->addWidget(message);
+    auto* syncNow = greenButton(QStringLiteral("⇡"), text.button, false, box);
+    syncNow->setObjectName(QStringLiteral("syncNow"));
+    syncNow->setEnabled(m_state->syncButtonEnabled());
+    connect(syncNow, &QPushButton::clicked, this, [this] { m_state->syncNowTapped(); });
+    inner->addWidget(syncNow);
+    column->addWidget(box);
+    column->addWidget(wrappedText(m_state->label(QStringLiteral("localBackupMsg"),
+                                                 QStringLiteral("Save a copy of your database file to the automatic backups folder.")),
+                                  colours.muted, 12, card));
+    auto* backup = greenButton(QStringLiteral("⎙"), m_state->label(QStringLiteral("backupLocally"), QStringLiteral("Backup Locally")), true,
+                               card);
+    backup->setObjectName(QStringLiteral("backupLocally"));
+    backup->setEnabled(!m_state->backupRunning());
+    connect(backup, &QPushButton::clicked, this, [this] { m_state->backupLocally(); });
+    column->addWidget(backup);
+    return card;
+}
+
+QWidget* DashboardScreen::reminders()
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    QFrame* card = sidePanel(QStringLiteral("remindersCard"), QStringLiteral("⏰"), m_state->translate(QStringLiteral("reminders")));
+    auto* column = static_cast<QVBoxLayout*>(card->layout());
+    const DashboardFeed<Reminder>& feed = m_state->reminders();
+    if (feed.loading) {
+        auto* ring = new RefreshRing(card);
+        ring->setSpinning(true);
+        column->addWidget(ring, 0, Qt::AlignLeft);
+        return card;
+    }
+    if (feed.error || feed.rows.empty()) {
+        auto* text = wrappedText(m_state->translate(feed.error ? QStringLiteral("failedLoadReminders") : QStringLiteral("noReminders")),
+                                 colours.muted, 12, card);
+        text->setObjectName(QStringLiteral("remindersEmpty"));
+        column->addWidget(text);
+        return card;
+    }
+    const bool editable = m_state->canEditReminders();
+    const QDateTime now = m_state->environment().now();
+    for (const Reminder& reminder : feed.rows) {
+        const bool due = reminderIsDue(reminder, now);
+        const QColor tone = due ? QColor::fromRgb(amber500) : colours.muted;
+        auto* row = new TapRow(editable ? std::function<void()>([this, reminder] {
+            if (m_hooks.editReminder)
+                m_hooks.editReminder(this, reminder);
+        })
+                                        : std::function<void()>(),
+                               card);
+        row->setObjectName(QStringLiteral("reminderRow"));
+        row->setProperty("due", due);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 10);
+        line->setSpacing(8);
+        auto* tick = new QToolButton(row);
+        tick->setObjectName(QStringLiteral("reminderTick"));
+        tick->setIcon(QIcon(glyphPixmap(QStringLiteral("✓"), tone, 18)));
+        tick->setAutoRaise(true);
+        tick->setAccessibleName(m_state->translate(QStringLiteral("reminders")));
+        tick->setEnabled(editable);
+        const QString id = reminder.id;
+        connect(tick, &QToolButton::clicked, this, [this, id] { m_state->tickReminder(id); });
+        line->addWidget(tick, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* note = new QLabel(reminder.note.isEmpty() ? m_state->translate(QStringLiteral("noNote")) : reminder.note, row);
+        note->setWordWrap(true);
+        note->setMaximumHeight(QFontMetrics(note->font()).lineSpacing() * 2 + 2);
+        note->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent; border: none;"));
+        texts->addWidget(note);
+        auto* time = new QLabel(reminderTimeText(reminder.remindAt), row);
+        time->setObjectName(QStringLiteral("reminderTime"));
+        time->setLayoutDirection(Qt::LeftToRight);
+        time->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent; border: none;").arg(tone.name()));
+        texts->addWidget(time);
+        line->addLayout(texts, 1);
+        column->addWidget(row);
+    }
+    return card;
+}
+
+QWidget* DashboardScreen::expiryAlerts()
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    QFrame* card = sidePanel(QStringLiteral("expiryCard"), QStringLiteral("⌛"), m_state->translate(QStringLiteral("expiryAlerts")));
+    auto* column = static_cast<QVBoxLayout*>(card->layout());
+    const DashboardFeed<ExpiringProduct> feed
+        = m_state->environment().expiring ? m_state->environment().expiring() : DashboardFeed<ExpiringProduct>{};
+    if (feed.loading) {
+        auto* ring = new RefreshRing(card);
+        ring->setSpinning(true);
+        column->addWidget(ring, 0, Qt::AlignLeft);
+        return card;
+    }
+    if (feed.error || feed.rows.empty()) {
+        auto* text = wrappedText(m_state->translate(QStringLiteral("noExpiryAlerts")), colours.muted, 12, card);
+        text->setObjectName(QStringLiteral("expiryEmpty"));
+        column->addWidget(text);
+        return card;
+    }
+    const std::size_t shown = std::min<std::size_t>(feed.rows.size(), kDashboardReminderCount);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const ExpiringProduct& item = feed.rows[i];
+        const ExpiryStatus status = expiryStatus(item.daysLeft, m_state->environment().translate);
+        const QColor tone = status.expired ? colours.danger : QColor::fromRgb(amber500);
+        const QString route = QStringLiteral("/products/") + item.product.id + QStringLiteral("/edit");
+        auto* row = new TapRow([this, route] { m_state->environment().go(route); }, card);
+        row->setObjectName(QStringLiteral("expiryRow"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 10);
+        line->setSpacing(8);
+        line->addWidget(glyphLabel(QStringLiteral("⌛"), tone, 18, row), 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = new ElidedLabel(item.product.nameEn, row);
+        name->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent; border: none;"));
+        texts->addWidget(name);
+        auto* text = new QLabel(status.text, row);
+        text->setObjectName(QStringLiteral("expiryStatus"));
+        text->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent; border: none;").arg(tone.name()));
+        texts->addWidget(text);
+        line->addLayout(texts, 1);
+        column->addWidget(row);
+    }
+    return card;
+}
+
+QString DashboardScreen::thStyle() const
+{
+    return QStringLiteral("color: %1; font-size: 10pt; font-weight: 600; letter-spacing: 0.3px; background: transparent; border: none;")
+        .arg(ThemeColors::of(this).muted.name());
+}
+
+QLabel* DashboardScreen::codeChip(const QString& code, bool isBase, QWidget* parent)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* chip = new QLabel(code, parent);
+    chip->setObjectName(QStringLiteral("codeChip"));
+    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 1px 6px; font-weight: 700; "
+                                       "font-size: 11pt; border: none; }")
+                            .arg(isBase ? QColor::fromRgb(emerald500).name() : colours.text.name(),
+                                 isBase ? rgba(withAlpha(emerald500, 0.15)) : colours.surfaceAlt.name()));
+    chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return chip;
+}
+
+QWidget* DashboardScreen::currenciesCard()
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* card = new QFrame(m_side);
+    card->setObjectName(QStringLiteral("currenciesCard"));
+    panelDec(card);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    auto* title = new ElidedLabel(m_state->translate(QStringLiteral("navCurrencies")), card);
+    title->setFont(labelFont(font(), 10.5, true));
+    title->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    header->addWidget(title, 1);
+    header->addWidget(pillButton(QStringLiteral("⚙"), m_state->translate(QStringLiteral("settings")),
+                                 [this] { m_state->environment().go(QStringLiteral("/currencies")); }, card));
+    column->addLayout(header);
+    column->addWidget(wrappedText(m_state->translate(QStringLiteral("currenciesBuyRate")), colours.muted, 11, card));
+    const auto headingRow = new QHBoxLayout;
+    const QString headings[] = {m_state->translate(QStringLiteral("currencyLabel")), m_state->translate(QStringLiteral("rate")),
+                                m_state->translate(QStringLiteral("inverse"))};
+    for (int i = 0; i < 3; ++i) {
+        auto* heading = new ElidedLabel(headings[i], card);
+        heading->setStyleSheet(thStyle());
+        heading->setAlignment((i == 0 ? Qt::AlignLeading : Qt::AlignTrailing) | Qt::AlignVCenter);
+        headingRow->addWidget(heading, 1);
+    }
+    column->addLayout(headingRow);
+    const std::vector<Currency> currencies = m_state->currencies();
+    if (currencies.empty()) {
+        auto* none = wrappedText(m_state->translate(QStringLiteral("noCurrenciesSet")), colours.muted, 12, card);
+        none->setObjectName(QStringLiteral("noCurrencies"));
+        column->addWidget(none);
+        return card;
+    }
+    const std::vector<CurrencyCardRow> rows = m_state->currencyRows();
+    const bool editable = m_state->canEditCurrencies();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const CurrencyCardRow& row = rows[i];
+        const Currency currency = currencies[i];
+        auto* frame = new TapRow(editable ? std::function<void()>([this, currency] { currencyDialog(currency); }) : std::function<void()>(),
+                                 card);
+        frame->setObjectName(QStringLiteral("currencyRow"));
+        frame->setStyleSheet(QStringLiteral("QFrame#currencyRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                                 .arg(row.isBase ? rgba(withAlpha(emerald500, 0.08)) : colours.surfaceAlt.name(),
+                                      row.isBase ? rgba(withAlpha(emerald500, 0.25)) : colours.border.name()));
+        auto* line = new QHBoxLayout(frame);
+        line->setContentsMargins(8, 5, 8, 5);
+        auto* first = new QHBoxLayout;
+        first->setSpacing(4);
+        first->addWidget(codeChip(row.code, row.isBase, frame));
+        if (row.isBase)
+            first->addWidget(glyphLabel(QStringLiteral("★"), QColor::fromRgb(emerald500), 12, frame));
+        first->addStretch(1);
+        line->addLayout(first, 1);
+        const QString amounts[] = {row.rate, row.inverse};
+        for (int k = 0; k < 2; ++k) {
+            auto* amount = new ElidedLabel(amounts[k], frame);
+            amount->setObjectName(k == 0 ? QStringLiteral("currencyRate") : QStringLiteral("currencyInverse"));
+            amount->setFont(moneyFont(font(), 9, k == 0));
+            amount->setLayoutDirection(Qt::LeftToRight);
+            amount->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                      .arg(k == 0 ? colours.text.name() : colours.muted.name()));
+            amount->setAlignment(Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight)
+                                 | Qt::AlignVCenter);
+            line->addWidget(amount, 1);
+        }
+        column->addWidget(frame);
+    }
+    return card;
+}
+
+void DashboardScreen::currencyDialog(const Currency& currency)
+{
+    static const PermissionState none;
+    const DashboardEnvironment& env = m_state->environment();
+    if (!guardPermission(env.permissions ? *env.permissions : none, PermAction::edit, QStringLiteral("accounts.currencies")))
+        return;
+    if (!m_hooks.editCurrency)
+        return;
+    QPointer<DashboardScreen> self(this);
+    const std::optional<CurrencyDialogResult> result = m_hooks.editCurrency(this, currency, m_state->currencyBaseCode());
+    if (!self || !result)
+        return;
+    m_state->applyCurrencyEdit(currency, *result, [this, self](const QString& newCode, const QString& oldCode, double rate) {
+        const bool yes = m_hooks.confirmBaseSwitch && m_hooks.confirmBaseSwitch(this, newCode, oldCode, rate);
+        return yes && self;
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/dashboard/dashboard_screen_state.h"
+#include "ui/state/currency_edit_dialog_state.h"
 
 #include <QWidget>
 
@@ -22,15 +23,30 @@ class MetricGrid;
 class ProfitBand;
 class RefreshRing;
 
+// What the page opens of the rest of the program: dialogs, other pages and the update flow.
+// Each is waited for; the page checks it is still shown before it acts on the answer.
+struct DashboardScreenHooks {
+    // Builds a fresh transactions tab each time the tab is chosen.
+    std::function<QWidget*(QWidget* parent)> makeTransactionsTab;
+    // The page that connects to another computer's business; the business it reached, or none.
+    std::function<std::optional<AccountMeta>(QWidget* parent)> openConnectScreen;
+    // After a connection, whether to sign out now (the prompt; a dialog unless replaced).
+    std::function<bool(QWidget* parent)> askReconnect;
+    // Signs out, closes the business and shows the business list.
+    std::function<void()> signOutToBusinessList;
+    std::function<void(QWidget* parent, const Reminder& reminder)> editReminder;
+    std::function<std::optional<CurrencyDialogResult>(QWidget* parent, const Currency& currency, const QString& baseCode)>
+        editCurrency;
+    std::function<bool(QWidget* parent, const QString& newCode, const QString& oldCode, double rate)> confirmBaseSwitch;
+    std::function<void(QWidget* parent, const AppUpdateInfo& update)> startUpdate;
+};
+
 // The workspace's first page: the home tab with quick actions, the key figures and their
 // charts, and the side column; the transactions tab; and the chip that picks the working year.
 class DashboardScreen : public QWidget {
     Q_OBJECT
 public:
-    using TabFactory = std::function<QWidget*(QWidget* parent)>;
-
-    // makeTransactionsTab builds a fresh transactions tab each time the tab is chosen.
-    DashboardScreen(DashboardEnvironment env, TabFactory makeTransactionsTab, QWidget* parent = nullptr);
+    DashboardScreen(DashboardEnvironment env, DashboardScreenHooks hooks, QWidget* parent = nullptr);
     ~DashboardScreen() override;
 
     DashboardScreenState& state() { return *m_state; }
@@ -51,6 +67,10 @@ public:
     bool refreshRingShown() const;
     // Starts a refresh as a pull past the top does.
     void pullToRefresh();
+    // The side column's cards, by object name.
+    QWidget* sideCard(const QString& name) const;
+    void openConnectScreen();
+    void currencyDialog(const Currency& currency);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +93,20 @@ private:
                        const QString& secondLabel, const QString& title, BarChartWidget** chart);
     QWidget* legendDot(QRgb colour, const QString& label, QWidget* parent);
     void panelDec(QFrame* panel) const;
+    QWidget* updateCard(const AppUpdateInfo& update);
+    QWidget* updateCheckLine();
+    QWidget* localServerCard();
+    QWidget* notifications(const DashboardSyncState& sync);
+    QWidget* reminders();
+    QWidget* expiryAlerts();
+    QWidget* currenciesCard();
+    QAbstractButton* pillButton(const QString& icon, const QString& label, std::function<void()> action, QWidget* parent);
+    QString thStyle() const;
+    QLabel* codeChip(const QString& code, bool isBase, QWidget* parent);
+    QFrame* sidePanel(const QString& name, const QString& icon, const QString& title);
+    void showReconnectPrompt();
+    void startUpdate(const AppUpdateInfo& update);
+    void renderSide();
 
     void render();
     void renderTabs();
@@ -84,7 +118,7 @@ private:
     void showTransactions(bool shown);
 
     DashboardScreenState* m_state = nullptr;
-    TabFactory m_makeTransactionsTab;
+    DashboardScreenHooks m_hooks;
     QList<QAbstractButton*> m_tabs;
     QToolButton* m_chip = nullptr;
     QStackedWidget* m_pages = nullptr;

@@ -1,12 +1,22 @@
 #include "features/dashboard/dashboard_screen_state.h"
 
+#include "base/log.h"
 #include "database/app_database.h"
+#include "domain/accounting/currency_catalogue.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/reports/report_format.h"
 #include "features/dashboard/dashboard_hues.h"
 #include "session/permission_checks.h"
+#include "platform/updates/update_providers.h"
+#include "platform/updates/windows_update_service.h"
+#include "session/auth/off_thread.h"
 #include "session/permission_state.h"
+#include "session/reminders.h"
+#include "ui/state/currency_edit_dialog_state.h"
 
+#include <QFileInfo>
+
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -295,6 +305,12 @@ DashboardScreenState::DashboardScreenState(DashboardEnvironment env, QObject* pa
     connect(m_metrics, &DashboardMetricsProvider::changed, this, &DashboardScreenState::metricsChanged);
     if (m_env.permissions)
         connect(m_env.permissions, &PermissionState::changed, this, &DashboardScreenState::changed);
+    // Only where an update can be installed is one asked for: elsewhere the line reads up to
+    // date and nothing goes out on the network.
+    if (m_env.updates && m_env.updates->canInstall()) {
+        m_updateCheck = new UpdateCheck(*m_env.updates, this);
+        connect(m_updateCheck, &UpdateCheck::changed, this, &DashboardScreenState::changed);
+    }
 }
 
 DashboardScreenState::~DashboardScreenState() = default;
@@ -305,9 +321,16 @@ void DashboardScreenState::start()
     m_productsLive.reset();
     m_countJob.cancel();
     m_countRuns.reset();
+    m_remindersLive.reset();
+    m_reminderJob.cancel();
+    m_reminderRuns.reset();
     const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
-    if (db)
+    if (db) {
         m_productsLive = db->addLiveQuery({QStringLiteral("products")}, [this] { m_countRuns.request(); });
+        m_remindersLive = db->addLiveQuery({QStringLiteral("reminders")}, [this] { m_reminderRuns.request(); });
+    }
+    if (m_updateCheck)
+        m_updateCheck->refresh();
 }
 
 void DashboardScreenState::yearChanged()
@@ -401,6 +424,8 @@ bool DashboardScreenState::refresh()
         m_env.refetchAll();
     if (m_env.invalidateFeeds)
         m_env.invalidateFeeds();
+    if (m_updateCheck)
+        m_updateCheck->refresh();
     // A provider that follows no business (it failed or was closed) starts again.
     if (m_metrics->status() == DashboardMetricsProvider::Status::failed || !m_metrics->following())
         m_metrics->rebuild();
@@ -458,4 +483,242 @@ QString DashboardScreenState::label(const QString& key, const QString& fallback)
 QString DashboardScreenState::translate(const QString& key) const
 {
     return m_env.translate ? m_env.translate(key) : key;
+}
+
+// ---- The side column ----
+
+void runBeforeExitSteps(const BeforeExitSteps& steps)
+{
+    // Each step on its own: a failing stop or backup never keeps the business from closing.
+    const auto attempt = [](const std::function<void()>& step, const char* what) {
+        if (!step)
+            return;
+        try {
+            step();
+        } catch (const std::exception& error) {
+            logDebug("Dashboard", QStringLiteral("before the update, %1 failed: %2").arg(QLatin1String(what), QString::fromUtf8(error.what())));
+        }
+    };
+    attempt(steps.stopSync, "stopping the sync");
+    attempt(steps.backup, "the backup");
+    attempt(steps.close, "closing the business");
+}
+
+void DashboardScreenState::tell(bool success, const QString& title, const std::optional<QString>& message) const
+{
+    if (m_env.notify)
+        m_env.notify(success, title, message);
+}
+
+void DashboardScreenState::readReminders()
+{
+    const QString tenant = m_env.tenant();
+    m_reminderJob.start([tenant](AppDatabase& db) { return upcomingReminders(db, tenant); },
+                        [this](QList<Reminder> reminders) {
+                            m_reminders.loading = false;
+                            m_reminders.error.reset();
+                            const QList<Reminder> first = dashboardReminders(reminders);
+                            m_reminders.rows.assign(first.cbegin(), first.cend());
+                            m_reminderRuns.finished();
+                            emit changed();
+                        },
+                        [this](const QString& error) {
+                            m_reminders.loading = false;
+                            m_reminders.error = error;
+                            m_reminderRuns.finished();
+                            emit changed();
+                        });
+}
+
+bool DashboardScreenState::canEditReminders() const
+{
+    return m_env.permissions && can(*m_env.permissions, PermAction::edit, QStringLiteral("journal"));
+}
+
+void DashboardScreenState::tickReminder(const QString& id)
+{
+    if (!canEditReminders())
+        return;
+    const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
+    if (!db)
+        return;
+    try {
+        markReminderDone(*db, id);
+        m_env.push();
+    } catch (const std::exception& error) {
+        tell(false, translate(QStringLiteral("failed")), QString::fromUtf8(error.what()));
+    }
+}
+
+bool DashboardScreenState::updateChecking() const
+{
+    return m_updateCheck && m_updateCheck->checking();
+}
+
+std::optional<AppUpdateInfo> DashboardScreenState::offeredUpdate() const
+{
+    return m_updateCheck ? m_updateCheck->update() : std::nullopt;
+}
+
+void DashboardScreenState::checkForUpdates()
+{
+    if (m_updateCheck)
+        m_updateCheck->refresh();
+}
+
+DashboardSyncState DashboardScreenState::syncState() const
+{
+    return m_env.syncState ? m_env.syncState() : DashboardSyncState{};
+}
+
+bool DashboardScreenState::syncButtonEnabled() const
+{
+    return !m_syncRequested && !syncState().syncing;
+}
+
+void DashboardScreenState::syncNowTapped()
+{
+    if (!syncButtonEnabled())
+        return;
+    m_syncRequested = true;
+    if (m_env.syncNow)
+        m_env.syncNow();
+    emit changed();
+}
+
+void DashboardScreenState::syncStateChanged()
+{
+    // The engine answered the request: the button rests on while the sync itself runs.
+    m_syncRequested = false;
+    emit changed();
+}
+
+void DashboardScreenState::backupLocally()
+{
+    if (m_backupRunning)
+        return;
+    // The right the settings' database tab writes its backups with.
+    if (m_env.permissions && !guardPermission(*m_env.permissions, PermAction::edit, QStringLiteral("settings")))
+        return;
+    const std::optional<AccountMeta> meta = m_env.openBusiness ? m_env.openBusiness() : std::nullopt;
+    if (const std::optional<QString> refusal = localBackupRefusal(meta)) {
+        tell(false, label(*refusal, QStringLiteral("Local backup is only available on the device that stores the database file.")));
+        return;
+    }
+    const std::function<std::optional<QString>()> job = m_env.backupJob ? m_env.backupJob(*meta) : nullptr;
+    if (!job)
+        return;
+    m_backupRunning = true;
+    emit changed();
+    QPointer<DashboardScreenState> self(this);
+    runOffThread(
+        this, [job] { return job(); },
+        [self](std::optional<std::optional<QString>> written, std::exception_ptr error) {
+            if (!self)
+                return; // the dashboard is gone: nothing more is said
+            self->m_backupRunning = false;
+            emit self->changed();
+            const QString failed = self->label(QStringLiteral("backupFailed"), QStringLiteral("Backup failed"));
+            if (error) {
+                QString text;
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    text = QString::fromUtf8(e.what());
+                } catch (...) {
+                }
+                self->tell(false, failed, text);
+                return;
+            }
+            if (!written || !*written) {
+                self->tell(false, failed);
+                return;
+            }
+            self->tell(true, self->label(QStringLiteral("manualBackupSuccess"), QStringLiteral("Manual backup successful")),
+                       QFileInfo(**written).fileName());
+        });
+}
+
+DashboardHostState DashboardScreenState::hostState() const
+{
+    return m_env.hostState ? m_env.hostState() : DashboardHostState{};
+}
+
+std::vector<Currency> DashboardScreenState::currencies() const
+{
+    try {
+        return m_env.currencies ? m_env.currencies() : std::vector<Currency>{};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::vector<CurrencyCardRow> DashboardScreenState::currencyRows() const
+{
+    return currencyCardRows(currencies(), m_baseCurrency);
+}
+
+QString DashboardScreenState::currencyBaseCode() const
+{
+    return currencyCardBaseCode(currencies(), m_baseCurrency);
+}
+
+bool DashboardScreenState::canEditCurrencies() const
+{
+    return m_env.permissions && can(*m_env.permissions, PermAction::edit, QStringLiteral("accounts.currencies"));
+}
+
+CurrencyEditOutcome DashboardScreenState::applyCurrencyEdit(const Currency& edited, const CurrencyDialogResult& result,
+                                                            const std::function<bool(const QString&, const QString&, double)>& confirm)
+{
+    CurrencyEditOutcome outcome;
+    const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
+    if (!db)
+        return outcome;
+    static const PermissionState none;
+    const PermissionState& rights = m_env.permissions ? *m_env.permissions : none;
+    const QString module = QStringLiteral("accounts.currencies");
+    try {
+        if (result.action == QLatin1String("delete")) {
+            if (!guardPermission(rights, PermAction::delete_, module))
+                return outcome;
+            deleteCurrency(*db, m_env.tenant(), edited);
+            m_env.push();
+            tell(true, translate(QStringLiteral("deletedSuccessfully")));
+            outcome.kind = CurrencyEditOutcome::Kind::deleted;
+            return outcome;
+        }
+        if (!guardPermission(rights, PermAction::edit, module))
+            return outcome;
+        const std::vector<Currency> all = currencies();
+        if (currencySwitchNeedsConfirmation(all, edited, result.isBase)
+            && !(confirm && confirm(result.code, currencyBaseCode(), result.rate)))
+            return outcome;
+        CurrencySaveRequest request;
+        request.code = result.code;
+        request.existing = edited;
+        request.isActive = result.isActive;
+        request.makeBase = result.isBase;
+        request.nameAr = result.nameAr;
+        request.nameEn = result.nameEn;
+        request.rate = result.rate;
+        request.symbol = result.symbol;
+        const CurrencySaveOutcome saved = saveCurrency(*db, m_env.tenant(), request);
+        m_env.push();
+        outcome.kind = CurrencyEditOutcome::Kind::saved;
+        outcome.baseChanged = saved.baseChanged;
+        if (saved.baseChanged)
+            tell(true, translate(QStringLiteral("baseCurrencyChanged")).replace(QStringLiteral("{code}"), result.code));
+    } catch (const CannotDeleteBaseCurrency&) {
+        tell(false, translate(QStringLiteral("cannotDeleteBaseCurrency")));
+        outcome.kind = CurrencyEditOutcome::Kind::failed;
+    } catch (const CurrencyInUseException& error) {
+        // The same words the currencies screen refuses it with.
+        tell(false, error.message());
+        outcome.kind = CurrencyEditOutcome::Kind::failed;
+    } catch (const std::exception& error) {
+        tell(false, translate(QStringLiteral("failed")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        outcome.kind = CurrencyEditOutcome::Kind::failed;
+    }
+    return outcome;
 }

@@ -5,6 +5,10 @@
 #include "domain/reports/dashboard_metrics.h"
 #include "features/dashboard/dashboard_metrics_provider.h"
 #include "features/dashboard/dashboard_queries.h"
+#include "features/dashboard/dashboard_side_state.h"
+#include "domain/stock/expiring_products.h"
+#include "platform/business_files/account_meta.h"
+#include "platform/updates/app_update_info.h"
 #include "features/dashboard/run_coalescer.h"
 #include "session/module_environment.h"
 #include "session/report_job.h"
@@ -23,6 +27,9 @@
 
 class LiveQuery;
 class PermissionState;
+class UpdateCheck;
+class WindowsUpdateService;
+struct CurrencyDialogResult;
 
 // ---- Labels and numbers ----
 
@@ -131,6 +138,38 @@ struct TrendSeries {
 TrendSeries salesProfitSeries(const std::vector<DailySeriesPoint>& points, const TranslateFunction& translate);
 TrendSeries purchaseTransitSeries(const std::vector<DailySeriesPoint>& points, const TranslateFunction& translate);
 
+// ---- The side column's feeds ----
+
+// A list read off the interface thread: loading until the first answer, then its rows or why
+// it failed.
+template <class Row>
+struct DashboardFeed {
+    bool loading = true;
+    std::optional<QString> error;
+    std::vector<Row> rows;
+};
+
+// What the local server card reads of the host; it never starts or changes it.
+struct DashboardHostState {
+    bool running = false;
+    std::optional<QString> address;
+    int port = 54921;
+};
+
+struct DashboardSyncState {
+    int pendingCount = 0;
+    bool syncing = false;
+};
+
+// The steps before the program exits for an update, each within the limit, each failure
+// logged and passed over: the sync worker stopped, a backup written, the business closed.
+struct BeforeExitSteps {
+    std::function<void()> stopSync;
+    std::function<void()> backup;
+    std::function<void()> close;
+};
+void runBeforeExitSteps(const BeforeExitSteps& steps);
+
 // ---- The screen's state ----
 
 // What the dashboard reads of the running application; tests give their own.
@@ -151,6 +190,29 @@ struct DashboardEnvironment : NavigatingEnvironment {
     std::function<std::optional<std::pair<QString, QString>>()> detectUpdate;
     std::function<void(const QString& title, const QString& message, int durationMs)> announce;
     TranslateFunction translate;
+
+    // The side column.
+    std::function<std::vector<Currency>()> currencies; // every currency, base first
+    std::function<DashboardFeed<ExpiringProduct>()> expiring;
+    std::function<DashboardSyncState()> syncState;
+    std::function<void()> syncNow;
+    std::function<DashboardHostState()> hostState;
+    std::function<std::optional<AccountMeta>()> openBusiness;
+    // Made on the interface thread for the open business, run off it: writes a numbered copy and
+    // gives its file, none when nothing was written.
+    std::function<std::function<std::optional<QString>()>(const AccountMeta&)> backupJob;
+    // Where updates are installed; without one, or one that cannot install here, no update is
+    // asked for and the line reads up to date.
+    WindowsUpdateService* updates = nullptr;
+    // Tells the user: a success or an error notification.
+    std::function<void(bool success, const QString& title, const std::optional<QString>& message)> notify;
+};
+
+// How a currency edit from the card ended.
+struct CurrencyEditOutcome {
+    enum class Kind { stopped, saved, deleted, failed };
+    Kind kind = Kind::stopped;
+    bool baseChanged = false;
 };
 
 // The dashboard without its widgets: the tab, the working-year choice, the sections the user
@@ -197,6 +259,38 @@ public:
     // Once, after the first frame: tells the user the program was just updated.
     void announceUpdateIfJustUpdated();
 
+    // Reminders: the five soonest open ones; ticked off or opened with the edit right on the
+    // journal.
+    const DashboardFeed<Reminder>& reminders() const { return m_reminders; }
+    bool canEditReminders() const;
+    void tickReminder(const QString& id);
+
+    // The update card or the check line.
+    bool updateChecking() const;
+    std::optional<AppUpdateInfo> offeredUpdate() const;
+    void checkForUpdates();
+
+    // The sync and backup card. The sync button rests while a sync runs or one was just asked.
+    DashboardSyncState syncState() const;
+    bool syncButtonEnabled() const;
+    void syncNowTapped();
+    void syncStateChanged();
+    bool backupRunning() const { return m_backupRunning; }
+    // Checks the right and that this device holds the file, then writes the copy off the
+    // interface thread; says how it went while the dashboard is still shown.
+    void backupLocally();
+
+    DashboardHostState hostState() const;
+
+    // The currencies card: the rows, who may edit them, and the edit flow after the dialog.
+    std::vector<Currency> currencies() const;
+    std::vector<CurrencyCardRow> currencyRows() const;
+    QString currencyBaseCode() const;
+    bool canEditCurrencies() const;
+    // Confirm asks before another currency becomes the base (new code, old code, rate).
+    CurrencyEditOutcome applyCurrencyEdit(const Currency& edited, const CurrencyDialogResult& result,
+                                          const std::function<bool(const QString&, const QString&, double)>& confirm);
+
     const DashboardEnvironment& environment() const { return m_env; }
     QString label(const QString& key, const QString& fallback = {}) const;
     QString translate(const QString& key) const;
@@ -207,7 +301,9 @@ signals:
 
 private:
     void countProducts();
+    void readReminders();
     void metricsChanged();
+    void tell(bool success, const QString& title, const std::optional<QString>& message = std::nullopt) const;
 
     DashboardEnvironment m_env;
     DashboardMetricsProvider* m_metrics = nullptr;
@@ -220,4 +316,11 @@ private:
     RunCoalescer m_countRuns{[this] { countProducts(); }};
     bool m_refreshing = false;
     bool m_announced = false;
+    DashboardFeed<Reminder> m_reminders;
+    std::shared_ptr<LiveQuery> m_remindersLive;
+    ReportJob m_reminderJob;
+    RunCoalescer m_reminderRuns{[this] { readReminders(); }};
+    UpdateCheck* m_updateCheck = nullptr;
+    bool m_syncRequested = false;
+    bool m_backupRunning = false;
 };

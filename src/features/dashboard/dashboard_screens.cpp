@@ -3,7 +3,13 @@
 #include "base/localization/translate.h"
 #include "features/dashboard/dashboard_screen.h"
 #include "features/dashboard/journal_transactions_tab.h"
+#include "database/sync_queue.h"
+#include "platform/backup/backup_service.h"
+#include "platform/business_files/active_account.h"
+#include "platform/lan/local_host_server.h"
+#include "platform/sync/sync_notifier.h"
 #include "platform/updates/update_providers.h"
+#include "platform/updates/windows_update_service.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
 #include "session/currency_state.h"
@@ -16,7 +22,11 @@
 #include "session/translation_cache.h"
 #include "ui/shell/screen_registry.h"
 #include "ui/shell/signed_in_screen.h"
+#include "ui/updates/run_windows_update.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/base_currency_switch_dialog.h"
+#include "ui/widgets/currency_edit_dialog.h"
+#include "ui/widgets/reminder_dialog.h"
 
 namespace {
 
@@ -77,23 +87,102 @@ DashboardEnvironment dashboardEnvironment(const SignedIn& who)
         AppNotify::success(title, options);
     };
     env.translate = [](const QString& key) { return kv::t(key); };
+    env.schedulePush = [] { requestSyncPush(); };
+
+    env.currencies = [] { return currencyListProvider().get(); };
+    env.expiring = [] {
+        const ExpiringProductsProvider::Value& value = expiringProductsProvider().value();
+        DashboardFeed<ExpiringProduct> feed;
+        feed.loading = value.loading;
+        feed.error = value.error;
+        feed.rows = value.items;
+        return feed;
+    };
+    env.syncState = [] {
+        const SyncState& state = syncProvider().state();
+        return DashboardSyncState{state.pendingCount, state.status == SyncStatus::syncing};
+    };
+    env.syncNow = [] { syncProvider().syncNow(); };
+    env.hostState = [] {
+        const LocalHostState& state = localHostProvider().state();
+        return DashboardHostState{state.running, state.ip, state.port};
+    };
+    env.openBusiness = [] { return ActiveAccount::meta(); };
+    env.backupJob = [](const AccountMeta& meta) -> std::function<std::optional<QString>()> {
+        std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
+        if (!business)
+            return nullptr;
+        return [meta, business] { return BackupService::instance().createBackup(meta, business.get()); };
+    };
+    env.updates = &windowsUpdateService();
+    env.notify = [](bool success, const QString& title, const std::optional<QString>& message) {
+        if (success) {
+            AppNotifyOptions options;
+            options.message = message;
+            AppNotify::success(title, options);
+        } else {
+            AppNotify::error(title, message);
+        }
+    };
     return env;
+}
+
+// Just before the program exits for an update: the sync worker stopped, a backup written, the
+// business closed, each failure passed over.
+void beforeUpdateExit()
+{
+    BeforeExitSteps steps;
+    steps.stopSync = [] { ActiveAccount::stopSync(); };
+    steps.backup = [] {
+        if (const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business())
+            BackupService::instance().createBackup(ActiveAccount::meta(), business.get());
+    };
+    steps.close = [] { ActiveAccount::clear(); };
+    runBeforeExitSteps(steps);
+}
+
+DashboardScreenHooks screenHooks(const SignedIn& who, const DashboardScreensHooks& app)
+{
+    DashboardScreenHooks hooks;
+    hooks.makeTransactionsTab = [who](QWidget* parent) { return journalTransactionsTab(who, parent); };
+    hooks.openConnectScreen = app.openConnectScreen;
+    hooks.signOutToBusinessList = app.signOutToBusinessList;
+    hooks.editReminder = [](QWidget* parent, const Reminder& reminder) {
+        ReminderDialogEnvironment env;
+        env.database = [] { return dbProvider().get(); };
+        env.schedulePush = [] { requestSyncPush(); };
+        env.permissions = &currentPermissions();
+        env.permissionModule = QStringLiteral("journal");
+        showReminderDialog(parent, env, std::nullopt, std::nullopt, reminder);
+    };
+    hooks.editCurrency = [](QWidget* parent, const Currency& currency, const QString& baseCode) {
+        return showCurrencyEditDialog(parent, &currency, baseCode);
+    };
+    hooks.confirmBaseSwitch = [](QWidget* parent, const QString& newCode, const QString& oldCode, double rate) {
+        return confirmBaseCurrencySwitch(parent, newCode, oldCode, rate);
+    };
+    hooks.startUpdate = [](QWidget* parent, const AppUpdateInfo& update) {
+        runWindowsUpdate(parent, windowsUpdateService(), update, &beforeUpdateExit);
+    };
+    return hooks;
 }
 
 } // namespace
 
-void registerDashboardScreens()
+void registerDashboardScreens(DashboardScreensHooks hooks)
 {
-    registerScreen(QStringLiteral("DashboardScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
-                       auto* screen = new DashboardScreen(dashboardEnvironment(who),
-                                                          [who](QWidget* parent) { return journalTransactionsTab(who, parent); });
+    registerScreen(QStringLiteral("DashboardScreen"), signedInScreen([hooks](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       auto* screen = new DashboardScreen(dashboardEnvironment(who), screenHooks(who, hooks));
                        DashboardScreenState* state = &screen->state();
                        // The figures follow the working year; the chip and the sections follow the rest.
                        QObject::connect(&activeFiscalYearProvider(), &StateNode::changed, screen, [state] { state->yearChanged(); });
                        QObject::connect(&noReportingYearProvider(), &StateNode::changed, screen, [state] { state->yearChanged(); });
                        for (StateNode* node : std::initializer_list<StateNode*>{&fiscalYearsProvider(), &selectedFiscalYearIdProvider(),
-                                                                                &baseCurrencyProvider(), &useExpiryProvider()})
+                                                                                &baseCurrencyProvider(), &useExpiryProvider(),
+                                                                                &currencyListProvider(), &expiringProductsProvider()})
                            QObject::connect(node, &StateNode::changed, screen, [state] { emit state->changed(); });
+                       QObject::connect(&syncProvider(), &SyncStateHolder::stateChanged, screen, [state] { state->syncStateChanged(); });
+                       QObject::connect(&localHostProvider(), &LocalHostServer::stateChanged, screen, [state] { emit state->changed(); });
                        return screen;
                    }));
 }

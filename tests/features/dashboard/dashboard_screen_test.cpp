@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "session/permission_state.h"
 #include "support/wait.h"
+#include "domain/stock/expiring_products.h"
 #include "ui/widgets/bar_chart_widget.h"
 #include "open_business_test.h"
 
@@ -12,7 +13,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 
@@ -70,12 +73,14 @@ protected:
     }
     std::unique_ptr<DashboardScreen> open(int width)
     {
-        auto screen = std::make_unique<DashboardScreen>(env(), [this](QWidget* parent) {
+        DashboardScreenHooks hooks = m_hooks;
+        hooks.makeTransactionsTab = [this](QWidget* parent) -> QWidget* {
             ++m_tabsMade;
             auto* tab = new QLabel(QStringLiteral("transactions"), parent);
             tab->setObjectName(QStringLiteral("transactionsStandIn"));
             return tab;
-        });
+        };
+        auto screen = std::make_unique<DashboardScreen>(env(), hooks);
         screen->resize(width, 768);
         screen->show();
         EXPECT_TRUE(processEventsUntil([&] { return screen->state().metrics().settled(); }));
@@ -94,6 +99,7 @@ protected:
     static bool shown(const QWidget* widget) { return widget && widget->isVisibleTo(widget->window()); }
 
     PermissionState m_permissions;
+    DashboardScreenHooks m_hooks;
     std::vector<FiscalYear> m_years;
     std::optional<FiscalYear> m_active;
     bool m_noReportingYear = false;
@@ -218,6 +224,205 @@ TEST_F(DashboardScreenTest, ChartsShowTheSevenDaysWithTheirDayNames)
     EXPECT_EQ(data.axis, (BarChartAxis{0, 1})) << "an empty week keeps the 0 to 1 axis";
     const QStringList days{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     EXPECT_EQ(data.groupLabels.back(), days[QDate::currentDate().dayOfWeek() - 1]);
+}
+
+// The side column, with its own rights and the sources the cards read.
+class DashboardSideColumnTest : public DashboardScreenTest {
+protected:
+    void SetUp() override
+    {
+        OpenBusinessTest::SetUp();
+        m_permissions.setPermissions(allPermissions());
+    }
+    std::unique_ptr<DashboardScreen> openSide(int width = 1366)
+    {
+        DashboardScreenHooks hooks = m_hooks;
+        hooks.makeTransactionsTab = [](QWidget* parent) -> QWidget* { return new QLabel(parent); };
+        DashboardEnvironment e = env();
+        e.clock = [] { return QDateTime(QDate(2025, 6, 15), QTime(12, 0)); };
+        e.syncState = [this] { return m_sync; };
+        e.syncNow = [this] { ++m_syncAsked; };
+        e.hostState = [this] { return m_host; };
+        e.currencies = [this] {
+            std::vector<Currency> rows = m_interface->currencies().select();
+            std::stable_sort(rows.begin(), rows.end(), [](const Currency& a, const Currency& b) { return a.isBase > b.isBase; });
+            return rows;
+        };
+        e.expiring = [this] { return m_expiring; };
+        auto screen = std::make_unique<DashboardScreen>(e, hooks);
+        screen->resize(width, 768);
+        screen->show();
+        EXPECT_TRUE(processEventsUntil([&] { return screen->state().metrics().settled() && !screen->state().reminders().loading; }));
+        QApplication::processEvents();
+        return screen;
+    }
+    static QString textOf(const QWidget* card, const char* name)
+    {
+        if (!card)
+            return {};
+        if (const auto* label = card->findChild<QLabel*>(QString::fromLatin1(name)))
+            return label->text();
+        if (const auto* button = card->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            return button->text();
+        return {};
+    }
+    void addCurrency(const char* id, const char* code, double rate, bool base)
+    {
+        m_interface->customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, exchange_rate, is_base) "
+                                                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                     {QString::fromLatin1(id), kTenant, QString::fromLatin1(code), QString::fromLatin1(code),
+                                      QString::fromLatin1(code), rate, base ? 1 : 0},
+                                     {QStringLiteral("currencies")});
+    }
+
+    DashboardSyncState m_sync;
+    DashboardHostState m_host;
+    DashboardFeed<ExpiringProduct> m_expiring;
+    int m_syncAsked = 0;
+};
+
+TEST_F(DashboardSideColumnTest, TheSyncCardNamesWhatWaitsAndItsButtonRestsWhileASyncRuns)
+{
+    m_sync = {0, false};
+    auto screen = openSide();
+    QWidget* card = screen->sideCard(QStringLiteral("syncBackupCard"));
+    ASSERT_TRUE(shown(card));
+    EXPECT_EQ(textOf(card, "syncStatusText"), QStringLiteral("allSynced"));
+    EXPECT_EQ(textOf(card, "syncNow"), QStringLiteral("backupNow"));
+
+    m_sync = {3, false};
+    screen->state().syncStateChanged();
+    QApplication::processEvents();
+    card = screen->sideCard(QStringLiteral("syncBackupCard"));
+    EXPECT_EQ(textOf(card, "syncStatusText"), QStringLiteral("syncPending"));
+    EXPECT_EQ(textOf(card, "syncNow"), QStringLiteral("syncNow"));
+    auto* button = card->findChild<QPushButton*>(QStringLiteral("syncNow"));
+    ASSERT_TRUE(button && button->isEnabled());
+    button->click();
+    QApplication::processEvents();
+    EXPECT_EQ(m_syncAsked, 1);
+    button = screen->sideCard(QStringLiteral("syncBackupCard"))->findChild<QPushButton*>(QStringLiteral("syncNow"));
+    EXPECT_FALSE(button->isEnabled()) << "a second tap waits for the sync it asked for";
+
+    // The local server card reads the host, running or not.
+    EXPECT_EQ(textOf(screen->sideCard(QStringLiteral("localServerCard")), "localServerStatus"), QStringLiteral("localServerStopped"));
+    m_host = {true, QStringLiteral("192.168.1.20"), 54921};
+    emit screen->state().changed();
+    QApplication::processEvents();
+    EXPECT_TRUE(textOf(screen->sideCard(QStringLiteral("localServerCard")), "localServerStatus").contains(QStringLiteral("192.168.1.20:54921")));
+}
+
+TEST_F(DashboardSideColumnTest, RemindersShowTheFiveSoonestAndATickClosesOne)
+{
+    const QDateTime now(QDate(2025, 6, 15), QTime(12, 0));
+    for (int i = 1; i <= 7; ++i)
+        m_interface->customStatement(QStringLiteral("INSERT INTO reminders (id, tenant_id, note, remind_at) VALUES (?, ?, ?, ?)"),
+                                     {QStringLiteral("r%1").arg(i), kTenant, QStringLiteral("note %1").arg(i),
+                                      now.addSecs(3600 * (i - 2)).toSecsSinceEpoch()},
+                                     {QStringLiteral("reminders")});
+    int edited = 0;
+    m_hooks.editReminder = [&](QWidget*, const Reminder&) { ++edited; };
+    auto screen = openSide();
+    QWidget* card = screen->sideCard(QStringLiteral("remindersCard"));
+    ASSERT_TRUE(shown(card));
+    EXPECT_EQ(card->findChildren<QWidget*>(QStringLiteral("reminderRow")).size(), 5);
+    auto ticks = card->findChildren<QAbstractButton*>(QStringLiteral("reminderTick"));
+    ASSERT_EQ(ticks.size(), 5);
+    ticks.first()->click();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return m_interface->customSelect(QStringLiteral("SELECT done FROM reminders WHERE id = 'r1'")).scalar().toInt() == 1;
+    }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        QWidget* now = screen->sideCard(QStringLiteral("remindersCard"));
+        const auto times = now ? now->findChildren<QLabel*>(QStringLiteral("reminderTime")) : QList<QLabel*>();
+        return times.size() == 5 && !times.first()->text().isEmpty();
+    }));
+
+    // Without the edit right on the journal the ticks and the rows are inert.
+    PermissionMap readOnly = allPermissions();
+    readOnly.set(QStringLiteral("journal"), {PermAction::view});
+    m_permissions.setPermissions(readOnly);
+    QApplication::processEvents();
+    card = screen->sideCard(QStringLiteral("remindersCard"));
+    ASSERT_TRUE(card);
+    for (QAbstractButton* tick : card->findChildren<QAbstractButton*>(QStringLiteral("reminderTick")))
+        EXPECT_FALSE(tick->isEnabled());
+    QWidget* row = card->findChild<QWidget*>(QStringLiteral("reminderRow"));
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    EXPECT_EQ(edited, 0);
+    m_permissions.setPermissions(allPermissions());
+    QApplication::processEvents();
+    row = screen->sideCard(QStringLiteral("remindersCard"))->findChild<QWidget*>(QStringLiteral("reminderRow"));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    EXPECT_EQ(edited, 1);
+}
+
+TEST_F(DashboardSideColumnTest, TheCurrenciesCardListsTheBaseFirstOrSaysNoneIsSet)
+{
+    auto screen = openSide();
+    QWidget* card = screen->sideCard(QStringLiteral("currenciesCard"));
+    ASSERT_TRUE(shown(card));
+    EXPECT_TRUE(shown(card->findChild<QWidget*>(QStringLiteral("noCurrencies"))));
+
+    addCurrency("usd", "USD", 70, false);
+    addCurrency("afn", "AFN", 1, true);
+    emit screen->state().changed();
+    QApplication::processEvents();
+    card = screen->sideCard(QStringLiteral("currenciesCard"));
+    const auto rows = card->findChildren<QWidget*>(QStringLiteral("currencyRow"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("codeChip"))->text(), QStringLiteral("AFN"));
+    EXPECT_EQ(rows[1]->findChild<QLabel*>(QStringLiteral("codeChip"))->text(), QStringLiteral("USD"));
+}
+
+TEST_F(DashboardSideColumnTest, AConnectionAsksBeforeSigningOutAndLaterStays)
+{
+    int signedOut = 0;
+    int asked = 0;
+    bool answer = false;
+    std::optional<AccountMeta> reached;
+    m_hooks.openConnectScreen = [&](QWidget*) { return reached; };
+    m_hooks.askReconnect = [&](QWidget*) {
+        ++asked;
+        return answer;
+    };
+    m_hooks.signOutToBusinessList = [&] { ++signedOut; };
+    auto screen = openSide();
+
+    // Closed without a connection: no prompt.
+    screen->openConnectScreen();
+    EXPECT_EQ(asked, 0);
+
+    AccountMeta other;
+    other.id = QStringLiteral("remote");
+    other.remoteHost = QStringLiteral("192.168.1.7");
+    reached = other;
+    screen->openConnectScreen();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(signedOut, 0) << "later keeps the user here";
+
+    answer = true;
+    screen->openConnectScreen();
+    EXPECT_EQ(signedOut, 1);
+}
+
+TEST_F(DashboardSideColumnTest, APanelGrowsWithItsGridWhenTheWindowWidens)
+{
+    auto screen = openSide(760);
+    for (const int width : {1366, 760, 1366}) {
+        screen->resize(width, 768);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        for (const char* name : {"todayOverview", "businessOverview"}) {
+            auto* panel = screen->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_TRUE(panel);
+            auto* grid = panel->findChild<QWidget*>(QStringLiteral("metricGrid"));
+            ASSERT_TRUE(grid);
+            EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width())) << name << " at " << width;
+            EXPECT_LE(grid->geometry().bottom(), panel->height()) << name << " at " << width;
+        }
+    }
 }
 
 } // namespace
