@@ -7,9 +7,16 @@
 #include "domain/stock/expiring_products.h"
 #include "ui/widgets/bar_chart_widget.h"
 #include "open_business_test.h"
+#include "platform/updates/update_installer.h"
+#include "platform/updates/windows_update_service.h"
+#include "support/cloud_test_server.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -249,6 +256,7 @@ protected:
             return rows;
         };
         e.expiring = [this] { return m_expiring; };
+        e.updates = m_updates;
         auto screen = std::make_unique<DashboardScreen>(e, hooks);
         screen->resize(width, 768);
         screen->show();
@@ -278,6 +286,7 @@ protected:
     DashboardSyncState m_sync;
     DashboardHostState m_host;
     DashboardFeed<ExpiringProduct> m_expiring;
+    WindowsUpdateService* m_updates = nullptr;
     int m_syncAsked = 0;
 };
 
@@ -423,6 +432,61 @@ TEST_F(DashboardSideColumnTest, APanelGrowsWithItsGridWhenTheWindowWidens)
             EXPECT_LE(grid->geometry().bottom(), panel->height()) << name << " at " << width;
         }
     }
+}
+
+// Stands for the Windows installer: with it the service offers what the server has.
+struct NoOpInstaller final : UpdateInstaller {
+    bool startElevated(const QString&) override { return false; }
+    bool startHidden(const QString&) override { return false; }
+    bool startDetached(const QString&) override { return false; }
+    void exitApplication() override {}
+};
+
+TEST_F(DashboardSideColumnTest, AnOfferedUpdateTakesTheCheckLinesPlaceWithOnlyWhatItHas)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.0"));
+    CloudTestServer server;
+    QDir().mkpath(path(QStringLiteral("tmp")));
+    const QString updatePath = QStringLiteral("/api/mobile/v1/app-update");
+    const auto offer = [&](const QJsonObject& extra) {
+        QJsonObject release{{"version", "1.5.0"},
+                            {"downloadUrl", server.address().toString() + QStringLiteral("/pkg.zip")},
+                            {"sha256", QString(64, QLatin1Char('a'))}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            release.insert(it.key(), it.value());
+        server.on("GET", updatePath,
+                  CloudTestServer::Reply{200, QJsonDocument(QJsonObject{{"release", release}}).toJson(QJsonDocument::Compact)});
+    };
+    offer({{"title", ""}, {"notes", "   "}});
+    WindowsUpdateService service(UpdateSetup{server.address(), path(QStringLiteral("tmp")), path(QStringLiteral("support")),
+                                             QStringLiteral("1.4.0"), path(QStringLiteral("install/kestrovan.exe")), 4242, 12000},
+                                 std::make_unique<NoOpInstaller>());
+    m_updates = &service;
+    std::optional<AppUpdateInfo> started;
+    m_hooks.startUpdate = [&](QWidget*, const AppUpdateInfo& update) { started = update; };
+    auto screen = openSide();
+    ASSERT_TRUE(processEventsUntil([&] { return screen->sideCard(QStringLiteral("updateCard")) != nullptr; }));
+    QWidget* card = screen->sideCard(QStringLiteral("updateCard"));
+    EXPECT_FALSE(screen->sideCard(QStringLiteral("updateCheckLine"))) << "the card stands in the line's place";
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("updateTitle")));
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("updateNotes")));
+    auto* now = card->findChild<QPushButton*>(QStringLiteral("updateNow"));
+    ASSERT_TRUE(now);
+    now->click();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->version, QStringLiteral("1.5.0"));
+
+    // With a title and notes, both show; a check runs again from the card's state.
+    offer({{"title", "Faster reports"}, {"notes", "Prints quicker."}});
+    screen->state().checkForUpdates();
+    ASSERT_TRUE(processEventsUntil([&] {
+        QWidget* shown = screen->sideCard(QStringLiteral("updateCard"));
+        return shown && shown->findChild<QWidget*>(QStringLiteral("updateTitle"));
+    }));
+    EXPECT_TRUE(screen->sideCard(QStringLiteral("updateCard"))->findChild<QWidget*>(QStringLiteral("updateNotes")));
+    screen.reset();
+    m_updates = nullptr;
+    QCoreApplication::setApplicationVersion(QString());
 }
 
 } // namespace
