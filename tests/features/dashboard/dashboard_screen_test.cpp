@@ -121,12 +121,13 @@ TEST_F(DashboardScreenTest, TwoColumnsFrom960AndTheTileGridFollowsItsWidth)
     auto wide = open(960);
     EXPECT_TRUE(wide->twoColumns());
 
-    // The page keeps a margin of 20 on each side; without side cards the main column takes it all.
+    // The page keeps a margin of 20 on each side; without side cards the main column takes it
+    // all but the scroll bar's width. The widths give the same count with the bar or without.
     struct Case {
         int pageWidth;
         int perRow;
     };
-    for (const Case c : {Case{340, 3}, Case{700, 7}, Case{1276, 13}}) {
+    for (const Case c : {Case{340, 3}, Case{740, 7}, Case{1320, 13}}) {
         auto screen = open(c.pageWidth);
         ASSERT_EQ(screen->tileButtons().size(), 13);
         EXPECT_EQ(firstRow(*screen), c.perRow) << c.pageWidth;
