@@ -1,6 +1,6 @@
 # The faces of every PDF are the Noto fonts of Debian's fonts-noto-core, copied at build time into
-# the "assets" folder beside the program, at the paths the print layer reads. Font files are never
-# committed.
+# the "assets" folder beside the program, at the paths the print layer reads. Font files are not
+# committed, save the one face Debian does not package (below).
 set(KESTROVAN_NOTO_DIR "/usr/share/fonts/truetype/noto" CACHE PATH "Folder holding the Noto Sans font files")
 set(KESTROVAN_ASSET_DIR "${CMAKE_CURRENT_BINARY_DIR}/assets" CACHE INTERNAL "Assets beside the program")
 
@@ -36,3 +36,16 @@ foreach(face Inter-Regular.otf Inter-Bold.otf Inter-ExtraBold.otf)
   list(APPEND inter_outputs "${KESTROVAN_ASSET_DIR}/fonts/Inter/${face}")
 endforeach()
 add_custom_target(kestrovan_statement_fonts ALL DEPENDS ${inter_outputs})
+
+# The dashboard's amounts are set in Roboto Mono, which Debian does not package: its two faces and
+# their licence are kept in the source tree under assets/fonts/ and copied the same way.
+set(roboto_mono_outputs)
+foreach(face RobotoMono-Regular.ttf RobotoMono-Bold.ttf OFL.txt)
+  add_custom_command(OUTPUT "${KESTROVAN_ASSET_DIR}/fonts/RobotoMono/${face}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/assets/fonts/RobotoMono/${face}"
+            "${KESTROVAN_ASSET_DIR}/fonts/RobotoMono/${face}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/assets/fonts/RobotoMono/${face}"
+    COMMENT "Copying the dashboard font ${face}")
+  list(APPEND roboto_mono_outputs "${KESTROVAN_ASSET_DIR}/fonts/RobotoMono/${face}")
+endforeach()
+add_custom_target(kestrovan_dashboard_fonts ALL DEPENDS ${roboto_mono_outputs})

@@ -4,6 +4,7 @@
 
 #include "base/localization/translate.h"
 #include "base/log.h"
+#include "features/business_list/connect_database_screen.h"
 #include "features/catalogue/catalogue_screens.h"
 #include "features/dashboard/dashboard_screens.h"
 #include "features/gl/gl_screens.h"
@@ -16,6 +17,7 @@
 #include "features/settings/settings_screens.h"
 #include "features/stock/stock_screens.h"
 #include "features/users/users_routes.h"
+#include "platform/business_files/account_manager.h"
 #include "platform/business_files/active_account.h"
 #include "platform/router/back_request.h"
 #include "platform/router/nav_history.h"
@@ -36,9 +38,11 @@
 #include "ui/theme/theme_mode.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 #include <QTimer>
 
 namespace {
@@ -55,6 +59,30 @@ bool isBackRequest(const QEvent* event)
     return false;
 }
 
+// The business list's connect page over the workspace, waited for: the business of the host it
+// reached, or none when the user went back. The entry is neither added to the list nor saved.
+std::optional<AccountMeta> openConnectPage(QWidget* parent)
+{
+    AccountManager manager;
+    manager.loadAccounts();
+    QDialog page(parent ? parent->window() : nullptr);
+    page.setObjectName(QStringLiteral("connectPage"));
+    page.setWindowTitle(kv::t(QStringLiteral("connectToAnotherDevice")));
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new ConnectDatabaseScreen(manager, &page);
+    layout->addWidget(screen);
+    std::optional<AccountMeta> reached;
+    QObject::connect(screen, &ConnectDatabaseScreen::finished, &page, [&reached, &page](std::optional<AccountMeta> entry) {
+        reached = std::move(entry);
+        page.accept();
+    });
+    if (parent)
+        page.resize(parent->window()->size());
+    page.exec();
+    return reached;
+}
+
 } // namespace
 
 WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
@@ -67,7 +95,8 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     static const bool screensRegistered
         = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(), registerGlScreens(),
            registerStockScreens(), registerReportsScreens(&fillReportEnvironment), registerPosScreens(), registerPurchasesScreens(),
-           registerPartiesScreens(), registerDashboardScreens(),
+           registerPartiesScreens(),
+           registerDashboardScreens({&openConnectPage, [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }}),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,

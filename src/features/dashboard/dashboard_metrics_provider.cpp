@@ -42,17 +42,18 @@ void DashboardMetricsProvider::run()
         m_metrics = zeroDashboardMetrics();
         m_status = Status::ready;
         m_error.clear();
-        emit changed();
         m_runs.finished();
+        emit changed();
         return;
     }
     ++m_started;
     const QString tenantId = m_source.tenantId ? m_source.tenantId() : QString();
     const std::optional<FiscalYear> year = m_source.year ? m_source.year() : std::nullopt;
     const QDateTime now = m_source.clock ? m_source.clock() : QDateTime::currentDateTime();
+    // The run is over before anyone is told, so a watcher sees whether another one follows.
     const auto finished = [this] {
-        emit changed();
         m_runs.finished();
+        emit changed();
     };
     m_job.start([tenantId, year, now](AppDatabase& db) { return computeDashboardMetrics(db, tenantId, year, now); },
                 [this, finished](DashboardMetrics metrics) {

@@ -47,6 +47,10 @@ public:
     const QString& error() const { return m_error; }
     // How many computations have started (for the screens' tests).
     int runCount() const { return m_started; }
+    // Whether it follows an open business's tables.
+    bool following() const { return static_cast<bool>(m_live); }
+    // The figures asked for have arrived (or failed) and no computation is running or waiting.
+    bool settled() const { return m_status != Status::loading && !m_runs.running(); }
 
     static const QSet<QString>& watchedTables();
 

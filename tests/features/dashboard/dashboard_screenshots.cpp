@@ -1,9 +1,16 @@
 // Opens a new business with a few journal entries, signs in and lands on the dashboard, then
-// saves a picture of its journal transactions tab at the laptop width and at a narrow one, in
-// one language. Usage: dashboard_screenshots <folder> <en|ps|fa>
+// saves pictures of its home tab at the laptop width (two columns) and at a narrow one (one
+// column), in the dark and the light theme, and of its journal transactions tab, in one
+// language. Usage: dashboard_screenshots <folder> <en|ps|fa>
 #include "database/app_database.h"
+#include "features/dashboard/dashboard_screen.h"
 #include "features/dashboard/journal_transactions_tab.h"
 #include "support/signed_in_program.h"
+#include "ui/theme/theme_mode.h"
+
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QLabel>
 #include <QTableView>
@@ -76,6 +83,83 @@ int main(int argc, char** argv)
                                 {QStringLiteral("journal_entries"), QStringLiteral("journal_lines")});
         });
     }
+    // The side column's cards: two reminders due and one to come, a product past its expiry
+    // and one near it, and a second currency beside the base.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const struct {
+        const char* note;
+        qint64 at;
+    } reminders[] = {{"Pay the landlord", now - 7200}, {"Call the wholesaler about the late order", now - 60}, {"Count the stock", now + 86400}};
+    int reminderSerial = 0;
+    for (const auto& r : reminders)
+        db->customStatement(QStringLiteral("INSERT INTO reminders (id, tenant_id, note, remind_at) VALUES (?, ?, ?, ?)"),
+                            {QStringLiteral("shot-reminder-%1").arg(++reminderSerial), tenant, QString::fromUtf8(r.note), r.at},
+                            {QStringLiteral("reminders")});
+    db->customStatement(QStringLiteral("INSERT INTO pos_settings (id, tenant_id, setting_key, setting_value) VALUES (?, ?, 'use_expiry', 'true')"),
+                        {QStringLiteral("shot-use-expiry"), tenant}, {QStringLiteral("pos_settings")});
+    const struct {
+        const char* id;
+        const char* name;
+        qint64 expiry;
+    } products[] = {{"shot-milk", "Fresh milk 1L", now - 3 * 86400}, {"shot-yoghurt", "Yoghurt 500g", now + 12 * 86400}};
+    for (const auto& p : products)
+        db->customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, quantity, expiry_date, expiry_alert_months) "
+                                           "VALUES (?, ?, ?, 10, ?, 1)"),
+                            {QString::fromLatin1(p.id), tenant, QString::fromLatin1(p.name), p.expiry}, {QStringLiteral("products")});
+    if (db->customSelect(QStringLiteral("SELECT count(*) FROM currencies WHERE tenant_id = ? AND code = 'USD'"), {tenant}).scalar().toInt() == 0)
+        db->customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, exchange_rate, is_base) "
+                                           "VALUES ('shot-usd', ?, 'USD', '$', 'US Dollar', 70, 0)"),
+                            {tenant}, {QStringLiteral("currencies")});
+    auto* dashboard = findVisible<DashboardScreen>(window, QString());
+    if (!dashboard || !waitFor([dashboard] { return dashboard->state().metrics().settled(); }))
+        return screenshotsStopped("dashboard", "the dashboard's home tab");
+    for (const auto& [mode, look] : {std::pair{ThemeMode::Dark, "dark"}, std::pair{ThemeMode::Light, "light"}}) {
+        themeModePod().set(mode);
+        for (const auto& [width, tag] : {std::pair{1366, "wide"}, std::pair{760, "narrow"}}) {
+            window->resize(width, 768);
+            settle(600);
+            if (std::getenv("SHOTS_DEBUG"))
+                if (auto* current = findVisible<DashboardScreen>(window, QString()))
+                    for (QWidget* grid : current->findChildren<QWidget*>(QStringLiteral("metricGrid")))
+                        std::printf("%s %s grid %dx%d hfw %d panel %s %d screens %d\n", tag, look, grid->width(), grid->height(),
+                                    grid->heightForWidth(grid->width()), qPrintable(grid->parentWidget()->objectName()),
+                                    grid->parentWidget()->height(), int(window->findChildren<DashboardScreen*>().size()));
+            shot(QString::fromLatin1(tag) + QStringLiteral("-home-") + QString::fromLatin1(look));
+            // The foot of the page: the profit bar and the two charts.
+            if (auto* current = findVisible<DashboardScreen>(window, QString())) {
+                QScrollBar* bar = current->scrollArea()->verticalScrollBar();
+                bar->setValue(bar->maximum());
+                settle(300);
+                shot(QString::fromLatin1(tag) + QStringLiteral("-home-charts-") + QString::fromLatin1(look));
+                bar->setValue(0);
+            }
+        }
+    }
+    // The side column with the states a fresh business cannot show: changes waiting for the
+    // cloud and this computer serving its business on the network (both sources faked).
+    if (auto* current = findVisible<DashboardScreen>(window, QString())) {
+        DashboardEnvironment faked = current->state().environment();
+        faked.syncState = [] { return DashboardSyncState{3, false}; };
+        faked.hostState = [] { return DashboardHostState{true, QStringLiteral("192.168.1.20"), 54921}; };
+        DashboardScreen side(faked, DashboardScreenHooks{});
+        side.resize(1366, 768);
+        side.show();
+        if (!waitFor([&side] { return side.state().metrics().settled() && !side.state().reminders().loading; }))
+            return screenshotsStopped("dashboard", "the side column with faked sources");
+        settle(600);
+        saveScreenshot(&side, folder, language, QStringLiteral("dashboard"), QStringLiteral("side-top"));
+        QScrollBar* bar = side.scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        settle(300);
+        saveScreenshot(&side, folder, language, QStringLiteral("dashboard"), QStringLiteral("side-bottom"));
+    }
+    themeModePod().set(ThemeMode::Dark);
+    settle(300);
+    // A change of theme builds the page again.
+    dashboard = findVisible<DashboardScreen>(window, QString());
+    if (!dashboard)
+        return screenshotsStopped("dashboard", "the dashboard after the change of theme");
+    dashboard->findChild<QAbstractButton*>(QStringLiteral("dashboardTab1"))->click();
     auto* tab = findVisible<JournalTransactionsTab>(window, QString());
     if (!tab || !waitFor([tab] { return !tab->state().loading() && tab->state().data().entryCount >= 3; }))
         return screenshotsStopped("dashboard", "the journal transactions tab");

@@ -36,11 +36,11 @@ TEST_F(WorkspaceTest, SignedOutTheWorkspaceShowsTheSignInPageAndSignInLandsOnThe
     signIn(QStringLiteral("admin@example.com"));
     EXPECT_EQ(router().location(), QStringLiteral("/dashboard"));
     ASSERT_TRUE(m_workspace->shell());
-    // The dashboard's transactions tab stands on the page until the rest of the dashboard comes.
+    // The dashboard is the first page, on its home tab.
     QWidget* page = m_workspace->currentPage();
     ASSERT_TRUE(page);
-    EXPECT_TRUE(page->objectName() == QLatin1String("journalTransactionsTab")
-                || page->findChild<QWidget*>(QStringLiteral("journalTransactionsTab")));
+    EXPECT_EQ(page->objectName(), QStringLiteral("dashboardScreen"));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("dashboardHome")));
     EXPECT_EQ(m_workspace->shell()->topBar()->title(), QStringLiteral("Dashboard"));
 }
 
