@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3484;
+const qsizetype entries = 3513;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
