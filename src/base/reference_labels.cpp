@@ -116,27 +116,3 @@ QString stockReferenceTypeLabel(const std::optional<QString>& referenceType)
         return prettifyTypeWord(*referenceType);
     return translatedOr(QStringLiteral("stockRef_") + *referenceType, *found);
 }
-
-StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& movementType)
-{
-    static const QHash<QString, StockMovementTypeMeta> metas = {
-        {QStringLiteral("purchase"), {0xFF3B82F6, QStringLiteral("Purchase")}},
-        {QStringLiteral("sale"), {0xFF10B981, QStringLiteral("Sale")}},
-        {QStringLiteral("transfer_in"), {0xFF8B5CF6, QStringLiteral("Transfer In")}},
-        {QStringLiteral("transfer_out"), {0xFF8B5CF6, QStringLiteral("Transfer Out")}},
-        {QStringLiteral("adjustment"), {0xFFF59E0B, QStringLiteral("Adjustment")}},
-        {QStringLiteral("damage"), {0xFFEF4444, QStringLiteral("Damage")}},
-        {QStringLiteral("opening"), {0xFF64748B, QStringLiteral("Opening Stock")}},
-        {QStringLiteral("production"), {0xFF06B6D4, QStringLiteral("Production")}},
-        {QStringLiteral("production_consume"), {0xFF06B6D4, QStringLiteral("Production (Used)")}},
-        {QStringLiteral("production_damage"), {0xFFEF4444, QStringLiteral("Production Damage")}},
-        {QStringLiteral("production_reverse_consume"), {0xFF64748B, QStringLiteral("Production Reversed (Returned)")}},
-        {QStringLiteral("production_reverse_receive"), {0xFF64748B, QStringLiteral("Production Reversed (Removed)")}},
-        {QStringLiteral("purchase_reversal"), {0xFF3B82F6, QStringLiteral("Purchase Reversal")}},
-    };
-    const QString type = movementType.value_or(QString());
-    const auto found = metas.constFind(type);
-    if (found != metas.constEnd())
-        return {found->color, translatedOr(QStringLiteral("stockMovement_") + type, found->label)};
-    return {0xFF64748B, prettifyTypeWord(type)};
-}

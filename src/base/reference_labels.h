@@ -15,11 +15,5 @@ QString journalRefTypeLabel(const std::optional<QString>& referenceType);
 // Stock labels are fixed English texts.
 QString stockReferenceTypeLabel(const std::optional<QString>& referenceType);
 
-struct StockMovementTypeMeta {
-    unsigned int color = 0; // opaque 0xAARRGGBB
-    QString label;
-};
-StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& movementType);
-
 // "stock_IN" reads "Stock IN": pieces between underscores, each with its first letter raised.
 QString prettifyTypeWord(const QString& word);

@@ -11,7 +11,7 @@ QString deriveFor(const QString& entries)
     return QStringLiteral(
                "INSERT INTO expense_journal_lines (line_id, entry_id, tenant_id, entry_date, coa_account_id, "
                "expense_type_id, amount, line_order) "
-               "SELECT l.id, e.id, e.tenant_id, e.entry_date, l.coa_account_id, x.expense_type_id, l.debit - l.credit, "
+               "SELECT l.id, e.id, e.tenant_id, e.entry_date, l.coa_account_id, x.expense_type_id, round(l.debit, 2) - round(l.credit, 2), "
                "l.rowid FROM journal_entries e CROSS JOIN journal_lines l ON l.journal_entry_id = e.id "
                "CROSS JOIN expenses x ON x.id = e.reference_id "
                "WHERE (%1) AND e.reference_type = 'expense' AND x.payment_method <> 'depot';")

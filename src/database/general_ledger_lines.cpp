@@ -13,15 +13,15 @@ QString quotedList(const QStringList& values)
     return quoted.join(u',');
 }
 
-// The rows of the lines that `lines` (a condition on l, e and c) picks. The statements are
-// fixed text: only this file's conditions are put in.
+// The rows of the lines that `lines` (a condition on l, e and c) picks, their amounts to the
+// cent as reports sum them. The statements are fixed text: only this file's conditions are put in.
 QString deriveFor(const QString& lines)
 {
     return QStringLiteral(
                "INSERT OR REPLACE INTO general_ledger_lines (line_id, coa_account_id, tenant_id, entry_date, journal_no, "
                "line_order, debit, credit, entry_id) "
-               "SELECT l.id, l.coa_account_id, e.tenant_id, e.entry_date, upper(substr(replace(e.id, '-', ''), -8)), l.rowid, l.debit, "
-               "l.credit, e.id FROM journal_lines l JOIN journal_entries e ON e.id = l.journal_entry_id "
+               "SELECT l.id, l.coa_account_id, e.tenant_id, e.entry_date, upper(substr(replace(e.id, '-', ''), -8)), l.rowid, "
+               "round(l.debit, 2), round(l.credit, 2), e.id FROM journal_lines l JOIN journal_entries e ON e.id = l.journal_entry_id "
                "JOIN coa_accounts c ON c.id = l.coa_account_id "
                "WHERE (%1) AND (e.reference_type IS NULL OR e.reference_type IN (%2)) "
                "AND (CASE WHEN instr(c.account_code, '-') > 0 THEN substr(c.account_code, 1, instr(c.account_code, '-') - 1) "

@@ -10,6 +10,14 @@
 namespace {
 
 // The statements below are fixed text: only the placeholders of this file are replaced.
+
+// Reports sum in cents: a line stored with more decimals counts as its amount to the cent, so
+// a figure summed per account and one summed per total agree.
+QString cents(const QString& column)
+{
+    return QStringLiteral("round(%1, 2)").arg(column);
+}
+
 QString dayOf(const QString& column)
 {
     return QStringLiteral("(CAST(%1 AS INTEGER) / 86400 - (CAST(%1 AS INTEGER) % 86400 < 0))").arg(column);
@@ -32,9 +40,10 @@ QString subtractSet(const QString& debit, const QString& credit, const QString& 
 QString addLine(const QString& row)
 {
     return QStringLiteral("INSERT INTO ledger_day_totals (tenant_id, coa_account_id, day, debit, credit, line_count) "
-                          "SELECT e.tenant_id, %1.coa_account_id, %2, %1.debit, %1.credit, 1 FROM journal_entries e "
+                          "SELECT e.tenant_id, %1.coa_account_id, %2, %3, %4, 1 FROM journal_entries e "
                           "WHERE e.id = %1.journal_entry_id")
-               .arg(row, dayOf(QStringLiteral("e.entry_date")))
+               .arg(row, dayOf(QStringLiteral("e.entry_date")), cents(row + QStringLiteral(".debit")),
+                    cents(row + QStringLiteral(".credit")))
         + kUpsertTail;
 }
 
@@ -42,7 +51,7 @@ QString removeLine(const QString& row)
 {
     return QStringLiteral("UPDATE ledger_day_totals SET %1 WHERE (tenant_id, coa_account_id, day) = "
                           "(SELECT e.tenant_id, %2.coa_account_id, %3 FROM journal_entries e WHERE e.id = %2.journal_entry_id);")
-        .arg(subtractSet(row + QStringLiteral(".debit"), row + QStringLiteral(".credit"), QStringLiteral("1")), row,
+        .arg(subtractSet(cents(row + QStringLiteral(".debit")), cents(row + QStringLiteral(".credit")), QStringLiteral("1")), row,
              dayOf(QStringLiteral("e.entry_date")));
 }
 
@@ -50,7 +59,7 @@ QString removeLine(const QString& row)
 QString addEntry(const QString& row)
 {
     return QStringLiteral("INSERT INTO ledger_day_totals (tenant_id, coa_account_id, day, debit, credit, line_count) "
-                          "SELECT %1.tenant_id, l.coa_account_id, %2, total(l.debit), total(l.credit), count(*) "
+                          "SELECT %1.tenant_id, l.coa_account_id, %2, total(round(l.debit, 2)), total(round(l.credit, 2)), count(*) "
                           "FROM journal_lines l WHERE l.journal_entry_id = %1.id GROUP BY l.coa_account_id")
                .arg(row, dayOf(row + QStringLiteral(".entry_date")))
         + kUpsertTail;
@@ -58,8 +67,8 @@ QString addEntry(const QString& row)
 
 QString removeEntry(const QString& row)
 {
-    return QStringLiteral("UPDATE ledger_day_totals SET %1 FROM (SELECT coa_account_id AS account, total(debit) AS d, "
-                          "total(credit) AS c, count(*) AS n FROM journal_lines WHERE journal_entry_id = %2.id "
+    return QStringLiteral("UPDATE ledger_day_totals SET %1 FROM (SELECT coa_account_id AS account, total(round(debit, 2)) AS d, "
+                          "total(round(credit, 2)) AS c, count(*) AS n FROM journal_lines WHERE journal_entry_id = %2.id "
                           "GROUP BY coa_account_id) AS s WHERE tenant_id = %2.tenant_id AND coa_account_id = s.account "
                           "AND day = %3;")
         .arg(subtractSet(QStringLiteral("s.d"), QStringLiteral("s.c"), QStringLiteral("s.n")), row,
@@ -113,7 +122,7 @@ void rebuildLedgerDayTotals(AppDatabase& db)
     db.executor().execute(QStringLiteral("DELETE FROM ledger_day_totals"));
     db.executor().execute(
         QStringLiteral("INSERT INTO ledger_day_totals (tenant_id, coa_account_id, day, debit, credit, line_count) "
-                       "SELECT e.tenant_id, l.coa_account_id, %1, total(l.debit), total(l.credit), count(*) "
-                       "FROM journal_lines l JOIN journal_entries e ON e.id = l.journal_entry_id GROUP BY 1, 2, 3")
+                       "SELECT e.tenant_id, l.coa_account_id, %1, total(round(l.debit, 2)), total(round(l.credit, 2)), "
+                       "count(*) FROM journal_lines l JOIN journal_entries e ON e.id = l.journal_entry_id GROUP BY 1, 2, 3")
             .arg(dayOf(QStringLiteral("e.entry_date"))));
 }

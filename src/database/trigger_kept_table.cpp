@@ -3,7 +3,18 @@
 #include "base/log.h"
 #include "database/app_database.h"
 
+#include <QHash>
 #include <QStringList>
+
+namespace {
+
+// The text the engine keeps for a trigger made below, to tell a trigger of an earlier version.
+QString storedTriggerSql(const KeptTrigger& trigger)
+{
+    return QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW BEGIN %3 END").arg(trigger.name, trigger.event, trigger.body);
+}
+
+} // namespace
 
 void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool rebuild)
 {
@@ -16,16 +27,27 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
         marks.append(QStringLiteral("?"));
         args.push_back(name);
     }
-    const qint64 present
-        = db.customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'trigger') AND name IN (%1)")
-                              .arg(marks.join(u',')),
-                          args)
-              .scalar()
-              .toInt();
+    QHash<QString, QString> stored;
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT name, COALESCE(sql, '') FROM sqlite_master WHERE type IN ('table', 'trigger') "
+                                        "AND name IN (%1)")
+                             .arg(marks.join(u',')),
+                         args)
+             .rows)
+        stored.insert(row[0].toText(), row[1].toText());
+    // A trigger whose text differs from today's counts as missing: it is made again and the
+    // figures it kept are taken again by today's rule.
+    QStringList stale;
+    for (const KeptTrigger& trigger : table.triggers)
+        if (stored.contains(trigger.name) && stored.value(trigger.name) != storedTriggerSql(trigger))
+            stale.append(trigger.name);
+    const qsizetype present = stored.size() - stale.size();
     if (present == names.size() && !rebuild)
         return;
 
     // Fixed text of the callers only: no outside input reaches these statements.
+    for (const QString& name : stale)
+        db.executor().execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
     db.executor().execute(table.createSql);
     for (const QString& index : table.indexSql)
         db.executor().execute(index);

@@ -1,6 +1,7 @@
 #include "print/letterhead.h"
 
 #include "base/log.h"
+#include "print/bounded_image.h"
 
 namespace {
 
@@ -10,14 +11,26 @@ const QColor kDetailColor(0x61, 0x61, 0x61);
 
 std::optional<QByteArray> readableImage(const QString& base64, const char* what)
 {
-    std::optional<QByteArray> bytes = decodeBase64Image(base64);
-    if (!base64.isEmpty() && !bytes)
-        logWarning("Print", QStringLiteral("left out the %1: its text is no base64").arg(QLatin1String(what)));
-    if (bytes && !pdf::isReadableImage(*bytes)) {
-        logWarning("Print", QStringLiteral("left out the %1: it is no image the PDF writer reads").arg(QLatin1String(what)));
-        bytes.reset();
+    if (base64.isEmpty())
+        return std::nullopt;
+    // Pictures arrive from other devices too: one too large is left out before it is decoded whole.
+    const bounded_image::Decoded checked = bounded_image::decodeStored(base64);
+    switch (checked.refusal) {
+    case bounded_image::Refusal::none:
+        return decodeBase64Image(base64);
+    case bounded_image::Refusal::fileTooLarge:
+    case bounded_image::Refusal::tooManyPixels:
+        logWarning("Print", QStringLiteral("left out the %1: it is larger than a print reads").arg(QLatin1String(what)));
+        return std::nullopt;
+    case bounded_image::Refusal::notAnImage:
+    case bounded_image::Refusal::unreadable:
+        break;
     }
-    return bytes;
+    if (!decodeBase64Image(base64))
+        logWarning("Print", QStringLiteral("left out the %1: its text is no base64").arg(QLatin1String(what)));
+    else
+        logWarning("Print", QStringLiteral("left out the %1: it is no image the PDF writer reads").arg(QLatin1String(what)));
+    return std::nullopt;
 }
 
 pdf::Node detailLine(const QString& text)

@@ -1,6 +1,7 @@
 #include "print/pdf_layout.h"
 
 #include "base/log.h"
+#include "print/bounded_image.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -1018,7 +1019,7 @@ Node image(const QByteArray& bytes, ImageOptions options)
 
 bool isReadableImage(const QByteArray& bytes)
 {
-    return !QImage::fromData(bytes).isNull();
+    return bounded_image::decode(bytes).ok();
 }
 
 Node scaled(Node child, double scale, double designWidth)

@@ -166,7 +166,8 @@ struct ImageOptions {
 };
 // PNG or JPEG bytes. Bytes that are no image the writer reads are left out (and logged).
 Node image(const QByteArray& bytes, ImageOptions options = {});
-// False when the bytes are no image the writer reads.
+// False when the bytes are no image the writer reads, or a picture too large to decode
+// (bounded_image's limits).
 bool isReadableImage(const QByteArray& bytes);
 
 // The child laid out at the design width and drawn scaled from its top-left corner; it takes

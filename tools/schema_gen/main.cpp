@@ -3,7 +3,8 @@
 //
 // usage: schema_gen <output-dir> <file.tables>...
 // Writes <output-dir>/database/schema_tables.h, one schema_<area>.h and .cpp per input file and
-// schema_registry.cpp. Files are only rewritten when their text changes, so a build that
+// schema_registry.cpp; for sync, sync_payloads.h and .cpp, one sync_payloads_<area>.cpp per input
+// file (the outgoing payloads) and schema_pulled.cpp (the rules that map pulled payloads). Files are only rewritten when their text changes, so a build that
 // touches no description recompiles nothing.
 #include <algorithm>
 #include <cctype>
@@ -27,6 +28,11 @@ struct Column {
     std::string type; // text integer real boolean datetime
     bool nullable = false;
     std::string defaultLiteral; // as written in the description; empty when none
+    // Sync: left out of the outgoing payload; a date sent as UTC (else local time, no zone);
+    // the pulled rule when it is not the derived one ("-": the column is not pulled).
+    bool pushOmit = false;
+    bool pushUtc = false;
+    std::string pullRule;
     bool hasDefault() const { return !defaultLiteral.empty(); }
     bool requiredOnInsert() const { return !nullable && !hasDefault(); }
 };
@@ -42,7 +48,27 @@ struct Table {
     bool hasCompanion = true;
     std::string area;
     std::vector<Column> columns;
+    // Sync. Pulled: "none", "always", "present" or "child" (a row of a document's list, with a
+    // new id and pullLink holding the document's id).
+    std::string pull = "none";
+    std::string pullLink;
+    // Pushed: the columns in payload order when it is not the declaration order, and the child
+    // lists embedded after the columns (payload key, child table).
+    std::vector<std::string> pushOrder;
+    std::vector<std::pair<std::string, std::string>> lists;
+    std::vector<std::string> pushedColumns() const;
 };
+
+std::vector<std::string> Table::pushedColumns() const
+{
+    if (!pushOrder.empty())
+        return pushOrder;
+    std::vector<std::string> names;
+    for (const Column& c : columns)
+        if (!c.pushOmit)
+            names.push_back(c.sqlName);
+    return names;
+}
 
 [[noreturn]] void fail(const std::string& where, const std::string& what)
 {
@@ -144,6 +170,18 @@ std::vector<Table> parseFile(const fs::path& file)
         const auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
+        // A column's pulled rule, when not the derived one, ends its line after "pull:".
+        std::string pullRule;
+        if (first != 0) {
+            const auto at = line.find(" pull:");
+            if (at != std::string::npos) {
+                pullRule = line.substr(at + 6);
+                pullRule.erase(0, pullRule.find_first_not_of(' '));
+                line.erase(at);
+                if (pullRule.empty())
+                    fail(where, "pull: needs a rule");
+            }
+        }
         auto tokens = splitTokens(line, where);
         if (first == 0) {
             if (tokens.size() < 4 || tokens[0] != "table")
@@ -163,6 +201,23 @@ std::vector<Table> parseFile(const fs::path& file)
                     t.key = opt.substr(4);
                 else if (opt.rfind("accessor=", 0) == 0)
                     t.accessor = opt.substr(9);
+                else if (opt == "nopull")
+                    t.pull = "none";
+                else if (opt == "pull=always" || opt == "pull=present")
+                    t.pull = opt.substr(5);
+                else if (opt.rfind("pull=child:", 0) == 0) {
+                    t.pull = "child";
+                    t.pullLink = opt.substr(11);
+                } else if (opt.rfind("lists=", 0) == 0) {
+                    std::stringstream items(opt.substr(6));
+                    std::string item;
+                    while (std::getline(items, item, ',')) {
+                        const auto colon = item.find(':');
+                        if (colon == std::string::npos || colon == 0 || colon + 1 == item.size())
+                            fail(where, "lists= takes key:table[,key:table]");
+                        t.lists.emplace_back(item.substr(0, colon), item.substr(colon + 1));
+                    }
+                }
                 else if (k == 4 && opt.find('=') == std::string::npos)
                     t.companion = opt;
                 else
@@ -174,6 +229,12 @@ std::vector<Table> parseFile(const fs::path& file)
         }
         if (tables.empty())
             fail(where, "column outside a table");
+        if (tokens[0] == "push:") {
+            if (tokens.size() < 2 || !tables.back().pushOrder.empty())
+                fail(where, "one push: line of column names per table");
+            tables.back().pushOrder.assign(tokens.begin() + 1, tokens.end());
+            continue;
+        }
         if (tokens.size() < 2)
             fail(where, "expected: <column> <type> ...");
         Column c;
@@ -190,11 +251,18 @@ std::vector<Table> parseFile(const fs::path& file)
                 c.defaultLiteral = tokens[++k];
             else if (tokens[k].rfind("field=", 0) == 0)
                 c.field = tokens[k].substr(6);
+            else if (tokens[k] == "push=omit")
+                c.pushOmit = true;
+            else if (tokens[k] == "push=utc")
+                c.pushUtc = true;
             else
                 fail(where, "unknown column option " + tokens[k]);
         }
         if (c.hasDefault())
             sqlDefault(c, where); // validate early
+        if (c.pushUtc && c.type != "datetime")
+            fail(where, "push=utc belongs to a datetime column");
+        c.pullRule = pullRule;
         tables.back().columns.push_back(c);
     }
     for (const Table& t : tables) {
@@ -211,6 +279,22 @@ std::vector<Table> parseFile(const fs::path& file)
         }
         if (!keyFound)
             fail(file.string(), t.sqlName + " lacks its key column " + t.key);
+        std::set<std::string> pushed;
+        for (const std::string& name : t.pushOrder) {
+            if (!names.count(name))
+                fail(file.string(), t.sqlName + " push: names no column " + name);
+            if (!pushed.insert(name).second)
+                fail(file.string(), t.sqlName + " push: names " + name + " twice");
+        }
+        if (!t.pushOrder.empty())
+            for (const Column& c : t.columns)
+                if (c.pushOmit)
+                    fail(file.string(), t.sqlName + "." + c.sqlName + ": push=omit beside a push: line");
+        if (t.pull == "child" && !names.count(t.pullLink))
+            fail(file.string(), t.sqlName + " pull=child: names no column " + t.pullLink);
+        for (const Column& c : t.columns)
+            if (!c.pullRule.empty() && t.pull == "none")
+                fail(file.string(), t.sqlName + "." + c.sqlName + " has a pull: rule in a table that is not pulled");
     }
     return tables;
 }
@@ -492,6 +576,199 @@ std::string registrySource(const std::vector<Table>& tables)
     return s.str();
 }
 
+
+// ---- Sync: the pulled rules and the outgoing payloads --------------------------------------
+
+std::string shortNumber(const std::string& literal)
+{
+    const double value = std::stod(literal);
+    if (value == static_cast<double>(static_cast<long long>(value)))
+        return std::to_string(static_cast<long long>(value));
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// The rule a column gets when its line states none; empty when the column is not pulled.
+std::string derivedPullRule(const Table& t, const Column& c)
+{
+    const bool child = t.pull == "child";
+    if (c.sqlName == t.key)
+        return child ? "newid" : "always reqtext";
+    if (child && c.sqlName == t.pullLink)
+        return "parent";
+    if (c.sqlName == "tenant_id")
+        return "tenant";
+    if (c.sqlName == "created_at")
+        return {};
+    const std::string when = child ? "always" : t.pull;
+    const bool hasDefault = c.hasDefault() && !c.nullable;
+    if (c.type == "text") {
+        std::string rule = when + (c.nullable ? " opttext" : " text");
+        if (hasDefault && c.defaultLiteral != "''") {
+            std::string text = c.defaultLiteral.substr(1, c.defaultLiteral.size() - 2);
+            for (size_t at = text.find("''"); at != std::string::npos; at = text.find("''", at + 1))
+                text.erase(at, 1);
+            rule += " = " + text;
+        }
+        return rule;
+    }
+    if (c.type == "real") {
+        std::string rule = when + (c.nullable ? " optreal" : " real");
+        if (hasDefault && std::stod(c.defaultLiteral) != 0.0)
+            rule += " = " + shortNumber(c.defaultLiteral);
+        return rule;
+    }
+    if (c.type == "integer")
+        return when + (c.nullable ? " optint" : " int");
+    if (c.type == "boolean")
+        return when + " flag";
+    return when + " moment else " + (c.nullable ? "null" : "now");
+}
+
+// "column : rule", or "column <- keys : rule" when the stated rule begins with its keys.
+std::string pullLine(const Table& t, const Column& c)
+{
+    const std::string rule = c.pullRule.empty() ? derivedPullRule(t, c) : c.pullRule == "-" ? std::string() : c.pullRule;
+    if (rule.empty())
+        return {};
+    return c.sqlName + (rule.rfind("<-", 0) == 0 ? " " : " : ") + rule;
+}
+
+std::string pulledSource(const std::vector<Table>& tables)
+{
+    std::ostringstream s;
+    s << "// Generated from src/database/schema/*.tables (pull= and pull:); do not edit.\n";
+    s << "#include \"platform/sync/pulled_row_tables.h\"\n\n";
+    s << "std::vector<PulledTableText> pulledTableTexts()\n{\n    return {\n";
+    for (const Table& t : tables) {
+        if (t.pull == "none")
+            continue;
+        s << "        {" << cppString(t.sqlName) << ",\n         nullptr,\n         {\n";
+        for (const Column& c : t.columns) {
+            const std::string line = pullLine(t, c);
+            if (!line.empty())
+                s << "             " << cppString(line) << ",\n";
+        }
+        s << "         }},\n";
+    }
+    s << "    };\n}\n";
+    return s.str();
+}
+
+const Table& tableNamed(const std::vector<Table>& tables, const std::string& name, const std::string& where)
+{
+    for (const Table& t : tables)
+        if (t.sqlName == name)
+            return t;
+    fail(where, "no table " + name);
+}
+
+const Column& columnNamed(const Table& t, const std::string& name)
+{
+    for (const Column& c : t.columns)
+        if (c.sqlName == name)
+            return c;
+    fail(t.sqlName, "no column " + name);
+}
+
+// The wire form of a field's value: dates as text, everything else as it is held.
+std::string wireExpression(const Column& c, const std::string& value)
+{
+    if (c.type != "datetime")
+        return value;
+    const std::string form = c.pushUtc ? "syncUtcText" : "syncLocalText";
+    if (c.nullable)
+        return "(" + value + " ? OrderedJson(" + form + "(*" + value + ")) : OrderedJson())";
+    return form + "(" + value + ")";
+}
+
+struct ListParameters {
+    bool rows;
+    bool childRows;
+};
+
+std::string listSignature(const std::vector<Table>& tables, const Table& t, ListParameters p)
+{
+    std::string sig = "OrderedJson syncPayload(const " + (p.rows ? t.rowType : t.companion) + (p.rows ? "& row" : "& values");
+    for (const auto& [key, child] : t.lists) {
+        const Table& c = tableNamed(tables, child, t.sqlName);
+        sig += ", const std::vector<" + (p.childRows ? c.rowType : c.companion) + ">& " + camel(key, false);
+    }
+    return sig + ")";
+}
+
+std::string syncHeader(const std::vector<Table>& tables)
+{
+    std::ostringstream h;
+    h << "// Generated from src/database/schema/*.tables (push=, push: and lists=); do not edit.\n#pragma once\n\n";
+    h << "#include \"base/ordered_json.h\"\n#include \"database/schema_tables.h\"\n\n#include <vector>\n\n";
+    h << "// The outgoing sync payload of each table: its pushed columns in payload order, keyed by\n"
+         "// column name, a date as local time without a zone unless the column says push=utc, then\n"
+         "// the child lists the table embeds. From a row every pushed column; from a value type the\n"
+         "// present ones only (an update sends what it changed).\n\n";
+    h << "QString syncLocalText(const QDateTime& moment);\nQString syncUtcText(const QDateTime& moment);\n";
+    h << "// The payload of a delete, or of a row named by its key alone: {\"id\": id}.\n";
+    h << "OrderedJson syncKeyPayload(const QString& id);\n\n";
+    for (const Table& t : tables) {
+        if (!t.hasCompanion)
+            continue;
+        h << "// " << t.sqlName << "\n";
+        h << "OrderedJson syncPayload(const " << t.rowType << "& row);\n";
+        h << "OrderedJson syncPayload(const " << t.companion << "& values);\n";
+        h << t.companion << " valuesOf(const " << t.rowType << "& row);\n";
+        if (!t.lists.empty())
+            for (ListParameters p : {ListParameters{true, true}, ListParameters{true, false}, ListParameters{false, true},
+                                     ListParameters{false, false}})
+                h << listSignature(tables, t, p) << ";\n";
+        h << "\n";
+    }
+    return h.str();
+}
+
+std::string syncSource(const std::vector<Table>& tables, const std::string& area)
+{
+    std::ostringstream s;
+    s << "// Generated from src/database/schema/" << area << ".tables; do not edit.\n";
+    s << "#include \"database/sync_payloads.h\"\n\n";
+    for (const Table& t : tables) {
+        if (t.area != area || !t.hasCompanion)
+            continue;
+        const std::vector<std::string> pushed = t.pushedColumns();
+        s << "OrderedJson syncPayload(const " << t.rowType << "& row)\n{\n    OrderedJson payload = OrderedJson::object();\n";
+        for (const std::string& name : pushed) {
+            const Column& c = columnNamed(t, name);
+            s << "    payload.set(QStringLiteral(" << cppString(name) << "), " << wireExpression(c, "row." + c.field) << ");\n";
+        }
+        s << "    return payload;\n}\n\n";
+        s << "OrderedJson syncPayload(const " << t.companion << "& values)\n{\n    OrderedJson payload = OrderedJson::object();\n";
+        for (const std::string& name : pushed) {
+            const Column& c = columnNamed(t, name);
+            s << "    if (values." << c.field << ".present())\n        payload.set(QStringLiteral(" << cppString(name) << "), "
+              << wireExpression(c, "values." + c.field + ".value()") << ");\n";
+        }
+        s << "    return payload;\n}\n\n";
+        s << t.companion << " valuesOf(const " << t.rowType << "& row)\n{\n    " << t.companion << " values;\n";
+        for (const Column& c : t.columns)
+            s << "    values." << c.field << " = row." << c.field << ";\n";
+        s << "    return values;\n}\n\n";
+        if (t.lists.empty())
+            continue;
+        for (ListParameters p : {ListParameters{true, true}, ListParameters{true, false}, ListParameters{false, true},
+                                 ListParameters{false, false}}) {
+            s << listSignature(tables, t, p) << "\n{\n    OrderedJson payload = syncPayload(" << (p.rows ? "row" : "values")
+              << ");\n";
+            for (const auto& [key, child] : t.lists) {
+                s << "    {\n        OrderedJson list = OrderedJson::array();\n        for (const auto& item : " << camel(key, false)
+                  << ")\n            list.append(syncPayload(item));\n";
+                s << "        payload.set(QStringLiteral(" << cppString(key) << "), std::move(list));\n    }\n";
+            }
+            s << "    return payload;\n}\n\n";
+        }
+    }
+    return s.str();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -525,6 +802,24 @@ int main(int argc, char** argv)
             writeIfChanged(out / ("schema_" + area + ".cpp"), source(tables, area));
         }
         writeIfChanged(out / "schema_registry.cpp", registrySource(tables));
+        for (const Table& t : tables)
+            for (const auto& list : t.lists) {
+                const Table& child = tableNamed(tables, list.second, t.sqlName + " lists=");
+                if (!child.hasCompanion)
+                    fail(t.sqlName, "lists= names " + child.sqlName + ", which has no value type");
+            }
+        writeIfChanged(out / "schema_pulled.cpp", pulledSource(tables));
+        writeIfChanged(out / "sync_payloads.h", syncHeader(tables));
+        writeIfChanged(out / "sync_payloads.cpp",
+                       "// Generated by tools/schema_gen; do not edit.\n#include \"database/sync_payloads.h\"\n\n"
+                       "QString syncLocalText(const QDateTime& moment)\n{\n"
+                       "    return moment.toLocalTime().toString(QStringLiteral(\"yyyy-MM-ddTHH:mm:ss.zzz\"));\n}\n\n"
+                       "QString syncUtcText(const QDateTime& moment)\n{\n"
+                       "    return moment.toUTC().toString(Qt::ISODateWithMs);\n}\n\n"
+                       "OrderedJson syncKeyPayload(const QString& id)\n{\n"
+                       "    return OrderedJson::object({{QStringLiteral(\"id\"), id}});\n}\n");
+        for (const std::string& area : areas)
+            writeIfChanged(out / ("sync_payloads_" + area + ".cpp"), syncSource(tables, area));
     } catch (const std::exception& e) {
         std::cerr << "schema_gen: " << e.what() << "\n";
         return 1;

@@ -1,8 +1,8 @@
 #include "domain/accounting/cash_flow_ledger.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
-#include "domain/accounting/journal_posting.h"
 
 #include <stdexcept>
 
@@ -12,16 +12,5 @@ void insertCashFlowSynced(AppDatabase& db, const QString& tenantId, const CashFl
     const auto stored = db.cashFlow().findByKey(row.id.value());
     if (!stored)
         throw std::runtime_error("cash flow row could not be read back");
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), stored->id);
-    payload.set(QStringLiteral("user_id"), stored->userId);
-    payload.set(QStringLiteral("reference_id"), stored->referenceId);
-    payload.set(QStringLiteral("reference_type"), stored->referenceType);
-    payload.set(QStringLiteral("amount"), stored->amount);
-    payload.set(QStringLiteral("direction"), stored->direction);
-    payload.set(QStringLiteral("description"), stored->description);
-    payload.set(QStringLiteral("currency_id"), stored->currencyId);
-    payload.set(QStringLiteral("exchange_rate_at_entry"), stored->exchangeRateAtEntry);
-    payload.set(QStringLiteral("entry_date"), payloadDateText(stored->entryDate));
-    queueSyncRecord(db, QStringLiteral("create"), payload, stored->id, QStringLiteral("cash_flow"), tenantId);
+    queueSyncRecord(db, QStringLiteral("create"), syncPayload(*stored), stored->id, QStringLiteral("cash_flow"), tenantId);
 }

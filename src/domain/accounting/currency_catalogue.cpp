@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 #include <stdexcept>
@@ -134,16 +135,7 @@ CurrencyInUseException::CurrencyInUseException(const QString& code)
 
 OrderedJson currencyPayload(const Currency& currency)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), currency.id);
-    payload.set(QStringLiteral("code"), currency.code);
-    payload.set(QStringLiteral("symbol"), currency.symbol);
-    payload.set(QStringLiteral("name_en"), currency.nameEn);
-    payload.set(QStringLiteral("name_ar"), currency.nameAr);
-    payload.set(QStringLiteral("exchange_rate"), currency.exchangeRate);
-    payload.set(QStringLiteral("is_base"), currency.isBase);
-    payload.set(QStringLiteral("is_active"), currency.isActive);
-    return payload;
+    return syncPayload(currency);
 }
 
 CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const CurrencySaveRequest& request)
@@ -240,9 +232,7 @@ void deleteCurrency(AppDatabase& db, const QString& tenantId, const Currency& cu
         if (currencyInUse(db, stored->id))
             throw CurrencyInUseException(stored->code);
         db.currencies().deleteByKey(stored->id);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), stored->id);
-        queueSyncRecord(db, QStringLiteral("delete"), payload, stored->id, currenciesTable, tenantId);
+        queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(stored->id), stored->id, currenciesTable, tenantId);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 
@@ -77,15 +78,12 @@ std::optional<Currency> getBaseCurrency(AppDatabase& db, const QString& tenantId
     flag.isActive = true;
     db.currencies().update(flag, QStringLiteral("\"id\" = ?"), {candidate.id});
     try {
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), candidate.id);
-        payload.set(QStringLiteral("code"), candidate.code);
-        payload.set(QStringLiteral("symbol"), candidate.symbol);
-        payload.set(QStringLiteral("name_en"), candidate.nameEn);
-        payload.set(QStringLiteral("name_ar"), candidate.nameAr);
-        payload.set(QStringLiteral("exchange_rate"), 1.0);
-        payload.set(QStringLiteral("is_base"), true);
-        payload.set(QStringLiteral("is_active"), true);
+        // Sent as the base it now is: rate 1, base and active.
+        Currency sent = candidate;
+        sent.exchangeRate = 1.0;
+        sent.isBase = true;
+        sent.isActive = true;
+        const OrderedJson payload = syncPayload(sent);
         // A savepoint, so that a failed outbox write leaves the local repair in place.
         db.transaction([&] {
             queueSyncRecord(db, QStringLiteral("update"), payload, candidate.id, QStringLiteral("currencies"), tenantId);

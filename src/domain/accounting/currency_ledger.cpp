@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
@@ -46,20 +47,7 @@ CurrencyLedgerPostResult postCurrencyLedgerEntry(AppDatabase& db, const Currency
         row.entryDate = entryDate;
         db.currencyLedgerEntries().insert(row);
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("entity_type"), posting.entityType);
-        payload.set(QStringLiteral("entity_id"), posting.entityId);
-        payload.set(QStringLiteral("currency_id"), currency.id);
-        payload.set(QStringLiteral("amount"), posting.amount);
-        payload.set(QStringLiteral("direction"), posting.direction);
-        payload.set(QStringLiteral("exchange_rate_at_entry"), rate);
-        payload.set(QStringLiteral("base_amount"), baseAmount);
-        payload.set(QStringLiteral("reference_type"), posting.referenceType);
-        payload.set(QStringLiteral("reference_id"), posting.referenceId);
-        payload.set(QStringLiteral("description"), posting.description);
-        payload.set(QStringLiteral("entry_date"), payloadDateText(entryDate));
-        queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("currency_ledger_entries"), posting.tenantId);
+        queueSyncRecord(db, QStringLiteral("create"), syncPayload(row), id, QStringLiteral("currency_ledger_entries"), posting.tenantId);
 
         // The running balance moves in the currency's own units, not in base.
         const double delta = signedLedgerDelta(posting.entityType, posting.direction, posting.amount);
@@ -82,13 +70,10 @@ CurrencyLedgerPostResult postCurrencyLedgerEntry(AppDatabase& db, const Currency
             db.currencyRunningBalances().insert(created);
             operation = QStringLiteral("create");
         }
-        OrderedJson balancePayload = OrderedJson::object();
-        balancePayload.set(QStringLiteral("id"), balanceId);
-        balancePayload.set(QStringLiteral("entity_type"), posting.entityType);
-        balancePayload.set(QStringLiteral("entity_id"), posting.entityId);
-        balancePayload.set(QStringLiteral("currency_id"), currency.id);
-        balancePayload.set(QStringLiteral("balance"), newBalance);
-        queueSyncRecord(db, operation, balancePayload, balanceId, QStringLiteral("currency_running_balances"), posting.tenantId);
+        auto sentBalance = CurrencyRunningBalancesCompanion::insert(balanceId, posting.tenantId, posting.entityType,
+                                                                    posting.entityId, currency.id);
+        sentBalance.balance = newBalance;
+        queueSyncRecord(db, operation, syncPayload(sentBalance), balanceId, QStringLiteral("currency_running_balances"), posting.tenantId);
 
         return CurrencyLedgerPostResult{baseAmount, rate, currency.id};
     });
@@ -122,10 +107,8 @@ void updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, con
         db.accounts().update(change, where, {accountId, accountType, tenantId});
         // Pulled rows are never recomputed, so the other devices learn the new balance only
         // from a change of its own.
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), accountId);
-        payload.set(QStringLiteral("balance"), balance);
-        queueSyncRecord(db, QStringLiteral("update"), payload, accountId, QStringLiteral("accounts"), tenantId);
+        change.id = accountId;
+        queueSyncRecord(db, QStringLiteral("update"), syncPayload(change), accountId, QStringLiteral("accounts"), tenantId);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "domain/accounting/expense_service.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
@@ -18,9 +19,7 @@ const QString referenceType = QStringLiteral("expense");
 
 void queueDelete(AppDatabase& db, const QString& table, const QString& id, const QString& tenantId)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    queueSyncRecord(db, QStringLiteral("delete"), payload, id, table, tenantId);
+    queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(id), id, table, tenantId);
 }
 
 OrderedJson expensePayload(const Expense& row)

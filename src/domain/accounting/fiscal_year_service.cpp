@@ -3,6 +3,7 @@
 #include "base/domain_exceptions.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 #include <QTime>
@@ -20,11 +21,6 @@ std::vector<FiscalYear> tenantYears(AppDatabase& db, const QString& tenantId)
 {
     return db.fiscalYears().select(
         Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
-}
-
-QString utcText(const QDateTime& moment)
-{
-    return moment.toUTC().toString(Qt::ISODateWithMs);
 }
 
 void insertYear(AppDatabase& db, const QString& id, const QString& tenantId, const FiscalYearFields& fields)
@@ -84,20 +80,8 @@ QString fiscalYearStatusText(FiscalYearStatus status)
 
 OrderedJson fiscalYearSyncPayload(const FiscalYear& year)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), year.id);
-    payload.set(QStringLiteral("name"), year.name);
-    payload.set(QStringLiteral("code"), year.code);
-    payload.set(QStringLiteral("description"), year.description);
-    payload.set(QStringLiteral("start_date"), utcText(year.startDate));
-    payload.set(QStringLiteral("end_date"), utcText(year.endDate));
-    payload.set(QStringLiteral("is_closed"), year.isClosed);
-    // An open year still sends the key, as null: the cloud clears a reopened year's date.
-    payload.set(QStringLiteral("closed_at"), year.closedAt ? OrderedJson(utcText(*year.closedAt)) : OrderedJson());
-    payload.set(QStringLiteral("closed_by_user_id"), year.closedByUserId);
-    payload.set(QStringLiteral("created_at"), utcText(year.createdAt));
-    payload.set(QStringLiteral("updated_at"), utcText(year.updatedAt));
-    return payload;
+    // An open year still sends closed_at, as null: the cloud clears a reopened year's date.
+    return syncPayload(year);
 }
 
 FiscalYearService::FiscalYearService(AppDatabase& db, QString tenantId, std::optional<QString> userId)
@@ -165,9 +149,7 @@ void FiscalYearService::deleteRecord(const FiscalYear& year)
             throw DomainException(
                 kv::t(QStringLiteral("fiscalYearClosedCannotDelete"), {{QStringLiteral("name"), stored->name}}));
         m_db.fiscalYears().deleteByKey(year.id);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), year.id);
-        queueSyncRecord(m_db, QStringLiteral("delete"), payload, year.id, fiscalYearsTable, m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(year.id), year.id, fiscalYearsTable, m_tenantId);
     });
     requestSyncPush();
 }

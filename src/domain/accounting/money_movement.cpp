@@ -3,6 +3,7 @@
 #include "base/money.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"
@@ -39,10 +40,8 @@ void writeAccountBalanceQueued(AppDatabase& db, const QString& tenantId, const Q
     AccountsCompanion change;
     change.balance = balance;
     db.accounts().update(change, QStringLiteral("\"id\" = ?"), {accountId});
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), accountId);
-    payload.set(QStringLiteral("balance"), balance);
-    queueSyncRecord(db, QStringLiteral("update"), payload, accountId, QStringLiteral("accounts"), tenantId);
+    change.id = accountId;
+    queueSyncRecord(db, QStringLiteral("update"), syncPayload(change), accountId, QStringLiteral("accounts"), tenantId);
 }
 
 void moveAccountBalanceByLedger(AppDatabase& db, const QString& tenantId, const Account& account, const QString& direction,
@@ -82,9 +81,7 @@ int reverseLedgerRowsOf(AppDatabase& db, const QString& tenantId, const QString&
         if (auto account = db.accounts().selectOne(
                 Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {row.entityId, tenantId}}))
             writeAccountBalanceQueued(db, tenantId, account->id, account->balance - signedBase);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), row.id);
-        queueSyncRecord(db, QStringLiteral("delete"), payload, row.id, QStringLiteral("currency_ledger_entries"), tenantId);
+        queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(row.id), row.id, QStringLiteral("currency_ledger_entries"), tenantId);
         db.currencyLedgerEntries().deleteByKey(row.id);
     }
     return static_cast<int>(rows.size());
@@ -96,13 +93,9 @@ void writeRunningBalanceQueued(AppDatabase& db, const QString& tenantId, const C
     change.balance = balance;
     change.updatedAt = QDateTime::currentDateTime();
     db.currencyRunningBalances().update(change, QStringLiteral("\"id\" = ?"), {running.id});
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), running.id);
-    payload.set(QStringLiteral("entity_type"), running.entityType);
-    payload.set(QStringLiteral("entity_id"), running.entityId);
-    payload.set(QStringLiteral("currency_id"), running.currencyId);
-    payload.set(QStringLiteral("balance"), balance);
-    queueSyncRecord(db, QStringLiteral("update"), payload, running.id, QStringLiteral("currency_running_balances"), tenantId);
+    CurrencyRunningBalancesCompanion sent = valuesOf(running);
+    sent.balance = balance;
+    queueSyncRecord(db, QStringLiteral("update"), syncPayload(sent), running.id, QStringLiteral("currency_running_balances"), tenantId);
 }
 
 void insertBankMovement(AppDatabase& db, const QString& tenantId, const BankMovement& movement,

@@ -55,7 +55,7 @@ void andWhere(QString& sql, SqlArgs& args, const char* clause, const std::option
 void addLines(AppDatabase& db, Sums& sums, const QString& tenantId, const std::optional<QString>& account,
               std::optional<qint64> from, std::optional<qint64> until)
 {
-    QString sql = QStringLiteral("SELECT l.coa_account_id, total(l.debit), total(l.credit) FROM journal_entries e "
+    QString sql = QStringLiteral("SELECT l.coa_account_id, total(round(l.debit, 2)), total(round(l.credit, 2)) FROM journal_entries e "
                                  "JOIN journal_lines l ON l.journal_entry_id = e.id WHERE e.tenant_id = ?");
     SqlArgs args{tenantId};
     andWhere(sql, args, "e.entry_date >= ?", from);

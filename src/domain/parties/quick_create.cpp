@@ -2,6 +2,7 @@
 
 #include "base/translated_text.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 #include <stdexcept>
@@ -67,15 +68,11 @@ QuickWarehouse createQuickWarehouse(AppDatabase& db, const QString& nameEn, cons
                               r[2].toText(), r[3].isNull() ? std::nullopt : std::optional(r[3].toText()),
                               r[4].toBool(), r[5].toText()};
         // Queued like the warehouse screen's own saves, so other devices get it too.
-        OrderedJson payload;
-        payload.set(QStringLiteral("id"), stored.id);
-        payload.set(QStringLiteral("name_en"), stored.nameEn);
-        payload.set(QStringLiteral("name_ar"), nullptr);
-        payload.set(QStringLiteral("address_en"), nullptr);
-        payload.set(QStringLiteral("address_ar"), nullptr);
-        payload.set(QStringLiteral("phone"), nullptr);
-        payload.set(QStringLiteral("is_default"), stored.isDefault);
-        queueSyncRecord(db, QStringLiteral("create"), payload, stored.id, QStringLiteral("warehouses"), tenantId);
+        Warehouse sent;
+        sent.id = stored.id;
+        sent.nameEn = stored.nameEn;
+        sent.isDefault = stored.isDefault;
+        queueSyncRecord(db, QStringLiteral("create"), syncPayload(sent), stored.id, QStringLiteral("warehouses"), tenantId);
         return stored;
     });
 }

@@ -1,5 +1,6 @@
 #include "domain/reports/financial_statements.h"
 
+#include "base/money.h"
 #include "database/general_ledger_lines.h"
 #include "domain/reports/report_format.h"
 
@@ -729,9 +730,12 @@ GeneralLedgerBook collectGeneralLedgerRows(const std::vector<CoaAccount>& accoun
         if (!partyType || (filter.accountId && *filter.accountId != account->id)
             || (filter.partyType && *filter.partyType != *partyType))
             continue;
-        if (debitsOnly && !(line.debit > 0.0))
+        // To the cent, as the ledger's stored rows and its sums count a line.
+        const double debit = roundMoney(line.debit);
+        const double credit = roundMoney(line.credit);
+        if (debitsOnly && !(debit > 0.0))
             continue;
-        if (creditsOnly && !(line.credit > 0.0))
+        if (creditsOnly && !(credit > 0.0))
             continue;
         QString description = line.description.value_or(QString());
         if (description.isEmpty())
@@ -739,7 +743,7 @@ GeneralLedgerBook collectGeneralLedgerRows(const std::vector<CoaAccount>& accoun
         keys.push_back({rankOf.value(account), entry->entryDate.isValid(), facts.instant, rows.size()});
         accountOf.push_back(account);
         groupOf.push_back(*partyType);
-        rows.push_back({account->accountCode, account->nameEn, line.credit, entry->entryDate, line.debit, description,
+        rows.push_back({account->accountCode, account->nameEn, credit, entry->entryDate, debit, description,
                         facts.journalNo, facts.reference, 0.0});
     }
     std::stable_sort(keys.begin(), keys.end(), [&rows](const Key& a, const Key& b) {

@@ -4,6 +4,7 @@
 #include "base/localization/translate.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/stock/bound_lists.h"
@@ -31,18 +32,11 @@ SqlArgs joined(SqlArgs head, const SqlArgs& tail)
     return head;
 }
 
-OrderedJson fullPayload(const ProductImei& row)
+// The columns a change wrote, under the row's key.
+OrderedJson changePayload(ProductImeisCompanion change, const QString& id)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), row.id);
-    payload.set(QStringLiteral("product_id"), row.productId);
-    payload.set(QStringLiteral("imei"), row.imei);
-    payload.set(QStringLiteral("status"), row.status);
-    payload.set(QStringLiteral("reference_type"), row.referenceType);
-    payload.set(QStringLiteral("reference_id"), row.referenceId);
-    payload.set(QStringLiteral("reference_no"), row.referenceNo);
-    payload.set(QStringLiteral("updated_at"), payloadDateText(row.updatedAt));
-    return payload;
+    change.id = id;
+    return syncPayload(change);
 }
 
 } // namespace
@@ -133,14 +127,11 @@ AddImeisResult ImeiService::addImeis(const QStringList& texts, const QString& pr
             continue;
         }
         const QString id = AppDatabase::newId();
-        m_db.productImeis().insert(ProductImeisCompanion::insert(id, m_tenantId, productId, number));
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("product_id"), productId);
-        payload.set(QStringLiteral("imei"), number);
-        payload.set(QStringLiteral("status"), QString(ImeiStatus::available));
-        payload.set(QStringLiteral("updated_at"), payloadDateText(now()));
-        queue(QStringLiteral("insert"), payload, id);
+        auto added = ProductImeisCompanion::insert(id, m_tenantId, productId, number);
+        m_db.productImeis().insert(added);
+        added.status = QString(ImeiStatus::available);
+        added.updatedAt = now();
+        queue(QStringLiteral("insert"), syncPayload(added), id);
         ++result.added;
     }
     result.duplicates.append(known);
@@ -169,7 +160,7 @@ void ImeiService::markSold(const QStringList& imeiIds, const QString& referenceI
                                            .args = joined({m_tenantId, referenceId}, argsOf(imeiIds)),
                                            .orderBy = QStringLiteral("rowid")});
     for (const ProductImei& row : claimed)
-        queue(QStringLiteral("update"), fullPayload(row), row.id);
+        queue(QStringLiteral("update"), syncPayload(row), row.id);
     if (static_cast<qsizetype>(claimed.size()) != imeiIds.size())
         throw ImeiUnavailableException(static_cast<int>(imeiIds.size()), static_cast<int>(claimed.size()));
 }
@@ -191,14 +182,7 @@ void ImeiService::releaseForReference(const QString& referenceId)
         change.referenceNo = std::optional<QString>();
         change.updatedAt = moment;
         m_db.productImeis().update(change, QStringLiteral("\"id\" = ?"), {row.id});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), row.id);
-        payload.set(QStringLiteral("status"), QString(ImeiStatus::available));
-        payload.set(QStringLiteral("reference_type"), nullptr);
-        payload.set(QStringLiteral("reference_id"), nullptr);
-        payload.set(QStringLiteral("reference_no"), nullptr);
-        payload.set(QStringLiteral("updated_at"), payloadDateText(moment));
-        queue(QStringLiteral("update"), payload, row.id);
+        queue(QStringLiteral("update"), changePayload(change, row.id), row.id);
     }
 }
 
@@ -217,14 +201,7 @@ void moveRows(AppDatabase& db, const std::vector<ProductImei>& rows, const QStri
         change.referenceNo = std::optional<QString>(referenceNo);
         change.updatedAt = moment;
         db.productImeis().update(change, QStringLiteral("\"id\" = ?"), {row.id});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), row.id);
-        payload.set(QStringLiteral("status"), status);
-        payload.set(QStringLiteral("reference_type"), referenceType);
-        payload.set(QStringLiteral("reference_id"), referenceId);
-        payload.set(QStringLiteral("reference_no"), referenceNo);
-        payload.set(QStringLiteral("updated_at"), payloadDateText(moment));
-        queue(payload, row.id);
+        queue(changePayload(change, row.id), row.id);
     }
 }
 
@@ -264,13 +241,7 @@ void ImeiService::markDamaged(const QString& imeiId, const std::optional<QString
     // Another tenant's unit is not this tenant's to write off.
     if (m_db.productImeis().update(change, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {imeiId, m_tenantId}) == 0)
         return;
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), imeiId);
-    payload.set(QStringLiteral("status"), QString(ImeiStatus::damaged));
-    payload.set(QStringLiteral("reference_type"), QString(ImeiReferenceType::damage));
-    payload.set(QStringLiteral("reference_no"), damageReference);
-    payload.set(QStringLiteral("updated_at"), payloadDateText(moment));
-    queue(QStringLiteral("update"), payload, imeiId);
+    queue(QStringLiteral("update"), changePayload(change, imeiId), imeiId);
 }
 
 bool ImeiService::renameImei(const QString& imeiId, const QString& newText)
@@ -288,11 +259,7 @@ bool ImeiService::renameImei(const QString& imeiId, const QString& newText)
     change.updatedAt = moment;
     if (m_db.productImeis().update(change, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {imeiId, m_tenantId}) == 0)
         return false;
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), imeiId);
-    payload.set(QStringLiteral("imei"), number);
-    payload.set(QStringLiteral("updated_at"), payloadDateText(moment));
-    queue(QStringLiteral("update"), payload, imeiId);
+    queue(QStringLiteral("update"), changePayload(change, imeiId), imeiId);
     return true;
 }
 
@@ -307,7 +274,5 @@ void ImeiService::deleteImei(const QString& imeiId)
                                     QStringLiteral("IMEI {imei} is sold and cannot be deleted. Return or release it first."),
                                     {{QStringLiteral("imei"), row->imei}}));
     m_db.productImeis().deleteByKey(imeiId);
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), imeiId);
-    queue(QStringLiteral("delete"), payload, imeiId);
+    queue(QStringLiteral("delete"), syncKeyPayload(imeiId), imeiId);
 }

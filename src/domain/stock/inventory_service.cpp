@@ -4,6 +4,7 @@
 #include "base/localization/translate.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/stock/inventory_rules.h"
@@ -34,10 +35,10 @@ void queueUpdate(AppDatabase& db, const OrderedJson& payload, const QString& id,
 
 void queueLotQuantity(AppDatabase& db, const QString& lotId, double quantity, const QString& tenantId)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), lotId);
-    payload.set(QStringLiteral("qty_remaining"), quantity);
-    queueUpdate(db, payload, lotId, lotsTable, tenantId);
+    InventoryLotsCompanion sent;
+    sent.id = lotId;
+    sent.qtyRemaining = quantity;
+    queueUpdate(db, syncPayload(sent), lotId, lotsTable, tenantId);
 }
 
 // Quantity and cost of the lots of one batch (no batch is a group of its own) in one
@@ -206,18 +207,7 @@ void InventoryService::insertMovement(const std::optional<QString>& batchNumber,
     row.batchNumber = batchNumber;
     m_db.stockMovements().insert(row);
 
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("product_id"), productId);
-    payload.set(QStringLiteral("warehouse_id"), warehouseId);
-    payload.set(QStringLiteral("qty_delta"), qtyDelta);
-    payload.set(QStringLiteral("unit_cost"), unitCost);
-    payload.set(QStringLiteral("movement_type"), movementType);
-    payload.set(QStringLiteral("reference_type"), referenceType);
-    payload.set(QStringLiteral("reference_id"), referenceId);
-    payload.set(QStringLiteral("batch_number"), batchNumber);
-    payload.set(QStringLiteral("movement_date"), payloadDateText(movementDate));
-    queueSyncRecord(m_db, QStringLiteral("create"), payload, id, QStringLiteral("stock_movements"), m_tenantId);
+    queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(row), id, QStringLiteral("stock_movements"), m_tenantId);
 }
 
 void InventoryService::bumpWarehouseStock(const QString& productId, const QString& warehouseId, double delta)
@@ -243,12 +233,9 @@ void InventoryService::bumpWarehouseStock(const QString& productId, const QStrin
         change.updatedAt = now();
         m_db.productWarehouseStock().update(change, QStringLiteral("\"id\" = ?"), {id});
     }
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("product_id"), productId);
-    payload.set(QStringLiteral("warehouse_id"), warehouseId);
-    payload.set(QStringLiteral("quantity"), quantity);
-    queueUpdate(m_db, payload, id, QStringLiteral("product_warehouse_stock"), m_tenantId);
+    auto sent = ProductWarehouseStockCompanion::insert(id, productId, warehouseId);
+    sent.quantity = quantity;
+    queueUpdate(m_db, syncPayload(sent), id, QStringLiteral("product_warehouse_stock"), m_tenantId);
 }
 
 void InventoryService::bumpAggregate(const QString& productId, double delta)
@@ -261,26 +248,15 @@ void InventoryService::bumpAggregate(const QString& productId, double delta)
     change.quantity = quantity;
     change.updatedAt = now();
     m_db.products().update(change, QStringLiteral("\"id\" = ?"), {productId});
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), productId);
-    payload.set(QStringLiteral("quantity"), quantity);
-    queueUpdate(m_db, payload, productId, QStringLiteral("products"), m_tenantId);
+    ProductsCompanion sent;
+    sent.id = productId;
+    sent.quantity = quantity;
+    queueUpdate(m_db, syncPayload(sent), productId, QStringLiteral("products"), m_tenantId);
 }
 
 void InventoryService::pushLotCreate(const InventoryLot& lot)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), lot.id);
-    payload.set(QStringLiteral("product_id"), lot.productId);
-    payload.set(QStringLiteral("warehouse_id"), lot.warehouseId);
-    payload.set(QStringLiteral("qty_remaining"), lot.qtyRemaining);
-    payload.set(QStringLiteral("unit_cost"), lot.unitCost);
-    payload.set(QStringLiteral("received_at"), payloadDateText(lot.receivedAt));
-    payload.set(QStringLiteral("reference_type"), lot.referenceType);
-    payload.set(QStringLiteral("reference_id"), lot.referenceId);
-    payload.set(QStringLiteral("batch_number"), lot.batchNumber);
-    payload.set(QStringLiteral("expiry_date"), lot.expiryDate ? OrderedJson(payloadDateText(*lot.expiryDate)) : OrderedJson());
-    queueSyncRecord(m_db, QStringLiteral("create"), payload, lot.id, lotsTable, m_tenantId);
+    queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(lot), lot.id, lotsTable, m_tenantId);
 }
 
 std::optional<QString> InventoryService::anyWarehouseId()
@@ -366,11 +342,11 @@ ConsumeResult InventoryService::consumeStock(const QString& productId, const QSt
                                    "\"qty_remaining\" > ? AND ABS(\"unit_cost\" - ?) > ?"),
                     {averageUnitCost, productId, stockQuantityTolerance, averageUnitCost, stockQuantityTolerance}, {lotsTable});
                 for (const auto& row : stale.rows) {
-                    OrderedJson payload = OrderedJson::object();
-                    payload.set(QStringLiteral("id"), row[0].toText());
-                    payload.set(QStringLiteral("qty_remaining"), row[1].toReal());
-                    payload.set(QStringLiteral("unit_cost"), averageUnitCost);
-                    queueUpdate(m_db, payload, row[0].toText(), lotsTable, m_tenantId);
+                    InventoryLotsCompanion sent;
+                    sent.id = row[0].toText();
+                    sent.qtyRemaining = row[1].toReal();
+                    sent.unitCost = averageUnitCost;
+                    queueUpdate(m_db, syncPayload(sent), row[0].toText(), lotsTable, m_tenantId);
                 }
             }
         }
@@ -591,17 +567,14 @@ QString InventoryService::giveBackStock(const QString& productId, const TakenSto
             const double quantity = home->qty + taken.qty;
             InventoryLotsCompanion change;
             change.qtyRemaining = quantity;
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), home->id);
-            payload.set(QStringLiteral("qty_remaining"), quantity);
             if (average && !sameCost(*home)) {
                 const double held = std::max(home->qty, 0.0);
-                const double unitCost = (held * home->unitCost + taken.qty * taken.unitCost) / (held + taken.qty);
-                change.unitCost = unitCost;
-                payload.set(QStringLiteral("unit_cost"), unitCost);
+                change.unitCost = (held * home->unitCost + taken.qty * taken.unitCost) / (held + taken.qty);
             }
             m_db.inventoryLots().update(change, QStringLiteral("\"id\" = ?"), {home->id});
-            queueUpdate(m_db, payload, home->id, lotsTable, m_tenantId);
+            InventoryLotsCompanion sent = change;
+            sent.id = home->id;
+            queueUpdate(m_db, syncPayload(sent), home->id, lotsTable, m_tenantId);
             insertMovement(taken.batchNumber, movementDate, movementType, productId, taken.qty, taken.unitCost, referenceId,
                            referenceType, taken.warehouseId);
             bumpWarehouseStock(productId, taken.warehouseId, taken.qty);

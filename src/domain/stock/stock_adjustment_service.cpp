@@ -3,6 +3,7 @@
 #include "base/domain_exceptions.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/document_numbers.h"
 #include "domain/accounting/journal_posting.h"
@@ -51,36 +52,29 @@ void addPair(std::vector<JournalLineRecord>& lines, const PostingAccount& debite
     lines.push_back(lineOn(credited, 0.0, amount));
 }
 
-OrderedJson itemPayload(const StockAdjustmentItemsCompanion& item)
+// A written line as its document's payload carries it: a line without a stock count before
+// the change sends zero.
+StockAdjustmentItemsCompanion sentItem(StockAdjustmentItemsCompanion item)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("product_id"), item.productId.value());
-    payload.set(QStringLiteral("product_name"), item.productName.value());
-    payload.set(QStringLiteral("qty_before"), item.qtyBefore.present() ? item.qtyBefore.value() : 0.0);
-    payload.set(QStringLiteral("qty_change"), item.qtyChange.value());
-    payload.set(QStringLiteral("unit_cost"), item.unitCost.value());
-    payload.set(QStringLiteral("value_impact"), item.valueImpact.value());
-    return payload;
+    if (!item.qtyBefore.present())
+        item.qtyBefore = 0.0;
+    return item;
 }
 
 void queueAdjustmentCreate(AppDatabase& db, const QString& tenantId, const QString& id, const QString& warehouseId,
                            const QString& number, const QDateTime& date, const QString& type,
                            const std::optional<QString>& reason, const std::optional<QString>& notes, double total,
-                           const std::optional<QString>& userId, OrderedJson items)
+                           const std::optional<QString>& userId, const std::vector<StockAdjustmentItemsCompanion>& items)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("warehouse_id"), warehouseId);
-    payload.set(QStringLiteral("adjustment_no"), number);
-    payload.set(QStringLiteral("adjustment_date"), payloadDateText(date));
-    payload.set(QStringLiteral("adjustment_type"), type);
-    payload.set(QStringLiteral("reason"), reason);
-    payload.set(QStringLiteral("notes"), notes);
-    payload.set(QStringLiteral("total_value_impact"), total);
-    payload.set(QStringLiteral("created_by_user_id"), userId);
-    payload.set(QStringLiteral("status"), QStringLiteral("completed"));
-    payload.set(QStringLiteral("items"), std::move(items));
-    queueSyncRecord(db, QStringLiteral("create"), payload, id, adjustmentsTable, tenantId);
+    auto header = StockAdjustmentsCompanion::insert(id, tenantId, warehouseId, number);
+    header.adjustmentDate = date;
+    header.adjustmentType = type;
+    header.reason = reason;
+    header.notes = notes;
+    header.totalValueImpact = total;
+    header.createdByUserId = userId;
+    header.status = QStringLiteral("completed");
+    queueSyncRecord(db, QStringLiteral("create"), syncPayload(header, items), id, adjustmentsTable, tenantId);
 }
 
 } // namespace
@@ -152,7 +146,7 @@ StockAdjustmentResult StockAdjustmentService::createAdjustment(const QDateTime& 
         InventoryService engine(m_db, m_tenantId, m_clock);
         double increases = 0.0;
         double decreases = 0.0;
-        OrderedJson items = OrderedJson::array();
+        std::vector<StockAdjustmentItemsCompanion> items;
         for (const AdjustmentLineInput& line : kept) {
             double unitCost = 0.0;
             if (line.unitCostOverride)
@@ -195,7 +189,7 @@ StockAdjustmentResult StockAdjustmentService::createAdjustment(const QDateTime& 
             item.unitCost = unitCost;
             item.valueImpact = valueImpact;
             m_db.stockAdjustmentItems().insert(item);
-            items.append(itemPayload(item));
+            items.push_back(sentItem(item));
         }
 
         const double total = increases - decreases;
@@ -215,7 +209,7 @@ StockAdjustmentResult StockAdjustmentService::createAdjustment(const QDateTime& 
         postCompoundJournalEntry(m_db, entry);
 
         queueAdjustmentCreate(m_db, m_tenantId, id, warehouseId, number, adjustmentDate, adjustmentType, reason, notes, total,
-                              m_userId, std::move(items));
+                              m_userId, items);
         return StockAdjustmentResult{number, total};
     });
 }
@@ -297,10 +291,8 @@ void StockAdjustmentService::cancelAdjustment(const QString& adjustmentId)
         StockAdjustmentsCompanion change;
         change.status = QStringLiteral("cancelled");
         m_db.stockAdjustments().update(change, QStringLiteral("\"id\" = ?"), {adjustmentId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), adjustmentId);
-        payload.set(QStringLiteral("status"), QStringLiteral("cancelled"));
-        queueSyncRecord(m_db, QStringLiteral("update"), payload, adjustmentId, adjustmentsTable, m_tenantId);
+        change.id = adjustmentId;
+        queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(change), adjustmentId, adjustmentsTable, m_tenantId);
     });
 }
 
@@ -332,17 +324,17 @@ void StockAdjustmentService::recordProductionDamage(const QDateTime& productionD
         header.createdByUserId = m_userId;
         m_db.stockAdjustments().insert(header);
 
-        OrderedJson items = OrderedJson::array();
+        std::vector<StockAdjustmentItemsCompanion> items;
         for (const DamageLineInput& line : kept) {
             auto item = StockAdjustmentItemsCompanion::insert(AppDatabase::newId(), id, line.productId, line.productName,
                                                               -line.qtyBase);
             item.unitCost = line.unitCost;
             item.valueImpact = -line.qtyBase * line.unitCost;
             m_db.stockAdjustmentItems().insert(item);
-            items.append(itemPayload(item));
+            items.push_back(sentItem(item));
         }
         queueAdjustmentCreate(m_db, m_tenantId, id, warehouseId, number, productionDate, QStringLiteral("damage"), description,
-                              description, -total, m_userId, std::move(items));
+                              description, -total, m_userId, items);
     });
 }
 
@@ -354,8 +346,6 @@ void StockAdjustmentService::removeProductionDamage(const QString& entryId, cons
     m_db.transaction([&] {
         m_db.stockAdjustmentItems().deleteWhere(QStringLiteral("\"adjustment_id\" = ?"), {id});
         m_db.stockAdjustments().deleteByKey(id);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        queueSyncRecord(m_db, QStringLiteral("delete"), payload, id, adjustmentsTable, m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(id), id, adjustmentsTable, m_tenantId);
     });
 }

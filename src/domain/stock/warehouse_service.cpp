@@ -2,6 +2,7 @@
 
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 #include <stdexcept>
@@ -14,19 +15,6 @@ std::optional<QString> textOrNone(const QString& text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
-OrderedJson payloadOf(const Warehouse& w)
-{
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), w.id);
-    payload.set(QStringLiteral("name_en"), w.nameEn);
-    payload.set(QStringLiteral("name_ar"), w.nameAr);
-    payload.set(QStringLiteral("address_en"), w.addressEn);
-    payload.set(QStringLiteral("address_ar"), w.addressAr);
-    payload.set(QStringLiteral("phone"), w.phone);
-    payload.set(QStringLiteral("is_default"), w.isDefault);
-    return payload;
 }
 
 } // namespace
@@ -58,7 +46,7 @@ QString WarehouseService::saveWarehouse(const WarehouseInput& input)
                 cleared.isDefault = false;
                 m_db.warehouses().update(cleared, QStringLiteral("\"id\" = ?"), {other.id});
                 other.isDefault = false;
-                queueSyncRecord(m_db, QStringLiteral("update"), payloadOf(other), other.id, kTable, m_tenantId);
+                queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(other), other.id, kTable, m_tenantId);
             }
         }
 
@@ -82,7 +70,7 @@ QString WarehouseService::saveWarehouse(const WarehouseInput& input)
             m_db.warehouses().replace(row);
         else
             m_db.warehouses().insert(row);
-        queueSyncRecord(m_db, editing ? QStringLiteral("update") : QStringLiteral("create"), payloadOf(saved), id, kTable,
+        queueSyncRecord(m_db, editing ? QStringLiteral("update") : QStringLiteral("create"), syncPayload(saved), id, kTable,
                         m_tenantId);
         return id;
     });

@@ -2,6 +2,7 @@
 
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/stock/inventory_rules.h"
@@ -47,7 +48,7 @@ QString WarehouseTransferService::createTransfer(const NewWarehouseTransfer& tra
         m_db.warehouseTransfers().insert(header);
 
         InventoryService engine(m_db, m_tenantId, m_clock);
-        OrderedJson items = OrderedJson::array();
+        std::vector<WarehouseTransferItemsCompanion> items;
         for (const TransferLineInput& line : transfer.lines) {
             if (line.productId.isEmpty())
                 continue;
@@ -57,24 +58,9 @@ QString WarehouseTransferService::createTransfer(const NewWarehouseTransfer& tra
             item.unitId = line.unitId;
             item.unitFactor = line.unitFactor;
             m_db.warehouseTransferItems().insert(item);
-
-            OrderedJson entry = OrderedJson::object();
-            entry.set(QStringLiteral("product_id"), line.productId);
-            entry.set(QStringLiteral("quantity"), moved);
-            entry.set(QStringLiteral("unit_id"), line.unitId);
-            entry.set(QStringLiteral("unit_factor"), line.unitFactor);
-            items.append(std::move(entry));
+            items.push_back(item);
         }
-
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("from_warehouse_id"), transfer.fromWarehouseId);
-        payload.set(QStringLiteral("to_warehouse_id"), transfer.toWarehouseId);
-        payload.set(QStringLiteral("status"), QString(TransferStatus::completed));
-        payload.set(QStringLiteral("notes"), notes);
-        payload.set(QStringLiteral("transfer_date"), payloadDateText(transfer.transferDate));
-        payload.set(QStringLiteral("items"), std::move(items));
-        queueSyncRecord(m_db, QStringLiteral("create"), payload, id, kTable, m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(header, items), id, kTable, m_tenantId);
     });
     return id;
 }
@@ -91,10 +77,8 @@ void WarehouseTransferService::cancelTransfer(const QString& transferId)
         WarehouseTransfersCompanion status;
         status.status = QString(TransferStatus::cancelled);
         m_db.warehouseTransfers().update(status, QStringLiteral("\"id\" = ?"), {transferId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), transferId);
-        payload.set(QStringLiteral("status"), QString(TransferStatus::cancelled));
-        queueSyncRecord(m_db, QStringLiteral("update"), payload, transferId, kTable, m_tenantId);
+        status.id = transferId;
+        queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(status), transferId, kTable, m_tenantId);
 
         InventoryService engine(m_db, m_tenantId, m_clock);
         const auto items = m_db.warehouseTransferItems().select(

@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"
@@ -95,23 +96,8 @@ void validatePurchaseInvoiceInput(const PurchaseInvoiceInput& input)
 OrderedJson purchaseItemsPayload(const std::vector<PurchaseInvoiceItem>& items)
 {
     OrderedJson list = OrderedJson::array();
-    for (const PurchaseInvoiceItem& item : items) {
-        OrderedJson map = OrderedJson::object();
-        map.set(QStringLiteral("product_id"), item.productId);
-        map.set(QStringLiteral("name_en"), item.nameEn);
-        map.set(QStringLiteral("name_ar"), item.nameAr);
-        map.set(QStringLiteral("warehouse_id"), item.warehouseId);
-        map.set(QStringLiteral("quantity"), item.quantity);
-        map.set(QStringLiteral("unit_price"), item.unitPrice);
-        map.set(QStringLiteral("unit_id"), item.unitId);
-        map.set(QStringLiteral("unit_factor"), item.unitFactor);
-        map.set(QStringLiteral("discount_rate"), item.discountRate);
-        map.set(QStringLiteral("tax_percent"), item.taxPercent);
-        map.set(QStringLiteral("tax_amount"), item.taxAmount);
-        map.set(QStringLiteral("total"), item.total);
-        map.set(QStringLiteral("received_qty"), item.receivedQty);
-        list.append(std::move(map));
-    }
+    for (const PurchaseInvoiceItem& item : items)
+        list.append(syncPayload(item));
     return list;
 }
 
@@ -141,33 +127,17 @@ void writePurchaseHeader(PurchaseInvoicesCompanion& header, const PurchaseInvoic
 
 OrderedJson purchaseInvoicePayload(const PurchaseInvoice& invoice, const std::vector<PurchaseInvoiceItem>& items, bool edited)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), invoice.id);
-    payload.set(QStringLiteral("warehouse_id"), invoice.warehouseId);
-    payload.set(QStringLiteral("supplier_id"), invoice.supplierId);
-    payload.set(QStringLiteral("invoice_number"), invoice.invoiceNumber);
-    payload.set(QStringLiteral("subtotal"), invoice.subtotal);
-    payload.set(QStringLiteral("discount_amount"), invoice.discountAmount);
-    payload.set(QStringLiteral("discount_type"), invoice.discountType);
-    payload.set(QStringLiteral("tax_amount"), invoice.taxAmount);
-    payload.set(QStringLiteral("total"), invoice.total);
-    payload.set(QStringLiteral("amount_paid"), invoice.amountPaid);
-    payload.set(QStringLiteral("payment_method"), invoice.paymentMethod);
-    payload.set(QStringLiteral("bank_account_id"), invoice.bankAccountId);
-    payload.set(QStringLiteral("cash_account_id"), OrderedJson());
-    payload.set(QStringLiteral("payment_status"), invoice.paymentStatus);
-    payload.set(QStringLiteral("notes"), invoice.notes);
-    payload.set(QStringLiteral("currency_id"), invoice.currencyId);
-    payload.set(QStringLiteral("exchange_rate_at_invoice"), invoice.exchangeRateAtInvoice);
-    payload.set(QStringLiteral("invoice_date"), payloadDateText(invoice.invoiceDate));
+    // A purchase is paid from no till; an edit says who edited it, a new invoice its transit state.
+    PurchaseInvoicesCompanion sent = valuesOf(invoice);
+    sent.cashAccountId = std::optional<QString>();
     if (edited) {
-        payload.set(QStringLiteral("is_edited"), true);
-        payload.set(QStringLiteral("edited_by_user_id"), invoice.editedByUserId);
+        sent.isEdited = true;
+        sent.transitStatus = {};
     } else {
-        payload.set(QStringLiteral("transit_status"), invoice.transitStatus);
+        sent.isEdited = {};
+        sent.editedByUserId = {};
     }
-    payload.set(QStringLiteral("items"), purchaseItemsPayload(items));
-    return payload;
+    return syncPayload(sent, items);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "base/localization/translate.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
@@ -311,7 +312,7 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         InventoryService stock(db, tenantId);
         ImeiService imeis(db, tenantId);
         std::vector<CostLineRecord> costs;
-        OrderedJson items = OrderedJson::array();
+        std::vector<SalesInvoiceItemsCompanion> items;
         for (const SaleLineInput& line : lines) {
             ConsumeResult consumed;
             if (line.baseQty > stockQuantityTolerance)
@@ -347,22 +348,7 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
             if (line.baseQty > 0.0)
                 costs.push_back({line.productId, line.baseQty, consumed.totalCost / line.baseQty});
 
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("product_id"), line.productId);
-            payload.set(QStringLiteral("name_en"), line.nameEn);
-            payload.set(QStringLiteral("name_ar"), line.nameAr);
-            payload.set(QStringLiteral("warehouse_id"), line.warehouseId);
-            payload.set(QStringLiteral("quantity"), line.qty);
-            payload.set(QStringLiteral("unit_price"), line.unitPrice);
-            payload.set(QStringLiteral("unit_id"), line.unitId);
-            payload.set(QStringLiteral("unit_factor"), line.unitFactor);
-            payload.set(QStringLiteral("discount_rate"), line.discountRate);
-            payload.set(QStringLiteral("tax_percent"), line.taxPercent);
-            payload.set(QStringLiteral("tax_amount"), line.taxAmount);
-            payload.set(QStringLiteral("total"), line.lineTotal);
-            payload.set(QStringLiteral("batch_number"), batchNumber);
-            payload.set(QStringLiteral("imei_numbers"), imeiNumbers);
-            items.append(std::move(payload));
+            items.push_back(item);
         }
 
         PaymentService payments(db, tenantId);
@@ -388,33 +374,16 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         SaleAdditionalServiceService(db, tenantId)
             .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), invoice.id);
-        payload.set(QStringLiteral("warehouse_id"), invoice.warehouseId);
-        payload.set(QStringLiteral("customer_id"), invoice.customerId);
-        payload.set(QStringLiteral("invoice_number"), invoice.invoiceNumber);
-        payload.set(QStringLiteral("subtotal"), invoice.subtotal);
-        payload.set(QStringLiteral("discount_amount"), invoice.discountAmount);
-        payload.set(QStringLiteral("discount_type"), invoice.discountType);
-        payload.set(QStringLiteral("tax_amount"), invoice.taxAmount);
-        payload.set(QStringLiteral("total"), invoice.total);
-        payload.set(QStringLiteral("amount_paid"), invoice.amountPaid);
-        payload.set(QStringLiteral("payment_method"), invoice.paymentMethod);
-        payload.set(QStringLiteral("bank_account_id"), invoice.bankAccountId);
-        payload.set(QStringLiteral("cash_account_id"), invoice.cashAccountId);
-        payload.set(QStringLiteral("payment_status"), invoice.paymentStatus);
-        payload.set(QStringLiteral("notes"), invoice.notes);
-        payload.set(QStringLiteral("currency_id"), invoice.currencyId);
-        payload.set(QStringLiteral("exchange_rate_at_invoice"), invoice.exchangeRateAtInvoice);
-        payload.set(QStringLiteral("invoice_date"), payloadDateText(invoice.invoiceDate));
+        // An edit says who edited it, a new sale who sold it.
+        SalesInvoicesCompanion sent = valuesOf(invoice);
         if (isEdit) {
-            payload.set(QStringLiteral("is_edited"), true);
-            payload.set(QStringLiteral("edited_by_user_id"), invoice.editedByUserId);
+            sent.isEdited = true;
+            sent.soldByUserId = {};
         } else {
-            payload.set(QStringLiteral("sold_by_user_id"), invoice.soldByUserId);
+            sent.isEdited = {};
+            sent.editedByUserId = {};
         }
-        payload.set(QStringLiteral("items"), std::move(items));
-        queueSyncRecord(db, isEdit ? QStringLiteral("update") : QStringLiteral("create"), payload, invoice.id,
+        queueSyncRecord(db, isEdit ? QStringLiteral("update") : QStringLiteral("create"), syncPayload(sent, items), invoice.id,
                         QStringLiteral("sales_invoices"), tenantId);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"
@@ -514,9 +515,8 @@ void TransitService::pushInvoiceSnapshot(const QString& invoiceId)
         return;
     const std::vector<PurchaseInvoiceItem> items = m_db.purchaseInvoiceItems().select(
         Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoiceId}, .orderBy = QStringLiteral("rowid")});
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), invoiceId);
-    payload.set(QStringLiteral("transit_status"), invoice->transitStatus);
-    payload.set(QStringLiteral("items"), purchaseItemsPayload(items));
-    queueSyncRecord(m_db, QStringLiteral("update"), payload, invoiceId, QStringLiteral("purchase_invoices"), m_tenantId);
+    PurchaseInvoicesCompanion sent;
+    sent.id = invoiceId;
+    sent.transitStatus = invoice->transitStatus;
+    queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(sent, items), invoiceId, QStringLiteral("purchase_invoices"), m_tenantId);
 }

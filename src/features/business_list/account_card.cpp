@@ -17,9 +17,9 @@
 
 namespace {
 
-const char* const kGradients[][2] = {
-    {"#10B981", "#047857"}, {"#3B82F6", "#1D4ED8"}, {"#F59E0B", "#B45309"},
-    {"#8B5CF6", "#6D28D9"}, {"#EF4444", "#B91C1C"}, {"#14B8A6", "#0F766E"},
+const QRgb kGradients[][2] = {
+    {hue::emerald500, hue::emerald700}, {hue::blue500, hue::blue700}, {hue::amber500, hue::amber700},
+    {hue::violet500, hue::violet700},   {hue::red500, hue::red700},   {hue::teal500, hue::teal700},
 };
 
 } // namespace
@@ -45,7 +45,7 @@ AccountCard::AccountCard(const AccountMeta& meta, int width, const QString& last
     initial->setAlignment(Qt::AlignCenter);
     initial->setStyleSheet(QStringLiteral("color:white;font-weight:800;background:qlineargradient(x1:0,y1:0,x2:1,y2:1,"
                                           "stop:0 %1,stop:1 %2);")
-                               .arg(QLatin1String(colours[0]), QLatin1String(colours[1])));
+                               .arg(cssHex(colours[0]), cssHex(colours[1])));
     top->addWidget(initial);
     if (meta.pinned) {
         auto* pin = new QLabel(QStringLiteral("📌"), this);

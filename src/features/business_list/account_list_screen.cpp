@@ -111,7 +111,7 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     outer->addLayout(content, 1);
 
     auto* heading = new QLabel(kv::t(QStringLiteral("chooseAccount"), QStringLiteral("Choose Account")), this);
-    heading->setStyleSheet(QStringLiteral("font-size:22px;font-weight:bold;"));
+    heading->setStyleSheet(themedSheet(QStringLiteral("font-size:@fontDisplay;font-weight:bold;")));
     auto* headingRow = new QHBoxLayout;
     headingRow->addWidget(heading, 1);
     // No workspace yet: the list carries its own theme switch.

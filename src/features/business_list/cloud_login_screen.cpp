@@ -81,7 +81,7 @@ CloudLoginScreen::CloudLoginScreen(AccountManager& manager, CloudSignInSetup set
     connect(m_back, &QToolButton::clicked, this, &CloudLoginScreen::closed);
     top->addWidget(m_back);
     auto* title = new QLabel(kv::t(QStringLiteral("loginToRestore"), QStringLiteral("Login to restore")), this);
-    title->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size:@fontHeading;font-weight:bold;")));
     top->addWidget(title, 1);
     layout->addLayout(top);
 
@@ -117,13 +117,14 @@ QWidget* CloudLoginScreen::buildForm()
     auto* form = new QWidget(this);
     form->setObjectName(QStringLiteral("form"));
     auto* layout = new QVBoxLayout(form);
-    layout->addWidget(centred(QStringLiteral("☁"), themedSheet(QStringLiteral("font-size:48px;color:@accent;")), form));
+    layout->addWidget(
+        centred(QStringLiteral("☁"), themedSheet(QStringLiteral("font-size:@fontGlyphLarge;color:@accent;")), form));
     layout->addWidget(centred(kv::t(QStringLiteral("restoreOnThisDevice"), QStringLiteral("Restore on this device")),
-                              QStringLiteral("font-size:20px;font-weight:bold;"), form));
+                              themedSheet(QStringLiteral("font-size:@fontHeadingLarge;font-weight:bold;")), form));
     layout->addWidget(
         centred(kv::t(QStringLiteral("restoreOnThisDeviceHint"),
                       QStringLiteral("Sign in with your cloud account to download your business onto this computer.")),
-                QStringLiteral("color:#94A3B8;"), form));
+                themedSheet(QStringLiteral("color:@slate400;")), form));
     layout->addWidget(new QLabel(kv::t(QStringLiteral("email"), QStringLiteral("Email")), form));
     m_email = new QLineEdit(form);
     m_email->setObjectName(QStringLiteral("email"));
@@ -150,7 +151,7 @@ QWidget* CloudLoginScreen::buildForm()
                             : kv::t(QStringLiteral("cloudServiceNotSet"),
                                     QStringLiteral("No cloud service is set up on this computer. Its address is given when "
                                                    "the program starts or in its settings file.")),
-                        QStringLiteral("color:#94A3B8;font-size:12px;"), form);
+                        themedSheet(QStringLiteral("color:@slate400;font-size:@fontSmall;")), form);
     m_service->setObjectName(QStringLiteral("serviceAddress"));
     // An address reads left to right in every language.
     m_service->setTextFormat(Qt::PlainText);
@@ -160,7 +161,7 @@ QWidget* CloudLoginScreen::buildForm()
     m_login->setFixedHeight(46);
     // Greyed while it cannot be used: during the sign-in, and with no cloud service to sign in to.
     m_login->setStyleSheet(themedSheet(QStringLiteral(
-        "QPushButton{background:@accent;color:white;font-weight:bold;}QPushButton:disabled{background:#94A3B8;}")));
+        "QPushButton{background:@accent;color:white;font-weight:bold;}QPushButton:disabled{background:@slate400;}")));
     layout->addWidget(m_login);
     connect(m_email, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
     connect(m_password, &QLineEdit::returnPressed, this, &CloudLoginScreen::submit);
@@ -179,13 +180,13 @@ QWidget* CloudLoginScreen::buildRestoringView()
     ring->setTextVisible(false);
     layout->addWidget(ring, 0, Qt::AlignHCenter);
     layout->addWidget(centred(kv::t(QStringLiteral("restoringYourData"), QStringLiteral("Restoring your data")),
-                              QStringLiteral("font-size:20px;font-weight:bold;"), view));
+                              themedSheet(QStringLiteral("font-size:@fontHeadingLarge;font-weight:bold;")), view));
     m_count = centred(QString(), themedSheet(QStringLiteral("color:@accent;")), view);
     m_count->setObjectName(QStringLiteral("restoredCount"));
     layout->addWidget(m_count);
     layout->addWidget(
         centred(kv::t(QStringLiteral("restoringHint"), QStringLiteral("Keep the app open until your data has arrived.")),
-                QStringLiteral("color:#94A3B8;"), view));
+                themedSheet(QStringLiteral("color:@slate400;")), view));
     return view;
 }
 

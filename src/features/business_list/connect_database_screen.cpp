@@ -1,6 +1,7 @@
 #include "features/business_list/connect_database_screen.h"
 
 #include "base/localization/translate.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,14 +29,15 @@ QLabel* label(const QString& text, const QString& style, QWidget* parent)
 
 QLabel* _Lbl(const QString& text, QWidget* parent)
 {
-    return label(text, QStringLiteral("font-size: 12px; font-weight: 600; color: #6b7280;"), parent);
+    return label(text, themedSheet(QStringLiteral("font-size: @fontSmall; font-weight: 600; color: @gray500;")), parent);
 }
 
 QFrame* _Card(QWidget* parent, QVBoxLayout*& column)
 {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("card"));
-    card->setStyleSheet(QStringLiteral("QFrame#card { border: 1px solid #d1d5db; border-radius: 10px; background: #ffffff; }"));
+    card->setStyleSheet(
+        themedSheet(QStringLiteral("QFrame#card { border: 1px solid @gray300; border-radius: 10px; background: @white; }")));
     column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
@@ -46,9 +48,9 @@ void _dec(QLineEdit* field, const QString& hint, QStyle::StandardPixmap icon)
 {
     field->setPlaceholderText(hint);
     field->addAction(field->style()->standardIcon(icon), QLineEdit::LeadingPosition);
-    field->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #9ca3af; padding: 6px 2px; background: transparent; }"
-                       "QLineEdit:focus { border-bottom: 2px solid #2563eb; }"));
+    field->setStyleSheet(themedSheet(
+        QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid @gray400; padding: 6px 2px; background: transparent; }"
+                       "QLineEdit:focus { border-bottom: 2px solid @blue600; }")));
 }
 
 // A small padlock: the host asks for its LAN password.
@@ -58,12 +60,12 @@ QPixmap lockPixmap()
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x6b, 0x72, 0x80), 2));
+    painter.setPen(QPen(QColor::fromRgba(hue::gray500), 2));
     painter.drawArc(QRectF(4, 1, 8, 10), 0, 180 * 16);
     painter.drawLine(QPointF(4, 6), QPointF(4, 8));
     painter.drawLine(QPointF(12, 6), QPointF(12, 8));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x6b, 0x72, 0x80));
+    painter.setBrush(QColor::fromRgba(hue::gray500));
     painter.drawRoundedRect(QRectF(2, 8, 12, 9), 2, 2);
     return pixmap;
 }
@@ -106,16 +108,17 @@ _ServerTile::_ServerTile(const DiscoveredServer& server, bool selected, QWidget*
 {
     setObjectName(QStringLiteral("serverTile"));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(
-        selected ? QStringLiteral("QFrame#serverTile { border: 2px solid #2563eb; border-radius: 10px; background: #eff6ff; }")
-                 : QStringLiteral("QFrame#serverTile { border: 1px solid #d1d5db; border-radius: 10px; background: #ffffff; }"));
+    setStyleSheet(selected ? themedSheet(QStringLiteral(
+                      "QFrame#serverTile { border: 2px solid @blue600; border-radius: 10px; background: @infoTint; }"))
+                           : themedSheet(QStringLiteral(
+                               "QFrame#serverTile { border: 1px solid @gray300; border-radius: 10px; background: @white; }")));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(28, 28));
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
-    auto* name = label(server.name, QStringLiteral("font-weight: bold; font-size: 14px;"), this);
+    auto* name = label(server.name, themedSheet(QStringLiteral("font-weight: bold; font-size: @fontBodyLarge;")), this);
     name->setObjectName(QStringLiteral("tileName"));
     texts->addWidget(name);
     // The line's parts stand apart, so an address and an uptime keep their order in right-to-left text.
@@ -129,7 +132,7 @@ _ServerTile::_ServerTile(const DiscoveredServer& server, bool selected, QWidget*
                                 QStringLiteral("•"), isolate.arg(server.clients) + QLatin1Char(' ') + clients};
     for (const QString& text : pieces) {
         auto* part = new QLabel(text, this);
-        part->setStyleSheet(QStringLiteral("font-size: 12px; color: #6b7280;"));
+        part->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontSmall; color: @gray500;")));
         parts->addWidget(part);
     }
     parts->addStretch();
@@ -143,8 +146,8 @@ _ServerTile::_ServerTile(const DiscoveredServer& server, bool selected, QWidget*
     }
     auto* mark = new QLabel(selected ? QStringLiteral("●") : QStringLiteral("○"), this);
     mark->setObjectName(QStringLiteral("tileMark"));
-    mark->setStyleSheet(selected ? QStringLiteral("color: #2563eb; font-size: 18px;")
-                                 : QStringLiteral("color: #9ca3af; font-size: 18px;"));
+    mark->setStyleSheet(selected ? themedSheet(QStringLiteral("color: @blue600; font-size: @fontHeading;"))
+                                 : themedSheet(QStringLiteral("color: @gray400; font-size: @fontHeading;")));
     row->addWidget(mark);
 }
 
@@ -177,7 +180,8 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
     m_back->setIcon(style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
     m_back->setToolTip(kv::t(QStringLiteral("back")));
     barRow->addWidget(m_back);
-    auto* title = label(kv::t(QStringLiteral("connectToDatabase")), QStringLiteral("font-size: 17px; font-weight: 600;"), bar);
+    auto* title = label(kv::t(QStringLiteral("connectToDatabase")),
+                        themedSheet(QStringLiteral("font-size: @fontTitleLarge; font-weight: 600;")), bar);
     title->setAlignment(Qt::AlignCenter);
     barRow->addWidget(title, 1);
     barRow->addSpacing(m_back->sizeHint().width());
@@ -203,9 +207,10 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
     cloud->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(36, 36));
     heading->addWidget(cloud);
     auto* headingTexts = new QVBoxLayout;
+    headingTexts->addWidget(label(kv::t(QStringLiteral("connectToRemoteDatabase")),
+                                  themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")), body));
     headingTexts->addWidget(
-        label(kv::t(QStringLiteral("connectToRemoteDatabase")), QStringLiteral("font-size: 18px; font-weight: bold;"), body));
-    headingTexts->addWidget(label(kv::t(QStringLiteral("discoverServersHint")), QStringLiteral("color: #6b7280;"), body));
+        label(kv::t(QStringLiteral("discoverServersHint")), themedSheet(QStringLiteral("color: @gray500;")), body));
     heading->addLayout(headingTexts, 1);
     column->addLayout(heading);
 
@@ -232,13 +237,14 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
     progressColumn->addWidget(m_progressBar);
     column->addWidget(m_progressPanel);
 
-    column->addWidget(label(kv::t(QStringLiteral("autoDiscovery")), QStringLiteral("font-size: 15px; font-weight: bold;"), body));
-    column->addWidget(label(kv::t(QStringLiteral("scanNetworkHint")), QStringLiteral("color: #6b7280;"), body));
+    column->addWidget(label(kv::t(QStringLiteral("autoDiscovery")),
+                            themedSheet(QStringLiteral("font-size: @fontSubtitle; font-weight: bold;")), body));
+    column->addWidget(label(kv::t(QStringLiteral("scanNetworkHint")), themedSheet(QStringLiteral("color: @gray500;")), body));
     m_scanButton = new QPushButton(body);
     m_scanButton->setObjectName(QStringLiteral("scanNetwork"));
     m_scanButton->setMinimumHeight(38);
     column->addWidget(m_scanButton);
-    m_statusLine = label(QString(), QStringLiteral("font-size: 12px; color: #6b7280;"), body);
+    m_statusLine = label(QString(), themedSheet(QStringLiteral("font-size: @fontSmall; color: @gray500;")), body);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     column->addWidget(m_statusLine);
     m_tiles = new QVBoxLayout;
@@ -246,9 +252,10 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
     column->addLayout(m_tiles);
 
     column->addSpacing(8);
+    column->addWidget(label(kv::t(QStringLiteral("manualConnection")),
+                            themedSheet(QStringLiteral("font-size: @fontSubtitle; font-weight: bold;")), body));
     column->addWidget(
-        label(kv::t(QStringLiteral("manualConnection")), QStringLiteral("font-size: 15px; font-weight: bold;"), body));
-    column->addWidget(label(kv::t(QStringLiteral("manualConnectionHint")), QStringLiteral("color: #6b7280;"), body));
+        label(kv::t(QStringLiteral("manualConnectionHint")), themedSheet(QStringLiteral("color: @gray500;")), body));
     QVBoxLayout* manual = nullptr;
     QFrame* manualCard = _Card(body, manual);
     manual->addWidget(_Lbl(kv::t(QStringLiteral("serverIpAddress")), manualCard));
@@ -272,11 +279,11 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
 
     auto* info = new QFrame(body);
     info->setObjectName(QStringLiteral("howItWorks"));
-    info->setStyleSheet(
-        QStringLiteral("QFrame#howItWorks { border: 1px solid #bfdbfe; border-radius: 10px; background: #eff6ff; }"));
+    info->setStyleSheet(themedSheet(
+        QStringLiteral("QFrame#howItWorks { border: 1px solid @blue200; border-radius: 10px; background: @infoTint; }")));
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->addWidget(label(kv::t(QStringLiteral("howItWorks")), QStringLiteral("font-weight: bold;"), info));
-    auto* steps = label(kv::t(QStringLiteral("howItWorksSteps")), QStringLiteral("color: #374151;"), info);
+    auto* steps = label(kv::t(QStringLiteral("howItWorksSteps")), themedSheet(QStringLiteral("color: @gray700;")), info);
     steps->setObjectName(QStringLiteral("howItWorksSteps"));
     infoColumn->addWidget(steps);
     column->addWidget(info);

@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "features/business_list/currency_dialog.h"
 #include "platform/business_files/account_manager.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/country_code_picker.h"
 
@@ -57,7 +58,7 @@ CreateAccountScreen::CreateAccountScreen(AccountManager& manager, QWidget* paren
     appBar->addWidget(m_close);
     auto* title = new QLabel(kv::t(QStringLiteral("createAccount"), QStringLiteral("Create Account")), this);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size:20px;font-weight:bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size:@fontHeadingLarge;font-weight:bold;")));
     appBar->addWidget(title, 1);
     layout->addLayout(appBar);
     m_stepTitle = new QLabel(this);
@@ -98,7 +99,7 @@ QLineEdit* CreateAccountScreen::addField(QWidget* page, const QString& name, con
     field->setObjectName(name);
     auto* error = new QLabel(page);
     error->setObjectName(name + QStringLiteral("Error"));
-    error->setStyleSheet(QStringLiteral("color:#EF4444;"));
+    error->setStyleSheet(themedSheet(QStringLiteral("color:@danger;")));
     error->hide();
     auto* column = new QVBoxLayout;
     if (leading) {
@@ -132,7 +133,9 @@ QWidget* CreateAccountScreen::buildCompanyStep()
     addField(page, QStringLiteral("address"), kv::t(QStringLiteral("address"), QStringLiteral("Address")), false)
         ->setPlaceholderText(kv::t(QStringLiteral("businessAddressHint"), QStringLiteral("Business address")));
     addField(page, QStringLiteral("email"), kv::t(QStringLiteral("email"), QStringLiteral("Email")), true);
-    const CountryPickerColors colors{QColor(0xF1F5F9), QColor(0x94A3B8), QColor(0x1F2A3C), QColor(0x161E2E), QColor(0x10B981)};
+    const CountryPickerColors colors{QColor::fromRgba(hue::slate100), QColor::fromRgba(hue::slate400),
+                                     QColor::fromRgba(hue::nightBorder), QColor::fromRgba(hue::nightSurface),
+                                     QColor::fromRgba(tone::accent)};
     m_phone1Picker = new CountryCodePicker(
         m_state.phone1Country, [this](const PhoneCountry& c) { setPhoneCountry(1, c); }, colors, page);
     m_phone1Picker->setObjectName(QStringLiteral("phone1Country"));
@@ -164,7 +167,7 @@ QWidget* CreateAccountScreen::buildLogoPicker(QWidget* page)
     m_logoBox->setObjectName(QStringLiteral("logoBox"));
     m_logoBox->setFixedSize(84, 84);
     m_logoBox->setAlignment(Qt::AlignCenter);
-    m_logoBox->setStyleSheet(QStringLiteral("border:1px solid #1F2A3C;"));
+    m_logoBox->setStyleSheet(themedSheet(QStringLiteral("border:1px solid @nightBorder;")));
     m_logoBox->setCursor(Qt::PointingHandCursor);
     m_logoBox->installEventFilter(this);
     row->addWidget(m_logoBox);
@@ -315,7 +318,7 @@ void CreateAccountScreen::refreshCurrencies()
         badge->setObjectName(QStringLiteral("baseBadge"));
         badge->setFlat(!currency.isBase);
         // The sheet's roomy button padding does not fit a table row: the label would be cut.
-        badge->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 8px; font-size: 11px; }"));
+        badge->setStyleSheet(themedSheet(QStringLiteral("QPushButton { padding: 2px 8px; font-size: @fontCaption; }")));
         badge->setMinimumWidth(badge->sizeHint().width());
         if (!currency.isBase)
             connect(badge, &QPushButton::clicked, this, [this, row] {
@@ -386,7 +389,7 @@ QWidget* CreateAccountScreen::buildDatabaseStep()
     });
     m_fileNameError = new QLabel(page);
     m_fileNameError->setObjectName(QStringLiteral("fileNameExists"));
-    m_fileNameError->setStyleSheet(QStringLiteral("color:#EF4444;"));
+    m_fileNameError->setStyleSheet(themedSheet(QStringLiteral("color:@danger;")));
     m_fileNameError->hide();
     form->addRow(QString(), m_fileNameError);
     addField(page, QStringLiteral("adminName"), kv::t(QStringLiteral("adminName"), QStringLiteral("Admin Name")), false)

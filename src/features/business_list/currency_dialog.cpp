@@ -13,8 +13,9 @@
 
 QString currencyRowColour(int index)
 {
-    static const char* const palette[] = {"#2563EB", "#7C3AED", "#8A7D1E", "#0E7490", "#059669", "#DC2626", "#DB2777"};
-    return QString::fromLatin1(palette[((index % 7) + 7) % 7]);
+    static const QRgb palette[]
+        = {hue::blue600, hue::violet600, hue::olive, hue::cyan700, hue::emerald600, hue::red600, hue::pink600};
+    return cssHex(palette[((index % 7) + 7) % 7]);
 }
 
 QLabel* makeCodeChip(const QString& code, const QString& colour, QWidget* parent, int fontSize)

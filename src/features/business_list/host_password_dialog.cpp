@@ -1,6 +1,7 @@
 #include "features/business_list/host_password_dialog.h"
 
 #include "base/localization/translate.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,7 @@ HostPasswordDialog::HostPasswordDialog(bool refusedBefore, QWidget* parent)
     if (refusedBefore) {
         auto* refusal = new QLabel(kv::t(QStringLiteral("incorrectPassword"), QStringLiteral("Incorrect password.")), this);
         refusal->setObjectName(QStringLiteral("refusal"));
-        refusal->setStyleSheet(QStringLiteral("color:#DC2626;"));
+        refusal->setStyleSheet(themedSheet(QStringLiteral("color:@dangerStrong;")));
         layout->addWidget(refusal);
     }
     m_field = new QLineEdit(this);

@@ -36,7 +36,7 @@ UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent, Purpose pur
         QStringLiteral("background:palette(highlight);color:palette(highlighted-text);font-weight:800;border-radius:4px;"));
     auto* name = new ElidedLabel(meta.name, this);
     name->setObjectName(QStringLiteral("name"));
-    name->setStyleSheet(QStringLiteral("font-weight:bold;font-size:18px;"));
+    name->setStyleSheet(themedSheet(QStringLiteral("font-weight:bold;font-size:@fontHeading;")));
     nameRow->addWidget(initial);
     nameRow->addWidget(name, 1);
     layout->addLayout(nameRow);
@@ -72,7 +72,7 @@ UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent, Purpose pur
     m_wait->setObjectName(QStringLiteral("wait"));
     m_wait->setAlignment(Qt::AlignCenter);
     m_wait->setWordWrap(true);
-    m_wait->setStyleSheet(QStringLiteral("color:#EF4444;"));
+    m_wait->setStyleSheet(themedSheet(QStringLiteral("color:@danger;")));
     layout->addWidget(m_wait);
 
     auto* unlock = new QPushButton(action, this);
@@ -80,8 +80,9 @@ UnlockDialog::UnlockDialog(const AccountMeta& meta, QWidget* parent, Purpose pur
     unlock->setObjectName(QStringLiteral("unlock"));
     unlock->setDefault(true);
     unlock->setMinimumHeight(48);
-    unlock->setStyleSheet(purpose == Purpose::deleteBusiness ? QStringLiteral("background:#DC2626;color:white;")
-                                                             : themedSheet(QStringLiteral("background:@accent;color:white;")));
+    unlock->setStyleSheet(purpose == Purpose::deleteBusiness
+                              ? themedSheet(QStringLiteral("background:@dangerStrong;color:white;"))
+                              : themedSheet(QStringLiteral("background:@accent;color:white;")));
     auto* cancel = new QPushButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setFlat(true);
@@ -152,7 +153,7 @@ void UnlockDialog::submit()
 
 void UnlockDialog::updateBorder()
 {
-    m_field->setStyleSheet(m_error ? QStringLiteral("border:1.5px solid #EF4444;") : QString());
+    m_field->setStyleSheet(m_error ? themedSheet(QStringLiteral("border:1.5px solid @danger;")) : QString());
 }
 
 std::optional<QString> UnlockDialog::ask(const AccountMeta& meta, QWidget* parent, Purpose purpose, int waitSeconds)

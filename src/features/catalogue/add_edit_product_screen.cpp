@@ -193,7 +193,7 @@ AddEditProductScreen::AddEditProductScreen(CatalogueEnvironment env, AddEditProd
     }
     m_title = new QLabel(kv::t(m_state->isEdit() ? QStringLiteral("edit") : QStringLiteral("addProduct")), bar);
     m_title->setObjectName(QStringLiteral("productFormTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
+    m_title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitleLarge; font-weight: 600;")));
     barLayout->addWidget(m_title);
     barLayout->addStretch(1);
     m_spinner = new QLabel(QStringLiteral("⏳"), bar);
@@ -351,7 +351,7 @@ QWidget* labelled(QWidget* parent, const QString& label, QWidget* body, int widt
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     auto* caption = new QLabel(label, box);
-    caption->setStyleSheet(QStringLiteral("font-size: 12px; color: palette(placeholder-text);"));
+    caption->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontSmall; color: palette(placeholder-text);")));
     layout->addWidget(caption);
     body->setParent(box);
     layout->addWidget(body);
@@ -384,8 +384,9 @@ QWidget* AddEditProductScreen::buildBasicInfo(QWidget* parent)
         auto* clear = new QToolButton(tile);
         clear->setObjectName(QStringLiteral("imageClear"));
         clear->setText(QStringLiteral("✕"));
-        clear->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,170); color: white; border-radius: 9px; "
-                                            "border: none; font-size: 10px; }"));
+        clear->setStyleSheet(
+            themedSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,170); color: white; border-radius: 9px; "
+                                       "border: none; font-size: @fontMicro; }")));
         clear->setFixedSize(18, 18);
         clear->move(kImageTile - 22, 4);
         connect(clear, &QToolButton::clicked, this, [this] {
@@ -422,7 +423,7 @@ QWidget* AddEditProductScreen::buildBasicInfo(QWidget* parent)
         = addField(&f.nameEn, ProductFocus::name, QStringLiteral("nameEnglish"), QStringLiteral("productNameHintExample"));
     m_nameError = new QLabel(kv::t(QStringLiteral("required")), nameBox);
     m_nameError->setObjectName(QStringLiteral("nameError"));
-    m_nameError->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 11px;"));
+    m_nameError->setStyleSheet(themedSheet(QStringLiteral("color: @danger; font-size: @fontCaption;")));
     m_nameError->hide();
     nameBox->layout()->addWidget(m_nameError);
     if (m_switches.showGenericName)
@@ -899,7 +900,7 @@ void AddEditProductScreen::rebuild()
         layout->setContentsMargins(16, 12, 16, 14);
         layout->setSpacing(10);
         auto* title = new QLabel(kv::t(key), frame);
-        title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
+        title->setStyleSheet(themedSheet(QStringLiteral("font-weight: 700; font-size: @fontBodyLarge;")));
         layout->addWidget(title);
         layout->addWidget((this->*build)(frame));
         column->addWidget(frame);

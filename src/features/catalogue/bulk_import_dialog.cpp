@@ -23,8 +23,8 @@
 namespace {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
-const QString kRed = QStringLiteral("#EF4444");
-const QString kAmber = QStringLiteral("#F59E0B");
+const QString kRed = cssHex(tone::danger);
+const QString kAmber = cssHex(tone::warning);
 
 QString grouped(qint64 n)
 {
@@ -124,14 +124,14 @@ void BulkImportDialog::rebuild()
     auto* line = new QHBoxLayout(title);
     line->setContentsMargins(0, 0, 0, 0);
     auto* text = new QLabel(kv::t(QStringLiteral("bulkImportProducts")), title);
-    text->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
+    text->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitleLarge; font-weight: bold;")));
     line->addWidget(text, 1);
     auto* corner = new QToolButton(title);
     corner->setAutoRaise(true);
     if (m_state->busy()) {
         corner->setObjectName(QStringLiteral("titleCancel"));
         corner->setText(QStringLiteral("⏹"));
-        corner->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 18px; }").arg(kRed));
+        corner->setStyleSheet(themedSheet(QStringLiteral("QToolButton { color: %1; font-size: @fontHeading; }")).arg(kRed));
         corner->setToolTip(kv::t(QStringLiteral("importCancel")));
         connect(corner, &QToolButton::clicked, this, &BulkImportDialog::cancelImport);
     } else {
@@ -212,9 +212,9 @@ QWidget* BulkImportDialog::statChip(const QString& name, const QString& colour, 
     column->setSpacing(2);
     auto* number = new QLabel(value, chip);
     number->setObjectName(name + QStringLiteral("Value"));
-    number->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: %1;").arg(colour));
+    number->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontSubtitle; color: %1;")).arg(colour));
     auto* caption = new QLabel(label, chip);
-    caption->setStyleSheet(QStringLiteral("font-size: 11px; color: palette(mid);"));
+    caption->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontCaption; color: palette(mid);")));
     column->addWidget(number);
     column->addWidget(caption);
     return chip;
@@ -334,21 +334,21 @@ QWidget* BulkImportDialog::buildSummary()
     if (p.phase == ImportPhase::cancelled) {
         icon->setText(QStringLiteral("⏸"));
         icon->setProperty("kind", QStringLiteral("cancelled"));
-        icon->setStyleSheet(QStringLiteral("color: palette(mid); font-size: 26px;"));
+        icon->setStyleSheet(themedSheet(QStringLiteral("color: palette(mid); font-size: @fontFigure;")));
         title = kv::t(QStringLiteral("importCancelled"));
     } else if (p.failCount > 0) {
         icon->setText(QStringLiteral("⚠"));
         icon->setProperty("kind", QStringLiteral("warning"));
-        icon->setStyleSheet(QStringLiteral("color: %1; font-size: 26px;").arg(kAmber));
+        icon->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-size: @fontFigure;")).arg(kAmber));
     } else {
         icon->setText(QStringLiteral("✔"));
         icon->setProperty("kind", QStringLiteral("success"));
-        icon->setStyleSheet(QStringLiteral("color: %1; font-size: 26px;").arg(kGreen));
+        icon->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-size: @fontFigure;")).arg(kGreen));
     }
     head->addWidget(icon);
     auto* heading = new QLabel(title, body);
     heading->setObjectName(QStringLiteral("summaryTitle"));
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    heading->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     head->addWidget(heading, 1);
     column->addLayout(head);
     addRunTotals(column, body);
@@ -361,7 +361,7 @@ QWidget* BulkImportDialog::buildSummary()
         QLabel* capped = wrapped(
             kv::t(QStringLiteral("importErrorsCapped"), {{QStringLiteral("count"), grouped(ProductImportRun::kMaxErrorLines)}}),
             QStringLiteral("importErrorsCapped"), body);
-        capped->setStyleSheet(QStringLiteral("font-style: italic; font-size: 11px;"));
+        capped->setStyleSheet(themedSheet(QStringLiteral("font-style: italic; font-size: @fontCaption;")));
         column->addWidget(capped);
     }
     if (p.failCount > 0)
@@ -386,7 +386,7 @@ QWidget* BulkImportDialog::buildError()
     auto* column = new QVBoxLayout(body);
     auto* line = new QHBoxLayout;
     auto* icon = new QLabel(QStringLiteral("⛔"), body);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 22px;").arg(kRed));
+    icon->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-size: @fontDisplay;")).arg(kRed));
     line->addWidget(icon);
     QLabel* message = wrapped(p.fatalError.value_or(QString()), QStringLiteral("fatalError"), body);
     message->setStyleSheet(QStringLiteral("color: %1;").arg(kRed));

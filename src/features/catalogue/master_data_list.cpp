@@ -1,5 +1,6 @@
 #include "features/catalogue/master_data_list.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/theme/typography.h"
 
 #include "base/localization/translate.h"
 #include "ui/widgets/line_icons.h"
@@ -108,7 +109,7 @@ void MasterDataList::render()
         auto* icon = new QLabel(m_config.emptyIcon, m_body);
         icon->setObjectName(QStringLiteral("emptyIcon"));
         icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("font-size: 40px; color: palette(mid);"));
+        icon->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontGlyph; color: palette(mid);")));
         icon->setFixedHeight(48);
         layout->addWidget(icon);
         auto* text = new QLabel(m_state.query().isEmpty() ? m_config.emptyText : kv::t(QStringLiteral("noResults")), m_body);
@@ -136,9 +137,9 @@ void MasterDataList::render()
             if (!subtitle.isEmpty()) {
                 auto* second = new QLabel(subtitle, card);
                 second->setObjectName(QStringLiteral("subtitle"));
-                second->setStyleSheet(QStringLiteral("color: palette(mid); font-size: 11px;"));
+                second->setStyleSheet(themedSheet(QStringLiteral("color: palette(mid); font-size: @fontCaption;")));
                 QFont small = second->font();
-                small.setPixelSize(11);
+                small.setPixelSize(fontPx::caption);
                 second->setFont(small);
                 second->setWordWrap(true);
                 second->setMaximumHeight(2 * QFontMetrics(small).lineSpacing() + 2);
@@ -148,7 +149,7 @@ void MasterDataList::render()
             if (canDelete) {
                 auto* remove = new QToolButton(card);
                 remove->setObjectName(QStringLiteral("masterDataDelete"));
-                remove->setIcon(binIcon(QColor(0xEF, 0x44, 0x44), 18));
+                remove->setIcon(binIcon(QColor::fromRgba(tone::danger), 18));
                 remove->setAutoRaise(true);
                 remove->setToolTip(kv::t(QStringLiteral("delete")));
                 connect(remove, &QToolButton::clicked, this, [this, row] {

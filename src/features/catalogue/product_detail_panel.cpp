@@ -1,4 +1,5 @@
 #include "features/catalogue/product_detail_panel.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 
 #include "base/localization/translate.h"
@@ -6,6 +7,7 @@
 #include "database/app_database.h"
 #include "domain/stock/inventory_rules.h"
 #include "features/catalogue/catalogue_queries.h"
+#include "ui/state/stock_movement_meta.h"
 #include "ui/widgets/layout_clearing.h"
 
 #include <QHBoxLayout>
@@ -21,7 +23,7 @@
 namespace {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
-const QString kRed = QStringLiteral("#EF4444");
+const QString kRed = cssHex(tone::danger);
 
 QLabel* typeBadge(const QString& movementType, QWidget* parent)
 {
@@ -85,7 +87,7 @@ ProductLedgerPane::ProductLedgerPane(Product product, std::shared_ptr<AppDatabas
     layout->setContentsMargins(10, 8, 10, 8);
     auto* top = new QHBoxLayout;
     auto* title = new QLabel(kv::t(QStringLiteral("ledgerSalesPurchases")), this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; color: palette(mid); font-size: 11px;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; color: palette(mid); font-size: @fontCaption;")));
     top->addWidget(title, 1);
     auto* link = new QToolButton(this);
     link->setObjectName(QStringLiteral("fullLedger"));
@@ -134,7 +136,7 @@ void ProductLedgerPane::load()
 void ProductLedgerPane::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    const bool narrow = event->size().width() < 360;
+    const bool narrow = event->size().width() < breakpoint::pane;
     if (narrow != m_narrow) {
         m_narrow = narrow;
         render();
@@ -172,7 +174,7 @@ void ProductLedgerPane::render()
             = {{"date", 9, false}, {"type", 10, false}, {"in", 7, true}, {"out", 7, true}, {"balance", 8, true}};
         for (const auto& [key, flex, right] : heads) {
             auto* label = new QLabel(kv::t(QString::fromLatin1(key)), head);
-            label->setStyleSheet(QStringLiteral("font-weight: bold; color: palette(mid); font-size: 11px;"));
+            label->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; color: palette(mid); font-size: @fontCaption;")));
             label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             line->addWidget(label, flex);
         }
@@ -377,12 +379,12 @@ QWidget* ProductDetailPanel::unitLevelSections()
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(3);
         auto* title = new QLabel(kv::t(QStringLiteral("unitLevelN"), {{QStringLiteral("n"), QString::number(i + 1)}}), section);
-        title->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: bold; color: palette(mid);"));
+        title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontCaption; font-weight: bold; color: palette(mid);")));
         lines->addWidget(title);
         auto* name = new QLabel(nameOf(level), section);
         name->setObjectName(QStringLiteral("unitName"));
         lines->addWidget(name);
-        const QString muted = QStringLiteral("font-size: 11px; color: palette(mid);");
+        const QString muted = themedSheet(QStringLiteral("font-size: @fontCaption; color: palette(mid);"));
         if (i > 0 && level.unitId) {
             auto* per = new QLabel(kv::t(QStringLiteral("unitPerPrevious"),
                                          {{QStringLiteral("unit"), nameOf(levels[0])},

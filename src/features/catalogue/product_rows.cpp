@@ -14,7 +14,7 @@
 namespace {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
-const QString kRed = QStringLiteral("#EF4444");
+const QString kRed = cssHex(tone::danger);
 const QString kMuted = QStringLiteral("palette(mid)");
 const QString kText = QStringLiteral("palette(text)");
 
@@ -133,7 +133,8 @@ ProductDataRow::ProductDataRow(ProductRowData data, const ProductColumns& column
         check->setAutoRaise(true);
         check->setFixedWidth(40);
         check->setText(m_data.ticked ? QStringLiteral("☑") : QStringLiteral("☐"));
-        check->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(m_data.ticked ? kGreen : kMuted));
+        check->setStyleSheet(
+            themedSheet(QStringLiteral("color: %1; font-size: @fontTitle;")).arg(m_data.ticked ? kGreen : kMuted));
         connect(check, &QToolButton::clicked, this, [this] {
             if (m_data.onToggleCheck)
                 m_data.onToggleCheck();
@@ -163,8 +164,9 @@ ProductDataRow::ProductDataRow(ProductRowData data, const ProductColumns& column
             if (!p.isActive) {
                 auto* badge = new QLabel(kv::t(QStringLiteral("inactive")), box);
                 badge->setObjectName(QStringLiteral("inactiveBadge"));
-                badge->setStyleSheet(QStringLiteral("background: rgba(100,116,139,38); color: palette(mid); border-radius: 3px; "
-                                                    "padding: 1px 4px; font-size: 10px;"));
+                badge->setStyleSheet(
+                    themedSheet(QStringLiteral("background: rgba(100,116,139,38); color: palette(mid); border-radius: 3px; "
+                                               "padding: 1px 4px; font-size: @fontMicro;")));
                 line->addWidget(badge);
             }
             line->addWidget(new SyncStatusBadge(db, p.id, box));
@@ -285,7 +287,8 @@ ProductMobileCard::ProductMobileCard(ProductRowData data, bool selectMode, const
     if (selectMode) {
         auto* check = new QLabel(m_data.ticked ? QStringLiteral("☑") : QStringLiteral("☐"), this);
         check->setObjectName(QStringLiteral("cardCheck"));
-        check->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(m_data.ticked ? kGreen : kMuted));
+        check->setStyleSheet(
+            themedSheet(QStringLiteral("color: %1; font-size: @fontTitle;")).arg(m_data.ticked ? kGreen : kMuted));
         layout->addWidget(check);
     }
     auto* text = new QVBoxLayout;

@@ -41,9 +41,9 @@
 namespace {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
-const QString kRed = QStringLiteral("#EF4444");
-const QString kAmber = QStringLiteral("#F59E0B");
-const QString kSlate = QStringLiteral("#64748B");
+const QString kRed = cssHex(tone::danger);
+const QString kAmber = cssHex(tone::warning);
+const QString kSlate = cssHex(hue::slate500);
 
 QString rgba(const QString& hex, int alpha)
 {
@@ -388,8 +388,9 @@ QList<QWidget*> ProductsScreen::statusChips(bool compact, QWidget* parent)
                   {{QStringLiteral("count"), QString::number(counts.lowStock)}}),
             QStringLiteral("lowStockChip"), [s] { s->toggleLowStock(); }, height, parent);
         if (s->lowStockOnly())
-            chip->setStyleSheet(QStringLiteral("QToolButton { background: #3B0A0A; border: 1px solid #EF4444; color: #EF4444; "
-                                               "border-radius: 4px; padding: 0 8px; }"));
+            chip->setStyleSheet(
+                themedSheet(QStringLiteral("QToolButton { background: @maroon; border: 1px solid @danger; color: @danger; "
+                                           "border-radius: 4px; padding: 0 8px; }")));
         chips << chip;
     }
     if (counts.nearExpiry > 0)
@@ -421,7 +422,7 @@ QWidget* ProductsScreen::buildWideToolbar()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     auto* title = new QLabel(kv::t(QStringLiteral("products")), bar);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")));
     line->addWidget(title);
     auto* total = new QLabel(QStringLiteral("(%1)").arg(m_state->counts().total), bar);
     total->setObjectName(QStringLiteral("productTotal"));
@@ -470,7 +471,7 @@ QWidget* ProductsScreen::importExportMenu(bool boxed, QWidget* parent)
         button->setObjectName(QStringLiteral("importExportMenu"));
         button->setText(QStringLiteral("⇅"));
         button->setAutoRaise(true);
-        button->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; padding: 0 6px; }"));
+        button->setStyleSheet(themedSheet(QStringLiteral("QToolButton { font-size: @fontHeading; padding: 0 6px; }")));
     }
     button->setToolTip(kv::t(QStringLiteral("importExport"), QStringLiteral("Import / Export")));
     button->setPopupMode(QToolButton::InstantPopup);
@@ -552,7 +553,7 @@ QWidget* ProductsScreen::buildNarrowToolbar()
     lines->setSpacing(8);
     auto* first = new QHBoxLayout;
     auto* title = new QLabel(kv::t(QStringLiteral("products")), bar);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")));
     first->addWidget(title, 1);
     if (m_rights.can(PermAction::add)) {
         QPushButton* add = primaryButton(kv::t(QStringLiteral("add")), QStringLiteral("addProductButton"), bar);
@@ -655,10 +656,10 @@ QWidget* ProductsScreen::buildSelectionBanner(int width)
     if (m_rights.can(PermAction::edit)) {
         bannerButton(QStringLiteral("✔"), QStringLiteral("activate"), kGreen, any, QStringLiteral("bulkActivate"),
                      [this] { activateSelected(); });
-        bannerButton(QStringLiteral("⊘"), QStringLiteral("deactivate"), QStringLiteral("#94A3B8"), any,
+        bannerButton(QStringLiteral("⊘"), QStringLiteral("deactivate"), cssHex(hue::slate400), any,
                      QStringLiteral("bulkDeactivate"), [this] { deactivateSelected(); });
     }
-    bannerButton(QStringLiteral("✕"), QStringLiteral("cancel"), QStringLiteral("#94A3B8"), true, QStringLiteral("bulkCancel"),
+    bannerButton(QStringLiteral("✕"), QStringLiteral("cancel"), cssHex(hue::slate400), true, QStringLiteral("bulkCancel"),
                  [this] { toggleSelectMode(); });
     if (width >= kBannerOneLineFrom) {
         auto* line = new QHBoxLayout(banner);
@@ -839,7 +840,7 @@ void ProductsScreen::openFilterSheet()
         };
         auto* head = new QHBoxLayout;
         auto* title = new QLabel(kv::t(QStringLiteral("filters"), QStringLiteral("Filters")), content);
-        title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+        title->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontSubtitle;")));
         head->addWidget(title, 1);
         if (s->activeFilterCount() > 0) {
             auto* clear = new QToolButton(content);
@@ -852,7 +853,8 @@ void ProductsScreen::openFilterSheet()
         rows->addLayout(head);
         const auto sheetRow = [&](const QString& label, QWidget* control) {
             auto* caption = new QLabel(label, content);
-            caption->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 600; color: palette(mid);"));
+            caption->setStyleSheet(
+                themedSheet(QStringLiteral("font-size: @fontCaption; font-weight: 600; color: palette(mid);")));
             rows->addWidget(caption);
             rows->addSpacing(6);
             rows->addWidget(control);
@@ -919,7 +921,7 @@ void ProductsScreen::openColumnsSheet()
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(sheet);
     auto* title = new QLabel(kv::t(QStringLiteral("toggleColumns")), sheet);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontSubtitle;")));
     layout->addWidget(title);
     for (const QString& key : m_state->columnKeys()) {
         auto* box = new QCheckBox(ProductsScreenState::columnLabel(key), sheet);
@@ -956,8 +958,8 @@ QWidget* ProductsScreen::buildTableCard(int width)
     topLine->addWidget(title);
     auto* badge = new QLabel(QString::number(m_state->result().slice.total), top);
     badge->setObjectName(QStringLiteral("visibleCount"));
-    badge->setStyleSheet(
-        QStringLiteral("background: palette(alternate-base); border-radius: 8px; padding: 1px 7px; font-size: 11px;"));
+    badge->setStyleSheet(themedSheet(
+        QStringLiteral("background: palette(alternate-base); border-radius: 8px; padding: 1px 7px; font-size: @fontCaption;")));
     topLine->addWidget(badge);
     if (width - 2 >= kInlineFiltersFrom) {
         auto* scroll = new QScrollArea(top);
@@ -1030,7 +1032,7 @@ QWidget* ProductsScreen::buildTableCard(int width)
         footer->setFixedHeight(24);
         footer->setAutoFillBackground(true);
         footer->setBackgroundRole(QPalette::AlternateBase);
-        footer->setStyleSheet(QStringLiteral("color: palette(mid); font-size: 11px; padding: 0 10px;"));
+        footer->setStyleSheet(themedSheet(QStringLiteral("color: palette(mid); font-size: @fontCaption; padding: 0 10px;")));
         column->addWidget(footer);
     }
     return card;
@@ -1094,7 +1096,7 @@ QWidget* ProductsScreen::buildEmptyState(QWidget* parent)
     column->addStretch();
     auto* icon = new QLabel(QStringLiteral("▣"), box);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("font-size: 40px; color: palette(mid);"));
+    icon->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontGlyph; color: palette(mid);")));
     column->addWidget(icon);
     auto* text = new QLabel(kv::t(m_state->loaded() ? QStringLiteral("noProductsFound") : QStringLiteral("loading")), box);
     text->setObjectName(QStringLiteral("emptyList"));

@@ -355,14 +355,16 @@ QStringList ProductsScreenState::takeSelection()
 CsvWriter ProductsScreenState::exportCsv(const std::vector<Product>& products,
                                          const QHash<QString, RegisteredPrice>& prices) const
 {
-    const auto shown = [this](const QString& key) { return !isHidden(key); };
+    // A column the role may not see stays out of the file too, not only off the screen.
+    const QStringList visibleKeys = columnKeys();
+    const auto shown = [this, &visibleKeys](const QString& key) { return visibleKeys.contains(key) && !isHidden(key); };
     const auto nameIn = [](const QHash<QString, QString>& names, const std::optional<QString>& id) {
         return id ? names.value(*id) : QString();
     };
-    const bool genericName = m_switches.showGenericName && shown(QStringLiteral("Name (PS)"));
-    const bool category = m_switches.showCategory && shown(QStringLiteral("Category"));
-    const bool brand = m_switches.showBrand && shown(QStringLiteral("Brand"));
-    const bool manufacturer = m_switches.showManufacturer && shown(QStringLiteral("Manufacturer"));
+    const bool genericName = shown(QStringLiteral("Name (PS)"));
+    const bool category = shown(QStringLiteral("Category"));
+    const bool brand = shown(QStringLiteral("Brand"));
+    const bool manufacturer = shown(QStringLiteral("Manufacturer"));
     using Cell = CsvWriter::Cell;
     CsvWriter writer;
     if (products.empty())

@@ -5,6 +5,7 @@
 #include "database/app_database.h"
 #include "print/journal_transactions_pdf.h"
 #include "session/app_state.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/date_range_dialog.h"
@@ -241,7 +242,7 @@ void JournalTransactionsTab::layOutHeader()
 {
     // From 640 px the buttons stand at the end of the title's line, below it they take a line
     // of their own.
-    const bool wide = width() >= 640;
+    const bool wide = width() >= breakpoint::oneRow;
     if (m_header->indexOf(m_actions) >= 0 && wide == m_wide)
         return;
     m_wide = wide;

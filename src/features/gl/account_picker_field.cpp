@@ -1,6 +1,7 @@
 #include "features/gl/account_picker_field.h"
 
 #include "base/localization/translate.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/floating_panel.h"
 
 #include <QAction>
@@ -23,9 +24,10 @@ struct PanelColors {
 
 PanelColors panelColors(bool dark)
 {
-    return dark
-        ? PanelColors{QColor(0x16, 0x1E, 0x2E), QColor(0x1F, 0x2A, 0x3C), QColor(0xF1, 0xF5, 0xF9), QColor(0x64, 0x74, 0x8B)}
-        : PanelColors{QColor(Qt::white), QColor(0xE5, 0xE7, 0xEB), QColor(0x1F, 0x29, 0x37), QColor(0x6B, 0x72, 0x80)};
+    return dark ? PanelColors{QColor::fromRgba(hue::nightSurface), QColor::fromRgba(hue::nightBorder),
+                              QColor::fromRgba(hue::slate100), QColor::fromRgba(hue::slate500)}
+                : PanelColors{QColor(Qt::white), QColor::fromRgba(hue::gray200), QColor::fromRgba(hue::gray800),
+                              QColor::fromRgba(hue::gray500)};
 }
 
 QString rgba(const QColor& color, double alpha)
@@ -69,7 +71,7 @@ AccountPickerField::AccountPickerField(std::vector<JournalPickableAccount> accou
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
-    const QColor neutral = m_options.dark ? QColor(0x1F, 0x2A, 0x3C) : QColor(0xE5, 0xE7, 0xEB);
+    const QColor neutral = m_options.dark ? QColor::fromRgba(hue::nightBorder) : QColor::fromRgba(hue::gray200);
     setStyleSheet(
         QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid %1; padding: 6px 2px; background: transparent; }"
                        "QLineEdit:focus { border-bottom: 2px solid %2; }")
@@ -191,9 +193,10 @@ void AccountPickerField::showList()
         const QColor group = QColor::fromRgba(accountGroupColor(account));
         auto* badge = new QLabel(account.groupLabel(), row);
         badge->setStyleSheet(
-            QStringLiteral(
-                "color: %1; background: %2; border: 1px solid %3; border-radius: 4px; padding: 1px 5px; font-weight: 700;"
-                " font-size: 10px;")
+            themedSheet(
+                QStringLiteral(
+                    "color: %1; background: %2; border: 1px solid %3; border-radius: 4px; padding: 1px 5px; font-weight: 700;"
+                    " font-size: @fontMicro;"))
                 .arg(group.name(), rgba(group, 0.15), rgba(group, 0.4)));
         h->addWidget(badge);
         auto* label = new QLabel(row);

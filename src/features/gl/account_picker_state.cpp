@@ -1,20 +1,23 @@
 #include "features/gl/account_picker_state.h"
 
+#include "ui/theme/palette.h"
+
 #include <QHash>
 
 QRgb accountGroupColor(const JournalPickableAccount& account)
 {
     static const QHash<QString, QRgb> parties = {
-        {QStringLiteral("customer"), 0xFF22C55E},     {QStringLiteral("vendor"), 0xFFF59E0B},
-        {QStringLiteral("bank"), 0xFF8B5CF6},         {QStringLiteral("cash"), 0xFF10B981},
-        {QStringLiteral("loan"), 0xFFEF4444},         {QStringLiteral("shareholder"), 0xFFEC4899},
-        {QStringLiteral("other_income"), 0xFF06B6D4},
+        {QStringLiteral("customer"), hue::green500},    {QStringLiteral("vendor"), hue::amber500},
+        {QStringLiteral("bank"), hue::violet500},       {QStringLiteral("cash"), hue::emerald500},
+        {QStringLiteral("loan"), hue::red500},          {QStringLiteral("shareholder"), hue::pink500},
+        {QStringLiteral("other_income"), hue::cyan500},
     };
     static const QHash<QString, QRgb> charts = {
-        {QStringLiteral("asset"), 0xFF60A5FA},  {QStringLiteral("liability"), 0xFFFB7185}, {QStringLiteral("equity"), 0xFFA78BFA},
-        {QStringLiteral("income"), 0xFF34D399}, {QStringLiteral("expense"), 0xFFFBBF24},
+        {QStringLiteral("asset"), hue::blue400},    {QStringLiteral("liability"), hue::rose400},
+        {QStringLiteral("equity"), hue::violet400}, {QStringLiteral("income"), hue::emerald400},
+        {QStringLiteral("expense"), hue::amber400},
     };
-    constexpr QRgb other = 0xFF64748B;
+    constexpr QRgb other = hue::slate500;
     return account.party ? parties.value(account.party->type, other) : charts.value(account.account.accountType, other);
 }
 

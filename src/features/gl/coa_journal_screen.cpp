@@ -7,6 +7,7 @@
 #include "database/app_database.h"
 #include "features/gl/gl_widgets.h"
 #include "ui/state/live_query_cancel.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/dialog_barrier.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr QRgb kBalancedColor = 0xFF188038;
+constexpr QRgb kBalancedColor = hue::ledgerGreen;
 const int kShares[] = {4, 3, 5, 2, 2, 1};
 
 } // namespace
@@ -190,7 +191,8 @@ QWidget* CoaJournalScreen::buildToolbar(int width)
     titleRow->addWidget(back);
     auto* title = new ElidedLabel(kv::t(QStringLiteral("journalEntries")), titleBlock);
     title->setObjectName(QStringLiteral("journalTitle"));
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-size: 17px;").arg(colors.text.name()));
+    title->setStyleSheet(
+        themedSheet(QStringLiteral("color: %1; font-weight: 600; font-size: @fontTitleLarge;")).arg(colors.text.name()));
     titleRow->addWidget(title);
     QLabel* count = glTextLabel(QStringLiteral("(") + QString::number(m_state.count()) + u')', colors.muted, titleBlock);
     count->setObjectName(QStringLiteral("journalCount"));

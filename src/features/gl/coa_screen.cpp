@@ -6,6 +6,7 @@
 #include "domain/reports/report_format.h"
 #include "features/gl/gl_widgets.h"
 #include "ui/state/live_query_cancel.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 
@@ -38,11 +39,11 @@ void addHeadings(QHBoxLayout* row, std::initializer_list<const char*> keys, cons
     }
 }
 
-constexpr QRgb kCyan = 0xFF06B6D4;
-constexpr QRgb kIndigo = 0xFF6366F1;
-constexpr QRgb kAmber = 0xFFFBBF24;
-constexpr QRgb kGreen = 0xFF34D399;
-constexpr QRgb kRose = 0xFFFB7185;
+constexpr QRgb kCyan = hue::cyan500;
+constexpr QRgb kIndigo = hue::indigo500;
+constexpr QRgb kAmber = hue::amber400;
+constexpr QRgb kGreen = hue::emerald400;
+constexpr QRgb kRose = hue::rose400;
 constexpr int kIndent = 16;
 constexpr int kToggleSlot = 24;
 constexpr int kGap = 12;
@@ -188,8 +189,9 @@ QWidget* CoaScreen::headerButton(const QString& label, const QString& name, bool
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(34);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: #0B1120; border: none; border-radius: 6px; padding: 0 14px; "
-                       "font-weight: 600; } QPushButton:disabled { background: %2; }")
+        themedSheet(
+            QStringLiteral("QPushButton { background: %1; color: @onAccent; border: none; border-radius: 6px; padding: 0 14px; "
+                           "font-weight: 600; } QPushButton:disabled { background: %2; }"))
             .arg(QColor::fromRgba(color).name(), glRgba(color, 110)));
     connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     return button;
@@ -496,7 +498,8 @@ void CoaScreen::showAccountEntries(const CoaNode& node)
         node.account.accountCode + QStringLiteral(" — ") + account_names::chartAccount(node.account.accountCode, node.account.nameEn),
         dialog);
     title->setObjectName(QStringLiteral("entriesTitle"));
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-size: 15px;").arg(colors.text.name()));
+    title->setStyleSheet(
+        themedSheet(QStringLiteral("color: %1; font-weight: 600; font-size: @fontSubtitle;")).arg(colors.text.name()));
     titleRow->addWidget(title, 1);
     QLabel* total = glTextLabel(money(node.balance), colors.text, dialog, 2, true);
     total->setObjectName(QStringLiteral("entriesBalance"));
@@ -666,9 +669,9 @@ void CoaScreen::openFixDialog(const std::vector<BalanceAdjustment>& adjustments)
     actions->addWidget(cancel);
     auto* confirm = new QPushButton(kv::t(QStringLiteral("fixBalances")), dialog);
     confirm->setObjectName(QStringLiteral("fixConfirm"));
-    confirm->setStyleSheet(
-        QStringLiteral("QPushButton { background: #FBBF24; color: black; border: none; border-radius: 6px; padding: 6px 16px; "
-                       "font-weight: 600; }"));
+    confirm->setStyleSheet(themedSheet(
+        QStringLiteral("QPushButton { background: @amber400; color: black; border: none; border-radius: 6px; padding: 6px 16px; "
+                       "font-weight: 600; }")));
     connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     actions->addWidget(confirm);
     layout->addLayout(actions);

@@ -6,6 +6,7 @@
 #include "database/app_database.h"
 #include "domain/accounting/standard_chart.h"
 #include "session/permission_checks.h"
+#include "ui/theme/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,16 +30,16 @@ void collectParents(const CoaNode& node, QSet<QString>& ids)
 CoaScreenState::TypeMeta CoaScreenState::typeMeta(const QString& type)
 {
     if (type == QLatin1String("asset"))
-        return {QStringLiteral("assets"), QStringLiteral("Assets"), 0xFF60A5FA};
+        return {QStringLiteral("assets"), QStringLiteral("Assets"), hue::blue400};
     if (type == QLatin1String("liability"))
-        return {QStringLiteral("liabilities"), QStringLiteral("Liabilities"), 0xFFFB7185};
+        return {QStringLiteral("liabilities"), QStringLiteral("Liabilities"), hue::rose400};
     if (type == QLatin1String("equity"))
-        return {QStringLiteral("equity"), QStringLiteral("Equity"), 0xFFA78BFA};
+        return {QStringLiteral("equity"), QStringLiteral("Equity"), hue::violet400};
     if (type == QLatin1String("income"))
-        return {QStringLiteral("revenue"), QStringLiteral("Revenue"), 0xFF34D399};
+        return {QStringLiteral("revenue"), QStringLiteral("Revenue"), hue::emerald400};
     if (type == QLatin1String("expense"))
-        return {QStringLiteral("expenses"), QStringLiteral("Expenses"), 0xFFFBBF24};
-    return {type, type, 0xFF94A3B8};
+        return {QStringLiteral("expenses"), QStringLiteral("Expenses"), hue::amber400};
+    return {type, type, hue::slate400};
 }
 
 CoaScreenState::CoaScreenState(GlEnvironment environment)

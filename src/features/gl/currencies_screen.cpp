@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/gl/gl_widgets.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/base_currency_switch_dialog.h"
 #include "ui/widgets/currency_chip_picker.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr QRgb kYellow = 0xFFEAB308;
+constexpr QRgb kYellow = hue::yellow500;
 
 // One entry of a picker's menu: the code chip and the name, lit under the pointer.
 class PickerEntry : public QWidget {
@@ -162,7 +163,8 @@ void CurrenciesScreen::render()
     column->setContentsMargins(16, 14, 16, 14);
     auto* titleRow = new QHBoxLayout;
     auto* title = new QLabel(kv::t(QStringLiteral("currencies")), card);
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px; color: %1;").arg(colors.text.name()));
+    title->setStyleSheet(
+        themedSheet(QStringLiteral("font-weight: 700; font-size: @fontTitle; color: %1;")).arg(colors.text.name()));
     titleRow->addWidget(title);
     titleRow->addStretch();
     if (m_state.can(PermAction::add)) {

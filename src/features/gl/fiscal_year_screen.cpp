@@ -1,5 +1,6 @@
 #include "features/gl/fiscal_year_screen.h"
 
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/day_time_pickers.h"
 
 #include "base/localization/translate.h"
@@ -32,10 +33,10 @@
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF10B981;
-constexpr QRgb kAmber = 0xFFF59E0B;
-constexpr QRgb kGrey = 0xFF94A3B8;
-constexpr QRgb kRed = 0xFFEF4444;
+constexpr QRgb kGreen = tone::accent;
+constexpr QRgb kAmber = tone::warning;
+constexpr QRgb kGrey = hue::slate400;
+constexpr QRgb kRed = tone::danger;
 
 QLabel* mutedLabel(const QString& text, const ThemeColors& colors, QWidget* parent)
 {
@@ -58,7 +59,8 @@ std::optional<QDateTime> showCloseAtDialog(QWidget* parent, FiscalYearScreenStat
     dialog.setFixedWidth(460);
     auto* layout = new QVBoxLayout(&dialog);
     auto* title = new QLabel(QStringLiteral("🔒  ") + kv::t(QStringLiteral("closeFiscalYearTitle")), &dialog);
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(QColor::fromRgba(kAmber).name()));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-weight: 700; font-size: @fontSubtitle; color: %1;"))
+                             .arg(QColor::fromRgba(kAmber).name()));
     layout->addWidget(title);
     auto* warning = new QLabel(kv::t(QStringLiteral("closeFiscalYearConfirm")), &dialog);
     warning->setWordWrap(true);
@@ -120,8 +122,8 @@ std::optional<QDateTime> showCloseAtDialog(QWidget* parent, FiscalYearScreenStat
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     buttons->addWidget(cancel);
     auto* close = new QPushButton(kv::t(QStringLiteral("close")), &dialog);
-    close->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #F59E0B; color: black; border: none; border-radius: 6px; padding: 6px 16px; }"));
+    close->setStyleSheet(themedSheet(QStringLiteral(
+        "QPushButton { background: @warning; color: black; border: none; border-radius: 6px; padding: 6px 16px; }")));
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -205,7 +207,8 @@ void FiscalYearFormDialog::render()
     column->setSpacing(10);
     auto* title = new QLabel(kv::t(m_state.titleKey()), m_body);
     title->setObjectName(QStringLiteral("formTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px; color: %1;").arg(colors.text.name()));
+    title->setStyleSheet(
+        themedSheet(QStringLiteral("font-weight: 700; font-size: @fontTitle; color: %1;")).arg(colors.text.name()));
     column->addWidget(title);
     if (m_state.nextYearMode()) {
         auto* notice = new QLabel(QStringLiteral("📅  ") + kv::t(QStringLiteral("addNextFiscalYearHint")), m_body);
@@ -248,7 +251,7 @@ void FiscalYearFormDialog::render()
     save->setObjectName(QStringLiteral("formSave"));
     save->setEnabled(!m_state.saving());
     save->setStyleSheet(
-        themedSheet(QStringLiteral("QPushButton { background: @accent; color: #0B1120; border: none; border-radius: 6px; "
+        themedSheet(QStringLiteral("QPushButton { background: @accent; color: @onAccent; border: none; border-radius: 6px; "
                                    "padding: 6px 18px; font-weight: 600; }")));
     connect(save, &QPushButton::clicked, this, &FiscalYearFormDialog::save);
     buttons->addWidget(save);
@@ -324,14 +327,15 @@ void FiscalYearScreen::render()
     column->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(kv::t(QStringLiteral("fiscalYears")), m_body);
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 17px; color: %1;").arg(colors.text.name()));
+    title->setStyleSheet(
+        themedSheet(QStringLiteral("font-weight: 700; font-size: @fontTitleLarge; color: %1;")).arg(colors.text.name()));
     header->addWidget(title);
     header->addStretch();
     if (m_state.canAdd()) {
         auto* add = new QPushButton(QStringLiteral("+  ") + kv::t(QStringLiteral("addFiscalYear")), m_body);
         add->setObjectName(QStringLiteral("addFiscalYear"));
         add->setStyleSheet(
-            themedSheet(QStringLiteral("QPushButton { background: @accent; color: #0B1120; border: none; border-radius: 6px; "
+            themedSheet(QStringLiteral("QPushButton { background: @accent; color: @onAccent; border: none; border-radius: 6px; "
                                        "padding: 6px 14px; font-weight: 600; }")));
         connect(add, &QPushButton::clicked, this, [this] { openForm(); });
         header->addWidget(add);
@@ -449,8 +453,8 @@ QWidget* FiscalYearScreen::buildTable()
         } else if (m_state.canClose(year)) {
             auto* close = new QPushButton(QStringLiteral("🔒 ") + kv::t(QStringLiteral("close")), closeCell);
             close->setObjectName(QStringLiteral("closeYear"));
-            close->setStyleSheet(QStringLiteral(
-                "QPushButton { background: #F59E0B; color: black; border: none; border-radius: 4px; padding: 2px 8px; }"));
+            close->setStyleSheet(themedSheet(QStringLiteral(
+                "QPushButton { background: @warning; color: black; border: none; border-radius: 4px; padding: 2px 8px; }")));
             connect(close, &QPushButton::clicked, this, [this, year] { confirmClose(year); });
             closeLayout->addWidget(close);
         }

@@ -344,7 +344,7 @@ JournalBookPage loadJournalBookPage(AppDatabase& db, const QString& tenantId, co
         for (const QString& id : *accountIds)
             args.emplace_back(id);
         const SqlResult sums = db.customSelect(
-            QStringLiteral("SELECT COALESCE(SUM(jl.debit), 0) AS d, COALESCE(SUM(jl.credit), 0) AS c "
+            QStringLiteral("SELECT COALESCE(SUM(round(jl.debit, 2)), 0) AS d, COALESCE(SUM(round(jl.credit, 2)), 0) AS c "
                            "FROM ")
                 + kBookEntries + QStringLiteral(" CROSS JOIN journal_lines jl ON jl.journal_entry_id = e.id ") + entries.text
                 + QStringLiteral(" AND jl.coa_account_id IN (%1)").arg(marks(size_t(accountIds->size()))),

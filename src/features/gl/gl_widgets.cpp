@@ -49,8 +49,9 @@ QLabel* glChip(const QString& text, QRgb color, QWidget* parent)
 {
     auto* chip = new QLabel(text, parent);
     chip->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 1px 6px; font-size: 10px; "
-                       "font-weight: 600; }")
+        themedSheet(
+            QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 1px 6px; font-size: @fontMicro; "
+                           "font-weight: 600; }"))
             .arg(glRgba(color, 38), QColor::fromRgba(color).name()));
     return chip;
 }
@@ -177,7 +178,7 @@ QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColo
     label->setText(QStringLiteral("<span style=\"color:%1\">●</span> <span style=\"color:%2; font-weight:600\">%3</span>%4")
                        .arg(QColor::fromRgba(iconColor).name(), QColor::fromRgba(mutedColor).name(),
                             kv::t(labelKey).toHtmlEscaped(),
-                            required ? QStringLiteral("<span style=\"color:#EF4444\"> *</span>") : QString()));
+                            required ? themedSheet(QStringLiteral("<span style=\"color:@danger\"> *</span>")) : QString()));
     column->addWidget(label);
     column->addWidget(control);
     return box;
@@ -186,9 +187,10 @@ QWidget* glLabeledField(QWidget* control, const QString& labelKey, QRgb iconColo
 QCheckBox* glCheckBox(const QString& text, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
-    box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 6px; }"
-                                      "QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid #94A3B8; "
-                                      "border-radius: 3px; background: transparent; }"
-                                      "QCheckBox::indicator:checked { background: #38BDF8; border-color: #38BDF8; }"));
+    box->setStyleSheet(
+        themedSheet(QStringLiteral("QCheckBox { spacing: 6px; }"
+                                   "QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid @slate400; "
+                                   "border-radius: 3px; background: transparent; }"
+                                   "QCheckBox::indicator:checked { background: @sky400; border-color: @sky400; }")));
     return box;
 }

@@ -46,8 +46,8 @@ private:
 class LineTotal : public QLabel {
     Q_OBJECT
 public:
-    static constexpr QRgb kDebitColor = 0xFF1A73E8;
-    static constexpr QRgb kCreditColor = 0xFFD33B27;
+    static constexpr QRgb kDebitColor = hue::ledgerBlue;
+    static constexpr QRgb kCreditColor = hue::ledgerRed;
     LineTotal(double sum, bool debit, const QString& symbol, const ThemeColors& colors, QWidget* parent = nullptr);
     static QString textFor(double sum, const QString& symbol);
 };

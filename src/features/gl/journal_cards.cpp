@@ -1,6 +1,7 @@
 #include "features/gl/journal_cards.h"
 
 #include "base/localization/translate.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/elided_label.h"
 
 #include <QGuiApplication>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr QRgb kAmber = 0xFFF59E0B;
+constexpr QRgb kAmber = tone::warning;
 const int kShares[] = {3, 4, 2, 2};
 
 QString colorName(QRgb rgb)
@@ -44,9 +45,9 @@ JournalColors JournalColors::headingOf(const JournalPalette& palette)
     return {palette.value(QStringLiteral("bdr")),
             palette.value(QStringLiteral("txt")),
             palette.value(QStringLiteral("mut")),
-            0xFF06B6D4,
-            0xFFF87171,
-            0xFF34D399};
+            hue::cyan500,
+            hue::red400,
+            hue::emerald400};
 }
 
 JournalCurrencyChip::JournalCurrencyChip(const QString& code, QRgb color, QWidget* parent)

@@ -4,6 +4,8 @@
 #include "base/solar_hijri.h"
 #include "features/gl/account_picker_field.h"
 #include "features/gl/gl_widgets.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/line_icons.h"
@@ -26,12 +28,12 @@
 
 namespace {
 
-constexpr QRgb kDebitTint = 0xFFF87171;
-constexpr QRgb kCreditTint = 0xFF34D399;
-constexpr QRgb kLossTint = 0xFFFB7185;
-constexpr QRgb kCyan = 0xFF06B6D4;
-constexpr QRgb kViolet = 0xFFA78BFA;
-constexpr QRgb kPdfRed = 0xFFEF4444;
+constexpr QRgb kDebitTint = hue::red400;
+constexpr QRgb kCreditTint = hue::emerald400;
+constexpr QRgb kLossTint = hue::rose400;
+constexpr QRgb kCyan = hue::cyan500;
+constexpr QRgb kViolet = hue::violet400;
+constexpr QRgb kPdfRed = tone::danger;
 
 QString css(QRgb color)
 {
@@ -98,7 +100,7 @@ void JournalEditDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     const int w = event->size().width() - 40;
-    const int band = (w < 600 ? 1 : 0) + (w < 420 ? 1 : 0);
+    const int band = (w < breakpoint::tablet ? 1 : 0) + (w < breakpoint::narrow ? 1 : 0);
     if (band != m_builtNarrow)
         QTimer::singleShot(0, this, [this] { build(); });
 }
@@ -106,7 +108,7 @@ void JournalEditDialog::resizeEvent(QResizeEvent* event)
 void JournalEditDialog::build()
 {
     const int w = width() - 40;
-    m_builtNarrow = (w < 600 ? 1 : 0) + (w < 420 ? 1 : 0);
+    m_builtNarrow = (w < breakpoint::tablet ? 1 : 0) + (w < breakpoint::narrow ? 1 : 0);
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -115,8 +117,8 @@ void JournalEditDialog::build()
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(buildHeader(w < 420));
-    column->addWidget(buildFields(w < 600));
+    column->addWidget(buildHeader(w < breakpoint::narrow));
+    column->addWidget(buildFields(w < breakpoint::tablet));
     const QRgb border = m_palette.value(QStringLiteral("bdr"));
     column->addWidget(divider(border, m_body));
     column->addWidget(buildActions());
@@ -135,8 +137,8 @@ QWidget* JournalEditDialog::buildHeader(bool narrow)
     auto* header = new QWidget(m_body);
     auto* title = new QLabel(QStringLiteral("📖  ") + kv::t(QStringLiteral("updateJournalEntry")), header);
     title->setObjectName(QStringLiteral("journalEditTitle"));
-    title->setStyleSheet(
-        QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(css(m_palette.value(QStringLiteral("txt")))));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: 700; color: %1;"))
+                             .arg(css(m_palette.value(QStringLiteral("txt")))));
     m_verified = new QToolButton(header);
     m_verified->setObjectName(QStringLiteral("journalEditVerified"));
     m_verified->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -356,7 +358,7 @@ QWidget* JournalEditDialog::buildActions()
     reminder->setObjectName(QStringLiteral("journalEditReminder"));
     reminder->setFixedSize(36, 36);
     reminder->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; font-size: 16px; }")
+        themedSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; font-size: @fontTitle; }"))
             .arg(css(kViolet)));
     connect(reminder, &QPushButton::clicked, this, [this] { remind(); });
     row->addWidget(reminder);
@@ -380,8 +382,9 @@ QWidget* JournalEditDialog::buildActions()
         m_update->setObjectName(QStringLiteral("journalEditUpdate"));
         m_update->setMinimumHeight(38);
         m_update->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { background: %1; color: #0B1120; border-radius: 4px; padding: 6px 22px; font-weight: 700; }")
+            themedSheet(
+                QStringLiteral(
+                    "QPushButton { background: %1; color: @onAccent; border-radius: 4px; padding: 6px 22px; font-weight: 700; }"))
                 .arg(css(m_palette.value(QStringLiteral("saveBlue")))));
         connect(m_update, &QPushButton::clicked, this, [this] { doUpdate(); });
         row->addWidget(m_update);
@@ -458,7 +461,8 @@ void JournalEditDialog::refresh()
     const double difference = s.difference();
     const QRgb tint = difference > 0.0 ? kCreditTint : difference < 0.0 ? kLossTint : m_palette.value(QStringLiteral("mut"));
     m_difference->setText((difference < 0.0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(difference), 'f', 2));
-    m_difference->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 15px;").arg(css(tint)));
+    m_difference->setStyleSheet(
+        themedSheet(QStringLiteral("color: %1; font-weight: 700; font-size: @fontSubtitle;")).arg(css(tint)));
     if (m_differenceLabel)
         m_differenceLabel->setText(
             QStringLiteral("<span style=\"color:%1\">●</span> <span style=\"color:%2; font-weight:600\">%3</span>")

@@ -11,6 +11,8 @@
 #include "features/gl/journal_voucher_print.h"
 #include "session/fiscal_year_view.h"
 #include "session/permission_checks.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/depot_form.h"
@@ -114,8 +116,8 @@ JournalReadOnlyDialog::JournalReadOnlyDialog(const JournalWithLines& entry, cons
     column->addWidget(when);
 
     auto* hintRow = new QHBoxLayout;
-    hintRow->addWidget(text(QStringLiteral("🔒"), 0xFFF59E0B, this, 13));
-    QLabel* hint = text(kv::t(JournalScreenState::readOnlyHintKey(entry.entry)), 0xFFF59E0B, this, 12);
+    hintRow->addWidget(text(QStringLiteral("🔒"), tone::warning, this, 13));
+    QLabel* hint = text(kv::t(JournalScreenState::readOnlyHintKey(entry.entry)), tone::warning, this, 12);
     hint->setObjectName(QStringLiteral("readOnlyHint"));
     hint->setWordWrap(true);
     hintRow->addWidget(hint, 1);
@@ -274,7 +276,7 @@ void JournalScreen::render()
         = m_state.environment().currencies ? m_state.environment().currencies() : std::vector<Currency>{};
     const JournalPalette palette = journalPalette(dark());
     const int width = this->width();
-    m_renderedNarrow = (width < JournalScreenState::kNarrowBelow ? 1 : 0) + (width < 480 ? 1 : 0);
+    m_renderedNarrow = (width < JournalScreenState::kNarrowBelow ? 1 : 0) + (width < breakpoint::phone ? 1 : 0);
     detachWidget(m_root, m_body);
     if (!m_started || m_state.loading()) {
         m_body = new QWidget(this);
@@ -299,7 +301,7 @@ void JournalScreen::render()
     auto* page = new QWidget(scroll);
     page->setObjectName(QStringLiteral("journalPage"));
     auto* column = new QVBoxLayout(page);
-    const int margin = width < 480 ? 12 : 20;
+    const int margin = width < breakpoint::phone ? 12 : 20;
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(12);
 
@@ -643,7 +645,7 @@ void JournalScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = event->size().width();
-    const int band = (w < JournalScreenState::kNarrowBelow ? 1 : 0) + (w < 480 ? 1 : 0);
+    const int band = (w < JournalScreenState::kNarrowBelow ? 1 : 0) + (w < breakpoint::phone ? 1 : 0);
     if (band != m_renderedNarrow)
         render();
 }

@@ -2,6 +2,7 @@
 
 #include "base/localization/account_names.h"
 #include "features/gl/journal_edit_state.h"
+#include "ui/theme/palette.h"
 
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
@@ -143,24 +144,24 @@ JournalPalette journalPalette(bool dark)
 {
     // The accent, cyan and the two tints are the same in both brightnesses.
     JournalPalette palette = {
-        {QStringLiteral("accent"), 0xFF10B981},    {QStringLiteral("cyan500"), 0xFF06B6D4},
-        {QStringLiteral("debitTint"), 0xFFF87171}, {QStringLiteral("creditTint"), 0xFF34D399},
-        {QStringLiteral("saveBlue"), 0xFF38BDF8},
+        {QStringLiteral("accent"), tone::accent},   {QStringLiteral("cyan500"), hue::cyan500},
+        {QStringLiteral("debitTint"), hue::red400}, {QStringLiteral("creditTint"), hue::emerald400},
+        {QStringLiteral("saveBlue"), hue::sky400},
     };
     if (dark) {
-        palette.insert(QStringLiteral("bg"), 0xFF0B1120);
-        palette.insert(QStringLiteral("cardBg"), 0xFF111827);
-        palette.insert(QStringLiteral("bdr"), 0xFF1F2A3C);
-        palette.insert(QStringLiteral("txt"), 0xFFE5E7EB);
-        palette.insert(QStringLiteral("mut"), 0xFF94A3B8);
-        palette.insert(QStringLiteral("em400"), 0xFF34D399);
+        palette.insert(QStringLiteral("bg"), hue::night);
+        palette.insert(QStringLiteral("cardBg"), hue::gray900);
+        palette.insert(QStringLiteral("bdr"), hue::nightBorder);
+        palette.insert(QStringLiteral("txt"), hue::gray200);
+        palette.insert(QStringLiteral("mut"), hue::slate400);
+        palette.insert(QStringLiteral("em400"), hue::emerald400);
     } else {
-        palette.insert(QStringLiteral("bg"), 0xFFF8FAFC);
-        palette.insert(QStringLiteral("cardBg"), 0xFFFFFFFF);
-        palette.insert(QStringLiteral("bdr"), 0xFFE5E7EB);
-        palette.insert(QStringLiteral("txt"), 0xFF111827);
-        palette.insert(QStringLiteral("mut"), 0xFF64748B);
-        palette.insert(QStringLiteral("em400"), 0xFF059669);
+        palette.insert(QStringLiteral("bg"), hue::slate50);
+        palette.insert(QStringLiteral("cardBg"), hue::white);
+        palette.insert(QStringLiteral("bdr"), hue::gray200);
+        palette.insert(QStringLiteral("txt"), hue::gray900);
+        palette.insert(QStringLiteral("mut"), hue::slate500);
+        palette.insert(QStringLiteral("em400"), hue::emerald600);
     }
     return palette;
 }

@@ -8,6 +8,7 @@
 #include "print/journal_voucher_pdf.h"
 #include "session/fiscal_year_view.h"
 #include "session/report_fiscal_year_range.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QHash>
 #include <QRgb>
@@ -90,7 +91,7 @@ JournalPalette journalPalette(bool dark);
 class JournalScreenState {
 public:
     static constexpr int kPageSize = kJournalPageSize;
-    static constexpr int kNarrowBelow = 640;
+    static constexpr int kNarrowBelow = breakpoint::oneRow;
     static inline const QString kSortPrefKey = QStringLiteral("sort_asc__JournalScreenState");
     static inline const QString kModule = QStringLiteral("journal");
 

@@ -5,6 +5,7 @@
 #include "features/gl/account_picker_field.h"
 #include "features/gl/gl_widgets.h"
 #include "session/permission_checks.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/account_form_opener.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/currency_chip_picker.h"
@@ -28,10 +29,10 @@
 
 namespace {
 
-constexpr QRgb kDebitTint = 0xFFF87171;
-constexpr QRgb kCreditTint = 0xFF34D399;
-constexpr QRgb kLossTint = 0xFFFB7185;
-constexpr QRgb kCyan = 0xFF06B6D4;
+constexpr QRgb kDebitTint = hue::red400;
+constexpr QRgb kCreditTint = hue::emerald400;
+constexpr QRgb kLossTint = hue::rose400;
+constexpr QRgb kCyan = hue::cyan500;
 
 QString css(QRgb color)
 {
@@ -218,8 +219,10 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
     m_save->setObjectName(QStringLiteral("voucherSave"));
     m_save->setMinimumHeight(38);
     m_save->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: #0B1120; border-radius: 4px; padding: 6px 18px; font-weight: 700; }"
-                       "QPushButton:disabled { background: palette(mid); }")
+        themedSheet(
+            QStringLiteral(
+                "QPushButton { background: %1; color: @onAccent; border-radius: 4px; padding: 6px 18px; font-weight: 700; }"
+                "QPushButton:disabled { background: palette(mid); }"))
             .arg(css(m_palette.value(QStringLiteral("saveBlue")))));
     m_save->setEnabled(!form.saving && m_state.canAdd());
     connect(m_save, &QPushButton::clicked, this, &JournalVoucherCard::save);
@@ -312,7 +315,8 @@ void JournalVoucherCard::refreshDerived()
     const double difference = form.difference(list);
     const QRgb tint = difference > 0.0 ? kCreditTint : difference < 0.0 ? kLossTint : m_palette.value(QStringLiteral("mut"));
     m_difference->setText((difference < 0.0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(difference), 'f', 2));
-    m_difference->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 15px;").arg(css(tint)));
+    m_difference->setStyleSheet(
+        themedSheet(QStringLiteral("color: %1; font-weight: 700; font-size: @fontSubtitle;")).arg(css(tint)));
 }
 
 void JournalVoucherCard::setDate(const QDate& date)

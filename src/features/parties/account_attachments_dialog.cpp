@@ -29,7 +29,7 @@ AccountAttachmentsDialog::AccountAttachmentsDialog(AccountAttachmentsState& stat
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(kv::t(QStringLiteral("attachments")), this);
     title->setObjectName(QStringLiteral("title"));
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitleLarge; font-weight: bold;")));
     header->addWidget(title, 1);
     header->addWidget(dialogCloseButton(this));
     outer->addLayout(header);
@@ -76,7 +76,7 @@ void AccountAttachmentsDialog::refresh()
         auto* cells = new QHBoxLayout(line);
         cells->setContentsMargins(4, 6, 4, 6);
         auto* icon = new QLabel(QStringLiteral("🗎"), line);
-        icon->setStyleSheet(QStringLiteral("color: #F59E0B; font-size: 18px;"));
+        icon->setStyleSheet(themedSheet(QStringLiteral("color: @warning; font-size: @fontHeading;")));
         cells->addWidget(icon);
         auto* name = new QPushButton(line);
         name->setObjectName(QStringLiteral("attachmentName"));

@@ -62,9 +62,9 @@ QPushButton* pillButton(const QString& objectName, const QString& glyph, const Q
 {
     auto* button = new QPushButton(glyph + QStringLiteral("  ") + label, parent);
     button->setObjectName(objectName);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: #4FA6B8; border: 1px solid #4FA6B8; border-radius: 14px; "
-                       "padding: 4px 12px; }"));
+    button->setStyleSheet(themedSheet(
+        QStringLiteral("QPushButton { background: transparent; color: @steel; border: 1px solid @steel; border-radius: 14px; "
+                       "padding: 4px 12px; }")));
     return button;
 }
 
@@ -161,7 +161,7 @@ void AccountDetailScreen::rebuild()
     if (info.isSystem) {
         auto* badge = new QLabel(QStringLiteral("✔ ") + t(QStringLiteral("systemAccount")), m_body);
         badge->setObjectName(QStringLiteral("systemBadge"));
-        badge->setStyleSheet(QStringLiteral("color: #EAB308; font-weight: bold;"));
+        badge->setStyleSheet(themedSheet(QStringLiteral("color: @yellow500; font-weight: bold;")));
         top->addWidget(badge);
     }
     if (s.canEdit()) {
@@ -199,16 +199,15 @@ void AccountDetailScreen::rebuild()
     avatar->setObjectName(QStringLiteral("avatar"));
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(56, 56);
-    avatar->setStyleSheet(
-        QStringLiteral(
-            "background: %1; border: 1.5px solid %2; border-radius: 28px; color: %2; font-size: 22px; font-weight: bold;")
-            .arg(tint(typeColour, 46), typeColour.name()));
+    avatar->setStyleSheet(themedSheet(QStringLiteral("background: %1; border: 1.5px solid %2; border-radius: 28px; color: %2; "
+                                                     "font-size: @fontDisplay; font-weight: bold;"))
+                              .arg(tint(typeColour, 46), typeColour.name()));
     identity->addWidget(avatar);
     auto* names = new QVBoxLayout;
     auto* nameRow = new QHBoxLayout;
     auto* name = new QLabel(info.name, content);
     name->setObjectName(QStringLiteral("accountName"));
-    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    name->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")));
     nameRow->addWidget(name);
     if (!s.typeLabel().isEmpty()) {
         auto* chip = new QLabel(s.typeLabel(), content);
@@ -253,18 +252,19 @@ void AccountDetailScreen::rebuild()
             std::function<void()> press;
         };
         const bool edit = s.canEdit();
-        std::vector<Option> shown{{"messageButton", "message", QColor(0x4F, 0xA6, 0xB8), false, [this] { messageDialog(); }},
+        std::vector<Option> shown{{"messageButton", "message", QColor::fromRgba(hue::steel), false, [this] { messageDialog(); }},
                                   {"balanceButton", "balance", colours.muted, false, [this] { balanceDialog(); }}};
         if (edit) {
-            shown.push_back(
-                {"pinButton", "pin", QColor(0x4F, 0xA6, 0xB8), info.isPinned, [this] { toggle(QStringLiteral("is_pinned")); }});
-            shown.push_back({"blockButton", "block", QColor(0xEF, 0x44, 0x44), info.isBlocked,
+            shown.push_back({"pinButton", "pin", QColor::fromRgba(hue::steel), info.isPinned,
+                             [this] { toggle(QStringLiteral("is_pinned")); }});
+            shown.push_back({"blockButton", "block", QColor::fromRgba(tone::danger), info.isBlocked,
                              [this] { toggle(QStringLiteral("is_blocked")); }});
         }
-        shown.push_back({"attachmentsButton", "attachments", QColor(0xF5, 0x9E, 0x0B), false, [this] { attachmentsDialog(); }});
+        shown.push_back(
+            {"attachmentsButton", "attachments", QColor::fromRgba(tone::warning), false, [this] { attachmentsDialog(); }});
         if (edit)
-            shown.push_back(
-                {"lockButton", "lock", QColor(0x8B, 0x5C, 0xF6), info.isLocked, [this] { toggle(QStringLiteral("is_locked")); }});
+            shown.push_back({"lockButton", "lock", QColor::fromRgba(hue::violet500), info.isLocked,
+                             [this] { toggle(QStringLiteral("is_locked")); }});
         for (const Option& option : shown) {
             auto* b = optionButton(QString::fromLatin1(option.name), t(QString::fromLatin1(option.key)), option.colour,
                                    option.active, content);

@@ -41,7 +41,7 @@ QLabel* muted(const QString& text, QWidget* parent)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, ThemeColors::of(parent).muted);
     label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("font-size: 11px;"));
+    label->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontCaption;")));
     return label;
 }
 
@@ -57,7 +57,7 @@ AccountEditDialog::AccountEditDialog(AccountEditDialogState& state, const QStrin
     auto* outer = new QVBoxLayout(this);
     auto* title = new QLabel(windowTitle(), this);
     title->setObjectName(QStringLiteral("editTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     outer->addWidget(title);
     m_bodyLayout = addScrollingBody(this, outer);
     auto* buttons = new QHBoxLayout;

@@ -60,7 +60,9 @@ GroupCard::GroupCard(const AccountGroupsState::Card& card, std::function<void()>
     auto* pill = new QLabel(card.typeLabel, this);
     pill->setObjectName(QStringLiteral("groupTypePill"));
     pill->setStyleSheet(
-        QStringLiteral("background: rgba(%1,%2,%3,38); color: %4; border-radius: 8px; padding: 1px 8px; font-size: 11px;")
+        themedSheet(
+            QStringLiteral(
+                "background: rgba(%1,%2,%3,38); color: %4; border-radius: 8px; padding: 1px 8px; font-size: @fontCaption;"))
             .arg(colour.red())
             .arg(colour.green())
             .arg(colour.blue())
@@ -124,7 +126,7 @@ AccountGroupsScreen::AccountGroupsScreen(PartiesEnvironment env, OpenForm openFo
 
     m_titleLabel = new QLabel(kv::t(QStringLiteral("navGroupType")), m_header);
     m_titleLabel->setObjectName(QStringLiteral("groupsTitle"));
-    m_titleLabel->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    m_titleLabel->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeadingLarge; font-weight: bold;")));
     m_subtitle = new QLabel(kv::t(QStringLiteral("groupTypeSubtitle")), m_header);
     m_subtitle->setObjectName(QStringLiteral("groupsSubtitle"));
     m_filter = new QComboBox(m_header);

@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "domain/accounting/account_groups.h"
 #include "domain/parties/account_group_service.h"
+#include "ui/theme/palette.h"
 
 #include <QStringList>
 
@@ -47,9 +48,9 @@ QList<AccountGroupsState::Card> AccountGroupsState::cards() const
         card.otherNames = otherGroupNames(names, card.title);
         card.typeLabel = groupTypeLabel(group.type);
         if (group.type == QStringLiteral("customer"))
-            card.typeColour = QStringLiteral("#22C55E");
+            card.typeColour = cssHex(hue::green500);
         else if (group.type == QStringLiteral("vendor"))
-            card.typeColour = QStringLiteral("#F59E0B");
+            card.typeColour = cssHex(tone::warning);
         result.append(card);
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include "features/parties/group_form_state.h"
 #include "features/parties/parties_environment.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +33,7 @@ public:
     static QStringList filters() { return {QStringLiteral("all"), QStringLiteral("customer"), QStringLiteral("vendor")}; }
     void setFilter(const QString& filter) { m_filter = filter; }
     const QString& filter() const { return m_filter; }
-    static bool isWide(int width) { return width >= 700; }
+    static bool isWide(int width) { return width >= breakpoint::medium; }
 
     const QList<AccountGroup>& groups() const { return m_groups; }
     // The groups the filter keeps, each as its card shows it.

@@ -13,7 +13,7 @@
 namespace {
 
 const QColor accent(0x4F, 0xA6, 0xB8);
-const QString whatsAppGreen = QStringLiteral("#25D366");
+const QString whatsAppGreen = cssHex(hue::whatsAppGreen);
 
 } // namespace
 
@@ -30,11 +30,11 @@ AccountMessageDialog::AccountMessageDialog(AccountMessageState& state, QWidget* 
     outer->setSpacing(10);
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(QStringLiteral("💬"), this);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(accent.name()));
+    icon->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-size: @fontHeading;")).arg(accent.name()));
     header->addWidget(icon);
     auto* title = new QLabel(kv::t(QStringLiteral("sendMessage")), this);
     title->setObjectName(QStringLiteral("title"));
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitleLarge; font-weight: bold;")));
     header->addWidget(title, 1);
     header->addWidget(dialogCloseButton(this));
     outer->addLayout(header);

@@ -29,15 +29,16 @@ AccountPasswordPrompt::AccountPasswordPrompt(AccountPasswordPromptState::Kind ki
     auto* icon = new QLabel(kind == AccountPasswordPromptState::Kind::locked ? QStringLiteral("🔒") : QStringLiteral("⛔"), this);
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedSize(48, 48);
-    icon->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,38); border-radius: 24px; font-size: 20px;")
-                            .arg(colour.red())
-                            .arg(colour.green())
-                            .arg(colour.blue()));
+    icon->setStyleSheet(
+        themedSheet(QStringLiteral("background: rgba(%1,%2,%3,38); border-radius: 24px; font-size: @fontHeadingLarge;"))
+            .arg(colour.red())
+            .arg(colour.green())
+            .arg(colour.blue()));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new QLabel(windowTitle(), this);
     title->setObjectName(QStringLiteral("promptTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontTitle;")));
     layout->addWidget(title);
     auto* message = new QLabel(m_state.message(), this);
     message->setObjectName(QStringLiteral("promptMessage"));

@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "domain/users/password_hashing.h"
 #include "session/auth/off_thread.h"
+#include "ui/theme/palette.h"
 
 AccountPasswordCheck currentUserPasswordCheck(const PartiesEnvironment& env, QObject* context)
 {
@@ -50,7 +51,7 @@ QString AccountPasswordPromptState::confirmKey() const
 
 QString AccountPasswordPromptState::colour() const
 {
-    return m_kind == Kind::locked ? QStringLiteral("#8B5CF6") : QStringLiteral("#EF4444");
+    return m_kind == Kind::locked ? cssHex(hue::violet500) : cssHex(tone::danger);
 }
 
 void AccountPasswordPromptState::setPassword(const QString& text)

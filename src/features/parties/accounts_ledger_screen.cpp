@@ -89,8 +89,8 @@ BalanceStack::BalanceStack(const QList<ListedBalance>& balances, const AccountsL
         line->addWidget(figure);
         const QString code = state.currencyCode(balance.currencyId);
         auto* chip = new QLabel(code, this);
-        chip->setStyleSheet(
-            QStringLiteral("background: #7C3AED; color: white; border-radius: 6px; padding: 0 6px; font-size: 10px;"));
+        chip->setStyleSheet(themedSheet(
+            QStringLiteral("background: @violet600; color: white; border-radius: 6px; padding: 0 6px; font-size: @fontMicro;")));
         line->addWidget(chip);
         layout->addLayout(line);
         m_lines << (balance.balance < 0.0 ? QStringLiteral("-") : QString()) + amount + QLatin1Char(' ') + code;
@@ -329,11 +329,11 @@ QWidget* AccountsLedgerScreen::rowWidget(const Account& account, int position)
     if (account.isPinned)
         markers += QStringLiteral("<span style=\"color:%1\">📌</span>").arg(colour.name());
     if (account.isSystem)
-        markers += QStringLiteral("<span style=\"color:#EAB308\">✔</span>");
+        markers += themedSheet(QStringLiteral("<span style=\"color:@yellow500\">✔</span>"));
     if (account.isLocked)
-        markers += QStringLiteral("<span style=\"color:#8B5CF6\">🔒</span>");
+        markers += themedSheet(QStringLiteral("<span style=\"color:@violet500\">🔒</span>"));
     if (account.isBlocked)
-        markers += QStringLiteral("<span style=\"color:#EF4444\">⛔</span>");
+        markers += themedSheet(QStringLiteral("<span style=\"color:@danger\">⛔</span>"));
     auto* name = new QLabel(markers + QLatin1Char(' ') + account.name.toHtmlEscaped(), row);
     name->setObjectName(QStringLiteral("accountRowName"));
     name->setTextFormat(Qt::RichText);
@@ -342,8 +342,9 @@ QWidget* AccountsLedgerScreen::rowWidget(const Account& account, int position)
     const QString chipKey = AccountsLedgerState::typeChipKey(account.type);
     if (!chipKey.isEmpty()) {
         auto* chip = new QLabel(t(chipKey), row);
-        chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 0 6px; font-size: 11px;")
-                                .arg(tint(colour, 38), colour.name()));
+        chip->setStyleSheet(
+            themedSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 0 6px; font-size: @fontCaption;"))
+                .arg(tint(colour, 38), colour.name()));
         first->addWidget(chip);
     }
     first->addStretch();
@@ -352,7 +353,7 @@ QWidget* AccountsLedgerScreen::rowWidget(const Account& account, int position)
         if (!text || text->isEmpty())
             return;
         auto* label = new QLabel((m_table ? QString() : icon + QLatin1Char(' ')) + *text, row);
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colours.muted.name()));
+        label->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-size: @fontSmall;")).arg(colours.muted.name()));
         texts->addWidget(label);
     };
     if (!m_table)
@@ -371,8 +372,9 @@ void AccountsLedgerScreen::redrawList()
     const AccountsListQuery& query = m_state->query();
     const bool blockedView = query.typeFilter == QStringLiteral("blocked");
     m_blocked->setText(t(blockedView ? QStringLiteral("filterAllAccounts") : QStringLiteral("blockedAccounts")));
-    m_blocked->setStyleSheet(blockedView ? QStringLiteral("color: #EF4444; border: 1px solid #EF4444; background: #FEE2E2;")
-                                         : QStringLiteral("color: #EF4444; border: 1px solid #EF4444;"));
+    m_blocked->setStyleSheet(
+        blockedView ? themedSheet(QStringLiteral("color: @danger; border: 1px solid @danger; background: @dangerTint;"))
+                    : themedSheet(QStringLiteral("color: @danger; border: 1px solid @danger;")));
     m_type->setCurrentIndex(std::max(0, static_cast<int>(AccountsLedgerState::typeFilters().indexOf(query.typeFilter))));
     m_sort->setCurrentIndex(static_cast<int>(AccountsLedgerState::sortKeys().indexOf(query.sort)));
     if (auto* bar = static_cast<FiscalYearFilterBar*>(m_yearBar))
@@ -405,7 +407,8 @@ void AccountsLedgerScreen::redrawList()
         stripLayout->setContentsMargins(12, 6, 12, 6);
         const auto head = [&](const QString& key, int stretch, int width = -1) {
             auto* label = new QLabel(t(key), strip);
-            label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 12px;").arg(colours.muted.name()));
+            label->setStyleSheet(
+                themedSheet(QStringLiteral("color: %1; font-weight: bold; font-size: @fontSmall;")).arg(colours.muted.name()));
             if (width > 0)
                 label->setFixedWidth(width);
             stripLayout->addWidget(label, stretch);

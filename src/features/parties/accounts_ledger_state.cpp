@@ -2,6 +2,8 @@
 
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/palette.h"
 
 #include <cmath>
 
@@ -109,9 +111,9 @@ void AccountsLedgerState::reload()
 
 AccountsLedgerState::HeaderLayout AccountsLedgerState::headerLayout(int width)
 {
-    if (width >= 1000)
+    if (width >= breakpoint::toolbar)
         return HeaderLayout::oneRow;
-    if (width >= 620)
+    if (width >= breakpoint::cardGrid)
         return HeaderLayout::twoRows;
     return HeaderLayout::stacked;
 }
@@ -129,10 +131,11 @@ QString AccountsLedgerState::avatarLetter(const QString& name)
 
 QString AccountsLedgerState::typeColour(const QString& type)
 {
-    static const QHash<QString, QString> colours
-        = {{"cash", "#10B981"}, {"bank", "#8B5CF6"},        {"customer", "#22C55E"},    {"vendor", "#F59E0B"},
-           {"loan", "#EF4444"}, {"shareholder", "#EC4899"}, {"other_income", "#06B6D4"}};
-    return colours.value(type);
+    static const QHash<QString, QRgb> colours
+        = {{"cash", hue::emerald500}, {"bank", hue::violet500},      {"customer", hue::green500},   {"vendor", hue::amber500},
+           {"loan", hue::red500},     {"shareholder", hue::pink500}, {"other_income", hue::cyan500}};
+    const auto found = colours.constFind(type);
+    return found == colours.constEnd() ? QString() : cssHex(*found);
 }
 
 QString AccountsLedgerState::typeChipKey(const QString& type)

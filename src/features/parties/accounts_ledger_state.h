@@ -2,6 +2,7 @@
 
 #include "features/parties/accounts_list_queries.h"
 #include "features/parties/parties_environment.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QHash>
 #include <QList>
@@ -57,7 +58,7 @@ public:
 
     bool showsPager() const { return m_data.page.total > kAccountsPageSize; }
     bool isEmpty() const { return m_data.page.total == 0; }
-    static bool usesTable(int windowWidth) { return windowWidth >= 700; }
+    static bool usesTable(int windowWidth) { return windowWidth >= breakpoint::medium; }
     static HeaderLayout headerLayout(int width);
 
     // What a row shows.

@@ -25,7 +25,7 @@ BankTransferDialog::BankTransferDialog(BankTransferState& state, QWidget* parent
     outer->setSpacing(12);
     auto* title = new QLabel(kv::t(QStringLiteral("transferBetweenBanks")), this);
     title->setObjectName(QStringLiteral("title"));
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitleLarge; font-weight: bold;")));
     outer->addWidget(title);
 
     auto* caption = new QLabel(kv::t(QStringLiteral("toAccount")), this);

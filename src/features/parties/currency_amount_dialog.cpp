@@ -24,7 +24,7 @@ CurrencyAmountDialog::CurrencyAmountDialog(CurrencyAmountDialogState& state, QWi
     outer->setSpacing(12);
     auto* title = new QLabel(kv::t(state.titleKey()), this);
     title->setObjectName(QStringLiteral("title"));
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitleLarge; font-weight: bold;")));
     outer->addWidget(title);
 
     auto* caption = new QLabel(kv::t(QStringLiteral("currency")), this);
@@ -48,7 +48,8 @@ CurrencyAmountDialog::CurrencyAmountDialog(CurrencyAmountDialogState& state, QWi
     auto* hint = new QLabel(kv::t(state.hintKey()), this);
     hint->setObjectName(QStringLiteral("hint"));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(ThemeColors::of(this).muted.name()));
+    hint->setStyleSheet(
+        themedSheet(QStringLiteral("font-size: @fontCaption; color: %1;")).arg(ThemeColors::of(this).muted.name()));
     outer->addWidget(hint);
 
     auto* buttons = new QHBoxLayout;

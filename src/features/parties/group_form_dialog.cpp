@@ -58,7 +58,7 @@ GroupFormDialog::GroupFormDialog(const PartiesEnvironment& env, std::optional<Ac
     auto* header = new QHBoxLayout;
     m_title = new QLabel(windowTitle(), this);
     m_title->setObjectName(QStringLiteral("groupFormTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    m_title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     header->addWidget(m_title, 1);
     header->addWidget(dialogCloseButton(this));
     outer->addLayout(header);

@@ -29,7 +29,7 @@ QString t(const QString& key)
 QLabel* heading(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+    label->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontBodyLarge;")));
     return label;
 }
 
@@ -57,7 +57,7 @@ NewAccountDialog::NewAccountDialog(NewAccountDialogState::Options options, OnSav
     auto* header = new QHBoxLayout;
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("newAccountTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    m_title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     header->addWidget(m_title, 1);
     header->addWidget(dialogCloseButton(this));
     outer->addLayout(header);
@@ -239,7 +239,7 @@ QWidget* NewAccountDialog::rowsSection(NewAccountDialogState::RowList list)
         QPalette palette = m_openingHint->palette();
         palette.setColor(QPalette::WindowText, ThemeColors::of(this).muted);
         m_openingHint->setPalette(palette);
-        m_openingHint->setStyleSheet(QStringLiteral("font-size: 11px;"));
+        m_openingHint->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontCaption;")));
         layout->addWidget(m_openingHint);
     }
     const auto& rows = s.rows(list);

@@ -23,7 +23,7 @@ QWidget* field(const QString& label, QLineEdit* edit, QWidget* parent)
     QPalette palette = caption->palette();
     palette.setColor(QPalette::WindowText, ThemeColors::of(box).muted);
     caption->setPalette(palette);
-    caption->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    caption->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontBody;")));
     layout->addWidget(caption);
     underlineField(edit);
     layout->addWidget(edit);
@@ -38,11 +38,12 @@ QPushButton* drCrSeg(const QString& label, bool selected, std::function<void()> 
     button->setFixedWidth(34);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(themedSheet(
-        selected
-            ? QStringLiteral("QPushButton { background: @accent; color: white; font-weight: bold; font-size: 11px; border: none; "
-                             "border-radius: 4px; padding: 4px 0; }")
-            : QStringLiteral("QPushButton { background: transparent; color: palette(mid); font-weight: bold; font-size: 11px; "
-                             "border: 1px solid palette(mid); border-radius: 4px; padding: 4px 0; }")));
+        selected ? themedSheet(QStringLiteral(
+            "QPushButton { background: @accent; color: white; font-weight: bold; font-size: @fontCaption; border: none; "
+            "border-radius: 4px; padding: 4px 0; }"))
+                 : themedSheet(QStringLiteral(
+                     "QPushButton { background: transparent; color: palette(mid); font-weight: bold; font-size: @fontCaption; "
+                     "border: 1px solid palette(mid); border-radius: 4px; padding: 4px 0; }"))));
     QObject::connect(button, &QPushButton::clicked, button, [onTap = std::move(onTap)] {
         if (onTap)
             onTap();

@@ -72,7 +72,7 @@ void PartyMoneyScreen::open(const QString& titleKey)
     top->addWidget(back);
     auto* title = new QLabel(t(titleKey), this);
     title->setObjectName(QStringLiteral("screenTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")));
     top->addWidget(title);
     top->addStretch();
     m_layout->addLayout(top);

@@ -49,7 +49,7 @@ void PartyPaymentScreen::buildForm(QVBoxLayout* form)
     auto* layout = new QVBoxLayout(card);
     layout->setSpacing(10);
     auto* heading = new QLabel(t("paymentDetails"), card);
-    heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
+    heading->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontSubtitle; font-weight: bold;")));
     layout->addWidget(heading);
     amountInput(QStringLiteral("amountRequired"), layout, QStringLiteral("₨ "));
     currencyRow(layout);

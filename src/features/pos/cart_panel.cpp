@@ -31,9 +31,9 @@
 namespace {
 
 const QColor kAccent = QColor::fromRgba(accentColor);
-const QColor kBankBlue = QColor::fromRgba(0xFF3B82F6);
-const QColor kCreditAmber = QColor::fromRgba(0xFFF59E0B);
-const QColor kDangerRed = QColor::fromRgba(0xFFEF4444);
+const QColor kBankBlue = QColor::fromRgba(tone::info);
+const QColor kCreditAmber = QColor::fromRgba(tone::warning);
+const QColor kDangerRed = QColor::fromRgba(tone::danger);
 
 QString money(const QString& symbol, double amount)
 {
@@ -174,7 +174,7 @@ CartItemRow::CartItemRow(QString currencySymbol, int index, Hooks hooks, QWidget
     m_belowCost = new QLabel;
     m_belowCost->setObjectName(QStringLiteral("belowCost"));
     m_belowCost->setWordWrap(true);
-    m_belowCost->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 11px;"));
+    m_belowCost->setStyleSheet(themedSheet(QStringLiteral("color: @danger; font-size: @fontCaption;")));
     m_belowCost->hide();
     details->addWidget(m_belowCost);
     m_unit = new QComboBox;

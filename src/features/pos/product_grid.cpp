@@ -37,10 +37,10 @@ QCache<QString, QImage>& decodedPictures()
 QImage drawnDefault()
 {
     QImage image(260, 200, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0xE2, 0xE8, 0xF0));
+    image.fill(QColor::fromRgba(hue::slate200));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x94, 0xA3, 0xB8), 6));
+    painter.setPen(QPen(QColor::fromRgba(hue::slate400), 6));
     painter.drawRect(QRectF(80, 55, 100, 90));
     return image;
 }

@@ -21,7 +21,7 @@
 namespace {
 
 const QString successCss = themedSheet(QStringLiteral("@accent"));
-const QString dangerCss = QStringLiteral("#EF4444");
+const QString dangerCss = cssHex(tone::danger);
 
 QString t(const char* key)
 {
@@ -39,7 +39,7 @@ QWidget* labeled(const QString& label, QWidget* field, bool required = false, QW
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
     auto* caption = new QLabel(label);
-    caption->setStyleSheet(QStringLiteral("color: gray; font-size: 11px; font-weight: 600;"));
+    caption->setStyleSheet(themedSheet(QStringLiteral("color: gray; font-size: @fontCaption; font-weight: 600;")));
     line->addWidget(caption);
     if (required) {
         auto* star = new QLabel(QStringLiteral(" *"));
@@ -58,11 +58,11 @@ QWidget* labeled(const QString& label, QWidget* field, bool required = false, QW
 DocumentEditorLook purchaseLook()
 {
     DocumentEditorLook look;
-    look.chosenCss = themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold; padding: 6px 16px; "
+    look.chosenCss = themedSheet(QStringLiteral("background: @accent; color: @onAccent; font-weight: bold; padding: 6px 16px; "
                                                 "border-radius: 14px;"));
     look.unchosenCss = QStringLiteral("background: transparent; color: palette(window-text); "
                                        "border: 1px solid palette(dark); padding: 6px 16px; border-radius: 14px;");
-    look.savingCss = QStringLiteral("background: #6EE7B7; color: white; text-align: center;");
+    look.savingCss = themedSheet(QStringLiteral("background: @accentTint; color: white; text-align: center;"));
     return look;
 }
 
@@ -209,7 +209,7 @@ QWidget* PurchaseCreateView::buildTotalsCard()
     layout->addWidget(rule);
     auto* totalLine = new QHBoxLayout;
     auto* totalLabel = new QLabel(t("total"));
-    totalLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    totalLabel->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")));
     totalLine->addWidget(totalLabel);
     totalLine->addStretch();
     buildTotalParts();

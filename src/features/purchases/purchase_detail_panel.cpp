@@ -187,7 +187,8 @@ QWidget* PurchaseDetailPanel::detRow(const QString& labelKey, const QString& val
     row->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(kv::t(labelKey), box);
     label->setFixedWidth(64);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(colors.muted.name()));
+    label->setStyleSheet(
+        themedSheet(QStringLiteral("color: %1; font-size: @fontCaption; font-weight: 600;")).arg(colors.muted.name()));
     row->addWidget(label);
     auto* shown = new ElidedLabel(value, box);
     shown->setObjectName(QStringLiteral("detValue"));

@@ -188,3 +188,11 @@ void deletePurchaseInvoice(AppDatabase& db, const PurchaseInvoice& invoice, cons
         queueSyncRecord(db, QStringLiteral("delete"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenantId);
     });
 }
+
+PurchasesFramePage loadPurchasesFramePage(AppDatabase& db, const PurchasesListFilter& filter, int page)
+{
+    PurchasesFramePage read;
+    read.page = loadPurchasesListPage(db, filter, page);
+    read.vendors = loadPurchaseVendorAccounts(db, filter.tenantId);
+    return read;
+}

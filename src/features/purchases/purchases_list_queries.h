@@ -41,6 +41,12 @@ PurchasesListPage loadPurchasesListPage(AppDatabase& db, const PurchasesListFilt
 
 // The tenant's vendor accounts, deleted ones included (they keep naming their purchases), by name.
 std::vector<Account> loadPurchaseVendorAccounts(AppDatabase& db, const QString& tenantId);
+// One read of the list frame: the page and the vendors of the filter.
+struct PurchasesFramePage {
+    PurchasesListPage page;
+    std::vector<Account> vendors;
+};
+PurchasesFramePage loadPurchasesFramePage(AppDatabase& db, const PurchasesListFilter& filter, int page);
 
 // One purchase of the tenant by id; none when there is no such purchase.
 std::optional<PurchaseInvoice> loadPurchaseById(AppDatabase& db, const QString& tenantId, const QString& id);

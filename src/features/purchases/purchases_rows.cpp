@@ -66,8 +66,8 @@ QLabel* appendTransitChip(QHBoxLayout* line, const QString& transitStatus, QWidg
     chip->setObjectName(QStringLiteral("transitChip"));
     chip->setProperty("chipColour", style->colour);
     chip->setFixedHeight(20);
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; font-weight: bold; "
-                                       "border-radius: 4px; padding: 0px 5px; font-size: 11px; }")
+    chip->setStyleSheet(themedSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; font-weight: bold; "
+                                                   "border-radius: 4px; padding: 0px 5px; font-size: @fontCaption; }"))
                             .arg(style->colour.name(), registerRgba(style->colour, 31), registerRgba(style->colour, 89)));
     line->addSpacing(6);
     line->addWidget(chip);
@@ -119,7 +119,8 @@ PurchaseDataRow::PurchaseDataRow(PurchaseRowData data, const QSet<QString>& hidd
     const QString text = QStringLiteral("color: %1;").arg(colors.text.name());
 
     QWidget* number = registerCell(QStringLiteral("cell_No"), this, registerRgba(colors.border, 128));
-    registerCellText(number, QString::number(m_data.rowNumber), muted + QStringLiteral(" font-size: 11px;"), true)
+    registerCellText(number, QString::number(m_data.rowNumber), muted + themedSheet(QStringLiteral(" font-size: @fontCaption;")),
+                     true)
         ->setObjectName(QStringLiteral("rowNumber"));
     placeRegisterCell(row, number, 0, 40);
 
@@ -138,7 +139,8 @@ PurchaseDataRow::PurchaseDataRow(PurchaseRowData data, const QSet<QString>& hidd
                                text + (m_data.selected ? QStringLiteral(" font-weight: 600;") : QString()), marks, db,
                                invoice.id);
         } else if (key == u"date") {
-            registerCellText(cell, dualDateText(invoice.invoiceDate), muted + QStringLiteral(" font-size: 11px;"));
+            registerCellText(cell, dualDateText(invoice.invoiceDate),
+                             muted + themedSheet(QStringLiteral(" font-size: @fontCaption;")));
         } else if (key == u"vendor") {
             registerCellText(cell, m_data.vendorName, text)->setObjectName(QStringLiteral("vendorName"));
         } else if (key == u"amount") {

@@ -12,7 +12,9 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
 #include "ui/widgets/horizontal_scroll_area.h"
+#include "ui/state/list_frame_reader.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/register_view.h"
 #include "ui/widgets/searchable_account_dropdown.h"
 
@@ -44,11 +46,13 @@ PurchasesScreen::PurchasesScreen(PurchasesEnvironment env, bool form, std::optio
 {
     setObjectName(QStringLiteral("purchasesScreen"));
     m_db = registerDatabase(m_env.database);
+    // Read on demand: a filter, the order, the page or a save asks again.
+    m_reader = std::make_unique<ListFrameReader>(this, m_db, QSet<QString>{}, [] {});
     // The preferences are written without waiting.
     RegisterPrefs prefs = registerPrefs(m_db);
     m_state = std::make_unique<PurchasesScreenState>(form, std::move(invoiceId), std::move(prefs.load), std::move(prefs.save));
 
-    m_pages = std::make_unique<RegisterPages>(this, QStringLiteral("purchasesSearch"),
+    m_pages = std::make_unique<ListFrame>(this, QStringLiteral("purchasesSearch"),
                                               QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchHint")));
     m_search = m_pages->search();
     m_search->setFixedHeight(34);
@@ -70,6 +74,8 @@ PurchasesScreen::PurchasesScreen(PurchasesEnvironment env, bool form, std::optio
     if (m_state->form())
         showForm();
 }
+
+PurchasesScreen::~PurchasesScreen() = default;
 
 int PurchasesScreen::margin() const
 {
@@ -97,25 +103,30 @@ void PurchasesScreen::load()
     const int page = m_state->pageToLoad();
     render();
     QPointer<PurchasesScreen> alive(this);
-    runRead([this, alive, db = m_db, filter, page, ticket] {
+    runRead([this, alive, filter, page, ticket] {
         if (!alive)
             return;
-        try {
-            if (!db)
-                throw NoActiveDatabaseError();
-            PurchasesListPage result = loadPurchasesListPage(*db, filter, page);
-            std::vector<Account> vendors = loadPurchaseVendorAccounts(*db, filter.tenantId);
-            if (!alive || !m_state->finishRead(ticket, std::move(result), std::move(vendors)))
-                return;
-        } catch (const std::exception& error) {
+        if (!m_db) {
             // The list stays as it was; only the last read asked for reports.
-            if (!alive || !m_state->failRead(ticket))
-                return;
-            AppNotify::error(kv::t(QStringLiteral("error")), AppNotify::withoutExceptionPrefix(exceptionMessage(error)));
-            render();
+            if (m_state->failRead(ticket)) {
+                AppNotify::error(kv::t(QStringLiteral("error")),
+                                 AppNotify::withoutExceptionPrefix(QString::fromUtf8(NoActiveDatabaseError().what())));
+                render();
+            }
             return;
         }
-        afterRead();
+        m_reader->load(
+            filter, page, loadPurchasesFramePage,
+            [this, ticket](PurchasesFramePage read) {
+                if (m_state->finishRead(ticket, std::move(read.page), std::move(read.vendors)))
+                    afterRead();
+            },
+            [this, ticket](const QString& error) {
+                if (!m_state->failRead(ticket))
+                    return;
+                AppNotify::error(kv::t(QStringLiteral("error")), AppNotify::withoutExceptionPrefix(error));
+                render();
+            });
     });
 }
 
@@ -298,37 +309,32 @@ QWidget* PurchasesScreen::newButton(const QString& labelKey, QWidget* parent)
     return button;
 }
 
-QWidget* PurchasesScreen::buildStrip(QWidget* parent)
+QList<QWidget*> PurchasesScreen::filterChips(QWidget* parent)
 {
-    auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    QList<QWidget*> chips;
+    auto* range = new QWidget(parent);
+    auto* rangeRow = new QHBoxLayout(range);
+    rangeRow->setContentsMargins(0, 0, 0, 0);
+    rangeRow->setSpacing(8);
     auto* date = new PurchaseDateButton(
-        m_state->rangeLabel(), m_state->hasRange(), [this] { chooseDateRange(); }, strip);
+        m_state->rangeLabel(), m_state->hasRange(), [this] { chooseDateRange(); }, range);
     date->setObjectName(QStringLiteral("dateButton"));
-    row->addWidget(date);
+    rangeRow->addWidget(date);
     if (m_state->hasRange())
-        row->addWidget(registerClearRangeButton(
-            QStringLiteral("✕"), [this] { setRange(std::nullopt, std::nullopt); }, strip));
-    const std::pair<const char*, std::optional<QString>> chips[] = {{"all", std::nullopt},
-                                                                    {"paid", QStringLiteral("paid")},
-                                                                    {"unpaid", QStringLiteral("unpaid")},
-                                                                    {"partial", QStringLiteral("partial")}};
-    for (const auto& [key, value] : chips) {
+        rangeRow->addWidget(registerClearRangeButton(
+            QStringLiteral("✕"), [this] { setRange(std::nullopt, std::nullopt); }, range));
+    chips.append(range);
+    const std::pair<const char*, std::optional<QString>> statuses[] = {{"all", std::nullopt},
+                                                                       {"paid", QStringLiteral("paid")},
+                                                                       {"unpaid", QStringLiteral("unpaid")},
+                                                                       {"partial", QStringLiteral("partial")}};
+    for (const auto& [key, value] : statuses) {
         auto* chip = new PurchaseFilterChip(
-            kv::t(QString::fromLatin1(key)), m_state->status() == value, [this, value] { setStatus(value); }, strip);
+            kv::t(QString::fromLatin1(key)), m_state->status() == value, [this, value] { setStatus(value); }, parent);
         chip->setObjectName(QStringLiteral("statusChip_") + QString::fromLatin1(key));
-        row->addWidget(chip);
+        chips.append(chip);
     }
-    row->addWidget(vendorFilterField(strip));
-    row->addStretch();
-    strip->adjustSize();
-    auto* scroller = new HorizontalScrollArea(strip, false, parent);
-    scroller->setObjectName(QStringLiteral("filterStrip"));
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setFixedHeight(strip->sizeHint().height() + 4);
-    return scroller;
+    return chips;
 }
 
 QWidget* PurchasesScreen::vendorFilterField(QWidget* parent)
@@ -345,55 +351,30 @@ QWidget* PurchasesScreen::vendorFilterField(QWidget* parent)
 
 QWidget* PurchasesScreen::buildToolbar(QWidget* parent)
 {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(QStringLiteral("purchasesToolbar"));
-    QLabel* title = registerTitle(kv::t(QStringLiteral("purchases")), QStringLiteral("purchasesTitle"), bar);
-    auto* count = new QLabel(QStringLiteral("(") + QString::number(m_state->result().readCount) + u')', bar);
-    count->setObjectName(QStringLiteral("titleCount"));
-    count->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name()));
-    const bool offerNew = m_state->offersNew(m_rights.can(PermAction::add));
+    ListFrameHeader parts;
+    parts.name = QStringLiteral("purchasesToolbar");
+    parts.title = kv::t(QStringLiteral("purchases"));
+    parts.titleName = QStringLiteral("purchasesTitle");
+    parts.count = m_state->result().readCount;
+    parts.countName = QStringLiteral("titleCount");
+    parts.countMuted = true;
+    parts.chips = filterChips(parent);
+    parts.filters.append(vendorFilterField(parent));
+    auto* reload = new QToolButton(parent);
+    reload->setObjectName(QStringLiteral("refreshButton"));
+    reload->setFixedSize(34, 34);
+    reload->setText(QStringLiteral("⟳"));
+    reload->setToolTip(kv::t(QStringLiteral("refresh")));
+    connect(reload, &QToolButton::clicked, this, [this] { load(); });
+    parts.actions.append(reload);
+    if (m_state->offersNew(m_rights.can(PermAction::add)))
+        parts.actions.append(newButton(m_wide ? QStringLiteral("newPurchase") : QStringLiteral("new"), parent));
     auto* columns = new ColumnFilterBar(
-        PurchasesScreenState::columns(), m_state->hiddenCols(), [this](const QString& column) { toggleColumn(column); }, {}, bar);
+        PurchasesScreenState::columns(), m_state->hiddenCols(), [this](const QString& column) { toggleColumn(column); }, {},
+        parent);
     columns->setObjectName(QStringLiteral("columnFilter"));
-    m_search->setParent(bar);
-    if (m_wide) {
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        row->addWidget(title);
-        row->addWidget(count);
-        row->addSpacing(8);
-        row->addWidget(buildStrip(bar), 1);
-        m_search->setFixedWidth(220);
-        row->addWidget(m_search);
-        auto* reload = new QToolButton(bar);
-        reload->setObjectName(QStringLiteral("refreshButton"));
-        reload->setFixedSize(34, 34);
-        reload->setText(QStringLiteral("⟳"));
-        reload->setToolTip(kv::t(QStringLiteral("refresh")));
-        connect(reload, &QToolButton::clicked, this, [this] { load(); });
-        row->addWidget(reload);
-        if (offerNew)
-            row->addWidget(newButton(QStringLiteral("newPurchase"), bar));
-        row->addWidget(columns);
-        return bar;
-    }
-    auto* rows = new QVBoxLayout(bar);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
-    auto* first = new QHBoxLayout;
-    first->addWidget(title);
-    first->addWidget(count);
-    first->addStretch();
-    first->addWidget(columns);
-    if (offerNew)
-        first->addWidget(newButton(QStringLiteral("new"), bar));
-    rows->addLayout(first);
-    m_search->setMinimumWidth(0);
-    m_search->setMaximumWidth(QWIDGETSIZE_MAX);
-    rows->addWidget(m_search);
-    rows->addWidget(buildStrip(bar));
-    return bar;
+    parts.actions.append(columns);
+    return m_pages->header(parts, parent);
 }
 
 QWidget* PurchasesScreen::buildListCard(QWidget* parent)
@@ -410,29 +391,19 @@ QWidget* PurchasesScreen::buildListCard(QWidget* parent)
         m_state->result().readCount, QStringLiteral("headerCount"), m_state->sortAsc(), [this] { toggleSort(); },
         QMargins(12, 8, 12, 8), card));
 
-    if (m_wide) {
-        auto* area = new QHBoxLayout;
-        area->setSpacing(0);
-        area->addWidget(buildGrid(card), 1);
-        if (m_state->selected()) {
-            QWidget* panel = buildDetailPanel(card);
-            panel->setFixedWidth(360);
-            panel->setStyleSheet(QStringLiteral("#purchaseDetailPanel { border-left: 1px solid %1; }").arg(colors.border.name()));
-            area->addWidget(panel);
-        }
-        layout->addLayout(area, 1);
-    } else if (m_state->selected()) {
-        layout->addWidget(buildDetailPanel(card), 1);
-    } else {
-        layout->addWidget(buildMobileList(card), 1);
-    }
+    // The selected purchase's panel: beside the grid, or in place of the cards.
+    QWidget* panel = m_state->selected() ? buildDetailPanel(card) : nullptr;
+    if (panel && m_wide)
+        panel->setStyleSheet(QStringLiteral("#purchaseDetailPanel { border-left: 1px solid %1; }").arg(colors.border.name()));
+    QWidget* rows = m_wide ? buildGrid(card) : panel ? nullptr : buildMobileList(card);
+    ListFrame::placeBody(layout, rows, panel, m_wide, 360, 0);
     return card;
 }
 
 QWidget* PurchasesScreen::emptyState(QWidget* parent)
 {
     const QString muted = QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name());
-    return registerEmptyState(QStringLiteral("🛒"), muted + QStringLiteral(" font-size: 40px;"),
+    return registerEmptyState(QStringLiteral("🛒"), muted + themedSheet(QStringLiteral(" font-size: @fontGlyph;")),
                               kv::t(QStringLiteral("noPurchaseInvoicesFound")), muted, parent);
 }
 
@@ -471,7 +442,7 @@ QWidget* PurchasesScreen::buildGrid(QWidget* parent)
         rowLayout->addStretch();
         scroll->setWidget(rows);
         layout->addWidget(scroll, 1);
-        if (ListPager* pager = ListPager::forSlice(
+        if (ListPager* pager = ListFrame::pager(
                 slice, [this](int page) { goToPage(page); }, grid))
             layout->addWidget(pager);
     }
@@ -499,7 +470,7 @@ QWidget* PurchasesScreen::buildMobileList(QWidget* parent)
     cardLayout->addStretch();
     scroll->setWidget(cards);
     layout->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(
+    if (ListPager* pager = ListFrame::pager(
             slice, [this](int page) { goToPage(page); }, box))
         layout->addWidget(pager);
     return box;

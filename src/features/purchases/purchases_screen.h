@@ -4,9 +4,10 @@
 #include "features/purchases/purchases_environment.h"
 #include "features/purchases/purchases_rows.h"
 #include "features/purchases/purchases_screen_state.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/permission_guard.h"
-#include "ui/widgets/register_pages.h"
+#include "ui/widgets/list_frame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class ListFrameReader;
 class PurchaseCreateView;
 class QLineEdit;
 class QVBoxLayout;
@@ -22,16 +24,18 @@ class QVBoxLayout;
 // status and vendor filters, the search and the columns; a sorted, paged grid (cards on narrow
 // windows) with the selected purchase's panel; printing, editing and deleting a purchase; in
 // form mode the purchase editor instead. Reads one page and its counts on demand, and again on
-// every change of a filter, the order or the page. Runs in the scope of "purchases.invoices".
+// every change of a filter, the order or the page, off the interface thread on the list frame.
+// Runs in the scope of "purchases.invoices".
 class PurchasesScreen : public InvoiceRegisterScreen {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("purchases.invoices");
     static constexpr int kWideFrom = 900;
-    static constexpr int kNarrowWindowBelow = 700;
+    static constexpr int kNarrowWindowBelow = breakpoint::medium;
 
     PurchasesScreen(PurchasesEnvironment env, bool form, std::optional<QString> invoiceId = std::nullopt,
                     QWidget* parent = nullptr);
+    ~PurchasesScreen() override;
 
     PurchasesScreenState& state() { return *m_state; }
     bool isWide() const { return m_wide; }
@@ -71,7 +75,7 @@ private:
     QWidget* buildGrid(QWidget* parent);
     QWidget* buildMobileList(QWidget* parent);
     QWidget* buildDetailPanel(QWidget* parent);
-    QWidget* buildStrip(QWidget* parent);
+    QList<QWidget*> filterChips(QWidget* parent);
     QWidget* emptyState(QWidget* parent);
     QWidget* vendorFilterField(QWidget* parent);
     QWidget* newButton(const QString& labelKey, QWidget* parent);
@@ -79,11 +83,12 @@ private:
     PurchasesEnvironment m_env;
     PermissionGuard m_rights;
     std::shared_ptr<AppDatabase> m_db;
+    std::unique_ptr<ListFrameReader> m_reader;
     std::unique_ptr<PurchasesScreenState> m_state;
     QHash<QString, QString> m_userNames;
     bool m_wide = true;
 
-    std::unique_ptr<RegisterPages> m_pages;
+    std::unique_ptr<ListFrame> m_pages;
     QLineEdit* m_search = nullptr;
     QPointer<PurchaseCreateView> m_editor;
 };

@@ -1,6 +1,7 @@
 #include "features/reports/ar_ap_reports_state.h"
 
 #include "domain/accounting/account_groups.h"
+#include "ui/theme/palette.h"
 
 namespace {
 
@@ -230,12 +231,11 @@ ArApTabContent _ArApReportsScreenState::content(int tab, const ArApTranslate& tr
     content.model = std::move(model);
 
     if (payable) {
-        content.tiles << ArApTile{tr(QStringLiteral("totalPayable")), shownTotal, QStringLiteral("#EF4444"),
-                                  QStringLiteral("quote")};
+        content.tiles << ArApTile{tr(QStringLiteral("totalPayable")), shownTotal, cssHex(tone::danger), QStringLiteral("quote")};
     } else {
-        content.tiles << ArApTile{tr(QStringLiteral("totalReceivable")), shownTotal, QStringLiteral("#10B981"),
+        content.tiles << ArApTile{tr(QStringLiteral("totalReceivable")), shownTotal, cssHex(tone::success),
                                   QStringLiteral("wallet")}
-                      << ArApTile{tr(QStringLiteral("overdue90")), b90, QStringLiteral("#EF4444"), QStringLiteral("warning")};
+                      << ArApTile{tr(QStringLiteral("overdue90")), b90, cssHex(tone::danger), QStringLiteral("warning")};
     }
     return content;
 }

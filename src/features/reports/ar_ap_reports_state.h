@@ -22,7 +22,7 @@ using ArApTranslate = std::function<QString(const QString& key)>;
 struct ArApTile {
     QString label;
     double amount = 0.0;
-    QString color; // "#EF4444" or "#10B981"
+    QString color; // cssHex(tone::danger) or cssHex(tone::success)
     QString icon;  // "wallet", "quote" or "warning"
 };
 

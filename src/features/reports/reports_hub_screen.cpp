@@ -5,6 +5,7 @@
 #include "session/permission_state.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/report_style.h"
@@ -405,7 +406,7 @@ void ReportsHubScreen::_openFirstMatch()
 void ReportsHubScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int margin = width() >= 700 ? 20 : 12;
+    const int margin = width() >= breakpoint::medium ? 20 : 12;
     layout()->setContentsMargins(margin, margin, margin, margin);
     const int columns = _ReportsHubScreenState::columnsFor(width() - 2 * margin);
     if (columns != m_columns)
@@ -422,7 +423,7 @@ void ReportsHubScreen::render()
 {
     m_clear->setVisible(!m_state.query().isEmpty());
     const QList<_Group> groups = m_state._filtered(permissionMap());
-    const int margin = width() >= 700 ? 20 : 12;
+    const int margin = width() >= breakpoint::medium ? 20 : 12;
     m_columns = _ReportsHubScreenState::columnsFor(width() - 2 * margin);
     m_cards.clear();
     delete m_scroll->takeWidget();

@@ -2,6 +2,8 @@
 
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/palette.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
     // The six statements share one screen; each entry's route names its tab, so that "Trial
     // Balance" opens the trial balance and not the screen's first tab.
     _Group overview
-        = groupOf(ReportsHubIcon::Overview, "businessOverview", "Business overview", 0x8B5CF6,
+        = groupOf(ReportsHubIcon::Overview, "businessOverview", "Business overview", hue::violet500,
                   {{"/reports/financial?tab=balance_sheet", {{"balanceSheet", "Balance Sheet"}}},
                    {"/reports/financial?tab=trial_balance", {{"trialBalance", "Trial Balance"}}},
                    {"/reports/financial?tab=general_ledger", {{"generalLedgerReport", "General Ledger"}}},
@@ -71,7 +73,7 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
     overview.reports.prepend(
         reportOf({"profitLoss", "Profit & Loss"}, "/reports/financial?tab=profit_loss", "reports.profitLoss"));
     groups.append(overview);
-    groups.append(groupOf(ReportsHubIcon::Trend, "salesAndCustomers", "Sales & customers", 0x10B981,
+    groups.append(groupOf(ReportsHubIcon::Trend, "salesAndCustomers", "Sales & customers", hue::emerald500,
                           {{"/reports/sales",
                             {{"salesSummary", "Sales Summary"},
                              {"salesByProduct", "Sales by Product"},
@@ -79,17 +81,17 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
                              {"salesByCurrency", "Sales by Currency"},
                              {"salesProfitTrueCogs", "Sales Profit (true COGS)"},
                              {"additionalServicesReport", "Additional Services Report"}}}}));
-    groups.append(groupOf(ReportsHubIcon::Wallet, "whoOwesYou", "Who owes you", 0xEC4899,
+    groups.append(groupOf(ReportsHubIcon::Wallet, "whoOwesYou", "Who owes you", hue::pink500,
                           {{"/reports/ar-ap", {{"arAging", "A/R Aging"}, {"customerBalances", "Customer Balances"}}}}));
-    groups.append(groupOf(ReportsHubIcon::Quote, "whatYouOwe", "What you owe", 0xF59E0B,
+    groups.append(groupOf(ReportsHubIcon::Quote, "whatYouOwe", "What you owe", hue::amber500,
                           {{"/reports/ar-ap/vendors", {{"apAging", "A/P Aging"}, {"vendorBalances", "Vendor Balances"}}}}));
-    groups.append(groupOf(ReportsHubIcon::Machine, "productionReports", "Production Reports", 0x3B82F6,
+    groups.append(groupOf(ReportsHubIcon::Machine, "productionReports", "Production Reports", hue::blue500,
                           {{"/reports/production",
                             {{"productionSummaryReport", "Production Summary"},
                              {"productionCostProfitReport", "Production Cost & Profit"},
                              {"productionWastageRecycleReport", "Production Wastage & Recycle"},
                              {"productionStockMovementReport", "Production Stock Movement"}}}}));
-    groups.append(groupOf(ReportsHubIcon::Building, "assetReports", "Fixed Asset Reports", 0x0EA5E9,
+    groups.append(groupOf(ReportsHubIcon::Building, "assetReports", "Fixed Asset Reports", hue::sky500,
                           {{"/reports/fixed-assets",
                             {{"assetRegisterReport", "Asset Register"},
                              {"assetDepreciationReport", "Asset Depreciation"},
@@ -98,7 +100,7 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
                              {"assetDisposalReport", "Asset Disposals"},
                              {"assetValuationReport", "Asset Valuation"}}}}));
     groups.append(
-        groupOf(ReportsHubIcon::Cart, "purchasesAndVendors", "Purchases & vendors", 0x3B82F6,
+        groupOf(ReportsHubIcon::Cart, "purchasesAndVendors", "Purchases & vendors", hue::blue500,
                 {{"/reports/purchases",
                   {{"purchaseSummaryReport", "Purchase Summary Report"},
                    {"purchaseOrderReport", "Purchase Order Report"},
@@ -109,7 +111,7 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
                    {"purchaseReturnReport", "Purchase Return Report"},
                    {"landedCostReport", "Purchase Item Landed Cost"}}},
                  {"/reports/expenses", {{"expensesByType", "Expenses by Type"}, {"expensesByMonth", "Expenses by Month"}}}}));
-    groups.append(groupOf(ReportsHubIcon::Box, "inventoryGroup", "Inventory", 0x3B82F6,
+    groups.append(groupOf(ReportsHubIcon::Box, "inventoryGroup", "Inventory", hue::blue500,
                           {{"/reports/inventory",
                             {{"stockBalanceReport", "Stock Balance Report"},
                              {"stockLedgerReport", "Stock Ledger Report"},
@@ -126,7 +128,7 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
                              {"batchWiseItemReport", "Batch Wise Item Report"},
                              {"nearExpiryStockReport", "Near Expiry Stock Report"},
                              {"expiredStockReport", "Expired Stock Report"}}}}));
-    groups.append(groupOf(ReportsHubIcon::People, "hrReportsGroup", "HR Reports", 0x14B8A6,
+    groups.append(groupOf(ReportsHubIcon::People, "hrReportsGroup", "HR Reports", hue::teal500,
                           {{"/reports/hr/employees",
                             {{"hrWorkforceSummary", "HR Workforce Summary"},
                              {"employeeMasterReport", "Employee Master Report"},
@@ -150,7 +152,7 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
                             {{"advanceReport", "Advance Report"},
                              {"employeeLoanReport", "Employee Loan Report"},
                              {"loanInstallmentReport", "Loan Installment Report"}}}}));
-    groups.append(groupOf(ReportsHubIcon::Audit, "auditReports", "Audit", 0x64748B,
+    groups.append(groupOf(ReportsHubIcon::Audit, "auditReports", "Audit", hue::slate500,
                           {{"/reports/audit",
                             {{"auditTrail", "Audit Trail"},
                              {"transactionHistory", "Transaction History"},
@@ -205,5 +207,5 @@ std::optional<QString> _ReportsHubScreenState::_openFirstMatch(const PermissionM
 
 int _ReportsHubScreenState::columnsFor(int width)
 {
-    return width >= 900 ? 3 : (width >= 600 ? 2 : 1);
+    return width >= breakpoint::wide ? 3 : (width >= breakpoint::tablet ? 2 : 1);
 }

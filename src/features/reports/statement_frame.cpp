@@ -3,6 +3,8 @@
 #include "base/localization/translate.h"
 #include "print/pdf_fonts.h"
 #include "print/statement_pdf.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/statement_colors.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QDir>
@@ -83,43 +85,43 @@ QFont statementFont(double pixels, int weight)
 
 _StatementPalette _StatementPalette::light()
 {
-    return {QColor(0x1E7E45),
-            QColor(0x1F3864),
-            QColor(0xC0392B),
+    return {QColor::fromRgba(statementLight::bandGreen),
+            QColor::fromRgba(statementLight::bandNavy),
+            QColor::fromRgba(statementLight::bandRed),
             QColor(Qt::white),
-            QColor(0x15803D),
-            QColor(0x1F3864),
-            QColor(0xEAF5EE),
-            QColor(0xEDF1F8),
-            QColor(0xFDECEA),
-            QColor(0xC0392B),
-            QColor(0xFDECEA),
-            QColor(0xD9DEE5),
-            QColor(0x111827),
-            QColor(0x6B7280),
-            QColor(0xF7F9FB),
+            QColor::fromRgba(statementLight::accentGreen),
+            QColor::fromRgba(statementLight::accentNavy),
+            QColor::fromRgba(statementLight::tintGreen),
+            QColor::fromRgba(statementLight::tintNavy),
+            QColor::fromRgba(statementLight::tintRed),
+            QColor::fromRgba(statementLight::accentRed),
+            QColor::fromRgba(statementLight::tintWarn),
+            QColor::fromRgba(statementLight::rule),
+            QColor::fromRgba(statementLight::ink),
+            QColor::fromRgba(statementLight::inkMuted),
+            QColor::fromRgba(statementLight::rowAlt),
             QColor(Qt::white),
             false};
 }
 
 _StatementPalette _StatementPalette::darkPalette()
 {
-    return {QColor(0x1F7A48),
-            QColor(0x2A4468),
-            QColor(0x8A3129),
+    return {QColor::fromRgba(statementDark::bandGreen),
+            QColor::fromRgba(statementDark::bandNavy),
+            QColor::fromRgba(statementDark::bandRed),
             QColor(Qt::white),
-            QColor(0x4ADE80),
-            QColor(0x8FB4E3),
-            QColor(0x122A1D),
-            QColor(0x16202E),
-            QColor(0x3A1E1B),
-            QColor(0xEF6D5D),
-            QColor(0x3A1E1B),
-            QColor(0x32404F),
-            QColor(0xE6E9ED),
-            QColor(0x97A2AF),
-            QColor(0x1B232C),
-            QColor(0x10151B),
+            QColor::fromRgba(statementDark::accentGreen),
+            QColor::fromRgba(statementDark::accentNavy),
+            QColor::fromRgba(statementDark::tintGreen),
+            QColor::fromRgba(statementDark::tintNavy),
+            QColor::fromRgba(statementDark::tintRed),
+            QColor::fromRgba(statementDark::accentRed),
+            QColor::fromRgba(statementDark::tintWarn),
+            QColor::fromRgba(statementDark::rule),
+            QColor::fromRgba(statementDark::ink),
+            QColor::fromRgba(statementDark::inkMuted),
+            QColor::fromRgba(statementDark::rowAlt),
+            QColor::fromRgba(statementDark::paper),
             true};
 }
 
@@ -277,7 +279,7 @@ _StatementHeader::_StatementHeader(const std::optional<StatementBiz>& biz, const
 
 void _StatementHeader::applyWidth(int width)
 {
-    const bool stacked = width < 560;
+    const bool stacked = width < breakpoint::stacked;
     if (m_logo && (stacked != m_stacked || m_logo->pixmap().isNull())) {
         const int side = stacked ? 40 : 52;
         m_logo->setFixedSize(side, side);
@@ -305,7 +307,7 @@ void _StatementHeader::restyle()
 void _StatementHeader::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if ((event->size().width() < 560) != m_stacked)
+    if ((event->size().width() < breakpoint::stacked) != m_stacked)
         applyWidth(event->size().width());
 }
 

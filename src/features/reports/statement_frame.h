@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/reports/statements_state.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -64,7 +65,7 @@ class _StatementPaper : public QFrame {
     Q_OBJECT
 public:
     explicit _StatementPaper(QWidget* child, QWidget* parent = nullptr);
-    static int insetFor(int width) { return width >= 560 ? 28 : 14; }
+    static int insetFor(int width) { return width >= breakpoint::stacked ? 28 : 14; }
     void applyWidth(int width);
     int inset() const { return m_inset; }
 

@@ -1,5 +1,7 @@
 #include "features/reports/statement_layout_view.h"
 
+#include "ui/theme/breakpoints.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -177,7 +179,7 @@ _StatementLayoutView::_StatementLayoutView(StatementLayout layout, const QString
 
 void _StatementLayoutView::applyWidth(int width)
 {
-    m_oneRow = width >= 640;
+    m_oneRow = width >= breakpoint::oneRow;
     restackStatementBoxes({m_main, m_details}, m_oneRow, true, m_paper);
 }
 

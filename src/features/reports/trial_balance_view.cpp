@@ -3,6 +3,7 @@
 #include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "print/trial_balance_pdf.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -232,7 +233,7 @@ QWidget* _TrialBalanceView::summaryBox(int glyph, const QColor& circle, const QL
 
 void _TrialBalanceView::applyWidth(int width)
 {
-    m_oneRow = width >= 720;
+    m_oneRow = width >= breakpoint::filterRow;
     restackStatementBoxes({m_sides, m_boxes}, m_oneRow, false, m_paper);
 }
 

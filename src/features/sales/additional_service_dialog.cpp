@@ -2,6 +2,7 @@
 
 #include "base/depot_money.h"
 #include "base/localization/translate.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/depot_form.h"
@@ -25,7 +26,7 @@ QString t(const char* key)
 }
 
 const QString gainColour = themedSheet(QStringLiteral("@accent"));
-const QString lossColour = QStringLiteral("#EF4444");
+const QString lossColour = cssHex(tone::danger);
 
 QWidget* figureRow(QList<QLabel*>& figures)
 {
@@ -37,7 +38,7 @@ QWidget* figureRow(QList<QLabel*>& figures)
         auto* cellLayout = new QVBoxLayout(cell);
         cellLayout->setContentsMargins(0, 0, 0, 0);
         auto* caption = new QLabel;
-        caption->setStyleSheet(QStringLiteral("font-size: 11px;"));
+        caption->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontCaption;")));
         auto* amount = new QLabel;
         amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
         cellLayout->addWidget(caption);
@@ -86,7 +87,7 @@ AdditionalServiceDialog::AdditionalServiceDialog(AdditionalServiceDialogState::O
 
     auto* title = new QLabel(windowTitle());
     title->setObjectName(QStringLiteral("serviceDialogTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     auto* titleRow = new QHBoxLayout;
     auto* icon = new QLabel;
     icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(20, 20));
@@ -95,7 +96,7 @@ AdditionalServiceDialog::AdditionalServiceDialog(AdditionalServiceDialogState::O
     layout->addLayout(titleRow);
     auto* hint = new QLabel(t("additionalServiceHint"));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("font-size: 12px;"));
+    hint->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontSmall;")));
     layout->addWidget(hint);
 
     auto* vendorHolder = new QWidget;
@@ -177,7 +178,7 @@ AdditionalServiceDialog::AdditionalServiceDialog(AdditionalServiceDialogState::O
     auto* summaryLayout = new QVBoxLayout(m_summary);
     summaryLayout->addWidget(figureRow(m_entryFigures));
     m_onInvoice = new QLabel(t("additionalServiceOnInvoice"));
-    m_onInvoice->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 600;"));
+    m_onInvoice->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontCaption; font-weight: 600;")));
     summaryLayout->addWidget(m_onInvoice);
     m_invoiceRow = figureRow(m_invoiceFigures);
     summaryLayout->addWidget(m_invoiceRow);
@@ -186,7 +187,7 @@ AdditionalServiceDialog::AdditionalServiceDialog(AdditionalServiceDialogState::O
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("serviceError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #EF4444;"));
+    m_error->setStyleSheet(themedSheet(QStringLiteral("color: @danger;")));
     layout->addWidget(m_error);
     layout->addStretch();
 
@@ -237,7 +238,7 @@ void AdditionalServiceDialog::rebuildVendorField()
     if (s.vendors.isEmpty()) {
         m_noVendors = new QLabel(t("additionalServiceNoVendors"));
         m_noVendors->setObjectName(QStringLiteral("serviceNoVendors"));
-        m_noVendors->setStyleSheet(QStringLiteral("color: #EF4444;"));
+        m_noVendors->setStyleSheet(themedSheet(QStringLiteral("color: @danger;")));
         m_vendorBox->addWidget(m_noVendors);
         return;
     }
@@ -286,7 +287,7 @@ void AdditionalServiceDialog::placePairs()
 void AdditionalServiceDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    const bool sideBySide = m_pairs->parentWidget()->width() >= 360;
+    const bool sideBySide = m_pairs->parentWidget()->width() >= breakpoint::pane;
     if (sideBySide != m_pairsSideBySide) {
         m_pairsSideBySide = sideBySide;
         placePairs();

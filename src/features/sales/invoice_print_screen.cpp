@@ -7,6 +7,7 @@
 #include "features/sales/sale_receipt.h"
 #include "print/thermal_print.h"
 #include "ui/state/print_preview_state.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/register_rows.h"
 
@@ -214,7 +215,7 @@ void InvoicePrintScreen::render()
     });
     bar->addWidget(back);
     auto* title = new QLabel(label("invoicePreview", "Invoice Preview"), content);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     bar->addWidget(title, 1);
 
     auto* paper = new QToolButton(content);
@@ -288,7 +289,7 @@ void InvoicePrintScreen::render()
         error->setObjectName(QStringLiteral("loadError"));
         error->setAlignment(Qt::AlignCenter);
         error->setWordWrap(true);
-        error->setStyleSheet(QStringLiteral("color: #EF4444;"));
+        error->setStyleSheet(themedSheet(QStringLiteral("color: @danger;")));
         auto* retry = new QPushButton(label("retry", "Retry"), content);
         retry->setObjectName(QStringLiteral("retryButton"));
         connect(retry, &QPushButton::clicked, this, &InvoicePrintScreen::startLoad);

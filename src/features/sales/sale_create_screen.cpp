@@ -29,7 +29,7 @@
 namespace {
 
 const QString accentCss = themedSheet(QStringLiteral("@accent"));
-const QString redCss = QStringLiteral("#EF4444");
+const QString redCss = cssHex(tone::danger);
 
 QString t(const char* key)
 {
@@ -65,11 +65,11 @@ QWidget* labeled(const QString& label, QWidget* field, QWidget* trailing = nullp
 DocumentEditorLook saleLook()
 {
     DocumentEditorLook look;
-    look.chosenCss = themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold; padding: 6px;"));
+    look.chosenCss = themedSheet(QStringLiteral("background: @accent; color: @onAccent; font-weight: bold; padding: 6px;"));
     // The choice not taken is outlined, so the chosen one reads as chosen in either theme.
     look.unchosenCss = QStringLiteral(
         "background: transparent; color: palette(window-text); border: 1px solid palette(dark); padding: 6px;");
-    look.savingCss = QStringLiteral("background: #6EE7B7; color: #0B1120; text-align: center;");
+    look.savingCss = themedSheet(QStringLiteral("background: @accentTint; color: @onAccent; text-align: center;"));
     return look;
 }
 
@@ -87,7 +87,7 @@ QWidget* sumStat(const QString& label, QLabel*& value)
     layout->setSpacing(0);
     auto* caption = new QLabel(label.toUpper());
     caption->setAlignment(Qt::AlignRight);
-    caption->setStyleSheet(QStringLiteral("font-size: 9px;"));
+    caption->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontBadge;")));
     value = new QLabel;
     value->setAlignment(Qt::AlignRight);
     value->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -115,6 +115,12 @@ SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<Sales
     m_lineGrid = new SaleLineGrid(*m_state);
     m_lineGrid->onLinesChanged = [this] { refresh(); };
     column->addWidget(m_lineGrid);
+    m_belowCost = new QLabel;
+    m_belowCost->setObjectName(QStringLiteral("belowCostNotice"));
+    m_belowCost->setWordWrap(true);
+    m_belowCost->setStyleSheet(themedSheet(QStringLiteral("color: @danger; font-size: @fontCaption;")));
+    m_belowCost->hide();
+    column->addWidget(m_belowCost);
 
     auto* totalsLine = new QHBoxLayout;
     totalsLine->addStretch();
@@ -407,6 +413,10 @@ void SaleCreateView::rebuildLines()
 void SaleCreateView::drawOwn()
 {
     const SaleCreateViewState& s = *m_state;
+    // The sale still goes through: the notice warns, it does not refuse.
+    const QString belowCost = s.belowCostNotice();
+    m_belowCost->setText(belowCost);
+    m_belowCost->setVisible(!belowCost.isEmpty());
     if (!m_walkInName->hasFocus() && m_walkInName->text() != s.walkInName)
         m_walkInName->setText(s.walkInName);
     markChosen(m_walkInButton, s.walkIn);

@@ -46,6 +46,7 @@ public:
     QLineEdit* taxCell(size_t line) const;
     QLineEdit* discCell(size_t line) const;
     SaleLineGrid* lineGrid() const { return m_lineGrid; }
+    QLabel* belowCostNotice() const { return m_belowCost; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +80,7 @@ private:
     QToolButton* m_newCustomer = nullptr;
 
     SaleLineGrid* m_lineGrid = nullptr;
+    QLabel* m_belowCost = nullptr;
 
     QWidget* m_payment = nullptr;
     QGridLayout* m_paymentGrid = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/state/document_editor_lines.h"
 #include "ui/state/entry_grid_view.h"
 #include "ui/state/line_picker_state.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -155,6 +156,9 @@ public:
     QString batchLabel(const InventoryLot& lot) const;
     QString amountText(const Line& line) const;
     std::optional<MarginBadge> marginBadge(const Line& line) const;
+    // One line of warning per product line priced below its unit cost, numbered as the grid
+    // numbers it; the cost itself only to a role that may see costs. Empty when none is.
+    QString belowCostNotice() const;
     // What a service row shows, cell by cell; the cost and the margin only to those who may see
     // the profit.
     struct ServiceRowText {
@@ -261,7 +265,7 @@ public:
     void openPrintPreview() override;
 
     // --- Layout breakpoints of the page ------------------------------------------------------
-    static bool servicesAsLabelledButton(int windowWidth) { return windowWidth >= 700; }
+    static bool servicesAsLabelledButton(int windowWidth) { return windowWidth >= breakpoint::medium; }
 
 private:
     // The save's steps: the content and credit checks, then the sale in one transaction; after

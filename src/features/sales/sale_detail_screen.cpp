@@ -61,7 +61,7 @@ SaleDetailScreen::SaleDetailScreen(SalesEnvironment env, QString id, QWidget* pa
     });
     bar->addWidget(back);
     auto* title = new QLabel(kv::t(QStringLiteral("invoiceDetail")), this);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     bar->addWidget(title, 1);
     auto* share = new QToolButton(this);
     share->setObjectName(QStringLiteral("shareButton"));
@@ -201,7 +201,7 @@ QWidget* SaleDetailScreen::buildContent(QWidget* parent)
     auto* top = new QHBoxLayout;
     auto* number = new ElidedLabel(printableInvoiceNumber(invoice.invoiceNumber), header);
     number->setObjectName(QStringLiteral("invoiceNumber"));
-    number->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    number->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeadingLarge; font-weight: bold;")));
     top->addWidget(number, 1);
     const SalesStatusStyle status = salesStatusStyle(invoice.paymentStatus, colors.muted);
     auto* badge = new QLabel(status.label, header);

@@ -58,8 +58,8 @@ QFont monospaced()
 
 QString badgeStyle(bool gain)
 {
-    return QStringLiteral("color: %1; font-size: 9px; font-weight: bold;")
-        .arg(gain ? themedSheet(QStringLiteral("@accent")) : QStringLiteral("#EF4444"));
+    return themedSheet(QStringLiteral("color: %1; font-size: @fontBadge; font-weight: bold;"))
+        .arg(gain ? themedSheet(QStringLiteral("@accent")) : cssHex(tone::danger));
 }
 
 } // namespace
@@ -236,7 +236,7 @@ void SaleLineGrid::placeServiceRow(const SaleCreateViewState::GridRow& entry)
     title->setObjectName(QStringLiteral("serviceDescription"));
     auto* detail = new ElidedLabel(text.detail);
     detail->setObjectName(QStringLiteral("serviceDetail"));
-    detail->setStyleSheet(QStringLiteral("color: gray; font-size: 10px;"));
+    detail->setStyleSheet(themedSheet(QStringLiteral("color: gray; font-size: @fontMicro;")));
     lines->addWidget(title);
     lines->addWidget(detail);
     productLayout->addLayout(lines, 1);
@@ -266,7 +266,7 @@ void SaleLineGrid::placeServiceRow(const SaleCreateViewState::GridRow& entry)
     remove->setFixedWidth(kRemoveWidth);
     remove->setAutoRaise(true);
     remove->setText(QString::fromUtf8("\u2715"));
-    remove->setStyleSheet(QStringLiteral("color: #EF4444;"));
+    remove->setStyleSheet(themedSheet(QStringLiteral("color: @danger;")));
     remove->setToolTip(kv::t(QStringLiteral("remove")));
     connect(remove, &QToolButton::clicked, this, [this, serviceIndex] {
         QMetaObject::invokeMethod(

@@ -10,6 +10,8 @@
 #include "domain/stock/inventory_rules.h"
 #include "domain/stock/inventory_service.h"
 #include "features/sales/sales_queries.h"
+#include "session/permission_checks.h"
+#include "ui/state/below_cost.h"
 #include "ui/state/entry_grid_cells.h"
 #include "ui/state/entry_grid_choices.h"
 #include "ui/state/entry_grid_keys.h"
@@ -269,6 +271,27 @@ std::optional<SaleCreateViewState::MarginBadge> SaleCreateViewState::marginBadge
     if (margin >= 0.0)
         return MarginBadge{QStringLiteral("+") + QString::number(margin, 'f', 0) + QLatin1Char('%'), true};
     return MarginBadge{QString::number(margin, 'f', 0) + QLatin1Char('%'), false};
+}
+
+QString SaleCreateViewState::belowCostNotice() const
+{
+    const bool showCost = canSeeCost(m_env.permissions);
+    QStringList warnings;
+    for (const GridRow& entry : gridRows()) {
+        if (entry.service)
+            continue;
+        const Line& line = lines[entry.index];
+        if (!line.product)
+            continue;
+        double cost = line.cost.value_or(line.product->purchasePrice) * line.unitFactor();
+        if (exchangeRate != 0.0)
+            cost /= exchangeRate;
+        const QString warning = belowCostWarning(line.price(), cost, showCost, currencySymbol);
+        if (!warning.isEmpty())
+            warnings << kv::t(QStringLiteral("lineNumberedWarning"), QStringLiteral("Line {number}: {warning}"),
+                              {{QStringLiteral("number"), QString::number(entry.number)}, {QStringLiteral("warning"), warning}});
+    }
+    return warnings.join(u'\n');
 }
 
 SaleCreateViewState::ServiceRowText SaleCreateViewState::serviceRowText(size_t index) const

@@ -54,12 +54,13 @@ SaleReturnDialog::SaleReturnDialog(SalesEnvironment env, SalesInvoice invoice, Q
     auto* root = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(QStringLiteral("↩"), this);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(kSalesWarning.name()));
+    icon->setStyleSheet(
+        themedSheet(QStringLiteral("color: %1; font-size: @fontHeading; font-weight: bold;")).arg(kSalesWarning.name()));
     header->addWidget(icon);
     auto* title = new ElidedLabel(
         kv::t(QStringLiteral("return")) + QStringLiteral(" · ") + printableInvoiceNumber(m_state->invoice().invoiceNumber), this);
     title->setObjectName(QStringLiteral("returnTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontSubtitle;")));
     header->addWidget(title, 1);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("closeReturn"));

@@ -202,7 +202,8 @@ void SalesDetailPanel::render()
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(kv::t(line.labelKey), body);
         label->setFixedWidth(60);
-        label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-size: 11px;").arg(colors.muted.name()));
+        label->setStyleSheet(
+            themedSheet(QStringLiteral("color: %1; font-weight: 600; font-size: @fontCaption;")).arg(colors.muted.name()));
         row->addWidget(label);
         auto* value = new ElidedLabel(line.value, body);
         value->setObjectName(QStringLiteral("detail_") + line.labelKey);
@@ -233,7 +234,7 @@ void SalesDetailPanel::render()
             row->addWidget(new ElidedLabel(item.nameEn, box), 1);
             auto* qty = new QLabel(salesItemQuantityText(item, units, figures.symbol), box);
             qty->setObjectName(QStringLiteral("itemQuantity"));
-            qty->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(colors.muted.name()));
+            qty->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-size: @fontCaption;")).arg(colors.muted.name()));
             row->addWidget(qty);
             auto* total = new QLabel(figures.symbol + u' ' + QString::number(item.total, 'f', 2), box);
             total->setStyleSheet(QStringLiteral("font-weight: 600;"));

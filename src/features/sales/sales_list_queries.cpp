@@ -166,6 +166,20 @@ SalesListCounts loadSalesListCounts(AppDatabase& db, const SalesListFilter& filt
     return counts;
 }
 
+SalesFramePage loadSalesFramePage(AppDatabase& db, const SalesFrameFilter& filter, int page)
+{
+    SalesFramePage result;
+    result.countsKey = filter.countsKey;
+    if (filter.knownCounts) {
+        result.counts = *filter.knownCounts;
+    } else {
+        result.counts = loadSalesListCounts(db, filter.list, filter.divisor, filter.today);
+        result.countsRead = true;
+    }
+    result.page = loadSalesListPage(db, filter.list, page, result.counts.badge);
+    return result;
+}
+
 std::vector<SalesInvoice> loadSalesExportRows(AppDatabase& db, const SalesListFilter& filter)
 {
     Where w = yearWhere(filter);

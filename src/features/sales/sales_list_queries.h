@@ -76,6 +76,24 @@ SalesListPage loadSalesListPage(AppDatabase& db, const SalesListFilter& filter, 
 // The counts and statistics; divisor is the display currency's rate (1 for the base), today
 // the local day the "today" card counts.
 SalesListCounts loadSalesListCounts(AppDatabase& db, const SalesListFilter& filter, double divisor, const QDate& today);
+// What the list frame asks of one read: the filter, the display currency's divisor and the
+// local day for the counts, and the counts already shown when nothing they depend on changed
+// (then they are not read again and the page takes its length from them).
+struct SalesFrameFilter {
+    SalesListFilter list;
+    double divisor = 1.0;
+    QDate today;
+    std::optional<SalesListCounts> knownCounts;
+    QString countsKey;
+};
+struct SalesFramePage {
+    SalesListCounts counts;
+    bool countsRead = false;
+    QString countsKey;
+    SalesListPage page;
+};
+// The counts (unless known), then the page: one read off the interface thread.
+SalesFramePage loadSalesFramePage(AppDatabase& db, const SalesFrameFilter& filter, int page);
 // Every invoice the export holds: the year, status, range and search filters (never the
 // customer's), newest invoice date first.
 std::vector<SalesInvoice> loadSalesExportRows(AppDatabase& db, const SalesListFilter& filter);

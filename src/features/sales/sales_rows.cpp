@@ -85,8 +85,8 @@ QToolButton* tickBox(bool ticked, const ThemeColors& colors, QWidget* parent)
     tick->setCheckable(false);
     tick->setProperty("ticked", ticked);
     tick->setText(ticked ? QStringLiteral("☑") : QStringLiteral("☐"));
-    tick->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; font-size: 16px; }").arg(ticked ? kSalesSuccess.name() : colors.muted.name()));
+    tick->setStyleSheet(themedSheet(QStringLiteral("QToolButton { color: %1; font-size: @fontTitle; }"))
+                            .arg(ticked ? kSalesSuccess.name() : colors.muted.name()));
     return tick;
 }
 
@@ -140,7 +140,8 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
         placeRegisterCell(row, box, 0, 40);
     }
     QWidget* number = registerCell(QStringLiteral("cell_#"), this, colors.border.name());
-    registerCellText(number, QString::number(m_data.rowNumber), muted + QStringLiteral(" font-size: 11px;"), true);
+    registerCellText(number, QString::number(m_data.rowNumber), muted + themedSheet(QStringLiteral(" font-size: @fontCaption;")),
+                     true);
     placeRegisterCell(row, number, 0, 40);
 
     for (const GridColumn& column : gridColumns()) {
@@ -152,7 +153,8 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
                                text + (m_data.selected ? QStringLiteral(" font-weight: 600;") : QString()), {}, lookups.db,
                                invoice.id);
         } else if (column.id == u"Date") {
-            registerCellText(cell, dualDateText(invoice.invoiceDate), muted + QStringLiteral(" font-size: 11px;"));
+            registerCellText(cell, dualDateText(invoice.invoiceDate),
+                             muted + themedSheet(QStringLiteral(" font-size: @fontCaption;")));
         } else if (column.id == u"Customer") {
             registerCellText(cell, SalesScreenState::rowCustomerName(invoice, lookups.customerNames), text)
                 ->setObjectName(QStringLiteral("customerName"));
@@ -281,11 +283,12 @@ SalesStatCard::SalesStatCard(const QString& label, const QString& value, const Q
     iconLabel->setObjectName(QStringLiteral("statIcon"));
     iconLabel->setAlignment(Qt::AlignCenter);
     if (compact) {
-        iconLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(accent.name()));
+        iconLabel->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-size: @fontSmall;")).arg(accent.name()));
     } else {
         iconLabel->setFixedSize(34, 34);
-        iconLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; background: %2; border-radius: 8px;")
-                                     .arg(accent.name(), registerRgba(accent, 31)));
+        iconLabel->setStyleSheet(
+            themedSheet(QStringLiteral("color: %1; font-size: @fontHeading; background: %2; border-radius: 8px;"))
+                .arg(accent.name(), registerRgba(accent, 31)));
         layout->addWidget(iconLabel);
     }
     auto* texts = new QVBoxLayout;

@@ -9,12 +9,13 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
 #include "ui/widgets/horizontal_scroll_area.h"
+#include "ui/state/list_frame_reader.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/pull_to_refresh.h"
-#include "ui/widgets/register_pages.h"
+#include "ui/widgets/list_frame.h"
 #include "ui/widgets/register_view.h"
 #include "ui/widgets/searchable_account_dropdown.h"
-#include "ui/widgets/wrap_layout.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ SalesScreen::SalesScreen(SalesEnvironment env, bool form, QWidget* parent)
     RegisterPrefs prefs = registerPrefs(m_db);
     m_state = std::make_unique<SalesScreenState>(form, std::move(prefs.load), std::move(prefs.save));
 
-    m_pages = std::make_unique<RegisterPages>(this, QStringLiteral("salesSearch"),
+    m_pages = std::make_unique<ListFrame>(this, QStringLiteral("salesSearch"),
                                               QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchInvoice")));
     m_pages->listLayout()->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_search = m_pages->search();
@@ -51,17 +52,17 @@ SalesScreen::SalesScreen(SalesEnvironment env, bool form, QWidget* parent)
     if (m_env.onFiscalYearsChanged)
         m_env.onFiscalYearsChanged(this, [this] { refresh(); });
     refreshLookups();
-    watch();
+    if (m_db)
+        m_reader = std::make_unique<ListFrameReader>(this, m_db, QSet<QString>{QStringLiteral("sales_invoices")}, [this] {
+            m_countsStale = true;
+            applyChange();
+        });
+    applyChange();
     if (m_state->form())
         showForm();
 }
 
-SalesScreen::~SalesScreen()
-{
-    for (const auto& query : {m_pageQuery, m_countsQuery})
-        if (query)
-            query->cancel();
-}
+SalesScreen::~SalesScreen() = default;
 
 bool SalesScreen::canAdd() const
 {
@@ -95,56 +96,34 @@ QString SalesScreen::countsKey() const
         .join(u'|');
 }
 
-void SalesScreen::watch()
-{
-    if (!m_db)
-        return;
-    QPointer<SalesScreen> alive(this);
-    m_countsKey = countsKey();
-    m_countsQuery = m_db->watch(
-        {QStringLiteral("sales_invoices")},
-        [this](AppDatabase& db) {
-            return loadSalesListCounts(db, m_state->filter(m_env.tenant()), m_state->statsDivisor(), m_env.now().date());
-        },
-        [this, alive](const SalesListCounts& counts) {
-            if (!alive)
-                return;
-            m_state->setCounts(counts);
-            if (m_pageQuery && !m_changing)
-                render();
-        });
-    m_pageQuery = m_db->watch(
-        {QStringLiteral("sales_invoices")},
-        [this](AppDatabase& db) {
-            // The counts of this year and status are read first, so the page may take its length from them.
-            const std::optional<int> known = m_state->countsLoaded() && m_countsKey == countsKey()
-                ? std::optional<int>(m_state->counts().badge)
-                : std::nullopt;
-            return loadSalesListPage(db, m_state->filter(m_env.tenant()), m_state->pageToLoad(), known);
-        },
-        [this, alive](SalesListPage page) {
-            if (!alive)
-                return;
-            m_state->setResult(std::move(page));
-            render();
-        });
-}
-
 void SalesScreen::applyChange()
 {
     m_lookups.displayCurrencyId = m_state->displayCurrencyId();
-    if (!m_pageQuery) {
+    if (!m_reader) {
         render();
         return;
     }
-    const QString key = countsKey();
-    if (key != m_countsKey) {
-        m_countsKey = key;
-        m_changing = true;
-        m_countsQuery->run();
-        m_changing = false;
-    }
-    m_pageQuery->run();
+    SalesFrameFilter filter;
+    filter.list = m_state->filter(m_env.tenant());
+    filter.divisor = m_state->statsDivisor();
+    filter.today = m_env.now().date();
+    filter.countsKey = countsKey();
+    // The counts of this year and status are read again only when they changed.
+    if (!m_countsStale && m_state->countsLoaded() && filter.countsKey == m_countsKey)
+        filter.knownCounts = m_state->counts();
+    const bool firstRead = !m_state->loaded();
+    m_reader->load(std::move(filter), m_state->pageToLoad(), loadSalesFramePage, [this](SalesFramePage read) {
+        if (read.countsRead) {
+            m_state->setCounts(read.counts);
+            m_countsKey = read.countsKey;
+            m_countsStale = false;
+        }
+        m_state->setResult(std::move(read.page));
+        render();
+    });
+    // Until the first page arrives the list says it is loading.
+    if (firstRead && !m_state->loaded())
+        render();
 }
 
 void SalesScreen::refresh()
@@ -316,22 +295,10 @@ void SalesScreen::render()
     if (m_state->showsCurrencyRow())
         layout->addWidget(buildCurrencyRow(content));
     layout->addWidget(buildHeader(content));
-    if (m_state->selected()) {
-        // The selected invoice's panel: beside the grid, or over the cards.
-        if (m_wide) {
-            auto* area = new QHBoxLayout;
-            area->setSpacing(12);
-            area->addWidget(buildGrid(content), 1);
-            QWidget* panel = buildFormPanel(content);
-            panel->setFixedWidth(360);
-            area->addWidget(panel);
-            layout->addLayout(area, 1);
-        } else {
-            layout->addWidget(buildFormPanel(content), 1);
-        }
-    } else {
-        layout->addWidget(m_wide ? buildGrid(content) : buildMobileList(content), 1);
-    }
+    // The selected invoice's panel: beside the grid, or over the cards.
+    QWidget* panel = m_state->selected() ? buildFormPanel(content) : nullptr;
+    QWidget* rows = m_wide ? buildGrid(content) : panel ? nullptr : buildMobileList(content);
+    ListFrame::placeBody(layout, rows, panel, m_wide, 360);
     m_pages->endContent();
 }
 
@@ -359,79 +326,27 @@ QWidget* SalesScreen::buildFormPanel(QWidget* parent)
 
 QWidget* SalesScreen::buildToolbar(QWidget* parent)
 {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(QStringLiteral("salesToolbar"));
-    QLabel* title = registerTitle(kv::t(QStringLiteral("sales")), QStringLiteral("salesTitle"), bar);
-    QLabel* badge = registerCountBadge(m_state->counts().badge, kSalesSuccess, bar, QStringLiteral("titleBadge"));
-    const bool offerNew = !m_state->readOnly() && canAdd();
-    auto newSale = [this, bar] {
+    ListFrameHeader parts;
+    parts.name = QStringLiteral("salesToolbar");
+    parts.title = kv::t(QStringLiteral("sales"));
+    parts.titleName = QStringLiteral("salesTitle");
+    parts.count = m_state->counts().badge;
+    parts.countName = QStringLiteral("titleBadge");
+    parts.countColour = kSalesSuccess;
+    parts.chips.append(dateRangeButton(parent));
+    parts.chips += statusChips(parent);
+    parts.filters.append(customerFilterField(parent));
+    const QList<QWidget*> tools = toolIconActions(parent);
+    parts.actions.append(tools[0]); // select mode
+    if (!m_state->readOnly() && canAdd()) {
         auto* button = new SalesToolButton(
-            kv::t(QStringLiteral("newSale")), [this] { openNew(); }, bar);
+            kv::t(QStringLiteral("newSale")), [this] { openNew(); }, parent);
         button->setObjectName(QStringLiteral("newSaleButton"));
-        return button;
-    };
-    m_search->setParent(bar);
-    if (m_wide) {
-        // What does not fit beside the title goes on to a second line, never wider.
-        auto* row = new WrapLayout(bar, 8);
-        auto* heading = new QWidget(bar);
-        auto* headingRow = new QHBoxLayout(heading);
-        headingRow->setContentsMargins(0, 0, 8, 0);
-        headingRow->setSpacing(8);
-        title->setParent(heading);
-        badge->setParent(heading);
-        headingRow->addWidget(title);
-        headingRow->addWidget(badge);
-        row->addWidget(heading);
-        row->addWidget(dateRangeButton(bar));
-        for (QWidget* chip : statusChips(bar))
-            row->addWidget(chip);
-        row->addWidget(customerFilterField(bar));
-        row->markTrailing();
-        m_search->setMinimumWidth(0);
-        m_search->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_search->setFixedWidth(220);
-        row->addWidget(m_search);
-        const QList<QWidget*> tools = toolIconActions(bar);
-        row->addWidget(tools[0]); // select mode
-        if (offerNew)
-            row->addWidget(newSale());
-        row->addWidget(tools[2]); // export
-        row->addWidget(tools[1]); // columns
-        return bar;
+        parts.actions.append(button);
     }
-    auto* rows = new QVBoxLayout(bar);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
-    auto* first = new QHBoxLayout;
-    first->addWidget(title);
-    first->addWidget(badge);
-    first->addStretch();
-    if (offerNew)
-        first->addWidget(newSale());
-    rows->addLayout(first);
-    auto* second = new QHBoxLayout;
-    m_search->setMinimumWidth(0);
-    m_search->setMaximumWidth(QWIDGETSIZE_MAX);
-    second->addWidget(m_search, 1);
-    for (QWidget* tool : toolIconActions(bar))
-        second->addWidget(tool);
-    rows->addLayout(second);
-    auto* strip = new QWidget;
-    auto* third = new QHBoxLayout(strip);
-    third->setContentsMargins(0, 0, 0, 0);
-    third->setSpacing(8);
-    third->addWidget(dateRangeButton(strip));
-    for (QWidget* chip : statusChips(strip))
-        third->addWidget(chip);
-    third->addWidget(customerFilterField(strip));
-    third->addStretch();
-    strip->adjustSize();
-    auto* scroller = new HorizontalScrollArea(strip, false, bar);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setFixedHeight(strip->sizeHint().height() + 12);
-    rows->addWidget(scroller);
-    return bar;
+    parts.actions.append(tools[2]); // export
+    parts.actions.append(tools[1]); // columns
+    return m_pages->header(parts, parent);
 }
 
 QWidget* SalesScreen::dateRangeButton(QWidget* parent)
@@ -484,7 +399,7 @@ QList<QWidget*> SalesScreen::toolIconActions(QWidget* parent)
     select->setAutoRaise(true);
     select->setText(m_state->selectMode() ? QStringLiteral("☑") : QStringLiteral("☐"));
     select->setToolTip(kv::t(QStringLiteral("selectMultiple")));
-    select->setStyleSheet(QStringLiteral("QToolButton { font-size: 16px; }"));
+    select->setStyleSheet(themedSheet(QStringLiteral("QToolButton { font-size: @fontTitle; }")));
     connect(select, &QToolButton::clicked, this, [this] { toggleSelectMode(); });
     auto* columns = new ColumnFilterBar(
         SalesScreenState::kColumns, m_state->hiddenCols(), [this](const QString& key) { toggleColumn(key); }, {}, parent);
@@ -562,7 +477,7 @@ QWidget* SalesScreen::buildHeader(QWidget* parent)
 QWidget* SalesScreen::emptyPage(QWidget* parent)
 {
     const bool loading = !m_state->loaded();
-    return registerEmptyState(QStringLiteral("🧾"), QStringLiteral("font-size: 32px;"),
+    return registerEmptyState(QStringLiteral("🧾"), themedSheet(QStringLiteral("font-size: @fontHeroLarge;")),
                               loading ? kv::t(QStringLiteral("loading")) : kv::t(QStringLiteral("noInvoicesFound")),
                               QStringLiteral("color: %1;").arg(ThemeColors::of(this).muted.name()), parent);
 }
@@ -623,7 +538,7 @@ QWidget* SalesScreen::buildGrid(QWidget* parent)
         render();
     });
     layout->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(
+    if (ListPager* pager = ListFrame::pager(
             slice, [this](int page) { goToPage(page); }, grid))
         layout->addWidget(pager);
     if (m_state->selectMode()) {
@@ -655,7 +570,7 @@ QWidget* SalesScreen::buildMobileList(QWidget* parent)
     // The card list only redraws when pulled.
     PullToRefresh::attach(scroll, [this] { render(); });
     layout->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(
+    if (ListPager* pager = ListFrame::pager(
             slice, [this](int page) { goToPage(page); }, box))
         layout->addWidget(pager);
     if (m_state->selectMode())

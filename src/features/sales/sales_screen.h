@@ -4,9 +4,10 @@
 #include "features/sales/sales_environment.h"
 #include "features/sales/sales_rows.h"
 #include "features/sales/sales_screen_state.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/permission_guard.h"
-#include "ui/widgets/register_pages.h"
+#include "ui/widgets/list_frame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,20 +15,20 @@
 #include <memory>
 #include <optional>
 
-class LiveQuery;
+class ListFrameReader;
 class QLineEdit;
 class QVBoxLayout;
 
 // The sales invoice list of the tenant under the fiscal-year bar, with filters, statistics,
 // display currencies, a sorted and paged grid (cards on narrow windows), select mode and CSV
-// export; in form mode the sale editor instead. Reads one page, its counts and the statistics
-// at a time and reads them again when invoices change. Runs in the scope of "sales.invoices".
+// export; in form mode the sale editor instead. On the list frame: reads one page, its counts
+// and the statistics at a time off the interface thread, and again when invoices change. Runs in the scope of "sales.invoices".
 class SalesScreen : public InvoiceRegisterScreen {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("sales.invoices");
     static constexpr int kWideFrom = 900;
-    static constexpr int kCompactStatsBelow = 600;
+    static constexpr int kCompactStatsBelow = breakpoint::tablet;
     static constexpr int kMargin = 16;
 
     SalesScreen(SalesEnvironment env, bool form, QWidget* parent = nullptr);
@@ -60,7 +61,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void watch();
     // A change of a filter, the page or the year: reads again what it changes.
     void applyChange();
     QString countsKey() const;
@@ -92,14 +92,14 @@ private:
     std::shared_ptr<AppDatabase> m_db;
     std::unique_ptr<SalesScreenState> m_state;
     SalesRowLookups m_lookups;
-    std::shared_ptr<LiveQuery> m_pageQuery;
-    std::shared_ptr<LiveQuery> m_countsQuery;
+    std::unique_ptr<ListFrameReader> m_reader;
+    // The key of the counts shown; a write to the invoices makes them stale until read again.
     QString m_countsKey;
-    bool m_changing = false;
+    bool m_countsStale = true;
     bool m_prefsLoaded = false;
     bool m_wide = true;
 
-    std::unique_ptr<RegisterPages> m_pages;
+    std::unique_ptr<ListFrame> m_pages;
     QLineEdit* m_search = nullptr;
     QPointer<SaleCreateView> m_editor;
 };

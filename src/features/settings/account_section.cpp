@@ -29,19 +29,21 @@ _AccountSection::_AccountSection(SettingsEnvironment env, QString userId, QWidge
     m_avatar->setObjectName(QStringLiteral("avatar"));
     m_avatar->setFixedSize(56, 56);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(themedSheet(QStringLiteral("QLabel { background: @accent; color: #111827; border-radius: 28px;"
-                                                       " font-size: 22px; font-weight: 700; }")));
+    m_avatar->setStyleSheet(themedSheet(QStringLiteral("QLabel { background: @accent; color: @gray900; border-radius: 28px;"
+                                                       " font-size: @fontDisplay; font-weight: 700; }")));
     m_badge = new QLabel(m_avatar);
     m_badge->setObjectName(QStringLiteral("roleBadge"));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-                                          " font-size: 9px; font-weight: 600; padding: 0 3px; }")
-                               .arg(theme.surface.name(), theme.text.name(), theme.border.name()));
+    m_badge->setStyleSheet(
+        themedSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                                   " font-size: @fontBadge; font-weight: 600; padding: 0 3px; }"))
+            .arg(theme.surface.name(), theme.text.name(), theme.border.name()));
     header->addWidget(m_avatar, 0, Qt::AlignTop);
     auto* who = new QVBoxLayout;
     who->setSpacing(2);
     m_name = new QLabel(body);
     m_name->setObjectName(QStringLiteral("profileName"));
-    m_name->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(theme.text.name()));
+    m_name->setStyleSheet(
+        themedSheet(QStringLiteral("font-weight: 700; font-size: @fontSubtitle; color: %1;")).arg(theme.text.name()));
     m_email = new QLabel(body);
     m_email->setObjectName(QStringLiteral("profileEmail"));
     m_email->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));

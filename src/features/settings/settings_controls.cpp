@@ -352,7 +352,7 @@ _SaveBtn::_SaveBtn(bool busy, std::function<void()> onPressed, const QString& la
     m_button->setObjectName(QStringLiteral("saveBtnButton"));
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setMinimumHeight(34);
-    m_button->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: #111827; font-weight: 600;"
+    m_button->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: @gray900; font-weight: 600;"
                                                        " border: none; border-radius: 4px; padding: 6px 16px; }"
                                                        " QPushButton:disabled { background: @accent; }")));
     auto* inside = new QHBoxLayout(m_button);

@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "features/settings/account_section.h"
+#include "features/settings/company_section.h"
 #include "features/settings/database_tab.h"
 #include "features/settings/password_section.h"
 #include "features/settings/settings_controls.h"
@@ -168,11 +169,12 @@ SettingsScreen::SettingsScreen(SettingsEnvironment env, std::optional<QString> i
     headerRow->setContentsMargins(16, 10, 10, 10);
     headerRow->setSpacing(10);
     auto* icon = new QLabel(QStringLiteral("⚙"), header);
-    icon->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;").arg(accent().name()));
+    icon->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; color: %1;")).arg(accent().name()));
     headerRow->addWidget(icon);
     auto* title = new QLabel(kv::t(QStringLiteral("settings")), header);
     title->setObjectName(QStringLiteral("settingsTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 17px; color: %1;").arg(theme.text.name()));
+    title->setStyleSheet(
+        themedSheet(QStringLiteral("font-weight: 700; font-size: @fontTitleLarge; color: %1;")).arg(theme.text.name()));
     headerRow->addWidget(title, 1);
     auto* close = new QToolButton(header);
     close->setObjectName(QStringLiteral("settingsClose"));
@@ -443,6 +445,6 @@ QWidget* SettingsScreen::buildSection(const QString& id)
     if (id == u"password")
         return new _PasswordSection(env, env.user());
     if (id == u"company")
-        return settingsComingSoon(settingsPlaceLabel(settingsSections(), id));
+        return new _CompanySection(env, m_state->getter(), m_state->boolGetter(), m_state->saver());
     return new QWidget;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr QRgb kWhatsAppGreen = 0xFF25D366;
+constexpr QRgb kWhatsAppGreen = hue::whatsAppGreen;
 
 QLabel* label(const QString& text, QWidget* parent, const QString& sheet)
 {
@@ -41,9 +41,10 @@ _ShareSection::_ShareSection(SettingsEnvironment env, QWidget* parent)
     QVBoxLayout* column = scroll.column;
 
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(label(QStringLiteral("🔗"), page, QStringLiteral("font-size: 18px;")));
-    auto* title = label(kv::t(QStringLiteral("settingsShare")), page,
-                        QStringLiteral("font-weight: 700; font-size: 16px; color: %1;").arg(theme.text.name()));
+    titleRow->addWidget(label(QStringLiteral("🔗"), page, themedSheet(QStringLiteral("font-size: @fontHeading;"))));
+    auto* title
+        = label(kv::t(QStringLiteral("settingsShare")), page,
+                themedSheet(QStringLiteral("font-weight: 700; font-size: @fontTitle; color: %1;")).arg(theme.text.name()));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
     column->addWidget(label(kv::t(QStringLiteral("settingsShareDesc")), page, QStringLiteral("color: %1;").arg(theme.muted.name())));
@@ -60,7 +61,8 @@ _ShareSection::_ShareSection(SettingsEnvironment env, QWidget* parent)
     // _salesContact
     column->addWidget(label(kv::t(QStringLiteral("salesDepartmentContact")), page,
                             QStringLiteral("font-weight: 600; color: %1;").arg(theme.text.name())));
-    auto* number = label(salesPhoneNumber(), page, QStringLiteral("color: %1; font-size: 15px;").arg(theme.text.name()));
+    auto* number = label(salesPhoneNumber(), page,
+                         themedSheet(QStringLiteral("color: %1; font-size: @fontSubtitle;")).arg(theme.text.name()));
     number->setObjectName(QStringLiteral("salesNumber"));
     number->setTextFormat(Qt::PlainText);
     // A left-to-right mark keeps the "+" in front of the number inside right-to-left text.
@@ -96,9 +98,10 @@ _ShareSection::_ShareSection(SettingsEnvironment env, QWidget* parent)
     actions->setObjectName(QStringLiteral("shareActions"));
     auto* whatsApp = new QPushButton(kv::t(QStringLiteral("shareOnWhatsApp")));
     whatsApp->setObjectName(QStringLiteral("shareWhatsApp"));
-    whatsApp->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #FFFFFF; border: none; border-radius: 4px;"
-                                           " padding: 8px 16px; font-weight: 600; }")
-                                .arg(QColor::fromRgba(kWhatsAppGreen).name()));
+    whatsApp->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { background: %1; color: @white; border: none; border-radius: 4px;"
+                                   " padding: 8px 16px; font-weight: 600; }"))
+            .arg(QColor::fromRgba(kWhatsAppGreen).name()));
     connect(whatsApp, &QPushButton::clicked, this,
             [this] { launch(whatsAppShareLink(m_message), QStringLiteral("couldNotOpenWhatsApp")); });
     auto* other = new QPushButton(kv::t(QStringLiteral("shareViaOther")));

@@ -3,6 +3,11 @@
 #include "base/localization/translate.h"
 #include "features/settings/settings_controls.h"
 #include "features/settings/system_section_state.h"
+#include "features/settings/inventory_tab.h"
+#include "features/settings/invoice_tab.h"
+#include "features/settings/receipt_tab.h"
+#include "features/settings/trade_tabs.h"
+#include "ui/widgets/confirm_delete.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/report_coming_soon.h"
@@ -12,6 +17,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The question before a save that changes what stored data means; yes only from its button.
+SystemSectionState::Confirm confirmSystemSave(QWidget* context)
+{
+    QPointer<QWidget> alive(context);
+    return [alive](const QStringList& warnings, std::function<void(bool)> answer) {
+        if (!alive) {
+            answer(false);
+            return;
+        }
+        answer(confirmDeleteAction(alive, warnings.join(QStringLiteral("\n\n")), kv::t(QStringLiteral("warning")), {},
+                                   {kv::t(QStringLiteral("saveChanges")), kv::t(QStringLiteral("cancel"))}));
+    };
+}
+
+} // namespace
+
 QWidget* settingsComingSoon(const QString& titleKey, QWidget* parent)
 {
     auto* page = new ReportComingSoon(kv::t(titleKey) + QLatin1Char('\n') + kv::t(QStringLiteral("comingSoonBadge")), parent);
@@ -20,22 +43,32 @@ QWidget* settingsComingSoon(const QString& titleKey, QWidget* parent)
     return page;
 }
 
-QList<SystemHostedTab> systemHostedTabs()
+QList<SystemHostedTab> systemHostedTabs(const SettingsEnvironment& env)
 {
     QList<SystemHostedTab> tabs;
-    for (const char* key : {"invoiceSettings", "inventoryGroup", "purchaseSettings", "navPosTerminal", "receipt"}) {
-        const QString titleKey = QString::fromLatin1(key);
-        tabs.append({titleKey, [titleKey](const GetSetting&, const GetSettingBool&, const SaveSetting&) {
-                         return settingsComingSoon(titleKey);
-                     }});
-    }
+    tabs.append({QStringLiteral("invoiceSettings"), [env](const GetSetting& get, const GetSettingBool& getBool, const SaveSetting& save) {
+                     return static_cast<QWidget*>(new _InvoiceTab(env, get, getBool, save));
+                 }});
+    tabs.append({QStringLiteral("inventoryCosting"), [env](const GetSetting& get, const GetSettingBool& getBool, const SaveSetting&) {
+                     return static_cast<QWidget*>(new _InventoryTab(env, get, getBool));
+                 }});
+    tabs.append({QStringLiteral("purchaseSettings"), [](const GetSetting&, const GetSettingBool& getBool, const SaveSetting&) {
+                     return static_cast<QWidget*>(new _PurchaseTab(getBool));
+                 }});
+    tabs.append({QStringLiteral("posBehavior"), [env](const GetSetting& get, const GetSettingBool& getBool, const SaveSetting&) {
+                     return static_cast<QWidget*>(new _PosTab(env, get, getBool));
+                 }});
+    tabs.append({QStringLiteral("receiptPrint"), [](const GetSetting& get, const GetSettingBool& getBool, const SaveSetting&) {
+                     return static_cast<QWidget*>(new _ReceiptTab(get, getBool));
+                 }});
     return tabs;
 }
 
 _SystemSection::_SystemSection(SettingsEnvironment env, GetSetting get, GetSettingBool getBool, SaveSetting saveSetting,
-                               QList<SystemHostedTab> tabs, QWidget* parent)
+                               std::optional<QList<SystemHostedTab>> given, QWidget* parent)
     : QWidget(parent)
 {
+    const QList<SystemHostedTab> tabs = given ? *given : systemHostedTabs(env);
     setObjectName(QStringLiteral("systemSection"));
     const ThemeColors theme = ThemeColors::of(this);
     m_state = new SystemSectionState(env, saveSetting, this);
@@ -77,6 +110,11 @@ _SystemSection::_SystemSection(SettingsEnvironment env, GetSetting get, GetSetti
         connect(m_state, &SystemSectionState::savingChanged, m_save, &_SaveBtn::setBusy);
     }
     connect(m_state, &SystemSectionState::saved, this, [] { AppNotify::success(kv::t(QStringLiteral("systemSettingsSaved"))); });
+    connect(m_state, &SystemSectionState::saveRefused, this, [](const QString& partTitleKey, const QString& refusalKey) {
+        AppNotify::error(kv::t(QStringLiteral("settingsEntryToCorrect"), {{QStringLiteral("part"), kv::t(partTitleKey)}}),
+                         kv::t(refusalKey));
+    });
+    m_state->setConfirm(confirmSystemSave(this));
     connect(m_state, &SystemSectionState::saveFailed, this, [](const QString& partTitleKey, const QString& error) {
         AppNotify::error(kv::t(QStringLiteral("settingsPartNotSaved"), {{QStringLiteral("part"), kv::t(partTitleKey)}}),
                          AppNotify::withoutExceptionPrefix(error));
@@ -108,7 +146,7 @@ _AdvanceSection::_AdvanceSection(SettingsEnvironment env, QWidget* parent)
     logOut->setCursor(Qt::PointingHandCursor);
     // The danger colour on its pale red; the dark theme's lighter red would not read there.
     const QColor pale(0xFE, 0xE2, 0xE2);
-    const QColor red = contrastRatio(theme.danger, pale) >= 4.5 ? theme.danger : QColor(0xB9, 0x1C, 0x1C);
+    const QColor red = contrastRatio(theme.danger, pale) >= 4.5 ? theme.danger : QColor::fromRgba(hue::red700);
     logOut->setStyleSheet(QStringLiteral("QPushButton { background: %2; color: %1; border: 1px solid %1; border-radius: 4px;"
                                          " padding: 8px; font-weight: 600; }")
                               .arg(red.name(), pale.name()));

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class SystemSectionState;
 class _SaveBtn;
@@ -17,17 +18,17 @@ struct SystemHostedTab {
     QString titleKey;
     std::function<QWidget*(const GetSetting&, const GetSettingBool&, const SaveSetting&)> build;
 };
-// Invoice, inventory, purchase, point of sale and receipt, in the order shown and saved; a tab
-// not built yet says it is coming.
-QList<SystemHostedTab> systemHostedTabs();
+// Invoice, inventory, purchase, point of sale and receipt, in the order shown and saved.
+QList<SystemHostedTab> systemHostedTabs(const SettingsEnvironment& env);
 
 // The "system" section: the five option tabs stacked under one edit lock, and, for a user who
 // may edit, the footer with "Save Changes" that stores them all.
 class _SystemSection : public QWidget {
     Q_OBJECT
 public:
+    // Without tabs given, the five of systemHostedTabs.
     _SystemSection(SettingsEnvironment env, GetSetting get, GetSettingBool getBool, SaveSetting saveSetting,
-                   QList<SystemHostedTab> tabs = systemHostedTabs(), QWidget* parent = nullptr);
+                   std::optional<QList<SystemHostedTab>> tabs = std::nullopt, QWidget* parent = nullptr);
 
     SystemSectionState& state() const { return *m_state; }
     _SaveBtn* saveButton() const { return m_save; }

@@ -89,10 +89,41 @@ bool SystemSectionState::canEdit() const
 
 void SystemSectionState::_saveAll()
 {
-    if (m_saving)
+    if (m_saving || m_asking)
         return;
     if (!guardSettingsEdit(m_env.permissions))
         return;
+    QStringList warnings;
+    for (const SavablePartRef& ref : m_parts) {
+        const _SavablePart* part = ref ? ref() : nullptr;
+        if (!part)
+            continue;
+        const QString refusal = part->saveRefusal();
+        if (!refusal.isEmpty()) {
+            emit saveRefused(part->partTitleKey(), refusal);
+            return;
+        }
+        warnings += part->saveWarnings();
+    }
+    if (warnings.isEmpty()) {
+        startSaving();
+        return;
+    }
+    if (!m_confirm)
+        return;
+    m_asking = true;
+    QPointer<SystemSectionState> alive(this);
+    m_confirm(warnings, [alive](bool agreed) {
+        if (!alive)
+            return;
+        alive->m_asking = false;
+        if (agreed)
+            alive->startSaving();
+    });
+}
+
+void SystemSectionState::startSaving()
+{
     m_saving = true;
     emit savingChanged(true);
     auto run = std::make_shared<SaveAllRun>();

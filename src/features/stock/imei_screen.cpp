@@ -26,7 +26,7 @@
 namespace {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
-const QString kAmber = QStringLiteral("#F59E0B");
+const QString kAmber = cssHex(tone::warning);
 constexpr int kTableMinWidth = 780;
 // Below this width the filter bar stacks the search field under the dropdowns.
 constexpr int kNarrowBarBelow = 700;
@@ -387,7 +387,7 @@ QWidget* ImeiScreen::buildRow(const ProductImei& row, int position, bool out, QW
         action(QStringLiteral("⚠"), "markDamaged", kAmber, [this, row] { markRowDamaged(row); });
     }
     if (m_rights.can(PermAction::delete_))
-        action(QStringLiteral("🗑"), "delete", QStringLiteral("#EF4444"), [this, row] { deleteRow(row); });
+        action(QStringLiteral("🗑"), "delete", cssHex(tone::danger), [this, row] { deleteRow(row); });
     cells->addWidget(actions, 2);
     return line;
 }
@@ -469,7 +469,7 @@ QWidget* ImeiScreen::buildAddTab(QWidget* parent)
     m_save->setEnabled(m_state->canSave());
     m_save->setStyleSheet(
         themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 4px; "
-                                   "padding: 6px 14px; font-weight: 600; } QPushButton:disabled { background: #6EE7B7; }")));
+                                   "padding: 6px 14px; font-weight: 600; } QPushButton:disabled { background: @accentTint; }")));
     connect(m_save, &QPushButton::clicked, this, &ImeiScreen::savePending);
     saveRow->addWidget(m_save);
     column->addLayout(saveRow);

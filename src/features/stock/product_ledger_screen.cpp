@@ -4,6 +4,7 @@
 #include "base/reference_labels.h"
 #include "domain/reports/report_format.h"
 #include "features/stock/stock_ui_parts.h"
+#include "ui/state/stock_movement_meta.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
 
@@ -20,7 +21,7 @@
 namespace {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
-const QString kAmber = QStringLiteral("#F59E0B");
+const QString kAmber = cssHex(tone::warning);
 
 // Rows built at a time; more follow as the table is scrolled near its end.
 constexpr int kRowBatch = 200;

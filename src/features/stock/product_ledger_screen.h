@@ -2,6 +2,7 @@
 
 #include "features/stock/product_ledger_state.h"
 #include "features/stock/stock_environment.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -18,7 +19,7 @@ class QVBoxLayout;
 class ProductLedgerScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kNarrowBelow = 700;
+    static constexpr int kNarrowBelow = breakpoint::medium;
     static constexpr int kNarrowTableWidth = 880;
 
     ProductLedgerScreen(StockEnvironment env, QString productId, std::optional<QString> warehouseId, QWidget* parent = nullptr);

@@ -5,12 +5,17 @@
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "features/stock/stock_ui_parts.h"
+#include "ui/state/list_frame_reader.h"
+#include "ui/state/stock_movement_meta.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/date_range_dialog.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/list_frame.h"
+#include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/row_scroll.h"
 
 #include <QCalendarWidget>
@@ -195,14 +200,14 @@ AdjustmentCreateForm::AdjustmentCreateForm(StockEnvironment env, const Permissio
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSizeConstraint(QLayout::SetNoConstraint);
-    m_wide = width() >= 620;
+    m_wide = width() >= breakpoint::cardGrid;
     rebuild();
 }
 
 void AdjustmentCreateForm::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    const bool wide = event->size().width() >= 620;
+    const bool wide = event->size().width() >= breakpoint::cardGrid;
     if (wide != m_wide) {
         m_wide = wide;
         QTimer::singleShot(0, this, [this] { rebuild(); });
@@ -284,7 +289,8 @@ void AdjustmentCreateForm::rebuild()
             date->setText(QStringLiteral("📅 ") + dualDateText(m_state.date()));
         }
     });
-    QBoxLayout* pair = width() >= 560 ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);
+    QBoxLayout* pair
+        = width() >= breakpoint::stacked ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);
     pair->setSpacing(14);
     pair->addWidget(field("warehouse", warehouse), 1);
     pair->addWidget(field("date", date), 1);
@@ -495,13 +501,25 @@ StockAdjustmentsScreen::StockAdjustmentsScreen(StockEnvironment env, QWidget* pa
     , m_db(m_env.openDatabase())
 {
     setObjectName(QStringLiteral("stockAdjustmentsScreen"));
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    m_root->setSizeConstraint(QLayout::SetNoConstraint);
-    if (m_db)
-        m_state.load(*m_db, m_env.tenant());
+    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("adjSearchField"), QStringLiteral("🔍 ") + tr_("search"));
+    m_frame->listLayout()->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    QLineEdit* search = m_frame->search();
+    search->setFixedHeight(34);
+    search->setStyleSheet(themedSheet(
+        QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); background: transparent; } "
+                       "QLineEdit:focus { border-bottom: 1.5px solid @accent; }")));
+    connect(search, &QLineEdit::textChanged, this, &StockAdjustmentsScreen::setSearch);
+    // Read on demand: a filter, the page, a save or a cancel asks again.
+    m_reader = std::make_unique<ListFrameReader>(this, m_db, QSet<QString>{}, [] {});
+    for (BackgroundReader** side : {&m_detailReader, &m_formReader}) {
+        *side = new BackgroundReader(this);
+        (*side)->readFrom(m_db, BackgroundReader::WithoutWorker::inPlace);
+    }
     rebuild();
+    reload();
 }
+
+StockAdjustmentsScreen::~StockAdjustmentsScreen() = default;
 
 void StockAdjustmentsScreen::resizeEvent(QResizeEvent* event)
 {
@@ -514,36 +532,30 @@ void StockAdjustmentsScreen::resizeEvent(QResizeEvent* event)
     m_laidOut = true;
     m_compactToolbar = compact;
     m_wideList = wide;
-    rebuild();
+    // The create form follows its own width: rebuilding it would drop what was typed.
+    if (!m_state.showCreate())
+        rebuild();
 }
 
 void StockAdjustmentsScreen::rebuild()
 {
-    retireWidget(m_root, m_page);
-    m_form = nullptr;
-    m_page = new QWidget(this);
-    m_root->addWidget(m_page);
-    auto* column = new QVBoxLayout(m_page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
     if (m_state.showCreate()) {
-        m_page->setObjectName(QStringLiteral("adjustmentCreatePage"));
-        auto* bar = new QHBoxLayout;
-        auto* back = new QToolButton(m_page);
-        back->setObjectName(QStringLiteral("adjBackButton"));
-        back->setText(isRightToLeft() ? QStringLiteral("→") : QStringLiteral("←"));
-        back->setAutoRaise(true);
-        connect(back, &QToolButton::clicked, this, [this] { closeCreate(false); });
-        bar->addWidget(back);
-        bar->addWidget(label(tr_("newStockAdjustment"), m_page, 15, true), 1);
-        column->addLayout(bar);
+        QVBoxLayout* column = m_frame->newFormPage(QStringLiteral("adjustmentCreatePage"), tr_("newStockAdjustment"),
+                                                   [this] { closeCreate(false); });
+        column->setContentsMargins(kMargin, 0, kMargin, kMargin);
+        const AdjustmentFormChoices& choices = m_state.formChoices();
         m_form = new AdjustmentCreateForm(
-            m_env, m_rights, m_state.warehouses(), m_state.products(), [this] { closeCreate(false); },
-            [this] { closeCreate(true); }, m_page);
+            m_env, m_rights, choices.warehouses, choices.products, [this] { closeCreate(false); },
+            [this] { closeCreate(true); }, m_frame->formPage());
         column->addWidget(m_form, 1);
+        m_frame->showFormPage();
         return;
     }
-    m_page->setObjectName(QStringLiteral("adjustmentListPage"));
+    m_form = nullptr;
+    m_frame->showList();
+    QVBoxLayout* column = m_frame->beginContent(QStringLiteral("adjustmentListPage"));
+    column->setSpacing(12);
+    m_page = column->parentWidget();
     column->addWidget(buildToolbar(m_page));
     m_statsHost = new QWidget(m_page);
     new QVBoxLayout(m_statsHost);
@@ -555,31 +567,29 @@ void StockAdjustmentsScreen::rebuild()
     m_bodyHost->setStyleSheet(
         QStringLiteral("QFrame#adjustmentListArea { background: %1; border: 1px solid %2; border-radius: 8px; }")
             .arg(colors.surface.name(), colors.border.name()));
-    new QHBoxLayout(m_bodyHost);
+    new QVBoxLayout(m_bodyHost);
     m_bodyHost->layout()->setContentsMargins(1, 1, 1, 1);
     m_bodyHost->layout()->setSpacing(1);
     column->addWidget(m_bodyHost, 1);
+    m_frame->endContent();
     renderBody();
 }
 
 QWidget* StockAdjustmentsScreen::buildToolbar(QWidget* parent)
 {
     const ThemeColors colors = ThemeColors::of(this);
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(m_compactToolbar ? QStringLiteral("adjToolbarCompact") : QStringLiteral("adjToolbarWide"));
-    auto* title = label(tr_("stockAdjustments"), bar, 18, true);
-    auto* count = label(QStringLiteral("(%1)").arg(m_state.adjustments().size()), bar, 12, false, colors.muted);
-    count->setObjectName(QStringLiteral("adjCount"));
-    QPushButton* add = nullptr;
-    if (m_rights.can(PermAction::add)) {
-        add = greenButton(QStringLiteral("+ ") + tr_("newAdjustment"), QStringLiteral("newAdjustmentButton"), bar);
-        connect(add, &QPushButton::clicked, this, &StockAdjustmentsScreen::openCreate);
-    }
+    ListFrameHeader parts;
+    parts.name = m_compactToolbar ? QStringLiteral("adjToolbarCompact") : QStringLiteral("adjToolbarWide");
+    parts.title = tr_("stockAdjustments");
+    parts.titleName = QStringLiteral("adjTitle");
+    parts.count = m_state.titleCount();
+    parts.countName = QStringLiteral("adjCount");
+    parts.countMuted = true;
     const bool ranged = m_state.hasRange();
     auto* range = new QPushButton(
         QStringLiteral("📅 ")
             + (ranged ? shortDay(*m_state.from()) + QStringLiteral(" – ") + shortDay(*m_state.to()) : tr_("dateRange")),
-        bar);
+        parent);
     range->setObjectName(QStringLiteral("adjRangeChip"));
     range->setFixedHeight(34);
     range->setStyleSheet(
@@ -591,12 +601,11 @@ QWidget* StockAdjustmentsScreen::buildToolbar(QWidget* parent)
         if (alive && picked)
             setRange(picked->from, picked->to);
     });
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(6);
+    parts.chips.append(range);
     for (const auto& [key, value] : {std::pair{"all", ""}, {"adjustment", "adjustment"}, {"damage", "damage"}}) {
         const std::optional<QString> type = *value ? std::optional<QString>(QString::fromLatin1(value)) : std::nullopt;
         const bool on = m_state.typeFilter() == type;
-        auto* chip = new QPushButton(tr_(key), bar);
+        auto* chip = new QPushButton(tr_(key), parent);
         chip->setObjectName(QStringLiteral("typeFilter_") + QString::fromLatin1(key));
         chip->setFixedHeight(30);
         chip->setStyleSheet(
@@ -607,42 +616,14 @@ QWidget* StockAdjustmentsScreen::buildToolbar(QWidget* parent)
                                 "border-radius: 15px; padding: 0 12px; }")
                      .arg(colors.border.name()));
         connect(chip, &QPushButton::clicked, this, [this, type] { setTypeFilter(type); });
-        chips->addWidget(chip);
+        parts.chips.append(chip);
     }
-    auto* search = new QLineEdit(m_state.search(), bar);
-    search->setObjectName(QStringLiteral("adjSearchField"));
-    search->setPlaceholderText(QStringLiteral("🔍 ") + tr_("search"));
-    search->setFixedHeight(34);
-    search->setStyleSheet(themedSheet(
-        QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); background: transparent; } "
-                       "QLineEdit:focus { border-bottom: 1.5px solid @accent; }")));
-    connect(search, &QLineEdit::textChanged, this, &StockAdjustmentsScreen::setSearch);
-
-    if (!m_compactToolbar) {
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
-        row->addWidget(title);
-        row->addWidget(count);
-        row->addWidget(range);
-        row->addLayout(chips);
-        row->addStretch();
-        search->setFixedWidth(220);
-        row->addWidget(search);
-        if (add)
-            row->addWidget(add);
-    } else {
-        auto* column = new QVBoxLayout(bar);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addLayout(titleRow(title, count, add));
-        column->addWidget(search);
-        auto* filters = new QHBoxLayout;
-        filters->addWidget(range);
-        filters->addLayout(chips);
-        filters->addStretch();
-        column->addLayout(filters);
+    if (m_rights.can(PermAction::add)) {
+        QPushButton* add = greenButton(QStringLiteral("+ ") + tr_("newAdjustment"), QStringLiteral("newAdjustmentButton"), parent);
+        connect(add, &QPushButton::clicked, this, &StockAdjustmentsScreen::openCreate);
+        parts.actions.append(add);
     }
-    return bar;
+    return m_frame->header(parts, parent);
 }
 
 QWidget* StockAdjustmentsScreen::buildStats(QWidget* parent)
@@ -653,7 +634,7 @@ QWidget* StockAdjustmentsScreen::buildStats(QWidget* parent)
     row->setObjectName(QStringLiteral("adjStats"));
     auto* cards = new QHBoxLayout(row);
     cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(width() < 600 ? 8 : 12);
+    cards->setSpacing(width() < breakpoint::tablet ? 8 : 12);
     const auto card = [&](const char* key, const QString& value, const QString& icon, const QColor& colour, const QString& name) {
         auto* box = new QFrame(row);
         box->setObjectName(QStringLiteral("statCard"));
@@ -733,7 +714,7 @@ QWidget* StockAdjustmentsScreen::buildMobileList(const PageSlice<StockAdjustment
 void StockAdjustmentsScreen::turnPage(int page)
 {
     m_state.setPage(page);
-    QTimer::singleShot(0, this, [this] { renderBody(); });
+    reload();
 }
 
 QWidget* StockAdjustmentsScreen::buildDetailPanel(QWidget* parent)
@@ -751,7 +732,7 @@ QWidget* StockAdjustmentsScreen::buildDetailPanel(QWidget* parent)
     const auto [header, headerRow] = headerStrip(QStringLiteral("adjDetailHeader"), 36, 10, 4, panel);
     headerRow->addWidget(label(a.adjustmentNo, header, 11, true), 1);
     const bool damage = a.adjustmentType == u"damage";
-    headerRow->addWidget(badge(damage ? tr_("damage") : tr_("adjustment"), damage ? kRed : QColor(0xF5, 0x9E, 0x0B),
+    headerRow->addWidget(badge(damage ? tr_("damage") : tr_("adjustment"), damage ? kRed : QColor::fromRgba(tone::warning),
                                QStringLiteral("detailTypeBadge"), header));
     const bool cancelled = a.status == u"cancelled";
     if (cancelled)
@@ -861,59 +842,61 @@ void StockAdjustmentsScreen::renderBody()
         return;
     clearLayout(m_statsHost->layout());
     m_statsHost->layout()->addWidget(buildStats(m_statsHost));
-    if (auto* count = m_page->findChild<QLabel*>(QStringLiteral("adjCount")))
-        count->setText(QStringLiteral("(%1)").arg(m_state.adjustments().size()));
-    QLayout* layout = m_bodyHost->layout();
+    auto* layout = static_cast<QVBoxLayout*>(m_bodyHost->layout());
     clearLayout(layout);
-    const PageSlice<StockAdjustment> slice = m_state.paged();
-    const bool panel = m_state.selected().has_value();
-    if (m_wideList) {
-        layout->addWidget(buildGrid(slice, m_bodyHost));
-        if (panel) {
-            QWidget* detail = buildDetailPanel(m_bodyHost);
-            detail->setFixedWidth(kPanelWidth);
-            layout->addWidget(detail);
-        }
-    } else if (panel) {
-        // Narrow: the panel covers the cards.
-        layout->addWidget(buildDetailPanel(m_bodyHost));
-    } else {
-        layout->addWidget(buildMobileList(slice, m_bodyHost));
-    }
+    const PageSlice<StockAdjustment>& slice = m_state.paged();
+    // The selected adjustment's panel: beside the table, or over the cards below 900.
+    QWidget* panel = m_state.selected() ? buildDetailPanel(m_bodyHost) : nullptr;
+    QWidget* rows = m_wideList ? buildGrid(slice, m_bodyHost) : panel ? nullptr : buildMobileList(slice, m_bodyHost);
+    ListFrame::placeBody(layout, rows, panel, m_wideList, kPanelWidth, 1);
 }
 
 void StockAdjustmentsScreen::reload()
 {
-    if (m_db)
-        m_state.load(*m_db, m_env.tenant());
+    if (!m_db)
+        return;
+    m_reader->load(m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadStockAdjustmentsPage,
+                   [this](StockAdjustmentsPage page) {
+                       m_state.setResult(std::move(page));
+                       if (!m_state.showCreate())
+                           rebuild();
+                   });
 }
 
 void StockAdjustmentsScreen::setTypeFilter(const std::optional<QString>& type)
 {
     m_state.setTypeFilter(type);
     reload();
-    QTimer::singleShot(0, this, [this] { rebuild(); });
 }
 
 void StockAdjustmentsScreen::setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
 {
     m_state.setRange(from, to);
     reload();
-    QTimer::singleShot(0, this, [this] { rebuild(); });
 }
 
 void StockAdjustmentsScreen::setSearch(const QString& text)
 {
+    if (m_frame->search()->text() != text)
+        m_frame->search()->setText(text);
+    if (text.toLower() == m_state.search())
+        return;
     m_state.setSearch(text);
-    renderBody();
+    reload();
 }
 
 void StockAdjustmentsScreen::openAdjustment(const StockAdjustment& adjustment)
 {
     if (!m_db)
         return;
-    m_state.loadDetail(*m_db, adjustment);
-    QTimer::singleShot(0, this, [this] { renderBody(); });
+    m_state.chooseDetail(adjustment);
+    renderBody();
+    m_detailReader->start([adjustment](AppDatabase& db) { return loadAdjustmentDetail(db, adjustment); },
+                          [this, id = adjustment.id](AdjustmentDetail detail) {
+                              m_state.setDetail(id, std::move(detail));
+                              renderBody();
+                          },
+                          [](const QString&) {});
 }
 
 void StockAdjustmentsScreen::closeDetail()
@@ -924,8 +907,16 @@ void StockAdjustmentsScreen::closeDetail()
 
 void StockAdjustmentsScreen::openCreate()
 {
-    m_state.setShowCreate(true);
-    QTimer::singleShot(0, this, [this] { rebuild(); });
+    if (!m_db)
+        return;
+    // The form's warehouses and products are read when it opens, not with every page.
+    m_formReader->start([tenant = m_env.tenant()](AppDatabase& db) { return loadAdjustmentFormChoices(db, tenant); },
+                        [this](AdjustmentFormChoices choices) {
+                            m_state.setFormChoices(std::move(choices));
+                            m_state.setShowCreate(true);
+                            QTimer::singleShot(0, this, [this] { rebuild(); });
+                        },
+                        [](const QString& error) { AppNotify::error(tr_("error"), error); });
 }
 
 void StockAdjustmentsScreen::closeCreate(bool saved)

@@ -3,6 +3,7 @@
 #include "features/stock/adjustment_create_form_state.h"
 #include "features/stock/stock_adjustments_state.h"
 #include "features/stock/stock_environment.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tap_frame.h"
 
@@ -14,8 +15,10 @@
 #include <functional>
 #include <memory>
 
+class BackgroundReader;
+class ListFrame;
+class ListFrameReader;
 class QPushButton;
-class QVBoxLayout;
 
 // One adjustment in the table; tinted while the pointer is over it.
 class AdjRow : public TapFrame {
@@ -69,19 +72,21 @@ private:
     bool m_built = false;
 };
 
-// Stock adjustments and damage write-offs: the list with its statistics and filters, the detail
-// of one with its cancel, and the create form in place of the list. Runs in the scope of
-// "products.adjustments" and writes only through the adjustment service.
+// Stock adjustments and damage write-offs on the list frame: the list with its statistics and
+// filters, read a page at a time off the interface thread, the detail of one with its cancel,
+// and the create form on the frame's form page. Runs in the scope of "products.adjustments" and
+// writes only through the adjustment service.
 class StockAdjustmentsScreen : public QWidget {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("products.adjustments");
     static constexpr int kMargin = 20;
-    static constexpr int kCompactToolbarBelow = 1000;
+    static constexpr int kCompactToolbarBelow = breakpoint::toolbar;
     static constexpr int kWideListFrom = 900;
     static constexpr int kPanelWidth = 380;
 
     explicit StockAdjustmentsScreen(StockEnvironment env, QWidget* parent = nullptr);
+    ~StockAdjustmentsScreen() override;
 
     StockAdjustmentsState& state() { return m_state; }
     bool compactToolbar() const { return m_compactToolbar; }
@@ -121,7 +126,10 @@ private:
     bool m_wideList = true;
     bool m_laidOut = false;
 
-    QVBoxLayout* m_root = nullptr;
+    std::unique_ptr<ListFrame> m_frame;
+    std::unique_ptr<ListFrameReader> m_reader;
+    BackgroundReader* m_detailReader = nullptr;
+    BackgroundReader* m_formReader = nullptr;
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_bodyHost;
     QPointer<QWidget> m_statsHost;

@@ -8,96 +8,60 @@
 
 #include <cmath>
 
+StockAdjustmentsFilter StockAdjustmentsState::filter(const QString& tenantId) const
+{
+    return {tenantId, rangeFrom(), rangeTo(), chip(), search()};
+}
+
 void StockAdjustmentsState::load(AppDatabase& db, const QString& tenantId)
 {
     m_loading = true;
-    QList<StockAdjustment> kept;
-    for (StockAdjustment& a : tenantAdjustments(db, tenantId)) {
-        if (m_from && a.adjustmentDate < *m_from)
-            continue;
-        if (m_to && a.adjustmentDate > *m_to)
-            continue;
-        if (m_typeFilter && a.adjustmentType != *m_typeFilter)
-            continue;
-        kept.append(std::move(a));
-    }
-    const auto warehouses = tenantWarehouses(db, tenantId);
-    const auto products = tenantProducts(db, tenantId);
-    m_userNames = userNameMap(db);
-    m_adjustments = std::move(kept);
-    m_warehouses = QList<Warehouse>(warehouses.begin(), warehouses.end());
-    m_products = QList<Product>(products.begin(), products.end());
+    setResult(loadStockAdjustmentsPage(db, filter(tenantId), pageToLoad()));
+}
+
+void StockAdjustmentsState::setResult(StockAdjustmentsPage page)
+{
+    m_result = std::move(page);
+    setPage(m_result.slice.page);
     m_loading = false;
-}
-
-void StockAdjustmentsState::setRange(std::optional<QDateTime> from, std::optional<QDateTime> to)
-{
-    m_from = std::move(from);
-    m_to = std::move(to);
-}
-
-QList<StockAdjustment> StockAdjustmentsState::filtered() const
-{
-    if (m_search.isEmpty())
-        return m_adjustments;
-    QList<StockAdjustment> shown;
-    for (const StockAdjustment& a : m_adjustments) {
-        if (a.adjustmentNo.toLower().contains(m_search) || (a.reason && a.reason->toLower().contains(m_search)))
-            shown.append(a);
-    }
-    return shown;
-}
-
-PageSlice<StockAdjustment> StockAdjustmentsState::paged()
-{
-    if (m_search != m_pagedSearch) {
-        m_pagedSearch = m_search;
-        m_page = 0;
-    }
-    PageSlice<StockAdjustment> slice = PageSlice<StockAdjustment>::of(filtered(), m_page);
-    m_page = slice.page;
-    return slice;
-}
-
-AdjustmentStats StockAdjustmentsState::stats() const
-{
-    AdjustmentStats stats;
-    for (const StockAdjustment& a : filtered()) {
-        ++stats.count;
-        if (a.status == AdjustmentStatus::cancelled)
-            continue;
-        if (a.adjustmentType == AdjustmentType::damage)
-            ++stats.damageCount;
-        stats.netImpact += a.totalValueImpact;
-    }
-    return stats;
 }
 
 QString StockAdjustmentsState::warehouseName(const QString& warehouseId) const
 {
-    for (const Warehouse& w : m_warehouses) {
-        if (w.id == warehouseId)
-            return w.nameEn;
-    }
-    return QStringLiteral("—");
+    const auto name = m_result.warehouseNames.constFind(warehouseId);
+    return name == m_result.warehouseNames.constEnd() ? QStringLiteral("—") : *name;
 }
 
 std::optional<QString> StockAdjustmentsState::creatorName(const StockAdjustment& adjustment) const
 {
     if (!adjustment.createdByUserId)
         return std::nullopt;
-    const auto name = m_userNames.constFind(*adjustment.createdByUserId);
-    return name == m_userNames.constEnd() ? kv::t(QStringLiteral("someone")) : *name;
+    if (m_selected && m_selected->id == adjustment.id && m_selectedCreator)
+        return m_selectedCreator;
+    const auto name = m_result.userNames.constFind(*adjustment.createdByUserId);
+    return name == m_result.userNames.constEnd() ? kv::t(QStringLiteral("someone")) : *name;
 }
 
 void StockAdjustmentsState::loadDetail(AppDatabase& db, const StockAdjustment& adjustment)
 {
+    chooseDetail(adjustment);
+    setDetail(adjustment.id, loadAdjustmentDetail(db, adjustment));
+}
+
+void StockAdjustmentsState::chooseDetail(const StockAdjustment& adjustment)
+{
     m_selected = adjustment;
+    m_selectedCreator.reset();
     m_loadingDetail = true;
-    const auto items = adjustmentItems(db, adjustment.id);
+}
+
+void StockAdjustmentsState::setDetail(const QString& adjustmentId, AdjustmentDetail detail)
+{
     // A second detail chosen meanwhile keeps its own lines.
-    if (m_selected && m_selected->id == adjustment.id)
-        m_items = QList<StockAdjustmentItem>(items.begin(), items.end());
+    if (!m_selected || m_selected->id != adjustmentId)
+        return;
+    m_items = std::move(detail.items);
+    m_selectedCreator = std::move(detail.creatorName);
     m_loadingDetail = false;
 }
 
@@ -105,6 +69,7 @@ void StockAdjustmentsState::closeDetail()
 {
     m_selected.reset();
     m_items.clear();
+    m_selectedCreator.reset();
 }
 
 bool StockAdjustmentsState::productionLocked(const StockAdjustment& adjustment)

@@ -2,6 +2,8 @@
 
 #include "base/page_slice.h"
 #include "database/schema_tables.h"
+#include "features/stock/stock_queries.h"
+#include "ui/state/list_frame_state.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,12 +15,6 @@
 
 class AppDatabase;
 
-struct AdjustmentStats {
-    int count = 0;         // every row shown
-    int damageCount = 0;   // damage write-offs that stand (not cancelled)
-    double netImpact = 0.; // value impact of the rows that stand
-};
-
 struct AdjustmentCancelOutcome {
     enum class Kind { skipped, done, failed };
     Kind kind = Kind::skipped;
@@ -26,41 +22,45 @@ struct AdjustmentCancelOutcome {
     QString error; // the failure's text, for "cancelFailed"
 };
 
-// The stock adjustments page without widgets: the tenant's adjustments with their date and
-// type filters, the search over number and reason, pages and statistics, the detail of the
-// selected adjustment and its cancel. It never writes the tables itself.
-class StockAdjustmentsState {
+// The stock adjustments page without widgets, on the list frame's state: the tenant's
+// adjustments one page at a time with their date and type filters (the type is the frame's
+// chip), the search over number and reason, the statistics, the detail of the selected
+// adjustment and its cancel. Every filter runs in SQL (see loadStockAdjustmentsPage). It never
+// writes the tables itself.
+class StockAdjustmentsState : public ListFrameState {
 public:
     using Clock = std::function<QDateTime()>;
 
-    // Reads the adjustments (then filters them by date and type in memory), the tenant's
-    // warehouses and undeleted products, and every user's name. Keeps the selection and page.
+    // The read a page asks for; the screen runs it off the interface thread.
+    StockAdjustmentsFilter filter(const QString& tenantId) const;
+    // Reads the page asked for in place (tests, and after a cancel).
     void load(AppDatabase& db, const QString& tenantId);
+    void setResult(StockAdjustmentsPage page);
     bool loading() const { return m_loading; }
 
-    void setTypeFilter(std::optional<QString> type) { m_typeFilter = std::move(type); }
-    const std::optional<QString>& typeFilter() const { return m_typeFilter; }
+    void setTypeFilter(std::optional<QString> type) { chooseChip(std::move(type)); }
+    const std::optional<QString>& typeFilter() const { return chip(); }
     // The dialog's range: its first day from 00:00, its last to 23:59:59; none for all times.
-    void setRange(std::optional<QDateTime> from, std::optional<QDateTime> to);
-    const std::optional<QDateTime>& from() const { return m_from; }
-    const std::optional<QDateTime>& to() const { return m_to; }
-    bool hasRange() const { return m_from && m_to; }
+    const std::optional<QDateTime>& from() const { return rangeFrom(); }
+    const std::optional<QDateTime>& to() const { return rangeTo(); }
+    bool hasRange() const { return hasWholeRange(); }
 
-    // Stored lower-cased; no query runs.
-    void setSearch(const QString& text) { m_search = text.toLower(); }
-    const QString& search() const { return m_search; }
-    QList<StockAdjustment> filtered() const;
-    // Back to the first page when the search changed since the last slice.
-    PageSlice<StockAdjustment> paged();
-    void setPage(int page) { m_page = page; }
-    int page() const { return m_page; }
-    AdjustmentStats stats() const;
+    // The page's rows, after every filter.
+    const QList<StockAdjustment>& rows() const { return m_result.slice.rows; }
+    const PageSlice<StockAdjustment>& paged() const { return m_result.slice; }
+    const AdjustmentStats& stats() const { return m_result.stats; }
+    // What the title counts: the range and the type, not the search.
+    int titleCount() const { return m_result.titleCount; }
 
     QString warehouseName(const QString& warehouseId) const;
     // The creator's name, "someone" when the id is unknown, none without a creator.
     std::optional<QString> creatorName(const StockAdjustment& adjustment) const;
 
+    // The lines and creator of one adjustment: read in place, or chosen first and handed in
+    // once read off the interface thread.
     void loadDetail(AppDatabase& db, const StockAdjustment& adjustment);
+    void chooseDetail(const StockAdjustment& adjustment);
+    void setDetail(const QString& adjustmentId, AdjustmentDetail detail);
     void closeDetail();
     const std::optional<StockAdjustment>& selected() const { return m_selected; }
     const QList<StockAdjustmentItem>& items() const { return m_items; }
@@ -79,10 +79,9 @@ public:
     bool showCreate() const { return m_showCreate; }
     void setShowCreate(bool show) { m_showCreate = show; }
 
-    const QList<StockAdjustment>& adjustments() const { return m_adjustments; }
-    const QList<Warehouse>& warehouses() const { return m_warehouses; }
-    const QList<Product>& products() const { return m_products; }
-    const QHash<QString, QString>& userNames() const { return m_userNames; }
+    // The new adjustment form's warehouses and products, read when it opens.
+    const AdjustmentFormChoices& formChoices() const { return m_choices; }
+    void setFormChoices(AdjustmentFormChoices choices) { m_choices = std::move(choices); }
 
     // "+12.00" from 0 up, "-12.50" below.
     static QString signedMoney(double amount);
@@ -91,19 +90,12 @@ public:
 
 private:
     bool m_showCreate = false;
-    QString m_search;
-    std::optional<QDateTime> m_from;
-    std::optional<QDateTime> m_to;
-    std::optional<QString> m_typeFilter;
     std::optional<StockAdjustment> m_selected;
     QList<StockAdjustmentItem> m_items;
+    std::optional<QString> m_selectedCreator;
     bool m_loadingDetail = false;
     bool m_cancelling = false;
-    QList<StockAdjustment> m_adjustments;
-    QList<Warehouse> m_warehouses;
-    QList<Product> m_products;
-    QHash<QString, QString> m_userNames;
+    StockAdjustmentsPage m_result;
+    AdjustmentFormChoices m_choices;
     bool m_loading = true;
-    int m_page = 0;
-    QString m_pagedSearch;
 };

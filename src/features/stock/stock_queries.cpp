@@ -1,5 +1,7 @@
 #include "features/stock/stock_queries.h"
 
+#include "ui/state/list_frame_state.h"
+
 #include "base/domain_exceptions.h"
 #include "base/exception_text.h"
 #include "base/page_slice.h"
@@ -499,3 +501,96 @@ std::shared_ptr<LiveQuery> watchImeiPage(AppDatabase& db, const QString& tenantI
                 onPage(page);
         });
 }
+
+namespace {
+
+ListWhere adjustmentsWhere(const StockAdjustmentsFilter& filter, bool withSearch)
+{
+    ListWhere w(QStringLiteral("tenant_id = ?"), {filter.tenantId});
+    if (filter.from)
+        w.add(QStringLiteral("adjustment_date >= ?"), {filter.from->toSecsSinceEpoch()});
+    if (filter.to)
+        w.add(QStringLiteral("adjustment_date <= ?"), {filter.to->toSecsSinceEpoch()});
+    if (filter.type)
+        w.add(QStringLiteral("adjustment_type = ?"), {*filter.type});
+    // instr() takes the text as typed: no wildcard in it means anything.
+    if (withSearch && !filter.search.isEmpty())
+        w.add(QStringLiteral("(instr(lower(adjustment_no), ?) > 0 OR instr(lower(coalesce(reason, '')), ?) > 0)"),
+              {filter.search, filter.search});
+    return w;
+}
+
+} // namespace
+
+StockAdjustmentsPage loadStockAdjustmentsPage(AppDatabase& db, const StockAdjustmentsFilter& filter, int page)
+{
+    StockAdjustmentsPage result;
+    const ListWhere w = adjustmentsWhere(filter, true);
+    SqlArgs statsArgs{QStringLiteral("cancelled"), QStringLiteral("damage"), QStringLiteral("cancelled")};
+    statsArgs.insert(statsArgs.end(), w.args.begin(), w.args.end());
+    const SqlResult stats = db.customSelect(
+        QStringLiteral("SELECT count(*), total(status <> ? AND adjustment_type = ?), "
+                       "total(CASE WHEN status <> ? THEN total_value_impact END) FROM stock_adjustments WHERE ")
+            + w.sql,
+        statsArgs);
+    if (!stats.rows.empty()) {
+        result.stats.count = int(stats.rows[0][0].toInt());
+        result.stats.damageCount = int(stats.rows[0][1].toReal());
+        result.stats.netImpact = stats.rows[0][2].toReal();
+    }
+    if (filter.search.isEmpty()) {
+        result.titleCount = result.stats.count;
+    } else {
+        const ListWhere all = adjustmentsWhere(filter, false);
+        result.titleCount
+            = int(db.customSelect(QStringLiteral("SELECT count(*) FROM stock_adjustments WHERE ") + all.sql, all.args).scalar().toInt());
+    }
+    result.slice = listPageWindow<StockAdjustment>(result.stats.count, page);
+    if (result.stats.count > 0) {
+        const std::vector<StockAdjustment> rows = db.stockAdjustments().select(Query{.where = w.sql,
+                                                                                    .args = w.args,
+                                                                                    .orderBy = QStringLiteral("adjustment_date DESC, rowid DESC"),
+                                                                                    .limit = result.slice.pageSize,
+                                                                                    .offset = result.slice.start});
+        result.slice.rows = QList<StockAdjustment>(rows.begin(), rows.end());
+    }
+    const SqlResult warehouses
+        = db.customSelect(QStringLiteral("SELECT id, name_en FROM warehouses WHERE tenant_id = ?"), {filter.tenantId});
+    for (const auto& row : warehouses.rows)
+        result.warehouseNames.insert(row[0].toText(), row[1].toText());
+    QStringList creators;
+    for (const StockAdjustment& a : result.slice.rows)
+        if (a.createdByUserId && !creators.contains(*a.createdByUserId))
+            creators.append(*a.createdByUserId);
+    if (!creators.isEmpty()) {
+        SqlArgs ids(creators.begin(), creators.end());
+        QStringList marks(creators.size(), QStringLiteral("?"));
+        const SqlResult users
+            = db.customSelect(QStringLiteral("SELECT id, name FROM users WHERE id IN (") + marks.join(u',') + u')', ids);
+        for (const auto& row : users.rows)
+            result.userNames.insert(row[0].toText(), row[1].toText());
+    }
+    return result;
+}
+
+AdjustmentFormChoices loadAdjustmentFormChoices(AppDatabase& db, const QString& tenantId)
+{
+    const auto warehouses = tenantWarehouses(db, tenantId);
+    const auto products = tenantProducts(db, tenantId);
+    return {QList<Warehouse>(warehouses.begin(), warehouses.end()), QList<Product>(products.begin(), products.end())};
+}
+
+AdjustmentDetail loadAdjustmentDetail(AppDatabase& db, const StockAdjustment& adjustment)
+{
+    AdjustmentDetail detail;
+    const auto items = adjustmentItems(db, adjustment.id);
+    detail.items = QList<StockAdjustmentItem>(items.begin(), items.end());
+    if (adjustment.createdByUserId) {
+        const SqlResult name
+            = db.customSelect(QStringLiteral("SELECT name FROM users WHERE id = ?"), {*adjustment.createdByUserId});
+        if (!name.rows.empty())
+            detail.creatorName = name.rows[0][0].toText();
+    }
+    return detail;
+}
+

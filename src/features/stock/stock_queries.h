@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/page_slice.h"
 #include "database/schema_tables.h"
 
 #include <QDateTime>
@@ -164,3 +165,38 @@ struct ImeiPage {
 ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query);
 std::shared_ptr<LiveQuery> watchImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query,
                                          std::function<void(const ImeiPage&)> onPage);
+
+// The stock adjustments list, one page at a time: the date range, the type and the search over
+// number and reason filter in SQL, newest adjustment date first.
+struct StockAdjustmentsFilter {
+    QString tenantId;
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    std::optional<QString> type;
+    QString search; // lower-cased
+};
+struct AdjustmentStats {
+    int count = 0;         // every row shown
+    int damageCount = 0;   // damage write-offs that stand (not cancelled)
+    double netImpact = 0.; // value impact of the rows that stand
+};
+struct StockAdjustmentsPage {
+    PageSlice<StockAdjustment> slice; // total = the rows every filter leaves
+    AdjustmentStats stats;            // over every filter, the search included
+    int titleCount = 0;               // the range and the type alone
+    QHash<QString, QString> warehouseNames; // the tenant's warehouses by id
+    QHash<QString, QString> userNames;      // the creators of the page's rows
+};
+StockAdjustmentsPage loadStockAdjustmentsPage(AppDatabase& db, const StockAdjustmentsFilter& filter, int page);
+// The new adjustment form's choices: the tenant's warehouses and undeleted products.
+struct AdjustmentFormChoices {
+    QList<Warehouse> warehouses;
+    QList<Product> products;
+};
+AdjustmentFormChoices loadAdjustmentFormChoices(AppDatabase& db, const QString& tenantId);
+// One adjustment's lines and the name of who made it (none without a creator or when unknown).
+struct AdjustmentDetail {
+    QList<StockAdjustmentItem> items;
+    std::optional<QString> creatorName;
+};
+AdjustmentDetail loadAdjustmentDetail(AppDatabase& db, const StockAdjustment& adjustment);

@@ -153,9 +153,9 @@ TransitTile::TransitTile(const TransitListRow& row, const QString& currencySymbo
         m_void->setObjectName(QStringLiteral("voidTransitButton"));
         m_void->setEnabled(voidEnabled);
         m_void->setStyleSheet(
-            QStringLiteral("QPushButton { color: #EF4444; border: 1px solid #EF4444; border-radius: 4px; "
-                           "padding: 4px 10px; background: transparent; } QPushButton:disabled { color: #FCA5A5; "
-                           "border-color: #FCA5A5; }"));
+            themedSheet(QStringLiteral("QPushButton { color: @danger; border: 1px solid @danger; border-radius: 4px; "
+                                       "padding: 4px 10px; background: transparent; } QPushButton:disabled { color: @red300; "
+                                       "border-color: @red300; }")));
         connect(m_void, &QPushButton::clicked, this, [onVoid = std::move(onVoid)] {
             if (onVoid)
                 onVoid();

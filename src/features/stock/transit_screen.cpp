@@ -61,9 +61,9 @@ QWidget* captioned(const QString& caption, QWidget* control, QWidget* parent)
 QString settlementColour(const QString& method)
 {
     if (method == QLatin1String("credit"))
-        return QStringLiteral("#F59E0B");
+        return cssHex(tone::warning);
     if (method == QLatin1String("bank"))
-        return QStringLiteral("#3B82F6");
+        return cssHex(tone::info);
     return kGreen;
 }
 
@@ -264,7 +264,7 @@ void TransitScreen::buildPage()
     m_saveButton->setFixedHeight(40);
     m_saveButton->setStyleSheet(
         themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 6px; "
-                                   "font-weight: 600; } QPushButton:disabled { background: #6EE7B7; }")));
+                                   "font-weight: 600; } QPushButton:disabled { background: @accentTint; }")));
     connect(m_saveButton, &QPushButton::clicked, this, &TransitScreen::save);
     column->addWidget(m_saveButton);
     column->addStretch();

@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/stock/stock_ui_parts.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
@@ -610,8 +611,8 @@ QWidget* WarehouseTransfersScreen::buildCreateForm(QWidget* parent)
     // The form's own width decides: side by side from 600.
     const int formWidth = m_state.narrow() ? width() : width() - kLeftWidth - 36;
     const auto pairRow = [&](QWidget* a, QWidget* b) {
-        QBoxLayout* row
-            = formWidth >= 600 ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);
+        QBoxLayout* row = formWidth >= breakpoint::tablet ? static_cast<QBoxLayout*>(new QHBoxLayout)
+                                                          : static_cast<QBoxLayout*>(new QVBoxLayout);
         row->setSpacing(10);
         row->addWidget(a, 1);
         row->addWidget(b, 1);

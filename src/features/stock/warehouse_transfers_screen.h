@@ -2,6 +2,7 @@
 
 #include "features/stock/stock_environment.h"
 #include "features/stock/warehouse_transfers_state.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/widgets/permission_guard.h"
 
 #include <QComboBox>
@@ -47,7 +48,7 @@ class WarehouseTransfersScreen : public QWidget {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("products.transfers");
-    static constexpr int kNarrowBelow = 800;
+    static constexpr int kNarrowBelow = breakpoint::sidePanel;
     static constexpr int kLeftWidth = 280;
 
     explicit WarehouseTransfersScreen(StockEnvironment env, QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "domain/stock/production_units.h"
 #include "domain/stock/warehouse_transfer_service.h"
 #include "features/stock/stock_queries.h"
+#include "ui/theme/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,11 +125,11 @@ QString WarehouseTransfersState::transferNo(const WarehouseTransfer& transfer)
 TransferStatusMeta WarehouseTransfersState::statusMeta(const QString& status)
 {
     if (status == TransferStatus::completed)
-        return {QStringLiteral("#10B981"), kv::t(QStringLiteral("completed"))};
+        return {cssHex(tone::success), kv::t(QStringLiteral("completed"))};
     if (status == TransferStatus::cancelled)
         return {QString(), kv::t(QStringLiteral("cancelled"))};
     if (status == TransferStatus::pending)
-        return {QStringLiteral("#F59E0B"), kv::t(QStringLiteral("pending"))};
+        return {cssHex(tone::warning), kv::t(QStringLiteral("pending"))};
     return {QString(), status};
 }
 

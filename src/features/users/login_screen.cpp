@@ -84,7 +84,7 @@ LoginScreen::LoginScreen(UsersEnvironment env, QString businessName, std::functi
     m_business = new ElidedLabel(QString(), card);
     m_business->setObjectName(QStringLiteral("businessName"));
     m_business->setAlignment(Qt::AlignCenter);
-    m_business->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    m_business->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")));
     layout->addWidget(m_business);
 
     m_noUsers = new QLabel(kv::t(QStringLiteral("noUsersFound"), QStringLiteral("No users found in this database")), card);
@@ -161,7 +161,7 @@ LoginScreen::LoginScreen(UsersEnvironment env, QString businessName, std::functi
     m_lock = new QLabel(QStringLiteral("⚠ ") + LoginScreenState::lockMessage(), card);
     m_lock->setObjectName(QStringLiteral("lockMessage"));
     m_lock->setWordWrap(true);
-    m_lock->setStyleSheet(QStringLiteral("color: #EF4444;"));
+    m_lock->setStyleSheet(themedSheet(QStringLiteral("color: @danger;")));
     layout->addWidget(m_lock);
 
     m_login = new QPushButton(kv::t(QStringLiteral("login"), QStringLiteral("Login")), card);
@@ -334,8 +334,8 @@ QWidget* LoginScreen::userRow(const User& user, int avatarSize, QWidget* parent)
     info->addWidget(email);
     auto* badge = new QLabel(m_state.roleBadge(user.role), row);
     badge->setObjectName(QStringLiteral("roleBadge"));
-    badge->setStyleSheet(themedSheet(
-        QStringLiteral("font-size: 11px; padding: 1px 6px; border: 1px solid @accent; border-radius: 6px; color: @accent;")));
+    badge->setStyleSheet(themedSheet(QStringLiteral(
+        "font-size: @fontCaption; padding: 1px 6px; border: 1px solid @accent; border-radius: 6px; color: @accent;")));
     info->addWidget(badge, 0, Qt::AlignLeading);
     layout->addLayout(info, 1);
     return row;

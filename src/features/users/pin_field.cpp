@@ -1,5 +1,8 @@
 #include "features/users/pin_field.h"
 
+#include "ui/theme/palette.h"
+#include "ui/theme/typography.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -43,16 +46,16 @@ void PinField::paintEvent(QPaintEvent*)
     const int total = kCells * cell + (kCells - 1) * kGap;
     int x = (width() - total) / 2;
     QFont font = painter.font();
-    font.setPixelSize(22);
+    font.setPixelSize(fontPx::display);
     painter.setFont(font);
     const int filled = int(text().size());
     for (int i = 0; i < kCells; ++i, x += cell + kGap) {
         const QRectF box(x + 0.5, 0.5, cell - 1, std::min(height(), cell + 4) - 1);
         QColor border = palette().color(QPalette::Dark);
         if (m_locked)
-            border = QColor(0xEF4444);
+            border = QColor::fromRgba(tone::danger);
         else if (hasFocus() && i == std::min(filled, kCells - 1))
-            border = QColor(0x10B981);
+            border = QColor::fromRgba(tone::accent);
         painter.setPen(QPen(border, hasFocus() && !m_locked && i == std::min(filled, kCells - 1) ? 2 : 1));
         painter.setBrush(palette().color(QPalette::Base));
         painter.drawRoundedRect(box, 8, 8);

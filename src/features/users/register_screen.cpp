@@ -47,7 +47,7 @@ RegisterScreen::RegisterScreen(UsersEnvironment env, std::function<void()> onSig
     auto* form = formLayout();
     QWidget* box = formBox();
     auto* heading = new QLabel(kv::t(QStringLiteral("signUp"), QStringLiteral("Sign up")), box);
-    heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+    heading->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontDisplay; font-weight: bold;")));
     form->addWidget(heading);
     form->addWidget(new QLabel(kv::t(QStringLiteral("createYourAccount"), QStringLiteral("Create your account")), box));
     m_name = addCheckedField(QStringLiteral("fullName"), kv::t(QStringLiteral("fullName"), QStringLiteral("Full name")),
@@ -73,7 +73,8 @@ RegisterScreen::RegisterScreen(UsersEnvironment env, std::function<void()> onSig
     m_errorBox = new QLabel(box);
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
     m_errorBox->setWordWrap(true);
-    m_errorBox->setStyleSheet(QStringLiteral("color: #EF4444; background: #FEE2E2; border-radius: 8px; padding: 8px;"));
+    m_errorBox->setStyleSheet(
+        themedSheet(QStringLiteral("color: @danger; background: @dangerTint; border-radius: 8px; padding: 8px;")));
     form->addWidget(m_errorBox);
 
     m_submit = addSubmit(kv::t(QStringLiteral("signUpButton"), QStringLiteral("Create Account")), &m_spinner);

@@ -7,6 +7,8 @@
 #include "features/users/users_widgets.h"
 #include "session/auth/role_service.h"
 #include "session/permission_state.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 
 #include <QCheckBox>
@@ -58,7 +60,7 @@ RolesScreen::RolesScreen(UsersEnvironment env, QWidget* parent)
     auto* headingRow = new QHBoxLayout;
     m_heading = new QLabel(m_listPane);
     m_heading->setObjectName(QStringLiteral("rolesHeading"));
-    m_heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    m_heading->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     headingRow->addWidget(m_heading, 1);
     m_newButton
         = new QPushButton(QStringLiteral("+ ") + kv::t(QStringLiteral("newRole"), QStringLiteral("New Role")), m_listPane);
@@ -207,7 +209,8 @@ void RolesScreen::renderList()
         icon->setFixedSize(34, 34);
         icon->setAlignment(Qt::AlignCenter);
         icon->setStyleSheet(
-            QStringLiteral("color: rgb(%1); background: rgba(%1,31); border-radius: 8px; font-size: 16px;").arg(colour));
+            themedSheet(QStringLiteral("color: rgb(%1); background: rgba(%1,31); border-radius: 8px; font-size: @fontTitle;"))
+                .arg(colour));
         layout->addWidget(icon);
         auto* text = new QVBoxLayout;
         auto* titleRow = new QHBoxLayout;
@@ -220,7 +223,9 @@ void RolesScreen::renderList()
         auto* badgeLabel = new QLabel(badge, row);
         badgeLabel->setObjectName(QStringLiteral("roleBadge"));
         badgeLabel->setStyleSheet(
-            QStringLiteral("font-size: 10px; padding: 1px 6px; border-radius: 6px; color: rgb(%1); background: rgba(%1,31);")
+            themedSheet(
+                QStringLiteral(
+                    "font-size: @fontMicro; padding: 1px 6px; border-radius: 6px; color: rgb(%1); background: rgba(%1,31);"))
                 .arg(colour));
         titleRow->addWidget(badgeLabel);
         titleRow->addStretch();
@@ -230,7 +235,7 @@ void RolesScreen::renderList()
                                       + QStringLiteral(" · ") + pagesText(viewablePageCount(shownPermissions(role))),
                                   row);
         counts->setObjectName(QStringLiteral("roleCounts"));
-        counts->setStyleSheet(QStringLiteral("color: palette(mid); font-size: 11px;"));
+        counts->setStyleSheet(themedSheet(QStringLiteral("color: palette(mid); font-size: @fontCaption;")));
         text->addWidget(counts);
         layout->addLayout(text, 1);
         layout->addWidget(new QLabel(layoutDirection() == Qt::RightToLeft ? QStringLiteral("‹") : QStringLiteral("›"), row));
@@ -276,7 +281,7 @@ void RolesScreen::buildEditor()
         hint->setObjectName(QStringLiteral("selectRoleHint"));
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
-        hint->setStyleSheet(QStringLiteral("color: palette(mid); font-size: 14px;"));
+        hint->setStyleSheet(themedSheet(QStringLiteral("color: palette(mid); font-size: @fontBodyLarge;")));
         layout->addWidget(hint);
         return;
     }
@@ -291,7 +296,7 @@ void RolesScreen::buildEditor()
     header->addWidget(back);
     m_editorTitle = new QLabel(m_editor);
     m_editorTitle->setObjectName(QStringLiteral("editorTitle"));
-    m_editorTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    m_editorTitle->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: bold;")));
     header->addWidget(m_editorTitle, 1);
     m_copyButton = new QToolButton(m_editor);
     m_copyButton->setObjectName(QStringLiteral("duplicateRole"));
@@ -306,7 +311,7 @@ void RolesScreen::buildEditor()
     m_deleteButton = new QToolButton(m_editor);
     m_deleteButton->setObjectName(QStringLiteral("deleteRole"));
     m_deleteButton->setText(QStringLiteral("✕"));
-    m_deleteButton->setStyleSheet(QStringLiteral("color: #DC2626;"));
+    m_deleteButton->setStyleSheet(themedSheet(QStringLiteral("color: @dangerStrong;")));
     m_deleteButton->setToolTip(kv::t(QStringLiteral("deleteRole"), QStringLiteral("Delete role")));
     connect(m_deleteButton, &QToolButton::clicked, this, [this] {
         if (const auto& draft = m_state.draft(); draft && draft->roleId)
@@ -335,7 +340,7 @@ void RolesScreen::buildEditor()
         notice->setObjectName(QStringLiteral("roleNotice"));
         notice->setWordWrap(true);
         notice->setStyleSheet(
-            QStringLiteral("color: #6366F1; background: rgba(99,102,241,20); border-radius: 8px; padding: 8px;"));
+            themedSheet(QStringLiteral("color: @indigo500; background: rgba(99,102,241,20); border-radius: 8px; padding: 8px;")));
         bodyLayout->addWidget(notice);
     }
     auto* fields = new QGridLayout;
@@ -353,7 +358,7 @@ void RolesScreen::buildEditor()
         m_state.setDescription(text);
         updateEditor();
     });
-    const bool sideBySide = m_editorPane->width() >= 560;
+    const bool sideBySide = m_editorPane->width() >= breakpoint::stacked;
     fields->addWidget(fieldLabel(kv::t(QStringLiteral("roleName"), QStringLiteral("Role Name")) + QStringLiteral(" *"), body), 0,
                       0);
     fields->addWidget(m_nameField, 1, 0);
@@ -454,7 +459,8 @@ QWidget* RolesScreen::buildMatrix(QWidget* parent, bool editable)
                                         cell);
                 note->setObjectName(QStringLiteral("costRightNote"));
                 note->setWordWrap(true);
-                note->setStyleSheet(QStringLiteral("padding: 0 4px 4px 22px; font-size: 11px; color: palette(mid);"));
+                note->setStyleSheet(
+                    themedSheet(QStringLiteral("padding: 0 4px 4px 22px; font-size: @fontCaption; color: palette(mid);")));
                 lines->addWidget(note);
                 grid->addWidget(cell, row, 0);
             } else {

@@ -36,7 +36,7 @@ SetupBusinessScreen::SetupBusinessScreen(UsersEnvironment env, std::function<voi
     auto* form = formLayout();
     QWidget* box = formBox();
     auto* heading = new QLabel(kv::t(QStringLiteral("businessDetails"), QStringLiteral("Business Details")), box);
-    heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+    heading->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontDisplay; font-weight: bold;")));
     form->addWidget(heading);
     form->addWidget(new QLabel(kv::t(QStringLiteral("addBusinessInfo"), QStringLiteral("Add your business information")), box));
 
@@ -60,7 +60,7 @@ SetupBusinessScreen::SetupBusinessScreen(UsersEnvironment env, std::function<voi
             m_picker->setSelected(country);
             m_phone->setPlaceholderText(country.example);
         },
-        {colors.text, colors.muted, colors.border, colors.surface, QColor(0x10B981)}, box);
+        {colors.text, colors.muted, colors.border, colors.surface, QColor::fromRgba(tone::accent)}, box);
     phoneRow->addWidget(m_picker);
     m_phone = new QLineEdit(box);
     m_phone->setObjectName(QStringLiteral("phoneNumber"));

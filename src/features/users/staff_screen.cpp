@@ -11,9 +11,14 @@
 #include "session/auth/off_thread.h"
 #include "session/auth/role_service.h"
 #include "session/permission_state.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
+#include "ui/state/list_frame_reader.h"
+#include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/responsive_header_bar.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -72,24 +77,15 @@ StaffScreen::StaffScreen(UsersEnvironment env, OnExported onExported, QWidget* p
                 db->setPref(key, value);
         });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    auto* header = new QHBoxLayout;
-    auto* title = new QLabel(kv::t(QStringLiteral("staff"), QStringLiteral("Staff")), this);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
-    header->addWidget(title);
-    m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("staffCount"));
-    m_count->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    header->addWidget(m_count);
-    header->addStretch();
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("staffSearch"));
-    m_search->setPlaceholderText(QStringLiteral("🔍 ") + kv::t(QStringLiteral("search"), QStringLiteral("Search")));
-    m_search->setFixedWidth(220);
+    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("staffSearch"),
+                                          QStringLiteral("🔍 ") + kv::t(QStringLiteral("search"), QStringLiteral("Search")));
+    m_frame->listLayout()->setContentsMargins(12, 12, 12, 12);
+    m_search = m_frame->search();
     connect(m_search, &QLineEdit::textChanged, this, &StaffScreen::setSearch);
-    header->addWidget(m_search);
-    m_add = new QPushButton(this);
+    // Built once: the rows below are drawn again, the header and the form stay.
+    QVBoxLayout* layout = m_frame->beginContent(QStringLiteral("staffContent"));
+    QWidget* content = layout->parentWidget();
+    m_add = new QPushButton(content);
     m_add->setObjectName(QStringLiteral("addStaff"));
     m_add->setStyleSheet(primaryButtonStyle());
     m_add->setMinimumHeight(30);
@@ -97,21 +93,28 @@ StaffScreen::StaffScreen(UsersEnvironment env, OnExported onExported, QWidget* p
         if (m_rights.guard(PermAction::add))
             openAdd();
     });
-    header->addWidget(m_add);
-    m_export = new QToolButton(this);
+    m_export = new QToolButton(content);
     m_export->setObjectName(QStringLiteral("exportCsv"));
     m_export->setText(QStringLiteral("⤓"));
     m_export->setToolTip(kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")));
     connect(m_export, &QToolButton::clicked, this, [this] { exportCsv(); });
-    header->addWidget(m_export);
     m_columns = new ColumnFilterBar(
-        StaffScreenState::kColumns, m_state->hiddenColumns(), [this](const QString& key) { toggleColumn(key); }, {}, this);
+        StaffScreenState::kColumns, m_state->hiddenColumns(), [this](const QString& key) { toggleColumn(key); }, {}, content);
     m_columns->setObjectName(QStringLiteral("columnFilter"));
-    header->addWidget(m_columns);
-    layout->addLayout(header);
+    ListFrameHeader parts;
+    parts.name = QStringLiteral("staffHeader");
+    parts.title = kv::t(QStringLiteral("staff"), QStringLiteral("Staff"));
+    parts.titleName = QStringLiteral("staffTitle");
+    parts.count = 0;
+    parts.countName = QStringLiteral("staffCount");
+    parts.countMuted = true;
+    parts.actions = {m_add, m_export, m_columns};
+    m_header = m_frame->header(parts, content);
+    m_count = m_header->findChild<QLabel*>(QStringLiteral("staffCount"));
+    layout->addWidget(m_header);
 
     auto* body = new QHBoxLayout;
-    auto* tableBox = new QWidget(this);
+    auto* tableBox = new QWidget(content);
     auto* table = new QVBoxLayout(tableBox);
     table->setContentsMargins(0, 0, 0, 0);
     table->setSpacing(0);
@@ -138,10 +141,11 @@ StaffScreen::StaffScreen(UsersEnvironment env, OnExported onExported, QWidget* p
     table->addWidget(m_total);
     body->addWidget(tableBox, 1);
 
-    m_form = new StaffForm(*m_state, {[this] { save(); }, [this] { closeForm(); }}, this);
+    m_form = new StaffForm(*m_state, {[this] { save(); }, [this] { closeForm(); }}, content);
     m_form->setFixedWidth(320);
     body->addWidget(m_form);
     layout->addLayout(body, 1);
+    m_frame->endContent();
 
     if (m_env.permissions)
         connect(m_env.permissions, &PermissionState::changed, this, &StaffScreen::render);
@@ -152,25 +156,28 @@ StaffScreen::StaffScreen(UsersEnvironment env, OnExported onExported, QWidget* p
 
 StaffScreen::~StaffScreen()
 {
-    for (const auto& query : {m_usersQuery, m_rolesQuery})
-        if (query)
-            query->cancel();
+    if (m_rolesQuery)
+        m_rolesQuery->cancel();
 }
 
 void StaffScreen::watchUsers()
 {
     if (!m_db)
         return;
+    m_reader = std::make_unique<ListFrameReader>(this, m_db, QSet<QString>{QStringLiteral("users")}, [this] { loadUsers(); });
+    loadUsers();
+}
+
+void StaffScreen::loadUsers()
+{
     // Nobody signed in sees nobody: the list is the signed-in tenant's staff only.
     const std::optional<SignedIn> who = m_env.signedIn();
-    if (!who)
+    if (!m_reader || !who)
         return;
-    m_usersQuery = m_db->watch(
-        {QStringLiteral("users")}, [tenant = who->tenantId()](AppDatabase& db) { return readStaffUsers(db, tenant); },
-        [this](const QList<User>& users) {
-            m_state->setUsers(users);
-            render();
-        });
+    m_reader->load(m_state->filter(who->tenantId()), m_state->pageToLoad(), loadStaffListPage, [this](StaffListPage page) {
+        m_state->setResult(std::move(page));
+        render();
+    });
 }
 
 void StaffScreen::watchRoles()
@@ -202,8 +209,8 @@ void StaffScreen::setSearch(const QString& text)
 {
     if (m_search->text() != text)
         m_search->setText(text);
-    m_state->setQuery(text);
-    renderRows();
+    m_state->setSearch(text);
+    loadUsers();
 }
 
 void StaffScreen::toggleColumn(const QString& key)
@@ -215,14 +222,14 @@ void StaffScreen::toggleColumn(const QString& key)
 
 void StaffScreen::render()
 {
-    m_count->setText(u'(' + QString::number(m_state->users().size()) + u')');
+    m_count->setText(u'(' + QString::number(m_state->titleCount()) + u')');
     m_add->setVisible(m_rights.can(PermAction::add));
     m_add->setText(QStringLiteral("+ ")
                    + (m_wide ? kv::t(QStringLiteral("addStaff"), QStringLiteral("Add Staff"))
                              : kv::t(QStringLiteral("add"), QStringLiteral("Add"))));
-    m_search->setFixedWidth(m_wide ? 220 : QWIDGETSIZE_MAX);
+    m_header->relayout();
     m_total->setText(kv::t(QStringLiteral("totalRecordsCount"), QStringLiteral("Total: {count} records"),
-                           {{QStringLiteral("count"), QString::number(m_state->users().size())}}));
+                           {{QStringLiteral("count"), QString::number(m_state->titleCount())}}));
     const bool formOpen = m_state->form().open;
     m_form->setVisible(formOpen);
     m_form->setFixedWidth(m_wide ? 320 : QWIDGETSIZE_MAX);
@@ -269,8 +276,8 @@ void StaffScreen::renderRows()
         delete item->widget();
         delete item;
     }
-    const QList<User> filtered = m_state->filtered();
-    if (!m_state->usersLoaded() || filtered.isEmpty()) {
+    const PageSlice<User>& slice = m_state->paged();
+    if (!m_state->usersLoaded() || slice.rows.isEmpty()) {
         auto* empty = new QLabel((!m_state->usersLoaded()
                                       ? kv::t(QStringLiteral("loading"), QStringLiteral("Loading..."))
                                       : kv::t(QStringLiteral("noStaffFound"), QStringLiteral("No staff members found."))),
@@ -282,18 +289,17 @@ void StaffScreen::renderRows()
         m_rows->addStretch();
         return;
     }
-    const PageSlice<User> slice = m_state->paged();
     for (qsizetype i = 0; i < slice.rows.size(); ++i) {
         const int index = slice.start + int(i);
         m_rows->addWidget(m_wide ? tableRow(slice.rows[i], index + 1, index % 2 == 1, m_listArea)
                                  : card(slice.rows[i], m_listArea));
     }
     m_rows->addStretch();
-    if (ListPager* pager = ListPager::forSlice(
+    if (ListPager* pager = ListFrame::pager(
             slice,
             [this](int page) {
                 m_state->setPage(page);
-                QTimer::singleShot(0, this, &StaffScreen::renderRows);
+                QTimer::singleShot(0, this, &StaffScreen::loadUsers);
             },
             m_listArea)) {
         pager->setObjectName(QStringLiteral("pager"));
@@ -334,7 +340,7 @@ QWidget* StaffScreen::tableRow(const User& user, int rowNumber, bool odd, QWidge
             value->setStyleSheet(value->styleSheet() + QStringLiteral("font-weight: 600;"));
         layout->addWidget(value, flex[i]);
     }
-    layout->addWidget(actionsFor(user, width() < 500, row));
+    layout->addWidget(actionsFor(user, width() < breakpoint::rowActions, row));
     if (m_rights.can(PermAction::edit)) {
         const User copy = user;
         connect(row, &QPushButton::clicked, this, [this, copy] { openEdit(copy); });
@@ -416,7 +422,7 @@ QWidget* StaffScreen::actionsFor(const User& user, bool compact, QWidget* parent
         bin->setObjectName(QStringLiteral("deleteUser"));
         bin->setText(QStringLiteral("✕"));
         bin->setAutoRaise(true);
-        bin->setStyleSheet(QStringLiteral("color: #EF4444;"));
+        bin->setStyleSheet(themedSheet(QStringLiteral("color: @danger;")));
         connect(bin, &QToolButton::clicked, this, [this, copy] { deleteUser(copy); });
         layout->addWidget(bin);
     }

@@ -12,17 +12,20 @@
 #include <memory>
 
 class ColumnFilterBar;
+class ListFrame;
+class ListFrameReader;
 class LiveQuery;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+class ResponsiveHeaderBar;
 class StaffForm;
 
-// The staff hub's first tab: the users of the tenant with search, pages of 15, a column
-// choice remembered per business, a CSV export, the staff form and deletion with undo. Runs in
-// the scope of "staff.users".
+// The staff hub's first tab, on the list frame: the users of the tenant with search, pages of 15
+// read off the interface thread, a column choice remembered per business, a CSV export, the
+// staff form and deletion with undo. Runs in the scope of "staff.users".
 class StaffScreen : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +54,8 @@ private:
     // Writes the form once its password (when one is due) has been derived.
     void finishSave(StaffUserInput input, const std::optional<QString>& editingId, const std::optional<QString>& passwordHash);
     void watchUsers();
+    // Reads the page asked for off the interface thread.
+    void loadUsers();
     void watchRoles();
     void render();
     void renderRows();
@@ -64,11 +69,13 @@ private:
     PermissionGuard m_rights;
     std::unique_ptr<StaffScreenState> m_state;
     std::shared_ptr<AppDatabase> m_db;
-    std::shared_ptr<LiveQuery> m_usersQuery;
+    std::unique_ptr<ListFrame> m_frame;
+    std::unique_ptr<ListFrameReader> m_reader;
     std::shared_ptr<LiveQuery> m_rolesQuery;
     QList<Role> m_liveRoles;
     bool m_wide = true;
 
+    ResponsiveHeaderBar* m_header = nullptr;
     QLabel* m_count = nullptr;
     QLineEdit* m_search = nullptr;
     QPushButton* m_add = nullptr;

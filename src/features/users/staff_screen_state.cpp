@@ -8,9 +8,10 @@ StaffScreenState::StaffScreenState(HiddenColumns::Load load, HiddenColumns::Save
 {
 }
 
-void StaffScreenState::setUsers(QList<User> users)
+void StaffScreenState::setResult(StaffListPage page)
 {
-    m_users = std::move(users);
+    m_result = std::move(page);
+    setPage(m_result.slice.page);
     m_usersLoaded = true;
 }
 
@@ -26,14 +27,9 @@ QList<User> StaffScreenState::filter(const QList<User>& users) const
 {
     QList<User> result;
     for (const User& user : users)
-        if (matches(user, m_query))
+        if (matches(user, search()))
             result.append(user);
     return result;
-}
-
-PageSlice<User> StaffScreenState::paged()
-{
-    return m_pages.slice(filtered(), m_query);
 }
 
 QList<QStringList> StaffScreenState::csvRecords(const QList<User>& users) const

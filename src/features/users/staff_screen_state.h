@@ -2,7 +2,9 @@
 
 #include "base/page_slice.h"
 #include "database/schema_tables.h"
+#include "features/users/staff_list_queries.h"
 #include "ui/state/hidden_columns.h"
+#include "ui/state/list_frame_state.h"
 
 #include <QDate>
 #include <QList>
@@ -12,28 +14,27 @@
 #include <functional>
 #include <optional>
 
-// The staff list and its form without widgets: search, pages, hidden columns, the CSV
-// records and the form's fields and checks.
-class StaffScreenState {
+// The staff list and its form without widgets, on the list frame's state: the search and the
+// page (read in SQL, see loadStaffListPage), hidden columns, the CSV records and the form's
+// fields and checks.
+class StaffScreenState : public ListFrameState {
 public:
     static inline const QStringList kColumns{QStringLiteral("Name"), QStringLiteral("Email"), QStringLiteral("Phone"),
                                              QStringLiteral("Role")};
 
     StaffScreenState(HiddenColumns::Load load, HiddenColumns::Save save);
 
-    void setUsers(QList<User> users);
+    // The search is the frame's: stored lower-cased, not trimmed; a new one starts on the first page.
+    StaffListFilter filter(const QString& tenantId) const { return {tenantId, search()}; }
+    void setResult(StaffListPage page);
     bool usersLoaded() const { return m_usersLoaded; }
-    const QList<User>& users() const { return m_users; }
+    const PageSlice<User>& paged() const { return m_result.slice; }
+    // Every user of the tenant, whatever the search.
+    int titleCount() const { return m_result.titleCount; }
 
-    // Stored lower-cased, not trimmed.
-    void setQuery(const QString& text) { m_query = text.toLower(); }
-    const QString& query() const { return m_query; }
+    // The search as the list's query applies it, for the export's rows.
     static bool matches(const User& user, const QString& query);
-    QList<User> filtered() const { return filter(m_users); }
     QList<User> filter(const QList<User>& users) const;
-    // The page of the filtered list; a new search starts on the first page.
-    PageSlice<User> paged();
-    void setPage(int page) { m_pages.setPage(page); }
 
     const QSet<QString>& hiddenColumns() const { return m_columns.hidden(); }
     bool isHidden(const QString& key) const { return m_columns.hidden().contains(key); }
@@ -70,10 +71,8 @@ public:
     std::optional<QString> check(const std::function<bool(const QString& email, const QString& exceptId)>& emailTaken) const;
 
 private:
-    QList<User> m_users;
+    StaffListPage m_result;
     bool m_usersLoaded = false;
-    QString m_query;
-    ListPageKeeper m_pages;
     HiddenColumns m_columns;
     Form m_form;
 };

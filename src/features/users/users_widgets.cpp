@@ -13,7 +13,7 @@ QIcon eyeIcon(bool textShown)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x6B7280), 2.4));
+    painter.setPen(QPen(QColor::fromRgba(hue::gray500), 2.4));
     QPainterPath lid;
     lid.moveTo(3, 16);
     lid.quadTo(16, 3, 29, 16);
@@ -36,7 +36,7 @@ QPixmap posGlyph(int size)
     const double u = size / 10.0;
     painter.drawRoundedRect(QRectF(1.5 * u, 5 * u, 7 * u, 3.5 * u), u * 0.6, u * 0.6);
     painter.drawRoundedRect(QRectF(2.5 * u, 1.5 * u, 4 * u, 2.8 * u), u * 0.4, u * 0.4);
-    painter.setBrush(QColor(0x10B981));
+    painter.setBrush(QColor::fromRgba(tone::accent));
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 3; ++col)
             painter.drawRect(QRectF((2.5 + col * 1.8) * u, (5.7 + row * 1.3) * u, 1.1 * u, 0.8 * u));
@@ -48,7 +48,7 @@ QString primaryButtonStyle()
     return themedSheet(
         QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 8px; font-weight: bold; "
                        "padding: 0 14px; }"
-                       "QPushButton:disabled { background: #A7F3D0; color: #F0FDF4; }"));
+                       "QPushButton:disabled { background: @emerald200; color: @green50; }"));
 }
 
 QProgressBar* busyIndicator(QWidget* parent, int height)
@@ -78,14 +78,14 @@ QLabel* avatarLabel(const QString& letter, int size, QWidget* parent)
 QLabel* fieldLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12px; color: palette(mid);"));
+    label->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontSmall; color: palette(mid);")));
     return label;
 }
 
 QLabel* fieldError(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 12px;"));
+    label->setStyleSheet(themedSheet(QStringLiteral("color: @danger; font-size: @fontSmall;")));
     label->hide();
     return label;
 }

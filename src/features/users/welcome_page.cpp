@@ -37,16 +37,17 @@ WelcomePage::WelcomePage(const Texts& texts, QWidget* parent)
 
     m_sidePanel = new QFrame(this);
     m_sidePanel->setObjectName(QStringLiteral("sidePanel"));
-    m_sidePanel->setStyleSheet(QStringLiteral("#sidePanel { background: #065F46; } #sidePanel QLabel { color: white; }"));
+    m_sidePanel->setStyleSheet(
+        themedSheet(QStringLiteral("#sidePanel { background: @emerald800; } #sidePanel QLabel { color: white; }")));
     auto* side = new QVBoxLayout(m_sidePanel);
     side->setContentsMargins(48, 48, 48, 48);
     side->addStretch();
     side->addWidget(logoSquare(m_sidePanel));
     auto* title = new QLabel(texts.wideTitle, m_sidePanel);
-    title->setStyleSheet(QStringLiteral("font-size: 30px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHero; font-weight: bold;")));
     side->addWidget(title);
     auto* tagline = new QLabel(texts.tagline, m_sidePanel);
-    tagline->setStyleSheet(QStringLiteral("font-size: 15px;"));
+    tagline->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontSubtitle;")));
     side->addWidget(tagline);
     side->addSpacing(16);
     for (const QString& feature : texts.features)
@@ -68,7 +69,7 @@ WelcomePage::WelcomePage(const Texts& texts, QWidget* parent)
     header->addWidget(logoSquare(m_narrowHeader), 0, Qt::AlignHCenter);
     auto* narrowTitle = new QLabel(texts.narrowTitle, m_narrowHeader);
     narrowTitle->setAlignment(Qt::AlignCenter);
-    narrowTitle->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+    narrowTitle->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontDisplay; font-weight: bold;")));
     header->addWidget(narrowTitle);
     pageLayout->addWidget(m_narrowHeader);
 

@@ -68,7 +68,7 @@ HeaderCalendarsView::HeaderCalendarsView(const QDate& today, QWidget* parent)
     row->addWidget(block(blocks.solarHijri, themedSheet(QStringLiteral("@accent")), QStringLiteral("solarHijri"), this));
     if (blocks.lunarHijri) {
         row->addWidget(divider(this));
-        row->addWidget(block(*blocks.lunarHijri, QStringLiteral("#3B82F6"), QStringLiteral("lunarHijri"), this));
+        row->addWidget(block(*blocks.lunarHijri, cssHex(tone::info), QStringLiteral("lunarHijri"), this));
     }
     row->addWidget(divider(this));
     row->addWidget(block(blocks.gregorian, QString(), QStringLiteral("gregorian"), this));

@@ -9,6 +9,7 @@
 #include "session/permission_state.h"
 #include "session/signed_in_session.h"
 #include "ui/shell/sidebar_modules.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/manual_sync_button.h"
 
 #include <QHBoxLayout>
@@ -194,7 +195,7 @@ void Sidebar::build()
     m_signOut = plainButton(QStringLiteral("⏻"), this);
     m_signOut->setObjectName(QStringLiteral("signOut"));
     m_signOut->setToolTip(kv::t(QStringLiteral("closeBusiness"), QStringLiteral("Close business")));
-    m_signOut->setStyleSheet(QStringLiteral("QToolButton { color: #EF4444; font-weight: bold; }"));
+    m_signOut->setStyleSheet(themedSheet(QStringLiteral("QToolButton { color: @danger; font-weight: bold; }")));
     connect(m_signOut, &QToolButton::clicked, this, [this] {
         if (m_options.signOut)
             m_options.signOut();

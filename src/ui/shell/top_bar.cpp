@@ -7,6 +7,7 @@
 #include "session/signed_in_session.h"
 #include "ui/shell/header_calendars_view.h"
 #include "ui/shell/lang_switcher.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/manual_sync_button.h"
 
 #include <QFrame>
@@ -87,8 +88,8 @@ TopBar::TopBar(Options options, QWidget* parent)
     row->addWidget(m_bell);
     m_badge = new QLabel(m_bell);
     m_badge->setObjectName(QStringLiteral("reminderBadge"));
-    m_badge->setStyleSheet(
-        QStringLiteral("background: #DC2626; color: white; border-radius: 7px; padding: 0 4px; font-size: 9px;"));
+    m_badge->setStyleSheet(themedSheet(
+        QStringLiteral("background: @dangerStrong; color: white; border-radius: 7px; padding: 0 4px; font-size: @fontBadge;")));
     m_badge->hide();
     watchReminders();
 }

@@ -2,7 +2,9 @@
 
 #include "base/localization/translate.h"
 #include "session/translation_cache.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/theme/typography.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -31,7 +33,7 @@ QString css(const QColor& colour)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alphaF());
 }
 
-const QColor runningDot = QColor::fromRgba(0xFF22C55E);
+const QColor runningDot = QColor::fromRgba(hue::green500);
 
 } // namespace
 
@@ -212,14 +214,16 @@ void SplashScreen::rebuild()
     const TranslationMap texts = translationCache().currentTranslations().get();
 
     m_tagline->setText(kv::t(QStringLiteral("enterprisePos")));
-    m_tagline->setStyleSheet(
-        QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(width() >= 700 ? 15 : 13));
+    m_tagline->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                                 .arg(colours.muted.name())
+                                 .arg(width() >= breakpoint::medium ? fontPx::subtitle : fontPx::body));
     m_logo->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(colours.text.name()));
     m_card->setStyleSheet(QStringLiteral("#splashCard { background: %1; border: 1px solid %2; }")
                               .arg(colours.surface.name(), colours.border.name()));
     m_header->setStyleSheet(QStringLiteral("#splashHeader { background: %1; }").arg(colours.surfaceAlt.name()));
     m_title->setText(kv::t(QStringLiteral("systemInitialization")));
-    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(colours.muted.name()));
+    m_title->setStyleSheet(
+        themedSheet(QStringLiteral("color: %1; font-size: @fontCaption; font-weight: 700;")).arg(colours.muted.name()));
 
     const QColor dot = m_progress.progress >= 1 ? accent() : runningDot;
     m_statusDot->setProperty("dotColor", dot);
@@ -268,7 +272,8 @@ void SplashScreen::rebuild()
             row.text->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colours.text.name()));
             row.mark->setText(kv::t(QStringLiteral("done")));
             row.mark->setStyleSheet(
-                QStringLiteral("color: %1; background: %2; padding: 2px 6px; font-size: 10px; font-weight: 700;")
+                themedSheet(
+                    QStringLiteral("color: %1; background: %2; padding: 2px 6px; font-size: @fontMicro; font-weight: 700;"))
                     .arg(css(accent()), css(accent(0.12))));
         } else if (index == m_progress.currentIndex) {
             row.box->setText(QStringLiteral("⟳"));
@@ -312,7 +317,7 @@ void SplashScreen::applyPulse(double value)
 
 void SplashScreen::updateLogoSize()
 {
-    const int height = width() >= 700 ? 60 : 46;
+    const int height = width() >= breakpoint::medium ? 60 : 46;
     m_logo->setFixedHeight(height);
     QFont font = m_logo->font();
     font.setPixelSize(height * 2 / 3);

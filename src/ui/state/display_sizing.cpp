@@ -1,5 +1,7 @@
 #include "ui/state/display_sizing.h"
 
+#include "ui/theme/breakpoints.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -7,9 +9,9 @@
 double appLogoFullHeight(double requestedHeight, double windowWidth)
 {
     std::optional<double> cap;
-    if (windowWidth < 600)
+    if (windowWidth < breakpoint::tablet)
         cap = 30;
-    else if (windowWidth < 1024)
+    else if (windowWidth < breakpoint::desktop)
         cap = 40;
     double h = requestedHeight;
     if (cap && h > 34 && h > *cap)
@@ -35,9 +37,10 @@ ShimmerEnds shimmerGradientEnds(double value)
     return {2 * value - 1, 1 - 2 * value};
 }
 
-HeaderBarGeometry layoutHeaderBar(QSize title, const QList<QSize>& actions, int width, int spacing)
+HeaderBarGeometry layoutHeaderBar(QSize title, const QList<QSize>& actions, int width, int spacing, int growing, int growMax)
 {
     HeaderBarGeometry g;
+    const bool grows = growing >= 0 && growing < actions.size();
     int actionsWidth = 0;
     int actionsHeight = 0;
     for (const QSize& a : actions) {
@@ -48,10 +51,17 @@ HeaderBarGeometry layoutHeaderBar(QSize title, const QList<QSize>& actions, int 
         actionsWidth += kHeaderActionGap * int(actions.size() - 1);
 
     if (actions.isEmpty() || title.width() + spacing + actionsWidth <= width) {
+        QList<QSize> sizes = actions;
+        if (grows) {
+            const int room = width - (title.width() + spacing + actionsWidth);
+            const int extra = std::max(0, std::min(room, growMax - sizes[growing].width()));
+            sizes[growing].rwidth() += extra;
+            actionsWidth += extra;
+        }
         g.height = std::max(title.height(), actionsHeight);
         g.title = QRect(QPoint(0, (g.height - title.height()) / 2), title);
         int x = width - actionsWidth;
-        for (const QSize& a : actions) {
+        for (const QSize& a : sizes) {
             g.actions.append(QRect(QPoint(x, (g.height - a.height()) / 2), a));
             x += a.width() + kHeaderActionGap;
         }
@@ -63,8 +73,22 @@ HeaderBarGeometry layoutHeaderBar(QSize title, const QList<QSize>& actions, int 
     int y = title.height() + spacing;
     int x = 0;
     int lineHeight = 0;
-    for (const QSize& a : actions) {
+    int lineStart = 0;
+    // The growing action widens over the room left at the end of its line; those after it move along.
+    const auto endLine = [&](int end) {
+        if (!grows || growing < lineStart || growing >= end)
+            return;
+        const int used = g.actions[end - 1].right() + 1;
+        const int extra = std::max(0, std::min(width - used, growMax - g.actions[growing].width()));
+        g.actions[growing].setWidth(g.actions[growing].width() + extra);
+        for (int i = growing + 1; i < end; ++i)
+            g.actions[i].translate(extra, 0);
+    };
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const QSize& a = actions[i];
         if (x > 0 && x + a.width() > width) {
+            endLine(int(i));
+            lineStart = int(i);
             y += lineHeight + kHeaderActionGap;
             x = 0;
             lineHeight = 0;
@@ -73,6 +97,7 @@ HeaderBarGeometry layoutHeaderBar(QSize title, const QList<QSize>& actions, int 
         x += a.width() + kHeaderActionGap;
         lineHeight = std::max(lineHeight, a.height());
     }
+    endLine(int(actions.size()));
     g.height = y + lineHeight;
     return g;
 }

@@ -30,6 +30,7 @@ ShimmerEnds shimmerGradientEnds(double value);
 // Where the header bar puts its title and its actions within a width: on one line at
 // opposite ends when they fit with spacing between, otherwise the actions on the lines
 // below, wrapping among themselves 4 px apart. Left to right; the widget mirrors it.
+// A growing action (a list's search) takes the room its line leaves, up to growMax wide.
 struct HeaderBarGeometry {
     QRect title;
     QList<QRect> actions;
@@ -37,7 +38,8 @@ struct HeaderBarGeometry {
     bool actionsBelow = false;
 };
 inline constexpr int kHeaderActionGap = 4;
-HeaderBarGeometry layoutHeaderBar(QSize title, const QList<QSize>& actions, int width, int spacing);
+HeaderBarGeometry layoutHeaderBar(QSize title, const QList<QSize>& actions, int width, int spacing, int growing = -1,
+                                  int growMax = 0);
 
 // Where a wrapping row puts its items within a width, left to right (the layout mirrors it):
 // lines of items spacing apart, a new line whenever the next item would pass the edge; an

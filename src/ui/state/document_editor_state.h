@@ -8,6 +8,7 @@
 #include "print/invoice_pdf.h"
 #include "session/module_environment.h"
 #include "ui/state/line_picker_state.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -159,8 +160,8 @@ public:
     QByteArray buildDraftPdf(const PageFormat& format, const QString& languageCode) const;
 
     // --- Layout breakpoints of the page ------------------------------------------------------
-    static bool topSectionInOneRow(int width) { return width >= 760; }
-    static bool paymentInOneRow(int width) { return width >= 460; }
+    static bool topSectionInOneRow(int width) { return width >= breakpoint::editorTop; }
+    static bool paymentInOneRow(int width) { return width >= breakpoint::paymentRow; }
 
 protected:
     // What a save wrote: the invoice's id and its number.

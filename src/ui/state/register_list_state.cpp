@@ -14,7 +14,8 @@ QString dayText(const QDateTime& moment)
 } // namespace
 
 RegisterListState::RegisterListState(Options options, HiddenColumns::Load load, HiddenColumns::Save save)
-    : m_options(std::move(options))
+    : ListFrameState(ListFrameState::Options{options.wholeRangeOnly, options.sortGoesToFirstPage})
+    , m_options(std::move(options))
     , m_load(std::move(load))
     , m_save(std::move(save))
     , m_columns(std::make_unique<HiddenColumns>(m_options.stateClass, m_options.columns(), HiddenColumns::Load{}, m_save))
@@ -33,7 +34,7 @@ void RegisterListState::loadColumnPrefs()
             m_columns = std::make_unique<HiddenColumns>(m_options.stateClass, m_options.columns(), m_load, m_save);
     }
     if (const std::optional<QString> sort = m_load(orderPrefKey()))
-        m_sortAsc = *sort == u"1";
+        setSortAsc(*sort == u"1");
 }
 
 void RegisterListState::openNew()
@@ -59,31 +60,18 @@ bool RegisterListState::openForm(const QDateTime& invoiceDate, const std::functi
     return true;
 }
 
-void RegisterListState::setRange(std::optional<QDateTime> from, std::optional<QDateTime> to)
-{
-    if (m_options.wholeRangeOnly && !(from && to)) {
-        m_rangeFrom.reset();
-        m_rangeTo.reset();
-        return;
-    }
-    m_rangeFrom = std::move(from);
-    m_rangeTo = std::move(to);
-}
-
 QString RegisterListState::rangeLabel() const
 {
-    if (!m_rangeFrom || !m_rangeTo)
+    if (!rangeFrom() || !rangeTo())
         return kv::t(QStringLiteral("dateRange"));
-    return dayText(*m_rangeFrom) + m_options.rangeSeparator + dayText(*m_rangeTo);
+    return dayText(*rangeFrom()) + m_options.rangeSeparator + dayText(*rangeTo());
 }
 
 void RegisterListState::toggleSort()
 {
-    m_sortAsc = !m_sortAsc;
-    if (m_options.sortGoesToFirstPage)
-        m_page = 0;
+    ListFrameState::toggleSort();
     if (m_save)
-        m_save(orderPrefKey(), m_sortAsc ? QStringLiteral("1") : QStringLiteral("0"));
+        m_save(orderPrefKey(), sortAsc() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QStringList RegisterListState::visibleColumns() const
@@ -114,28 +102,7 @@ void RegisterListState::setFiscalYearView(FiscalYearView view)
     m_fyView = std::move(view);
 }
 
-QString RegisterListState::filterKey() const
+QStringList RegisterListState::filterKeyParts() const
 {
-    const QString absent = QStringLiteral("\x01");
-    const auto text = [&absent](const std::optional<QDateTime>& moment) {
-        return moment ? QString::number(moment->toMSecsSinceEpoch()) : absent;
-    };
-    return QStringList{m_search,
-                       m_status.value_or(absent),
-                       m_partyFilter.value_or(absent),
-                       text(m_rangeFrom),
-                       text(m_rangeTo),
-                       m_sortAsc ? QStringLiteral("true") : QStringLiteral("false"),
-                       m_fiscalYear ? m_fiscalYear->id : absent}
-        .join(u'|');
-}
-
-int RegisterListState::pageToLoad()
-{
-    const QString key = filterKey();
-    if (key != m_pageKey) {
-        m_pageKey = key;
-        m_page = 0;
-    }
-    return m_page;
+    return {keyPart(m_partyFilter), m_fiscalYear ? m_fiscalYear->id : QStringLiteral("\x01")};
 }

@@ -2,6 +2,7 @@
 
 #include "session/fiscal_year_view.h"
 #include "ui/state/hidden_columns.h"
+#include "ui/state/list_frame_state.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -12,11 +13,12 @@
 #include <memory>
 #include <optional>
 
-// What an invoice register (the sales and the purchases list) keeps besides its rows: the
-// editor's form mode, the search, the status and party filters, the date range, the number
-// order, the page and its filter key, the chosen fiscal year and the hidden columns with their
-// stored order. Each list says how its own differs through the options.
-class RegisterListState {
+// What an invoice register (the sales and the purchases list) keeps besides its rows, on top
+// of the list frame's state (the search, the status as its chip, the date range, the number
+// order, the page and its filter key): the editor's form mode, the party filter, the chosen
+// fiscal year and the hidden columns with their stored order. Each list says how its own
+// differs through the options.
+class RegisterListState : public ListFrameState {
 public:
     struct Options {
         QString stateClass;
@@ -34,7 +36,6 @@ public:
     };
 
     RegisterListState(Options options, HiddenColumns::Load load, HiddenColumns::Save save);
-    virtual ~RegisterListState() = default;
 
     // The stored columns ("hidden_cols_" + the state class) and order ("sort_asc_" + it).
     void loadColumnPrefs();
@@ -47,23 +48,16 @@ public:
     // fresh invoice.
     virtual void saved() { closeForm(); }
 
-    // Filters.
-    const std::optional<QString>& chosenStatus() const { return m_status; }
-    void chooseStatus(std::optional<QString> status) { m_status = std::move(status); }
-    const QString& search() const { return m_search; }
-    void setSearch(const QString& text) { m_search = text.toLower(); }
+    // Filters: the status is the frame's chip.
+    const std::optional<QString>& chosenStatus() const { return chip(); }
+    void chooseStatus(std::optional<QString> status) { chooseChip(std::move(status)); }
     const std::optional<QString>& partyFilter() const { return m_partyFilter; }
     void setPartyFilter(std::optional<QString> id) { m_partyFilter = std::move(id); }
-    const std::optional<QDateTime>& rangeFrom() const { return m_rangeFrom; }
-    const std::optional<QDateTime>& rangeTo() const { return m_rangeTo; }
-    bool hasRange() const { return m_rangeFrom || m_rangeTo; }
-    void setRange(std::optional<QDateTime> from, std::optional<QDateTime> to);
     // The two days ("dd/MM/yyyy") with the separator, or the translation of "dateRange" while an
     // end is missing.
     QString rangeLabel() const;
-    bool sortAsc() const { return m_sortAsc; }
     // Flips the order and stores the direction.
-    void toggleSort();
+    void toggleSort() override;
 
     // Columns.
     const QSet<QString>& hiddenCols() const { return m_columns->hidden(); }
@@ -79,14 +73,9 @@ public:
     const FiscalYearView& fiscalYearView() const { return m_fyView; }
     bool readOnly() const { return m_fiscalYear.has_value(); }
 
-    // The key whose change sends the list back to its first page.
-    QString filterKey() const;
-    // The page to ask for: the first one when the filter key changed since the last time.
-    int pageToLoad();
-    void setPage(int page) { m_page = page; }
-    int page() const { return m_page; }
-
 protected:
+    // The party filter and the fiscal year.
+    QStringList filterKeyParts() const override;
     // Opens the editor unless a closed year covers the date or allowEdit refuses (it reports the
     // refusal itself); answers whether the editor opened.
     bool openForm(const QDateTime& invoiceDate, const std::function<bool()>& allowEdit);
@@ -103,14 +92,7 @@ private:
     std::unique_ptr<HiddenColumns> m_columns;
 
     bool m_form = false;
-    QString m_search;
-    std::optional<QString> m_status;
     std::optional<QString> m_partyFilter;
-    std::optional<QDateTime> m_rangeFrom;
-    std::optional<QDateTime> m_rangeTo;
-    bool m_sortAsc = false;
     std::optional<FiscalYear> m_fiscalYear;
     FiscalYearView m_fyView;
-    int m_page = 0;
-    QString m_pageKey;
 };

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "ui/theme/palette.h"
+
 #include <QColor>
 #include <QString>
 
-// The fixed colours of the invoice registers, the same in both themes.
-inline const QColor kRegisterSuccess{0x10, 0xB9, 0x81};
-inline const QColor kRegisterDanger{0xEF, 0x44, 0x44};
-inline const QColor kRegisterWarning{0xF5, 0x9E, 0x0B};
-inline const QColor kRegisterInfo{0x3B, 0x82, 0xF6};
-inline const QColor kRegisterMuted{0x94, 0xA3, 0xB8};
+// The fixed colours of the invoice registers, the same in both themes: the theme's status tokens.
+inline const QColor kRegisterSuccess = QColor::fromRgba(tone::success);
+inline const QColor kRegisterDanger = QColor::fromRgba(tone::danger);
+inline const QColor kRegisterWarning = QColor::fromRgba(tone::warning);
+inline const QColor kRegisterInfo = QColor::fromRgba(tone::info);
+inline const QColor kRegisterMuted = QColor::fromRgba(hue::slate400);
 
 // A colour and the label drawn in it.
 struct RegisterChipStyle {

@@ -1,15 +1,17 @@
 #include "ui/state/report_page_layout.h"
 
+#include "ui/theme/breakpoints.h"
+
 #include <algorithm>
 
 bool reportPageScrolls(int width, std::optional<int> height)
 {
-    return !height || width < 900 || *height < 640;
+    return !height || width < breakpoint::wide || *height < 640;
 }
 
 int reportStatColumns(int width, int tileCount)
 {
-    const int perLine = width < 600 ? 2 : (width < 900 ? 3 : 4);
+    const int perLine = width < breakpoint::tablet ? 2 : (width < breakpoint::wide ? 3 : 4);
     return std::clamp(perLine, 1, std::max(1, tileCount));
 }
 
@@ -28,5 +30,5 @@ QList<QList<int>> reportStatGrid(int width, int tileCount)
 
 double reportStatWidth(double width, int windowWidth)
 {
-    return windowWidth < 480 ? std::clamp(width, 0.0, 132.0) : width;
+    return windowWidth < breakpoint::phone ? std::clamp(width, 0.0, 132.0) : width;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/reports/report_model.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QColor>
 #include <QList>
@@ -36,7 +37,7 @@ using ReportCellColors = QList<QList<std::optional<QColor>>>;
 // direction and the page. A new row count returns to the first page; a header click too.
 class _ReportTableState {
 public:
-    static constexpr int kNarrowWidth = 700;
+    static constexpr int kNarrowWidth = breakpoint::medium;
     static constexpr int kUnsizedWidth = 120;
 
     const std::optional<QString>& _sortKey() const { return m_sortKey; }

@@ -1,6 +1,7 @@
 #include "ui/state/tab_hub_state.h"
 
 #include "base/log.h"
+#include "ui/theme/palette.h"
 
 #include <algorithm>
 
@@ -43,9 +44,10 @@ void TabHubState::select(int position)
 std::pair<unsigned int, unsigned int> tabIconGradient(int position)
 {
     static const std::pair<unsigned int, unsigned int> palette[] = {
-        {0xFF6366F1, 0xFF8B5CF6}, {0xFF10B981, 0xFF059669}, {0xFFF59E0B, 0xFFEA580C}, {0xFFEC4899, 0xFFDB2777},
-        {0xFF06B6D4, 0xFF0891B2}, {0xFF3B82F6, 0xFF2563EB}, {0xFFEF4444, 0xFFDC2626}, {0xFF14B8A6, 0xFF0D9488},
-        {0xFFA855F7, 0xFF7E22CE}, {0xFF84CC16, 0xFF65A30D},
+        {hue::indigo500, hue::violet500}, {hue::emerald500, hue::emerald600}, {hue::amber500, hue::orange600},
+        {hue::pink500, hue::pink600},     {hue::cyan500, hue::cyan600},       {hue::blue500, hue::blue600},
+        {hue::red500, hue::red600},       {hue::teal500, hue::teal600},       {hue::purple500, hue::purple700},
+        {hue::lime500, hue::lime600},
     };
     return palette[((position % 10) + 10) % 10];
 }

@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "platform/updates/update_providers.h"
 #include "platform/updates/windows_update_service.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/updates/run_windows_update.h"
 
 #include <QLabel>
@@ -42,7 +43,7 @@ AppVersionFooter::AppVersionFooter(WindowsUpdateService& service, QWidget* paren
     }
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("versionLabel"));
-    m_version->setStyleSheet(QStringLiteral("color:#94A3B8;font-size:11px;"));
+    m_version->setStyleSheet(themedSheet(QStringLiteral("color:@slate400;font-size:@fontCaption;")));
     layout->addWidget(m_version);
     render();
 }

@@ -1,6 +1,7 @@
 #include "ui/widgets/barcode_scan_sheet.h"
 
 #include "base/localization/translate.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +31,7 @@ BarcodeScanSheet::BarcodeScanSheet(QWidget* context)
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
     bar->addWidget(m_close);
     auto* title = new QLabel(kv::t(QStringLiteral("scanBarcode")));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontSubtitle;")));
     bar->addWidget(title, 1);
     m_torch = new QToolButton;
     m_torch->setObjectName(QStringLiteral("scanTorch"));

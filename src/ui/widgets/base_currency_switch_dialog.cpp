@@ -25,10 +25,10 @@ bool confirmBaseCurrencySwitch(QWidget* parent, const QString& newCode, const QS
         label->setStyleSheet(style);
         layout->addWidget(label);
     };
-    addLabel(QStringLiteral("title"), text.title, QStringLiteral("font-weight: bold; font-size: 15px;"));
+    addLabel(QStringLiteral("title"), text.title, themedSheet(QStringLiteral("font-weight: bold; font-size: @fontSubtitle;")));
     addLabel(QStringLiteral("message"), text.message, QString());
     addLabel(QStringLiteral("keepsInvoices"), text.keepsInvoices,
-             QStringLiteral("color: %1; font-size: 11px;").arg(colours.muted.name()));
+             themedSheet(QStringLiteral("color: %1; font-size: @fontCaption;")).arg(colours.muted.name()));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

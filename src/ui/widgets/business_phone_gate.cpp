@@ -129,14 +129,15 @@ void BusinessPhoneGate::buildCard()
     auto* badge = new QLabel(QStringLiteral("☎"), m_card);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(48, 48);
-    badge->setStyleSheet(
-        themedSheet(QStringLiteral("background: rgba(16,185,129,40); color: @accent; border-radius: 24px; font-size: 22px;")));
+    badge->setStyleSheet(themedSheet(
+        QStringLiteral("background: rgba(16,185,129,40); color: @accent; border-radius: 24px; font-size: @fontDisplay;")));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto* title = new QLabel(translatedOr(QStringLiteral("phoneGateTitle"), QStringLiteral("Add your business phone")), m_card);
     title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(colors.text.name()));
+    title->setStyleSheet(
+        themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: 700; color: %1;")).arg(colors.text.name()));
     column->addWidget(title);
 
     auto* body

@@ -1,6 +1,7 @@
 #include "ui/widgets/confirm_delete.h"
 
 #include "base/translated_text.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -41,8 +42,8 @@ bool confirmDeleteAction(QWidget* parent, const QString& message, const QString&
     auto* confirm = new QPushButton(
         labels.confirmLabel.value_or(translatedOr(QStringLiteral("delete"), QStringLiteral("Delete"))), &dialog);
     confirm->setObjectName(QStringLiteral("confirm"));
-    confirm->setStyleSheet(
-        QStringLiteral("QPushButton { background: #DC2626; color: white; border-radius: 6px; padding: 6px 14px; }"));
+    confirm->setStyleSheet(themedSheet(
+        QStringLiteral("QPushButton { background: @dangerStrong; color: white; border-radius: 6px; padding: 6px 14px; }")));
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);

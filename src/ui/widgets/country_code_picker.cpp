@@ -1,5 +1,6 @@
 #include "ui/widgets/country_code_picker.h"
 
+#include "ui/theme/typography.h"
 #include "ui/widgets/country_dialog.h"
 
 #include <QLineEdit>
@@ -38,7 +39,7 @@ void CountryCodePicker::setSelected(const PhoneCountry& country)
 QSize CountryCodePicker::sizeHint() const
 {
     QFont code = font();
-    code.setPixelSize(14);
+    code.setPixelSize(fontPx::bodyLarge);
     code.setWeight(QFont::DemiBold);
     const int textWidth = QFontMetrics(code).horizontalAdvance(text());
     return {8 + 20 + 6 + textWidth + 4 + 12 + 8, 38};
@@ -52,9 +53,9 @@ void CountryCodePicker::paintEvent(QPaintEvent*)
     const QRect area = rect().adjusted(8, 0, -8, 0);
 
     QFont flagFont = font();
-    flagFont.setPixelSize(15);
+    flagFont.setPixelSize(fontPx::subtitle);
     QFont code = font();
-    code.setPixelSize(14);
+    code.setPixelSize(fontPx::bodyLarge);
     code.setWeight(QFont::DemiBold);
     const int flagWidth = QFontMetrics(flagFont).horizontalAdvance(m_selected.flag);
     const int codeWidth = QFontMetrics(code).horizontalAdvance(text());

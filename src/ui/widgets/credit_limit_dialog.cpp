@@ -43,7 +43,7 @@ QDialog* makeCreditLimitExceededDialog(QWidget* context, const CreditLimitViolat
     dialog->setObjectName(QStringLiteral("creditLimitDialog"));
     dialog->setWindowTitle(kv::t(QStringLiteral("creditLimitExceeded")));
     const ThemeColors colours = ThemeColors::of(context);
-    const QColor red = QColor::fromRgba(0xFFEF4444);
+    const QColor red = QColor::fromRgba(tone::danger);
     auto* layout = new QVBoxLayout(dialog);
 
     auto* icon = new QLabel;

@@ -27,7 +27,8 @@ QString currencyChipLabel(const Currency& currency)
 
 QColor currencyChipColour(int position)
 {
-    static const std::array<QRgb, 7> palette{0xFF2563EB, 0xFF7C3AED, 0xFF8A7D1E, 0xFF0E7490, 0xFF059669, 0xFFDC2626, 0xFFDB2777};
+    static const std::array<QRgb, 7> palette{hue::blue600,    hue::violet600, hue::olive,  hue::cyan700,
+                                             hue::emerald600, hue::red600,    hue::pink600};
     return QColor::fromRgba(palette[static_cast<size_t>(position % 7)]);
 }
 

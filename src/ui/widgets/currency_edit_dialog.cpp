@@ -68,7 +68,8 @@ QLabel* noteLabel(const QString& name, QWidget* parent)
     auto* note = new QLabel(parent);
     note->setObjectName(name);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(ThemeColors::of(parent).muted.name()));
+    note->setStyleSheet(
+        themedSheet(QStringLiteral("color: %1; font-size: @fontCaption;")).arg(ThemeColors::of(parent).muted.name()));
     return note;
 }
 
@@ -134,7 +135,7 @@ CurrencyEditDialog::CurrencyEditDialog(const Currency* currency, const QString& 
     auto* head = new QHBoxLayout;
     m_title = new QLabel(m_state.title(), this);
     m_title->setObjectName(QStringLiteral("title"));
-    m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    m_title->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontSubtitle;")));
     head->addWidget(m_title, 1);
     if (m_state.hasDelete()) {
         m_delete = new QPushButton(this);
@@ -202,7 +203,7 @@ CurrencyEditDialog::CurrencyEditDialog(const Currency* currency, const QString& 
     sentence->addWidget(m_baseChip);
     layout->addLayout(sentence);
     auto* rateError = new QLabel(form);
-    rateError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(colours.danger.name()));
+    rateError->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-size: @fontCaption;")).arg(colours.danger.name()));
     rateError->hide();
     m_errors.insert(m_rate, rateError);
     layout->addWidget(rateError);
@@ -272,7 +273,8 @@ QLineEdit* CurrencyEditDialog::addField(QBoxLayout* row, const QString& label, c
         field->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     }
     auto* error = new QLabel;
-    error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(ThemeColors::of(this).danger.name()));
+    error->setStyleSheet(
+        themedSheet(QStringLiteral("color: %1; font-size: @fontCaption;")).arg(ThemeColors::of(this).danger.name()));
     error->hide();
     m_errors.insert(field, error);
     column->addWidget(caption);

@@ -5,7 +5,7 @@
 #include "database/app_database.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
-#include "session/report_job.h"
+#include "session/background_reader.h"
 #include "session/router_provider.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/account_statement_print.h"
@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr QRgb green = 0xFF16A34A;
-constexpr QRgb amber = 0xFFF59E0B;
+constexpr QRgb green = hue::green600;
+constexpr QRgb amber = tone::warning;
 constexpr int bodyRowHeight = 30;
 constexpr int detailLineHeight = 22;
 
@@ -404,9 +404,9 @@ CurrencyLedgerCardEnvironment CurrencyLedgerCardEnvironment::application()
     };
     env.runAggregates = [](QObject* context, std::function<LedgerStatementAggregates(AppDatabase&)> work,
                            std::function<void(LedgerStatementAggregates)> done) {
-        auto* job = context->findChild<ReportJob*>(QStringLiteral("ledgerAggregates"), Qt::FindDirectChildrenOnly);
+        auto* job = context->findChild<BackgroundReader*>(QStringLiteral("ledgerAggregates"), Qt::FindDirectChildrenOnly);
         if (!job) {
-            job = new ReportJob(context);
+            job = new BackgroundReader(context);
             job->setObjectName(QStringLiteral("ledgerAggregates"));
         }
         // A failed sum counts as none: the card shows no message for it.

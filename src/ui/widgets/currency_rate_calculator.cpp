@@ -33,9 +33,10 @@ QPushButton* operationButton(const QString& text, const QString& name, QWidget* 
     button->setObjectName(name);
     button->setCheckable(true);
     button->setFixedSize(36, 36);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 6px; font-size: 16px; }"
-                                         "QPushButton:checked { background: %1; color: white; border-color: %1; }")
-                              .arg(QColor(accentColor).name()));
+    button->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 6px; font-size: @fontTitle; }"
+                                   "QPushButton:checked { background: %1; color: white; border-color: %1; }"))
+            .arg(QColor(accentColor).name()));
     return button;
 }
 

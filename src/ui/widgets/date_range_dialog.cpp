@@ -18,7 +18,7 @@
 namespace {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
-const QString kRed = QStringLiteral("#EF4444");
+const QString kRed = cssHex(tone::danger);
 
 QPushButton* flatButton(const QString& text, const QString& name, QWidget* parent)
 {

@@ -18,8 +18,9 @@ DepotLabeled::DepotLabeled(const QString& label, bool required, QWidget* child, 
     auto* caption = new QLabel;
     caption->setObjectName(QStringLiteral("depotLabel"));
     caption->setTextFormat(Qt::RichText);
-    caption->setText(label.toHtmlEscaped() + (required ? QStringLiteral("<span style=\"color:#EF4444\"> *</span>") : QString()));
-    caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
+    caption->setText(label.toHtmlEscaped()
+                     + (required ? themedSheet(QStringLiteral("<span style=\"color:@danger\"> *</span>")) : QString()));
+    caption->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontSmall; font-weight: 600;")));
     layout->addWidget(caption);
     layout->addWidget(child);
 }

@@ -1,5 +1,7 @@
 #include "ui/widgets/dialog_barrier.h"
 
+#include "ui/theme/palette.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -28,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgba(0x8A000000));
+        painter.fillRect(rect(), QColor::fromRgba(hue::scrim));
     }
     void mousePressEvent(QMouseEvent* event) override
     {

@@ -178,7 +178,7 @@ QWidget* DocumentEditorView::buildTitleRow(const QString& title, const QString& 
     layout->setContentsMargins(0, 0, 0, 0);
     m_title = new QLabel(title);
     m_title->setObjectName(objectName);
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    m_title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")));
     layout->addWidget(m_title, 1);
     for (QWidget* action : actions)
         layout->addWidget(action);
@@ -209,7 +209,7 @@ QHBoxLayout* DocumentEditorView::buildItemsHeading(const QString& hint)
     items->setStyleSheet(QStringLiteral("font-weight: 600;"));
     heading->addWidget(items);
     auto* hintLabel = new QLabel(hint);
-    hintLabel->setStyleSheet(QStringLiteral("color: gray; font-size: 11px;"));
+    hintLabel->setStyleSheet(themedSheet(QStringLiteral("color: gray; font-size: @fontCaption;")));
     heading->addWidget(hintLabel);
     heading->addStretch();
     return heading;
@@ -245,7 +245,7 @@ void DocumentEditorView::buildTotalParts()
 {
     m_total = new QLabel;
     m_total->setObjectName(QStringLiteral("totalValue"));
-    m_total->setStyleSheet(themedSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: @accent;")));
+    m_total->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeadingLarge; font-weight: bold; color: @accent;")));
     m_conversion = new CurrencyConversionPreview(editor().databaseSource(), [this] { return editor().tenant(); });
 }
 
@@ -436,7 +436,6 @@ void DocumentEditorView::refresh()
     m_create->setText(s.saving ? QStringLiteral("…") : createLabel());
     m_create->setIcon(s.saving ? QIcon() : style()->standardIcon(QStyle::SP_DialogSaveButton));
     // No text-align here: with one, a right-to-left label is drawn apart from its icon.
-    m_create->setStyleSheet(
-        s.saving ? m_look.savingCss
-                 : themedSheet(QStringLiteral("background: @accent; color: #0B1120; font-weight: bold;")));
+    m_create->setStyleSheet(s.saving ? m_look.savingCss
+                                     : themedSheet(QStringLiteral("background: @accent; color: @onAccent; font-weight: bold;")));
 }

@@ -1,5 +1,7 @@
 #include "ui/widgets/entry_grid_parts.h"
 
+#include "ui/theme/theme_colors.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 
@@ -10,7 +12,7 @@ QLabel* entryGridHeaderLabel(const QString& text, int width, bool numeric)
         label->setFixedWidth(width);
     label->setAlignment(Qt::AlignVCenter | (numeric ? Qt::AlignTrailing : Qt::AlignLeading));
     label->setContentsMargins(6, 0, 6, 0);
-    label->setStyleSheet(QStringLiteral("font-weight: 600; color: gray; font-size: 11px;"));
+    label->setStyleSheet(themedSheet(QStringLiteral("font-weight: 600; color: gray; font-size: @fontCaption;")));
     return label;
 }
 

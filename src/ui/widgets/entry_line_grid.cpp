@@ -119,7 +119,7 @@ EntryGridRow* EntryLineGrid::beginRow(EntryGridRow* row, int lineId)
     row->number->setObjectName(QStringLiteral("rowNumber"));
     row->number->setFixedWidth(kNumberWidth);
     row->number->setAlignment(Qt::AlignCenter);
-    row->number->setStyleSheet(QStringLiteral("color: gray; font-size: 11px;"));
+    row->number->setStyleSheet(themedSheet(QStringLiteral("color: gray; font-size: @fontCaption;")));
     row->layout->addWidget(row->number);
     return row;
 }
@@ -220,7 +220,7 @@ void EntryLineGrid::addRemove(EntryGridRow& row, int width, bool takesFocus, boo
     row.remove->setAutoRaise(true);
     if (!takesFocus)
         row.remove->setFocusPolicy(Qt::NoFocus);
-    row.remove->setStyleSheet(QStringLiteral("QToolButton { color: #EF4444; font-weight: bold; }"));
+    row.remove->setStyleSheet(themedSheet(QStringLiteral("QToolButton { color: @danger; font-weight: bold; }")));
     connect(row.remove, &QToolButton::clicked, this, [this, lineId] {
         // The button's own row may go: the removal runs once its click has been delivered.
         QMetaObject::invokeMethod(

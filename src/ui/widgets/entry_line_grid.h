@@ -2,6 +2,7 @@
 
 #include "ui/state/entry_grid_layout.h"
 #include "ui/state/line_picker_state.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/entry_grid_parts.h"
 
 #include <QColor>
@@ -191,7 +192,7 @@ QList<PickerRow> EntryLineGrid::suggestionRows(const State& state, int id)
         PickerRow row{text.name, text.cost, text.stock, {}, false};
         if constexpr (requires { text.outOfStock; }) {
             if (text.outOfStock)
-                row.trailingColor = QColor(0xEF, 0x44, 0x44);
+                row.trailingColor = QColor::fromRgba(tone::danger);
         }
         rows << row;
     }

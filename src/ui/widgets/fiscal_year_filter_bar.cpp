@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QRgb kAmber = 0xFFF59E0B;
+constexpr QRgb kAmber = tone::warning;
 constexpr int kNameWidth = 180;
 
 } // namespace
@@ -34,7 +34,7 @@ FiscalYearFilterBar::FiscalYearFilterBar(OnChanged onChanged, QWidget* parent)
     m_lock = new QLabel(this);
     m_hint = new ElidedLabel(kv::t(QStringLiteral("fiscalYearReadOnlyHint"), QStringLiteral("Read-only (closed year)")), this);
     m_hint->setObjectName(QStringLiteral("fiscalYearReadOnlyHint"));
-    m_hint->setStyleSheet(QStringLiteral("color: #F59E0B;"));
+    m_hint->setStyleSheet(themedSheet(QStringLiteral("color: @warning;")));
     m_lock->setPixmap(lockIcon(QColor::fromRgba(kAmber), 14).pixmap(14, 14));
     row->addWidget(m_icon);
     row->addWidget(m_label);
@@ -90,8 +90,8 @@ void FiscalYearFilterBar::rebuild()
     m_box->setCurrentIndex(current);
     const bool locked = current > 0;
     if (locked) {
-        m_box->setStyleSheet(QStringLiteral("QComboBox#fiscalYearBox { background: rgba(245, 158, 11, 31);"
-                                            " border: 1px solid #F59E0B; border-radius: 6px; padding: 2px 8px; }"));
+        m_box->setStyleSheet(themedSheet(QStringLiteral("QComboBox#fiscalYearBox { background: rgba(245, 158, 11, 31);"
+                                                        " border: 1px solid @warning; border-radius: 6px; padding: 2px 8px; }")));
     } else {
         m_box->setStyleSheet(QStringLiteral("QComboBox#fiscalYearBox { background: %1; border: 1px solid %2;"
                                             " border-radius: 6px; padding: 2px 8px; }")

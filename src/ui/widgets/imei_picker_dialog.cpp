@@ -77,7 +77,7 @@ ImeiPickerDialog::ImeiPickerDialog(QWidget* context, QList<ProductImei> options,
     titleRow->addWidget(icon);
     auto* title = new QLabel(kv::t(QStringLiteral("selectImeisFor")).replace(QStringLiteral("{name}"), productName));
     title->setObjectName(QStringLiteral("imeiPickerTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontSubtitle;")));
     title->setWordWrap(true);
     titleRow->addWidget(title, 1);
     QPushButton* close = dialogCloseButton(this);
@@ -128,7 +128,7 @@ ImeiPickerDialog::ImeiPickerDialog(QWidget* context, QList<ProductImei> options,
     m_save = new QPushButton(kv::t(QStringLiteral("save")));
     m_save->setObjectName(QStringLiteral("imeiSave"));
     m_save->setAutoDefault(false);
-    m_save->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: #0B1120; font-weight: bold; "
+    m_save->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: @onAccent; font-weight: bold; "
                                                      "padding: 6px 18px; border-radius: 6px; }")));
     connect(m_save, &QPushButton::clicked, this, [this] {
         m_chosen = m_state.chosen();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/page_slice.h"
+#include "ui/theme/breakpoints.h"
 
 #include <QFrame>
 
@@ -17,7 +18,7 @@ class ListPager : public QFrame {
 
 public:
     using OnPage = std::function<void(int page)>;
-    static constexpr int kCompactBelow = 520;
+    static constexpr int kCompactBelow = breakpoint::pager;
 
     ListPager(int page, int pageCount, int total, OnPage onPage, QWidget* parent = nullptr, int pageSize = 15);
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/manual_sync_button.h"
 
 #include "base/localization/translate.h"
+#include "ui/theme/typography.h"
 #include "ui/widgets/line_icons.h"
 
 #include <QPainter>
@@ -17,7 +18,7 @@ constexpr qreal cornerRadius = 6;
 
 QFont labelFont(QFont font)
 {
-    font.setPixelSize(10);
+    font.setPixelSize(fontPx::micro);
     font.setWeight(QFont::DemiBold);
     return font;
 }

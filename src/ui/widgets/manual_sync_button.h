@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sync/sync_state.h"
+#include "ui/theme/palette.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -12,10 +13,10 @@
 class QTimer;
 
 // The sync controls' three colours: nothing waiting, changes waiting or a sync running, a failure.
-inline constexpr QRgb syncGreen = 0xFF10B981;
-inline constexpr QRgb syncAmber = 0xFFF59E0B;
-inline constexpr QRgb syncRed = 0xFFDC2626;
-inline constexpr QRgb syncGrey = 0xFF9CA3AF;
+inline constexpr QRgb syncGreen = tone::accent;
+inline constexpr QRgb syncAmber = tone::warning;
+inline constexpr QRgb syncRed = tone::dangerStrong;
+inline constexpr QRgb syncGrey = hue::gray400;
 
 // The mark in front of the chip's label.
 enum class SyncChipSign { progress, syncProblem, cloudDone, syncArrows };

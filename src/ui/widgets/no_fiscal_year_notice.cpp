@@ -56,7 +56,7 @@ NoFiscalYearNotice::NoFiscalYearNotice(Navigate navigate, QWidget* parent)
     title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontTitle;")));
     layout->addWidget(title);
     auto* hint = new QLabel(kv::t(QStringLiteral("fiscalYearNoneOpenHint")), column);
     hint->setObjectName(QStringLiteral("hint"));

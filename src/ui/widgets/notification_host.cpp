@@ -1,6 +1,7 @@
 #include "ui/widgets/notification_host.h"
 
 #include "base/translated_text.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QEvent>
@@ -35,13 +36,13 @@ QString accentOf(AppNoteType type)
     case AppNoteType::success:
         return themedSheet(QStringLiteral("@accent"));
     case AppNoteType::error:
-        return QStringLiteral("#EF4444");
+        return cssHex(tone::danger);
     case AppNoteType::warning:
-        return QStringLiteral("#F59E0B");
+        return cssHex(tone::warning);
     case AppNoteType::info:
-        return QStringLiteral("#3B82F6");
+        return cssHex(tone::info);
     }
-    return QStringLiteral("#3B82F6");
+    return cssHex(tone::info);
 }
 
 QStyle::StandardPixmap iconOf(AppNoteType type)
@@ -237,9 +238,9 @@ NotificationHost* NotificationHost::current()
 
 int NotificationHost::cardMaxWidth(int windowWidth)
 {
-    if (windowWidth < 420)
+    if (windowWidth < breakpoint::narrow)
         return windowWidth - 24;
-    if (windowWidth < 700)
+    if (windowWidth < breakpoint::medium)
         return 380;
     return 420;
 }

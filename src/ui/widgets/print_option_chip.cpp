@@ -1,6 +1,7 @@
 #include "ui/widgets/print_option_chip.h"
 
 #include "ui/theme/theme_colors.h"
+#include "ui/theme/typography.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -37,7 +38,7 @@ void PrintOptionChip::setShowsCheckBox(bool shows)
 QFont PrintOptionChip::labelFont() const
 {
     QFont label = font();
-    label.setPixelSize(12);
+    label.setPixelSize(fontPx::small);
     label.setWeight(QFont::Bold);
     return label;
 }

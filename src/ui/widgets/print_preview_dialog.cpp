@@ -1,6 +1,7 @@
 #include "ui/widgets/print_preview_dialog.h"
 
 #include "base/atomic_file.h"
+#include "ui/theme/typography.h"
 
 #include "base/log.h"
 #include "base/translated_text.h"
@@ -134,7 +135,7 @@ void PrintPreviewDialog::buildHeader(const QIcon& icon, const QString& title)
     titleLabel->setObjectName(QStringLiteral("title"));
     QFont bold = titleLabel->font();
     bold.setBold(true);
-    bold.setPixelSize(16);
+    bold.setPixelSize(fontPx::title);
     titleLabel->setFont(bold);
     m_titleLayout->addWidget(iconLabel);
     m_titleLayout->addWidget(titleLabel, 1);

@@ -78,7 +78,8 @@ QToolButton* registerIconButton(const QString& name, const QString& glyph, const
     button->setAutoRaise(true);
     button->setText(glyph);
     button->setToolTip(tip);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 14px; }").arg(colour.name()));
+    button->setStyleSheet(
+        themedSheet(QStringLiteral("QToolButton { color: %1; font-size: @fontBodyLarge; }")).arg(colour.name()));
     return button;
 }
 

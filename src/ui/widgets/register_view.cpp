@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "session/fiscal_year_view.h"
 #include "ui/state/register_status.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/fiscal_year_filter_bar.h"
 #include "ui/widgets/searchable_account_dropdown.h"
 #include "ui/widgets/sort_order_button.h"
@@ -52,7 +53,7 @@ QLabel* registerTitle(const QString& text, const QString& name, QWidget* parent)
 {
     auto* title = new QLabel(text, parent);
     title->setObjectName(name);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")));
     return title;
 }
 
@@ -73,7 +74,7 @@ QWidget* registerListHeading(int count, const QString& badgeName, bool sortAsc, 
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(margins);
     auto* label = new QLabel(kv::t(QStringLiteral("allInvoices")), box);
-    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+    label->setStyleSheet(themedSheet(QStringLiteral("font-weight: bold; font-size: @fontBodyLarge;")));
     row->addWidget(label);
     row->addWidget(registerCountBadge(count, kRegisterSuccess, box, badgeName));
     row->addStretch();

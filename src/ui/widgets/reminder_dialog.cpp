@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "database/app_database.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/day_time_pickers.h"
@@ -20,13 +21,13 @@
 namespace {
 
 // The dialog keeps one dark palette whatever the theme.
-const QString kBackground = QStringLiteral("#111827");
-const QString kSurface = QStringLiteral("#1F2937");
-const QString kBorder = QStringLiteral("#374151");
-const QString kText = QStringLiteral("#F9FAFB");
-const QString kMuted = QStringLiteral("#9CA3AF");
-const QString kAccent = QStringLiteral("#38BDF8");
-const QString kRed = QStringLiteral("#EF4444");
+const QString kBackground = cssHex(hue::gray900);
+const QString kSurface = cssHex(hue::gray800);
+const QString kBorder = cssHex(hue::gray700);
+const QString kText = cssHex(hue::gray50);
+const QString kMuted = cssHex(hue::gray400);
+const QString kAccent = cssHex(hue::sky400);
+const QString kRed = cssHex(tone::danger);
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
@@ -115,7 +116,7 @@ void ReminderDialog::build()
     auto* title = new QLabel(
         QStringLiteral("✋  ") + kv::t(s.isEditing() ? QStringLiteral("editReminder") : QStringLiteral("newReminder")), m_body);
     title->setObjectName(QStringLiteral("reminderTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(kText));
+    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: 700; color: %1;")).arg(kText));
     auto* close = new QToolButton(m_body);
     close->setObjectName(QStringLiteral("reminderClose"));
     close->setText(QStringLiteral("✕"));
@@ -195,7 +196,9 @@ void ReminderDialog::build()
     save->setObjectName(QStringLiteral("reminderSave"));
     save->setEnabled(!s.saving);
     save->setStyleSheet(
-        QStringLiteral("QPushButton { color: #0B1120; background: %1; border-radius: 6px; padding: 7px 22px; font-weight: 700; }")
+        themedSheet(
+            QStringLiteral(
+                "QPushButton { color: @onAccent; background: %1; border-radius: 6px; padding: 7px 22px; font-weight: 700; }"))
             .arg(kAccent));
     connect(save, &QPushButton::clicked, this, &ReminderDialog::save);
     buttons->addWidget(save);

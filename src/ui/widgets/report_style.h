@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/palette.h"
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -10,8 +12,8 @@ class QWidget;
 
 // The report green, the placeholder and fiscal-year amber, and a colour at a share of its
 // opacity, as the report controls draw them.
-inline constexpr QRgb reportGreen = 0xFF10B981;
-inline constexpr QRgb reportAmber = 0xFFF59E0B;
+inline constexpr QRgb reportGreen = tone::accent;
+inline constexpr QRgb reportAmber = tone::warning;
 QColor reportTint(QColor colour, double opacity);
 
 // The widget's font at a size given in logical pixels (12.5 is allowed) and a weight.

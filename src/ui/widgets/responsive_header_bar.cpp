@@ -27,29 +27,57 @@ QList<QSize> hintsOf(const QList<QWidget*>& widgets)
 ResponsiveHeaderBar::ResponsiveHeaderBar(QWidget* title, QList<QWidget*> actions, int spacing, QWidget* parent)
     : QWidget(parent)
     , m_title(title)
-    , m_actions(std::move(actions))
     , m_spacing(spacing)
 {
+    for (QWidget* action : actions)
+        m_actions.append(action);
     setObjectName(QStringLiteral("responsiveHeaderBar"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     m_title->setParent(this);
-    for (QWidget* action : m_actions)
+    for (QWidget* action : actions)
         action->setParent(this);
+}
+
+QList<QWidget*> ResponsiveHeaderBar::actions() const
+{
+    QList<QWidget*> live;
+    for (const QPointer<QWidget>& action : m_actions)
+        if (action && action->parentWidget() == this && !action->isHidden())
+            live.append(action);
+    return live;
+}
+
+void ResponsiveHeaderBar::relayout()
+{
+    updateGeometry();
+    place();
+}
+
+int ResponsiveHeaderBar::growingIndex(const QList<QWidget*>& actions) const
+{
+    return m_growing ? int(actions.indexOf(m_growing.data())) : -1;
+}
+
+void ResponsiveHeaderBar::setGrowing(QWidget* action)
+{
+    m_growing = action;
+    updateGeometry();
 }
 
 int ResponsiveHeaderBar::heightForWidth(int width) const
 {
-    return layoutHeaderBar(preferredSize(m_title), hintsOf(m_actions), width, m_spacing).height;
+    return layoutHeaderBar(preferredSize(m_title), hintsOf(actions()), width, m_spacing).height;
 }
 
 QSize ResponsiveHeaderBar::sizeHint() const
 {
     int width = preferredSize(m_title).width();
-    for (const QSize& a : hintsOf(m_actions))
+    const QList<QWidget*> shown = actions();
+    for (const QSize& a : hintsOf(shown))
         width += a.width() + kHeaderActionGap;
-    if (!m_actions.isEmpty())
+    if (!shown.isEmpty())
         width += m_spacing - kHeaderActionGap;
     return {width, heightForWidth(width)};
 }
@@ -57,14 +85,17 @@ QSize ResponsiveHeaderBar::sizeHint() const
 QSize ResponsiveHeaderBar::minimumSizeHint() const
 {
     int width = m_title->minimumSizeHint().width();
-    for (const QSize& a : hintsOf(m_actions))
+    for (const QSize& a : hintsOf(actions()))
         width = std::max(width, a.width());
     return {width, heightForWidth(width)};
 }
 
 void ResponsiveHeaderBar::place()
 {
-    const HeaderBarGeometry g = layoutHeaderBar(preferredSize(m_title), hintsOf(m_actions), width(), m_spacing);
+    const QList<QWidget*> shown = actions();
+    const int growing = growingIndex(shown);
+    const int growMax = growing >= 0 ? shown[growing]->maximumWidth() : 0;
+    const HeaderBarGeometry g = layoutHeaderBar(preferredSize(m_title), hintsOf(shown), width(), m_spacing, growing, growMax);
     m_actionsBelow = g.actionsBelow;
     const int top = std::max(0, (height() - g.height) / 2);
     auto put = [this, top](QWidget* w, QRect r) {
@@ -74,8 +105,8 @@ void ResponsiveHeaderBar::place()
         w->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
     };
     put(m_title, g.title);
-    for (qsizetype i = 0; i < m_actions.size(); ++i)
-        put(m_actions[i], g.actions[i]);
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        put(shown[i], g.actions[i]);
     if (minimumHeight() != g.height)
         setMinimumHeight(g.height);
 }

@@ -1,10 +1,11 @@
 #include "ui/widgets/searchable_account_dropdown.h"
 
 #include "base/translated_text.h"
+#include "ui/theme/palette.h"
 
 namespace {
 
-constexpr QRgb kVendorAmber = 0xFFF59E0B;
+constexpr QRgb kVendorAmber = tone::warning;
 
 } // namespace
 

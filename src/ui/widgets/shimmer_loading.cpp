@@ -1,6 +1,7 @@
 #include "ui/widgets/shimmer_loading.h"
 
 #include "ui/state/display_sizing.h"
+#include "ui/theme/palette.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -39,9 +40,9 @@ void ShimmerLoading::paintEvent(QPaintEvent*)
     const ShimmerEnds ends = shimmerGradientEnds(value());
     const auto toX = [this](double p) { return (p + 1) / 2 * width(); };
     QLinearGradient gradient(QPointF(toX(ends.begin), 0), QPointF(toX(ends.end), 0));
-    gradient.setColorAt(0, QColor(0xE0, 0xE0, 0xE0));
-    gradient.setColorAt(0.5, QColor(0xF5, 0xF5, 0xF5));
-    gradient.setColorAt(1, QColor(0xE0, 0xE0, 0xE0));
+    gradient.setColorAt(0, QColor::fromRgba(hue::silver));
+    gradient.setColorAt(0.5, QColor::fromRgba(hue::smoke));
+    gradient.setColorAt(1, QColor::fromRgba(hue::silver));
     QPainterPath block;
     block.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     painter.fillPath(block, gradient);

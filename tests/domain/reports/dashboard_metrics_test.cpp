@@ -1,5 +1,6 @@
 #include "domain/reports/dashboard_metrics.h"
 
+#include "base/money.h"
 #include "database/schema_accounting.h"
 #include "support/business_file.h"
 
@@ -247,17 +248,20 @@ DashboardMetrics reference(AppDatabase& db, const QString& tenant, const Dashboa
         if (entry == entries.constEnd())
             continue;
         Agg& a = agg[r[1].toText()];
+        // Each line counts to the cent, as the books sum it.
+        const double debit = roundMoney(r[2].toReal());
+        const double credit = roundMoney(r[3].toReal());
         if (w.inPeriod(*entry)) {
-            a.pd += r[2].toReal();
-            a.pc += r[3].toReal();
+            a.pd += debit;
+            a.pc += credit;
         }
         if (w.asOfEnd(*entry)) {
-            a.ad += r[2].toReal();
-            a.ac += r[3].toReal();
+            a.ad += debit;
+            a.ac += credit;
         }
         if (w.isToday(*entry)) {
-            a.td += r[2].toReal();
-            a.tc += r[3].toReal();
+            a.td += debit;
+            a.tc += credit;
         }
     }
     const auto sum = [&](const std::vector<QString>& ids, auto pick) {

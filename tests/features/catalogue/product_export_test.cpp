@@ -144,6 +144,15 @@ TEST_F(ProductExport, ColumnsFollowTheHiddenSetAndTheSwitches)
     }
 }
 
+TEST_F(ProductExport, ARoleThatMayNotSeeCostGetsNoBuyPriceInTheFile)
+{
+    addProduct({.id = QStringLiteral("p1"), .name = QStringLiteral("Tea"), .purchase = 600, .selling = 800});
+    state.setCostShown(false);
+    EXPECT_EQ(exportText(), QStringLiteral("#,Name,Barcode,SKU,Category,Unit,Sell Price,Stock\n1,Tea,,,,—,800.00,0"));
+    state.setCostShown(true);
+    EXPECT_EQ(exportText(), QStringLiteral("#,Name,Barcode,SKU,Category,Unit,Buy Price,Sell Price,Stock\n1,Tea,,,,—,600.00,800.00,0"));
+}
+
 TEST_F(ProductExport, PricesFollowTheDisplayCurrency)
 {
     addProduct({.id = QStringLiteral("p1"), .name = QStringLiteral("Tea"), .selling = 800});

@@ -120,6 +120,30 @@ TEST_F(SaleGridScreenTest, OneLineEndToEndByEnter)
     }
 }
 
+TEST_F(SaleGridScreenTest, APriceTypedBelowCostShowsTheNoticeUnderTheGridAndRaisingItClearsIt)
+{
+    auto tea = ProductsCompanion::insert(QStringLiteral("tea"), tenant, QStringLiteral("Tea chest"));
+    tea.sellingPrice = 100;
+    tea.purchasePrice = 50;
+    db().products().insert(tea);
+    auto view = open();
+    view->show();
+    startIn(view->productCell(0));
+    type(QStringLiteral("Tea chest"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(view->state().lines[0].product);
+    startIn(view->priceCell(0));
+    view->priceCell(0)->selectAll();
+    type(QStringLiteral("20"));
+    ASSERT_TRUE(view->belowCostNotice()->isVisible()) << "20 against a cost of 50";
+    EXPECT_TRUE(view->belowCostNotice()->text().startsWith(QStringLiteral("Line 1: Below the cost of ")))
+        << view->belowCostNotice()->text().toStdString();
+    EXPECT_TRUE(view->belowCostNotice()->text().endsWith(QStringLiteral("50.00")));
+    view->priceCell(0)->selectAll();
+    type(QStringLiteral("60"));
+    EXPECT_FALSE(view->belowCostNotice()->isVisible()) << view->belowCostNotice()->text().toStdString();
+}
+
 TEST_F(SaleGridScreenTest, WarehouseThenUnitListsLeadToARepricedQuantity)
 {
     addWarehouse(QStringLiteral("w3"));

@@ -162,6 +162,48 @@ TEST_F(SaleGridStateTest, MarginBadgeAmountAndTheirBlankCases)
     EXPECT_FALSE(s->marginBadge(line)) << "no right to see profit, no badge";
 }
 
+TEST_F(SaleGridStateTest, ALinePricedBelowItsCostIsWarnedOfWithTheCostOnlyForThoseWhoMaySeeIt)
+{
+    auto s = gridEditor();
+    addLine(*s, QStringLiteral("p1"), QStringLiteral("1"), QStringLiteral("50"));
+    auto& line = s->lines[0];
+    const QString below = QStringLiteral("Line 1: Below the cost of ") + s->currencySymbol;
+    struct Case {
+        const char* name;
+        QString price;
+        std::optional<double> cost;
+        double rate;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"above the purchase price 40", QStringLiteral("50"), std::nullopt, 1.0, QString()},
+        {"equal to the cost is not below", QStringLiteral("40"), std::nullopt, 1.0, QString()},
+        {"half a cent under is rounding", QStringLiteral("39.996"), std::nullopt, 1.0, QString()},
+        {"under the purchase price", QStringLiteral("30"), std::nullopt, 1.0, below + QStringLiteral("40.00")},
+        {"under the lot's cost", QStringLiteral("70"), 80.0, 1.0, below + QStringLiteral("80.00")},
+        {"a base cost of 80 at rate 2", QStringLiteral("30"), 80.0, 2.0, below + QStringLiteral("40.00")},
+    };
+    for (const Case& c : cases) {
+        line.priceText = c.price;
+        line.cost = c.cost;
+        s->exchangeRate = c.rate;
+        EXPECT_EQ(s->belowCostNotice(), c.notice) << c.name;
+    }
+
+    s->exchangeRate = 1.0;
+    line.cost.reset();
+    line.priceText = QStringLiteral("50");
+    addLine(*s, QStringLiteral("p1"), QStringLiteral("1"), QStringLiteral("10"));
+    EXPECT_EQ(s->belowCostNotice(), QStringLiteral("Line 2: Below the cost of ") + s->currencySymbol + QStringLiteral("40.00"))
+        << "numbered as the grid numbers the line";
+
+    PermissionMap rights = allPermissions();
+    rights.set(QStringLiteral("purchases.invoices"), PermActionSet{});
+    m_rights.setPermissions(rights);
+    EXPECT_EQ(s->belowCostNotice(), QStringLiteral("Line 2: Below the allowed minimum price"))
+        << "a role that may not see costs is not told the cost";
+}
+
 TEST_F(SaleGridStateTest, TeaSuggestsNameSkuAndBarcodeHitsInNameOrderAtMostEight)
 {
     addNamedProduct(QStringLiteral("t1"), QStringLiteral("Teapot"), 1, 2);

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <cstdio>
@@ -65,6 +66,22 @@ int main(int argc, char** argv)
         for (const SettingsPlace& section : settingsSections()) {
             screen->state().chooseSection(section.id);
             shot(QString::fromLatin1(tag) + QStringLiteral("-") + section.id);
+        }
+        // The long system section, scrolled to each of its parts in turn.
+        screen->state().chooseSection(QStringLiteral("system"));
+        settle(300);
+        for (const char* part : {"designPreviewCard_modern", "bannerArea", "inventoryTab", "customFieldLabel1Input", "purchaseTab",
+                                 "posTab", "receiptTab", "settingsTextArea"}) {
+            auto* scroll = screen->sectionContent() ? screen->sectionContent()->findChild<QScrollArea*>() : nullptr;
+            QWidget* target = scroll ? scroll->widget()->findChild<QWidget*>(QString::fromLatin1(part)) : nullptr;
+            if (QString::fromLatin1(part) == u"settingsTextArea" && scroll) {
+                const QList<QWidget*> areas = scroll->widget()->findChildren<QWidget*>(QString::fromLatin1(part));
+                target = areas.isEmpty() ? nullptr : areas.last();
+            }
+            if (!target)
+                continue;
+            scroll->ensureWidgetVisible(target, 0, 40);
+            shot(QString::fromLatin1(tag) + QStringLiteral("-system-") + QString::fromLatin1(part));
         }
         for (const char* tab : {"currency", "database", "about"}) {
             screen->state().chooseTab(QString::fromLatin1(tab));

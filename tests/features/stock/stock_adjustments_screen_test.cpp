@@ -145,7 +145,7 @@ TEST_F(AdjustmentsScreenTest, NoNewButtonWithoutTheAddRightAndTheFormSavesThroug
     settle();
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(screen.createForm(), nullptr) << "a saved form gives the list back";
-    EXPECT_EQ(screen.state().adjustments().size(), 5);
+    EXPECT_EQ(screen.state().titleCount(), 5);
     bool told = false;
     for (const AppNote& note : m_host->queue().notes())
         told = told || note.title == u"ADJ-00010 Saved";

@@ -202,8 +202,8 @@ TEST_F(AdjustmentsTest, CancelReversesStockAndJournalAndLeavesTheCancelledBadge)
     ASSERT_EQ(submit(f).kind, AdjustmentSubmitOutcome::Kind::saved);
     StockAdjustmentsState page;
     page.load(db(), tenant);
-    ASSERT_EQ(page.adjustments().size(), 1);
-    page.loadDetail(db(), page.adjustments()[0]);
+    ASSERT_EQ(page.rows().size(), 1);
+    page.loadDetail(db(), page.rows()[0]);
     ASSERT_EQ(page.items().size(), 1);
     EXPECT_TRUE(StockAdjustmentsState::cancellable(*page.selected()));
     const AdjustmentCancelOutcome outcome = page.cancelSelected(db(), tenant, QStringLiteral("user-1"), clock);
@@ -213,8 +213,8 @@ TEST_F(AdjustmentsTest, CancelReversesStockAndJournalAndLeavesTheCancelledBadge)
     EXPECT_DOUBLE_EQ(warehouseQty(p1, w1), 0);
     EXPECT_NEAR(accountBalance(QStringLiteral("1300")), 0, 1e-9);
     EXPECT_NEAR(accountBalance(QStringLiteral("4400")), 0, 1e-9);
-    ASSERT_EQ(page.adjustments().size(), 1);
-    const StockAdjustment again = page.adjustments()[0];
+    ASSERT_EQ(page.rows().size(), 1);
+    const StockAdjustment again = page.rows()[0];
     EXPECT_EQ(again.status, QStringLiteral("cancelled"));
     EXPECT_FALSE(StockAdjustmentsState::cancellable(again));
     EXPECT_FALSE(StockAdjustmentsState::productionLocked(again));
@@ -227,7 +227,7 @@ TEST_F(AdjustmentsTest, ProductionDamageIsLockedAndMissingOrClosedAdjustmentsFai
     StockAdjustmentsState page;
     page.load(db(), tenant);
     const auto byNo = [&](const char* no) {
-        for (const StockAdjustment& a : page.adjustments())
+        for (const StockAdjustment& a : page.rows())
             if (a.adjustmentNo == QLatin1String(no))
                 return a;
         return StockAdjustment{};
@@ -280,14 +280,65 @@ TEST_F(AdjustmentsTest, SearchFindsNumberOrReasonInAnyCaseAndReturnsToTheFirstPa
     StockAdjustmentsState page;
     page.load(db(), tenant);
     page.setPage(1);
+    page.load(db(), tenant);
     EXPECT_EQ(page.paged().page, 1);
+    EXPECT_EQ(page.rows().size(), 5) << "the second page of twenty";
     page.setSearch(QStringLiteral("SHELF"));
-    EXPECT_EQ(numbers(page.filtered()), QStringList{"ADJ-00007"});
+    page.load(db(), tenant);
+    EXPECT_EQ(numbers(page.rows()), QStringList{"ADJ-00007"});
     EXPECT_EQ(page.paged().page, 0);
     page.setSearch(QStringLiteral("adj-0002"));
-    EXPECT_EQ(numbers(page.filtered()), QStringList{"ADJ-00020"});
+    page.load(db(), tenant);
+    EXPECT_EQ(numbers(page.rows()), QStringList{"ADJ-00020"});
     EXPECT_EQ(page.stats().count, 1) << "the statistics follow the search";
-    EXPECT_EQ(page.adjustments().size(), 20) << "the title count does not";
+    EXPECT_EQ(page.titleCount(), 20) << "the title count does not";
+}
+
+// The list reads one page: the rows of that page, newest first, with the statistics, the title
+// count and the names over every row the filters leave, not just the page's.
+TEST_F(AdjustmentsTest, APageIsReadWithTheFiltersInTheQueryAndItsFiguresOverEveryRow)
+{
+    for (int i = 1; i <= 40; ++i)
+        addAdjustment(QStringLiteral("a%1").arg(i), QStringLiteral("ADJ-%1").arg(i, 5, 10, QLatin1Char('0')),
+                      QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addDays(i), QString::fromLatin1(i % 4 ? "adjustment" : "damage"),
+                      i % 4 ? 2.0 : -3.0, QString::fromLatin1(i == 40 ? "cancelled" : "completed"),
+                      i == 3 ? std::optional<QString>(QStringLiteral("Rack three")) : std::nullopt);
+    struct Case {
+        const char* name;
+        std::optional<QString> type;
+        const char* search;
+        int pageAsked;
+        int page;
+        QStringList firstNumbers;
+        int total;
+        int title;
+        int damage;
+        double net;
+    };
+    const Case cases[] = {
+        {"the newest first", std::nullopt, "", 0, 0, {"ADJ-00040", "ADJ-00039"}, 40, 40, 9, 30 * 2.0 - 9 * 3.0},
+        {"a later page", std::nullopt, "", 2, 2, {"ADJ-00010", "ADJ-00009"}, 40, 40, 9, 30 * 2.0 - 9 * 3.0},
+        {"a page past the end settles on the last", std::nullopt, "", 9, 2, {"ADJ-00010", "ADJ-00009"}, 40, 40, 9, 33.0},
+        {"the type chip", QStringLiteral("damage"), "", 0, 0, {"ADJ-00040", "ADJ-00036"}, 10, 10, 9, -27.0},
+        {"the search over the reason", std::nullopt, "rack", 0, 0, {"ADJ-00003"}, 1, 40, 0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StockAdjustmentsState page;
+        page.setTypeFilter(c.type);
+        page.setSearch(QString::fromLatin1(c.search));
+        page.load(db(), tenant);
+        page.setPage(c.pageAsked);
+        page.load(db(), tenant);
+        EXPECT_EQ(page.paged().page, c.page);
+        EXPECT_LE(page.rows().size(), 15);
+        EXPECT_EQ(numbers(page.rows()).mid(0, c.firstNumbers.size()), c.firstNumbers);
+        EXPECT_EQ(page.paged().total, c.total);
+        EXPECT_EQ(page.titleCount(), c.title);
+        EXPECT_EQ(page.stats().damageCount, c.damage);
+        EXPECT_DOUBLE_EQ(page.stats().netImpact, c.net);
+        EXPECT_EQ(page.warehouseName(w1), QStringLiteral("Store w1")) << "every warehouse's name, not only the page's";
+    }
 }
 
 TEST_F(AdjustmentsTest, ARangeOfOneDayKeepsTheWholeDayAndAllTimesClearsIt)
@@ -304,15 +355,15 @@ TEST_F(AdjustmentsTest, ARangeOfOneDayKeepsTheWholeDayAndAllTimesClearsIt)
     StockAdjustmentsState page;
     page.setRange(QDateTime(QDate(2026, 2, 10), QTime(0, 0)), QDateTime(QDate(2026, 2, 10), QTime(23, 59, 59)));
     page.load(db(), tenant);
-    EXPECT_EQ(numbers(page.adjustments()), (QStringList{"ADJ-00003", "ADJ-00002"}));
+    EXPECT_EQ(numbers(page.rows()), (QStringList{"ADJ-00003", "ADJ-00002"}));
     page.setTypeFilter(QStringLiteral("damage"));
     page.load(db(), tenant);
-    EXPECT_EQ(numbers(page.adjustments()), QStringList{"ADJ-00002"});
+    EXPECT_EQ(numbers(page.rows()), QStringList{"ADJ-00002"});
     page.setTypeFilter(std::nullopt);
     page.setRange(std::nullopt, std::nullopt);
     page.load(db(), tenant);
     EXPECT_FALSE(page.hasRange());
-    EXPECT_EQ(page.adjustments().size(), 4);
+    EXPECT_EQ(page.rows().size(), 4);
     EXPECT_EQ(page.warehouseName(QStringLiteral("removed-warehouse")), QStringLiteral("—"));
     EXPECT_EQ(page.warehouseName(w1), QStringLiteral("Store w1"));
 }

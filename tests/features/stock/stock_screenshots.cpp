@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         StockAdjustmentsScreen screen(env);
         screen.resize(1300, 640);
         save(screen, folder, QStringLiteral("adjustments_%1.png").arg(code));
-        screen.openAdjustment(screen.state().adjustments().constLast());
+        screen.openAdjustment(screen.state().rows().constLast());
         save(screen, folder, QStringLiteral("adjustments_panel_%1.png").arg(code));
         screen.openCreate();
         QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "features/users/roles_screen.h"
 #include "features/users/staff_hub_screen.h"
+#include "features/users/staff_list_queries.h"
 #include "features/users/staff_screen.h"
 #include "support/wait.h"
 #include "ui/widgets/list_pager.h"
@@ -30,46 +31,7 @@ User staff(const QString& name, std::optional<QString> email, const QString& rol
     return user;
 }
 
-QStringList names(const QList<User>& users)
-{
-    QStringList out;
-    for (const User& user : users)
-        out.append(user.name);
-    return out;
-}
-
 } // namespace
-
-TEST(StaffScreenState, SearchesNameEmailAndRoleIdButNotThePhone)
-{
-    StaffScreenState state({}, {});
-    state.setUsers({staff("Aziz", QStringLiteral("aziz@shop.af"), "cashier", QStringLiteral("+93791234567")),
-                    staff("Boss", std::nullopt, "super_admin"), staff("Zahra", QStringLiteral("z@ADMIN.af"), "manager")});
-    state.setQuery(QStringLiteral("ADMIN"));
-    EXPECT_EQ(names(state.filtered()), QStringList({"Boss", "Zahra"}));
-    state.setQuery(QStringLiteral("79123"));
-    EXPECT_TRUE(state.filtered().isEmpty());
-    state.setQuery(QStringLiteral("aziz "));
-    EXPECT_TRUE(state.filtered().isEmpty()) << "the search is not trimmed";
-}
-
-TEST(StaffScreenState, SixteenUsersMakeTwoPagesAndANewSearchStartsOnTheFirst)
-{
-    StaffScreenState state({}, {});
-    QList<User> users;
-    for (int i = 1; i <= 16; ++i)
-        users.append(staff(QStringLiteral("User %1").arg(i, 2, 10, QLatin1Char('0')), std::nullopt, "cashier"));
-    state.setUsers(users.mid(0, 15));
-    EXPECT_FALSE(state.paged().needsPager()) << "fifteen fit on one page";
-    state.setUsers(users);
-    EXPECT_TRUE(state.paged().needsPager());
-    state.setPage(1);
-    const PageSlice<User> second = state.paged();
-    ASSERT_EQ(second.rows.size(), 1);
-    EXPECT_EQ(second.start + 1, 16);
-    state.setQuery(QStringLiteral("user"));
-    EXPECT_EQ(state.paged().page, 0);
-}
 
 TEST(StaffScreenState, TheExportLeavesOutHiddenColumnsAndWritesRoleIds)
 {
@@ -138,6 +100,67 @@ protected:
     QStringList m_exported;
     QStringList m_shareTexts;
 };
+
+// The list's query: the search over name, e-mail and role id, never the phone, and not trimmed;
+// another tenant's staff never.
+TEST_F(StaffScreenTest, TheQuerySearchesNameEmailAndRoleIdButNotThePhone)
+{
+    const QString aziz = addUser(QStringLiteral("Aziz"), QStringLiteral("aziz@shop.af"), QStringLiteral("cashier"), std::nullopt);
+    UsersCompanion phone;
+    phone.phone = std::optional(QStringLiteral("+93791234567"));
+    db().users().update(phone, QStringLiteral("\"id\" = ?"), {aziz});
+    addUser(QStringLiteral("Boss"), std::nullopt, QStringLiteral("super_admin"), std::nullopt);
+    addUser(QStringLiteral("Zahra"), QStringLiteral("z@ADMIN.af"), QStringLiteral("manager"), std::nullopt);
+    addUser(QStringLiteral("Admin elsewhere"), std::nullopt, QStringLiteral("admin"), std::nullopt, {}, QStringLiteral("tenant-2"));
+    struct Case {
+        const char* search;
+        QStringList expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"ADMIN", {"Boss", "Karim", "Zahra"}, "the role id, the e-mail in any case, by name"},
+        {"79123", {}, "never the phone"},
+        {"aziz ", {}, "the search is not trimmed"},
+        {"", {"Aziz", "Boss", "Karim", "Zahra"}, "everyone of the tenant"},
+    };
+    for (const Case& c : cases) {
+        StaffScreenState state({}, {});
+        state.setSearch(QString::fromLatin1(c.search));
+        state.setResult(loadStaffListPage(db(), state.filter(QStringLiteral("tenant-1")), state.pageToLoad()));
+        QStringList shown;
+        for (const User& user : state.paged().rows)
+            shown.append(user.name);
+        EXPECT_EQ(shown, c.expected) << c.why;
+        EXPECT_EQ(state.titleCount(), 4) << "the title counts every user of the tenant";
+    }
+}
+
+TEST_F(StaffScreenTest, SixteenUsersMakeTwoPagesAndANewSearchStartsOnTheFirst)
+{
+    for (int i = 1; i <= 15; ++i)
+        addUser(QStringLiteral("User %1").arg(i, 2, 10, QLatin1Char('0')), std::nullopt, QStringLiteral("cashier"), std::nullopt);
+    StaffScreenState state({}, {});
+    const auto read = [&] {
+        state.setResult(loadStaffListPage(db(), state.filter(QStringLiteral("tenant-1")), state.pageToLoad()));
+    };
+    state.setSearch(QStringLiteral("user"));
+    read();
+    EXPECT_FALSE(state.paged().needsPager()) << "fifteen fit on one page";
+    state.setSearch(QString());
+    read();
+    EXPECT_TRUE(state.paged().needsPager());
+    state.setPage(1);
+    read();
+    ASSERT_EQ(state.paged().rows.size(), 1);
+    EXPECT_EQ(state.paged().start + 1, 16);
+    EXPECT_EQ(state.paged().rows[0].name, QStringLiteral("User 15")) << "by name: Karim comes before the users";
+    state.setSearch(QStringLiteral("user"));
+    read();
+    EXPECT_EQ(state.paged().page, 0);
+    state.setPage(7);
+    read();
+    EXPECT_EQ(state.paged().page, 0) << "a page past the end settles on the last";
+}
 
 TEST_F(StaffScreenTest, SixteenUsersArePagedOntoTwoPages)
 {

@@ -74,6 +74,25 @@ TEST(HeaderBarLayout, OneLineWhenItFitsOtherwiseActionsBelowAndWrapping)
     EXPECT_EQ(none.height, 30);
 }
 
+// A list's search grows over the room its line leaves, up to its widest, on one line and below.
+TEST(HeaderBar, AGrowingActionTakesTheRoomItsLineLeaves)
+{
+    const QSize title(200, 30);
+    const QList<QSize> actions{{160, 34}, {80, 34}};
+    const HeaderBarGeometry wide = layoutHeaderBar(title, actions, 900, 8, 0, 320);
+    EXPECT_FALSE(wide.actionsBelow);
+    EXPECT_EQ(wide.actions, (QList<QRect>{{496, 0, 320, 34}, {820, 0, 80, 34}})) << "as wide as it may be";
+    const HeaderBarGeometry snug = layoutHeaderBar(title, actions, 500, 8, 0, 320);
+    EXPECT_EQ(snug.actions, (QList<QRect>{{208, 0, 208, 34}, {420, 0, 80, 34}})) << "the room there is";
+    const HeaderBarGeometry below = layoutHeaderBar(title, actions, 400, 8, 0, 320);
+    EXPECT_TRUE(below.actionsBelow);
+    EXPECT_EQ(below.actions, (QList<QRect>{{0, 38, 316, 34}, {320, 38, 80, 34}})) << "its line filled";
+    const HeaderBarGeometry alone = layoutHeaderBar(title, actions, 200, 8, 0, 320);
+    EXPECT_EQ(alone.actions, (QList<QRect>{{0, 38, 200, 34}, {0, 76, 80, 34}})) << "a line of its own";
+    EXPECT_EQ(layoutHeaderBar(title, actions, 900, 8).actions, (QList<QRect>{{656, 0, 160, 34}, {820, 0, 80, 34}}))
+        << "without a growing action nothing grows";
+}
+
 // A wrapping row: one line with the trailing group at the end when all fits, further lines
 // when not, and never a line wider than the width.
 TEST(WrapRow, FitsOnOneLineOrWrapsWithoutPassingTheEdge)

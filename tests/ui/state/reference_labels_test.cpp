@@ -1,4 +1,5 @@
 #include "base/reference_labels.h"
+#include "ui/state/stock_movement_meta.h"
 
 #include <gtest/gtest.h>
 

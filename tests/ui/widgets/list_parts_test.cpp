@@ -1,13 +1,16 @@
 #include "support/business_file.h"
 #include "ui/state/hidden_columns_prefs.h"
 #include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/row_scroll.h"
 #include "ui/widgets/tap_frame.h"
 
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -204,4 +207,97 @@ TEST_F(HiddenColumnsPrefsTest, TheChoiceIsKeptInTheBusinessWhileItsDatabaseLives
     save(key, QStringLiteral("name"));
     EXPECT_EQ(db().getPref(key), QStringLiteral("default"));
     EXPECT_EQ(load(key), std::nullopt);
+}
+
+namespace {
+
+// A screen on the list frame, as a new list screen builds one.
+struct FramedList {
+    QWidget screen;
+    std::unique_ptr<ListFrame> frame;
+    QPointer<ResponsiveHeaderBar> header;
+    QPointer<QWidget> rows;
+    QPointer<QWidget> detail;
+
+    FramedList()
+    {
+        frame = std::make_unique<ListFrame>(&screen, QStringLiteral("listSearch"), QStringLiteral("Search"));
+    }
+    void render(bool withDetail, bool wide)
+    {
+        QVBoxLayout* layout = frame->beginContent(QStringLiteral("listContent"));
+        QWidget* content = layout->parentWidget();
+        ListFrameHeader parts;
+        parts.name = QStringLiteral("listHeader");
+        parts.title = QStringLiteral("Adjustments");
+        parts.titleName = QStringLiteral("listTitle");
+        parts.count = 42;
+        parts.countName = QStringLiteral("listCount");
+        for (const char* chip : {"All", "Damage", "Adjustment"}) {
+            auto* button = new QToolButton(content);
+            button->setText(QString::fromLatin1(chip));
+            button->setFixedSize(90, 30);
+            parts.chips.append(button);
+        }
+        auto* add = new QToolButton(content);
+        add->setObjectName(QStringLiteral("addButton"));
+        add->setFixedSize(100, 34);
+        parts.actions.append(add);
+        header = frame->header(parts, content);
+        layout->addWidget(header);
+        rows = new QLabel(QStringLiteral("rows"), content);
+        detail = withDetail ? new QLabel(QStringLiteral("detail"), content) : nullptr;
+        ListFrame::placeBody(layout, rows, detail, wide, 300);
+        const PageSlice<int> slice = PageSlice<int>::of(QList<int>(40, 1), 1);
+        if (ListPager* pager = ListFrame::pager(slice, [](int) {}, content))
+            layout->addWidget(pager);
+        frame->endContent();
+    }
+};
+
+} // namespace
+
+TEST(ListFrame, TheHeaderWrapsAndItsSearchGrowsInsteadOfStandingAtAFixedWidth)
+{
+    FramedList list;
+    list.screen.resize(1400, 600);
+    list.screen.show();
+    list.render(false, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(list.header);
+    EXPECT_EQ(list.header->objectName(), QStringLiteral("listHeader"));
+    EXPECT_FALSE(list.header->actionsBelow());
+    auto* count = list.screen.findChild<QLabel*>(QStringLiteral("listCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), QStringLiteral("42"));
+    EXPECT_EQ(list.frame->search()->width(), ListFrame::kSearchMaxWidth) << "a wide window gives it its widest";
+    EXPECT_NE(list.screen.findChild<ListPager*>(), nullptr) << "40 rows need a pager";
+
+    list.screen.resize(420, 600);
+    QApplication::processEvents();
+    EXPECT_TRUE(list.header->actionsBelow()) << "the search, chips and actions go below the title";
+    EXPECT_LE(list.frame->search()->geometry().right(), list.header->width() - 1) << "never past the edge";
+    EXPECT_GE(list.frame->search()->width(), ListFrame::kSearchMinWidth);
+}
+
+TEST(ListFrame, TheSearchKeepsItsTextAndFocusOverARedrawAndTheDetailStandsBesideOrInstead)
+{
+    FramedList list;
+    list.screen.resize(1200, 600);
+    list.screen.show();
+    list.render(false, true);
+    list.frame->search()->setFocus();
+    QTest::keyClicks(list.frame->search(), QStringLiteral("adj"));
+    list.render(true, true);
+    QApplication::processEvents();
+    EXPECT_EQ(list.frame->search()->text(), QStringLiteral("adj"));
+    EXPECT_TRUE(list.frame->search()->hasFocus());
+    ASSERT_TRUE(list.detail);
+    EXPECT_EQ(list.detail->width(), 300);
+    EXPECT_TRUE(list.rows->isVisible()) << "beside the rows on a wide window";
+
+    list.render(true, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(list.detail->isVisible());
+    EXPECT_TRUE(!list.rows || !list.rows->isVisible()) << "in their place on a narrow one";
 }

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -193,6 +194,27 @@ TEST(ResponsiveHeaderBar, TitleAndActionsShareALineUntilTheWindowIsNarrow)
     alone.resize(100, 30);
     EXPECT_FALSE(alone.actionsBelow());
     EXPECT_EQ(alone.children().size(), 1);
+}
+
+TEST(ResponsiveHeaderBar, AnActionTakenAwayIsNoLongerPlacedEvenOnceItIsGone)
+{
+    auto* kept = new QPushButton("kept");
+    kept->setFixedSize(80, 34);
+    auto* carried = new QLineEdit;
+    carried->setFixedSize(200, 34);
+    ResponsiveHeaderBar bar(new QLabel("Sales"), {carried, kept});
+    bar.setGrowing(carried);
+    bar.resize(600, 40);
+    bar.show();
+    QApplication::processEvents();
+    // A list carries its search over to the next redraw and may let it go before the old bar.
+    QWidget elsewhere;
+    carried->setParent(&elsewhere);
+    delete carried;
+    QCoreApplication::postEvent(&bar, new QEvent(QEvent::LayoutRequest));
+    QApplication::processEvents();
+    EXPECT_EQ(kept->geometry().right(), 599);
+    EXPECT_EQ(bar.heightForWidth(600), 34);
 }
 
 TEST(ReportPager, OnlyAnotherPagesChipMovesAndADisabledButtonIsFaint)

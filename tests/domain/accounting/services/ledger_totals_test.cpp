@@ -376,6 +376,77 @@ TEST_F(LedgerTotalsTest, PeriodsReadWholeAndPartialDaysExactly)
     }
 }
 
+// Lines stored before the journal kept cents (304232.112) count to the cent in every report,
+// whole days and partial days alike, so a figure summed per account and one summed per total
+// agree with a sum in cents straight from the lines.
+TEST_F(LedgerTotalsTest, LinesStoredWithMoreDecimalsCountToTheCent)
+{
+    post(QStringLiteral("t1"), utc(2024, 3, 1, 10), 100.0);
+    post(QStringLiteral("t1"), utc(2024, 3, 2, 10), 20.0);
+    post(QStringLiteral("t1"), utc(2024, 3, 3, 10), 3.0);
+    db().customStatement(QStringLiteral("UPDATE journal_lines SET debit = debit + 0.004 WHERE debit > 0"));
+    db().customStatement(QStringLiteral("UPDATE journal_lines SET credit = credit + 0.004 WHERE credit > 0"));
+    const QString cash
+        = getOrCreateCoaAccount(db(), QStringLiteral("1000"), QString(), QString(), QStringLiteral("t1"), QString()).id;
+    const auto inCents = [this](const QString& account, const QDateTime& from, const QDateTime& to) {
+        return db()
+            .customSelect(QStringLiteral("SELECT total(round(l.debit * 100)) / 100.0 FROM journal_lines l JOIN journal_entries e "
+                                         "ON e.id = l.journal_entry_id WHERE l.coa_account_id = ? AND e.entry_date BETWEEN ? AND ?"),
+                          {account, from.toSecsSinceEpoch(), to.toSecsSinceEpoch()})
+            .scalar()
+            .toReal();
+    };
+    struct Case {
+        const char* name;
+        QDateTime from;
+        QDateTime to;
+        double cash;
+    };
+    const Case cases[] = {
+        {"whole days from the totals", utc(2024, 3, 1, 0), utc(2024, 3, 3, 23, 59, 59), 123.0},
+        {"partial days from the lines", utc(2024, 3, 1, 9), utc(2024, 3, 3, 11), 123.0},
+        {"one partial day", utc(2024, 3, 2, 9), utc(2024, 3, 2, 11), 20.0},
+    };
+    for (const Case& c : cases) {
+        const LedgerPeriod period{c.from, c.to};
+        EXPECT_DOUBLE_EQ(accountBalance(db(), QStringLiteral("t1"), cash, period).debit, c.cash) << c.name;
+        EXPECT_DOUBLE_EQ(inCents(cash, c.from, c.to), c.cash) << c.name;
+        double debit = 0.0;
+        double credit = 0.0;
+        for (const AccountTotals& row : trialBalance(db(), QStringLiteral("t1"), period)) {
+            debit += row.debit;
+            credit += row.credit;
+        }
+        EXPECT_DOUBLE_EQ(debit, c.cash) << c.name;
+        EXPECT_DOUBLE_EQ(credit, c.cash) << c.name;
+        expectReportsAgree(QStringLiteral("t1"), period, c.name);
+    }
+}
+
+// A file made by an earlier version keeps triggers of that version's text; opening it makes
+// them anew and counts the totals again by today's rule, once.
+TEST_F(LedgerTotalsTest, OpeningReplacesTriggersOfAnEarlierVersionAndRecountsOnce)
+{
+    post(QStringLiteral("t1"), utc(2024, 3, 1, 10), 100.0);
+    db().customStatement(QStringLiteral("DROP TRIGGER ledger_day_totals_line_insert"));
+    db().customStatement(QStringLiteral("CREATE TRIGGER ledger_day_totals_line_insert AFTER INSERT ON journal_lines "
+                                        "FOR EACH ROW BEGIN SELECT 1; END"));
+    db().customStatement(QStringLiteral("UPDATE ledger_day_totals SET debit = debit + 1000"));
+    reopen();
+    ASSERT_NO_FATAL_FAILURE(expectTotalsMatchLines("after the open"));
+    EXPECT_FALSE(db()
+                     .customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ledger_day_totals_line_insert'"))
+                     .scalar()
+                     .toText()
+                     .contains(QStringLiteral("SELECT 1")));
+    post(QStringLiteral("t1"), utc(2024, 3, 2, 10), 5.0);
+    ASSERT_NO_FATAL_FAILURE(expectTotalsMatchLines("a posting after the open"));
+
+    db().customStatement(QStringLiteral("UPDATE ledger_day_totals SET debit = debit + 1000"));
+    reopen();
+    EXPECT_NE(totals(), fromLines()) << "today's triggers were taken for an earlier version's and counted again";
+}
+
 // Opening counts the totals again only when they are missing: a file that has them keeps
 // them as they are, even when wrong, because an open must not read the whole journal.
 TEST_F(LedgerTotalsTest, OpeningRebuildsMissingTotalsAndLeavesPresentOnesAlone)

@@ -1,6 +1,7 @@
 #include "database/sync_queue.h"
 #include "domain/accounting/bank_ledger.h"
 #include "domain/accounting/cash_flow_ledger.h"
+#include "domain/accounting/currency_catalogue.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "support/business_file.h"
 
@@ -112,13 +113,27 @@ TEST_F(SyncPayloadTest, EveryBuilderWritesItsKeysInTheirFixedOrder)
                                    R"("direction":"out","description":null,"currency_id":null,"exchange_rate_at_entry":null,)"
                                    R"("entry_date":"2024-03-05T10:30:00.000"})");
          }},
+        {"a currency sends every column but its tenant, in declaration order", QStringLiteral("currencies"),
+         [&] {
+             auto row = CurrenciesCompanion::insert(QStringLiteral("c1"), tenantId, QStringLiteral("USD"), QStringLiteral("$"),
+                                                    QStringLiteral("Dollar"));
+             row.exchangeRate = 70.0;
+             db().currencies().insert(row);
+             queueSyncRecord(db(), QStringLiteral("create"),
+                             currencyPayload(*db().currencies().findByKey(QStringLiteral("c1"))), QStringLiteral("c1"),
+                             QStringLiteral("currencies"), tenantId);
+         },
+         [] {
+             return QStringLiteral(R"({"id":"c1","code":"USD","symbol":"$","name_en":"Dollar","name_ar":null,)"
+                                   R"("exchange_rate":70.0,"is_base":false,"is_active":true})");
+         }},
     };
     for (const Case& c : cases) {
         c.write();
         EXPECT_EQ(lastPayload(c.table), c.expected()) << c.name;
     }
     // None of these tables is audited, and nothing else was queued.
-    EXPECT_EQ(db().syncRecords().count(), 5);
+    EXPECT_EQ(db().syncRecords().count(), 6);
 }
 
 TEST_F(SyncPayloadTest, AMissingProductQueuesNothing)

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+// Images that come from outside (a file the user picks, a logo or banner pulled from another
+// device) are read under fixed limits, so a small file that unpacks into a huge picture never
+// gets decoded whole.
+namespace bounded_image {
+
+// The largest file taken, and the largest stored picture (before base64) that is decoded.
+inline constexpr qint64 kMaxFileBytes = 5 * 1024 * 1024;
+// The longest side a picture may have, read from its header before anything is decoded.
+inline constexpr int kMaxSide = 4000;
+// What one decode may allocate, in megabytes (a picture of kMaxSide square at 32 bits fits).
+inline constexpr int kAllocationLimitMb = 64;
+// The base64 text of the largest picture taken.
+inline constexpr qint64 kMaxBase64Chars = (kMaxFileBytes + 2) / 3 * 4;
+
+enum class Refusal {
+    none,
+    fileTooLarge,  // more bytes than kMaxFileBytes
+    tooManyPixels, // a side longer than kMaxSide, told by the header
+    notAnImage,    // no format Qt reads, or the decode failed
+    unreadable,    // the file could not be opened or read
+};
+
+// The translation key the user is shown for a refusal ("fileTooLarge", "imageTooManyPixels",
+// "invalidImage", "couldNotReadFile"); empty for none.
+QString refusalKey(Refusal refusal);
+
+struct Decoded {
+    QImage image;
+    Refusal refusal = Refusal::none;
+    bool ok() const { return refusal == Refusal::none; }
+};
+
+// Reads the header first and refuses a picture with a side over kMaxSide; decodes the rest
+// under the allocation limit.
+Decoded decode(const QByteArray& bytes);
+
+// A stored standard-base64 picture: a text longer than kMaxBase64Chars is refused before it is
+// decoded; then as decode. An empty or malformed text is notAnImage.
+Decoded decodeStored(const QString& base64);
+
+// How a picked picture is kept: no wider than maxWidth and no taller than maxHeight (scaled
+// down keeping its shape, never up), as PNG.
+struct StoreRules {
+    int maxWidth = 2000;
+    int maxHeight = kMaxSide;
+};
+
+struct Stored {
+    QString base64; // standard alphabet, padded, no line breaks; empty on refusal
+    Refusal refusal = Refusal::none;
+    bool ok() const { return refusal == Refusal::none; }
+};
+
+// A file the user picked: its size is looked up before a byte is read, then it is decoded as
+// above, scaled down and encoded as PNG base64.
+Stored storeFile(const QString& path, const StoreRules& rules);
+
+} // namespace bounded_image

@@ -1,0 +1,31 @@
+#include "ui/state/stock_movement_meta.h"
+
+#include "base/reference_labels.h"
+#include "base/translated_text.h"
+#include "ui/theme/palette.h"
+
+#include <QHash>
+
+StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& movementType)
+{
+    static const QHash<QString, StockMovementTypeMeta> metas = {
+        {QStringLiteral("purchase"), {hue::blue500, QStringLiteral("Purchase")}},
+        {QStringLiteral("sale"), {hue::emerald500, QStringLiteral("Sale")}},
+        {QStringLiteral("transfer_in"), {hue::violet500, QStringLiteral("Transfer In")}},
+        {QStringLiteral("transfer_out"), {hue::violet500, QStringLiteral("Transfer Out")}},
+        {QStringLiteral("adjustment"), {hue::amber500, QStringLiteral("Adjustment")}},
+        {QStringLiteral("damage"), {hue::red500, QStringLiteral("Damage")}},
+        {QStringLiteral("opening"), {hue::slate500, QStringLiteral("Opening Stock")}},
+        {QStringLiteral("production"), {hue::cyan500, QStringLiteral("Production")}},
+        {QStringLiteral("production_consume"), {hue::cyan500, QStringLiteral("Production (Used)")}},
+        {QStringLiteral("production_damage"), {hue::red500, QStringLiteral("Production Damage")}},
+        {QStringLiteral("production_reverse_consume"), {hue::slate500, QStringLiteral("Production Reversed (Returned)")}},
+        {QStringLiteral("production_reverse_receive"), {hue::slate500, QStringLiteral("Production Reversed (Removed)")}},
+        {QStringLiteral("purchase_reversal"), {hue::blue500, QStringLiteral("Purchase Reversal")}},
+    };
+    const QString type = movementType.value_or(QString());
+    const auto found = metas.constFind(type);
+    if (found != metas.constEnd())
+        return {found->color, translatedOr(QStringLiteral("stockMovement_") + type, found->label)};
+    return {hue::slate500, prettifyTypeWord(type)};
+}
