@@ -1,3 +1,5 @@
+#include "database/data_wipe.h"
+
 #include "database/app_database.h"
 
 #include "base/permission_catalogue.h"
@@ -39,19 +41,26 @@ void seedBuiltinRoles(AppDatabase& db)
 
 void AppDatabase::flashAllData()
 {
-    executor().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    flashAllDataWith(*this, {});
+}
+
+void flashAllDataWith(AppDatabase& db, const std::function<void()>& alsoInTransaction)
+{
+    db.executor().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     try {
-        transaction([&] {
-            for (const TableInfo* table : registry()) {
+        db.transaction([&] {
+            for (const TableInfo* table : GeneratedDatabase::registry()) {
                 if (!survivesWipe(table->sqlName))
-                    executor().execute(QStringLiteral("DELETE FROM \"%1\"").arg(table->sqlName));
+                    db.executor().execute(QStringLiteral("DELETE FROM \"%1\"").arg(table->sqlName));
             }
-            seedBuiltinRoles(*this);
+            seedBuiltinRoles(db);
+            if (alsoInTransaction)
+                alsoInTransaction();
         });
     } catch (...) {
-        executor().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        db.executor().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         throw;
     }
-    executor().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    refreshAll();
+    db.executor().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    db.refreshAll();
 }

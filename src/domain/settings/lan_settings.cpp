@@ -56,3 +56,25 @@ bool lanPasswordMatches(const QString& typed, const QString& stored)
         return verifyPassword(typed, stored);
     return equalInConstantTime(typed.toUtf8(), stored.toUtf8());
 }
+
+bool hasLanPassword(const AppDatabase& db)
+{
+    return !lanPassword(db).isEmpty();
+}
+
+void saveLanHosting(AppDatabase& db, const QString& tenantId, bool enabled, const std::optional<QString>& passwordHash)
+{
+    db.transaction([&] {
+        db.setPref(QStringLiteral("lan_host_enabled"), enabled ? QStringLiteral("true") : QStringLiteral("false"));
+        if (!passwordHash)
+            return;
+        const qint64 updated = db.customStatement(
+            QStringLiteral("UPDATE pos_settings SET setting_value = ? WHERE setting_key = 'lan_password'"), {*passwordHash},
+            {QStringLiteral("pos_settings")});
+        if (updated > 0)
+            return;
+        auto row = PosSettingsCompanion::insert(AppDatabase::newId(), tenantId, QStringLiteral("lan_password"));
+        row.settingValue = std::optional(*passwordHash);
+        db.posSettings().insert(row);
+    });
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/data_tool_hooks.h"
 #include "session/module_environment.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ struct SettingsEnvironment : NavigatingEnvironment {
     using Work = std::function<void(AppDatabase&)>;
     using Done = std::function<void(std::exception_ptr error)>;
     std::function<void(Work work, Done done)> runOnWorker;
+    // The database tab's backups, restore, host and cloud.
+    DataToolHooks dataTools;
     // Signs out, closes the business and shows the business list.
     std::function<void()> signOut;
     // The interface language's code ("en", "ps", "fa", ...).

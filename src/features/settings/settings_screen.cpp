@@ -3,6 +3,8 @@
 #include "base/localization/translate.h"
 #include "features/settings/account_section.h"
 #include "features/settings/company_section.h"
+#include "features/settings/database_tab.h"
+#include "features/settings/password_section.h"
 #include "features/settings/settings_controls.h"
 #include "features/settings/settings_state.h"
 #include "features/settings/share_section.h"
@@ -298,7 +300,9 @@ void SettingsScreen::showTab()
         content = buildGeneral();
     } else if (tab == u"currency") {
         content = moduleScope(m_state->environment().permissions)(currenciesScreen(), QStringLiteral("accounts.currencies"));
-    } else if (tab == u"activities" || tab == u"database" || tab == u"about") {
+    } else if (tab == u"database") {
+        content = new _DatabaseTab(m_state->environment());
+    } else if (tab == u"activities" || tab == u"about") {
         content = settingsComingSoon(settingsPlaceLabel(settingsTopTabs(), tab));
     } else {
         // A tab id the page does not know: nothing until a tab is chosen.
@@ -438,9 +442,9 @@ QWidget* SettingsScreen::buildSection(const QString& id)
         return new _ShareSection(env);
     if (id == u"advance")
         return new _AdvanceSection(env);
+    if (id == u"password")
+        return new _PasswordSection(env, env.user());
     if (id == u"company")
         return new _CompanySection(env, m_state->getter(), m_state->boolGetter(), m_state->saver());
-    if (id == u"password")
-        return settingsComingSoon(settingsPlaceLabel(settingsSections(), id));
     return new QWidget;
 }

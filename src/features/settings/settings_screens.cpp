@@ -1,18 +1,31 @@
 #include "features/settings/settings_screens.h"
 
+#include "base/localization/translate.h"
+#include "database/business_database.h"
 #include "database/sync_queue.h"
 #include "features/settings/settings_screen.h"
+#include "platform/api/api_client.h"
+#include "platform/api/application_api_client.h"
+#include "platform/backup/backup_service.h"
+#include "platform/backup/data_tools.h"
+#include "platform/business_files/active_account.h"
+#include "platform/lan/local_host_server.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
+#include "session/auth/auth_notifier.h"
+#include "session/auth/off_thread.h"
 #include "session/report_job.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
+#include "ui/shell/kestrovan_app.h"
 #include "ui/shell/signed_in_screen.h"
+#include "ui/widgets/app_notify.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QUrl>
 
 #include <stdexcept>
@@ -39,6 +52,66 @@ void runOnBusinessWorker(SettingsEnvironment::Work work, SettingsEnvironment::Do
         });
 }
 
+// The database tab's reach: the open business, its backups and restore, the host, the cloud.
+DataToolHooks openBusinessDataTools()
+{
+    DataToolHooks hooks;
+    hooks.business = [] { return ActiveAccount::meta(); };
+    hooks.backUp = [](std::function<void(std::optional<QString>)> done) {
+        const std::optional<AccountMeta> meta = ActiveAccount::meta();
+        const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
+        // The copy waits on the business's worker; this thread waits for it, not the interface.
+        runOffThread(
+            QCoreApplication::instance(),
+            [meta, business] { return BackupService::instance().createBackup(meta, business.get()); },
+            [done](std::optional<std::optional<QString>> file, std::exception_ptr error) {
+                done(error || !file ? std::nullopt : *file);
+            });
+    };
+    hooks.replaceWithBackup = [](const AccountMeta& meta, const QString& backupFile, const std::optional<QString>& safety) {
+        const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
+        const std::optional<QString> keyHex = business ? std::optional(business->keyHex()) : std::nullopt;
+        // A later turn: the page that asked goes away with the business.
+        QTimer::singleShot(0, QCoreApplication::instance(), [meta, backupFile, safety, keyHex] {
+            RestoreSteps steps;
+            steps.signOut = [] { authStateProvider().get()->logout(); };
+            steps.closeBusiness = [] { ActiveAccount::clear(); };
+            steps.overwrite = [keyHex](const AccountMeta& target, const QString& file) {
+                BackupService::instance().overwriteDbWith(target, file, {}, keyHex);
+            };
+            steps.showBusinessList = [] {
+                dbProvider().invalidate();
+                KestrovanApp::switchToAccountList();
+            };
+            steps.reportOnList = [](const QString& error) {
+                // Once the list is on screen.
+                QTimer::singleShot(0, QCoreApplication::instance(), [error] {
+                    AppNotify::error(kv::t(QStringLiteral("restoreFailedTitle")), error);
+                });
+            };
+            restoreBackupOver(meta, backupFile, safety, steps);
+        });
+    };
+    hooks.hostState = [] { return localHostProvider().state(); };
+    hooks.watchHost = [](QObject* context, std::function<void()> onChange) {
+        return QObject::connect(&localHostProvider(), &LocalHostServer::stateChanged, context,
+                                [onChange](const LocalHostState&) { onChange(); });
+    };
+    hooks.restartHost = [](bool start, std::function<void()> done) {
+        localHostProvider().stop();
+        if (start)
+            if (const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business())
+                localHostProvider().start(business);
+        done();
+    };
+    hooks.postCloud = [](const QString& path, const OrderedJson& body,
+                         std::function<void(const std::optional<QJsonValue>&)> onAnswer,
+                         std::function<void(std::exception_ptr)> onError) {
+        applicationApiClient().post(path, body, std::move(onAnswer), std::move(onError));
+    };
+    return hooks;
+}
+
 SettingsEnvironment openBusinessEnvironment(const SignedIn& who, const std::function<void()>& signOut)
 {
     SettingsEnvironment env(who);
@@ -48,6 +121,7 @@ SettingsEnvironment openBusinessEnvironment(const SignedIn& who, const std::func
     env.clock = [] { return QDateTime::currentDateTime(); };
     env.navigate = [](const QString& location) { routerProvider().go(location); };
     env.runOnWorker = runOnBusinessWorker;
+    env.dataTools = openBusinessDataTools();
     env.signOut = signOut;
     env.languageCode = [] { return localePod().get(); };
     env.openLink = [](const QString& link) { return QDesktopServices::openUrl(QUrl(link)); };

@@ -208,7 +208,10 @@ void writeInitialRows(AppDatabase& db, const QString& tenantId, const NewBusines
 
         for (const auto& [key, value] :
              {std::pair{QStringLiteral("tenant_id"), tenantId}, std::pair{QStringLiteral("user_id"), adminId},
-              std::pair{QString::fromLatin1(AccountManager::businessIdPref), tenantId}}) {
+              std::pair{QString::fromLatin1(AccountManager::businessIdPref), tenantId},
+              // A new business is not served to the network until its owner switches hosting on
+              // with a connect password.
+              std::pair{QStringLiteral("lan_host_enabled"), QStringLiteral("false")}}) {
             auto pref = AppPreferencesCompanion::insert(key);
             pref.value = value;
             db.appPreferences().insertOnConflictUpdate(pref);

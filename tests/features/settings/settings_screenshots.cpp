@@ -1,10 +1,15 @@
 // Opens a new business, signs in and reaches the settings page from the sidebar, then saves a
 // picture of each place of the page, at the full laptop width and at a narrow one, in one
 // language. Usage: settings_screenshots <folder> <en|ps|fa>
+#include "features/settings/database_tab.h"
+#include "features/settings/password_section.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/settings_state.h"
 #include "support/signed_in_program.h"
 
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -19,6 +24,16 @@ MainWindow* window = nullptr;
 void shot(const QString& name)
 {
     saveScreenshot(window, folder, language, QStringLiteral("settings"), name);
+}
+
+// The whole screen, so a dialog over the window is in the picture too.
+void screenShot(const QString& name)
+{
+    settle();
+    const QString file = QDir(folder).filePath(language + QStringLiteral("-settings-") + name + QStringLiteral(".png"));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(file);
+    std::printf("%s\n", qPrintable(file));
 }
 
 } // namespace
@@ -68,10 +83,40 @@ int main(int argc, char** argv)
             scroll->ensureWidgetVisible(target, 0, 40);
             shot(QString::fromLatin1(tag) + QStringLiteral("-system-") + QString::fromLatin1(part));
         }
-        for (const char* tab : {"currency", "about"}) {
+        for (const char* tab : {"currency", "database", "about"}) {
             screen->state().chooseTab(QString::fromLatin1(tab));
             shot(QString::fromLatin1(tag) + QStringLiteral("-tab-") + QString::fromLatin1(tab));
         }
+    }
+    // The dialogs of the password section and of the wipe, at the laptop width.
+    window->resize(1366, 768);
+    settle(600);
+    screen = findVisible<SettingsScreen>(window, QString());
+    screen->state().chooseTab(QStringLiteral("general"));
+    screen->state().chooseSection(QStringLiteral("password"));
+    settle(600);
+    if (auto* password = findVisible<_PasswordSection>(window, QString())) {
+        password->_openPinDialog(false);
+        settle(400);
+        screenShot(QStringLiteral("dialog-pin"));
+        if (QDialog* dialog = password->openDialog())
+            dialog->reject();
+        password->_openChangePasswordDialog();
+        settle(400);
+        screenShot(QStringLiteral("dialog-password"));
+        if (QDialog* dialog = password->openDialog())
+            dialog->reject();
+        settle(300);
+    }
+    screen->state().chooseTab(QStringLiteral("database"));
+    settle(800);
+    if (auto* database = findVisible<_DatabaseTab>(window, QString())) {
+        database->startFlash();
+        waitFor([database] { return database->openDialog() != nullptr; });
+        settle(400);
+        screenShot(QStringLiteral("dialog-flash"));
+        if (QDialog* dialog = database->openDialog())
+            dialog->reject();
     }
     return 0;
 }
