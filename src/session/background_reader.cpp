@@ -23,7 +23,7 @@ void BackgroundReader::readFrom(std::weak_ptr<AppDatabase> db, WithoutWorker wit
 
 void BackgroundReader::cancel()
 {
-    ++m_request;
+    m_newest->store(++m_request);
     setLoading(false);
 }
 
@@ -39,6 +39,7 @@ void BackgroundReader::submit(std::function<void(AppDatabase&)> work, std::funct
                               std::function<void(const QString&)> fail)
 {
     const quint64 request = ++m_request;
+    m_newest->store(request);
     const int generation = ActiveAccount::generation().get();
     setLoading(true);
     const std::shared_ptr<AppDatabase> own = m_ownDatabase ? m_database.lock() : nullptr;
@@ -46,7 +47,11 @@ void BackgroundReader::submit(std::function<void(AppDatabase&)> work, std::funct
     const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
     if (business && (!m_ownDatabase || own == ActiveAccount::db())) {
         business->run(
-            this, [work = std::move(work)](AppDatabase& db) mutable { work(db); },
+            this,
+            [work = std::move(work), newest = m_skipsOvertaken ? m_newest : nullptr, request](AppDatabase& db) mutable {
+                if (!newest || newest->load() == request)
+                    work(db);
+            },
             [this, request, generation, deliver = std::move(deliver), fail = std::move(fail)](JobResult<std::monostate> result) {
                 finish(request, generation, result.error(), deliver, fail);
             });

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -47,6 +48,10 @@ public:
                std::function<void(const QString&)>(std::move(onError)));
     }
 
+    // A request overtaken by a newer one before its turn on the worker comes is not run at all
+    // (a list's keystrokes); by default every request runs and only the newest is delivered.
+    void setSkipsOvertaken(bool skip) { m_skipsOvertaken = skip; }
+
     // True from a start until its result or error is delivered, or it is dropped.
     bool isLoading() const { return m_loading; }
     // The request in flight is not delivered.
@@ -65,7 +70,11 @@ private:
     void setLoading(bool loading);
 
     quint64 m_request = 0;
+    // The newest request, as the worker reads it: a request overtaken before its turn comes
+    // does not run at all, so a burst of keystrokes reads only what is still wanted.
+    std::shared_ptr<std::atomic<quint64>> m_newest = std::make_shared<std::atomic<quint64>>(0);
     bool m_loading = false;
+    bool m_skipsOvertaken = false;
     bool m_ownDatabase = false;
     std::weak_ptr<AppDatabase> m_database;
     WithoutWorker m_withoutWorker = WithoutWorker::later;

@@ -156,8 +156,11 @@ void PurchasesScreen::refresh()
 void PurchasesScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The header wraps by itself: the list is drawn again only when the grid gives way to the
+    // cards or the margins change (see the sales register).
     const int width = std::max(0, event->size().width() - 2 * margin());
-    if ((width >= kWideFrom) != m_wide || event->size().width() != event->oldSize().width())
+    const bool narrowWindow = event->size().width() < kNarrowWindowBelow;
+    if ((width >= kWideFrom) != m_wide || narrowWindow != m_narrowWindow)
         render();
 }
 
@@ -287,6 +290,7 @@ void PurchasesScreen::render()
     m_pages->listLayout()->setContentsMargins(m, m, m, m);
     const int width = std::max(0, this->width() - 2 * m);
     m_wide = width >= kWideFrom;
+    m_narrowWindow = this->width() < kNarrowWindowBelow;
     QVBoxLayout* layout = m_pages->beginContent(QStringLiteral("purchasesContent"));
     QWidget* content = layout->parentWidget();
     layout->addWidget(registerYearBar(

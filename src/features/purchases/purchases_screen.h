@@ -87,6 +87,7 @@ private:
     std::unique_ptr<PurchasesScreenState> m_state;
     QHash<QString, QString> m_userNames;
     bool m_wide = true;
+    bool m_narrowWindow = false;
 
     std::unique_ptr<ListFrame> m_pages;
     QLineEdit* m_search = nullptr;

@@ -151,8 +151,13 @@ void SalesScreen::showEvent(QShowEvent* event)
 void SalesScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool wide = event->size().width() - 2 * kMargin >= kWideFrom;
-    if (wide != m_wide || event->size().width() != event->oldSize().width())
+    // The header wraps by itself: the list is drawn again only when the grid gives way to the
+    // cards or the statistics turn compact. Drawing it at every width would chase the page's
+    // scroll bar, which comes and goes with the fresh content's height.
+    const int width = event->size().width() - 2 * kMargin;
+    const bool wide = width >= kWideFrom;
+    const bool compactStats = width < kCompactStatsBelow;
+    if (wide != m_wide || compactStats != m_compactStats)
         render();
 }
 
@@ -285,6 +290,7 @@ void SalesScreen::render()
         return;
     const int width = std::max(0, this->width() - 2 * kMargin);
     m_wide = width >= kWideFrom;
+    m_compactStats = width < kCompactStatsBelow;
     QVBoxLayout* layout = m_pages->beginContent(QStringLiteral("salesContent"));
     QWidget* content = layout->parentWidget();
     layout->addWidget(buildToolbar(content));

@@ -98,6 +98,7 @@ private:
     bool m_countsStale = true;
     bool m_prefsLoaded = false;
     bool m_wide = true;
+    bool m_compactStats = false;
 
     std::unique_ptr<ListFrame> m_pages;
     QLineEdit* m_search = nullptr;

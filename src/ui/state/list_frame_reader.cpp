@@ -10,6 +10,8 @@ ListFrameReader::ListFrameReader(QObject* owner, std::shared_ptr<AppDatabase> db
 {
     m_reader->setObjectName(QStringLiteral("listFrameReader"));
     m_reader->readFrom(m_db, BackgroundReader::WithoutWorker::inPlace);
+    // Only the page last asked for is wanted: those overtaken meanwhile are not read.
+    m_reader->setSkipsOvertaken(true);
     if (!m_db)
         return;
     // Registering runs the query once at once: the screen reads its first page itself.

@@ -87,7 +87,9 @@ QSize ResponsiveHeaderBar::minimumSizeHint() const
     int width = m_title->minimumSizeHint().width();
     for (const QSize& a : hintsOf(actions()))
         width = std::max(width, a.width());
-    return {width, heightForWidth(width)};
+    // The height at the width the bar has: at its narrowest every action would stand on a line of
+    // its own, and a page asked for that much room would scroll, narrow and lay out again.
+    return {width, heightForWidth(std::max(width, this->width()))};
 }
 
 void ResponsiveHeaderBar::place()

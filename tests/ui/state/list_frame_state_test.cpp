@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 
 namespace {
 
@@ -170,4 +171,32 @@ TEST_F(ListFrameReaderWorkerTest, TheOpenBusinessIsReadOnItsWorkerAndOnlyTheNewe
     ASSERT_TRUE(processEventsUntil([&] { return !reader.loading(); }));
     EXPECT_EQ(seen, QStringList{"from the file"});
     EXPECT_FALSE(anyOnInterface);
+}
+
+TEST_F(ListFrameReaderWorkerTest, PagesOvertakenBeforeTheirTurnAreNotReadAtAll)
+{
+    QObject owner;
+    ListFrameReader reader(&owner, m_interface, {QStringLiteral("app_preferences")}, [] {});
+    // The worker is held by a job of its own until the three pages are asked for.
+    std::promise<void> opened;
+    std::shared_future<void> gate = opened.get_future().share();
+    m_business->run(
+        &owner,
+        [gate](AppDatabase&) {
+            gate.wait();
+            return 0;
+        },
+        [](JobResult<int>) {});
+    std::atomic<int> reads{0};
+    const auto counted = [&reads](AppDatabase& db, const QString& key, int page) {
+        ++reads;
+        return probe(db, key, page);
+    };
+    QStringList seen;
+    for (const char* key : {"first", "second", "probe"})
+        reader.load(QString::fromLatin1(key), 0, counted, [&](Probe p) { seen.append(p.value); });
+    opened.set_value();
+    ASSERT_TRUE(processEventsUntil([&] { return !reader.loading(); }));
+    EXPECT_EQ(reads.load(), 1) << "only the page asked for last is read";
+    EXPECT_EQ(seen, QStringList{"from the file"});
 }
