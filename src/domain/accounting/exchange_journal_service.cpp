@@ -42,6 +42,14 @@ GainLossAccount ExchangeJournalService::ensureGainLossAccount()
     });
 }
 
+ExchangeJournalPosted ExchangeJournalService::update(const QString& voucherId, const ExchangeVoucher& voucher)
+{
+    return m_db.transaction([&] {
+        reverse(voucherId);
+        return post(voucher);
+    });
+}
+
 ExchangeJournalPosted ExchangeJournalService::post(const ExchangeVoucher& voucher)
 {
     return m_db.transaction([&] {

@@ -308,6 +308,73 @@ PurchaseResult createPurchaseInvoice(AppDatabase& db, const QString& tenantId, c
     return PurchaseResult{invoice.id, invoice.invoiceNumber};
 }
 
+PurchaseInvoice updatePurchaseInvoice(AppDatabase& db, const QString& tenantId, const PurchaseInvoice& stored,
+                                      const PurchaseInvoiceInput& input, const QString& editedByUserId, const TradeClock& clock)
+{
+    // The same checks as a new purchase, before the old one is undone.
+    validatePurchaseInvoiceInput(input);
+    assertPeriodOpenForMove(db, tenantId, stored.invoiceDate, input.invoiceDate);
+    const Currency currency = resolveCurrency(db, tenantId, input.currencyId);
+    const QDateTime now = tradeNow(clock);
+    const double paidNow = input.amountPaid;
+    const double sum = input.total;
+
+    PurchaseInvoice invoice = stored;
+    invoice.warehouseId = input.warehouseId;
+    invoice.supplierId = input.vendorId;
+    invoice.subtotal = input.subtotal;
+    invoice.discountAmount = input.discountAmount;
+    invoice.discountType = input.discountIsPercent ? QString(DiscountType::percent) : QString(DiscountType::flat);
+    invoice.taxAmount = input.taxAmount;
+    invoice.total = sum;
+    // Paid to the cent is paid in full, as on a new purchase.
+    invoice.amountPaid = roundMoney(paidNow) >= roundMoney(sum) ? sum : paidNow;
+    invoice.paymentMethod = input.paymentMethod;
+    invoice.bankAccountId = input.bankAccountId;
+    invoice.cashAccountId.reset();
+    invoice.paymentStatus = paymentStatusFor(roundMoney(paidNow), roundMoney(sum));
+    invoice.notes = input.notes;
+    invoice.currencyId = currency.id;
+    // The purchase keeps the rate it was bought at unless its currency changes.
+    const Currency storedCurrency = resolveCurrency(db, tenantId, stored.currencyId);
+    const bool sameCurrency = storedCurrency.id == currency.id;
+    invoice.exchangeRateAtInvoice = sameCurrency && stored.exchangeRateAtInvoice ? stored.exchangeRateAtInvoice
+                                                                                 : std::optional<double>(currency.exchangeRate);
+    invoice.invoiceDate = input.invoiceDate;
+    invoice.updatedAt = now;
+    invoice.isEdited = true;
+    invoice.editedByUserId = std::optional<QString>(editedByUserId);
+
+    db.transaction([&] {
+        reversePurchaseEffects(db, stored, QStringLiteral("Edit reversal"), QStringLiteral("purchase_edit"), tenantId, clock);
+        db.purchaseInvoiceItems().deleteWhere(QStringLiteral("\"invoice_id\" = ?"), {stored.id});
+        PurchaseInvoicesCompanion header;
+        writePurchaseHeader(header, invoice);
+        db.purchaseInvoices().update(header, QStringLiteral("\"id\" = ?"), {stored.id});
+
+        const std::vector<PurchaseInvoiceItem> items = postPurchaseInvoiceEffects(db, tenantId, invoice, input.lines, clock);
+
+        const OrderedJson payload = purchaseInvoicePayload(invoice, items, true);
+        queueSyncRecord(db, QStringLiteral("update"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenantId);
+    });
+    return invoice;
+}
+
+void deletePurchaseInvoice(AppDatabase& db, const PurchaseInvoice& invoice, const QString& tenantId, const TradeClock& clock)
+{
+    db.transaction([&] {
+        reversePurchaseEffects(db, invoice, QStringLiteral("Delete reversal"), QStringLiteral("purchase_delete"), tenantId,
+                               clock);
+        db.customStatement(QStringLiteral("DELETE FROM purchase_invoice_items WHERE invoice_id = ?"), {invoice.id},
+                           {QStringLiteral("purchase_invoice_items")});
+        db.customStatement(QStringLiteral("DELETE FROM purchase_invoices WHERE id = ?"), {invoice.id},
+                           {QStringLiteral("purchase_invoices")});
+        OrderedJson payload;
+        payload.set(QStringLiteral("id"), invoice.id);
+        queueSyncRecord(db, QStringLiteral("delete"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenantId);
+    });
+}
+
 // --- Reversal --------------------------------------------------------------------------------
 
 namespace {

@@ -307,6 +307,59 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
                            const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
                            bool isEdit)
 {
+    postSalesInvoiceLines(db, tenantId, invoice, lines, additionalServices, isEdit ? SalePosting::edit : SalePosting::newSale);
+}
+
+namespace {
+
+// The till's outbox line of one item, as the till has always written it.
+OrderedJson tillItemPayload(const SaleLineInput& line)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("product_id"), line.productId);
+    payload.set(QStringLiteral("name_en"), line.nameEn);
+    payload.set(QStringLiteral("name_ar"), line.nameAr);
+    payload.set(QStringLiteral("quantity"), line.qty);
+    payload.set(QStringLiteral("unit_price"), line.unitPrice);
+    payload.set(QStringLiteral("unit_id"), line.unitId);
+    payload.set(QStringLiteral("unit_factor"), line.unitFactor);
+    payload.set(QStringLiteral("discount_rate"), line.discountRate);
+    payload.set(QStringLiteral("total"), line.lineTotal);
+    return payload;
+}
+
+// The till's outbox record of the invoice, as the till has always written it.
+OrderedJson tillInvoicePayload(const SalesInvoice& invoice, OrderedJson items)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), invoice.id);
+    payload.set(QStringLiteral("customer_id"), invoice.customerId);
+    payload.set(QStringLiteral("invoice_number"), invoice.invoiceNumber);
+    payload.set(QStringLiteral("subtotal"), invoice.subtotal);
+    payload.set(QStringLiteral("discount_amount"), invoice.discountAmount);
+    payload.set(QStringLiteral("discount_type"), invoice.discountType);
+    payload.set(QStringLiteral("total"), invoice.total);
+    payload.set(QStringLiteral("amount_paid"), invoice.amountPaid);
+    payload.set(QStringLiteral("payment_method"), invoice.paymentMethod);
+    payload.set(QStringLiteral("bank_account_id"), invoice.bankAccountId);
+    payload.set(QStringLiteral("cash_account_id"), invoice.cashAccountId);
+    payload.set(QStringLiteral("payment_status"), invoice.paymentStatus);
+    payload.set(QStringLiteral("currency_id"), invoice.currencyId.value_or(QString()));
+    payload.set(QStringLiteral("exchange_rate_at_invoice"), invoice.exchangeRateAtInvoice.value_or(0.0));
+    payload.set(QStringLiteral("invoice_date"), payloadDateText(invoice.invoiceDate));
+    payload.set(QStringLiteral("sold_by_user_id"), invoice.soldByUserId);
+    payload.set(QStringLiteral("items"), std::move(items));
+    return payload;
+}
+
+} // namespace
+
+void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
+                           const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
+                           SalePosting posting)
+{
+    const bool isEdit = posting == SalePosting::edit;
+    const bool till = posting == SalePosting::till;
     db.transaction([&] {
         InventoryService stock(db, tenantId);
         ImeiService imeis(db, tenantId);
@@ -314,7 +367,8 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         OrderedJson items = OrderedJson::array();
         for (const SaleLineInput& line : lines) {
             ConsumeResult consumed;
-            if (line.baseQty > stockQuantityTolerance)
+            // The till takes every line's stock, however small.
+            if (till || line.baseQty > stockQuantityTolerance)
                 consumed = stock.consumeStock(line.productId, line.nameEn, line.baseQty, QStringLiteral("sales_invoice"),
                                               line.warehouseId,
                                               ConsumeOptions{.referenceId = invoice.id,
@@ -325,20 +379,23 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
             for (const StockAllocation& slice : consumed.allocations)
                 if (slice.batchNumber)
                     batches << *slice.batchNumber;
-            const std::optional<QString> batchNumber = joinedBatchNumbers(batches);
+            // The till's items name no batch.
+            const std::optional<QString> batchNumber = till ? std::nullopt : joinedBatchNumbers(batches);
             const std::optional<QString> imeiNumbers
                 = line.imeiNumbers.isEmpty() ? std::nullopt : std::optional<QString>(joinedImeiNumbers(line.imeiNumbers));
 
             auto item = SalesInvoiceItemsCompanion::insert(AppDatabase::newId(), invoice.id, line.productId, line.nameEn,
                                                            line.qty, line.unitPrice, line.lineTotal);
             item.nameAr = line.nameAr;
-            item.warehouseId = line.warehouseId;
             item.unitId = line.unitId;
             item.unitFactor = line.unitFactor;
             item.discountRate = line.discountRate;
-            item.taxPercent = line.taxPercent;
-            item.taxAmount = line.taxAmount;
-            item.batchNumber = batchNumber;
+            if (!till) {
+                item.warehouseId = line.warehouseId;
+                item.taxPercent = line.taxPercent;
+                item.taxAmount = line.taxAmount;
+                item.batchNumber = batchNumber;
+            }
             item.imeiNumbers = imeiNumbers;
             db.salesInvoiceItems().insert(item);
 
@@ -347,6 +404,10 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
             if (line.baseQty > 0.0)
                 costs.push_back({line.productId, line.baseQty, consumed.totalCost / line.baseQty});
 
+            if (till) {
+                items.append(tillItemPayload(line));
+                continue;
+            }
             OrderedJson payload = OrderedJson::object();
             payload.set(QStringLiteral("product_id"), line.productId);
             payload.set(QStringLiteral("name_en"), line.nameEn);
@@ -369,7 +430,6 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         payments.recordCogs(invoice.invoiceDate, invoice.id, costs);
         PaymentRequest payment;
         payment.bankAccountId = invoice.bankAccountId;
-        payment.currencyId = invoice.currencyId;
         payment.description = isEdit ? QStringLiteral("Sale (edited)") : QStringLiteral("Sale");
         payment.date = invoice.invoiceDate;
         payment.invoiceId = invoice.id;
@@ -380,10 +440,20 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         payment.method = invoice.paymentMethod;
         payment.cashAccountId = invoice.cashAccountId;
         payment.customerId = invoice.customerId;
-        payment.taxAmount = invoice.taxAmount;
-        if (invoice.exchangeRateAtInvoice && *invoice.exchangeRateAtInvoice > 0.0)
-            payment.rate = *invoice.exchangeRateAtInvoice;
+        // The till pays in the base currency at its rate of the day and takes no tax.
+        if (!till) {
+            payment.currencyId = invoice.currencyId;
+            payment.taxAmount = invoice.taxAmount;
+            if (invoice.exchangeRateAtInvoice && *invoice.exchangeRateAtInvoice > 0.0)
+                payment.rate = *invoice.exchangeRateAtInvoice;
+        }
         payments.processPayment(payment);
+
+        if (till) {
+            queueSyncRecord(db, QStringLiteral("create"), tillInvoicePayload(invoice, std::move(items)), invoice.id,
+                            QStringLiteral("sales_invoices"), tenantId);
+            return;
+        }
 
         SaleAdditionalServiceService(db, tenantId)
             .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);

@@ -5,7 +5,7 @@
 #include "database/app_database.h"
 #include "domain/parties/quick_create.h"
 #include "domain/stock/inventory_rules.h"
-#include "features/catalogue/master_data_queries.h"
+#include "domain/stock/master_data_service.h"
 #include "session/feature_flags_provider.h"
 #include "session/permission_checks.h"
 

@@ -4,9 +4,6 @@
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
-#include "domain/accounting/currency_conversion.h"
-#include "domain/accounting/period_lock.h"
-#include "domain/parties/credit_limit.h"
 #include "domain/trade/invoice_numbers.h"
 #include "features/pos/till_sale_state.h"
 #include "ui/widgets/app_notify.h"
@@ -79,20 +76,13 @@ PosScreenState::Checkout PosScreenState::completeSale()
     QString number;
     try {
         const auto db = database();
-        validateSalesInvoice(*db, tenant, tillSaleRequest(sale, date, userId));
-        number = nextSalesInvoiceNumber(*db, tenant, date.toMSecsSinceEpoch());
-        if (sale.paymentMethod == u"credit" && sale.customerId) {
-            if (const auto violation = checkCreditLimit(*db, sale.total - sale.paid, std::nullopt, *sale.customerId, tenant)) {
-                busy = false;
-                changed();
-                if (isShown() && m_env.showCreditLimit)
-                    m_env.showCreditLimit(context, *violation);
-                return Checkout::refused;
-            }
-        }
-        assertPeriodOpen(*db, tenant, date);
-        const Currency currency = resolveCurrency(*db, tenant, std::nullopt);
-        recordTillSale(*db, tenant, sale, invoiceId, number, date, userId, currency);
+        number = createTillSale(*db, tenant, tillSaleRecord(sale, date, userId, invoiceId)).invoiceNumber;
+    } catch (const CreditLimitExceededException& refusal) {
+        busy = false;
+        changed();
+        if (isShown() && m_env.showCreditLimit)
+            m_env.showCreditLimit(context, refusal.violation());
+        return Checkout::refused;
     } catch (const std::exception& error) {
         busy = false;
         if (isShown()) {

@@ -4,6 +4,7 @@
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/trade/invoice_numbers.h"
+#include "domain/trade/purchase_service.h"
 #include "features/purchases/purchase_create_view.h"
 #include "features/purchases/purchase_detail_panel.h"
 #include "session/app_state.h"

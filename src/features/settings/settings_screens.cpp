@@ -1,6 +1,6 @@
 #include "features/settings/settings_screens.h"
 
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "features/settings/settings_screen.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"

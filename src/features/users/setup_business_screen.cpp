@@ -116,7 +116,7 @@ void SetupBusinessScreen::submit()
     if (!check.ok())
         return;
     setSaving(true);
-    const BusinessSetupValues stored = BusinessSetupValues::from(values, check.e164);
+    const BusinessSetupValues stored = values.values(check.e164);
     try {
         const SignedIn owner = m_env.requireSignedIn();
         const std::shared_ptr<AppDatabase> db = m_env.database();

@@ -1,4 +1,4 @@
-#include "features/catalogue/master_data_queries.h"
+#include "domain/stock/master_data_service.h"
 
 #include "base/ordered_json.h"
 #include "database/app_database.h"
@@ -36,6 +36,21 @@ SqlValue valueOrNull(const std::optional<QString>& text)
 }
 
 } // namespace
+
+QString masterTableName(MasterTable table)
+{
+    switch (table) {
+    case MasterTable::categories:
+        return QStringLiteral("categories");
+    case MasterTable::brands:
+        return QStringLiteral("brands");
+    case MasterTable::manufacturers:
+        return QStringLiteral("manufacturers");
+    case MasterTable::units:
+        return QStringLiteral("units");
+    }
+    return QStringLiteral("categories");
+}
 
 QList<MasterDataRow> loadMasterDataRows(AppDatabase& db, MasterTable table, const QString& tenantId)
 {
