@@ -6,8 +6,8 @@
 #include "database/app_database.h"
 #include "domain/trade/invoice_numbers.h"
 #include "features/pos/till_sale_state.h"
-#include "ui/widgets/app_notify.h"
-#include "ui/widgets/permission_guard.h"
+#include "ui/state/notices.h"
+#include "ui/state/permission_guard.h"
 
 #include <QUuid>
 
@@ -18,7 +18,7 @@ namespace {
 
 QString errorText(const std::exception& error)
 {
-    return AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what()));
+    return withoutExceptionPrefix(QString::fromUtf8(error.what()));
 }
 
 } // namespace
@@ -31,12 +31,12 @@ bool PosScreenState::refusedBeforeSale(const CartTab& cart)
                 continue;
             const QString qty = QString::number(line.qty, 'f', 0);
             const QString count = QString::number(line.imeis.size());
-            AppNotify::warning(line.imeis.isEmpty()
-                                   ? kv::t(QStringLiteral("selectImeiFirst"), {{QStringLiteral("name"), line.product.nameEn}})
-                                   : kv::t(QStringLiteral("imeiCountMismatch"),
-                                           {{QStringLiteral("name"), line.product.nameEn},
-                                            {QStringLiteral("qty"), qty},
-                                            {QStringLiteral("count"), count}}));
+            appNotices().warning(line.imeis.isEmpty()
+                                     ? kv::t(QStringLiteral("selectImeiFirst"), {{QStringLiteral("name"), line.product.nameEn}})
+                                     : kv::t(QStringLiteral("imeiCountMismatch"),
+                                             {{QStringLiteral("name"), line.product.nameEn},
+                                              {QStringLiteral("qty"), qty},
+                                              {QStringLiteral("count"), count}}));
             pickImeis(line.id);
             return true;
         }
@@ -45,11 +45,11 @@ bool PosScreenState::refusedBeforeSale(const CartTab& cart)
     // credit names the customer who owes it.
     const TillSale sale = TillSale::of(cart);
     if (sale.paymentMethod == u"bank" && !sale.bankAccountId) {
-        AppNotify::warning(kv::t(QStringLiteral("selectBankAccount")));
+        appNotices().warning(kv::t(QStringLiteral("selectBankAccount")));
         return true;
     }
     if (sale.creditPart() > 0.005 && !sale.customerId) {
-        AppNotify::warning(kv::t(cart.walkIn ? QStringLiteral("walkInNeedsAmountReceived") : QStringLiteral("selectCustomer")));
+        appNotices().warning(kv::t(cart.walkIn ? QStringLiteral("walkInNeedsAmountReceived") : QStringLiteral("selectCustomer")));
         return true;
     }
     return false;
@@ -86,7 +86,7 @@ PosScreenState::Checkout PosScreenState::completeSale()
     } catch (const std::exception& error) {
         busy = false;
         if (isShown()) {
-            AppNotify::error(kv::t(QStringLiteral("saleFailed")) + QStringLiteral(": ") + errorText(error));
+            appNotices().error(kv::t(QStringLiteral("saleFailed")) + QStringLiteral(": ") + errorText(error));
             changed();
         }
         return Checkout::failed;
@@ -109,7 +109,7 @@ PosScreenState::Checkout PosScreenState::completeSale()
     options.actions
         = {{kv::t(QStringLiteral("share")), [env = m_env, sale, number, date] { shareViaWhatsApp(env, sale, number, date); }},
            {kv::t(QStringLiteral("email")), [env = m_env, sale, number, date] { shareViaEmail(env, sale, number, date); }}};
-    AppNotify::success(kv::t(QStringLiteral("saleCompleted")), options);
+    appNotices().success(kv::t(QStringLiteral("saleCompleted")), options);
     return Checkout::completed;
 }
 

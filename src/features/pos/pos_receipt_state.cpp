@@ -8,8 +8,8 @@
 #include "features/pos/pos_queries.h"
 #include "features/pos/till_sale_state.h"
 #include "print/till_receipt.h"
+#include "ui/state/notices.h"
 #include "ui/state/print_preview_state.h"
-#include "ui/widgets/app_notify.h"
 
 #include <QDir>
 
@@ -102,8 +102,7 @@ void PosScreenState::printReceipt(const TillSale& sale, const QString& invoiceId
         const QString text = QString::fromUtf8(error.what());
         logDebug("Pos", QStringLiteral("POS print error: ") + text);
         if (isShown())
-            AppNotify::error(kv::t(QStringLiteral("printError")) + QStringLiteral(": ")
-                             + AppNotify::withoutExceptionPrefix(text));
+            appNotices().error(kv::t(QStringLiteral("printError")) + QStringLiteral(": ") + withoutExceptionPrefix(text));
     }
 }
 

@@ -14,7 +14,6 @@
 #include "print/invoice_loaders.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
-#include "ui/widgets/document_editor_notices.h"
 
 #include <QSet>
 

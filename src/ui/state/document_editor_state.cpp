@@ -1,5 +1,7 @@
 #include "ui/state/document_editor_state.h"
 
+#include "ui/state/notices.h"
+
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
@@ -382,4 +384,19 @@ void DocumentEditorState::openPreview(const std::function<void(const DraftBuilde
         if (*alive)
             notices().error(kv::t(QStringLiteral("couldNotOpenPrintPreview")), exceptionText(std::current_exception()));
     }
+}
+
+DocumentEditorNotices appDocumentEditorNotices()
+{
+    DocumentEditorNotices notices;
+    notices.warning = [](const QString& title) { appNotices().warning(title); };
+    notices.error
+        = [](const QString& title, const QString& message) { appNotices().error(title, withoutExceptionPrefix(message)); };
+    notices.success = [](const QString& title, const QString& message, const QStringList& details) {
+        AppNotifyOptions options;
+        options.message = message;
+        options.details = details;
+        appNotices().success(title, options);
+    };
+    return notices;
 }

@@ -219,6 +219,7 @@ NotificationHost::NotificationHost(QWidget* child, QWidget* parent, std::unique_
 
     m_queue.onChanged = [this] { syncCards(); };
     hosts().append(this);
+    setAppNotices(&AppNotify::notices());
 }
 
 NotificationHost::~NotificationHost()
