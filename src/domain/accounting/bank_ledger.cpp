@@ -1,5 +1,6 @@
 #include "domain/accounting/bank_ledger.h"
 
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
@@ -11,7 +12,7 @@ void insertBankLedgerSynced(AppDatabase& db, const QString& tenantId, const Bank
     db.bankAccountLedger().insert(row);
     const auto stored = db.bankAccountLedger().findByKey(row.id.value());
     if (!stored)
-        throw std::runtime_error("bank ledger row could not be read back");
+        throw DomainInputError(QStringLiteral("bankLedgerRowNotReadBack"));
     OrderedJson payload = OrderedJson::object();
     payload.set(QStringLiteral("id"), stored->id);
     payload.set(QStringLiteral("bank_account_id"), stored->bankAccountId);

@@ -1,5 +1,6 @@
 #include "domain/stock/product_writes.h"
 
+#include "base/domain_input_error.h"
 #include "base/localization/translate.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
@@ -131,7 +132,7 @@ QString saveProductForm(AppDatabase& db, const ProductSaveRequest& request)
             db.products().insert(row);
         } else {
             if (db.products().update(row, QStringLiteral("\"id\" = ?"), {id}) == 0)
-                throw std::runtime_error(kv::t(QStringLiteral("productNotFound")).toStdString());
+                throw DomainInputError(QStringLiteral("productNotFound"));
         }
         queueProductSync(db, request.tenantId, id, operation);
 

@@ -1,6 +1,7 @@
 #include "domain/trade/sale_service.h"
 
 #include "base/domain_exceptions.h"
+#include "base/domain_input_error.h"
 #include "base/localization/translate.h"
 #include "base/money.h"
 #include "database/app_database.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,22 +33,42 @@ namespace {
 // the rounding of a cent, never by more.
 constexpr double centTolerance = 0.01 + 1e-9;
 
-void requireFinite(double value, const std::string& what)
+// A header amount under the catalogue key of its name.
+void requireFinite(double value, const char* fieldKey)
 {
     if (!std::isfinite(value))
-        throw std::invalid_argument(what + " must be a finite number");
+        throw DomainInputError(QStringLiteral("valueNotFinite"),
+                               {DomainInputError::keyed(QStringLiteral("field"), QString::fromLatin1(fieldKey))});
 }
 
-void requireNotNegative(double value, const std::string& what)
+void requireNotNegative(double value, const char* fieldKey)
 {
-    requireFinite(value, what);
+    requireFinite(value, fieldKey);
     if (value < 0.0)
-        throw std::invalid_argument(what + " must not be negative");
+        throw DomainInputError(QStringLiteral("valueNegative"),
+                               {DomainInputError::keyed(QStringLiteral("field"), QString::fromLatin1(fieldKey))});
 }
 
-std::string lineText(size_t index)
+// A refusal of the line at index, counted from 1 for the reader.
+DomainInputError lineError(const char* key, size_t index, std::vector<DomainInputError::Placeholder> more = {})
 {
-    return "Line " + std::to_string(index + 1);
+    more.insert(more.begin(), DomainInputError::text(QStringLiteral("line"), QString::number(index + 1)));
+    return DomainInputError(QString::fromLatin1(key), std::move(more));
+}
+
+void requireLineFinite(size_t index, double value, const char* fieldKey)
+{
+    if (!std::isfinite(value))
+        throw lineError("lineValueNotFinite", index,
+                        {DomainInputError::keyed(QStringLiteral("field"), QString::fromLatin1(fieldKey))});
+}
+
+void requireLineNotNegative(size_t index, double value, const char* fieldKey)
+{
+    requireLineFinite(index, value, fieldKey);
+    if (value < 0.0)
+        throw lineError("lineValueNegative", index,
+                        {DomainInputError::keyed(QStringLiteral("field"), QString::fromLatin1(fieldKey))});
 }
 
 bool withinCent(double a, double b)
@@ -63,17 +85,17 @@ double settledSaleAmount(double amountPaid, double total)
 
 void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesInvoiceRequest& request)
 {
-    requireNotNegative(request.subtotal, "The subtotal");
-    requireNotNegative(request.discountAmount, "The discount");
-    requireNotNegative(request.taxAmount, "The tax");
-    requireNotNegative(request.total, "The total");
-    requireFinite(request.amountPaid, "The amount paid");
+    requireNotNegative(request.subtotal, "saleFieldSubtotal");
+    requireNotNegative(request.discountAmount, "saleFieldDiscount");
+    requireNotNegative(request.taxAmount, "saleFieldTax");
+    requireNotNegative(request.total, "saleFieldTotal");
+    requireFinite(request.amountPaid, "saleFieldAmountPaid");
     if (!request.invoiceDate.isValid())
-        throw std::invalid_argument("A sale needs its date");
+        throw DomainInputError(QStringLiteral("saleNeedsDate"));
 
     const QString& method = request.paymentMethod;
     if (method != InvoicePaymentMethod::cash && method != InvoicePaymentMethod::bank && method != InvoicePaymentMethod::credit)
-        throw std::invalid_argument("The payment method must be cash, bank or credit");
+        throw DomainInputError(QStringLiteral("paymentMethodInvalid"));
     if (method == InvoicePaymentMethod::bank) {
         const bool named = request.bankAccountId && !request.bankAccountId->isEmpty()
             && db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" = ? AND "
@@ -81,86 +103,85 @@ void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesI
                                          .args = {*request.bankAccountId, tenantId, QString(PartyType::bank)}})
                 > 0;
         if (!named)
-            throw std::invalid_argument("A bank payment needs a bank account");
+            throw DomainInputError(QStringLiteral("bankPaymentNeedsBankAccount"));
     }
     // Nothing posts money taken on a credit sale: it would be lost between the legs.
     if (method == InvoicePaymentMethod::credit && settledSaleAmount(request.amountPaid, request.total) > 0.0)
-        throw std::invalid_argument("A credit sale takes no payment: record the part paid as cash or bank");
+        throw DomainInputError(QStringLiteral("creditSaleTakesNoPayment"));
     // In business-to-business mode the editor sells to vendors too: both are trade parties.
     if (request.customerId
         && db.accounts().count(
                Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" IN (?, ?)"),
                      .args = {*request.customerId, tenantId, QString(PartyType::customer), QString(PartyType::vendor)}})
             == 0)
-        throw std::invalid_argument("The customer of the sale was not found");
+        throw DomainInputError(QStringLiteral("saleCustomerNotFound"));
 
     std::vector<AdditionalServiceEntry> kept;
     for (const AdditionalServiceEntry& entry : request.additionalServices) {
         for (double value : {entry.qty, entry.entryCost, entry.entrySalePrice, entry.cost, entry.salePrice})
-            requireFinite(value, "An additional service's quantity and prices");
+            requireFinite(value, "saleFieldServiceAmounts");
         if (!isKeptAdditionalService(entry))
             continue;
         for (double value : {entry.entryCost, entry.entrySalePrice, entry.cost, entry.salePrice})
-            requireNotNegative(value, "An additional service's price");
+            requireNotNegative(value, "saleFieldServicePrice");
         if (entry.vendorId.isEmpty())
-            throw std::invalid_argument("An additional service needs its vendor");
+            throw DomainInputError(QStringLiteral("serviceNeedsVendor"));
         kept.push_back(entry);
     }
     if (request.lines.empty() && kept.empty())
-        throw std::invalid_argument("A sale needs a line or an additional service");
+        throw DomainInputError(QStringLiteral("saleNeedsLineOrService"));
 
     double net = 0.0;
     double tax = 0.0;
     QSet<QString> imeisSeen;
     for (size_t i = 0; i < request.lines.size(); ++i) {
         const SaleLineInput& line = request.lines[i];
-        const std::string where = lineText(i);
         if (line.productId.isEmpty())
-            throw std::invalid_argument(where + ": a line needs its product");
-        requireNotNegative(line.qty, where + ": the quantity");
-        requireNotNegative(line.baseQty, where + ": the base quantity");
-        requireNotNegative(line.unitPrice, where + ": the price");
+            throw lineError("saleLineNeedsProduct", i);
+        requireLineNotNegative(i, line.qty, "lineFieldQuantity");
+        requireLineNotNegative(i, line.baseQty, "lineFieldBaseQuantity");
+        requireLineNotNegative(i, line.unitPrice, "lineFieldPrice");
         // A negative rate is a surcharge the editor allows: 2 at 10 with -10 % is 22.
-        requireFinite(line.discountRate, where + ": the discount");
-        requireNotNegative(line.taxPercent, where + ": the tax percent");
-        requireFinite(line.taxAmount, where + ": the tax");
-        requireFinite(line.lineTotal, where + ": the total");
-        requireNotNegative(line.cost, where + ": the cost");
-        requireFinite(line.unitFactor, where + ": the unit factor");
+        requireLineFinite(i, line.discountRate, "lineFieldDiscount");
+        requireLineNotNegative(i, line.taxPercent, "lineFieldTaxPercent");
+        requireLineFinite(i, line.taxAmount, "lineFieldTax");
+        requireLineFinite(i, line.lineTotal, "lineFieldTotal");
+        requireLineNotNegative(i, line.cost, "lineFieldCost");
+        requireLineFinite(i, line.unitFactor, "lineFieldUnitFactor");
         if (line.unitFactor <= 0.0)
-            throw std::invalid_argument(where + ": the unit factor must be above 0");
+            throw lineError("saleLineUnitFactorNotPositive", i);
         const double expectedBase = line.qty * line.unitFactor;
         if (std::abs(line.baseQty - expectedBase) > 1e-9 * std::max(1.0, std::abs(expectedBase)))
-            throw std::invalid_argument(where + ": the base quantity must be the quantity times the unit factor");
+            throw lineError("saleLineBaseQuantityMismatch", i);
         const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitPrice, line.discountRate, line.taxPercent);
         if (!withinCent(line.taxAmount, amounts.taxAmount) || !withinCent(line.lineTotal, amounts.total))
-            throw std::invalid_argument(where + ": the tax and total must follow from quantity, price, discount and tax");
+            throw lineError("saleLineAmountsMismatch", i);
         net += amounts.net;
         tax += amounts.taxAmount;
 
         if (!line.imeiNumbers.isEmpty() && line.imeiNumbers.size() != line.imeiIds.size())
-            throw std::invalid_argument(where + ": every IMEI number needs its record");
+            throw lineError("saleLineImeiNeedsRecord", i);
         if (static_cast<double>(line.imeiIds.size()) > line.baseQty + stockQuantityTolerance)
-            throw std::invalid_argument(where + ": more IMEI numbers than units sold");
+            throw lineError("saleLineImeiMoreThanUnits", i);
         for (const QString& imeiId : line.imeiIds) {
             if (imeisSeen.contains(imeiId))
-                throw std::invalid_argument(where + ": an IMEI number is sold twice");
+                throw lineError("saleLineImeiSoldTwice", i);
             imeisSeen.insert(imeiId);
             const auto record = db.productImeis().selectOne(
                 Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {imeiId, tenantId}});
             if (!record || record->productId != line.productId)
-                throw std::invalid_argument(where + ": an IMEI number does not belong to the line's product");
+                throw lineError("saleLineImeiWrongProduct", i);
         }
     }
 
     if (!withinCent(request.subtotal, net + additionalServicesSaleTotal(kept)))
-        throw std::invalid_argument("The subtotal must be the sum of the lines and the additional services");
+        throw DomainInputError(QStringLiteral("saleSubtotalMismatch"));
     if (request.discountAmount > request.subtotal + centTolerance)
-        throw std::invalid_argument("The discount must not exceed the subtotal");
+        throw DomainInputError(QStringLiteral("saleDiscountExceedsSubtotal"));
     if (!withinCent(request.taxAmount, tax))
-        throw std::invalid_argument("The tax must be the sum of the lines' tax");
+        throw DomainInputError(QStringLiteral("saleTaxMismatch"));
     if (!withinCent(request.total, invoiceTotal(request.subtotal, request.discountAmount, request.taxAmount)))
-        throw std::invalid_argument("The total must be the subtotal less the discount plus the tax");
+        throw DomainInputError(QStringLiteral("saleTotalMismatch"));
 
     const double settled = settledSaleAmount(request.amountPaid, request.total);
     if (request.total - settled > 0.0 && !request.customerId)
@@ -241,7 +262,7 @@ SaleResult updateSalesInvoice(AppDatabase& db, const QString& tenantId, const QS
     const auto stored = db.salesInvoices().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {invoiceId, tenantId}});
     if (!stored)
-        throw std::invalid_argument("Invoice not found");
+        throw DomainInputError(QStringLiteral("invoiceNotFound"));
     assertPeriodOpenForMove(db, tenantId, stored->invoiceDate, request.invoiceDate);
     const Currency currency = resolveCurrency(db, tenantId, request.currencyId);
     const auto base = getBaseCurrency(db, tenantId);

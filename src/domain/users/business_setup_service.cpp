@@ -1,5 +1,6 @@
 #include "domain/users/business_setup_service.h"
 
+#include "base/domain_input_error.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
@@ -51,7 +52,7 @@ void storeSetting(AppDatabase& db, const QString& tenantId, const QString& key, 
 bool saveBusinessSetup(AppDatabase& db, const QString& tenantId, const BusinessSetupValues& values, const QDateTime& now)
 {
     if (tenantId.isEmpty())
-        throw std::runtime_error("No tenant found");
+        throw DomainInputError(QStringLiteral("noTenantFound"));
     bool branchAdded = false;
     db.transaction([&] {
         const std::pair<const char*, const QString*> settings[] = {

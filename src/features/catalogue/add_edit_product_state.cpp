@@ -1,5 +1,6 @@
 #include "features/catalogue/add_edit_product_state.h"
 
+#include "base/exception_text.h"
 #include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
@@ -246,7 +247,7 @@ ProductSaveOutcome AddEditProductState::save()
         m_env.push();
         outcome = {Kind::saved, {}, findProduct(*db, id)};
     } catch (const std::exception& error) {
-        outcome = {Kind::failed, QString::fromUtf8(error.what()), {}};
+        outcome = {Kind::failed, exceptionText(error), {}};
     }
     m_saving = false;
     return outcome;

@@ -833,7 +833,7 @@ JournalScreenState::SaveOutcome JournalScreenState::saveEntry(const std::vector<
                                 outcome.entryId, outcome.difference);
         } catch (const std::exception& error) {
             // Posted all the same; the print tells its own failure.
-            outcome.error = QString::fromUtf8(error.what());
+            outcome.error = exceptionText(error);
         }
     }
     m_form.clear();

@@ -1,6 +1,7 @@
 #include "features/pos/pos_screen_state.h"
 
 #include "base/domain_exceptions.h"
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
@@ -18,7 +19,7 @@ namespace {
 
 QString errorText(const std::exception& error)
 {
-    return withoutExceptionPrefix(QString::fromUtf8(error.what()));
+    return withoutExceptionPrefix(exceptionText(error));
 }
 
 } // namespace

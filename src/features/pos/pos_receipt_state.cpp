@@ -1,6 +1,7 @@
 #include "features/pos/pos_screen_state.h"
 
 #include "base/atomic_file.h"
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
@@ -99,7 +100,7 @@ void PosScreenState::printReceipt(const TillSale& sale, const QString& invoiceId
         };
         printThermalReceipt(*m_env.printDialog(context), build, manualScale, job);
     } catch (const std::exception& error) {
-        const QString text = QString::fromUtf8(error.what());
+        const QString text = exceptionText(error);
         logDebug("Pos", QStringLiteral("POS print error: ") + text);
         if (isShown())
             appNotices().error(kv::t(QStringLiteral("printError")) + QStringLiteral(": ") + withoutExceptionPrefix(text));

@@ -1,6 +1,7 @@
 #include "features/purchases/purchases_screen.h"
 
 #include "base/domain_exceptions.h"
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/trade/invoice_numbers.h"
@@ -33,7 +34,7 @@ QString exceptionMessage(const std::exception& error)
 {
     if (const auto* domain = dynamic_cast<const DomainException*>(&error))
         return domain->message();
-    return QString::fromUtf8(error.what());
+    return exceptionText(error);
 }
 
 } // namespace

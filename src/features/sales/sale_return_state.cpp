@@ -1,5 +1,6 @@
 #include "features/sales/sale_return_state.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/accounting/currency_conversion.h"
@@ -69,7 +70,7 @@ bool SaleReturnState::load()
         m_loadError.reset();
         return true;
     } catch (const std::exception& error) {
-        m_loadError = withoutExceptionPrefix(QString::fromUtf8(error.what()));
+        m_loadError = withoutExceptionPrefix(exceptionText(error));
         return false;
     }
 }
@@ -265,7 +266,7 @@ SaleReturnState::Submit SaleReturnState::submit(QWidget* context)
         m_result = service.createSaleReturn(m_invoice.id, m_env.now(), returned, exchanged, method, bankId);
     } catch (const std::exception& error) {
         m_busy = false;
-        appNotices().error(kv::t(QStringLiteral("returnFailed")), withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        appNotices().error(kv::t(QStringLiteral("returnFailed")), withoutExceptionPrefix(exceptionText(error)));
         return Submit::failed;
     }
     m_env.push();

@@ -1,7 +1,5 @@
 #include "ui/state/document_editor_state.h"
 
-#include "ui/state/notices.h"
-
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
@@ -15,6 +13,7 @@
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/entry_line_figures.h"
+#include "ui/state/notices.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -15,9 +15,9 @@ const BuiltinCatalogue& catalogue()
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3484);
+    ASSERT_EQ(keys.size(), 3608);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("journalPurchase"));
+    EXPECT_EQ(keys.last(), QStringLiteral("invalidInputRefusal"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)
@@ -88,7 +88,7 @@ TEST(BuiltinCatalogue, ATextMissingInPashtoOrDariFallsBackToEnglishThenToTheKey)
     EXPECT_EQ(catalogue().seedText("fa", "notInTheList"), QStringLiteral("notInTheList"));
 
     const QHash<QString, QString> dari = catalogue().table("fa");
-    EXPECT_EQ(dari.size(), 3481) << "one text per distinct key";
+    EXPECT_EQ(dari.size(), 3605) << "one text per distinct key";
     EXPECT_EQ(dari.value("newestFirst"), QStringLiteral("جدیدترین"));
 
     EXPECT_THROW(BuiltinCatalogue(QByteArrayLiteral("{\"not\": \"a list\"}")), std::logic_error);
@@ -98,8 +98,10 @@ namespace {
 
 // Entries that are only a code, a symbol or an example address: the same in every language.
 const QSet<QString> codeOnlyKeys = {
-    QStringLiteral("creditNoteShort"), QStringLiteral("hintEmail"),
-    QStringLiteral("imei"), QStringLiteral("auditRecord_product_imeis"),
+    QStringLiteral("creditNoteShort"),
+    QStringLiteral("hintEmail"),
+    QStringLiteral("imei"),
+    QStringLiteral("auditRecord_product_imeis"),
 };
 
 // One-word keys whose English text is that word as it stands inside a sentence.
