@@ -48,11 +48,7 @@ void recordOne(AppDatabase& db, const TillSale& sale, const QDateTime& date)
 {
     const QString tenant = stockedBenchTenant();
     const std::optional<QString> user = QStringLiteral("bench-user");
-    validateSalesInvoice(db, tenant, tillSaleRequest(sale, date, user));
-    const QString number = nextSalesInvoiceNumber(db, tenant, date.toMSecsSinceEpoch());
-    assertPeriodOpen(db, tenant, date);
-    const Currency currency = resolveCurrency(db, tenant, std::nullopt);
-    recordTillSale(db, tenant, sale, QUuid::createUuid().toString(QUuid::WithoutBraces), number, date, user, currency);
+    createTillSale(db, tenant, tillSaleRecord(sale, date, user, QUuid::createUuid().toString(QUuid::WithoutBraces)));
 }
 
 // range(0): earlier invoices.

@@ -1,6 +1,6 @@
 #include "base/page_slice.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 
 #include <set>
 
@@ -37,7 +37,6 @@ QString pagerRangeText(int page, int total, int pageSize)
 
 QString pagerPageOfText(int page, int pageCount)
 {
-    return translatedOr(
-        QStringLiteral("pageOf"), QStringLiteral("Page {page} of {total}"),
-        {{QStringLiteral("page"), QString::number(page + 1)}, {QStringLiteral("total"), QString::number(pageCount)}});
+    return kv::t(QStringLiteral("pageOf"), QStringLiteral("Page {page} of {total}"),
+                 {{QStringLiteral("page"), QString::number(page + 1)}, {QStringLiteral("total"), QString::number(pageCount)}});
 }

@@ -1,6 +1,6 @@
 #include "base/reference_labels.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 
 #include <QHash>
 #include <QStringList>
@@ -86,8 +86,7 @@ QString journalRefTypeLabelFor(const TranslateFunction& translate, const std::op
 
 QString journalRefTypeLabel(const std::optional<QString>& referenceType)
 {
-    return journalRefTypeLabelFor([](const QString& key) { return translatedOr(key, journalEnglish().value(key, key)); },
-                                  referenceType);
+    return journalRefTypeLabelFor([](const QString& key) { return kv::t(key, journalEnglish().value(key, key)); }, referenceType);
 }
 
 QString stockReferenceTypeLabel(const std::optional<QString>& referenceType)
@@ -114,5 +113,5 @@ QString stockReferenceTypeLabel(const std::optional<QString>& referenceType)
     const auto found = labels.constFind(*referenceType);
     if (found == labels.constEnd())
         return prettifyTypeWord(*referenceType);
-    return translatedOr(QStringLiteral("stockRef_") + *referenceType, *found);
+    return kv::t(QStringLiteral("stockRef_") + *referenceType, *found);
 }

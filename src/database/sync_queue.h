@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ordered_json.h"
+#include "database/sync_push.h"
 
 #include <QString>
 
@@ -38,11 +39,6 @@ OrderedJson roleSyncPayload(const Role& role);
 // Queues the whole product row (every synchronised column, dates as UTC ISO-8601 text) under
 // the operation word; a missing product queues nothing.
 void queueProductSync(AppDatabase& db, const QString& tenantId, const QString& productId, const QString& operation);
-
-// Asks the sync engine to push the outbox soon; the engine installs the hook while it runs,
-// and without one the request is dropped (the next scheduled push takes the rows).
-void setSyncPushHook(std::function<void()> hook);
-void requestSyncPush();
 
 // Queues every synchronised row again: clears the "sync_full_backfill_v2" marker and runs the
 // full back-fill that the sync engine installs. Without the engine only the marker is cleared,

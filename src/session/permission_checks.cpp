@@ -8,7 +8,7 @@
 namespace {
 
 // The translation, or the English text while the translation table lacks the key.
-QString translatedOr(const QString& key, const char* english)
+QString catalogueTextOr(const QString& key, const char* english)
 {
     const QString text = kv::t(key);
     return text == key ? QString::fromUtf8(english) : text;
@@ -70,9 +70,9 @@ bool guardPermission(const PermissionState& state, PermAction action, const QStr
     refusal.module = module;
     refusal.reason = *reason;
     refusal.titleKey = QStringLiteral("noPermissionTitle");
-    refusal.title = translatedOr(refusal.titleKey, "No permission");
+    refusal.title = catalogueTextOr(refusal.titleKey, "No permission");
     refusal.messageKey = QString::fromLatin1(text.key);
-    refusal.message = translatedOr(refusal.messageKey, text.english);
+    refusal.message = catalogueTextOr(refusal.messageKey, text.english);
     state.reportRefusal(refusal);
     return false;
 }

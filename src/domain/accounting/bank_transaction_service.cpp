@@ -1,5 +1,6 @@
 #include "domain/accounting/bank_transaction_service.h"
 
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
@@ -35,7 +36,7 @@ void BankTransactionService::transferBetweenBanks(const BankTransferRequest& req
         assertPeriodOpen(m_db, m_tenantId, request.date);
         requirePositiveAmount(request.amount);
         if (request.sourceBankAccountId == request.targetBankAccountId)
-            throw std::invalid_argument("Source and target bank accounts must differ");
+            throw DomainInputError(QStringLiteral("bankTransferSameAccounts"));
         const Account source = requireBankAccount(m_db, m_tenantId, request.sourceBankAccountId);
         const Account target = requireBankAccount(m_db, m_tenantId, request.targetBankAccountId);
 

@@ -1,5 +1,6 @@
 #include "domain/accounting/currency_catalogue.h"
 
+#include "base/domain_input_error.h"
 #include "base/localization/translate.h"
 #include "base/money.h"
 #include "database/app_database.h"
@@ -149,7 +150,7 @@ CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const
             stored = db.currencies().selectOne(
                 Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {request.existing->id, tenantId}});
             if (!stored)
-                throw std::invalid_argument("Currency not found");
+                throw DomainInputError(QStringLiteral("currencyNotFoundError"));
         }
         const bool wasBase = stored && stored->isBase;
         const bool onlyOne = editing ? catalogue.size() == 1 : catalogue.empty();
@@ -203,7 +204,7 @@ CurrencySaveOutcome saveCurrency(AppDatabase& db, const QString& tenantId, const
         }
         const auto saved = db.currencies().findByKey(id);
         if (!saved)
-            throw std::runtime_error("currency could not be read back");
+            throw DomainInputError(QStringLiteral("currencyNotReadBack"));
         queueCurrency(db, editing ? QStringLiteral("update") : QStringLiteral("create"), *saved, tenantId);
         for (const Currency& other : rescaled)
             queueCurrency(db, QStringLiteral("update"), other, tenantId);

@@ -1,5 +1,6 @@
 #include "domain/accounting/exchange_journal_service.h"
 
+#include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
@@ -42,6 +43,14 @@ GainLossAccount ExchangeJournalService::ensureGainLossAccount()
     });
 }
 
+ExchangeJournalPosted ExchangeJournalService::update(const QString& voucherId, const ExchangeVoucher& voucher)
+{
+    return m_db.transaction([&] {
+        reverse(voucherId);
+        return post(voucher);
+    });
+}
+
 ExchangeJournalPosted ExchangeJournalService::post(const ExchangeVoucher& voucher)
 {
     return m_db.transaction([&] {
@@ -51,11 +60,11 @@ ExchangeJournalPosted ExchangeJournalService::post(const ExchangeVoucher& vouche
         for (const QString& id : {voucher.debit.coaAccountId, voucher.credit.coaAccountId})
             if (!m_db.coaAccounts().selectOne(
                     Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {id, m_tenantId}}))
-                throw std::invalid_argument("Chart account not found");
+                throw DomainInputError(QStringLiteral("chartAccountNotFound"));
         // Posting over lines still in place would count the voucher twice.
         if (m_db.journalLines().count(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {voucher.voucherId}})
             > 0)
-            throw std::invalid_argument("The voucher is already posted; reverse it before posting it again");
+            throw DomainInputError(QStringLiteral("voucherPostedReverseFirst"));
 
         const Currency debitCurrency = resolveCurrency(m_db, m_tenantId, voucher.debit.currencyId);
         const Currency creditCurrency = resolveCurrency(m_db, m_tenantId, voucher.credit.currencyId);
@@ -131,7 +140,7 @@ void ExchangeJournalService::reverseInside(const QString& voucherId)
     const auto entry = m_db.journalEntries().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {voucherId, m_tenantId}});
     if (!entry)
-        throw std::invalid_argument("Voucher not found");
+        throw DomainInputError(QStringLiteral("exchangeVoucherNotFound"));
     assertPeriodOpen(m_db, m_tenantId, entry->entryDate);
     reverseLedgerRowsOf(m_db, m_tenantId, referenceType, voucherId);
     m_db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {voucherId});

@@ -46,6 +46,9 @@ public:
     ExchangeJournalService(AppDatabase& db, QString tenantId, std::optional<QString> userId = std::nullopt);
 
     ExchangeJournalPosted post(const ExchangeVoucher& voucher);
+    // An edit: the voucher's reversal and its new posting commit together, so a post that fails
+    // leaves the voucher, its ledger rows and the party balances as they were.
+    ExchangeJournalPosted update(const QString& voucherId, const ExchangeVoucher& voucher);
     // Undoes the party ledgers of a posted voucher and removes its lines; the entry row stays.
     void reverse(const QString& voucherId);
     void deleteVoucher(const QString& voucherId);

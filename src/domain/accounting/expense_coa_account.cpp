@@ -1,5 +1,6 @@
 #include "domain/accounting/expense_coa_account.h"
 
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
@@ -104,7 +105,7 @@ CoaAccount resolveExpenseCoaAccount(AppDatabase& db, const QString& tenantId, co
         linkExpenseTypeToCoa(db, tenantId, *expenseType, id);
         const auto created = db.coaAccounts().findByKey(id);
         if (!created)
-            throw std::runtime_error("expense chart account could not be read back");
+            throw DomainInputError(QStringLiteral("expenseChartAccountNotReadBack"));
         return *created;
     });
 }

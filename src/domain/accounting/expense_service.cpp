@@ -1,5 +1,6 @@
 #include "domain/accounting/expense_service.h"
 
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
@@ -59,7 +60,7 @@ void ExpenseService::updateExpense(const QString& expenseId, const ExpenseReques
         const auto existing = m_db.expenses().selectOne(
             Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {expenseId, m_tenantId}});
         if (!existing)
-            throw std::invalid_argument("Expense not found");
+            throw DomainInputError(QStringLiteral("expenseNotFoundError"));
         assertPeriodOpenForMove(m_db, m_tenantId, existing->expenseDate, request.expenseDate);
         remove(*existing, false);
         record(request, expenseId, QStringLiteral("update"));
@@ -84,11 +85,11 @@ QString ExpenseService::record(const ExpenseRequest& request, const std::optiona
     requirePositiveAmount(request.amount);
     const bool isBank = request.paymentMethod != QLatin1String("cash");
     if (isBank && (!request.bankAccountId || request.bankAccountId->isEmpty()))
-        throw std::invalid_argument("Bank account required for bank-paid expenses");
+        throw DomainInputError(QStringLiteral("expenseBankAccountRequired"));
     const auto type = m_db.expenseTypes().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {request.expenseTypeId, m_tenantId}});
     if (!type)
-        throw std::invalid_argument("Expense type not found");
+        throw DomainInputError(QStringLiteral("expenseTypeNotFound"));
     // A payer that does not exist would leave the money side of the entry with no account.
     Account payer;
     if (isBank) {
@@ -99,7 +100,7 @@ QString ExpenseService::record(const ExpenseRequest& request, const std::optiona
             : resolveDefaultCashAccountId(m_db, m_tenantId);
         const auto cash = findPartyAccount(m_db, m_tenantId, PartyType::cash, cashId);
         if (!cash)
-            throw std::invalid_argument("Cash account not found");
+            throw DomainInputError(QStringLiteral("cashAccountNotFound"));
         payer = *cash;
     }
 
@@ -141,7 +142,7 @@ QString ExpenseService::record(const ExpenseRequest& request, const std::optiona
 
     const auto stored = m_db.expenses().findByKey(expenseId);
     if (!stored)
-        throw std::runtime_error("expense could not be read back");
+        throw DomainInputError(QStringLiteral("expenseNotReadBack"));
     queueSyncRecord(m_db, operation, expensePayload(*stored), expenseId, QStringLiteral("expenses"), m_tenantId);
     return expenseId;
 }

@@ -1,3 +1,4 @@
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "domain/accounting/fiscal_year_service.h"
 
@@ -116,7 +117,7 @@ FiscalYearCloseResult FiscalYearService::close(const FiscalYear& given, const QD
     FiscalYearCloseResult closed = m_db.transaction([&] {
         const auto stored = m_db.fiscalYears().findByKey(given.id);
         if (!stored)
-            throw std::invalid_argument("Fiscal year not found");
+            throw DomainInputError(QStringLiteral("fiscalYearNotFoundError"));
         const FiscalYear& year = *stored;
         FiscalYearCloseResult outcome;
         const EffectiveCloseEnd effective = effectiveCloseEnd(year, chosen);
@@ -168,7 +169,7 @@ void FiscalYearService::deleteClosing(const FiscalYear& given)
     m_db.transaction([&] {
         const auto stored = m_db.fiscalYears().findByKey(given.id);
         if (!stored)
-            throw std::invalid_argument("Fiscal year not found");
+            throw DomainInputError(QStringLiteral("fiscalYearNotFoundError"));
         const FiscalYear& year = *stored;
         if (auto reference = readMarker(distributionKey(year.id))) {
             ShareholderService(m_db, m_tenantId).removeDistribution(*reference);

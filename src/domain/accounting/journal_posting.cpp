@@ -1,6 +1,7 @@
 #include "domain/accounting/journal_posting.h"
 
 #include "base/domain_exceptions.h"
+#include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
@@ -27,7 +28,8 @@ CoaAccount getOrCreateCoaAccount(AppDatabase& db, const QString& code, const QSt
     db.coaAccounts().insert(row);
     auto created = db.coaAccounts().findByKey(row.id.value());
     if (!created)
-        throw std::runtime_error("chart account " + code.toStdString() + " could not be read back");
+        throw DomainInputError(QStringLiteral("chartAccountCodeNotReadBack"),
+                               {DomainInputError::text(QStringLiteral("code"), code)});
     return *created;
 }
 

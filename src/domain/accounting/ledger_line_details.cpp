@@ -117,7 +117,7 @@ const FixedLabel moduleLabels[] = {
     {"warehouse_transfer", "refTypeWarehouseTransfer", "Warehouse Transfer"},
 };
 
-QString translatedOr(const LedgerTranslate& translate, const QString& key, const QString& english)
+QString catalogueTextOr(const LedgerTranslate& translate, const QString& key, const QString& english)
 {
     const QString text = translate ? translate(key) : key;
     return text == key ? english : text;
@@ -355,10 +355,10 @@ QString ledgerModuleLabelFor(const LedgerTranslate& translate, const std::option
     }
     for (const FixedLabel& label : moduleLabels) {
         if (type == QLatin1String(label.type))
-            return translatedOr(translate, QString::fromLatin1(label.key), QString::fromLatin1(label.english));
+            return catalogueTextOr(translate, QString::fromLatin1(label.key), QString::fromLatin1(label.english));
     }
     if (type.isEmpty())
-        return translatedOr(translate, QStringLiteral("refTypeManual"), QStringLiteral("—"));
+        return catalogueTextOr(translate, QStringLiteral("refTypeManual"), QStringLiteral("—"));
     QStringList words;
     for (const QString& piece : type.split(QLatin1Char('_'), Qt::SkipEmptyParts))
         words << piece.left(1).toUpper() + piece.mid(1);

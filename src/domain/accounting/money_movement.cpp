@@ -1,5 +1,6 @@
 #include "domain/accounting/money_movement.h"
 
+#include "base/domain_input_error.h"
 #include "base/money.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
@@ -13,7 +14,7 @@
 void requirePositiveAmount(double amount)
 {
     if (!isFiniteAmount(amount) || amount <= 0.0)
-        throw std::invalid_argument("Amount must be positive");
+        throw DomainInputError(QStringLiteral("amountNotPositive"));
 }
 
 std::optional<Account> findPartyAccount(AppDatabase& db, const QString& tenantId, const QString& type, const QString& id,
@@ -31,7 +32,7 @@ Account requireBankAccount(AppDatabase& db, const QString& tenantId, const std::
     if (id && !id->isEmpty())
         bank = findPartyAccount(db, tenantId, PartyType::bank, *id);
     if (!bank)
-        throw std::invalid_argument("Bank account not found");
+        throw DomainInputError(QStringLiteral("bankAccountNotFoundError"));
     return *bank;
 }
 

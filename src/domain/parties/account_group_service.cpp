@@ -1,5 +1,6 @@
 #include "domain/parties/account_group_service.h"
 
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/account_groups.h"
@@ -50,7 +51,7 @@ void AccountGroupService::update(const QString& groupId, const QString& type, co
 {
     m_db.transaction([&] {
         if (!isTenantGroup(groupId))
-            throw std::invalid_argument("Group not found");
+            throw DomainInputError(QStringLiteral("accountGroupNotFound"));
         AccountGroupsCompanion row;
         row.type = type;
         m_db.accountGroups().update(row, QStringLiteral("\"id\" = ?"), {groupId});
@@ -72,7 +73,7 @@ void AccountGroupService::remove(const QString& groupId)
 {
     m_db.transaction([&] {
         if (!isTenantGroup(groupId))
-            throw std::invalid_argument("Group not found");
+            throw DomainInputError(QStringLiteral("accountGroupNotFound"));
         AccountsCompanion ungrouped;
         ungrouped.groupId = std::optional<QString>();
         m_db.accounts().update(ungrouped, QStringLiteral("\"group_id\" = ? AND \"tenant_id\" = ?"), {groupId, m_tenantId});

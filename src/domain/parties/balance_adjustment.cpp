@@ -1,5 +1,6 @@
 #include "domain/parties/balance_adjustment.h"
 
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
@@ -12,7 +13,7 @@ double addBalanceAdjustment(AppDatabase& db, const QString& tenantId, const Bala
 {
     const double v = adjustment.amount;
     if (!std::isfinite(v))
-        throw std::invalid_argument("Amount must be a number");
+        throw DomainInputError(QStringLiteral("amountMustBeNumber"));
     if (v == 0.0)
         return 0.0;
     // A positive amount moves the balance towards the type's normal side.
@@ -22,7 +23,7 @@ double addBalanceAdjustment(AppDatabase& db, const QString& tenantId, const Bala
         const auto account = db.accounts().selectOne(
             Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {adjustment.accountId, tenantId}});
         if (!account)
-            throw std::invalid_argument("Account not found");
+            throw DomainInputError(QStringLiteral("accountNotFoundError"));
         const double signedBase = postPartyBalanceAgainstEquity(
             db, tenantId, adjustment.accountId, adjustment.accountType, adjustment.currencyId, std::abs(v), isDebit,
             adjustment.date, {QStringLiteral("manual_adjustment"), std::nullopt, adjustment.description, adjustment.description});

@@ -1,5 +1,6 @@
 #include "domain/parties/credit_limit.h"
 
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
@@ -32,7 +33,7 @@ void setCreditLimit(AppDatabase& db, const QString& tenantId, const QString& acc
                     const QString& currencyId, double amount)
 {
     if (!std::isfinite(amount))
-        throw std::invalid_argument("Amount must be a number");
+        throw DomainInputError(QStringLiteral("amountMustBeNumber"));
     const QString entityType = creditLimitEntityType(accountType);
     const QString id = creditLimitBalanceId(accountType, accountId, currencyId);
     const QString table = QStringLiteral("currency_balances");

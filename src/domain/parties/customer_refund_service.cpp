@@ -1,5 +1,6 @@
 #include "domain/parties/customer_refund_service.h"
 
+#include "base/domain_input_error.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
@@ -57,7 +58,7 @@ void CustomerRefundService::issueCustomerRefund(const PartyMoneyRequest& request
         requirePositiveAmount(request.amount);
         const auto customer = findPartyAccount(m_db, m_tenantId, PartyType::customer, request.partyId, true);
         if (!customer)
-            throw std::invalid_argument("Customer not found");
+            throw DomainInputError(QStringLiteral("customerNotFound"));
         const bool isBank = refundUsesBank(m_db, m_tenantId, request);
 
         const Currency currency = resolveCurrency(m_db, m_tenantId, request.currencyId);

@@ -1,6 +1,7 @@
 #include "domain/parties/party_account_service.h"
 
 #include "base/domain_exceptions.h"
+#include "base/domain_input_error.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
@@ -88,7 +89,7 @@ void requireTenantGroup(AppDatabase& db, const QString& tenantId, const std::opt
         && db.accountGroups().count(
                Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {*groupId, tenantId}})
             == 0)
-        throw std::invalid_argument("Group not found");
+        throw DomainInputError(QStringLiteral("accountGroupNotFound"));
 }
 
 // The rows that count, in list order, each currency checked to be the tenant's.
@@ -183,7 +184,7 @@ CreatedPartyAccount PartyAccountService::createAccount(const PartyAccountInput& 
         throw PartyAccountRightsException();
     const QString name = input.name.trimmed();
     if (name.isEmpty())
-        throw std::invalid_argument("Name is required");
+        throw DomainInputError(QStringLiteral("accountNameRequired"));
     const QString& type = input.type;
     return m_db.transaction([&] {
         requireTenantGroup(m_db, m_tenantId, input.groupId);
@@ -262,7 +263,7 @@ void PartyAccountService::updateAccount(const QString& accountId, const PartyAcc
 {
     const auto stored = account(accountId);
     if (!stored)
-        throw std::invalid_argument("Account not found");
+        throw DomainInputError(QStringLiteral("accountNotFoundError"));
     const QString& type = stored->type;
     // Types without groups keep whatever group the account carries.
     const std::optional<QString> groupId = partyTypeHasGroups(type) ? input.groupId : stored->groupId;
@@ -319,7 +320,7 @@ void PartyAccountService::repostOpeningBalances(const Account& account, const QL
             return;
         const auto current = this->account(account.id);
         if (!current)
-            throw std::invalid_argument("Account not found");
+            throw DomainInputError(QStringLiteral("accountNotFoundError"));
         AccountsCompanion balance;
         balance.balance = current->balance + total;
         m_db.accounts().update(balance, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {account.id, m_tenantId});
@@ -378,7 +379,7 @@ void PartyAccountService::setFlag(const QString& accountId, const QString& colum
         throw std::invalid_argument("Not a flag of an account: " + column.toStdString());
     m_db.transaction([&] {
         if (m_db.accounts().update(flag, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {accountId, m_tenantId}) == 0)
-            throw std::invalid_argument("Account not found");
+            throw DomainInputError(QStringLiteral("accountNotFoundError"));
         OrderedJson payload = OrderedJson::object();
         payload.set(QStringLiteral("id"), accountId);
         payload.set(column, value);

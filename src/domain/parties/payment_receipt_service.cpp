@@ -1,5 +1,6 @@
 #include "domain/parties/payment_receipt_service.h"
 
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/cash_flow_ledger.h"
@@ -35,11 +36,11 @@ void PaymentReceiptService::post(const PartyMoneyRequest& request, bool isReceip
         requirePositiveAmount(request.amount);
         // Any other method would be posted through the bank side without a bank behind it.
         if (request.method != QLatin1String("cash") && request.method != QLatin1String("bank"))
-            throw std::invalid_argument(
-                QStringLiteral("Unknown payment method \"%1\": choose cash or bank").arg(request.method).toStdString());
+            throw DomainInputError(QStringLiteral("unknownReceiptMethod"),
+                                   {DomainInputError::text(QStringLiteral("method"), request.method)});
         const bool isBank = request.method == QLatin1String("bank");
         if (isBank && (!request.bankAccountId || request.bankAccountId->isEmpty()))
-            throw std::invalid_argument("Bank account required for bank payments");
+            throw DomainInputError(QStringLiteral("bankPaymentNeedsAccount"));
         // Money through a bank that is gone would move a ledger nobody can see.
         if (isBank)
             requireBankAccount(m_db, m_tenantId, request.bankAccountId);

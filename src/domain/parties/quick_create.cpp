@@ -1,6 +1,7 @@
 #include "domain/parties/quick_create.h"
 
-#include "base/translated_text.h"
+#include "base/domain_input_error.h"
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
@@ -37,7 +38,7 @@ QString masterDataTypeLabel(MasterDataType type)
     const QString key = masterDataTypeKey(type);
     QString english = key;
     english[0] = english[0].toUpper();
-    return translatedOr(key, english);
+    return kv::t(key, english);
 }
 
 std::optional<MasterDataNames> masterDataNames(const QString& nameEn, const QString& nameAr, const QString& description)
@@ -52,7 +53,7 @@ QuickWarehouse createQuickWarehouse(AppDatabase& db, const QString& nameEn, cons
 {
     const QString name = nameEn.trimmed();
     if (name.isEmpty())
-        throw std::invalid_argument("Name in English is required");
+        throw DomainInputError(QStringLiteral("nameEnglishRequired"));
     return db.transaction([&] {
         const bool first = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM warehouses")).scalar().toInt() == 0;
         const QString id = AppDatabase::newId();
@@ -62,7 +63,7 @@ QuickWarehouse createQuickWarehouse(AppDatabase& db, const QString& nameEn, cons
         const SqlResult row = db.customSelect(
             QStringLiteral("SELECT id, tenant_id, name_en, name_ar, is_default, created_at FROM warehouses WHERE id = ?"), {id});
         if (row.empty())
-            throw std::runtime_error("The new warehouse could not be read back");
+            throw DomainInputError(QStringLiteral("newWarehouseNotReadBack"));
         const auto& r = row.rows.front();
         QuickWarehouse stored{r[0].toText(), r[1].toText(),
                               r[2].toText(), r[3].isNull() ? std::nullopt : std::optional(r[3].toText()),

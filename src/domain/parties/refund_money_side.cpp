@@ -1,5 +1,6 @@
 #include "domain/parties/refund_money_side.h"
 
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/cash_flow_ledger.h"
@@ -13,9 +14,9 @@ bool refundUsesBank(AppDatabase& db, const QString& tenantId, const PartyMoneyRe
     if (request.method == QLatin1String("cash"))
         return false;
     if (request.method != QLatin1String("bank"))
-        throw std::invalid_argument("Unknown payment method");
+        throw DomainInputError(QStringLiteral("unknownPaymentMethod"));
     if (!request.bankAccountId || request.bankAccountId->isEmpty())
-        throw std::invalid_argument("Bank account required for bank payments");
+        throw DomainInputError(QStringLiteral("bankPaymentNeedsAccount"));
     requireBankAccount(db, tenantId, request.bankAccountId);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "domain/parties/vendor_refund_service.h"
 
+#include "base/domain_input_error.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
@@ -49,7 +50,7 @@ Account VendorRefundService::requireVendorRequest(const PartyMoneyRequest& reque
     requirePositiveAmount(request.amount);
     const auto vendor = findPartyAccount(m_db, m_tenantId, PartyType::vendor, request.partyId, true);
     if (!vendor)
-        throw std::invalid_argument("Vendor not found");
+        throw DomainInputError(QStringLiteral("vendorNotFound"));
     return *vendor;
 }
 
@@ -95,11 +96,12 @@ void VendorRefundService::payVendorRefund(const PartyMoneyRequest& request)
         const Currency currency = resolveCurrency(m_db, m_tenantId, request.currencyId);
         const double refundable = refundableBalance(request.partyId, currency.id);
         if (refundable <= 0.0)
-            throw std::invalid_argument(("No refundable balance available in " + currency.code).toStdString());
+            throw DomainInputError(QStringLiteral("noRefundableBalance"),
+                                   {DomainInputError::text(QStringLiteral("currency"), currency.code)});
         if (request.amount > refundable + refundSlack)
-            throw std::invalid_argument(QStringLiteral("Refund exceeds refundable balance in %1 (%2)")
-                                            .arg(currency.code, amountText(refundable))
-                                            .toStdString());
+            throw DomainInputError(QStringLiteral("refundExceedsRefundable"),
+                                   {DomainInputError::text(QStringLiteral("currency"), currency.code),
+                                    DomainInputError::text(QStringLiteral("amount"), amountText(refundable))});
 
         const QString referenceType = QStringLiteral("vendor_refund_payment");
         const CurrencyLedgerPostResult posted = postVendorLedgerRow(request, currency.id, LedgerDirection::credit, referenceType);

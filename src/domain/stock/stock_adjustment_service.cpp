@@ -1,6 +1,7 @@
 #include "domain/stock/stock_adjustment_service.h"
 
 #include "base/domain_exceptions.h"
+#include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
 #include "database/sync_payloads.h"
@@ -120,12 +121,12 @@ StockAdjustmentResult StockAdjustmentService::createAdjustment(const QDateTime& 
             kept.push_back(line);
     }
     if (kept.empty())
-        throw std::invalid_argument("Nothing to adjust");
+        throw DomainInputError(QStringLiteral("nothingToAdjust"));
     const bool damage = adjustmentType == QStringLiteral("damage");
     if (damage) {
         for (const AdjustmentLineInput& line : kept) {
             if (line.qtyChange > 0)
-                throw std::invalid_argument("Damage write-offs can only decrease stock");
+                throw DomainInputError(QStringLiteral("damageOnlyDecreases"));
         }
     }
 
@@ -221,7 +222,7 @@ void StockAdjustmentService::cancelAdjustment(const QString& adjustmentId)
     const auto header = m_db.stockAdjustments().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {adjustmentId, m_tenantId}});
     if (!header)
-        throw std::invalid_argument("Adjustment not found");
+        throw DomainInputError(QStringLiteral("adjustmentNotFound"));
     if (header->status == QStringLiteral("cancelled"))
         return;
     assertPeriodOpen(m_db, m_tenantId, header->adjustmentDate);

@@ -1,5 +1,6 @@
 #include "domain/stock/warehouse_service.h"
 
+#include "base/domain_input_error.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
 #include "database/sync_payloads.h"
@@ -29,13 +30,13 @@ QString WarehouseService::saveWarehouse(const WarehouseInput& input)
 {
     const QString nameEn = input.nameEn.trimmed();
     if (nameEn.isEmpty())
-        throw std::invalid_argument("Warehouse name is required");
+        throw DomainInputError(QStringLiteral("warehouseNameRequired"));
     const bool editing = input.id.has_value();
     const QString id = editing ? *input.id : AppDatabase::newId();
 
     return m_db.transaction([&] {
         if (editing && !m_db.warehouses().findByKey(id))
-            throw std::invalid_argument("Warehouse not found");
+            throw DomainInputError(QStringLiteral("warehouseNotFoundError"));
         if (input.isDefault) {
             const auto others = m_db.warehouses().select(
                 Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_default\" = 1 AND \"id\" <> ?"),

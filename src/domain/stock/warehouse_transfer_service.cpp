@@ -1,5 +1,6 @@
 #include "domain/stock/warehouse_transfer_service.h"
 
+#include "base/domain_input_error.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
 #include "database/sync_payloads.h"
@@ -28,11 +29,11 @@ WarehouseTransferService::WarehouseTransferService(AppDatabase& db, QString tena
 QString WarehouseTransferService::createTransfer(const NewWarehouseTransfer& transfer)
 {
     if (transfer.fromWarehouseId.isEmpty() || transfer.toWarehouseId.isEmpty())
-        throw std::invalid_argument("Choose both warehouses");
+        throw DomainInputError(QStringLiteral("chooseBothWarehouses"));
     if (transfer.fromWarehouseId == transfer.toWarehouseId)
-        throw std::invalid_argument("Source and destination must differ");
+        throw DomainInputError(QStringLiteral("transferSameWarehouses"));
     if (transfer.lines.isEmpty())
-        throw std::invalid_argument("Add at least one product");
+        throw DomainInputError(QStringLiteral("addAtLeastOneProduct"));
 
     // A random id, not the time-ordered one: the displayed number is cut from the id's first
     // characters, and time-ordered ids made on one day would all show the same number.
@@ -70,9 +71,9 @@ void WarehouseTransferService::cancelTransfer(const QString& transferId)
     m_db.transaction([&] {
         const auto transfer = m_db.warehouseTransfers().findByKey(transferId);
         if (!transfer)
-            throw std::invalid_argument("Transfer not found");
+            throw DomainInputError(QStringLiteral("transferNotFound"));
         if (transfer->status != TransferStatus::completed)
-            throw std::invalid_argument("Only a completed transfer can be cancelled");
+            throw DomainInputError(QStringLiteral("onlyCompletedTransferCancels"));
 
         WarehouseTransfersCompanion status;
         status.status = QString(TransferStatus::cancelled);

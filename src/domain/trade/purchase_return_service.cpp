@@ -1,5 +1,6 @@
 #include "domain/trade/purchase_return_service.h"
 
+#include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
@@ -147,17 +148,17 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
         throw PurchaseReturnException(PurchaseReturnException::Reason::BankAccountRequired);
     if (method != PurchaseReturnPaymentMethod::credit && method != PurchaseReturnPaymentMethod::cash
         && method != PurchaseReturnPaymentMethod::bank)
-        throw std::invalid_argument("The refund method must be credit, cash or bank");
+        throw DomainInputError(QStringLiteral("refundMethodInvalid"));
 
     const std::optional<PurchaseInvoice> invoice = m_db.purchaseInvoices().findByKey(request.originalInvoiceId);
     for (const PurchaseReturnLine& line : kept) {
         if (!std::isfinite(line.quantity) || !std::isfinite(line.unitPrice) || !std::isfinite(line.unitFactor)
             || line.unitPrice < 0.0)
-            throw std::invalid_argument("Returned quantities and prices must be numbers, prices not below zero");
+            throw DomainInputError(QStringLiteral("purchaseReturnAmountsInvalid"));
         if (blank(line.productId))
-            throw std::invalid_argument("Every returned line needs its product");
+            throw DomainInputError(QStringLiteral("returnLineNeedsProduct"));
         if (blank(line.warehouseId) && (!invoice || blank(invoice->warehouseId)))
-            throw std::invalid_argument("Every returned line needs the warehouse its goods leave from");
+            throw DomainInputError(QStringLiteral("returnLineNeedsWarehouse"));
     }
 
     const QDateTime now = tradeNow(m_clock);

@@ -1,5 +1,6 @@
 #include "domain/trade/purchase_service.h"
 
+#include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
 #include "database/sync_payloads.h"
@@ -26,10 +27,11 @@ namespace {
 
 const QString purchaseReference = QStringLiteral("purchase_invoice");
 
-void require(bool condition, const char* message)
+// A refusal under the catalogue key.
+void require(bool condition, const char* key)
 {
     if (!condition)
-        throw std::invalid_argument(message);
+        throw DomainInputError(QString::fromLatin1(key));
 }
 
 bool sameQuantity(double a, double b)
@@ -46,51 +48,46 @@ double lineNet(const PurchaseLineInput& line)
 
 void validatePurchaseInvoiceInput(const PurchaseInvoiceInput& input)
 {
-    require(!input.lines.empty(), "Add at least one line to the purchase");
+    require(!input.lines.empty(), "purchaseNeedsLine");
     double nets = 0.0;
     double taxes = 0.0;
     for (const PurchaseLineInput& line : input.lines) {
         for (double value : {line.qty, line.baseQty, line.unitCost, line.unitFactor, line.discountPercent, line.taxPercent,
                              line.taxAmount, line.lineTotal})
-            require(std::isfinite(value), "Purchase line amounts must be numbers");
-        require(!line.productId.isEmpty(), "Every purchase line needs a product");
-        require(!line.warehouseId.isEmpty(), "Every purchase line needs a warehouse");
-        require(line.qty > 0.0, "Purchase quantities must be above zero");
-        require(line.unitFactor > 0.0, "A unit factor must be above zero");
-        require(sameQuantity(line.baseQty, line.qty * line.unitFactor),
-                "The base quantity must be the quantity times the unit factor");
-        require(line.unitCost >= 0.0, "A unit cost cannot be negative");
-        require(line.discountPercent >= 0.0 && line.discountPercent <= 100.0,
-                "A line discount must lie between 0 and 100 percent");
-        require(line.taxPercent >= 0.0, "A tax rate cannot be negative");
+            require(std::isfinite(value), "purchaseLineAmountsNotNumbers");
+        require(!line.productId.isEmpty(), "purchaseLineNeedsProduct");
+        require(!line.warehouseId.isEmpty(), "purchaseLineNeedsWarehouse");
+        require(line.qty > 0.0, "purchaseQuantityNotPositive");
+        require(line.unitFactor > 0.0, "unitFactorNotPositive");
+        require(sameQuantity(line.baseQty, line.qty * line.unitFactor), "baseQuantityMismatch");
+        require(line.unitCost >= 0.0, "unitCostNegative");
+        require(line.discountPercent >= 0.0 && line.discountPercent <= 100.0, "lineDiscountOutOfRange");
+        require(line.taxPercent >= 0.0, "taxRateNegative");
         const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitCost, line.discountPercent, line.taxPercent);
-        require(withinCent(line.taxAmount, amounts.taxAmount), "A line's tax is not its rate applied to its net");
-        require(withinCent(line.lineTotal, amounts.total), "A line's total is not its net plus tax");
+        require(withinCent(line.taxAmount, amounts.taxAmount), "lineTaxMismatch");
+        require(withinCent(line.lineTotal, amounts.total), "lineTotalMismatch");
         nets += amounts.net;
         taxes += amounts.taxAmount;
     }
     for (double value : {input.subtotal, input.discountAmount, input.taxAmount, input.total, input.amountPaid})
-        require(std::isfinite(value), "Purchase totals must be numbers");
-    require(withinCent(input.subtotal, nets), "The subtotal is not the sum of the lines' nets");
-    require(input.discountAmount >= 0.0 && input.discountAmount <= input.subtotal + 0.005,
-            "The invoice discount must lie between 0 and the subtotal");
-    require(withinCent(input.taxAmount, taxes), "The tax is not the sum of the lines' tax");
+        require(std::isfinite(value), "purchaseTotalsNotNumbers");
+    require(withinCent(input.subtotal, nets), "purchaseSubtotalMismatch");
+    require(input.discountAmount >= 0.0 && input.discountAmount <= input.subtotal + 0.005, "invoiceDiscountOutOfRange");
+    require(withinCent(input.taxAmount, taxes), "purchaseTaxMismatch");
     require(withinCent(input.total, invoiceTotal(input.subtotal, input.discountAmount, input.taxAmount)),
-            "The total is not subtotal less discount plus tax");
-    require(input.amountPaid >= 0.0 && input.amountPaid <= input.total + 0.005,
-            "The amount paid must lie between 0 and the total");
+            "purchaseTotalMismatch");
+    require(input.amountPaid >= 0.0 && input.amountPaid <= input.total + 0.005, "amountPaidOutOfRange");
 
     const QString& method = input.paymentMethod;
     require(method == InvoicePaymentMethod::cash || method == InvoicePaymentMethod::bank
                 || method == InvoicePaymentMethod::credit,
-            "The payment method must be cash, bank or credit");
+            "paymentMethodInvalid");
     const bool paid = input.amountPaid > 0.0;
     require(!(paid && method == InvoicePaymentMethod::bank && (!input.bankAccountId || input.bankAccountId->isEmpty())),
-            "Select the bank account the payment leaves from");
-    require(!(paid && method == InvoicePaymentMethod::credit), "A credit purchase pays nothing now");
+            "selectPayingBankAccount");
+    require(!(paid && method == InvoicePaymentMethod::credit), "creditPurchasePaysNothing");
     // The unpaid part is owed to someone, or the goods would be in stock with no payable for them.
-    require(!(input.total - input.amountPaid > 0.005 && (!input.vendorId || input.vendorId->isEmpty())),
-            "Select the vendor the unpaid part is owed to");
+    require(!(input.total - input.amountPaid > 0.005 && (!input.vendorId || input.vendorId->isEmpty())), "selectVendorForUnpaid");
 }
 
 OrderedJson purchaseItemsPayload(const std::vector<PurchaseInvoiceItem>& items)
@@ -276,6 +273,73 @@ PurchaseResult createPurchaseInvoice(AppDatabase& db, const QString& tenantId, c
         queueSyncRecord(db, QStringLiteral("create"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenantId);
     });
     return PurchaseResult{invoice.id, invoice.invoiceNumber};
+}
+
+PurchaseInvoice updatePurchaseInvoice(AppDatabase& db, const QString& tenantId, const PurchaseInvoice& stored,
+                                      const PurchaseInvoiceInput& input, const QString& editedByUserId, const TradeClock& clock)
+{
+    // The same checks as a new purchase, before the old one is undone.
+    validatePurchaseInvoiceInput(input);
+    assertPeriodOpenForMove(db, tenantId, stored.invoiceDate, input.invoiceDate);
+    const Currency currency = resolveCurrency(db, tenantId, input.currencyId);
+    const QDateTime now = tradeNow(clock);
+    const double paidNow = input.amountPaid;
+    const double sum = input.total;
+
+    PurchaseInvoice invoice = stored;
+    invoice.warehouseId = input.warehouseId;
+    invoice.supplierId = input.vendorId;
+    invoice.subtotal = input.subtotal;
+    invoice.discountAmount = input.discountAmount;
+    invoice.discountType = input.discountIsPercent ? QString(DiscountType::percent) : QString(DiscountType::flat);
+    invoice.taxAmount = input.taxAmount;
+    invoice.total = sum;
+    // Paid to the cent is paid in full, as on a new purchase.
+    invoice.amountPaid = roundMoney(paidNow) >= roundMoney(sum) ? sum : paidNow;
+    invoice.paymentMethod = input.paymentMethod;
+    invoice.bankAccountId = input.bankAccountId;
+    invoice.cashAccountId.reset();
+    invoice.paymentStatus = paymentStatusFor(roundMoney(paidNow), roundMoney(sum));
+    invoice.notes = input.notes;
+    invoice.currencyId = currency.id;
+    // The purchase keeps the rate it was bought at unless its currency changes.
+    const Currency storedCurrency = resolveCurrency(db, tenantId, stored.currencyId);
+    const bool sameCurrency = storedCurrency.id == currency.id;
+    invoice.exchangeRateAtInvoice = sameCurrency && stored.exchangeRateAtInvoice ? stored.exchangeRateAtInvoice
+                                                                                 : std::optional<double>(currency.exchangeRate);
+    invoice.invoiceDate = input.invoiceDate;
+    invoice.updatedAt = now;
+    invoice.isEdited = true;
+    invoice.editedByUserId = std::optional<QString>(editedByUserId);
+
+    db.transaction([&] {
+        reversePurchaseEffects(db, stored, QStringLiteral("Edit reversal"), QStringLiteral("purchase_edit"), tenantId, clock);
+        db.purchaseInvoiceItems().deleteWhere(QStringLiteral("\"invoice_id\" = ?"), {stored.id});
+        PurchaseInvoicesCompanion header;
+        writePurchaseHeader(header, invoice);
+        db.purchaseInvoices().update(header, QStringLiteral("\"id\" = ?"), {stored.id});
+
+        const std::vector<PurchaseInvoiceItem> items = postPurchaseInvoiceEffects(db, tenantId, invoice, input.lines, clock);
+
+        const OrderedJson payload = purchaseInvoicePayload(invoice, items, true);
+        queueSyncRecord(db, QStringLiteral("update"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenantId);
+    });
+    return invoice;
+}
+
+void deletePurchaseInvoice(AppDatabase& db, const PurchaseInvoice& invoice, const QString& tenantId, const TradeClock& clock)
+{
+    db.transaction([&] {
+        reversePurchaseEffects(db, invoice, QStringLiteral("Delete reversal"), QStringLiteral("purchase_delete"), tenantId,
+                               clock);
+        db.customStatement(QStringLiteral("DELETE FROM purchase_invoice_items WHERE invoice_id = ?"), {invoice.id},
+                           {QStringLiteral("purchase_invoice_items")});
+        db.customStatement(QStringLiteral("DELETE FROM purchase_invoices WHERE id = ?"), {invoice.id},
+                           {QStringLiteral("purchase_invoices")});
+        OrderedJson payload;
+        payload.set(QStringLiteral("id"), invoice.id);
+        queueSyncRecord(db, QStringLiteral("delete"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenantId);
+    });
 }
 
 // --- Reversal --------------------------------------------------------------------------------

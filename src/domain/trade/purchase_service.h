@@ -70,6 +70,22 @@ void validatePurchaseInvoiceInput(const PurchaseInvoiceInput& input);
 PurchaseResult createPurchaseInvoice(AppDatabase& db, const QString& tenantId, const PurchaseInvoiceInput& input,
                                      const TradeClock& clock = {});
 
+// Rewrites a saved purchase from the editor's input: the checks of a new one, the stored and the
+// new date in open periods, then in one transaction its effects undone ("Edit reversal"), its
+// lines deleted, its header written anew and posted again, and one "update" outbox record with
+// the edit marks. The id, number, creation and transit status stay; unless its currency changes,
+// so does the rate it was bought at; the cash account is chosen again. Answers the invoice as
+// written.
+PurchaseInvoice updatePurchaseInvoice(AppDatabase& db, const QString& tenantId, const PurchaseInvoice& stored,
+                                      const PurchaseInvoiceInput& input, const QString& editedByUserId,
+                                      const TradeClock& clock = {});
+
+// Deletes a saved purchase in one transaction: its effects undone (refused, before anything is
+// written, while a live purchase return or a transit receipt names it), its lines and its row
+// deleted, one "delete" outbox record queued for the invoice. A failure leaves everything as it was.
+void deletePurchaseInvoice(AppDatabase& db, const PurchaseInvoice& invoice, const QString& tenantId,
+                           const TradeClock& clock = {});
+
 // The effects of a stored invoice header: its lines written, their goods received when the
 // invoice's transit status is "received", the products repriced and the payment posted, inside
 // the caller's transaction. createPurchaseInvoice and the editor's save of an edited invoice

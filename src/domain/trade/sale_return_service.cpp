@@ -1,6 +1,7 @@
 #include "domain/trade/sale_return_service.h"
 
 #include "base/domain_exceptions.h"
+#include "base/domain_input_error.h"
 #include "base/localization/translate.h"
 #include "base/money.h"
 #include "base/ordered_json.h"
@@ -126,12 +127,12 @@ QDateTime SaleReturnService::now() const
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
-SalesInvoice SaleReturnService::invoiceOrThrow(const QString& invoiceId, const char* missingMessage)
+SalesInvoice SaleReturnService::invoiceOrThrow(const QString& invoiceId, const char* missingKey)
 {
     const auto invoice = m_db.salesInvoices().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {invoiceId, m_tenantId}});
     if (!invoice)
-        throw std::invalid_argument(missingMessage);
+        throw DomainInputError(QString::fromLatin1(missingKey));
     return *invoice;
 }
 
@@ -378,7 +379,7 @@ void SaleReturnService::reverseSaleEffects(const SalesInvoice& invoice, const QS
 
 void SaleReturnService::reverseForEdit(const QString& invoiceId)
 {
-    const SalesInvoice invoice = invoiceOrThrow(invoiceId, "Invoice not found");
+    const SalesInvoice invoice = invoiceOrThrow(invoiceId, "invoiceNotFound");
     if (invoice.paymentStatus == PaymentStatus::cancelled)
         throw SaleFlowException(kv::t(QStringLiteral("saleCancelledCannotEdit"),
                                       QString::fromUtf8("Invoice {number} is cancelled \u2014 a cancelled sale cannot be "
@@ -396,7 +397,7 @@ void SaleReturnService::reverseForEdit(const QString& invoiceId)
 
 void SaleReturnService::cancelSale(const QString& invoiceId)
 {
-    const SalesInvoice invoice = invoiceOrThrow(invoiceId, "Invoice not found");
+    const SalesInvoice invoice = invoiceOrThrow(invoiceId, "invoiceNotFound");
     if (invoice.paymentStatus == PaymentStatus::cancelled)
         return;
     assertPeriodOpen(m_db, m_tenantId, invoice.invoiceDate);
@@ -432,24 +433,24 @@ SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, c
                                                      const QString& paymentMethod, const std::optional<QString>& bankAccountId)
 {
     assertPeriodOpen(m_db, m_tenantId, returnDate);
-    const SalesInvoice invoice = invoiceOrThrow(invoiceId, "Original invoice not found");
+    const SalesInvoice invoice = invoiceOrThrow(invoiceId, "originalInvoiceNotFound");
     if (invoice.paymentStatus == PaymentStatus::cancelled)
         throw SaleFlowException(kv::t(QStringLiteral("saleCancelledCannotReturn"),
                                       QString::fromUtf8("Invoice {number} is cancelled \u2014 a cancelled sale cannot be "
                                                         "returned."),
                                       {{QStringLiteral("number"), invoice.invoiceNumber}}));
     if (returnedLines.empty() && exchangeLines.empty())
-        throw std::invalid_argument("Nothing to return or exchange");
+        throw DomainInputError(QStringLiteral("nothingToReturnOrExchange"));
     if (paymentMethod != SalesReturnPaymentMethod::cash && paymentMethod != SalesReturnPaymentMethod::bank
         && paymentMethod != SalesReturnPaymentMethod::creditNote)
-        throw std::invalid_argument("The settlement must be cash, bank or credit note");
+        throw DomainInputError(QStringLiteral("returnSettlementInvalid"));
     if (paymentMethod == SalesReturnPaymentMethod::bank
         && (!bankAccountId
             || m_db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" = ? AND "
                                                                    "\"is_deleted\" = 0"),
                                            .args = {*bankAccountId, m_tenantId, QString(PartyType::bank)}})
                 == 0))
-        throw std::invalid_argument("A bank settlement needs a bank account");
+        throw DomainInputError(QStringLiteral("bankSettlementNeedsAccount"));
     if (paymentMethod == SalesReturnPaymentMethod::creditNote && !invoice.customerId)
         throw SaleFlowException(kv::t(QStringLiteral("creditNoteNeedsCustomer"),
                                       QStringLiteral("A credit note needs a customer: this sale was made to a walk-in "
@@ -459,16 +460,16 @@ SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, c
         for (const SaleReturnLine& line : *list) {
             for (double value : {line.quantity, line.unitFactor, line.unitPrice, line.taxPercent})
                 if (!std::isfinite(value))
-                    throw std::invalid_argument("Return quantities and prices must be finite numbers");
+                    throw DomainInputError(QStringLiteral("returnAmountsNotFinite"));
             if (line.quantity < 0.0 || line.unitPrice < 0.0 || line.taxPercent < 0.0)
-                throw std::invalid_argument("Return quantities and prices must not be negative");
+                throw DomainInputError(QStringLiteral("returnAmountsNegative"));
             if (static_cast<double>(line.imeiIds.size()) > line.quantity * factorOrOne(line.unitFactor) + stockQuantityTolerance)
-                throw std::invalid_argument("More IMEI numbers than units on a line");
+                throw DomainInputError(QStringLiteral("returnImeiMoreThanUnits"));
             for (const QString& imeiId : line.imeiIds) {
                 const auto record = m_db.productImeis().selectOne(
                     Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {imeiId, m_tenantId}});
                 if (!record || record->productId != line.productId.value_or(QString()))
-                    throw std::invalid_argument("An IMEI number does not belong to the line's product");
+                    throw DomainInputError(QStringLiteral("returnImeiWrongProduct"));
                 // Only units this invoice sold come back under it.
                 if (list == &returnedLines
                     && (record->status != ImeiStatus::sold || record->referenceId != std::optional<QString>(invoice.id)))
@@ -751,7 +752,7 @@ void SaleReturnService::cancelReturn(const QString& returnId)
     const auto found = m_db.salesReturns().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {returnId, m_tenantId}});
     if (!found)
-        throw std::invalid_argument("Return not found");
+        throw DomainInputError(QStringLiteral("returnNotFound"));
     const SalesReturn& ret = *found;
     if (ret.status == ReturnStatus::cancelled)
         return;

@@ -74,7 +74,7 @@ private:
     };
 
     QDateTime now() const;
-    SalesInvoice invoiceOrThrow(const QString& invoiceId, const char* missingMessage);
+    SalesInvoice invoiceOrThrow(const QString& invoiceId, const char* missingKey);
     QStringList liveReturnNumbers(const QString& invoiceId);
     void reverseSaleEffects(const SalesInvoice& invoice, const QString& label, const QString& referenceType);
     // The party whose money moved, and whether it was a bank.

@@ -1,6 +1,7 @@
 #include "domain/trade/sale_service.h"
 
 #include "base/domain_exceptions.h"
+#include "base/domain_input_error.h"
 #include "base/localization/translate.h"
 #include "base/money.h"
 #include "database/app_database.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,22 +34,42 @@ namespace {
 // the rounding of a cent, never by more.
 constexpr double centTolerance = 0.01 + 1e-9;
 
-void requireFinite(double value, const std::string& what)
+// A header amount under the catalogue key of its name.
+void requireFinite(double value, const char* fieldKey)
 {
     if (!std::isfinite(value))
-        throw std::invalid_argument(what + " must be a finite number");
+        throw DomainInputError(QStringLiteral("valueNotFinite"),
+                               {DomainInputError::keyed(QStringLiteral("field"), QString::fromLatin1(fieldKey))});
 }
 
-void requireNotNegative(double value, const std::string& what)
+void requireNotNegative(double value, const char* fieldKey)
 {
-    requireFinite(value, what);
+    requireFinite(value, fieldKey);
     if (value < 0.0)
-        throw std::invalid_argument(what + " must not be negative");
+        throw DomainInputError(QStringLiteral("valueNegative"),
+                               {DomainInputError::keyed(QStringLiteral("field"), QString::fromLatin1(fieldKey))});
 }
 
-std::string lineText(size_t index)
+// A refusal of the line at index, counted from 1 for the reader.
+DomainInputError lineError(const char* key, size_t index, std::vector<DomainInputError::Placeholder> more = {})
 {
-    return "Line " + std::to_string(index + 1);
+    more.insert(more.begin(), DomainInputError::text(QStringLiteral("line"), QString::number(index + 1)));
+    return DomainInputError(QString::fromLatin1(key), std::move(more));
+}
+
+void requireLineFinite(size_t index, double value, const char* fieldKey)
+{
+    if (!std::isfinite(value))
+        throw lineError("lineValueNotFinite", index,
+                        {DomainInputError::keyed(QStringLiteral("field"), QString::fromLatin1(fieldKey))});
+}
+
+void requireLineNotNegative(size_t index, double value, const char* fieldKey)
+{
+    requireLineFinite(index, value, fieldKey);
+    if (value < 0.0)
+        throw lineError("lineValueNegative", index,
+                        {DomainInputError::keyed(QStringLiteral("field"), QString::fromLatin1(fieldKey))});
 }
 
 bool withinCent(double a, double b)
@@ -64,17 +86,17 @@ double settledSaleAmount(double amountPaid, double total)
 
 void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesInvoiceRequest& request)
 {
-    requireNotNegative(request.subtotal, "The subtotal");
-    requireNotNegative(request.discountAmount, "The discount");
-    requireNotNegative(request.taxAmount, "The tax");
-    requireNotNegative(request.total, "The total");
-    requireFinite(request.amountPaid, "The amount paid");
+    requireNotNegative(request.subtotal, "saleFieldSubtotal");
+    requireNotNegative(request.discountAmount, "saleFieldDiscount");
+    requireNotNegative(request.taxAmount, "saleFieldTax");
+    requireNotNegative(request.total, "saleFieldTotal");
+    requireFinite(request.amountPaid, "saleFieldAmountPaid");
     if (!request.invoiceDate.isValid())
-        throw std::invalid_argument("A sale needs its date");
+        throw DomainInputError(QStringLiteral("saleNeedsDate"));
 
     const QString& method = request.paymentMethod;
     if (method != InvoicePaymentMethod::cash && method != InvoicePaymentMethod::bank && method != InvoicePaymentMethod::credit)
-        throw std::invalid_argument("The payment method must be cash, bank or credit");
+        throw DomainInputError(QStringLiteral("paymentMethodInvalid"));
     if (method == InvoicePaymentMethod::bank) {
         const bool named = request.bankAccountId && !request.bankAccountId->isEmpty()
             && db.accounts().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" = ? AND "
@@ -82,86 +104,85 @@ void validateSalesInvoice(AppDatabase& db, const QString& tenantId, const SalesI
                                          .args = {*request.bankAccountId, tenantId, QString(PartyType::bank)}})
                 > 0;
         if (!named)
-            throw std::invalid_argument("A bank payment needs a bank account");
+            throw DomainInputError(QStringLiteral("bankPaymentNeedsBankAccount"));
     }
     // Nothing posts money taken on a credit sale: it would be lost between the legs.
     if (method == InvoicePaymentMethod::credit && settledSaleAmount(request.amountPaid, request.total) > 0.0)
-        throw std::invalid_argument("A credit sale takes no payment: record the part paid as cash or bank");
+        throw DomainInputError(QStringLiteral("creditSaleTakesNoPayment"));
     // In business-to-business mode the editor sells to vendors too: both are trade parties.
     if (request.customerId
         && db.accounts().count(
                Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" IN (?, ?)"),
                      .args = {*request.customerId, tenantId, QString(PartyType::customer), QString(PartyType::vendor)}})
             == 0)
-        throw std::invalid_argument("The customer of the sale was not found");
+        throw DomainInputError(QStringLiteral("saleCustomerNotFound"));
 
     std::vector<AdditionalServiceEntry> kept;
     for (const AdditionalServiceEntry& entry : request.additionalServices) {
         for (double value : {entry.qty, entry.entryCost, entry.entrySalePrice, entry.cost, entry.salePrice})
-            requireFinite(value, "An additional service's quantity and prices");
+            requireFinite(value, "saleFieldServiceAmounts");
         if (!isKeptAdditionalService(entry))
             continue;
         for (double value : {entry.entryCost, entry.entrySalePrice, entry.cost, entry.salePrice})
-            requireNotNegative(value, "An additional service's price");
+            requireNotNegative(value, "saleFieldServicePrice");
         if (entry.vendorId.isEmpty())
-            throw std::invalid_argument("An additional service needs its vendor");
+            throw DomainInputError(QStringLiteral("serviceNeedsVendor"));
         kept.push_back(entry);
     }
     if (request.lines.empty() && kept.empty())
-        throw std::invalid_argument("A sale needs a line or an additional service");
+        throw DomainInputError(QStringLiteral("saleNeedsLineOrService"));
 
     double net = 0.0;
     double tax = 0.0;
     QSet<QString> imeisSeen;
     for (size_t i = 0; i < request.lines.size(); ++i) {
         const SaleLineInput& line = request.lines[i];
-        const std::string where = lineText(i);
         if (line.productId.isEmpty())
-            throw std::invalid_argument(where + ": a line needs its product");
-        requireNotNegative(line.qty, where + ": the quantity");
-        requireNotNegative(line.baseQty, where + ": the base quantity");
-        requireNotNegative(line.unitPrice, where + ": the price");
+            throw lineError("saleLineNeedsProduct", i);
+        requireLineNotNegative(i, line.qty, "lineFieldQuantity");
+        requireLineNotNegative(i, line.baseQty, "lineFieldBaseQuantity");
+        requireLineNotNegative(i, line.unitPrice, "lineFieldPrice");
         // A negative rate is a surcharge the editor allows: 2 at 10 with -10 % is 22.
-        requireFinite(line.discountRate, where + ": the discount");
-        requireNotNegative(line.taxPercent, where + ": the tax percent");
-        requireFinite(line.taxAmount, where + ": the tax");
-        requireFinite(line.lineTotal, where + ": the total");
-        requireNotNegative(line.cost, where + ": the cost");
-        requireFinite(line.unitFactor, where + ": the unit factor");
+        requireLineFinite(i, line.discountRate, "lineFieldDiscount");
+        requireLineNotNegative(i, line.taxPercent, "lineFieldTaxPercent");
+        requireLineFinite(i, line.taxAmount, "lineFieldTax");
+        requireLineFinite(i, line.lineTotal, "lineFieldTotal");
+        requireLineNotNegative(i, line.cost, "lineFieldCost");
+        requireLineFinite(i, line.unitFactor, "lineFieldUnitFactor");
         if (line.unitFactor <= 0.0)
-            throw std::invalid_argument(where + ": the unit factor must be above 0");
+            throw lineError("saleLineUnitFactorNotPositive", i);
         const double expectedBase = line.qty * line.unitFactor;
         if (std::abs(line.baseQty - expectedBase) > 1e-9 * std::max(1.0, std::abs(expectedBase)))
-            throw std::invalid_argument(where + ": the base quantity must be the quantity times the unit factor");
+            throw lineError("saleLineBaseQuantityMismatch", i);
         const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitPrice, line.discountRate, line.taxPercent);
         if (!withinCent(line.taxAmount, amounts.taxAmount) || !withinCent(line.lineTotal, amounts.total))
-            throw std::invalid_argument(where + ": the tax and total must follow from quantity, price, discount and tax");
+            throw lineError("saleLineAmountsMismatch", i);
         net += amounts.net;
         tax += amounts.taxAmount;
 
         if (!line.imeiNumbers.isEmpty() && line.imeiNumbers.size() != line.imeiIds.size())
-            throw std::invalid_argument(where + ": every IMEI number needs its record");
+            throw lineError("saleLineImeiNeedsRecord", i);
         if (static_cast<double>(line.imeiIds.size()) > line.baseQty + stockQuantityTolerance)
-            throw std::invalid_argument(where + ": more IMEI numbers than units sold");
+            throw lineError("saleLineImeiMoreThanUnits", i);
         for (const QString& imeiId : line.imeiIds) {
             if (imeisSeen.contains(imeiId))
-                throw std::invalid_argument(where + ": an IMEI number is sold twice");
+                throw lineError("saleLineImeiSoldTwice", i);
             imeisSeen.insert(imeiId);
             const auto record = db.productImeis().selectOne(
                 Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {imeiId, tenantId}});
             if (!record || record->productId != line.productId)
-                throw std::invalid_argument(where + ": an IMEI number does not belong to the line's product");
+                throw lineError("saleLineImeiWrongProduct", i);
         }
     }
 
     if (!withinCent(request.subtotal, net + additionalServicesSaleTotal(kept)))
-        throw std::invalid_argument("The subtotal must be the sum of the lines and the additional services");
+        throw DomainInputError(QStringLiteral("saleSubtotalMismatch"));
     if (request.discountAmount > request.subtotal + centTolerance)
-        throw std::invalid_argument("The discount must not exceed the subtotal");
+        throw DomainInputError(QStringLiteral("saleDiscountExceedsSubtotal"));
     if (!withinCent(request.taxAmount, tax))
-        throw std::invalid_argument("The tax must be the sum of the lines' tax");
+        throw DomainInputError(QStringLiteral("saleTaxMismatch"));
     if (!withinCent(request.total, invoiceTotal(request.subtotal, request.discountAmount, request.taxAmount)))
-        throw std::invalid_argument("The total must be the subtotal less the discount plus the tax");
+        throw DomainInputError(QStringLiteral("saleTotalMismatch"));
 
     const double settled = settledSaleAmount(request.amountPaid, request.total);
     if (request.total - settled > 0.0 && !request.customerId)
@@ -242,7 +263,7 @@ SaleResult updateSalesInvoice(AppDatabase& db, const QString& tenantId, const QS
     const auto stored = db.salesInvoices().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {invoiceId, tenantId}});
     if (!stored)
-        throw std::invalid_argument("Invoice not found");
+        throw DomainInputError(QStringLiteral("invoiceNotFound"));
     assertPeriodOpenForMove(db, tenantId, stored->invoiceDate, request.invoiceDate);
     const Currency currency = resolveCurrency(db, tenantId, request.currencyId);
     const auto base = getBaseCurrency(db, tenantId);
@@ -308,14 +329,70 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
                            const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
                            bool isEdit)
 {
+    postSalesInvoiceLines(db, tenantId, invoice, lines, additionalServices, isEdit ? SalePosting::edit : SalePosting::newSale);
+}
+
+namespace {
+
+// The till's outbox line of one item, as the till has always written it.
+OrderedJson tillItemPayload(const SaleLineInput& line)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("product_id"), line.productId);
+    payload.set(QStringLiteral("name_en"), line.nameEn);
+    payload.set(QStringLiteral("name_ar"), line.nameAr);
+    payload.set(QStringLiteral("quantity"), line.qty);
+    payload.set(QStringLiteral("unit_price"), line.unitPrice);
+    payload.set(QStringLiteral("unit_id"), line.unitId);
+    payload.set(QStringLiteral("unit_factor"), line.unitFactor);
+    payload.set(QStringLiteral("discount_rate"), line.discountRate);
+    payload.set(QStringLiteral("total"), line.lineTotal);
+    return payload;
+}
+
+// The till's outbox record of the invoice, as the till has always written it.
+OrderedJson tillInvoicePayload(const SalesInvoice& invoice, OrderedJson items)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload.set(QStringLiteral("id"), invoice.id);
+    payload.set(QStringLiteral("customer_id"), invoice.customerId);
+    payload.set(QStringLiteral("invoice_number"), invoice.invoiceNumber);
+    payload.set(QStringLiteral("subtotal"), invoice.subtotal);
+    payload.set(QStringLiteral("discount_amount"), invoice.discountAmount);
+    payload.set(QStringLiteral("discount_type"), invoice.discountType);
+    payload.set(QStringLiteral("total"), invoice.total);
+    payload.set(QStringLiteral("amount_paid"), invoice.amountPaid);
+    payload.set(QStringLiteral("payment_method"), invoice.paymentMethod);
+    payload.set(QStringLiteral("bank_account_id"), invoice.bankAccountId);
+    payload.set(QStringLiteral("cash_account_id"), invoice.cashAccountId);
+    payload.set(QStringLiteral("payment_status"), invoice.paymentStatus);
+    payload.set(QStringLiteral("currency_id"), invoice.currencyId.value_or(QString()));
+    payload.set(QStringLiteral("exchange_rate_at_invoice"), invoice.exchangeRateAtInvoice.value_or(0.0));
+    payload.set(QStringLiteral("invoice_date"), payloadDateText(invoice.invoiceDate));
+    payload.set(QStringLiteral("sold_by_user_id"), invoice.soldByUserId);
+    payload.set(QStringLiteral("items"), std::move(items));
+    return payload;
+}
+
+} // namespace
+
+void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
+                           const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
+                           SalePosting posting)
+{
+    const bool isEdit = posting == SalePosting::edit;
+    const bool till = posting == SalePosting::till;
     db.transaction([&] {
         InventoryService stock(db, tenantId);
         ImeiService imeis(db, tenantId);
         std::vector<CostLineRecord> costs;
         std::vector<SalesInvoiceItemsCompanion> items;
+        // The till's record keeps its own shorter items, as the till has always sent them.
+        OrderedJson tillItems = OrderedJson::array();
         for (const SaleLineInput& line : lines) {
             ConsumeResult consumed;
-            if (line.baseQty > stockQuantityTolerance)
+            // The till takes every line's stock, however small.
+            if (till || line.baseQty > stockQuantityTolerance)
                 consumed = stock.consumeStock(line.productId, line.nameEn, line.baseQty, QStringLiteral("sales_invoice"),
                                               line.warehouseId,
                                               ConsumeOptions{.referenceId = invoice.id,
@@ -326,20 +403,23 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
             for (const StockAllocation& slice : consumed.allocations)
                 if (slice.batchNumber)
                     batches << *slice.batchNumber;
-            const std::optional<QString> batchNumber = joinedBatchNumbers(batches);
+            // The till's items name no batch.
+            const std::optional<QString> batchNumber = till ? std::nullopt : joinedBatchNumbers(batches);
             const std::optional<QString> imeiNumbers
                 = line.imeiNumbers.isEmpty() ? std::nullopt : std::optional<QString>(joinedImeiNumbers(line.imeiNumbers));
 
             auto item = SalesInvoiceItemsCompanion::insert(AppDatabase::newId(), invoice.id, line.productId, line.nameEn,
                                                            line.qty, line.unitPrice, line.lineTotal);
             item.nameAr = line.nameAr;
-            item.warehouseId = line.warehouseId;
             item.unitId = line.unitId;
             item.unitFactor = line.unitFactor;
             item.discountRate = line.discountRate;
-            item.taxPercent = line.taxPercent;
-            item.taxAmount = line.taxAmount;
-            item.batchNumber = batchNumber;
+            if (!till) {
+                item.warehouseId = line.warehouseId;
+                item.taxPercent = line.taxPercent;
+                item.taxAmount = line.taxAmount;
+                item.batchNumber = batchNumber;
+            }
             item.imeiNumbers = imeiNumbers;
             db.salesInvoiceItems().insert(item);
 
@@ -348,14 +428,16 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
             if (line.baseQty > 0.0)
                 costs.push_back({line.productId, line.baseQty, consumed.totalCost / line.baseQty});
 
-            items.push_back(item);
+            if (till)
+                tillItems.append(tillItemPayload(line));
+            else
+                items.push_back(item);
         }
 
         PaymentService payments(db, tenantId);
         payments.recordCogs(invoice.invoiceDate, invoice.id, costs);
         PaymentRequest payment;
         payment.bankAccountId = invoice.bankAccountId;
-        payment.currencyId = invoice.currencyId;
         payment.description = isEdit ? QStringLiteral("Sale (edited)") : QStringLiteral("Sale");
         payment.date = invoice.invoiceDate;
         payment.invoiceId = invoice.id;
@@ -366,10 +448,20 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         payment.method = invoice.paymentMethod;
         payment.cashAccountId = invoice.cashAccountId;
         payment.customerId = invoice.customerId;
-        payment.taxAmount = invoice.taxAmount;
-        if (invoice.exchangeRateAtInvoice && *invoice.exchangeRateAtInvoice > 0.0)
-            payment.rate = *invoice.exchangeRateAtInvoice;
+        // The till pays in the base currency at its rate of the day and takes no tax.
+        if (!till) {
+            payment.currencyId = invoice.currencyId;
+            payment.taxAmount = invoice.taxAmount;
+            if (invoice.exchangeRateAtInvoice && *invoice.exchangeRateAtInvoice > 0.0)
+                payment.rate = *invoice.exchangeRateAtInvoice;
+        }
         payments.processPayment(payment);
+
+        if (till) {
+            queueSyncRecord(db, QStringLiteral("create"), tillInvoicePayload(invoice, std::move(tillItems)), invoice.id,
+                            QStringLiteral("sales_invoices"), tenantId);
+            return;
+        }
 
         SaleAdditionalServiceService(db, tenantId)
             .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);

@@ -81,10 +81,19 @@ SaleResult createSalesInvoice(AppDatabase& db, const QString& tenantId, const Sa
 SaleResult updateSalesInvoice(AppDatabase& db, const QString& tenantId, const QString& invoiceId,
                               const SalesInvoiceRequest& request, const std::optional<QString>& editedByUserId);
 
-// Everything a stored invoice's lines post, for a new sale and for the re-posting of an edit
-// whose effects were reversed first (inside the caller's transaction): stock and item rows,
+// What a posting of a stored invoice's lines is: a new sale of the invoice editor, the re-posting
+// of an edit, or a sale of the till (no warehouse, tax, lot, batch or service; the payment in
+// the base currency at its rate; the till's shorter outbox record).
+enum class SalePosting { newSale, edit, till };
+
+// Everything a stored invoice's lines post, for a new sale, a till sale and the re-posting of an
+// edit whose effects were reversed first (inside the caller's transaction): stock and item rows,
 // IMEIs, cost of goods, payment legs at the invoice's cash account, services, and the
 // invoice's outbox record ("create", or "update" with is_edited and edited_by_user_id).
+void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
+                           const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
+                           SalePosting posting);
+// As above: an edit's re-posting when isEdit, else a new sale's.
 void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
                            const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
                            bool isEdit);

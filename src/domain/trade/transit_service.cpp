@@ -1,5 +1,6 @@
 #include "domain/trade/transit_service.h"
 
+#include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
 #include "database/sync_payloads.h"
@@ -26,10 +27,11 @@ namespace {
 const QString transitReference = QStringLiteral("transit");
 const QString voidReference = QStringLiteral("transit_void");
 
-void require(bool condition, const char* message)
+// A refusal under the catalogue key.
+void require(bool condition, const char* key)
 {
     if (!condition)
-        throw std::invalid_argument(message);
+        throw DomainInputError(QString::fromLatin1(key));
 }
 
 bool blank(const std::optional<QString>& text)
@@ -89,13 +91,13 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
     std::map<QString, double> takenPerItem;
     std::vector<double> unitCosts;
     for (const TransitLineInput& line : kept) {
-        require(std::isfinite(line.receivedQtyBase) && std::isfinite(line.receivedQtyTx), "Received quantities must be numbers");
-        require(!line.warehouseId.isEmpty(), "Choose the warehouse that receives each line");
+        require(std::isfinite(line.receivedQtyBase) && std::isfinite(line.receivedQtyTx), "receivedQuantitiesNotNumbers");
+        require(!line.warehouseId.isEmpty(), "chooseReceivingWarehouse");
         auto found = pricing.find(line.purchaseInvoiceId);
         if (found == pricing.end()) {
             const auto invoice = m_db.purchaseInvoices().findByKey(line.purchaseInvoiceId);
-            require(invoice && invoice->tenantId == m_tenantId, "The purchase invoice of a received line was not found");
-            require(invoice->transitStatus != TransitStatus::received, "This purchase was received with its invoice");
+            require(invoice && invoice->tenantId == m_tenantId, "receivedLineInvoiceNotFound");
+            require(invoice->transitStatus != TransitStatus::received, "purchaseReceivedWithInvoice");
             InvoicePricing invoicePricing;
             invoicePricing.items = m_db.purchaseInvoiceItems().select(
                 Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice->id}, .orderBy = QStringLiteral("rowid")});
@@ -111,30 +113,28 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
                 item = &invoicePricing.items[i];
                 index = i;
             }
-        require(item != nullptr && item->productId == line.productId, "A received line is not a line of its purchase invoice");
+        require(item != nullptr && item->productId == line.productId, "receivedLineNotOnInvoice");
         require(std::abs(line.receivedQtyBase - line.receivedQtyTx * factorOf(*item))
                     <= 1e-9 * std::max(1.0, std::abs(line.receivedQtyBase)),
-                "The base quantity must be the received quantity times the line's unit factor");
+                "receivedBaseQuantityMismatch");
         double& taken = takenPerItem[item->id];
         taken += line.receivedQtyTx;
         require(taken <= pendingQuantity({item->quantity, item->receivedQty}) + receivedQuantityTolerance,
-                "More was received than is still outstanding on the purchase line");
+                "receivedMoreThanOutstanding");
         unitCosts.push_back(
             netUnitCostBase(invoicePricing.goodsValues[index], invoicePricing.rate, item->quantity * factorOf(*item)));
     }
     for (const TransitExpenseInput& expense : expenses) {
         require(std::isfinite(expense.amount) && std::isfinite(expense.convertedAmount) && std::isfinite(expense.rate),
-                "Expense amounts must be numbers");
+                "expenseAmountsNotNumbers");
         if (!(expense.convertedAmount > 0.0))
             continue;
         const QString& method = expense.settlementMethod;
         require(method == TransitSettlementMethod::cash || method == TransitSettlementMethod::bank
                     || method == TransitSettlementMethod::credit,
-                "An expense is settled in cash, from a bank account or on credit");
-        require(!(method == TransitSettlementMethod::credit && blank(expense.accountId)),
-                "Select the vendor a credit expense is owed to");
-        require(!(method == TransitSettlementMethod::bank && blank(expense.bankAccountId)),
-                "Select the bank account that pays the expense");
+                "expenseSettlementInvalid");
+        require(!(method == TransitSettlementMethod::credit && blank(expense.accountId)), "selectVendorForCreditExpense");
+        require(!(method == TransitSettlementMethod::bank && blank(expense.bankAccountId)), "selectBankForExpense");
     }
 
     const QDateTime now = tradeNow(m_clock);

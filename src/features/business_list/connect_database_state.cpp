@@ -3,7 +3,7 @@
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "platform/business_files/account_manager.h"
-#include "ui/widgets/app_notify.h"
+#include "ui/state/notices.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -25,7 +25,7 @@ ConnectDatabaseState::ConnectDatabaseState(QObject* parent)
             m_discovery = new NetworkDiscovery(this);
         m_discovery->scanNetwork(std::move(done));
     };
-    m_showError = [](const QString& title, const std::optional<QString>& message) { AppNotify::error(title, message); };
+    m_showError = [](const QString& title, const std::optional<QString>& message) { appNotices().error(title, message); };
 }
 
 ConnectDatabaseState::~ConnectDatabaseState() = default;

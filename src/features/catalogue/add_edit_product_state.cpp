@@ -1,11 +1,12 @@
 #include "features/catalogue/add_edit_product_state.h"
 
+#include "base/exception_text.h"
 #include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/parties/quick_create.h"
 #include "domain/stock/inventory_rules.h"
-#include "features/catalogue/master_data_queries.h"
+#include "domain/stock/master_data_service.h"
 #include "session/feature_flags_provider.h"
 #include "session/permission_checks.h"
 
@@ -246,7 +247,7 @@ ProductSaveOutcome AddEditProductState::save()
         m_env.push();
         outcome = {Kind::saved, {}, findProduct(*db, id)};
     } catch (const std::exception& error) {
-        outcome = {Kind::failed, QString::fromUtf8(error.what()), {}};
+        outcome = {Kind::failed, exceptionText(error), {}};
     }
     m_saving = false;
     return outcome;

@@ -1,8 +1,6 @@
 #include "features/catalogue/catalogue_queries.h"
 
-#include "base/ordered_json.h"
 #include "database/app_database.h"
-#include "database/sync_queue.h"
 
 namespace {
 
@@ -298,21 +296,6 @@ QSet<QString> productListTables()
             QStringLiteral("units")};
 }
 
-QString masterTableName(MasterTable table)
-{
-    switch (table) {
-    case MasterTable::categories:
-        return QStringLiteral("categories");
-    case MasterTable::brands:
-        return QStringLiteral("brands");
-    case MasterTable::manufacturers:
-        return QStringLiteral("manufacturers");
-    case MasterTable::units:
-        return QStringLiteral("units");
-    }
-    return QStringLiteral("categories");
-}
-
 QHash<QString, QString> loadMasterNames(AppDatabase& db, MasterTable table, const QString& tenantId)
 {
     // The table name comes from the fixed list above, never from input.
@@ -340,22 +323,6 @@ QHash<QString, QString> loadUnitNames(AppDatabase& db, const QStringList& unitId
     for (const auto& row : rows.rows)
         names.insert(row[0].toText(), row[1].toText());
     return names;
-}
-
-int setProductsActive(AppDatabase& db, const QString& tenantId, const QStringList& ids, bool active)
-{
-    return db.transaction([&] {
-        int changed = 0;
-        for (const QString& id : ids) {
-            changed += int(db.customStatement(QStringLiteral("UPDATE products SET is_active = ? WHERE id = ?"),
-                                              {active ? 1 : 0, id}, {kProducts}));
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), id);
-            payload.set(QStringLiteral("is_active"), active);
-            queueSyncRecord(db, QStringLiteral("update"), payload, id, kProducts, tenantId);
-        }
-        return changed;
-    });
 }
 
 bool isLowStock(const Product& product)

@@ -2,6 +2,8 @@
 
 #include "base/page_slice.h"
 #include "database/schema_tables.h"
+#include "domain/stock/master_data_service.h"
+#include "domain/stock/product_writes.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,8 +15,8 @@
 
 class AppDatabase;
 
-// The reads and writes of the product list. Filters, counts and paging run in SQL, so a list of
-// hundreds of thousands of products only ever brings one page into memory.
+// The reads of the product list (its writes are in domain/stock/product_writes.h). Filters, counts and paging run in SQL, so a
+// list of hundreds of thousands of products only ever brings one page into memory.
 
 // The business switches the catalogue screens lay themselves out by.
 struct CatalogueSwitches {
@@ -88,16 +90,10 @@ QStringList visibleProductIds(AppDatabase& db, const ProductListFilter& filter, 
 // The tables a product list page reads: its live query re-runs when one of them changes.
 QSet<QString> productListTables();
 
-enum class MasterTable { categories, brands, manufacturers, units };
-QString masterTableName(MasterTable table);
 // id -> name_en of the tenant's rows.
 QHash<QString, QString> loadMasterNames(AppDatabase& db, MasterTable table, const QString& tenantId);
 // name_en of the given unit ids that exist.
 QHash<QString, QString> loadUnitNames(AppDatabase& db, const QStringList& unitIds);
-
-// Sets is_active of every product and queues one "update" each, all in one transaction: a
-// failure leaves every product and the outbox as they were. Answers the products changed.
-int setProductsActive(AppDatabase& db, const QString& tenantId, const QStringList& ids, bool active);
 
 // The status tests of one product row, as the SQL filters state them.
 bool isLowStock(const Product& product);

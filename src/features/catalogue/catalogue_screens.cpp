@@ -1,7 +1,7 @@
 #include "features/catalogue/catalogue_screens.h"
 
 #include "database/business_database.h"
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "features/catalogue/add_edit_product_screen.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_screen.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/page_slice.h"
-#include "features/catalogue/master_data_queries.h"
+#include "domain/stock/master_data_service.h"
 
 #include <QList>
 #include <QString>

@@ -96,7 +96,7 @@ void MasterDataScreen::remove(const MasterDataRow& row)
         deleteMasterDataRow(*m_db, m_kind.table, m_env.tenant(), row.id);
     } catch (const std::exception& error) {
         // Nothing was removed; the user must not think it was.
-        AppNotify::error(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
+        AppNotify::error(QStringLiteral("Error: ") + exceptionText(error));
         return;
     }
     m_env.push();

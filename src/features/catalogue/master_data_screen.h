@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/parties/quick_create.h"
+#include "domain/stock/master_data_service.h"
 #include "features/catalogue/catalogue_environment.h"
-#include "features/catalogue/master_data_queries.h"
 #include "ui/widgets/permission_guard.h"
 
 #include <QWidget>

@@ -2,7 +2,6 @@
 
 #include "base/localization/translate.h"
 #include "database/app_database.h"
-#include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/stock/inventory_rules.h"
 #include "domain/stock/inventory_service.h"
@@ -10,14 +9,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double tolerance = 1e-9;
-
-std::optional<QString> blankAsNone(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
 
 QString textOf(const std::optional<QString>& value)
 {
@@ -36,66 +27,7 @@ std::optional<QString> defaultWarehouseId(AppDatabase& db, const QString& tenant
     return rows.front().id;
 }
 
-JournalLineRecord inventoryLine(double debit, double credit)
-{
-    return JournalLineRecord{QStringLiteral("1300"), credit, debit, QStringLiteral("Inventory"), QStringLiteral("debit"),
-                             QStringLiteral("asset")};
-}
-
-JournalLineRecord equityLine(double debit, double credit)
-{
-    return JournalLineRecord{
-        QStringLiteral("3900"),  credit, debit, QStringLiteral("Opening Balance Equity"), QStringLiteral("credit"),
-        QStringLiteral("equity")};
-}
-
-void writePriceRow(AppDatabase& db, const ProductSaveRequest& request, const QString& productId)
-{
-    const QString currencyId = *request.pricingCurrencyId;
-    const QString priceId = productPriceId(productId, currencyId);
-    const auto existing = db.productPrices().select(Query{.where = QStringLiteral("\"product_id\" = ?"), .args = {productId}});
-    db.productPrices().deleteWhere(QStringLiteral("\"product_id\" = ?"), {productId});
-    for (const ProductPrice& row : existing) {
-        if (row.id == priceId)
-            continue;
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), row.id);
-        queueSyncRecord(db, QStringLiteral("delete"), payload, row.id, QStringLiteral("product_prices"), request.tenantId);
-    }
-    auto price = ProductPricesCompanion::insert(priceId, request.tenantId, productId, currencyId);
-    price.purchasePrice = request.purchasePrice;
-    price.sellingPrice = request.sellingPrice;
-    db.productPrices().insert(price);
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), priceId);
-    payload.set(QStringLiteral("product_id"), productId);
-    payload.set(QStringLiteral("currency_id"), currencyId);
-    payload.set(QStringLiteral("purchase_price"), request.purchasePrice);
-    payload.set(QStringLiteral("selling_price"), request.sellingPrice);
-    queueSyncRecord(db, QStringLiteral("create"), payload, priceId, QStringLiteral("product_prices"), request.tenantId);
-}
-
 } // namespace
-
-void addQuantity(WarehouseQuantities& quantities, const std::optional<QString>& warehouseId, double quantity)
-{
-    for (auto& entry : quantities) {
-        if (entry.first == warehouseId) {
-            entry.second += quantity;
-            return;
-        }
-    }
-    quantities.append({warehouseId, quantity});
-}
-
-double quantityOf(const WarehouseQuantities& quantities, const std::optional<QString>& warehouseId)
-{
-    for (const auto& entry : quantities) {
-        if (entry.first == warehouseId)
-            return entry.second;
-    }
-    return 0.0;
-}
 
 ProductFormLists loadProductFormLists(AppDatabase& db)
 {
@@ -178,129 +110,4 @@ ProductFormLoad loadProductForm(AppDatabase& db, const QString& tenantId, const 
         load.stockRows.append(ProductStockRow{warehouse, formatUnitQty(quantity / unitOne)});
     }
     return load;
-}
-
-double pricingRate(AppDatabase& db, const std::optional<QString>& currencyId)
-{
-    if (!currencyId)
-        return 1.0;
-    const auto currency = db.currencies().findByKey(*currencyId);
-    if (currency && !currency->isBase && currency->exchangeRate > 0.0)
-        return currency->exchangeRate;
-    return 1.0;
-}
-
-QString saveProductForm(AppDatabase& db, const ProductSaveRequest& request)
-{
-    const QString id = request.productId();
-    const bool isNew = !request.existingId;
-    const QString operation = isNew ? QStringLiteral("create") : QStringLiteral("update");
-    return db.transaction([&] {
-        const double rate = pricingRate(db, request.pricingCurrencyId);
-        const double basePurchase = request.purchasePrice * rate;
-        const double baseSelling = request.sellingPrice * rate;
-
-        auto row = ProductsCompanion::insert(id, request.tenantId, request.nameEn.trimmed());
-        row.nameAr = blankAsNone(request.genericName);
-        row.barcode = blankAsNone(request.barcode);
-        row.sku = blankAsNone(request.sku);
-        row.categoryId = request.categoryId;
-        row.brandId = request.brandId;
-        row.manufacturerId = request.manufacturerId;
-        row.unitId = request.units.unitId;
-        row.unit2Id = request.units.unit2Id;
-        row.unit2Factor = request.units.unit2Factor;
-        row.unit3Id = request.units.unit3Id;
-        row.unit3Factor = request.units.unit3Factor;
-        row.purchasePrice = basePurchase;
-        row.sellingPrice = baseSelling;
-        row.lowQuantityThreshold = request.lowQuantityThreshold;
-        row.productType = request.productType;
-        row.trackImei = request.trackImei;
-        row.expiryDate = request.expiryDate;
-        row.expiryAlertMonths = request.expiryDate ? std::optional<qint64>(request.alertMonths) : std::optional<qint64>();
-        row.details = blankAsNone(request.details);
-        row.customField1 = blankAsNone(request.custom1);
-        row.customField2 = blankAsNone(request.custom2);
-        row.customField3 = blankAsNone(request.custom3);
-        row.image = request.imageBase64;
-        row.updatedAt = request.now;
-        if (isNew) {
-            db.products().insert(row);
-        } else {
-            if (db.products().update(row, QStringLiteral("\"id\" = ?"), {id}) == 0)
-                throw std::runtime_error(kv::t(QStringLiteral("productNotFound")).toStdString());
-        }
-        queueProductSync(db, request.tenantId, id, operation);
-
-        // Stock: what each warehouse should hold against what it held when the form opened.
-        const QDateTime now = request.now;
-        InventoryService engine(db, request.tenantId, [now] { return now; });
-        const std::optional<QString> batch = blankAsNone(request.batch);
-        double valueIn = 0.0;
-        double valueOut = 0.0;
-        double unassigned = 0.0;
-        for (const auto& [warehouse, target] : request.target) {
-            const double diff = target - quantityOf(request.loadedStock, warehouse);
-            if (std::abs(diff) <= tolerance)
-                continue;
-            if (!warehouse) {
-                unassigned += diff;
-            } else if (diff > 0.0) {
-                engine.receiveStock(id, QStringLiteral("adjustment"), *warehouse, diff, basePurchase,
-                                    ReceiveOptions{.batchNumber = batch, .expiryDate = request.expiryDate});
-                valueIn += diff * basePurchase;
-            } else {
-                ConsumeOptions options;
-                options.fallbackUnitCost = basePurchase;
-                options.movementType = QStringLiteral("adjustment");
-                valueOut
-                    += engine.consumeStock(id, request.nameEn.trimmed(), -diff, QStringLiteral("adjustment"), warehouse, options)
-                           .totalCost;
-            }
-        }
-
-        const double net = valueIn - valueOut;
-        if (std::abs(net) > tolerance) {
-            CompoundJournalEntry entry;
-            entry.description = QStringLiteral("Opening/adjusted stock — ") + request.nameEn.trimmed();
-            entry.entryDate = now;
-            entry.referenceId = id;
-            entry.referenceType = QStringLiteral("product_stock");
-            entry.tenantId = request.tenantId;
-            if (net > 0.0)
-                entry.lines = {inventoryLine(net, 0.0), equityLine(0.0, net)};
-            else
-                entry.lines = {equityLine(-net, 0.0), inventoryLine(0.0, -net)};
-            postCompoundJournalEntry(db, entry);
-        }
-
-        if (std::abs(unassigned) > tolerance) {
-            const auto stored = db.products().findByKey(id);
-            ProductsCompanion quantity;
-            quantity.quantity = (stored ? stored->quantity : 0.0) + unassigned;
-            db.products().update(quantity, QStringLiteral("\"id\" = ?"), {id});
-        }
-
-        if (request.pricingCurrencyId)
-            writePriceRow(db, request, id);
-
-        double total = 0.0;
-        for (const auto& entry : request.target)
-            total += entry.second;
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("tenant_id"), request.tenantId);
-        payload.set(QStringLiteral("name"), request.nameEn.trimmed());
-        payload.set(QStringLiteral("name_ar"), request.genericName.trimmed());
-        payload.set(QStringLiteral("barcode"), request.barcode.trimmed());
-        payload.set(QStringLiteral("sku"), request.sku.trimmed());
-        payload.set(QStringLiteral("purchase_price"), basePurchase);
-        payload.set(QStringLiteral("selling_price"), baseSelling);
-        payload.set(QStringLiteral("quantity"), total);
-        payload.set(QStringLiteral("unit2_factor"), request.units.unit2Factor);
-        payload.set(QStringLiteral("unit3_factor"), request.units.unit3Factor);
-        queueSyncRecord(db, operation, payload, id, QStringLiteral("products"), request.tenantId);
-        return id;
-    });
 }

@@ -276,7 +276,7 @@ void ProductsScreen::setActive(const Product& product, bool active)
     try {
         setProductsActive(*m_db, m_env.tenant(), {product.id}, active);
     } catch (const std::exception& error) {
-        AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        AppNotify::error(AppNotify::withoutExceptionPrefix(exceptionText(error)));
         return;
     }
     m_env.push();
@@ -294,7 +294,7 @@ void ProductsScreen::setActiveSelected(bool active)
         setProductsActive(*m_db, tenant, ids, active);
     } catch (const std::exception& error) {
         // Nothing was written: the ticks stay for another try.
-        AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        AppNotify::error(AppNotify::withoutExceptionPrefix(exceptionText(error)));
         return;
     }
     m_env.push();
@@ -311,7 +311,7 @@ void ProductsScreen::setActiveSelected(bool active)
         try {
             setProductsActive(*db, tenant, ids, !active);
         } catch (const std::exception& error) {
-            AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+            AppNotify::error(AppNotify::withoutExceptionPrefix(exceptionText(error)));
             return;
         }
         env.push();

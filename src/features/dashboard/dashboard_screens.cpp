@@ -3,7 +3,7 @@
 #include "base/localization/translate.h"
 #include "features/dashboard/dashboard_screen.h"
 #include "features/dashboard/journal_transactions_tab.h"
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "platform/backup/backup_service.h"
 #include "platform/business_files/active_account.h"
 #include "platform/lan/local_host_server.h"

@@ -1,6 +1,6 @@
 #include "features/gl/gl_screens.h"
 
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "features/gl/coa_journal_screen.h"
 #include "features/gl/coa_screen.h"
 #include "features/gl/currencies_screen.h"

@@ -1,5 +1,6 @@
 #include "features/gl/journal_edit_dialog.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "features/gl/account_picker_field.h"
@@ -518,7 +519,7 @@ void JournalEditDialog::doUpdate()
         try {
             hooks.preview(owner, outcome.print);
         } catch (const std::exception& error) {
-            AppNotify::error(kv::t(QStringLiteral("printFailed")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+            AppNotify::error(kv::t(QStringLiteral("printFailed")) + QStringLiteral(": ") + exceptionText(error));
         }
     }
     if (hooks.onChanged)
@@ -531,7 +532,7 @@ void JournalEditDialog::doToggleVerified()
         if (!m_screen.doToggleVerified(*m_state))
             return;
     } catch (const std::exception& error) {
-        AppNotify::error(kv::t(QStringLiteral("failedToUpdate")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        AppNotify::error(kv::t(QStringLiteral("failedToUpdate")) + QStringLiteral(": ") + exceptionText(error));
         return;
     }
     auto* old = m_audit;
@@ -578,7 +579,7 @@ void JournalEditDialog::doPreviewPdf()
         if (m_hooks.preview)
             m_hooks.preview(this, values);
     } catch (const std::exception& error) {
-        AppNotify::error(kv::t(QStringLiteral("printPreviewFailed")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        AppNotify::error(kv::t(QStringLiteral("printPreviewFailed")) + QStringLiteral(": ") + exceptionText(error));
     }
 }
 

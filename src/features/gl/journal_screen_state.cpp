@@ -306,8 +306,8 @@ void JournalScreenState::loadBookPage()
     for (const JournalBookRow& row : page.rows) {
         JournalWithLines entry{row.entry, {}};
         for (const JournalBookLine& line : row.lines)
-            entry.lines.push_back({line.line, line.code, account_names::chartAccount(line.code, line.name), journalAccountTypeLabel(tr, line.accountType, line.partyType),
-                                   line.highlighted});
+            entry.lines.push_back({line.line, line.code, account_names::chartAccount(line.code, line.name),
+                                   journalAccountTypeLabel(tr, line.accountType, line.partyType), line.highlighted});
         entries.push_back(std::move(entry));
     }
     m_entries = std::move(entries);
@@ -589,12 +589,7 @@ double JournalScreenState::updateJournalEntry(const QString& entryId, const Exch
 {
     const auto db = requireDatabase(m_env);
     ExchangeJournalService service(*db, m_env.tenant(), userOf(m_env));
-    // The reversal and the new posting commit together: a post that fails leaves the voucher,
-    // its ledger rows and the party balances as they were.
-    const ExchangeJournalPosted posted = db->transaction([&] {
-        service.reverse(entryId);
-        return service.post(voucherOf(credit, debit, date, entryId, narration, false));
-    });
+    const ExchangeJournalPosted posted = service.update(entryId, voucherOf(credit, debit, date, entryId, narration, false));
     if (posted.createdGainLossAccount)
         m_accounts.push_back(*posted.createdGainLossAccount);
     m_env.push();
@@ -839,7 +834,7 @@ JournalScreenState::SaveOutcome JournalScreenState::saveEntry(const std::vector<
                                 outcome.entryId, outcome.difference);
         } catch (const std::exception& error) {
             // Posted all the same; the print tells its own failure.
-            outcome.error = QString::fromUtf8(error.what());
+            outcome.error = exceptionText(error);
         }
     }
     m_form.clear();

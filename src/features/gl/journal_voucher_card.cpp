@@ -1,5 +1,6 @@
 #include "features/gl/journal_voucher_card.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "features/gl/account_picker_field.h"
@@ -411,7 +412,7 @@ void JournalVoucherCard::save()
             if (preview)
                 preview(this, *outcome.print);
         } catch (const std::exception& error) {
-            AppNotify::error(kv::t(QStringLiteral("printFailed")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+            AppNotify::error(kv::t(QStringLiteral("printFailed")) + QStringLiteral(": ") + exceptionText(error));
         }
     }
     if (m_onSaved)

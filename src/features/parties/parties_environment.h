@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/domain_input_error.h"
+#include "base/exception_text.h"
+#include "base/localization/translate.h"
 #include "database/schema_tables.h"
 #include "session/module_environment.h"
 
@@ -26,7 +29,9 @@ struct PartiesEnvironment : ModuleEnvironment {
 // A failure as these screens show it: unchanged, an input check's text after "Invalid argument(s): ".
 inline QString partiesErrorText(const std::exception& error)
 {
-    const QString text = QString::fromUtf8(error.what());
+    const QString text = exceptionText(error);
+    if (dynamic_cast<const DomainInputError*>(&error))
+        return kv::t(QStringLiteral("invalidInputRefusal"), {{QStringLiteral("text"), text}});
     if (dynamic_cast<const std::invalid_argument*>(&error))
         return QStringLiteral("Invalid argument(s): ") + text;
     return text;

@@ -1,7 +1,7 @@
 #include "features/parties/parties_screens.h"
 
 #include "database/app_database.h"
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "features/parties/account_detail_screen.h"
 #include "features/parties/account_groups_screen.h"
 #include "features/parties/accounts_ledger_screen.h"

@@ -1,16 +1,14 @@
 #include "features/pos/pos_screen_state.h"
 
 #include "base/domain_exceptions.h"
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
-#include "domain/accounting/currency_conversion.h"
-#include "domain/accounting/period_lock.h"
-#include "domain/parties/credit_limit.h"
 #include "domain/trade/invoice_numbers.h"
 #include "features/pos/till_sale_state.h"
-#include "ui/widgets/app_notify.h"
-#include "ui/widgets/permission_guard.h"
+#include "ui/state/notices.h"
+#include "ui/state/permission_guard.h"
 
 #include <QUuid>
 
@@ -21,7 +19,7 @@ namespace {
 
 QString errorText(const std::exception& error)
 {
-    return AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what()));
+    return withoutExceptionPrefix(exceptionText(error));
 }
 
 } // namespace
@@ -34,12 +32,12 @@ bool PosScreenState::refusedBeforeSale(const CartTab& cart)
                 continue;
             const QString qty = QString::number(line.qty, 'f', 0);
             const QString count = QString::number(line.imeis.size());
-            AppNotify::warning(line.imeis.isEmpty()
-                                   ? kv::t(QStringLiteral("selectImeiFirst"), {{QStringLiteral("name"), line.product.nameEn}})
-                                   : kv::t(QStringLiteral("imeiCountMismatch"),
-                                           {{QStringLiteral("name"), line.product.nameEn},
-                                            {QStringLiteral("qty"), qty},
-                                            {QStringLiteral("count"), count}}));
+            appNotices().warning(line.imeis.isEmpty()
+                                     ? kv::t(QStringLiteral("selectImeiFirst"), {{QStringLiteral("name"), line.product.nameEn}})
+                                     : kv::t(QStringLiteral("imeiCountMismatch"),
+                                             {{QStringLiteral("name"), line.product.nameEn},
+                                              {QStringLiteral("qty"), qty},
+                                              {QStringLiteral("count"), count}}));
             pickImeis(line.id);
             return true;
         }
@@ -48,11 +46,11 @@ bool PosScreenState::refusedBeforeSale(const CartTab& cart)
     // credit names the customer who owes it.
     const TillSale sale = TillSale::of(cart);
     if (sale.paymentMethod == u"bank" && !sale.bankAccountId) {
-        AppNotify::warning(kv::t(QStringLiteral("selectBankAccount")));
+        appNotices().warning(kv::t(QStringLiteral("selectBankAccount")));
         return true;
     }
     if (sale.creditPart() > 0.005 && !sale.customerId) {
-        AppNotify::warning(kv::t(cart.walkIn ? QStringLiteral("walkInNeedsAmountReceived") : QStringLiteral("selectCustomer")));
+        appNotices().warning(kv::t(cart.walkIn ? QStringLiteral("walkInNeedsAmountReceived") : QStringLiteral("selectCustomer")));
         return true;
     }
     return false;
@@ -79,24 +77,17 @@ PosScreenState::Checkout PosScreenState::completeSale()
     QString number;
     try {
         const auto db = database();
-        validateSalesInvoice(*db, tenant, tillSaleRequest(sale, date, userId));
-        number = nextSalesInvoiceNumber(*db, tenant, date.toMSecsSinceEpoch());
-        if (sale.paymentMethod == u"credit" && sale.customerId) {
-            if (const auto violation = checkCreditLimit(*db, sale.total - sale.paid, std::nullopt, *sale.customerId, tenant)) {
-                busy = false;
-                changed();
-                if (isShown() && m_env.showCreditLimit)
-                    m_env.showCreditLimit(context, *violation);
-                return Checkout::refused;
-            }
-        }
-        assertPeriodOpen(*db, tenant, date);
-        const Currency currency = resolveCurrency(*db, tenant, std::nullopt);
-        recordTillSale(*db, tenant, sale, invoiceId, number, date, userId, currency);
+        number = createTillSale(*db, tenant, tillSaleRecord(sale, date, userId, invoiceId)).invoiceNumber;
+    } catch (const CreditLimitExceededException& refusal) {
+        busy = false;
+        changed();
+        if (isShown() && m_env.showCreditLimit)
+            m_env.showCreditLimit(context, refusal.violation());
+        return Checkout::refused;
     } catch (const std::exception& error) {
         busy = false;
         if (isShown()) {
-            AppNotify::error(kv::t(QStringLiteral("saleFailed")) + QStringLiteral(": ") + errorText(error));
+            appNotices().error(kv::t(QStringLiteral("saleFailed")) + QStringLiteral(": ") + errorText(error));
             changed();
         }
         return Checkout::failed;
@@ -119,7 +110,7 @@ PosScreenState::Checkout PosScreenState::completeSale()
     options.actions
         = {{kv::t(QStringLiteral("share")), [env = m_env, sale, number, date] { shareViaWhatsApp(env, sale, number, date); }},
            {kv::t(QStringLiteral("email")), [env = m_env, sale, number, date] { shareViaEmail(env, sale, number, date); }}};
-    AppNotify::success(kv::t(QStringLiteral("saleCompleted")), options);
+    appNotices().success(kv::t(QStringLiteral("saleCompleted")), options);
     return Checkout::completed;
 }
 

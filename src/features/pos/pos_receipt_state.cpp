@@ -1,6 +1,7 @@
 #include "features/pos/pos_screen_state.h"
 
 #include "base/atomic_file.h"
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
@@ -8,8 +9,8 @@
 #include "features/pos/pos_queries.h"
 #include "features/pos/till_sale_state.h"
 #include "print/till_receipt.h"
+#include "ui/state/notices.h"
 #include "ui/state/print_preview_state.h"
-#include "ui/widgets/app_notify.h"
 
 #include <QDir>
 
@@ -99,11 +100,10 @@ void PosScreenState::printReceipt(const TillSale& sale, const QString& invoiceId
         };
         printThermalReceipt(*m_env.printDialog(context), build, manualScale, job);
     } catch (const std::exception& error) {
-        const QString text = QString::fromUtf8(error.what());
+        const QString text = exceptionText(error);
         logDebug("Pos", QStringLiteral("POS print error: ") + text);
         if (isShown())
-            AppNotify::error(kv::t(QStringLiteral("printError")) + QStringLiteral(": ")
-                             + AppNotify::withoutExceptionPrefix(text));
+            appNotices().error(kv::t(QStringLiteral("printError")) + QStringLiteral(": ") + withoutExceptionPrefix(text));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "features/pos/pos_screens.h"
 
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "features/pos/pos_screen.h"
 #include "features/pos/product_choice_dialog.h"
 #include "platform/router/router.h"

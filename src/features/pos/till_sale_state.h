@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/trade/sale_service.h"
+#include "domain/trade/till_sale_service.h"
 #include "features/pos/pos_screen_state.h"
 
 #include <QDateTime>
@@ -8,8 +8,6 @@
 
 #include <optional>
 #include <vector>
-
-class AppDatabase;
 
 // The sold cart, copied when its sale passes the checks: what the cashier does to the cart
 // afterwards cannot change what is recorded, printed or cleaned up.
@@ -37,9 +35,6 @@ struct TillSale {
 // The till sale as the sale checks read it: one line per cart line, no tax, no warehouse.
 SalesInvoiceRequest tillSaleRequest(const TillSale& sale, const QDateTime& date, const std::optional<QString>& userId);
 
-// Writes the till's invoice in one transaction: the invoice and its items, the serials sold,
-// the stock taken at cost, the cost of goods, the money legs and the outbox record. All of it
-// or nothing; the number is the caller's.
-void recordTillSale(AppDatabase& db, const QString& tenantId, const TillSale& sale, const QString& invoiceId,
-                    const QString& invoiceNumber, const QDateTime& date, const std::optional<QString>& userId,
-                    const Currency& currency);
+// The till sale as createTillSale records it: the sale request, the cash box and the id.
+TillSaleRequest tillSaleRecord(const TillSale& sale, const QDateTime& date, const std::optional<QString>& userId,
+                               const QString& invoiceId);

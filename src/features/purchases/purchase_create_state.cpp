@@ -6,7 +6,6 @@
 #include "base/log.h"
 #include "base/money.h"
 #include "database/app_database.h"
-#include "database/sync_queue.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_suggestion.h"
 #include "domain/accounting/period_lock.h"
@@ -15,7 +14,6 @@
 #include "print/invoice_loaders.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
-#include "ui/widgets/document_editor_notices.h"
 
 #include <QSet>
 
@@ -286,54 +284,9 @@ void PurchaseCreateViewState::showSuccess(const QString& number, const Currency&
               convertedAt, {received});
 }
 
-QString PurchaseCreateViewState::saveEdit(AppDatabase& db, const QString& tenant, const Currency& currency)
+QString PurchaseCreateViewState::saveEdit(AppDatabase& db, const QString& tenant, const PurchaseInvoiceInput& input)
 {
-    const PurchaseInvoice& stored = *m_existing;
-    assertPeriodOpenForMove(db, tenant, stored.invoiceDate, date);
-    const TradeClock clock = m_env.clock;
-    const QDateTime now = tradeNow(clock);
-    const double paidNow = settled();
-    const double sum = total();
-
-    PurchaseInvoice invoice = stored;
-    invoice.warehouseId = warehouseId;
-    invoice.supplierId = vendorId;
-    invoice.subtotal = subtotal();
-    invoice.discountAmount = discountAmount();
-    invoice.discountType = discountIsPercent ? QString(DiscountType::percent) : QString(DiscountType::flat);
-    invoice.taxAmount = taxTotal();
-    invoice.total = sum;
-    // Paid to the cent is paid in full, as on a new purchase.
-    invoice.amountPaid = roundMoney(paidNow) >= roundMoney(sum) ? sum : paidNow;
-    invoice.paymentMethod = paymentMethodFor(payMethod, paidNow, sum);
-    invoice.bankAccountId = bankAccountId;
-    invoice.cashAccountId.reset();
-    invoice.paymentStatus = paymentStatusFor(roundMoney(paidNow), roundMoney(sum));
-    invoice.notes = storedNotes();
-    invoice.currencyId = currency.id;
-    // The purchase keeps the rate it was bought at unless its currency changes.
-    const Currency storedCurrency = resolveCurrency(db, tenant, stored.currencyId);
-    const bool sameCurrency = storedCurrency.id == currency.id;
-    invoice.exchangeRateAtInvoice = sameCurrency && stored.exchangeRateAtInvoice ? stored.exchangeRateAtInvoice
-                                                                                 : std::optional<double>(currency.exchangeRate);
-    invoice.invoiceDate = date;
-    invoice.updatedAt = now;
-    invoice.isEdited = true;
-    invoice.editedByUserId = std::optional<QString>(m_env.user());
-    const std::vector<PurchaseLineInput> inputs = lineInputs();
-
-    db.transaction([&] {
-        reversePurchaseEffects(db, stored, QStringLiteral("Edit reversal"), QStringLiteral("purchase_edit"), tenant, clock);
-        db.purchaseInvoiceItems().deleteWhere(QStringLiteral("\"invoice_id\" = ?"), {stored.id});
-        PurchaseInvoicesCompanion header;
-        writePurchaseHeader(header, invoice);
-        db.purchaseInvoices().update(header, QStringLiteral("\"id\" = ?"), {stored.id});
-
-        const std::vector<PurchaseInvoiceItem> items = postPurchaseInvoiceEffects(db, tenant, invoice, inputs, clock);
-
-        const OrderedJson payload = purchaseInvoicePayload(invoice, items, true);
-        queueSyncRecord(db, QStringLiteral("update"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenant);
-    });
+    const PurchaseInvoice invoice = updatePurchaseInvoice(db, tenant, *m_existing, input, m_env.user(), m_env.clock);
     rate = purchaseInvoiceRate(db, tenant, invoice);
     return invoice.invoiceNumber;
 }
@@ -385,10 +338,8 @@ PurchaseCreateViewState::SavedDocument PurchaseCreateViewState::saveDocument(App
     input.notes = storedNotes();
     input.receiveNow = receiveNow;
     if (isEdit()) {
-        // The same checks as a new purchase, before the old one is undone.
-        validatePurchaseInvoiceInput(input);
         const QString id = m_existing->id;
-        return {id, saveEdit(db, tenant, currency)};
+        return {id, saveEdit(db, tenant, input)};
     }
     const PurchaseResult result = createPurchaseInvoice(db, tenant, input, m_env.clock);
     rate = currency.isBase ? 1.0 : currency.exchangeRate;

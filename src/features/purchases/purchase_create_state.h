@@ -195,8 +195,8 @@ private:
     const ProductSearch& search() const;
     // The line's cost from the product's purchase price in the unit and the invoice currency.
     void priceLine(Line& line) const;
-    // The edit in one transaction after the period checks; answers the invoice number.
-    QString saveEdit(AppDatabase& db, const QString& tenant, const Currency& currency);
+    // The edit through updatePurchaseInvoice; answers the invoice number.
+    QString saveEdit(AppDatabase& db, const QString& tenant, const PurchaseInvoiceInput& input);
     void showSuccess(const QString& number, const Currency& currency) const;
 
     PurchasesEnvironment m_env;

@@ -3,7 +3,6 @@
 #include "base/ordered_json.h"
 #include "database/app_database.h"
 #include "database/invoice_day_counts.h"
-#include "database/sync_queue.h"
 #include "domain/trade/purchase_service.h"
 
 #include <QStringList>
@@ -172,21 +171,6 @@ std::vector<PurchaseInvoiceItem> loadPurchaseItems(AppDatabase& db, const QStrin
 {
     return db.purchaseInvoiceItems().select(
         Query{.where = QStringLiteral("invoice_id = ?"), .args = {invoiceId}, .orderBy = QStringLiteral("rowid")});
-}
-
-void deletePurchaseInvoice(AppDatabase& db, const PurchaseInvoice& invoice, const QString& tenantId, const TradeClock& clock)
-{
-    db.transaction([&] {
-        reversePurchaseEffects(db, invoice, QStringLiteral("Delete reversal"), QStringLiteral("purchase_delete"), tenantId,
-                               clock);
-        db.customStatement(QStringLiteral("DELETE FROM purchase_invoice_items WHERE invoice_id = ?"), {invoice.id},
-                           {QStringLiteral("purchase_invoice_items")});
-        db.customStatement(QStringLiteral("DELETE FROM purchase_invoices WHERE id = ?"), {invoice.id},
-                           {QStringLiteral("purchase_invoices")});
-        OrderedJson payload;
-        payload.set(QStringLiteral("id"), invoice.id);
-        queueSyncRecord(db, QStringLiteral("delete"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenantId);
-    });
 }
 
 PurchasesFramePage loadPurchasesFramePage(AppDatabase& db, const PurchasesListFilter& filter, int page)

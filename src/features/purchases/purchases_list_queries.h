@@ -53,9 +53,3 @@ std::optional<PurchaseInvoice> loadPurchaseById(AppDatabase& db, const QString& 
 
 // The lines of a purchase in the order the table holds them.
 std::vector<PurchaseInvoiceItem> loadPurchaseItems(AppDatabase& db, const QString& invoiceId);
-
-// Deletes a saved purchase in one transaction: its effects undone (refused, before anything is
-// written, while a live purchase return or a transit receipt names it), its lines and its row
-// deleted, one "delete" outbox record queued for the invoice. A failure leaves everything as it was.
-void deletePurchaseInvoice(AppDatabase& db, const PurchaseInvoice& invoice, const QString& tenantId,
-                           const TradeClock& clock = {});

@@ -1,9 +1,11 @@
 #include "features/purchases/purchases_screen.h"
 
 #include "base/domain_exceptions.h"
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/trade/invoice_numbers.h"
+#include "domain/trade/purchase_service.h"
 #include "features/purchases/purchase_create_view.h"
 #include "features/purchases/purchase_detail_panel.h"
 #include "session/app_state.h"
@@ -34,7 +36,7 @@ QString exceptionMessage(const std::exception& error)
 {
     if (const auto* domain = dynamic_cast<const DomainException*>(&error))
         return domain->message();
-    return QString::fromUtf8(error.what());
+    return exceptionText(error);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "base/localization/translate.h"
 #include "database/app_database.h"
-#include "database/sync_queue.h"
 #include "features/purchases/purchase_create_view.h"
 #include "features/purchases/purchase_print.h"
 #include "features/purchases/purchases_hub_screen.h"

@@ -1,5 +1,6 @@
 #include "features/sales/invoice_print_screen.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/trade/invoice_numbers.h"
@@ -78,7 +79,7 @@ void InvoicePrintScreen::startLoad()
             m_state.load = m_state.data ? InvoicePrintState::Load::ready : InvoicePrintState::Load::missing;
         } catch (const std::exception& error) {
             m_state.load = InvoicePrintState::Load::failed;
-            m_state.loadError = QString::fromUtf8(error.what());
+            m_state.loadError = exceptionText(error);
         }
         render();
     });
@@ -109,8 +110,8 @@ pdf::Document InvoicePrintScreen::generateDocument(const std::optional<PageForma
         throw std::runtime_error("Invoice not found");
     ++m_builds;
     const InvoicePrintRef ref = m_env.printRef ? m_env.printRef() : InvoicePrintRef::fromApplication();
-    return buildSalesInvoiceDocument(m_state.data->customerName, m_state.data->invoice,
-                                     m_state.language(interfaceLanguage()), m_state.formatFor(format), ref);
+    return buildSalesInvoiceDocument(m_state.data->customerName, m_state.data->invoice, m_state.language(interfaceLanguage()),
+                                     m_state.formatFor(format), ref);
 }
 
 QByteArray InvoicePrintScreen::generatePdf(const std::optional<PageFormat>& format)
@@ -140,7 +141,7 @@ void InvoicePrintScreen::doPrint()
         }
     } catch (const std::exception& error) {
         if (alive)
-            AppNotify::error(kv::t(QStringLiteral("printError")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+            AppNotify::error(kv::t(QStringLiteral("printError")) + QStringLiteral(": ") + exceptionText(error));
     }
     if (!alive)
         return;
@@ -161,7 +162,7 @@ void InvoicePrintScreen::doSavePdf()
             m_env.savePdf(this, safeInvoiceFileName(m_state.data->invoice.invoiceNumber), bytes);
     } catch (const std::exception& error) {
         if (alive)
-            AppNotify::error(kv::t(QStringLiteral("saveError")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+            AppNotify::error(kv::t(QStringLiteral("saveError")) + QStringLiteral(": ") + exceptionText(error));
     }
     if (!alive)
         return;
@@ -185,7 +186,7 @@ std::optional<QString> InvoicePrintScreen::doShare()
     } catch (const std::exception& error) {
         path.reset();
         if (alive)
-            AppNotify::error(kv::t(QStringLiteral("shareError")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+            AppNotify::error(kv::t(QStringLiteral("shareError")) + QStringLiteral(": ") + exceptionText(error));
     }
     if (!alive)
         return path;
@@ -333,7 +334,7 @@ void InvoicePrintScreen::render()
             view->setDocument(m_document);
         } catch (const std::exception& error) {
             m_previewBytes.clear();
-            auto* failed = new QLabel(QString::fromUtf8(error.what()), page);
+            auto* failed = new QLabel(exceptionText(error), page);
             failed->setObjectName(QStringLiteral("previewError"));
             centre->addWidget(failed);
         }

@@ -14,7 +14,6 @@
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/entry_line_figures.h"
-#include "ui/widgets/document_editor_notices.h"
 
 #include <QSet>
 

@@ -1,5 +1,6 @@
 #include "features/sales/sale_detail_screen.h"
 
+#include "base/exception_text.h"
 #include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
@@ -317,7 +318,7 @@ std::optional<QString> SaleDetailScreen::shareReceipt()
     } catch (const std::exception& error) {
         qDebug().noquote() << "Share error:" << error.what();
         if (alive)
-            AppNotify::error(kv::t(QStringLiteral("shareFailed")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+            AppNotify::error(kv::t(QStringLiteral("shareFailed")) + QStringLiteral(": ") + exceptionText(error));
         return std::nullopt;
     }
 }

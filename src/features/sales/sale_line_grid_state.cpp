@@ -2,6 +2,7 @@
 // user is led from the product to the quantity, the lots and the cost of each line.
 #include "features/sales/sale_create_state.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
@@ -37,7 +38,7 @@ QString twoDecimals(double value)
 
 QString errorText(const std::exception& error)
 {
-    return QString::fromUtf8(error.what());
+    return exceptionText(error);
 }
 
 } // namespace

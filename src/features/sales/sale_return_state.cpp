@@ -1,10 +1,11 @@
 #include "features/sales/sale_return_state.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/accounting/currency_conversion.h"
 #include "domain/stock/imei_service.h"
-#include "ui/widgets/app_notify.h"
+#include "ui/state/notices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,7 @@ bool SaleReturnState::load()
         m_loadError.reset();
         return true;
     } catch (const std::exception& error) {
-        m_loadError = AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what()));
+        m_loadError = withoutExceptionPrefix(exceptionText(error));
         return false;
     }
 }
@@ -158,10 +159,10 @@ bool SaleReturnState::ask(QWidget* context, const QString& name, double quantity
         chosen = *picked;
         return true;
     }
-    AppNotify::warning(kv::t(QStringLiteral("imeiCountMismatch"))
-                           .replace(QStringLiteral("{name}"), name)
-                           .replace(QStringLiteral("{qty}"), QString::number(expected))
-                           .replace(QStringLiteral("{count}"), QString::number(picked->size())));
+    appNotices().warning(kv::t(QStringLiteral("imeiCountMismatch"))
+                             .replace(QStringLiteral("{name}"), name)
+                             .replace(QStringLiteral("{qty}"), QString::number(expected))
+                             .replace(QStringLiteral("{count}"), QString::number(picked->size())));
     return false;
 }
 
@@ -247,15 +248,15 @@ SaleReturnState::Submit SaleReturnState::submit(QWidget* context)
     const std::vector<SaleReturnLine> returned = returnInputs();
     const std::vector<SaleReturnLine> exchanged = exchangeInputs();
     if (returned.empty() && exchanged.empty()) {
-        AppNotify::warning(kv::t(QStringLiteral("enterReturnQty")));
+        appNotices().warning(kv::t(QStringLiteral("enterReturnQty")));
         return Submit::warned;
     }
     if (method == u"bank" && !bankId) {
-        AppNotify::warning(kv::t(QStringLiteral("selectBankAccount")));
+        appNotices().warning(kv::t(QStringLiteral("selectBankAccount")));
         return Submit::warned;
     }
     if (method == u"credit_note" && !m_invoice.customerId) {
-        AppNotify::warning(kv::t(QStringLiteral("creditNoteNeedsCustomer")));
+        appNotices().warning(kv::t(QStringLiteral("creditNoteNeedsCustomer")));
         return Submit::warned;
     }
     m_busy = true;
@@ -265,16 +266,15 @@ SaleReturnState::Submit SaleReturnState::submit(QWidget* context)
         m_result = service.createSaleReturn(m_invoice.id, m_env.now(), returned, exchanged, method, bankId);
     } catch (const std::exception& error) {
         m_busy = false;
-        AppNotify::error(kv::t(QStringLiteral("returnFailed")),
-                         AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        appNotices().error(kv::t(QStringLiteral("returnFailed")), withoutExceptionPrefix(exceptionText(error)));
         return Submit::failed;
     }
     m_env.push();
     if (!m_result->creditNoteNo)
-        AppNotify::success(kv::t(QStringLiteral("returnProcessed")).replace(QStringLiteral("{returnNo}"), m_result->returnNo));
+        appNotices().success(kv::t(QStringLiteral("returnProcessed")).replace(QStringLiteral("{returnNo}"), m_result->returnNo));
     else
-        AppNotify::success(kv::t(QStringLiteral("returnCreditNote"))
-                               .replace(QStringLiteral("{returnNo}"), m_result->returnNo)
-                               .replace(QStringLiteral("{creditNote}"), *m_result->creditNoteNo));
+        appNotices().success(kv::t(QStringLiteral("returnCreditNote"))
+                                 .replace(QStringLiteral("{returnNo}"), m_result->returnNo)
+                                 .replace(QStringLiteral("{creditNote}"), *m_result->creditNoteNo));
     return Submit::recorded;
 }

@@ -1,5 +1,6 @@
 #include "features/sales/sales_detail_state.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
@@ -124,7 +125,7 @@ SaleCancelOutcome runSaleCancellation(AppDatabase& db, const QString& tenantId, 
     try {
         SaleReturnService(db, tenantId, userId).cancelSale(invoiceId);
     } catch (const std::exception& error) {
-        return {SaleCancelOutcome::Kind::refused, QString::fromUtf8(error.what())};
+        return {SaleCancelOutcome::Kind::refused, exceptionText(error)};
     }
     if (schedulePush)
         schedulePush();

@@ -1,5 +1,6 @@
 #include "features/sales/sales_screen.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/sales/sale_create_screen.h"
@@ -216,7 +217,7 @@ void SalesScreen::printInvoice(const SalesInvoice& invoice)
         m_env.printInvoice(this, name, invoice);
     } catch (const std::exception& error) {
         AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview")),
-                         AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+                         AppNotify::withoutExceptionPrefix(exceptionText(error)));
     }
 }
 
@@ -230,7 +231,7 @@ std::optional<QString> SalesScreen::exportCsv()
         writer = m_state->exportCsv(loadSalesExportRows(*m_db, filter), loadAccountNames(*m_db, filter.tenantId));
     } catch (const std::exception& error) {
         AppNotify::error(kv::t(QStringLiteral("exportFailed"), QStringLiteral("The file could not be written.")),
-                         AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+                         AppNotify::withoutExceptionPrefix(exceptionText(error)));
         return std::nullopt;
     }
     if (writer.isEmpty())

@@ -4,7 +4,6 @@
 #include "base/domain_exceptions.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
-#include "database/sync_queue.h"
 #include "features/sales/additional_service_dialog.h"
 #include "features/sales/invoice_print_screen.h"
 #include "features/sales/sale_create_screen.h"

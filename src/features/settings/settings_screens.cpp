@@ -2,7 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "database/business_database.h"
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "features/settings/settings_screen.h"
 #include "platform/api/api_client.h"
 #include "platform/api/application_api_client.h"

@@ -1,7 +1,7 @@
 #include "features/stock/stock_screens.h"
 
 #include "base/localization/translate.h"
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "features/stock/imei_screen.h"
 #include "features/stock/product_ledger_screen.h"
 #include "features/stock/stock_adjustments_screen.h"

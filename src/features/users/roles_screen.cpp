@@ -1,5 +1,6 @@
 #include "features/users/roles_screen.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
@@ -128,7 +129,7 @@ void RolesScreen::watchRoles()
             render();
         });
     } catch (const std::exception& error) {
-        AppNotify::error(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        AppNotify::error(AppNotify::withoutExceptionPrefix(exceptionText(error)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "features/users/setup_business_screen.h"
 
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/users/users_widgets.h"
@@ -116,19 +117,18 @@ void SetupBusinessScreen::submit()
     if (!check.ok())
         return;
     setSaving(true);
-    const BusinessSetupValues stored = BusinessSetupValues::from(values, check.e164);
+    const BusinessSetupValues stored = values.values(check.e164);
     try {
         const SignedIn owner = m_env.requireSignedIn();
         const std::shared_ptr<AppDatabase> db = m_env.database();
         if (saveBusinessSetup(*db, owner.tenantId(), stored, m_env.now()))
             m_env.push();
     } catch (const NotSignedInError& error) {
-        AppNotify::error(QString::fromUtf8(error.what()));
+        AppNotify::error(exceptionText(error));
         setSaving(false);
         return;
     } catch (const std::exception& error) {
-        AppNotify::error(kv::t(QStringLiteral("error"), QStringLiteral("Error")) + QStringLiteral(": ")
-                         + QString::fromUtf8(error.what()));
+        AppNotify::error(kv::t(QStringLiteral("error"), QStringLiteral("Error")) + QStringLiteral(": ") + exceptionText(error));
         setSaving(false);
         return;
     }

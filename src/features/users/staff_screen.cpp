@@ -535,7 +535,7 @@ void StaffScreen::finishSave(StaffUserInput input, const std::optional<QString>&
             return;
         m_state->form().saving = false;
         render();
-        showError(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        showError(AppNotify::withoutExceptionPrefix(exceptionText(error)));
         return;
     }
     m_env.push();
@@ -566,7 +566,7 @@ void StaffScreen::deleteUser(const User& user)
         showError(kv::t(error.code(), StaffException::english(error.code())));
         return;
     } catch (const std::exception& error) {
-        showError(AppNotify::withoutExceptionPrefix(QString::fromUtf8(error.what())));
+        showError(AppNotify::withoutExceptionPrefix(exceptionText(error)));
         return;
     }
     m_env.push();

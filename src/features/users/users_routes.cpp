@@ -1,7 +1,7 @@
 #include "features/users/users_routes.h"
 
 #include "base/log.h"
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "features/users/login_screen.h"
 #include "features/users/register_screen.h"
 #include "features/users/roles_screen.h"

@@ -1,7 +1,6 @@
 #include "ui/shell/module_shortcuts.h"
 
-#include "database/app_database.h"
-#include "database/sync_queue.h"
+#include "domain/settings/module_shortcut_setting.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,42 +88,7 @@ QString encodeShortcuts(const ShortcutMap& shortcuts)
     return object.toJson();
 }
 
-namespace {
-
-std::optional<PosSetting> shortcutRow(AppDatabase& db)
-{
-    return db.posSettings().selectOne(Query{.where = QStringLiteral("\"setting_key\" = ?"),
-                                            .args = {moduleShortcutsSettingKey},
-                                            .orderBy = QStringLiteral("\"id\""),
-                                            .limit = 1});
-}
-
-} // namespace
-
-std::optional<QString> readModuleShortcutSetting(AppDatabase& db)
-{
-    const std::optional<PosSetting> row = shortcutRow(db);
-    return row ? row->settingValue : std::nullopt;
-}
-
 void saveModuleShortcuts(AppDatabase& db, const ShortcutMap& shortcuts, const QString& tenantId)
 {
-    const QString json = encodeShortcuts(shortcuts);
-    QString id;
-    if (const std::optional<PosSetting> row = shortcutRow(db)) {
-        id = row->id;
-        PosSettingsCompanion change;
-        change.settingValue = std::optional<QString>(json);
-        db.posSettings().update(change, QStringLiteral("\"id\" = ?"), {id});
-    } else {
-        id = AppDatabase::newId();
-        PosSettingsCompanion fresh = PosSettingsCompanion::insert(id, tenantId, moduleShortcutsSettingKey);
-        fresh.settingValue = std::optional<QString>(json);
-        db.posSettings().insert(fresh);
-    }
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("setting_key"), moduleShortcutsSettingKey);
-    payload.set(QStringLiteral("setting_value"), json);
-    queueSyncRecord(db, QStringLiteral("update"), payload, id, QStringLiteral("pos_settings"), tenantId);
+    saveModuleShortcutSetting(db, encodeShortcuts(shortcuts), tenantId);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/settings/module_shortcut_setting.h"
 #include "ui/shell/key_binding.h"
 
 #include <QList>
@@ -33,9 +34,5 @@ ShortcutMap resolveShortcuts(const std::optional<QString>& stored);
 // The JSON text of the entries given, in the actions' order.
 QString encodeShortcuts(const ShortcutMap& shortcuts);
 
-// The stored text of the business, whatever its tenant: the first row by id.
-std::optional<QString> readModuleShortcutSetting(AppDatabase& db);
-// Writes the map and queues it for the cloud; the caller asks for a push.
+// Writes the map (saveModuleShortcutSetting) and queues it for the cloud; the caller asks for a push.
 void saveModuleShortcuts(AppDatabase& db, const ShortcutMap& shortcuts, const QString& tenantId);
-
-inline const QString moduleShortcutsSettingKey = QStringLiteral("module_shortcuts");

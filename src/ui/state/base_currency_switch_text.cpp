@@ -1,7 +1,7 @@
 #include "ui/state/base_currency_switch_text.h"
 
+#include "base/localization/translate.h"
 #include "base/rate_text.h"
-#include "base/translated_text.h"
 
 BaseCurrencySwitchText baseCurrencySwitchText(const QString& newCode, const QString& oldCode, double rate)
 {

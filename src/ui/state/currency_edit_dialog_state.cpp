@@ -1,7 +1,7 @@
 #include "ui/state/currency_edit_dialog_state.h"
 
+#include "base/localization/translate.h"
 #include "base/rate_text.h"
-#include "base/translated_text.h"
 #include "database/schema_tables.h"
 
 CurrencyEditDialogState::CurrencyEditDialogState(const Currency* currency, QString baseCode)
@@ -32,19 +32,19 @@ void CurrencyEditDialogState::rowClicked(Toggle toggle)
 
 QString CurrencyEditDialogState::title() const
 {
-    return m_isEdit ? translatedOr(QStringLiteral("currencyEditTitleUpdate"), QStringLiteral("Update Currency"))
-                    : translatedOr(QStringLiteral("currencyEditTitleNew"), QStringLiteral("New Currency"));
+    return m_isEdit ? kv::t(QStringLiteral("currencyEditTitleUpdate"), QStringLiteral("Update Currency"))
+                    : kv::t(QStringLiteral("currencyEditTitleNew"), QStringLiteral("New Currency"));
 }
 
 QString CurrencyEditDialogState::saveLabel() const
 {
-    return m_isEdit ? translatedOr(QStringLiteral("update"), QStringLiteral("Update"))
-                    : translatedOr(QStringLiteral("save"), QStringLiteral("Save"));
+    return m_isEdit ? kv::t(QStringLiteral("update"), QStringLiteral("Update"))
+                    : kv::t(QStringLiteral("save"), QStringLiteral("Save"));
 }
 
 QString CurrencyEditDialogState::rateLabel() const
 {
-    return translatedOr(QStringLiteral("exchangeRate"), QStringLiteral("Exchange Rate"));
+    return kv::t(QStringLiteral("exchangeRate"), QStringLiteral("Exchange Rate"));
 }
 
 QString CurrencyEditDialogState::codeChip() const
@@ -62,17 +62,16 @@ std::optional<QString> CurrencyEditDialogState::baseRowNote() const
 {
     if (!m_isBaseRow)
         return std::nullopt;
-    return translatedOr(
-        QStringLiteral("currencyEditBaseNote"),
-        QStringLiteral("This is your base currency: its rate is always 1. To work in another base currency, make that "
-                       "currency the base; the book is converted."));
+    return kv::t(QStringLiteral("currencyEditBaseNote"),
+                 QStringLiteral("This is your base currency: its rate is always 1. To work in another base currency, make that "
+                                "currency the base; the book is converted."));
 }
 
 std::optional<QString> CurrencyEditDialogState::baseSwitchNote() const
 {
     if (m_isBaseRow || !m_isBase)
         return std::nullopt;
-    return translatedOr(
+    return kv::t(
         QStringLiteral("currencyEditBaseSwitchNote"),
         QStringLiteral("Every other currency's rate will be recalculated against this one, and the current base ({code}) "
                        "becomes an ordinary currency."),
@@ -81,18 +80,18 @@ std::optional<QString> CurrencyEditDialogState::baseSwitchNote() const
 
 std::optional<CurrencyDialogResult> CurrencyEditDialogState::save()
 {
-    const QString required = translatedOr(QStringLiteral("required"), QStringLiteral("Required"));
+    const QString required = kv::t(QStringLiteral("required"), QStringLiteral("Required"));
     m_errors = {};
     if (nameEn.trimmed().isEmpty())
         m_errors.nameEn = required;
     if (code.trimmed().size() != 3)
-        m_errors.code = translatedOr(QStringLiteral("currencyEditCodeLength"), QStringLiteral("3 characters"));
+        m_errors.code = kv::t(QStringLiteral("currencyEditCodeLength"), QStringLiteral("3 characters"));
     if (symbol.trimmed().isEmpty())
         m_errors.symbol = required;
     // An infinite rate reads as a number too, but no catalogue can hold it.
     const std::optional<double> typed = finiteNumber(rate);
     if (!typed || *typed <= 0.0)
-        m_errors.rate = translatedOr(QStringLiteral("currencyEditValidNumber"), QStringLiteral("Valid number"));
+        m_errors.rate = kv::t(QStringLiteral("currencyEditValidNumber"), QStringLiteral("Valid number"));
     if (m_errors.any())
         return std::nullopt;
     return result(QStringLiteral("save"));

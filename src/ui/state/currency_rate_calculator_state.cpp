@@ -1,7 +1,7 @@
 #include "ui/state/currency_rate_calculator_state.h"
 
+#include "base/localization/translate.h"
 #include "base/rate_text.h"
-#include "base/translated_text.h"
 
 #include <cmath>
 
@@ -31,6 +31,5 @@ QString CurrencyRateCalculatorState::title(const QString& baseCode, const QStrin
 
 QString CurrencyRateCalculatorState::applyLabel() const
 {
-    return translatedOr(QStringLiteral("rateCalcApply"), QStringLiteral("Apply ({result})"),
-                        {{QStringLiteral("result"), resultText()}});
+    return kv::t(QStringLiteral("rateCalcApply"), QStringLiteral("Apply ({result})"), {{QStringLiteral("result"), resultText()}});
 }

@@ -1,6 +1,6 @@
 #include "ui/state/date_range_state.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 
 #include <tuple>
 
@@ -27,14 +27,14 @@ const QStringList& DateRangeState::presetKeys()
 QString DateRangeState::presetLabel(const QString& key)
 {
     if (key == u"custom")
-        return translatedOr(QStringLiteral("customRange"), QStringLiteral("Custom"));
+        return kv::t(QStringLiteral("customRange"), QStringLiteral("Custom"));
     if (key == u"today")
-        return translatedOr(QStringLiteral("today"), QStringLiteral("Today"));
+        return kv::t(QStringLiteral("today"), QStringLiteral("Today"));
     if (key == u"yesterday")
-        return translatedOr(QStringLiteral("yesterday"), QStringLiteral("Yesterday"));
+        return kv::t(QStringLiteral("yesterday"), QStringLiteral("Yesterday"));
     if (key == u"allTimes")
-        return translatedOr(QStringLiteral("allTimes"), QStringLiteral("All Times"));
-    return translatedOr(QStringLiteral("lastNDays"), QStringLiteral("Last {n} Days"), {{QStringLiteral("n"), key.mid(4)}});
+        return kv::t(QStringLiteral("allTimes"), QStringLiteral("All Times"));
+    return kv::t(QStringLiteral("lastNDays"), QStringLiteral("Last {n} Days"), {{QStringLiteral("n"), key.mid(4)}});
 }
 
 std::pair<std::optional<QDateTime>, std::optional<QDateTime>> DateRangeState::presetRange(const QString& key) const

@@ -13,6 +13,7 @@
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/entry_line_figures.h"
+#include "ui/state/notices.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -382,4 +383,19 @@ void DocumentEditorState::openPreview(const std::function<void(const DraftBuilde
         if (*alive)
             notices().error(kv::t(QStringLiteral("couldNotOpenPrintPreview")), exceptionText(std::current_exception()));
     }
+}
+
+DocumentEditorNotices appDocumentEditorNotices()
+{
+    DocumentEditorNotices notices;
+    notices.warning = [](const QString& title) { appNotices().warning(title); };
+    notices.error
+        = [](const QString& title, const QString& message) { appNotices().error(title, withoutExceptionPrefix(message)); };
+    notices.success = [](const QString& title, const QString& message, const QStringList& details) {
+        AppNotifyOptions options;
+        options.message = message;
+        options.details = details;
+        appNotices().success(title, options);
+    };
+    return notices;
 }

@@ -35,6 +35,9 @@ struct DocumentEditorNotices {
     std::function<void(const QString& title, const QString& message, const QStringList& details)> success;
 };
 
+// An invoice editor's notices as the program's notices (appNotices) show them.
+DocumentEditorNotices appDocumentEditorNotices();
+
 // How one invoice editor sets up the part it shares with the other: where it reads and
 // writes, who writes, the party it bills and the texts that name it.
 struct DocumentEditorSetup : ModuleEnvironment {
@@ -124,10 +127,7 @@ public:
 
     // Whether closing the editor now would lose what the user entered: a document being edited,
     // or a new one with a line, notes or a paid amount typed.
-    virtual bool holdsUnsavedInput() const
-    {
-        return isEdit() || !notes.trimmed().isEmpty() || !paidText.trimmed().isEmpty();
-    }
+    virtual bool holdsUnsavedInput() const { return isEdit() || !notes.trimmed().isEmpty() || !paidText.trimmed().isEmpty(); }
 
     // --- Figures, computed on every read ---------------------------------------------------
     virtual double subtotal() const = 0;

@@ -1,6 +1,6 @@
 #include "ui/state/phone_rules.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 
 #include <QHash>
 
@@ -176,7 +176,7 @@ QString phoneErrorText(const QString& errorKey, const PhoneCountry& country)
         {QStringLiteral("phoneWrongLength"), QStringLiteral("That is the wrong number of digits — example: {example}")},
         {QStringLiteral("phoneInvalid"), QStringLiteral("Enter a valid phone number — example: {example}")},
     };
-    return translatedOr(errorKey, english.value(errorKey, errorKey), {{QStringLiteral("example"), country.example}});
+    return kv::t(errorKey, english.value(errorKey, errorKey), {{QStringLiteral("example"), country.example}});
 }
 
 QList<PhoneCountry> searchPhoneCountries(const QString& query)

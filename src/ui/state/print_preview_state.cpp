@@ -1,6 +1,6 @@
 #include "ui/state/print_preview_state.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 
 #include <QRegularExpression>
@@ -94,16 +94,15 @@ int PrintPreviewState::scaleValue() const
 
 QString PrintPreviewState::scaleLabel(int percent) const
 {
-    const QString scale = translatedOr(QStringLiteral("printScale"), QStringLiteral("Scale"));
+    const QString scale = kv::t(QStringLiteral("printScale"), QStringLiteral("Scale"));
     if (percent == 0)
-        return scale + QStringLiteral("  ")
-            + translatedOr(QStringLiteral("printScaleAuto"), QStringLiteral("Auto (fit printer)"));
+        return scale + QStringLiteral("  ") + kv::t(QStringLiteral("printScaleAuto"), QStringLiteral("Auto (fit printer)"));
     return scale + QStringLiteral("  %1%").arg(percent);
 }
 
 QString PrintPreviewState::marginButtonLabel() const
 {
-    const QString label = translatedOr(QStringLiteral("printMargins"), QStringLiteral("Print Margins"));
+    const QString label = kv::t(QStringLiteral("printMargins"), QStringLiteral("Print Margins"));
     if (m_margins.isEmpty())
         return label;
     const auto whole = [](std::optional<double> mm) { return QString::number(std::lround(mm.value_or(0))); };

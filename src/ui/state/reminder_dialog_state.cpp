@@ -1,9 +1,7 @@
 #include "ui/state/reminder_dialog_state.h"
 
 #include "base/exception_text.h"
-#include "base/ordered_json.h"
-#include "database/app_database.h"
-#include "database/sync_queue.h"
+#include "domain/settings/reminder_service.h"
 
 #include <QLocale>
 
@@ -102,38 +100,9 @@ ReminderDialogState::Outcome ReminderDialogState::save(AppDatabase& db, const Si
     saving = true;
     const QString trimmed = note.trimmed();
     const QDateTime at = remindAt();
-    const QString atText = at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     try {
-        db.transaction([&] {
-            if (!m_inputs.existing) {
-                const QString id = AppDatabase::newId();
-                auto row = RemindersCompanion::insert(id, tenantId, trimmed, at);
-                row.referenceType = m_inputs.referenceType;
-                row.referenceId = m_inputs.referenceId;
-                db.reminders().insert(row);
-                OrderedJson payload = OrderedJson::object();
-                payload.set(QStringLiteral("id"), id);
-                payload.set(QStringLiteral("reference_type"),
-                            m_inputs.referenceType ? OrderedJson(*m_inputs.referenceType) : OrderedJson());
-                payload.set(QStringLiteral("reference_id"),
-                            m_inputs.referenceId ? OrderedJson(*m_inputs.referenceId) : OrderedJson());
-                payload.set(QStringLiteral("note"), trimmed);
-                payload.set(QStringLiteral("remind_at"), atText);
-                payload.set(QStringLiteral("done"), false);
-                queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("reminders"), tenantId);
-            } else {
-                const QString id = m_inputs.existing->id;
-                RemindersCompanion change;
-                change.note = trimmed;
-                change.remindAt = at;
-                db.reminders().update(change, QStringLiteral("\"id\" = ?"), {id});
-                OrderedJson payload = OrderedJson::object();
-                payload.set(QStringLiteral("id"), id);
-                payload.set(QStringLiteral("note"), trimmed);
-                payload.set(QStringLiteral("remind_at"), atText);
-                queueSyncRecord(db, QStringLiteral("update"), payload, id, QStringLiteral("reminders"), tenantId);
-            }
-        });
+        saveReminder(db, tenantId, m_inputs.existing ? std::optional<QString>(m_inputs.existing->id) : std::nullopt,
+                     ReminderWrite{m_inputs.referenceType, m_inputs.referenceId, trimmed, at});
         outcome.done = true;
     } catch (...) {
         outcome.messageKey = QStringLiteral("failedToSaveReminder");
@@ -152,12 +121,7 @@ ReminderDialogState::Outcome ReminderDialogState::remove(AppDatabase& db, const 
     deleting = true;
     const QString id = m_inputs.existing->id;
     try {
-        db.transaction([&] {
-            db.reminders().deleteByKey(id);
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), id);
-            queueSyncRecord(db, QStringLiteral("delete"), payload, id, QStringLiteral("reminders"), tenantId);
-        });
+        deleteReminder(db, tenantId, id);
         outcome.done = true;
     } catch (...) {
         outcome.messageKey = QStringLiteral("failedToDeleteReminder");

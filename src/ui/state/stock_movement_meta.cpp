@@ -1,7 +1,7 @@
 #include "ui/state/stock_movement_meta.h"
 
 #include "base/reference_labels.h"
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "ui/theme/palette.h"
 
 #include <QHash>
@@ -26,6 +26,6 @@ StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& moveme
     const QString type = movementType.value_or(QString());
     const auto found = metas.constFind(type);
     if (found != metas.constEnd())
-        return {found->color, translatedOr(QStringLiteral("stockMovement_") + type, found->label)};
+        return {found->color, kv::t(QStringLiteral("stockMovement_") + type, found->label)};
     return {hue::slate500, prettifyTypeWord(type)};
 }

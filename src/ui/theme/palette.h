@@ -48,6 +48,7 @@ inline constexpr QRgb red700 = 0xFFB91C1C;
 inline constexpr QRgb maroon = 0xFF3B0A0A;
 inline constexpr QRgb rose400 = 0xFFFB7185;
 
+inline constexpr QRgb orange500 = 0xFFF97316;
 inline constexpr QRgb orange600 = 0xFFEA580C;
 inline constexpr QRgb amber100 = 0xFFFEF3C7;
 inline constexpr QRgb amber400 = 0xFFFBBF24;

@@ -1,17 +1,24 @@
 #include "ui/widgets/app_notify.h"
 
-#include "base/log.h"
 #include "ui/widgets/notification_host.h"
+
+namespace {
+
+class HostNotices final : public Notices {
+public:
+    void show(const QString& title, AppNoteType type, const AppNotifyOptions& options) const override
+    {
+        AppNotify::show(title, type, options);
+    }
+};
+
+} // namespace
 
 void AppNotify::show(const QString& title, AppNoteType type, const AppNotifyOptions& options)
 {
     NotificationHost* host = NotificationHost::current();
     if (!host) {
-        // Nothing on screen can show it; the log keeps what the user would have read.
-        QString text = withoutExceptionPrefix(title);
-        if (options.message && !options.message->isEmpty())
-            text += QStringLiteral(": ") + withoutExceptionPrefix(*options.message);
-        logWarning("Notify", QStringLiteral("no notification host; dropped: ") + text);
+        droppedNotices().show(title, type, options);
         return;
     }
     QList<AppNotifyAction> actions;
@@ -27,31 +34,26 @@ void AppNotify::show(const QString& title, AppNoteType type, const AppNotifyOpti
 
 void AppNotify::error(const QString& title, std::optional<QString> message, std::optional<int> durationMs)
 {
-    AppNotifyOptions options;
-    options.message = std::move(message);
-    options.durationMs = durationMs.value_or(kErrorDurationMs);
-    show(title, AppNoteType::error, options);
+    notices().error(title, std::move(message), durationMs);
 }
 
 void AppNotify::success(const QString& title, const AppNotifyOptions& options)
 {
-    show(title, AppNoteType::success, options);
+    notices().success(title, options);
 }
 
 void AppNotify::warning(const QString& title, std::optional<QString> message)
 {
-    AppNotifyOptions options;
-    options.message = std::move(message);
-    show(title, AppNoteType::warning, options);
+    notices().warning(title, std::move(message));
 }
 
 void AppNotify::info(const QString& title)
 {
-    show(title, AppNoteType::info);
+    notices().info(title);
 }
 
-QString AppNotify::withoutExceptionPrefix(const QString& text)
+const Notices& AppNotify::notices()
 {
-    static const QString prefix = QStringLiteral("Exception: ");
-    return text.startsWith(prefix) ? text.mid(prefix.size()) : text;
+    static const HostNotices host;
+    return host;
 }

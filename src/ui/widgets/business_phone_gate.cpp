@@ -1,7 +1,8 @@
 #include "ui/widgets/business_phone_gate.h"
 
+#include "base/exception_text.h"
+#include "base/localization/translate.h"
 #include "base/log.h"
-#include "base/translated_text.h"
 #include "database/app_database.h"
 #include "platform/business_files/business_phone.h"
 #include "session/app_state.h"
@@ -133,25 +134,24 @@ void BusinessPhoneGate::buildCard()
         QStringLiteral("background: rgba(16,185,129,40); color: @accent; border-radius: 24px; font-size: @fontDisplay;")));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
-    auto* title = new QLabel(translatedOr(QStringLiteral("phoneGateTitle"), QStringLiteral("Add your business phone")), m_card);
+    auto* title = new QLabel(kv::t(QStringLiteral("phoneGateTitle"), QStringLiteral("Add your business phone")), m_card);
     title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(
         themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: 700; color: %1;")).arg(colors.text.name()));
     column->addWidget(title);
 
-    auto* body
-        = new QLabel(translatedOr(QStringLiteral("phoneGateBody"),
+    auto* body = new QLabel(kv::t(QStringLiteral("phoneGateBody"),
                                   QStringLiteral("It prints on every invoice and receipt, and it is how customers reach you. "
                                                  "Add it once to continue.")),
-                     m_card);
+                            m_card);
     body->setObjectName(QStringLiteral("body"));
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignCenter);
     body->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
     column->addWidget(body);
 
-    auto* label = new QLabel(translatedOr(QStringLiteral("phoneNumber"), QStringLiteral("Phone Number")), m_card);
+    auto* label = new QLabel(kv::t(QStringLiteral("phoneNumber"), QStringLiteral("Phone Number")), m_card);
     label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colors.text.name()));
     column->addWidget(label);
 
@@ -177,7 +177,7 @@ void BusinessPhoneGate::buildCard()
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(colors.danger.name()));
     column->addWidget(m_error);
 
-    m_save = new QPushButton(translatedOr(QStringLiteral("save"), QStringLiteral("Save")), m_card);
+    m_save = new QPushButton(kv::t(QStringLiteral("save"), QStringLiteral("Save")), m_card);
     m_save->setObjectName(QStringLiteral("save"));
     m_save->setMinimumHeight(40);
     auto* inside = new QHBoxLayout(m_save);
@@ -214,13 +214,13 @@ void BusinessPhoneGate::save()
         if (m_hooks.schedulePush)
             m_hooks.schedulePush();
         if (self)
-            AppNotify::success(translatedOr(QStringLiteral("saved"), QStringLiteral("saved")));
+            AppNotify::success(kv::t(QStringLiteral("saved"), QStringLiteral("saved")));
     } catch (const std::exception& error) {
         if (!self)
             return;
         m_state.saveFailed();
         render();
-        AppNotify::error(QString::fromUtf8(error.what()));
+        AppNotify::error(exceptionText(error));
     }
 }
 
@@ -236,7 +236,7 @@ void BusinessPhoneGate::render()
     m_error->setText(m_state.errorText());
     m_error->setVisible(m_state.errorKey().has_value());
     m_save->setEnabled(!saving);
-    m_save->setText(saving ? QString() : translatedOr(QStringLiteral("save"), QStringLiteral("Save")));
+    m_save->setText(saving ? QString() : kv::t(QStringLiteral("save"), QStringLiteral("Save")));
     m_spinner->setVisible(saving);
 
     const bool gated = m_state.gated();

@@ -1,6 +1,6 @@
 #include "ui/widgets/column_filter_bar.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "ui/state/hidden_columns.h"
 
 #include <QCheckBox>
@@ -49,8 +49,8 @@ void ColumnFilterBar::setHidden(const QSet<QString>& hidden)
 void ColumnFilterBar::updateText()
 {
     const QString visible = QString::number(m_columns.size() - m_hidden.size());
-    setText(translatedOr(QStringLiteral("columnsCount"), QStringLiteral("Columns ({visible}/{total})"),
-                         {{QStringLiteral("visible"), visible}, {QStringLiteral("total"), QString::number(m_columns.size())}}));
+    setText(kv::t(QStringLiteral("columnsCount"), QStringLiteral("Columns ({visible}/{total})"),
+                  {{QStringLiteral("visible"), visible}, {QStringLiteral("total"), QString::number(m_columns.size())}}));
     setIcon(style()->standardIcon(m_menuOpen ? QStyle::SP_ArrowUp : QStyle::SP_FileDialogDetailedView));
     setStyleSheet(
         m_menuOpen

@@ -1,6 +1,6 @@
 #include "ui/widgets/confirm_delete.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QDialog>
@@ -35,12 +35,12 @@ bool confirmDeleteAction(QWidget* parent, const QString& message, const QString&
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel
-        = new QPushButton(labels.cancelLabel.value_or(translatedOr(QStringLiteral("cancel"), QStringLiteral("Cancel"))), &dialog);
+        = new QPushButton(labels.cancelLabel.value_or(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel"))), &dialog);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setFlat(true);
     cancel->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    auto* confirm = new QPushButton(
-        labels.confirmLabel.value_or(translatedOr(QStringLiteral("delete"), QStringLiteral("Delete"))), &dialog);
+    auto* confirm
+        = new QPushButton(labels.confirmLabel.value_or(kv::t(QStringLiteral("delete"), QStringLiteral("Delete"))), &dialog);
     confirm->setObjectName(QStringLiteral("confirm"));
     confirm->setStyleSheet(themedSheet(
         QStringLiteral("QPushButton { background: @dangerStrong; color: white; border-radius: 6px; padding: 6px 14px; }")));

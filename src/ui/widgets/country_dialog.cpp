@@ -1,6 +1,6 @@
 #include "ui/widgets/country_dialog.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ CountryDialog::CountryDialog(const PhoneCountry& selected, const CountryPickerCo
     auto* column = new QVBoxLayout(this);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("countrySearch"));
-    m_search->setPlaceholderText(translatedOr(QStringLiteral("searchCountry"), QStringLiteral("Search country")));
+    m_search->setPlaceholderText(kv::t(QStringLiteral("searchCountry"), QStringLiteral("Search country")));
     m_search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid %1; color: %2; }"
                                            "QLineEdit:focus { border-bottom-color: %3; }")
@@ -43,13 +43,13 @@ CountryDialog::CountryDialog(const PhoneCountry& selected, const CountryPickerCo
     m_list->setFrameShape(QFrame::NoFrame);
     column->addWidget(m_list, 1);
 
-    m_noResults = new QLabel(translatedOr(QStringLiteral("noResults"), QStringLiteral("No results")), this);
+    m_noResults = new QLabel(kv::t(QStringLiteral("noResults"), QStringLiteral("No results")), this);
     m_noResults->setObjectName(QStringLiteral("noResults"));
     m_noResults->setAlignment(Qt::AlignCenter);
     m_noResults->setStyleSheet(QStringLiteral("color: %1;").arg(colorText(colors.muted)));
     column->addWidget(m_noResults, 1);
 
-    auto* cancel = new QPushButton(translatedOr(QStringLiteral("cancel"), QStringLiteral("Cancel")), this);
+    auto* cancel = new QPushButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setFlat(true);
     cancel->setStyleSheet(QStringLiteral("color: %1;").arg(colorText(colors.muted)));

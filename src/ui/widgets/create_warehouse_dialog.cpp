@@ -1,6 +1,6 @@
 #include "ui/widgets/create_warehouse_dialog.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,15 +9,14 @@
 #include <QVBoxLayout>
 
 CreateWarehouseDialog::CreateWarehouseDialog(AppDatabase& db, QString tenantId, QWidget* parent)
-    : QuickCreateDialog(translatedOr(QStringLiteral("createWarehouse"), QStringLiteral("Create Warehouse")), 560, parent)
+    : QuickCreateDialog(kv::t(QStringLiteral("createWarehouse"), QStringLiteral("Create Warehouse")), 560, parent)
     , m_db(db)
     , m_tenantId(std::move(tenantId))
 {
-    body()->addWidget(
-        new QLabel(translatedOr(QStringLiteral("nameEnglishRequiredLabel"), QStringLiteral("Name (English) *")), this));
+    body()->addWidget(new QLabel(kv::t(QStringLiteral("nameEnglishRequiredLabel"), QStringLiteral("Name (English) *")), this));
     m_nameEn = new QLineEdit(this);
     m_nameEn->setObjectName(QStringLiteral("nameEn"));
-    m_nameEn->setPlaceholderText(translatedOr(QStringLiteral("warehouseNameExample"), QStringLiteral("e.g. Main Warehouse")));
+    m_nameEn->setPlaceholderText(kv::t(QStringLiteral("warehouseNameExample"), QStringLiteral("e.g. Main Warehouse")));
     body()->addWidget(m_nameEn);
     setFirstField(m_nameEn);
     connect(m_nameEn, &QLineEdit::returnPressed, this, &CreateWarehouseDialog::save);
@@ -41,7 +40,7 @@ void CreateWarehouseDialog::save()
     submit(
         [this]() -> std::optional<QString> {
             if (m_nameEn->text().trimmed().isEmpty())
-                return translatedOr(QStringLiteral("nameEnglishRequired"), QStringLiteral("Name in English is required"));
+                return kv::t(QStringLiteral("nameEnglishRequired"), QStringLiteral("Name in English is required"));
             return std::nullopt;
         },
         [this] { m_created = createQuickWarehouse(m_db, m_nameEn->text(), m_tenantId); });

@@ -1,6 +1,6 @@
 #include "ui/widgets/currency_edit_dialog.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/currency_rate_calculator.h"
 #include "ui/widgets/dialog_parts.h"
@@ -142,7 +142,7 @@ CurrencyEditDialog::CurrencyEditDialog(const Currency* currency, const QString& 
         m_delete->setObjectName(QStringLiteral("delete"));
         m_delete->setFlat(true);
         m_delete->setIcon(binIcon(colours.danger, 18));
-        m_delete->setToolTip(translatedOr(QStringLiteral("delete"), QStringLiteral("Delete")));
+        m_delete->setToolTip(kv::t(QStringLiteral("delete"), QStringLiteral("Delete")));
         connect(m_delete, &QPushButton::clicked, this, [this] {
             m_result = m_state.remove();
             accept();
@@ -165,20 +165,18 @@ CurrencyEditDialog::CurrencyEditDialog(const Currency* currency, const QString& 
     outer->addWidget(scroll, 1);
 
     auto* names = new QHBoxLayout;
-    m_nameEn
-        = addField(names, translatedOr(QStringLiteral("currencyEditNameEn"), QStringLiteral("Name (English)")), m_state.nameEn,
-                   translatedOr(QStringLiteral("currencyEditNameHint"), QStringLiteral("e.g., Pakistani Rupee")),
-                   QStringLiteral("nameEn"), false);
-    m_nameAr = addField(names, translatedOr(QStringLiteral("currencyEditNamePs"), QStringLiteral("Name (Pashto)")),
-                        m_state.nameAr, QString(), QStringLiteral("nameAr"), true);
+    m_nameEn = addField(names, kv::t(QStringLiteral("currencyEditNameEn"), QStringLiteral("Name (English)")), m_state.nameEn,
+                        kv::t(QStringLiteral("currencyEditNameHint"), QStringLiteral("e.g., Pakistani Rupee")),
+                        QStringLiteral("nameEn"), false);
+    m_nameAr = addField(names, kv::t(QStringLiteral("currencyEditNamePs"), QStringLiteral("Name (Pashto)")), m_state.nameAr,
+                        QString(), QStringLiteral("nameAr"), true);
     layout->addLayout(names);
     auto* codes = new QHBoxLayout;
-    m_code = addField(codes, translatedOr(QStringLiteral("currencyEditCode"), QStringLiteral("Code * (3 chars)")), m_state.code,
-                      translatedOr(QStringLiteral("currencyEditCodeHint"), QStringLiteral("e.g., PKR")), QStringLiteral("code"),
-                      false);
-    m_symbol = addField(codes, translatedOr(QStringLiteral("currencyEditSymbol"), QStringLiteral("Symbol")), m_state.symbol,
-                        translatedOr(QStringLiteral("currencyEditSymbolHint"), QStringLiteral("e.g., ₨")),
-                        QStringLiteral("symbol"), false);
+    m_code = addField(codes, kv::t(QStringLiteral("currencyEditCode"), QStringLiteral("Code * (3 chars)")), m_state.code,
+                      kv::t(QStringLiteral("currencyEditCodeHint"), QStringLiteral("e.g., PKR")), QStringLiteral("code"), false);
+    m_symbol
+        = addField(codes, kv::t(QStringLiteral("currencyEditSymbol"), QStringLiteral("Symbol")), m_state.symbol,
+                   kv::t(QStringLiteral("currencyEditSymbolHint"), QStringLiteral("e.g., ₨")), QStringLiteral("symbol"), false);
     layout->addLayout(codes);
 
     // The rate reads as one sentence: 1 unit of this currency = rate units of the base.
@@ -209,7 +207,7 @@ CurrencyEditDialog::CurrencyEditDialog(const Currency* currency, const QString& 
     layout->addWidget(rateError);
     layout->addWidget(thinLine(form));
     m_calculator = new QPushButton(calculatorIcon(QColor(accentColor)),
-                                   translatedOr(QStringLiteral("currencyEditCalculator"), QStringLiteral("Calculator")), form);
+                                   kv::t(QStringLiteral("currencyEditCalculator"), QStringLiteral("Calculator")), form);
     m_calculator->setObjectName(QStringLiteral("calculator"));
     m_calculator->setFlat(true);
     m_calculator->setCursor(Qt::PointingHandCursor);
@@ -226,13 +224,13 @@ CurrencyEditDialog::CurrencyEditDialog(const Currency* currency, const QString& 
         layout->addWidget(m_baseRowNote);
     }
     if (m_state.showsBaseSwitch()) {
-        m_baseRow = toggleRow(translatedOr(QStringLiteral("currencyEditBaseSwitch"), QStringLiteral("Base currency")),
+        m_baseRow = toggleRow(kv::t(QStringLiteral("currencyEditBaseSwitch"), QStringLiteral("Base currency")),
                               QStringLiteral("baseRow"), CurrencyEditDialogState::Toggle::base, form);
         layout->addWidget(m_baseRow);
         m_baseSwitchNote = noteLabel(QStringLiteral("baseSwitchNote"), form);
         layout->addWidget(m_baseSwitchNote);
     }
-    m_activeRow = toggleRow(translatedOr(QStringLiteral("active"), QStringLiteral("Active")), QStringLiteral("activeRow"),
+    m_activeRow = toggleRow(kv::t(QStringLiteral("active"), QStringLiteral("Active")), QStringLiteral("activeRow"),
                             CurrencyEditDialogState::Toggle::active, form);
     layout->addWidget(m_activeRow);
     layout->addStretch();

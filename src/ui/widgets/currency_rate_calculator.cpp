@@ -1,6 +1,6 @@
 #include "ui/widgets/currency_rate_calculator.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/dialog_parts.h"
 #include "ui/widgets/line_icons.h"
@@ -67,13 +67,13 @@ CurrencyRateCalculatorDialog::CurrencyRateCalculatorDialog(QString baseCode, QSt
     layout->addWidget(thinLine(this));
 
     auto* amountColumn = new QVBoxLayout;
-    m_amount = labelledField(amountColumn, translatedOr(QStringLiteral("amount"), QStringLiteral("Amount")), m_state.amountText,
+    m_amount = labelledField(amountColumn, kv::t(QStringLiteral("amount"), QStringLiteral("Amount")), m_state.amountText,
                              QStringLiteral("amount"), this);
     layout->addLayout(amountColumn);
 
     auto* rateRow = new QHBoxLayout;
     auto* rateColumn = new QVBoxLayout;
-    m_rate = labelledField(rateColumn, translatedOr(QStringLiteral("rate"), QStringLiteral("Rate")), m_state.rateText,
+    m_rate = labelledField(rateColumn, kv::t(QStringLiteral("rate"), QStringLiteral("Rate")), m_state.rateText,
                            QStringLiteral("rate"), this);
     rateRow->addLayout(rateColumn, 1);
     m_multiply = operationButton(QStringLiteral("×"), QStringLiteral("multiply"), this);

@@ -1,6 +1,6 @@
 #include "ui/widgets/date_range_dialog.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QEvent>
@@ -34,7 +34,7 @@ QString monthTitleGregorian(QDate month)
                                  "monthJul", "monthAug", "monthSep", "monthOct", "monthNov", "monthDec"};
     static const char* english[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int i = month.month() - 1;
-    return translatedOr(QString::fromLatin1(keys[i]), QString::fromLatin1(english[i])) + u' ' + QString::number(month.year());
+    return kv::t(QString::fromLatin1(keys[i]), QString::fromLatin1(english[i])) + u' ' + QString::number(month.year());
 }
 
 QStringList gregorianWeekdays()
@@ -44,7 +44,7 @@ QStringList gregorianWeekdays()
     static const char* english[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     QStringList names;
     for (int i = 0; i < 7; ++i)
-        names.append(translatedOr(QString::fromLatin1(keys[i]), QString::fromLatin1(english[i])));
+        names.append(kv::t(QString::fromLatin1(keys[i]), QString::fromLatin1(english[i])));
     return names;
 }
 
@@ -92,7 +92,7 @@ void DateRangeDialog::redraw()
     column->setContentsMargins(0, 0, 0, 0);
 
     auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(translatedOr(QStringLiteral("dateRange"), QStringLiteral("Date Range")), m_body);
+    auto* title = new QLabel(kv::t(QStringLiteral("dateRange"), QStringLiteral("Date Range")), m_body);
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     titleRow->addWidget(title, 1);
     auto* close = new QToolButton(m_body);
@@ -104,7 +104,7 @@ void DateRangeDialog::redraw()
     column->addLayout(titleRow);
 
     auto* endpoints = new QHBoxLayout;
-    const QString placeholder = translatedOr(QStringLiteral("selectDate"), QStringLiteral("Select Date"));
+    const QString placeholder = kv::t(QStringLiteral("selectDate"), QStringLiteral("Select Date"));
     for (const auto endpoint : {DateRangeState::Endpoint::From, DateRangeState::Endpoint::To}) {
         const bool isFrom = endpoint == DateRangeState::Endpoint::From;
         const std::optional<QDateTime>& value = isFrom ? m_state.from() : m_state.to();
@@ -156,9 +156,9 @@ void DateRangeDialog::redraw()
 
     auto* footer = new QHBoxLayout;
     footer->addStretch();
-    auto* cancel = flatButton(translatedOr(QStringLiteral("cancel"), QStringLiteral("Cancel")), QStringLiteral("cancel"), m_body);
+    auto* cancel = flatButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), QStringLiteral("cancel"), m_body);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* apply = flatButton(translatedOr(QStringLiteral("apply"), QStringLiteral("Apply")), QStringLiteral("apply"), m_body);
+    auto* apply = flatButton(kv::t(QStringLiteral("apply"), QStringLiteral("Apply")), QStringLiteral("apply"), m_body);
     apply->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 16px; }").arg(kGreen));
     connect(apply, &QPushButton::clicked, this, &QDialog::accept);
@@ -200,8 +200,8 @@ QWidget* DateRangeDialog::buildCalendar()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* switchRow = new QHBoxLayout;
     const std::pair<DateRangeState::CalendarType, QString> segments[] = {
-        {DateRangeState::CalendarType::Gregorian, translatedOr(QStringLiteral("payrollGregorian"), QStringLiteral("Gregorian"))},
-        {DateRangeState::CalendarType::Hijri, translatedOr(QStringLiteral("payrollHijri"), QStringLiteral("Solar Hijri"))},
+        {DateRangeState::CalendarType::Gregorian, kv::t(QStringLiteral("payrollGregorian"), QStringLiteral("Gregorian"))},
+        {DateRangeState::CalendarType::Hijri, kv::t(QStringLiteral("payrollHijri"), QStringLiteral("Solar Hijri"))},
     };
     for (const auto& [type, label] : segments) {
         const bool selected = type == m_state.calendarType();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "print/invoice_pdf.h"
 #include "session/app_state.h"
 #include "session/feature_flags_provider.h"

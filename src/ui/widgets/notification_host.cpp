@@ -1,6 +1,6 @@
 #include "ui/widgets/notification_host.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 
@@ -128,7 +128,7 @@ public:
         close->setObjectName(QStringLiteral("close"));
         close->setAutoRaise(true);
         close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-        close->setToolTip(translatedOr(QStringLiteral("close"), QStringLiteral("Close")));
+        close->setToolTip(kv::t(QStringLiteral("close"), QStringLiteral("Close")));
         close->setStyleSheet(QStringLiteral("border: none;"));
         connect(close, &QToolButton::clicked, this, [this] { m_queue.beginDismiss(m_id); });
         row->addWidget(close, 0, Qt::AlignTop);
@@ -220,6 +220,7 @@ NotificationHost::NotificationHost(QWidget* child, QWidget* parent, std::unique_
 
     m_queue.onChanged = [this] { syncCards(); };
     hosts().append(this);
+    setAppNotices(&AppNotify::notices());
 }
 
 NotificationHost::~NotificationHost()

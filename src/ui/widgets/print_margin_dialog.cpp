@@ -1,6 +1,6 @@
 #include "ui/widgets/print_margin_dialog.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QFontDatabase>
@@ -50,7 +50,7 @@ protected:
         p.drawLine(QPointF(box.right() - right, box.top() + 10), QPointF(box.right() - right, box.bottom() - 10));
         p.setPen(colors.muted);
         p.drawText(QRectF(box.left() + left, box.top(), box.width() - left - right, box.height()), Qt::AlignCenter,
-                   translatedOr(QStringLiteral("printableArea"), QStringLiteral("Printable area")));
+                   kv::t(QStringLiteral("printableArea"), QStringLiteral("Printable area")));
     }
 
 private:
@@ -65,7 +65,7 @@ QLineEdit* marginField(const QString& objectName, const QString& text, QWidget* 
     // Only digits and points can be typed; anything else is dropped.
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), field));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    field->setPlaceholderText(translatedOr(QStringLiteral("printMarginDefault"), QStringLiteral("Default")));
+    field->setPlaceholderText(kv::t(QStringLiteral("printMarginDefault"), QStringLiteral("Default")));
     auto* unit = new QLabel(QStringLiteral("mm"), field);
     unit->setObjectName(QStringLiteral("unit"));
     auto* layout = new QHBoxLayout(field);
@@ -82,7 +82,7 @@ PrintMarginDialog::PrintMarginDialog(const PrintMargins& margins, QWidget* paren
     , m_form(PrintMarginForm::from(margins))
 {
     setMaximumWidth(520);
-    const QString title = translatedOr(QStringLiteral("printMargins"), QStringLiteral("Print Margins"));
+    const QString title = kv::t(QStringLiteral("printMargins"), QStringLiteral("Print Margins"));
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
     auto* titleLabel = new QLabel(QStringLiteral("📏 ") + title, this);
@@ -90,10 +90,10 @@ PrintMarginDialog::PrintMarginDialog(const PrintMargins& margins, QWidget* paren
     bold.setBold(true);
     titleLabel->setFont(bold);
     layout->addWidget(titleLabel);
-    auto* hint = new QLabel(translatedOr(QStringLiteral("printMarginsHint"),
-                                         QStringLiteral("Left and right margin in millimetres. Raise it if your "
-                                                        "printer clips the edge of the page. Leave a side blank to "
-                                                        "keep the built-in margin.")),
+    auto* hint = new QLabel(kv::t(QStringLiteral("printMarginsHint"),
+                                  QStringLiteral("Left and right margin in millimetres. Raise it if your "
+                                                 "printer clips the edge of the page. Leave a side blank to "
+                                                 "keep the built-in margin.")),
                             this);
     hint->setWordWrap(true);
     layout->addWidget(hint);
@@ -104,8 +104,8 @@ PrintMarginDialog::PrintMarginDialog(const PrintMargins& margins, QWidget* paren
     m_left = marginField(QStringLiteral("leftMargin"), m_form.leftText, this);
     m_right = marginField(QStringLiteral("rightMargin"), m_form.rightText, this);
     const std::pair<QLineEdit*, QString> sides[]
-        = {{m_left, translatedOr(QStringLiteral("printMarginLeft"), QStringLiteral("Left margin"))},
-           {m_right, translatedOr(QStringLiteral("printMarginRight"), QStringLiteral("Right margin"))}};
+        = {{m_left, kv::t(QStringLiteral("printMarginLeft"), QStringLiteral("Left margin"))},
+           {m_right, kv::t(QStringLiteral("printMarginRight"), QStringLiteral("Right margin"))}};
     for (const auto& [field, label] : sides) {
         auto* column = new QVBoxLayout;
         column->addWidget(new QLabel(label, this));
@@ -124,7 +124,7 @@ PrintMarginDialog::PrintMarginDialog(const PrintMargins& margins, QWidget* paren
 
     auto* buttons = new QHBoxLayout;
     auto makeButton = [this](const char* key, const char* english) {
-        auto* button = new QPushButton(translatedOr(QString::fromLatin1(key), QString::fromLatin1(english)), this);
+        auto* button = new QPushButton(kv::t(QString::fromLatin1(key), QString::fromLatin1(english)), this);
         button->setObjectName(QString::fromLatin1(key));
         button->setAutoDefault(false);
         return button;

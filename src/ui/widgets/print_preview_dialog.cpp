@@ -3,8 +3,9 @@
 #include "base/atomic_file.h"
 #include "ui/theme/typography.h"
 
+#include "base/exception_text.h"
+#include "base/localization/translate.h"
 #include "base/log.h"
-#include "base/translated_text.h"
 #include "database/app_database.h"
 #include "print/pdf_layout.h"
 #include "session/signed_in.h"
@@ -102,7 +103,7 @@ PrintPreviewDialog::PrintPreviewDialog(BuildPdf buildPdf, const QIcon& icon, con
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_failure->hide();
     layout->addWidget(m_failure, 1);
-    m_loadingLabel = new QLabel(translatedOr(QStringLiteral("loadingPreview"), QStringLiteral("Loading preview…")), this);
+    m_loadingLabel = new QLabel(kv::t(QStringLiteral("loadingPreview"), QStringLiteral("Loading preview…")), this);
     m_loadingLabel->setObjectName(QStringLiteral("previewLoading"));
     m_loadingLabel->setAlignment(Qt::AlignCenter);
     m_loadingLabel->hide();
@@ -193,12 +194,12 @@ void PrintPreviewDialog::buildHeader(const QIcon& icon, const QString& title)
     m_print = new QToolButton(m_controls);
     m_print->setObjectName(QStringLiteral("print"));
     m_print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
-    m_print->setText(translatedOr(QStringLiteral("print"), QStringLiteral("Print")));
+    m_print->setText(kv::t(QStringLiteral("print"), QStringLiteral("Print")));
     connect(m_print, &QToolButton::clicked, this, &PrintPreviewDialog::printWithDialog);
     m_save = new QToolButton(m_controls);
     m_save->setObjectName(QStringLiteral("save"));
     m_save->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
-    m_save->setText(translatedOr(QStringLiteral("save"), QStringLiteral("Save")));
+    m_save->setText(kv::t(QStringLiteral("save"), QStringLiteral("Save")));
     connect(m_save, &QToolButton::clicked, this, &PrintPreviewDialog::saveWithDialog);
 
     rebuildExtras();
@@ -328,7 +329,7 @@ void PrintPreviewDialog::render()
     try {
         showResult(m_buildPdf(format, m_state.language()), {});
     } catch (const std::exception& error) {
-        showResult({}, QString::fromUtf8(error.what()));
+        showResult({}, exceptionText(error));
     }
 }
 
@@ -338,7 +339,7 @@ void PrintPreviewDialog::renderInBackground(const PageFormat& format, const QStr
     try {
         job = m_options.prepareInBackground(format, language);
     } catch (const std::exception& error) {
-        showResult({}, QString::fromUtf8(error.what()));
+        showResult({}, exceptionText(error));
         return;
     }
     showLoading();
@@ -363,7 +364,7 @@ void PrintPreviewDialog::renderInBackground(const PageFormat& format, const QStr
         try {
             made.bytes = job ? job() : QByteArray();
         } catch (const std::exception& error) {
-            made.error = QString::fromUtf8(error.what());
+            made.error = exceptionText(error);
         } catch (...) {
             // No bytes: the preview says it could not be made; a pool thread must not end the program.
         }
@@ -391,8 +392,7 @@ void PrintPreviewDialog::showResult(QByteArray bytes, const QString& error)
 {
     m_loading = false;
     m_loadingLabel->hide();
-    const QString failed
-        = translatedOr(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview"));
+    const QString failed = kv::t(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview"));
     if (!error.isEmpty())
         m_failureText = AppNotify::withoutExceptionPrefix(error);
     else if (bytes.isEmpty())
@@ -446,7 +446,7 @@ void PrintPreviewDialog::saveWithDialog()
     if (path.isEmpty())
         return;
     if (!saveTo(path))
-        AppNotify::error(translatedOr(QStringLiteral("couldNotSave"), QStringLiteral("Could not save")), path);
+        AppNotify::error(kv::t(QStringLiteral("couldNotSave"), QStringLiteral("Could not save")), path);
 }
 
 QString PrintPreviewDialog::share()
@@ -460,7 +460,7 @@ QString PrintPreviewDialog::share()
             m_shareHandler(m_shareText, path);
         return path;
     } catch (const std::exception& error) {
-        const QString text = QString::fromUtf8(error.what());
+        const QString text = exceptionText(error);
         if (isVisible())
             AppNotify::error(m_options.shareFailureText ? m_options.shareFailureText(text)
                                                         : QStringLiteral("Could not share: ") + text);
@@ -486,7 +486,7 @@ bool PrintPreviewDialog::printTo(std::shared_ptr<QPrinter> printer, std::functio
         try {
             run([&] { m_buildPdf(format, language); });
         } catch (const std::exception& failure) {
-            error = QString::fromUtf8(failure.what());
+            error = exceptionText(failure);
         }
         if (done)
             done(error);
@@ -497,7 +497,7 @@ bool PrintPreviewDialog::printTo(std::shared_ptr<QPrinter> printer, std::functio
         job = m_options.prepareInBackground(format, language);
     } catch (const std::exception& failure) {
         if (done)
-            done(QString::fromUtf8(failure.what()));
+            done(exceptionText(failure));
         return true;
     }
     m_printing = true;
@@ -522,7 +522,7 @@ bool PrintPreviewDialog::printTo(std::shared_ptr<QPrinter> printer, std::functio
                     job();
             });
         } catch (const std::exception& failure) {
-            error = QString::fromUtf8(failure.what());
+            error = exceptionText(failure);
         } catch (...) {
             error = QStringLiteral("The document could not be printed");
         }
@@ -541,7 +541,7 @@ void PrintPreviewDialog::printWithDialog()
         return;
     printTo(printer, [](const QString& error) {
         if (!error.isEmpty())
-            AppNotify::error(translatedOr(QStringLiteral("printError"), QStringLiteral("Printing failed")),
+            AppNotify::error(kv::t(QStringLiteral("printError"), QStringLiteral("Printing failed")),
                              AppNotify::withoutExceptionPrefix(error));
     });
 }

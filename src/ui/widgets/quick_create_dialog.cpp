@@ -1,6 +1,7 @@
 #include "ui/widgets/quick_create_dialog.h"
 
-#include "base/translated_text.h"
+#include "base/exception_text.h"
+#include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 QString createText()
 {
-    return translatedOr(QStringLiteral("create"), QStringLiteral("Create"));
+    return kv::t(QStringLiteral("create"), QStringLiteral("Create"));
 }
 
 } // namespace
@@ -40,7 +41,7 @@ QuickCreateDialog::QuickCreateDialog(const QString& title, int maxWidth, QWidget
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_cancel = new QPushButton(translatedOr(QStringLiteral("cancel"), QStringLiteral("Cancel")), this);
+    m_cancel = new QPushButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_cancel->setAutoDefault(false);
     m_create = new QPushButton(createText(), this);
@@ -91,8 +92,8 @@ void QuickCreateDialog::submit(const std::function<std::optional<QString>()>& re
         return;
     } catch (const std::exception& error) {
         if (alive)
-            AppNotify::error(translatedOr(QStringLiteral("error"), QStringLiteral("Error")) + QStringLiteral(": ")
-                             + QString::fromUtf8(error.what()));
+            AppNotify::error(kv::t(QStringLiteral("error"), QStringLiteral("Error")) + QStringLiteral(": ")
+                             + exceptionText(error));
     }
     if (alive)
         setSaving(false);

@@ -1,6 +1,6 @@
 #include "ui/widgets/searchable_account_dropdown.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "ui/theme/palette.h"
 
 namespace {
@@ -21,8 +21,8 @@ SearchableAccountDropdown::SearchableAccountDropdown(SearchableAccountDropdownOp
                 if (!AccountDropdownState::mixedTypes(m_accounts))
                     return {};
                 if (m_accounts[i].type == QLatin1String("vendor"))
-                    return {translatedOr(QStringLiteral("vendor"), QStringLiteral("Vendor")), QColor::fromRgba(kVendorAmber)};
-                return {translatedOr(QStringLiteral("customer"), QStringLiteral("Customer")), QColor::fromRgba(accentColor)};
+                    return {kv::t(QStringLiteral("vendor"), QStringLiteral("Vendor")), QColor::fromRgba(kVendorAmber)};
+                return {kv::t(QStringLiteral("customer"), QStringLiteral("Customer")), QColor::fromRgba(accentColor)};
             };
             picker.matches = [this](int i, const QString& query) { return AccountDropdownState::matches(m_accounts[i], query); };
             picker.hintText = options.hintText;

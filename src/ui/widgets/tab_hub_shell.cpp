@@ -1,6 +1,6 @@
 #include "ui/widgets/tab_hub_shell.h"
 
-#include "base/translated_text.h"
+#include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 
 #include <QHBoxLayout>
@@ -113,9 +113,8 @@ void TabHubShell::rebuild()
     m_stack->setVisible(!none);
     if (none) {
         if (!m_noAccessView) {
-            m_noAccessView = m_noAccess
-                ? m_noAccess()
-                : new QLabel(translatedOr(QStringLiteral("noPermissionTitle"), QStringLiteral("No permission")));
+            m_noAccessView = m_noAccess ? m_noAccess()
+                                        : new QLabel(kv::t(QStringLiteral("noPermissionTitle"), QStringLiteral("No permission")));
             m_noAccessView->setObjectName(QStringLiteral("noAccessView"));
             static_cast<QVBoxLayout*>(layout())->addWidget(m_noAccessView, 1);
         }

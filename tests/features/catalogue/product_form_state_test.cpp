@@ -1,9 +1,9 @@
 #include "base/permission_catalogue.h"
 #include "database/sync_queue.h"
 #include "domain/parties/quick_create.h"
+#include "domain/stock/master_data_service.h"
 #include "domain/stock/stock_fixture.h"
 #include "features/catalogue/add_edit_product_state.h"
-#include "features/catalogue/master_data_queries.h"
 #include "session/permission_state.h"
 
 #include <QFile>

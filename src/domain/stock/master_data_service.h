@@ -1,7 +1,5 @@
 #pragma once
 
-#include "features/catalogue/catalogue_queries.h"
-
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -10,6 +8,10 @@
 
 class AppDatabase;
 struct MasterDataNames;
+
+// The four master-data tables of the catalogue, and their reads and writes.
+enum class MasterTable { categories, brands, manufacturers, units };
+QString masterTableName(MasterTable table);
 
 // One row of categories, brands, manufacturers or units as the master-data lists use it.
 struct MasterDataRow {

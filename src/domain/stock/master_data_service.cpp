@@ -1,5 +1,6 @@
-#include "features/catalogue/master_data_queries.h"
+#include "domain/stock/master_data_service.h"
 
+#include "base/domain_input_error.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
@@ -37,6 +38,21 @@ SqlValue valueOrNull(const std::optional<QString>& text)
 
 } // namespace
 
+QString masterTableName(MasterTable table)
+{
+    switch (table) {
+    case MasterTable::categories:
+        return QStringLiteral("categories");
+    case MasterTable::brands:
+        return QStringLiteral("brands");
+    case MasterTable::manufacturers:
+        return QStringLiteral("manufacturers");
+    case MasterTable::units:
+        return QStringLiteral("units");
+    }
+    return QStringLiteral("categories");
+}
+
 QList<MasterDataRow> loadMasterDataRows(AppDatabase& db, MasterTable table, const QString& tenantId)
 {
     return rowsOf(db.customSelect(selectColumns(table) + QStringLiteral(" WHERE tenant_id = ? ORDER BY name_en"), {tenantId}));
@@ -52,7 +68,7 @@ MasterDataRow addMasterDataRow(AppDatabase& db, MasterTable table, const QString
                                const QDateTime& now)
 {
     if (names.nameEn.trimmed().isEmpty())
-        throw std::invalid_argument("Name in English is required");
+        throw DomainInputError(QStringLiteral("nameEnglishRequired"));
     const QString name = masterTableName(table);
     return db.transaction([&] {
         const QString id = AppDatabase::newId();
@@ -69,7 +85,7 @@ MasterDataRow addMasterDataRow(AppDatabase& db, MasterTable table, const QString
         queueSyncRecord(db, QStringLiteral("create"), payload, id, name, tenantId);
         const auto stored = findMasterDataRow(db, table, id);
         if (!stored)
-            throw std::runtime_error("The new row could not be read back");
+            throw DomainInputError(QStringLiteral("newRowNotReadBack"));
         return *stored;
     });
 }

@@ -1,4 +1,4 @@
-#include "ui/widgets/permission_guard.h"
+#include "ui/state/permission_guard.h"
 
 #include "session/permission_checks.h"
 
