@@ -124,7 +124,7 @@ _BusinessTab::_BusinessTab(const SettingsEnvironment& env, const GetSetting& get
         m_pairs.append(both);
         return both;
     };
-    auto* names = pair(new _Field(kv::t(QStringLiteral("businessNameEn")), text(0, QStringLiteral("My Business"), InpKeyboard::text, QStringLiteral("nameEnInput"))),
+    auto* names = pair(new _Field(kv::t(QStringLiteral("businessNameEn")), text(0, kv::t(QStringLiteral("myBusinessHint"), QStringLiteral("My Business")), InpKeyboard::text, QStringLiteral("nameEnInput"))),
                        new _Field(kv::t(QStringLiteral("businessNamePs")),
                                   text(1, QString::fromUtf8("د سوداګرۍ نوم"), InpKeyboard::text, QStringLiteral("namePsInput"))));
 
@@ -150,7 +150,7 @@ _BusinessTab::_BusinessTab(const SettingsEnvironment& env, const GetSetting& get
     auto* phones = pair(phoneFields[0], phoneFields[1]);
     auto* email = new _Field(kv::t(QStringLiteral("email")), text(4, QStringLiteral("info@example.com"), InpKeyboard::email, QStringLiteral("emailInput")));
     auto* address = new _Field(kv::t(QStringLiteral("address")),
-                               new _TextArea(m_state->draft()[5], QStringLiteral("Business address..."), [state](const QString& t) { state->setDraft(5, t); }));
+                               new _TextArea(m_state->draft()[5], kv::t(QStringLiteral("businessAddressHint")) + QStringLiteral("..."), [state](const QString& t) { state->setDraft(5, t); }));
 
     auto* part = new _SettingsPart(QStringLiteral("🏢"), kv::t(QStringLiteral("companytDetails")), kv::t(QStringLiteral("companyDetailsDesc")),
                                    {logo, names, phones, email, address}, this);

@@ -1,5 +1,6 @@
 #include "features/settings/receipt_tab_state.h"
 
+#include "base/localization/translate.h"
 #include "print/print_margins.h"
 
 namespace {
@@ -18,7 +19,7 @@ ReceiptTabState::ReceiptTabState(GetSetting get, GetSettingBool getBool, QObject
     m_fields.showAddress = getBool(QStringLiteral("receipt_show_address"), true);
     m_fields.showPhone = getBool(QStringLiteral("receipt_show_phone"), true);
     m_fields.autoPrint = getBool(QStringLiteral("receipt_auto_print"), false);
-    m_fields.footer = get(QStringLiteral("receipt_footer"), QStringLiteral("Thank you for your business!"));
+    m_fields.footer = get(QStringLiteral("receipt_footer"), kv::t(QStringLiteral("thankYouBusiness"), QStringLiteral("Thank you for your business!")));
     m_fields.paperSize = get(QStringLiteral("receipt_paper_size"), QStringLiteral("80mm"));
     m_fields.marginLeft = get(QStringLiteral("print_margin_left_mm"), QString());
     m_fields.marginRight = get(QStringLiteral("print_margin_right_mm"), QString());
