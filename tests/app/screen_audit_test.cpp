@@ -157,18 +157,24 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
         checkGlyphs(button, text);
         shownTexts << text;
     }
+    // The translation editor shows the keys and the English texts it translates from: the
+    // source, in English on purpose, whatever the interface language.
+    static const QSet<QString> translationSource{QStringLiteral("translationKey"), QStringLiteral("translationReference"),
+                                                 QStringLiteral("translationField")};
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (!shownIn(label, window))
             continue;
         const QString text = plainText(label->text());
         checkGlyphs(label, text);
-        shownTexts << text;
+        if (!translationSource.contains(label->objectName()))
+            shownTexts << text;
     }
     for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
         if (!shownIn(field, window) || qobject_cast<QComboBox*>(field->parentWidget()))
             continue;
         checkGlyphs(field, field->placeholderText());
-        shownTexts << field->placeholderText();
+        if (!translationSource.contains(field->objectName()))
+            shownTexts << field->placeholderText();
     }
     for (QComboBox* box : window->findChildren<QComboBox*>()) {
         if (shownIn(box, window))
@@ -312,6 +318,8 @@ protected:
             sql = QStringLiteral("SELECT id FROM accounts WHERE type IN ('vendor', 'supplier') LIMIT 1");
         else if (first == u"products")
             sql = QStringLiteral("SELECT id FROM products LIMIT 1");
+        else if (first == u"settings")
+            sql = QStringLiteral("SELECT code FROM languages WHERE code = 'fa'");
         if (!sql.isEmpty()) {
             const auto rows = m_opened.db->customSelect(sql).rows;
             if (!rows.empty() && !rows.front().empty())

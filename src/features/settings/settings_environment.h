@@ -1,12 +1,15 @@
 #pragma once
 
 #include "features/settings/data_tool_hooks.h"
+#include "platform/localization/translation_row.h"
 #include "session/module_environment.h"
 
 #include <QString>
 
 #include <exception>
 #include <functional>
+
+class SyncStateHolder;
 
 class AppDatabase;
 
@@ -31,4 +34,15 @@ struct SettingsEnvironment : NavigatingEnvironment {
     std::function<bool(const QString& link)> openLink;
     // Puts a text on the clipboard.
     std::function<void(const QString& text)> copyText;
+
+    // Makes the language of the code the interface language and keeps it as the business's
+    // preference.
+    std::function<void(const QString& code)> chooseLanguage;
+    // Hands every translation row, read after a write, to the interface's texts.
+    std::function<void(const QList<TranslationRow>& rows)> reloadTexts;
+    // Tells the interface that the business's languages changed.
+    std::function<void()> languagesChanged;
+    // The cloud sync's state and the request for a sync now; none for a page with no engine.
+    SyncStateHolder* syncState = nullptr;
+    std::function<void()> syncNow;
 };

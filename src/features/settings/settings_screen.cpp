@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "features/settings/account_section.h"
+#include "features/settings/activities_about_sections.h"
 #include "features/settings/company_section.h"
 #include "features/settings/database_tab.h"
 #include "features/settings/password_section.h"
@@ -302,8 +303,10 @@ void SettingsScreen::showTab()
         content = moduleScope(m_state->environment().permissions)(currenciesScreen(), QStringLiteral("accounts.currencies"));
     } else if (tab == u"database") {
         content = new _DatabaseTab(m_state->environment());
-    } else if (tab == u"activities" || tab == u"about") {
-        content = settingsComingSoon(settingsPlaceLabel(settingsTopTabs(), tab));
+    } else if (tab == u"activities") {
+        content = new _ActivitiesSection(m_state->environment());
+    } else if (tab == u"about") {
+        content = new _AboutSection(m_state->environment());
     } else {
         // A tab id the page does not know: nothing until a tab is chosen.
         content = new QWidget;

@@ -4,6 +4,7 @@
 #include "database/business_database.h"
 #include "database/sync_push.h"
 #include "features/settings/settings_screen.h"
+#include "features/settings/translation_editor_screen.h"
 #include "platform/api/api_client.h"
 #include "platform/api/application_api_client.h"
 #include "platform/backup/backup_service.h"
@@ -11,12 +12,15 @@
 #include "platform/business_files/active_account.h"
 #include "platform/lan/local_host_server.h"
 #include "platform/router/router.h"
+#include "platform/sync/sync_notifier.h"
+#include "session/active_languages.h"
 #include "session/app_state.h"
 #include "session/auth/auth_notifier.h"
 #include "session/auth/off_thread.h"
 #include "session/report_job.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
+#include "session/translation_cache.h"
 #include "ui/shell/kestrovan_app.h"
 #include "ui/shell/signed_in_screen.h"
 #include "ui/widgets/app_notify.h"
@@ -129,6 +133,19 @@ SettingsEnvironment openBusinessEnvironment(const SignedIn& who, const std::func
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(text);
     };
+    env.chooseLanguage = [](const QString& code) {
+        localePod().set(code);
+        // Kept for the next start; the choice holds for this run even when it cannot be kept.
+        try {
+            if (const std::shared_ptr<AppDatabase> db = dbProvider().get())
+                db->setPref(QStringLiteral("app_locale"), code);
+        } catch (const std::exception&) {
+        }
+    };
+    env.reloadTexts = [](const QList<TranslationRow>& rows) { translationCache().loadRows(rows); };
+    env.languagesChanged = [] { activeLanguagesProvider().invalidate(); };
+    env.syncState = &syncProvider();
+    env.syncNow = [] { syncProvider().syncNow(); };
     return env;
 }
 
@@ -143,5 +160,10 @@ void registerSettingsScreens(std::function<void()> signOut)
                        if (tab.typeId() == QMetaType::QString)
                            initialTab = tab.toString();
                        return new SettingsScreen(openBusinessEnvironment(who, signOut), initialTab);
+                   }));
+    registerScreen(QStringLiteral("TranslationEditorScreen"),
+                   signedInScreen([signOut](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+                       const QString code = match.arguments.value(QStringLiteral("languageCode")).toString();
+                       return new TranslationEditorScreen(openBusinessEnvironment(who, signOut), code);
                    }));
 }

@@ -1,6 +1,7 @@
 #include "features/settings/system_section.h"
 
 #include "base/localization/translate.h"
+#include "features/settings/advance_cards.h"
 #include "features/settings/settings_controls.h"
 #include "features/settings/system_section_state.h"
 #include "features/settings/inventory_tab.h"
@@ -130,8 +131,8 @@ _AdvanceSection::_AdvanceSection(SettingsEnvironment env, QWidget* parent)
     const SectionPage scroll = sectionScrollPage(this);
     QWidget* page = scroll.page;
     QVBoxLayout* column = scroll.column;
-    column->addWidget(settingsComingSoon(QStringLiteral("keyboardShortcuts"), page));
-    column->addWidget(settingsComingSoon(QStringLiteral("language"), page));
+    column->addWidget(new _ShortcutsTab(m_env, page));
+    column->addWidget(new _LanguagesTab(m_env, page));
 
     auto* danger = new QWidget;
     auto* dangerColumn = new QVBoxLayout(danger);

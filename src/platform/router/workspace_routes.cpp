@@ -71,6 +71,7 @@ QList<Route> workspaceRoutes()
                  const bool text = m.extra.typeId() == QMetaType::QString;
                  return QVariantMap{{QStringLiteral("initialTab"), text ? m.extra : QVariant()}};
              }),
+        page("/settings/translations/:id", "TranslationEditorScreen", idAs("languageCode")),
         page("/sales", "SalesHubScreen", {},
              {
                  page("new", "SalesScreen",

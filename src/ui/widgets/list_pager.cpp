@@ -1,5 +1,6 @@
 #include "ui/widgets/list_pager.h"
 
+#include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -44,6 +45,10 @@ QToolButton* ListPager::button(const QString& name, int iconKind, int target, bo
     b->setAutoRaise(true);
     b->setIcon(style()->standardIcon(QStyle::StandardPixmap(iconKind)));
     b->setEnabled(enabled);
+    // An arrow alone says nothing to a screen reader: each button is named ("pagerFirst", ...).
+    const QString label = kv::t(QStringLiteral("pager") + name.left(1).toUpper() + name.mid(1));
+    b->setToolTip(label);
+    b->setAccessibleName(label);
     if (enabled)
         connect(b, &QToolButton::clicked, this, [this, target] {
             if (m_onPage)

@@ -1,11 +1,19 @@
 // Opens a new business, signs in and reaches the settings page from the sidebar, then saves a
 // picture of each place of the page, at the full laptop width and at a narrow one, in one
 // language. Usage: settings_screenshots <folder> <en|ps|fa>
+#include "features/settings/advance_cards.h"
 #include "features/settings/database_tab.h"
 #include "features/settings/password_section.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/settings_state.h"
+#include "features/settings/translation_editor_screen.h"
+#include "features/settings/translation_editor_state.h"
+#include "session/router_provider.h"
 #include "support/signed_in_program.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollArea>
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -83,7 +91,7 @@ int main(int argc, char** argv)
             scroll->ensureWidgetVisible(target, 0, 40);
             shot(QString::fromLatin1(tag) + QStringLiteral("-system-") + QString::fromLatin1(part));
         }
-        for (const char* tab : {"currency", "database", "about"}) {
+        for (const char* tab : {"currency", "database", "activities", "about"}) {
             screen->state().chooseTab(QString::fromLatin1(tab));
             shot(QString::fromLatin1(tag) + QStringLiteral("-tab-") + QString::fromLatin1(tab));
         }
@@ -117,6 +125,48 @@ int main(int argc, char** argv)
         screenShot(QStringLiteral("dialog-flash"));
         if (QDialog* dialog = database->openDialog())
             dialog->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The advanced section: the capture dialog refusing a taken key, the languages card and its
+    // add dialog, then the translation editor.
+    screen->state().chooseTab(QStringLiteral("general"));
+    screen->state().chooseSection(QStringLiteral("advance"));
+    settle(800);
+    if (auto* shortcuts = findVisible<_ShortcutsTab>(window, QString())) {
+        if (_KeyCaptureDialog* dialog = shortcuts->rebind(QStringLiteral("newSale"))) {
+            settle(300);
+            QKeyEvent taken(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+            QApplication::sendEvent(dialog->captureBox(), &taken);
+            screenShot(QStringLiteral("dialog-capture"));
+            dialog->reject();
+            // The dim goes on its deferred delete, which a plain event turn leaves waiting.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle(300);
+        }
+    }
+    if (auto* languages = findVisible<_LanguagesTab>(window, QString())) {
+        for (QScrollArea* area : window->findChildren<QScrollArea*>())
+            if (area->isVisible() && area->widget() && area->widget()->isAncestorOf(languages))
+                area->ensureWidgetVisible(languages, 0, 40);
+        settle(400);
+        shot(QStringLiteral("wide-advance-languages"));
+        if (QDialog* dialog = languages->_showAddLanguageDialog()) {
+            settle(300);
+            screenShot(QStringLiteral("dialog-add-language"));
+            dialog->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle(300);
+        }
+    }
+    routerProvider().go(QStringLiteral("/settings/translations/fa"));
+    settle(800);
+    if (auto* editor = findVisible<TranslationEditorScreen>(window, QString())) {
+        waitFor([editor] { return editor->state().isLoaded(); });
+        settle(400);
+        shot(QStringLiteral("wide-translation-editor"));
+        editor->state().setSearch(QStringLiteral("SHORTCUT"));
+        settle(400);
+        shot(QStringLiteral("wide-translation-editor-search"));
     }
     return 0;
 }

@@ -104,6 +104,8 @@ const LocationCase locationCases[] = {
      M{{"accountId", "c1"}}},
     {"VendorRefund", signedIn, "/vendors/v1/refund", "/vendors/v1/refund", "VendorRefundScreen", true, M{{"accountId", "v1"}}},
     {"SettingsWithoutExtra", signedIn, "/settings", "/settings", "SettingsScreen", true, M{{"initialTab", none()}}},
+    {"TranslationEditorTakesTheLanguageCode", signedIn, "/settings/translations/fa", "/settings/translations/fa",
+     "TranslationEditorScreen", true, M{{"languageCode", "fa"}}},
     {"EncodedIdIsDecoded", signedIn, "/sales/a%20b", "/sales/a%20b", "SaleDetailScreen", true, M{{"saleId", "a b"}}},
     // No route.
     {"UnknownPathIsNotFound", signedIn, "/nowhere", "/nowhere", "", false, {}},
