@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "features/catalogue/catalogue_screens.h"
 #include "features/dashboard/dashboard_screens.h"
+#include "features/expenses/expenses_screens.h"
 #include "features/gl/gl_screens.h"
 #include "features/parties/parties_screens.h"
 #include "features/pos/pos_screens.h"
@@ -65,7 +66,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     static const bool screensRegistered
         = (registerUsersScreens(), registerSalesScreens(), registerCatalogueScreens(), registerGlScreens(),
            registerStockScreens(), registerReportsScreens(), registerPosScreens(), registerPurchasesScreens(),
-           registerPartiesScreens(), registerDashboardScreens(),
+           registerPartiesScreens(), registerDashboardScreens(), registerExpensesScreens(),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,
