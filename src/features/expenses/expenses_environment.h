@@ -2,7 +2,7 @@
 
 #include "session/fiscal_year_view.h"
 #include "session/module_environment.h"
-#include "session/permission_checks.h"
+#include "ui/state/tab_hub_state.h"
 #include "ui/state/date_range_state.h"
 
 #include <QDateTime>

@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "features/expenses/expense_types_screen.h"
 #include "features/expenses/expenses_screen.h"
+#include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tab_hub_shell.h"

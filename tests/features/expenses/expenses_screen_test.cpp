@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(ExpensesScreenTest, SaveEditAndDeletePostOnceAndQueueOnce)
     EXPECT_EQ(saved.cashAccountId, cash);
     EXPECT_EQ(outboxOf(QStringLiteral("expenses")), std::vector<QString>({"create"})) << "one outbox row per save";
     const std::vector<GoldenEntry> posted{{"expense", "Expense: Fuel", {{"5600-1", 100.0, 0.0, "Expense: Fuel"},
-                                                                        {"1000", 0.0, 100.0, "Payment for: Fuel"}}}};
+                                                                        {"1000-1", 0.0, 100.0, "Payment for: Fuel"}}}};
     EXPECT_EQ(journal(), posted);
     EXPECT_EQ(m_pushes, 1);
 
