@@ -71,9 +71,10 @@ QPushButton* sheetButton(const QString& name, const QString& label, bool seconda
     auto* button = new QPushButton(label, parent);
     button->setObjectName(name);
     button->setFixedHeight(30);
-    button->setStyleSheet(themedSheet(secondary ? QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 4px; }")
+    button->setStyleSheet(themedSheet(secondary ? QStringLiteral("QPushButton { background: palette(base); color: palette(text); border: 1px solid palette(mid); "
+                                                                 "border-radius: 4px; padding: 0 8px; }")
                                                 : QStringLiteral("QPushButton { background: @accent; color: @onAccent; font-weight: 600; "
-                                                                 "border: none; border-radius: 4px; } QPushButton:disabled { "
+                                                                 "border: none; border-radius: 4px; padding: 0 8px; } QPushButton:disabled { "
                                                                  "background: @accentTint; }")));
     return button;
 }
@@ -120,6 +121,7 @@ ExpenseEntryForm::ExpenseEntryForm(Handlers handlers, std::function<std::shared_
     close->setObjectName(QStringLiteral("closeForm"));
     close->setFlat(true);
     close->setFixedSize(26, 26);
+    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: palette(text); padding: 0; }"));
     close->setToolTip(tr2("cancel", "Cancel"));
     connect(close, &QPushButton::clicked, this, [this] { m_handlers.cancel(); });
     headerLayout->addWidget(close);
@@ -190,7 +192,7 @@ ExpenseEntryForm::ExpenseEntryForm(Handlers handlers, std::function<std::shared_
     m_date->setObjectName(QStringLiteral("formDate"));
     m_date->setFixedHeight(30);
     m_date->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 8px; border: 1px solid palette(mid); "
-                                         "background: palette(alternate-base); }"));
+                                         "background: palette(alternate-base); color: palette(text); font-weight: normal; }"));
     connect(m_date, &QPushButton::clicked, this, [this] { m_handlers.pickDate(); });
     m_hijri = new HijriDateLine(QDateTime::currentDateTime(), [this](const QDateTime& date) { m_handlers.date(date); });
     m_hijri->setObjectName(QStringLiteral("formHijri"));
@@ -265,9 +267,9 @@ void ExpenseEntryForm::sync(const ExpensesScreenState& state)
 
     const ThemeColors colours = ThemeColors::of(this);
     const auto tileSheet = [&](bool chosen) {
-        return chosen ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1; border-radius: 4px; }")
+        return chosen ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1; border-radius: 4px; padding: 0 6px; }")
                             .arg(colours.text.name(), colours.background.name())
-                      : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; }")
+                      : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; padding: 0 6px; }")
                             .arg(colours.surface.name(), colours.muted.name(), colours.border.name());
     };
     m_cash->setStyleSheet(tileSheet(form.method == u"cash"));

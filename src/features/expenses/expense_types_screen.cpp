@@ -337,6 +337,7 @@ QWidget* ExpenseTypesScreen::tableRow(const ExpenseType& type, QWidget* parent)
     const bool mayDelete = m_rights.can(PermAction::delete_);
     auto* row = new QPushButton(parent);
     row->setObjectName(QStringLiteral("type_") + type.id);
+    row->setAccessibleName(type.nameEn);
     row->setFixedHeight(40);
     row->setFlat(true);
     QColor selected = colours.accent;

@@ -192,6 +192,9 @@ ExpensesScreen::ExpensesScreen(ExpensesEnvironment env, QWidget* parent)
     m_rows->setSpacing(0);
     scroll->setWidget(m_listArea);
     table->addWidget(scroll, 1);
+    m_pagerSlot = new QVBoxLayout;
+    m_pagerSlot->setContentsMargins(6, 2, 6, 2);
+    table->addLayout(m_pagerSlot);
     m_total = new QLabel(m_tableBox);
     m_total->setObjectName(QStringLiteral("totalRecords"));
     m_total->setFixedHeight(22);
@@ -435,10 +438,11 @@ void ExpensesScreen::renderRows()
         headerLayout->addWidget(cell(QString(), m_headerRow, 110));
     }
 
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    for (QLayout* layout : {static_cast<QLayout*>(m_rows), static_cast<QLayout*>(m_pagerSlot)})
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
     const PageSlice<Expense>& slice = s.paged();
     if (!s.loaded() || slice.rows.isEmpty()) {
         auto* empty = new QLabel(QStringLiteral("🧾\n") + (!s.loaded() ? tr2("loading", "Loading...") : tr2("noExpensesFound", "No expenses found.")),
@@ -456,9 +460,9 @@ void ExpensesScreen::renderRows()
     }
     m_rows->addStretch();
     if (ListPager* pager = ListFrame::pager(
-            slice, [this](int page) { QTimer::singleShot(0, this, [this, page] { setPage(page); }); }, m_listArea)) {
+            slice, [this](int page) { QTimer::singleShot(0, this, [this, page] { setPage(page); }); }, m_tableBox)) {
         pager->setObjectName(QStringLiteral("pager"));
-        m_rows->addWidget(pager);
+        m_pagerSlot->addWidget(pager);
     }
 }
 
@@ -472,6 +476,7 @@ QWidget* ExpensesScreen::tableRow(const Expense& expense, int index, QWidget* pa
     auto* row = new QPushButton(parent);
     row->setObjectName(QStringLiteral("row_") + QString::number(index + 1));
     row->setProperty("expenseId", expense.id);
+    row->setAccessibleName(s.typeName(expense) + u' ' + QString::number(expense.amount, 'f', 2));
     row->setProperty("odd", odd);
     row->setFixedHeight(32);
     row->setFlat(true);
@@ -544,9 +549,11 @@ QWidget* ExpensesScreen::card(const Expense& expense, QWidget* parent)
     const bool mayDelete = actions && m_rights.can(PermAction::delete_);
     auto* box = new QPushButton(parent);
     box->setObjectName(QStringLiteral("card_") + expense.id);
+    box->setAccessibleName(s.typeName(expense) + u' ' + QString::number(expense.amount, 'f', 2));
     box->setMinimumHeight(54);
     box->setFlat(true);
-    box->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-bottom: 1px solid palette(midlight); }"));
+    box->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-bottom: 1px solid palette(midlight); "
+                                      "background: palette(base); color: palette(text); padding: 0; }"));
     auto* layout = new QHBoxLayout(box);
     auto* text = new QVBoxLayout;
     auto* first = new QHBoxLayout;

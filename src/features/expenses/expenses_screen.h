@@ -89,6 +89,7 @@ private:
     QWidget* m_headerRow = nullptr;
     QWidget* m_listArea = nullptr;
     QVBoxLayout* m_rows = nullptr;
+    QVBoxLayout* m_pagerSlot = nullptr;
     QLabel* m_total = nullptr;
     ExpenseEntryForm* m_form = nullptr;
 };
