@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "database/account_list_counts.h"
 #include "database/expense_journal_lines.h"
+#include "database/expense_list_sums.h"
 #include "database/general_ledger_lines.h"
 #include "database/invoice_day_counts.h"
 #include "database/ledger_day_totals.h"
@@ -130,6 +131,7 @@ void AppDatabase::migrate()
         ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
         ensureAccountListCounts(*this, stored != kSchemaVersion);
         ensureExpenseJournalLines(*this, stored != kSchemaVersion);
+        ensureExpenseListSums(*this, stored != kSchemaVersion);
         ensureGeneralLedgerLines(*this, stored != kSchemaVersion);
         ensureInvoiceDayCounts(*this, stored != kSchemaVersion);
         repairReceivedQty();
@@ -267,6 +269,8 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
         || table.sqlName == QLatin1String("expenses"))
         dropExpenseJournalLinesTriggers(*this);
+    if (table.sqlName == QLatin1String("expenses") || table.sqlName == QLatin1String("auto_production_entries"))
+        dropExpenseListSumsTriggers(*this);
     if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
         || table.sqlName == QLatin1String("coa_accounts"))
         dropGeneralLedgerLinesTriggers(*this);

@@ -28,8 +28,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
         = db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     // The registry, then the local derived data: the product and account search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
-    // the register's counts, the accounts list's counts, the expense lines, the ledger's lines and day totals and the invoice lists' counts.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 16);
+    // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
+    // day counts, the ledger's lines and day totals and the invoice lists' counts.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 18);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -40,7 +41,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("accounts_search_idx"), QStringLiteral("accounts_search_config"),
                            QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
                            QStringLiteral("product_imei_status_counts"), QStringLiteral("account_list_counts"),
-                           QStringLiteral("expense_journal_lines"), QStringLiteral("general_ledger_lines"),
+                           QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
+                           QStringLiteral("expense_day_counts"), QStringLiteral("general_ledger_lines"),
                            QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
@@ -76,6 +78,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_currency_running_balances_party"),
                            QStringLiteral("idx_expense_journal_lines_entry"),
                            QStringLiteral("idx_expense_journal_lines_period"),
+                           QStringLiteral("idx_expenses_list_date"),
+                           QStringLiteral("idx_expenses_list_type"),
                            QStringLiteral("idx_general_ledger_lines_entry"),
                            QStringLiteral("idx_general_ledger_lines_order"),
                            QStringLiteral("idx_inventory_lots_open_order"),

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              112); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines
+              114); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -71,6 +71,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",
         "index|idx_expense_journal_lines_period|CREATE INDEX idx_expense_journal_lines_period ON expense_journal_lines "
         "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)",
+        "index|idx_expenses_list_date|CREATE INDEX idx_expenses_list_date ON expenses (tenant_id, expense_date)",
+        "index|idx_expenses_list_type|CREATE INDEX idx_expenses_list_type ON expenses (tenant_id, expense_type_id, expense_date)",
         "index|idx_general_ledger_lines_entry|CREATE INDEX idx_general_ledger_lines_entry ON general_ledger_lines (entry_id)",
         "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
@@ -146,9 +148,14 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|accounts_search_config|CREATE TABLE 'accounts_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|accounts_search_data|CREATE TABLE 'accounts_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|accounts_search_idx|CREATE TABLE 'accounts_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "table|expense_day_counts|CREATE TABLE expense_day_counts (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
+        "expense_type_id TEXT NOT NULL, payment_method TEXT NOT NULL, expenses INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
+        "(tenant_id, day, expense_type_id, payment_method))",
         "table|expense_journal_lines|CREATE TABLE expense_journal_lines (line_id TEXT NOT NULL PRIMARY KEY, entry_id TEXT NOT "
         "NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, coa_account_id TEXT NOT NULL, expense_type_id TEXT NOT "
         "NULL, amount REAL NOT NULL, line_order INTEGER NOT NULL)",
+        "table|expense_pool_sums|CREATE TABLE expense_pool_sums (tenant_id TEXT NOT NULL PRIMARY KEY, expenses INTEGER NOT "
+        "NULL DEFAULT 0, overall_cents INTEGER NOT NULL DEFAULT 0, used_cents INTEGER NOT NULL DEFAULT 0)",
         "table|general_ledger_day_totals|CREATE TABLE general_ledger_day_totals (coa_account_id TEXT NOT NULL, tenant_id TEXT "
         "NOT NULL, day INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL "
         "DEFAULT 0.0, debit_lines INTEGER NOT NULL DEFAULT 0, debit_lines_debit REAL NOT NULL DEFAULT 0.0, debit_lines_credit "
@@ -180,6 +187,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|accounts_search_delete|accounts",
         "trigger|accounts_search_insert|accounts",
         "trigger|accounts_search_update|accounts",
+        "trigger|expense_day_counts_delete|expenses",
+        "trigger|expense_day_counts_insert|expenses",
+        "trigger|expense_day_counts_update|expenses",
         "trigger|expense_journal_lines_entry_delete|journal_entries",
         "trigger|expense_journal_lines_entry_insert|journal_entries",
         "trigger|expense_journal_lines_entry_update|journal_entries",
@@ -189,6 +199,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|expense_journal_lines_line_delete|journal_lines",
         "trigger|expense_journal_lines_line_insert|journal_lines",
         "trigger|expense_journal_lines_line_update|journal_lines",
+        "trigger|expense_pool_sums_expense_delete|expenses",
+        "trigger|expense_pool_sums_expense_insert|expenses",
+        "trigger|expense_pool_sums_expense_update|expenses",
+        "trigger|expense_pool_sums_production_delete|auto_production_entries",
+        "trigger|expense_pool_sums_production_insert|auto_production_entries",
+        "trigger|expense_pool_sums_production_update|auto_production_entries",
         "trigger|general_ledger_day_totals_delete|general_ledger_lines",
         "trigger|general_ledger_day_totals_insert|general_ledger_lines",
         "trigger|general_ledger_day_totals_update|general_ledger_lines",

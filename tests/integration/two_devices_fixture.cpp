@@ -148,6 +148,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("party_ledger_day_totals"),
         QStringLiteral("account_list_counts"),
         QStringLiteral("expense_journal_lines"),
+        QStringLiteral("expense_pool_sums"),
+        QStringLiteral("expense_day_counts"),
         QStringLiteral("general_ledger_lines"),
         QStringLiteral("general_ledger_day_totals"),
         QStringLiteral("invoice_day_counts"),

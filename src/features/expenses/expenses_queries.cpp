@@ -1,0 +1,182 @@
+#include "features/expenses/expenses_queries.h"
+
+#include "base/text_sort.h"
+#include "database/app_database.h"
+#include "database/expense_list_sums.h"
+#include "ui/state/list_frame_state.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// The instants the year and the range leave, both ends included; nothing when they do not meet.
+struct Window {
+    std::optional<qint64> from;
+    std::optional<qint64> to;
+    bool nothing = false;
+};
+
+Window windowOf(const ExpenseListFilter& filter)
+{
+    Window w;
+    if (filter.year.kind == FiscalYearWindow::Kind::nothing) {
+        w.nothing = true;
+        return w;
+    }
+    if (filter.year.kind == FiscalYearWindow::Kind::range) {
+        w.from = filter.year.fromSecs;
+        w.to = filter.year.toSecs;
+    }
+    if (filter.rangeFrom) {
+        const qint64 from = QDateTime(filter.rangeFrom->date(), QTime(0, 0)).toSecsSinceEpoch();
+        w.from = w.from ? std::max(*w.from, from) : from;
+    }
+    if (filter.rangeTo) {
+        const qint64 to = QDateTime(filter.rangeTo->date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+        w.to = w.to ? std::min(*w.to, to) : to;
+    }
+    w.nothing = w.from && w.to && *w.from > *w.to;
+    return w;
+}
+
+// Every test but the type's, for the rows of one type or the counts of all.
+ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStringList& searchedTypes)
+{
+    ListWhere where(QStringLiteral("tenant_id = ?"), {filter.tenantId});
+    if (w.from && w.to)
+        where.add(QStringLiteral("expense_date BETWEEN ? AND ?"), {*w.from, *w.to});
+    else if (w.from)
+        where.add(QStringLiteral("expense_date >= ?"), {*w.from});
+    else if (w.to)
+        where.add(QStringLiteral("expense_date <= ?"), {*w.to});
+    if (filter.paymentMethod)
+        where.add(QStringLiteral("payment_method = ?"), {*filter.paymentMethod});
+    if (!filter.search.isEmpty()) {
+        // instr() takes the text as typed: no wildcard in it means anything. The type's name is
+        // matched here, among the active types, and bound as the ids it leaves.
+        QString test = QStringLiteral("(instr(lower(coalesce(notes, '')), ?) > 0 OR instr(lower(coalesce(employee_name, '')), ?) > 0 "
+                                      "OR instr(lower(coalesce(reference_no, '')), ?) > 0");
+        SqlArgs args{filter.search, filter.search, filter.search};
+        if (!searchedTypes.isEmpty()) {
+            QStringList marks;
+            for (const QString& id : searchedTypes) {
+                marks.append(QStringLiteral("?"));
+                args.push_back(id);
+            }
+            test += QStringLiteral(" OR expense_type_id IN (") + marks.join(u',') + u')';
+        }
+        where.add(test + u')', std::move(args));
+    }
+    return where;
+}
+
+} // namespace
+
+QSet<QString> expenseListTables()
+{
+    return {QStringLiteral("expenses"), QStringLiteral("expense_types"), QStringLiteral("accounts"),
+            QStringLiteral("auto_production_entries")};
+}
+
+QList<ExpenseType> loadExpenseTypes(AppDatabase& db, const QString& tenantId)
+{
+    const std::vector<ExpenseType> rows = db.expenseTypes().select(
+        Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    return QList<ExpenseType>(rows.begin(), rows.end());
+}
+
+ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& filter, int page)
+{
+    ExpenseListPage result;
+    result.types = loadExpenseTypes(db, filter.tenantId);
+    result.pool = expensePoolFigures(db, filter.tenantId);
+    for (const Account& account :
+         db.accounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"type\" IN ('bank', 'cash')"),
+                                    .args = {filter.tenantId},
+                                    .orderBy = QStringLiteral("rowid")}))
+        (account.type == u"bank" ? result.bankAccounts : result.cashAccounts).append(account);
+
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, account_code FROM coa_accounts WHERE tenant_id = ? AND id IN "
+                                                          "(SELECT coa_account_id FROM expense_types WHERE tenant_id = ?)"),
+                                           {filter.tenantId, filter.tenantId})
+                               .rows)
+        result.coaCodes.insert(row[0].toText(), row[1].isNull() ? QString() : row[1].toText());
+
+    // The name a row sorts and is searched by: its active type's, else none.
+    QHash<QString, QString> sortName;
+    QStringList searchedTypes;
+    for (const ExpenseType& type : std::as_const(result.types)) {
+        if (!type.isActive || sortName.contains(type.id))
+            continue;
+        sortName.insert(type.id, type.nameEn);
+        if (!filter.search.isEmpty() && type.nameEn.toLower().contains(filter.search))
+            searchedTypes.append(type.id);
+    }
+
+    const Window w = windowOf(filter);
+    QHash<QString, qint64> counts;
+    if (!w.nothing) {
+        if (filter.search.isEmpty()) {
+            counts = expenseCountsByType(db, filter.tenantId, w.from, w.to, filter.paymentMethod);
+        } else {
+            const ListWhere where = rowWhere(filter, w, searchedTypes);
+            const SqlResult rows = db.customSelect(
+                QStringLiteral("SELECT expense_type_id, count(*) FROM expenses WHERE ") + where.sql + QStringLiteral(" GROUP BY 1"),
+                where.args);
+            for (const auto& row : rows.rows)
+                counts[row[0].isNull() ? QString() : row[0].toText()] += row[1].toInt();
+        }
+    }
+    if (filter.typeId) {
+        const qint64 only = counts.value(*filter.typeId);
+        counts.clear();
+        if (only > 0)
+            counts.insert(*filter.typeId, only);
+    }
+
+    struct Group {
+        QString typeId;
+        QString name;
+        qint64 rows = 0;
+    };
+    std::vector<Group> groups;
+    qint64 total = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() <= 0)
+            continue;
+        groups.push_back({it.key(), sortName.value(it.key()), it.value()});
+        total += it.value();
+    }
+    std::sort(groups.begin(), groups.end(), [&](const Group& a, const Group& b) {
+        const int order = compareForSort(a.name, b.name, filter.sortAsc);
+        return order != 0 ? order < 0 : a.typeId < b.typeId;
+    });
+
+    result.slice = listPageWindow<Expense>(int(total), page);
+    qint64 skip = result.slice.start;
+    qint64 wanted = result.slice.pageSize;
+    const ListWhere base = rowWhere(filter, w, searchedTypes);
+    for (const Group& group : groups) {
+        if (wanted <= 0)
+            break;
+        if (skip >= group.rows) {
+            skip -= group.rows;
+            continue;
+        }
+        ListWhere where = base;
+        where.add(QStringLiteral("expense_type_id = ?"), {group.typeId});
+        // Within a type the newest first; the row id keeps the pages stable.
+        const std::vector<Expense> rows = db.expenses().select(Query{.where = where.sql,
+                                                                     .args = where.args,
+                                                                     .orderBy = QStringLiteral("expense_date DESC, rowid DESC"),
+                                                                     .limit = int(wanted),
+                                                                     .offset = int(skip)});
+        for (const Expense& row : rows)
+            result.slice.rows.append(row);
+        wanted -= qint64(rows.size());
+        skip = 0;
+    }
+    return result;
+}

@@ -1,0 +1,137 @@
+// The expense list's page as the tab reads it: every filter, the order by type name, the page
+// and the tenant, against the rows of a real business file.
+#include "database/app_database.h"
+#include "features/expenses/expenses_queries.h"
+#include "money_fixture.h"
+
+#include <QStringList>
+
+namespace {
+
+class ExpenseListTest : public MoneyTest {
+protected:
+    void SetUp() override
+    {
+        MoneyTest::SetUp();
+        addType(QStringLiteral("t-rent"), QStringLiteral("Office Rent"));
+        addType(QStringLiteral("t-fuel"), QStringLiteral("fuel"));
+        addType(QStringLiteral("t-old"), QStringLiteral("Archive"), false);
+        addYear(QStringLiteral("fy-2026"), at(2026, 1, 1, 0), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), false,
+                QStringLiteral("FY 2026"));
+    }
+    void addType(const QString& id, const QString& name, bool active = true)
+    {
+        auto row = ExpenseTypesCompanion::insert(id, tenant, name);
+        row.isActive = active;
+        db().expenseTypes().insert(row);
+    }
+    void add(const QString& id, const QString& type, const QDateTime& when, const QString& method = QStringLiteral("cash"),
+             const QString& notes = QString(), const QString& ref = QString(), const QString& who = QStringLiteral("tenant-a"))
+    {
+        db().customStatement(QStringLiteral("INSERT INTO expenses (id, tenant_id, expense_type_id, amount, payment_method, notes, "
+                                            "reference_no, expense_date) VALUES (?, ?, ?, 10, ?, ?, ?, ?)"),
+                             {id, who, type, method, notes.isEmpty() ? SqlValue() : SqlValue(notes),
+                              ref.isEmpty() ? SqlValue() : SqlValue(ref), when.toSecsSinceEpoch()});
+    }
+    ExpenseListFilter base() const
+    {
+        ExpenseListFilter filter;
+        filter.tenantId = tenant;
+        return filter;
+    }
+    QStringList ids(const ExpenseListFilter& filter, int page = 0)
+    {
+        QStringList out;
+        for (const Expense& row : loadExpenseListPage(db(), filter, page).slice.rows)
+            out.append(row.id);
+        return out;
+    }
+};
+
+TEST_F(ExpenseListTest, FiltersSearchAndOrderRunInTheQuery)
+{
+    add(QStringLiteral("rent-may"), QStringLiteral("t-rent"), at(2026, 5, 1));
+    add(QStringLiteral("fuel-note"), QStringLiteral("t-fuel"), at(2026, 3, 31, 23), QStringLiteral("bank"), QStringLiteral("rent for May"));
+    add(QStringLiteral("fuel-ref"), QStringLiteral("t-fuel"), at(2026, 4, 1, 0), QStringLiteral("cash"), QString(), QStringLiteral("RENT-5"));
+    add(QStringLiteral("old"), QStringLiteral("t-old"), at(2026, 2, 1), QStringLiteral("cash"), QStringLiteral("box"));
+    add(QStringLiteral("gone"), QStringLiteral("t-deleted"), at(2026, 2, 2));
+    add(QStringLiteral("depot"), QStringLiteral("t-fuel"), at(2026, 2, 3), QStringLiteral("depot"));
+    add(QStringLiteral("last-year"), QStringLiteral("t-rent"), at(2025, 6, 1));
+    add(QStringLiteral("theirs"), QStringLiteral("t-rent"), at(2026, 5, 2), QStringLiteral("cash"), QStringLiteral("rent"), QString(),
+        QStringLiteral("tenant-b"));
+    // 31 March at 23:59:59 is inside a range that ends on 31 March; 1 April at 00:00:00 is not.
+    add(QStringLiteral("edge-in"), QStringLiteral("t-rent"), QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)));
+    add(QStringLiteral("edge-out"), QStringLiteral("t-rent"), QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
+
+    const FiscalYearWindow year{FiscalYearWindow::Kind::range, at(2026, 1, 1, 0).toSecsSinceEpoch(),
+                                QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)).toSecsSinceEpoch()};
+    struct Case {
+        const char* name;
+        std::function<void(ExpenseListFilter&)> set;
+        QStringList expected;
+    };
+    // Ascending by the active type's name (an inactive or missing type has none), the newest
+    // first within a type.
+    const Case cases[] = {
+        {"no fiscal year at all: every row", [](ExpenseListFilter&) {},
+         {"gone", "old", "fuel-ref", "fuel-note", "depot", "rent-may", "edge-out", "edge-in", "last-year"}},
+        {"the year", [&](ExpenseListFilter& f) { f.year = year; },
+         {"gone", "old", "fuel-ref", "fuel-note", "depot", "rent-may", "edge-out", "edge-in"}},
+        {"years but none active", [](ExpenseListFilter& f) { f.year.kind = FiscalYearWindow::Kind::nothing; }, {}},
+        {"descending", [&](ExpenseListFilter& f) { f.year = year; f.sortAsc = false; },
+         {"rent-may", "edge-out", "edge-in", "fuel-ref", "fuel-note", "depot", "gone", "old"}},
+        {"cash leaves depot and bank out", [&](ExpenseListFilter& f) { f.year = year; f.paymentMethod = QStringLiteral("cash"); },
+         {"gone", "old", "fuel-ref", "rent-may", "edge-out", "edge-in"}},
+        {"bank", [&](ExpenseListFilter& f) { f.year = year; f.paymentMethod = QStringLiteral("bank"); }, {"fuel-note"}},
+        {"an inactive type still filters", [&](ExpenseListFilter& f) { f.year = year; f.typeId = QStringLiteral("t-old"); }, {"old"}},
+        {"rent in a type name, notes or reference", [&](ExpenseListFilter& f) { f.year = year; f.search = QStringLiteral("rent"); },
+         {"fuel-ref", "fuel-note", "rent-may", "edge-out", "edge-in"}},
+        {"a trailing blank is searched", [&](ExpenseListFilter& f) { f.year = year; f.search = QStringLiteral("rent "); },
+         {"fuel-note"}},
+        {"an inactive type's name is not searched", [&](ExpenseListFilter& f) { f.year = year; f.search = QStringLiteral("archive"); },
+         {}},
+        {"notes of a row with an inactive type are", [&](ExpenseListFilter& f) { f.year = year; f.search = QStringLiteral("box"); },
+         {"old"}},
+        {"range to 31 March", [&](ExpenseListFilter& f) { f.year = year; f.rangeFrom = at(2026, 3, 31, 12); f.rangeTo = at(2026, 3, 31, 8); },
+         {"fuel-note", "edge-in"}},
+        {"range from 1 April only", [&](ExpenseListFilter& f) { f.year = year; f.rangeFrom = at(2026, 4, 1, 15); },
+         {"fuel-ref", "rent-may", "edge-out"}},
+        {"search and range together",
+         [&](ExpenseListFilter& f) { f.year = year; f.search = QStringLiteral("rent"); f.rangeTo = at(2026, 3, 31); },
+         {"fuel-note", "edge-in"}},
+    };
+    for (const Case& c : cases) {
+        ExpenseListFilter filter = base();
+        c.set(filter);
+        EXPECT_EQ(ids(filter), c.expected) << c.name;
+        EXPECT_EQ(loadExpenseListPage(db(), filter, 0).slice.total, c.expected.size()) << c.name;
+    }
+    const ExpenseListPage page = loadExpenseListPage(db(), base(), 0);
+    EXPECT_EQ(page.pool.expenses, 9) << "the count of the title: every row of the tenant";
+    EXPECT_EQ(page.types.size(), 3);
+}
+
+TEST_F(ExpenseListTest, PagesOfFifteenWalkTheTypesInOrder)
+{
+    for (int i = 0; i < 10; ++i)
+        add(QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("t-rent"), at(2026, 2, 1).addSecs(i * 60));
+    for (int i = 0; i < 5; ++i)
+        add(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("t-fuel"), at(2026, 2, 1).addSecs(i * 60));
+    ExpenseListPage page = loadExpenseListPage(db(), base(), 0);
+    EXPECT_EQ(page.slice.total, 15);
+    EXPECT_FALSE(page.slice.needsPager()) << "15 rows: one page";
+
+    add(QStringLiteral("r10"), QStringLiteral("t-rent"), at(2026, 1, 1));
+    page = loadExpenseListPage(db(), base(), 1);
+    EXPECT_TRUE(page.slice.needsPager()) << "16 rows: two pages";
+    EXPECT_EQ(page.slice.page, 1);
+    EXPECT_EQ(page.slice.start, 15);
+    ASSERT_EQ(page.slice.rows.size(), 1);
+    EXPECT_EQ(page.slice.rows[0].id, "r10") << "the oldest rent, last of the second group";
+    const QStringList first = ids(base(), 0);
+    EXPECT_EQ(first.mid(0, 5), QStringList({"f04", "f03", "f02", "f01", "f00"}));
+    EXPECT_EQ(first.size(), 15);
+    EXPECT_EQ(ids(base(), 7), QStringList({"r10"})) << "a page past the end is the last one";
+}
+
+} // namespace
