@@ -356,6 +356,17 @@ void AppDatabase::createIndexes()
     // line itself (in a big book with random ids each line read is a page read of its own).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_entry_amounts ON journal_lines "
                                       "(journal_entry_id, coa_account_id, debit, credit)"));
+    // The returns lists: a tenant's returns by date with what their figures sum, so the first page
+    // and its count, amount and credit notes read the index alone; and an invoice's returns,
+    // which a new purchase return reads to know what may still go back.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_returns_list ON sales_returns "
+                                      "(tenant_id, return_date, returned_total, credit_note_no)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_returns_list ON purchase_returns "
+                                      "(tenant_id, return_date, returned_total)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_returns_invoice ON purchase_returns "
+                                      "(original_invoice_id, status)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_return_items_purchase ON purchase_return_items (return_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
     executor().execute(QStringLiteral(

@@ -13,7 +13,9 @@
 #include "domain/accounting/system_cash_account.h"
 #include "domain/stock/inventory_service.h"
 #include "domain/stock/product_stock_writeoff.h"
+#include "domain/trade/purchase_over_return_exception.h"
 #include "domain/trade/purchase_return_exception.h"
+#include "domain/trade/purchase_return_value.h"
 #include "domain/trade/trade_rules.h"
 
 #include <cmath>
@@ -33,28 +35,6 @@ QString accountIdOf(AppDatabase& db, const QString& tenantId, const char* code, 
                     const QString& type)
 {
     return getOrCreateCoaAccount(db, QString::fromLatin1(code), QString::fromLatin1(name), nature, tenantId, type).id;
-}
-
-// The invoice line a returned line came from.
-const PurchaseInvoiceItem* sourceItem(const std::vector<PurchaseInvoiceItem>& items, const PurchaseReturnLine& line)
-{
-    if (line.purchaseItemId) {
-        for (const PurchaseInvoiceItem& item : items)
-            if (item.id == *line.purchaseItemId)
-                return &item;
-    }
-    const double factor = line.unitFactor > 0.0 ? line.unitFactor : 1.0;
-    const PurchaseInvoiceItem* sameProduct = nullptr;
-    for (const PurchaseInvoiceItem& item : items) {
-        if (!line.productId || item.productId != *line.productId)
-            continue;
-        const double itemFactor = item.unitFactor > 0.0 ? item.unitFactor : 1.0;
-        if (std::abs(itemFactor - factor) <= 1e-9)
-            return &item;
-        if (!sameProduct)
-            sameProduct = &item;
-    }
-    return sameProduct;
 }
 
 // Money coming in (a refund) or going out (its cancel) through a cash or bank account.
@@ -124,6 +104,38 @@ void adjustVendor(AppDatabase& db, const QString& tenantId, const QString& suppl
                               .entryDate = date});
 }
 
+// Read inside the return's transaction: what the invoice received of each product, less what
+// its returns that are not cancelled took, is the most that may go back now (in the invoice
+// lines' units, as the dialog offers it).
+void refuseOverReturn(AppDatabase& db, const PurchaseInvoice& invoice, const std::vector<PurchaseReturnLine>& lines)
+{
+    const std::vector<PurchaseInvoiceItem> items = db.purchaseInvoiceItems().select(
+        Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice.id}, .orderBy = QStringLiteral("rowid")});
+    const std::vector<PurchaseReturnItem> returned = db.purchaseReturnItems().select(
+        Query{.where = QStringLiteral("\"return_id\" IN (SELECT \"id\" FROM \"purchase_returns\" WHERE "
+                                      "\"original_invoice_id\" = ? AND \"status\" <> 'cancelled')"),
+              .args = {invoice.id},
+              .orderBy = QStringLiteral("rowid")});
+    const std::vector<ReturnableQuantity> left = purchaseReturnableQuantities(items, returned);
+    QStringList checked;
+    for (const PurchaseReturnLine& line : lines) {
+        const QString product = line.productId.value_or(QString());
+        if (checked.contains(product))
+            continue;
+        checked.push_back(product);
+        double asked = 0.0;
+        for (const PurchaseReturnLine& other : lines)
+            if (other.productId.value_or(QString()) == product)
+                asked += other.quantity;
+        double returnable = 0.0;
+        for (const ReturnableQuantity& q : left)
+            if (q.productId == product)
+                returnable = q.quantity;
+        if (asked > returnable + receivedQuantityTolerance)
+            throw PurchaseOverReturnException(line.productName, returnable);
+    }
+}
+
 } // namespace
 
 PurchaseReturnService::PurchaseReturnService(AppDatabase& db, QString tenantId, TradeClock clock)
@@ -171,30 +183,20 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
     else if (invoice && invoice->exchangeRateAtInvoice && *invoice->exchangeRateAtInvoice != 0.0)
         rate = *invoice->exchangeRateAtInvoice;
 
-    // Each returned unit is worth what its invoice line cost after the discounts.
+    // Each returned unit is worth what its invoice line cost after the discounts; the dialog
+    // shows the same figure from the same function.
     std::vector<PurchaseInvoiceItem> items;
-    std::vector<double> goodsValues;
-    if (invoice) {
+    if (invoice)
         items = m_db.purchaseInvoiceItems().select(
             Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice->id}, .orderBy = QStringLiteral("rowid")});
-        goodsValues = purchaseItemGoodsValues(*invoice, items);
-    }
-    std::vector<double> unitPrices;
-    double returnedSubtotal = 0.0;
-    for (const PurchaseReturnLine& line : kept) {
-        double unitPrice = line.unitPrice;
-        if (const PurchaseInvoiceItem* item = sourceItem(items, line); item && item->quantity > 0.0) {
-            const double itemFactor = item->unitFactor > 0.0 ? item->unitFactor : 1.0;
-            const double lineFactor = line.unitFactor > 0.0 ? line.unitFactor : 1.0;
-            unitPrice = goodsValues[static_cast<size_t>(item - items.data())] / item->quantity * (lineFactor / itemFactor);
-        }
-        unitPrices.push_back(unitPrice);
-        returnedSubtotal += line.quantity * unitPrice;
-    }
-    const double returnedTax = invoice
-        ? purchaseReturnedTax(invoice->taxAmount, std::max(0.0, invoice->total - invoice->taxAmount), returnedSubtotal)
-        : 0.0;
-    const double returnedTotal = returnedSubtotal + returnedTax;
+    std::vector<PurchaseReturnValueLine> valued;
+    for (const PurchaseReturnLine& line : kept)
+        valued.push_back({line.productId, line.quantity, line.unitFactor, line.unitPrice, line.purchaseItemId});
+    const PurchaseReturnValue value = purchaseReturnValue(invoice, items, valued);
+    const std::vector<double>& unitPrices = value.unitPrices;
+    const double returnedSubtotal = value.subtotal;
+    const double returnedTax = value.tax;
+    const double returnedTotal = value.total;
     const double baseTotal = returnedTotal * rate;
 
     const QString returnId = AppDatabase::newId();
@@ -205,6 +207,8 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
             supplierName = supplier->name;
 
     m_db.transaction([&] {
+        if (invoice)
+            refuseOverReturn(m_db, *invoice, kept);
         InventoryService stock(m_db, m_tenantId, m_clock);
         double lotCost = 0.0;
         for (size_t i = 0; i < kept.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "features/purchases/purchase_create_view.h"
 #include "features/purchases/purchase_print.h"
+#include "features/purchases/purchase_returns_screen.h"
 #include "features/purchases/purchases_hub_screen.h"
 #include "features/purchases/purchases_screen.h"
 #include "print/invoice_pdf.h"
@@ -86,6 +87,10 @@ void registerPurchasesScreens()
 {
     registerScreen(QStringLiteral("PurchasesHubScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
                        return new PurchasesHubScreen(applicationPurchasesEnvironment(who));
+                   }));
+    registerScreen(QStringLiteral("PurchaseReturnsScreen"),
+                   signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       return new PurchaseReturnsScreen(applicationReturnsEnvironment(who));
                    }));
     // "/purchases/new": the list in form mode; "/purchases/" and an id: the list with that
     // purchase's panel open after the first read.

@@ -29,6 +29,7 @@
 #include "ui/widgets/product_form_opener.h"
 
 #include "features/sales/sales_hub_screen.h"
+#include "features/sales/sales_returns_screen.h"
 #include "features/sales/sales_screen.h"
 #include "session/active_languages.h"
 #include "session/currency_state.h"
@@ -135,6 +136,9 @@ void registerSalesScreens()
     // "/sales/new": the list's screen in form mode; closing the editor shows its list.
     registerScreen(QStringLiteral("SalesScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
                        return new SalesScreen(applicationSalesEnvironment(who), true);
+                   }));
+    registerScreen(QStringLiteral("SalesReturnsScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       return new SalesReturnsScreen(applicationReturnsEnvironment(who));
                    }));
     registerScreen(QStringLiteral("SaleDetailScreen"),
                    signedInScreen([](const RouteMatch& match, const SignedIn& who) -> QWidget* {

@@ -47,6 +47,7 @@ inline constexpr QRgb red700 = 0xFFB91C1C;
 // The ground of a chip that warns on a dark page.
 inline constexpr QRgb maroon = 0xFF3B0A0A;
 inline constexpr QRgb rose400 = 0xFFFB7185;
+inline constexpr QRgb rose600 = 0xFFE11D48;
 
 inline constexpr QRgb orange500 = 0xFFF97316;
 inline constexpr QRgb orange600 = 0xFFEA580C;
@@ -70,6 +71,8 @@ inline constexpr QRgb emerald500 = 0xFF10B981;
 inline constexpr QRgb emerald600 = 0xFF059669;
 inline constexpr QRgb emerald700 = 0xFF047857;
 inline constexpr QRgb emerald800 = 0xFF065F46;
+// Text on the returns registers' green in the dark theme.
+inline constexpr QRgb pine = 0xFF052E23;
 inline constexpr QRgb whatsAppGreen = 0xFF25D366;
 
 inline constexpr QRgb teal500 = 0xFF14B8A6;
@@ -89,7 +92,9 @@ inline constexpr QRgb blue400 = 0xFF60A5FA;
 inline constexpr QRgb blue500 = 0xFF3B82F6;
 inline constexpr QRgb blue600 = 0xFF2563EB;
 inline constexpr QRgb blue700 = 0xFF1D4ED8;
+inline constexpr QRgb indigo300 = 0xFFA5B4FC;
 inline constexpr QRgb indigo500 = 0xFF6366F1;
+inline constexpr QRgb indigo700 = 0xFF4338CA;
 inline constexpr QRgb violet400 = 0xFFA78BFA;
 inline constexpr QRgb violet500 = 0xFF8B5CF6;
 inline constexpr QRgb violet600 = 0xFF7C3AED;

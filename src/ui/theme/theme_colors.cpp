@@ -87,6 +87,7 @@ QString themeToken(QStringView name)
         colour(u"red700", hue::red700);
         colour(u"maroon", hue::maroon);
         colour(u"rose400", hue::rose400);
+        colour(u"rose600", hue::rose600);
         colour(u"orange600", hue::orange600);
         colour(u"amber100", hue::amber100);
         colour(u"amber400", hue::amber400);
@@ -106,6 +107,7 @@ QString themeToken(QStringView name)
         colour(u"emerald600", hue::emerald600);
         colour(u"emerald700", hue::emerald700);
         colour(u"emerald800", hue::emerald800);
+        colour(u"pine", hue::pine);
         colour(u"whatsAppGreen", hue::whatsAppGreen);
         colour(u"teal500", hue::teal500);
         colour(u"teal600", hue::teal600);
@@ -123,6 +125,8 @@ QString themeToken(QStringView name)
         colour(u"blue600", hue::blue600);
         colour(u"blue700", hue::blue700);
         colour(u"indigo500", hue::indigo500);
+        colour(u"indigo300", hue::indigo300);
+        colour(u"indigo700", hue::indigo700);
         colour(u"violet400", hue::violet400);
         colour(u"violet500", hue::violet500);
         colour(u"violet600", hue::violet600);

@@ -1,5 +1,7 @@
 #include "base/domain_exceptions.h"
+#include "domain/trade/purchase_over_return_exception.h"
 #include "domain/trade/purchase_return_exception.h"
+#include "domain/trade/purchase_return_value.h"
 #include "domain/trade/purchase_return_service.h"
 #include "purchase_fixture.h"
 #include "support/refusal_languages.h"
@@ -98,7 +100,7 @@ TEST_F(PurchaseReturnTest, AReturnOfAnInvoiceIsValuedOnItsNetCostWithItsTaxShare
         {"subtotal 200 with tax 20, 50 returned: tax share 5", line(QStringLiteral("p2"), 20, 10, 1, 0, 10), 0, 5, 50, 5},
         {"a line discount lowers what comes back", line(QStringLiteral("p2"), 10, 10, 1, 10), 0, 2, 18, 0},
         {"so does the invoice discount", line(QStringLiteral("p2"), 10, 10), 20, 5, 40, 0},
-        {"more than the invoice takes all its tax", line(QStringLiteral("p2"), 4, 10, 1, 0, 10), 0, 6, 60, 4},
+        {"all of the invoice takes all its tax", line(QStringLiteral("p2"), 4, 10, 1, 0, 10), 0, 4, 40, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,6 +360,74 @@ TEST_F(PurchaseReturnTest, AReturnAndACancelCheckThePeriodOfTheirOwnDate)
     clockTime = day(21);
     EXPECT_THROW(returns().createPurchaseReturn(onCredit({returned(1, 10)})), ClosedPeriodException);
     EXPECT_EQ(allRowCounts(), counts);
+}
+
+TEST_F(PurchaseReturnTest, NoMoreGoesBackThanTheInvoiceReceivedAndHasNotReturned)
+{
+    // 10 received of p2 at 10 with 10 % tax; returns that are not cancelled count against it.
+    const PurchaseResult invoice = buy(purchase({line(QStringLiteral("p2"), 10, 10, 1, 0, 10)}, 0, 0, QStringLiteral("credit")));
+    receive(QStringLiteral("p2"), QStringLiteral("w1"), 20, 10, 20);
+    const PurchaseReturnResult first = returns().createPurchaseReturn(onCredit({returned(10, 10)}, invoice.id));
+    const auto counts = allRowCounts();
+    const std::string before = books();
+    const QStringList texts = refusalTexts([&] { returns().createPurchaseReturn(onCredit({returned(1, 10)}, invoice.id)); });
+    EXPECT_EQ(texts, catalogueTexts(QStringLiteral("purchaseReturnMoreThanReturnable"),
+                                    {{QStringLiteral("qty"), QStringLiteral("0.00")}, {QStringLiteral("product"), s("Product p2")}}));
+    EXPECT_EQ(texts.front(), s("Only 0.00 of Product p2 can still be returned against this invoice."));
+    EXPECT_EQ(allRowCounts(), counts) << "the refusal wrote nothing";
+    EXPECT_EQ(books(), before);
+
+    returns().cancelPurchaseReturn(first.id);
+    struct Case {
+        const char* name;
+        std::vector<PurchaseReturnLine> lines;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"two lines of one product are added up", {returned(6, 10), returned(5, 10)}, true},
+        {"a product the invoice does not hold", {returned(1, 4, "w1", "p1")}, true},
+        {"all ten again once the return is cancelled", {returned(10, 10)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = allRowCounts();
+        if (c.refused) {
+            EXPECT_THROW(returns().createPurchaseReturn(onCredit(c.lines, invoice.id)), PurchaseOverReturnException);
+            EXPECT_EQ(allRowCounts(), rows);
+        } else {
+            EXPECT_NO_THROW(returns().createPurchaseReturn(onCredit(c.lines, invoice.id)));
+        }
+    }
+}
+
+TEST_F(PurchaseReturnTest, TheValueShownBeforeTheSaveIsTheValueRecorded)
+{
+    struct Case {
+        const char* name;
+        PurchaseLineInput bought;
+        double invoiceDiscount;
+        double returnedQty;
+        double unitFactor;
+        double total;
+    };
+    const Case cases[] = {
+        {"with its tax share", line(QStringLiteral("p2"), 20, 10, 1, 0, 10), 0, 5, 1, 55},
+        {"net of the invoice discount", line(QStringLiteral("p2"), 10, 10), 20, 5, 1, 40},
+        {"a unit factor of 0 counts as 1", line(QStringLiteral("p2"), 10, 10), 0, 3, 0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        const PurchaseResult invoice = buy(purchase({c.bought}, c.invoiceDiscount, 0, QStringLiteral("credit")));
+        const std::optional<PurchaseInvoice> row = db().purchaseInvoices().findByKey(invoice.id);
+        PurchaseReturnLine returnedLine = returned(c.returnedQty, 10);
+        returnedLine.unitFactor = c.unitFactor;
+        const PurchaseReturnValue shown = purchaseReturnValue(
+            row, itemsOf(invoice.id), {{returnedLine.productId, returnedLine.quantity, returnedLine.unitFactor, 10, std::nullopt}});
+        EXPECT_NEAR(shown.total, c.total, 1e-9);
+        const PurchaseReturnResult result = returns().createPurchaseReturn(onCredit({returnedLine}, invoice.id));
+        EXPECT_NEAR(db().purchaseReturns().findByKey(result.id)->returnedTotal, shown.total, 1e-9);
+    }
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3668;
+const qsizetype entries = 3671;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
