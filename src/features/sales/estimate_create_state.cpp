@@ -65,6 +65,8 @@ EstimateCreateViewState::EstimateCreateViewState(SalesEnvironment environment, s
     , m_estimate(std::move(estimate))
 {
     estimateDate = m_env.now();
+    // The walk-in's name opens in the user's language, as the blank name is stored.
+    walkInName = kv::t(QStringLiteral("walkIn"));
     lines.push_back(newLine());
     entryWirePicker(*this, m_alive);
 }
@@ -674,7 +676,7 @@ void EstimateCreateViewState::loadStored(AppDatabase& db)
     estimateType = stored.estimateType == EstimateType::purchase ? QString(EstimateType::purchase) : QString(EstimateType::sale);
     customerId = stored.customerId;
     walkIn = !stored.customerId.has_value();
-    walkInName = stored.customerName.value_or(QStringLiteral("Walk-in"));
+    walkInName = stored.customerName.value_or(kv::t(QStringLiteral("walkIn")));
     estimateDate = stored.estimateDate;
     validUntil = stored.validUntil;
     currencyId = stored.currencyId;

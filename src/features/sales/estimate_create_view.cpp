@@ -204,7 +204,8 @@ EstimateCreateView::EstimateCreateView(SalesEnvironment environment, std::option
             refresh();
     });
     column->addWidget(m_create);
-    column->addStretch();
+    // What the page does not need stays below the button, not between the header and the grid.
+    column->addStretch(1);
     refresh();
 }
 
@@ -288,6 +289,7 @@ QWidget* EstimateCreateView::buildHeader()
 {
     m_header = new QFrame;
     m_header->setObjectName(QStringLiteral("estimateHeader"));
+    m_header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_headerGrid = new QGridLayout(m_header);
     m_headerGrid->setContentsMargins(0, 0, 0, 0);
     m_headerGrid->setHorizontalSpacing(14);

@@ -1,4 +1,6 @@
 #include "features/sales/estimate_create_state.h"
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "sales_fixture.h"
 
 #include <utility>
@@ -91,6 +93,18 @@ TEST_F(EstimateStateTest, NewEditorStartsBlankInTheBaseCurrency)
         EXPECT_FALSE(state->cellEnabled(blank, cell));
     EXPECT_EQ(state->money(state->total()), QStringLiteral("AFN0.00"));
     EXPECT_FALSE(state->holdsUnsavedInput());
+}
+
+TEST_F(EstimateStateTest, TheWalkInNameOpensInTheUsersLanguage)
+{
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    const auto state = estimator();
+    const QString dari = BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), QStringLiteral("walkIn"));
+    kv::setTranslateHook({});
+    ASSERT_FALSE(dari.isEmpty());
+    EXPECT_NE(dari, QStringLiteral("Walk-in"));
+    EXPECT_EQ(state->walkInName, dari);
+    EXPECT_EQ(state->customerDisplayName(), dari);
 }
 
 TEST_F(EstimateStateTest, SearchKeepsStoredOrderStopsAtEightAndReadsEveryField)
