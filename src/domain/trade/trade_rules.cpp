@@ -4,6 +4,7 @@
 #include "domain/trade/invoice_numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -275,6 +276,55 @@ QString estimateUnitName(const std::optional<QString>& unitName, int unitLevel)
 bool isFinalEstimateStatus(const QString& status)
 {
     return status == EstimateStatus::converted || status == EstimateStatus::cancelled;
+}
+
+bool isCountedEstimateLine(const EstimateLineFigures& line)
+{
+    return line.hasProduct && std::isfinite(line.quantity) && line.quantity > 0.0;
+}
+
+double estimateSubtotal(const QList<EstimateLineFigures>& lines)
+{
+    double sum = 0.0;
+    for (const EstimateLineFigures& line : lines) {
+        if (isCountedEstimateLine(line))
+            sum += estimateLineTotal(line.quantity, line.unitPrice, line.discountPercent);
+    }
+    return sum;
+}
+
+double estimateEditRate(std::optional<double> storedRate)
+{
+    if (!storedRate || !std::isfinite(*storedRate) || *storedRate == 0.0)
+        return 1.0;
+    return *storedRate;
+}
+
+double estimateBasePrice(double unitPrice, double rate, double unitFactor)
+{
+    return unitPrice * rate / (unitFactor > 0.0 ? unitFactor : 1.0);
+}
+
+double estimateUnitPrice(double basePrice, double unitFactor, double rate)
+{
+    const double price = basePrice * (unitFactor > 0.0 ? unitFactor : 1.0);
+    return rate == 0.0 ? price : price / rate;
+}
+
+QString nextEstimateNumber(const QDate& month, const QStringList& tenantNumbers)
+{
+    const QString prefix = QStringLiteral("EST-") + QString::number(month.year()).mid(2)
+                           + QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
+    qint64 last = 999;
+    for (const QString& number : tenantNumbers) {
+        if (!number.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const qint64 suffix = number.mid(prefix.size()).toLongLong(&ok);
+        if (ok && suffix > last)
+            last = suffix;
+    }
+    return prefix + QString::number(last + 1);
 }
 
 ServiceLineAmounts serviceLineAmounts(double quantity, double unitPrice, double discountRate, double taxPercent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QLatin1String>
 #include <QList>
 #include <QString>
@@ -216,6 +217,28 @@ double estimateTotal(double subtotal, double discountAmount);
 // The unit's name, or "Unit", "Unit 2", "Unit 3" for a missing unit of level 1, 2 or 3.
 QString estimateUnitName(const std::optional<QString>& unitName, int unitLevel);
 bool isFinalEstimateStatus(const QString& status);
+
+// One grid line as its figures read: typed numbers that do not parse (or are not finite) are 0.
+struct EstimateLineFigures {
+    bool hasProduct = false;
+    double quantity = 0.0;
+    double unitPrice = 0.0;
+    double discountPercent = 0.0;
+};
+// Saved, summed and printed: a product and a quantity above 0.
+bool isCountedEstimateLine(const EstimateLineFigures& line);
+// The counted lines' totals summed in order; a line without a product adds nothing.
+double estimateSubtotal(const QList<EstimateLineFigures>& lines);
+// The rate a stored estimate is edited at: 1 when it is missing, 0 or not finite.
+double estimateEditRate(std::optional<double> storedRate);
+// One base unit in the base currency: unit price × rate ÷ factor (a factor not above 0 is 1).
+double estimateBasePrice(double unitPrice, double rate, double unitFactor);
+// A unit's price in the estimate's currency: base price × factor ÷ rate; a factor not above 0
+// is 1, and a rate of 0 divides nothing.
+double estimateUnitPrice(double basePrice, double unitFactor, double rate);
+// "EST-" + two digits of the year + the month + the next free suffix of that month among the
+// tenant's numbers, from 1000; a suffix past 9999 keeps counting.
+QString nextEstimateNumber(const QDate& month, const QStringList& tenantNumbers);
 
 // --- Service invoices and the services catalogue ---------------------------------------------
 
