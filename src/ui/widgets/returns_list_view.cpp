@@ -2,7 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "database/app_database.h"
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "session/app_state.h"
 #include "session/currency_state.h"
 #include "session/permission_state.h"

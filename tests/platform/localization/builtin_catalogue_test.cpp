@@ -15,9 +15,9 @@ const BuiltinCatalogue& catalogue()
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3671);
+    ASSERT_EQ(keys.size(), 3667);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("noActiveDatabase"));
+    EXPECT_EQ(keys.last(), QStringLiteral("purchaseReturnMoreThanReturnable"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)
