@@ -24,21 +24,24 @@ std::optional<QString> readModuleShortcutSetting(AppDatabase& db)
 
 void saveModuleShortcutSetting(AppDatabase& db, const QString& json, const QString& tenantId)
 {
-    QString id;
-    if (const std::optional<PosSetting> row = shortcutRow(db)) {
-        id = row->id;
-        PosSettingsCompanion change;
-        change.settingValue = std::optional<QString>(json);
-        db.posSettings().update(change, QStringLiteral("\"id\" = ?"), {id});
-    } else {
-        id = AppDatabase::newId();
-        PosSettingsCompanion fresh = PosSettingsCompanion::insert(id, tenantId, moduleShortcutsSettingKey);
-        fresh.settingValue = std::optional<QString>(json);
-        db.posSettings().insert(fresh);
-    }
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("setting_key"), moduleShortcutsSettingKey);
-    payload.set(QStringLiteral("setting_value"), json);
-    queueSyncRecord(db, QStringLiteral("update"), payload, id, QStringLiteral("pos_settings"), tenantId);
+    // The setting and its outbox row together, or neither.
+    db.transaction([&] {
+        QString id;
+        if (const std::optional<PosSetting> row = shortcutRow(db)) {
+            id = row->id;
+            PosSettingsCompanion change;
+            change.settingValue = std::optional<QString>(json);
+            db.posSettings().update(change, QStringLiteral("\"id\" = ?"), {id});
+        } else {
+            id = AppDatabase::newId();
+            PosSettingsCompanion fresh = PosSettingsCompanion::insert(id, tenantId, moduleShortcutsSettingKey);
+            fresh.settingValue = std::optional<QString>(json);
+            db.posSettings().insert(fresh);
+        }
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), id);
+        payload.set(QStringLiteral("setting_key"), moduleShortcutsSettingKey);
+        payload.set(QStringLiteral("setting_value"), json);
+        queueSyncRecord(db, QStringLiteral("update"), payload, id, QStringLiteral("pos_settings"), tenantId);
+    });
 }

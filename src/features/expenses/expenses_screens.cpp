@@ -2,7 +2,7 @@
 
 #include "features/expenses/expense_types_screen.h"
 #include "features/expenses/expenses_hub_screen.h"
-#include "database/sync_queue.h"
+#include "database/sync_push.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
 #include "session/permission_state.h"

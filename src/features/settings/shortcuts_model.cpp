@@ -142,8 +142,7 @@ void ShortcutsCardState::write(const ShortcutMap& bindings)
     const auto push = m_env.schedulePush;
     m_env.runOnWorker(
         [bindings, tenant, stored](AppDatabase& db) {
-            // The setting and its outbox row together, or neither.
-            db.transaction([&] { saveModuleShortcuts(db, bindings, tenant); });
+            saveModuleShortcuts(db, bindings, tenant);
             *stored = readModuleShortcutSetting(db);
         },
         [self, stored, push](std::exception_ptr error) {
