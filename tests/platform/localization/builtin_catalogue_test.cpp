@@ -15,9 +15,9 @@ const BuiltinCatalogue& catalogue()
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3526);
+    ASSERT_EQ(keys.size(), 3527);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("flashBackupFailed"));
+    EXPECT_EQ(keys.last(), QStringLiteral("purchaseReturnsTileHint"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)
