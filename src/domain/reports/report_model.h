@@ -75,6 +75,8 @@ struct ReportTile {
     QString label;
     ReportCell value;
     Tone tone = Tone::Neutral;
+    // What the figure covers, when its label cannot say it all.
+    QString toolTip = {};
 
     bool operator==(const ReportTile&) const = default;
 };

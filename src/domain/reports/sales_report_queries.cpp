@@ -1,10 +1,10 @@
 #include "domain/reports/sales_report_queries.h"
 
 #include "database/app_database.h"
+#include "domain/reports/report_local_day.h"
 #include "domain/reports/report_sql_filter.h"
 
 #include <QHash>
-#include <QTimeZone>
 #include <QSet>
 
 #include <algorithm>
@@ -14,37 +14,7 @@ namespace {
 
 const QString kSalesInvoice = QStringLiteral("sales_invoice");
 
-// The local calendar day of a stored moment as SQL. While the zone keeps one offset over the
-// period (no daylight saving, as in Kabul) it is the whole days after that offset, so that the
-// engine converts no row to local time; otherwise the engine's local date.
-class LocalDay {
-public:
-    LocalDay(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
-    {
-        const QTimeZone zone = QTimeZone::systemTimeZone();
-        const QDateTime start = from ? *from : QDateTime::fromSecsSinceEpoch(0);
-        const QDateTime end = to ? to->addDays(1) : QDateTime::currentDateTime().addYears(10);
-        if (zone.isValid() && zone.transitions(start, end).isEmpty())
-            m_offset = zone.offsetFromUtc(start);
-    }
-
-    QString sql(const QString& column) const
-    {
-        if (m_offset)
-            return QStringLiteral("((") + column + QStringLiteral(" + ") + QString::number(*m_offset) + QStringLiteral(") / 86400)");
-        return QStringLiteral("strftime('%Y-%m-%d', ") + column + QStringLiteral(", 'unixepoch', 'localtime')");
-    }
-    // "2025-03-05", from what sql() selected.
-    QString text(const SqlValue& value) const
-    {
-        if (m_offset)
-            return QDate(1970, 1, 1).addDays(value.toInt()).toString(QStringLiteral("yyyy-MM-dd"));
-        return value.toText();
-    }
-
-private:
-    std::optional<int> m_offset;
-};
+using LocalDay = ReportLocalDay;
 
 // The invoice conditions every sales statement shares: tenant, period, not cancelled, warehouse,
 // customer and seller.

@@ -98,6 +98,9 @@ struct ReportScreenSpec {
     QList<ReportTabSpec> tabs;
     // Off the interface thread, once when the screen opens: the chips' option lists by name.
     std::function<ReportLookups(AppDatabase& db, const ReportParams& params)> lookups;
+    // Whether a refresh of the screen reads the lookups again, so that a name added meanwhile is
+    // offered without closing the screen.
+    bool refreshLookups = false;
 };
 
 // The tabs of a report screen, in tab order, as the module that owns it registers them; a

@@ -344,6 +344,8 @@ void ReportTabsScreen::setHidden(int tab, QSet<QString> hidden)
 
 void ReportTabsScreen::refresh()
 {
+    if (m_spec.refreshLookups && m_state.lookupsLoaded())
+        loadLookups();
     const int tab = currentTab();
     if (tab >= 0 && tab < m_state.tabCount() && m_state.lookupsLoaded())
         compute(tab);
@@ -425,7 +427,9 @@ void ReportTabsScreen::renderTiles(int tab)
     QList<ReportStat*> stats;
     for (const ReportTile& tile : model->tiles) {
         const QColor colour = toneColour(tile.tone, this);
-        stats << new ReportStat(tile.label, tile.value.shownText(view), colour, reportGlyphIcon(ReportGlyph::Chart, colour, 14));
+        auto* stat = new ReportStat(tile.label, tile.value.shownText(view), colour, reportGlyphIcon(ReportGlyph::Chart, colour, 14));
+        stat->setToolTip(tile.toolTip);
+        stats << stat;
     }
     w.tileRow = new ReportStatRow(stats, w.report);
     w.tilesHolder->addWidget(w.tileRow);

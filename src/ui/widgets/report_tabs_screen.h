@@ -54,7 +54,8 @@ public:
     void changePeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
     void choose(const QString& filterId, std::optional<QString> value);
     void setHidden(int tab, QSet<QString> hidden);
-    // The shown tab is computed again, its rows kept meanwhile.
+    // The shown tab is computed again, its rows kept meanwhile; the lookups are read again when
+    // the screen asks for it.
     void refresh();
     void retry(int tab);
     void printTab(int tab);

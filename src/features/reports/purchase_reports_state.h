@@ -1,0 +1,39 @@
+#pragma once
+
+#include "domain/reports/purchase_report_queries.h"
+#include "domain/reports/report_model.h"
+#include "ui/state/report_environment.h"
+#include "ui/state/report_tab_spec.h"
+
+#include <functional>
+
+class AppDatabase;
+
+// The switches that hide the product columns and chips of the purchase reports.
+struct PurchaseReportSwitches {
+    std::function<bool()> showCategory;
+};
+
+// The name the purchase reports' tabs are registered under.
+inline constexpr char kPurchaseReportTabs[] = "purchases";
+
+// The chips' lists of the purchase reports, read once the screen opens: suppliers, warehouses,
+// categories and products in the database's order, the reasons given on returns ascending.
+ReportLookups loadPurchaseReportLookups(AppDatabase& db, const ReportParams& params);
+
+// The filter values a purchase tab reads, from its parameters.
+PurchaseReportFilter purchaseReportFilterOf(const ReportParams& params);
+
+// The summary tab's table: a row per day, the totals and the eight tiles.
+ReportModel purchaseSummaryModel(const PurchaseSummary& summary, const TranslateFunction& tr);
+// The order tab's table: a row per purchase line, received in full, and two tiles.
+ReportModel purchaseOrderModel(const std::vector<PurchaseOrderLine>& lines, const TranslateFunction& tr);
+// The pending orders' frame: its columns and never a row, since every purchase is received.
+ReportModel pendingPurchaseOrderModel(const TranslateFunction& tr);
+// The returns tab's table: a row per returned line, the totals and three tiles.
+ReportModel purchaseReturnsModel(const std::vector<PurchaseReturnLine>& lines, const TranslateFunction& tr);
+
+// The purchase reports' tabs in tab order.
+QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches);
+// The screen: its title, its icon and tabs, its lookups.
+ReportScreenSpec purchaseReportsScreenSpec(const PurchaseReportSwitches& switches);
