@@ -7,7 +7,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/day_time_pickers.h"
-#include "ui/widgets/document_editor_notices.h"
+#include "ui/state/document_editor_state.h"
 #include "ui/widgets/hijri_date_line.h"
 #include "ui/widgets/searchable_account_dropdown.h"
 #include "ui/widgets/unsaved_input.h"

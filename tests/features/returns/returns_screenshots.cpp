@@ -2,6 +2,7 @@
 // returns and Purchases → Purchase returns from their hubs, picks a return on each and opens the
 // new purchase return dialog, saving a picture of each at the laptop size in one language.
 // Usage: returns_screenshots <folder> <en|ps|fa>
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/purchases/new_purchase_return_dialog.h"
 #include "support/signed_in_program.h"
