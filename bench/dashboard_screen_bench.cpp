@@ -19,11 +19,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
 const QString tenant = QStringLiteral("bench-tenant");
 constexpr qint64 kStep = 180;
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 qint64 sized(const char* variable, qint64 fallback)
 {
@@ -120,6 +128,8 @@ void refreshWithFrameProbe(benchmark::State& state)
     while (!screen.metrics().settled() || !screen.countsLoaded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     double longest = 0.0;
+    double turnCpu = 0.0;
+    double callWall = 0.0;
     for (auto _ : state) {
         QElapsedTimer sinceTurn;
         double worst = 0.0;
@@ -131,14 +141,33 @@ void refreshWithFrameProbe(benchmark::State& state)
         });
         sinceTurn.start();
         probe.start();
+        QElapsedTimer call;
+        call.start();
         screen.refresh();
+        callWall = std::max(callWall, double(call.nsecsElapsed()) / 1e6);
         worst = std::max(worst, double(sinceTurn.nsecsElapsed()) / 1e6);
-        while (screen.refreshing())
+        while (screen.refreshing()) {
+            const double turn = threadCpuMs();
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            turnCpu = std::max(turnCpu, threadCpuMs() - turn);
+        }
         probe.stop();
         longest = std::max(longest, worst);
+        // The tiles' count and the reminders may still be on the worker: a pull comes later
+        // than that, so the next one waits for the worker to be free.
+        state.PauseTiming();
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        state.ResumeTiming();
     }
     state.counters["longest_ui_stall_ms"] = longest;
+    // The interface thread's own work in its longest turn while the figures are computed.
+    state.counters["longest_turn_cpu_ms"] = turnCpu;
+    // The pull itself: the change notice, which the interface database also hands the worker
+    // and waits for, behind whatever the worker is doing.
+    state.counters["refresh_call_ms"] = callWall;
 }
 BENCHMARK(refreshWithFrameProbe)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

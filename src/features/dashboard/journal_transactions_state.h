@@ -19,6 +19,7 @@
 
 class AppDatabase;
 class LiveQuery;
+class QWidget;
 
 // One row of the journal list: one shown line of an entry. The date and the reference label
 // stand on an entry's first row only.
@@ -102,6 +103,18 @@ struct JournalTransactionsEnvironment {
     // A translate function safe to call off the interface thread.
     std::function<TranslateFunction()> workerTranslate;
     std::function<void(const QString& location)> navigate;
+    // The platform's print service: lays the document out onto a printer as the job named,
+    // then calls done with the error's text (empty after a success, or when the user did not
+    // print). The default is the system print dialog. layOut runs off the interface thread.
+    std::function<void(QWidget* parent, const QString& jobName, std::function<QByteArray()> layOut,
+                       std::function<void(const QString& error)> done)>
+        print;
+    // The platform's share service: hands the PDF on under the file name, then calls done with
+    // the error's text (empty after a success). Without a share sheet on a desktop the default
+    // writes the file to the temporary folder and opens the folder holding it.
+    std::function<void(QWidget* parent, const QString& fileName, const QByteArray& pdf,
+                       std::function<void(const QString& error)> done)>
+        share;
 };
 
 // The journal transactions tab without its widgets: range, order, display currency and the

@@ -1,20 +1,32 @@
 #include "features/dashboard/journal_transactions_tab.h"
 
+#include "base/atomic_file.h"
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "print/journal_transactions_pdf.h"
+#include "print/pdf_layout.h"
 #include "session/app_state.h"
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/date_range_dialog.h"
+#include "ui/widgets/pdf_printing.h"
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/register_chip.h"
 #include "ui/widgets/sort_order_button.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+#include <QPromise>
+#include <QThreadPool>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -152,8 +164,8 @@ JournalTransactionsTab::JournalTransactionsTab(JournalTransactionsEnvironment en
         m_actions);
     m_print = actionButton(QStringLiteral("document-print"), kv::t(QStringLiteral("print")), m_actions);
     m_share = actionButton(QStringLiteral("document-save"), kv::t(QStringLiteral("share")), m_actions);
-    connect(m_print, &QToolButton::clicked, this, &JournalTransactionsTab::openPrintPreview);
-    connect(m_share, &QToolButton::clicked, this, &JournalTransactionsTab::openPrintPreview);
+    connect(m_print, &QToolButton::clicked, this, &JournalTransactionsTab::print);
+    connect(m_share, &QToolButton::clicked, this, &JournalTransactionsTab::share);
     actions->addWidget(m_sort);
     actions->addWidget(m_print);
     actions->addWidget(m_share);
@@ -372,7 +384,7 @@ void JournalTransactionsTab::openDateRangeDialog()
         m_state->setRange(chosen->from, chosen->to);
 }
 
-void JournalTransactionsTab::openPrintPreview()
+void JournalTransactionsTab::readForPdf(const QString& failKey, std::function<void(const JournalTransactionsPdfInput&)> ready)
 {
     if (m_state->busy())
         return;
@@ -385,7 +397,7 @@ void JournalTransactionsTab::openPrintPreview()
         [request, translate](AppDatabase& db) {
             return loadJournalTransactions(db, request, translate ? translate : [](const QString& key) { return key; });
         },
-        [self](JournalTransactions data) {
+        [self, ready = std::move(ready)](JournalTransactions data) {
             if (!self)
                 return;
             JournalTransactionsTabState& state = *self->m_state;
@@ -397,39 +409,186 @@ void JournalTransactionsTab::openPrintPreview()
                 input.headers.append(kv::t(QString::fromLatin1(key)));
             input.rows = table.rows;
             input.totals = {QString(), QString(), kv::t(QStringLiteral("total")), table.debitTotal, table.creditTotal};
-            PrintPreviewOptions options;
-            options.pageFormats = {{QStringLiteral("A4"), journalTransactionsPageFormat()}};
-            options.prepareInBackground = [input](const PageFormat& format, const QString& language) -> PdfJob {
-                JournalTransactionsPdfInput copy = input;
-                copy.languageCode = language;
-                // Fonts and texts are taken here, on the interface thread; the layout runs on a worker.
-                ReportPdfBuilder2 builder = journalTransactionsPdfBuilder(copy, reportLabelTranslator(language), ReportPdfTheme::create());
-                return [builder = std::move(builder), format] { return builder.build(format); };
-            };
-            const BuildPdf build = [prepare = options.prepareInBackground](const PageFormat& format, const QString& language) {
-                return prepare(format, language)();
-            };
-            PrintPreviewEnvironment environment;
-            const std::shared_ptr<AppDatabase> db = state.environment().database ? state.environment().database() : nullptr;
-            environment.db = db.get();
-            environment.interfaceLanguage = localePod().get();
-            environment.tenantId = state.environment().tenantId ? state.environment().tenantId() : QString();
-            const QString fileName
-                = QStringLiteral("journal_entries_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf");
-            try {
-                showPrintPreviewDialog(build, self, QIcon::fromTheme(QStringLiteral("x-office-document")), fileName, environment,
-                                       input.title, input.title, std::move(options));
-            } catch (const std::exception& error) {
-                if (self)
-                    AppNotify::error(kv::t(QStringLiteral("printFailed")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-            }
-            if (self)
-                self->m_state->setBusy(false);
+            input.languageCode = localePod().get();
+            ready(input);
         },
-        [self](const QString& error) {
-            if (!self)
-                return;
-            AppNotify::error(kv::t(QStringLiteral("printFailed")) + QStringLiteral(": ") + error);
-            self->m_state->setBusy(false);
+        [self, failKey](const QString& error) {
+            if (self)
+                self->endPdfJob(failKey, error);
         });
+}
+
+void JournalTransactionsTab::endPdfJob(const QString& failKey, const QString& error)
+{
+    if (!error.isEmpty())
+        AppNotify::error(kv::t(failKey) + QStringLiteral(": ") + error);
+    m_state->setBusy(false);
+}
+
+namespace {
+
+// Runs work on the shared thread pool; the future holds its answer.
+template <class T, class Work>
+QFuture<T> onPool(Work work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
+
+// The document's bytes, laid out on the calling thread from what was taken on the interface
+// thread (fonts and texts).
+std::function<QByteArray()> journalPdfJob(const JournalTransactionsPdfInput& input)
+{
+    ReportPdfBuilder2 builder = journalTransactionsPdfBuilder(input, reportLabelTranslator(input.languageCode), ReportPdfTheme::create());
+    return [builder = std::move(builder)] { return builder.build(journalTransactionsPageFormat()); };
+}
+
+QString journalShareFileName()
+{
+    return QStringLiteral("journal_entries_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf");
+}
+
+// The system print dialog, then the layout onto the chosen printer on a worker thread.
+void printWithSystemDialog(QWidget* parent, const QString& jobName, std::function<QByteArray()> layOut,
+                           std::function<void(const QString& error)> done)
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(jobName);
+    setPrinterPage(*printer, journalTransactionsPageFormat());
+    QPrintDialog dialog(printer.get(), parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        done(QString());
+        return;
+    }
+    auto* watcher = new QFutureWatcher<QString>(parent);
+    QObject::connect(watcher, &QFutureWatcher<QString>::finished, watcher, [watcher, done] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(onPool<QString>([printer, layOut = std::move(layOut)]() -> QString {
+        try {
+            pdf::PrintCapture capture(*printer);
+            layOut();
+            return capture.documents() == 0 ? QStringLiteral("The document could not be printed") : QString();
+        } catch (const std::exception& error) {
+            return QString::fromUtf8(error.what());
+        }
+    }));
+}
+
+// No share sheet on a desktop: the file goes to the temporary folder, whose window opens.
+void shareThroughTemporaryFolder(QWidget*, const QString& fileName, const QByteArray& pdf, std::function<void(const QString& error)> done)
+{
+    try {
+        const QString path = QDir(QDir::tempPath()).filePath(fileName);
+        writeFileAtomically(path, pdf);
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        done(QString());
+    } catch (const std::exception& error) {
+        done(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+void JournalTransactionsTab::print()
+{
+    const QString failKey = QStringLiteral("printFailed");
+    QPointer<JournalTransactionsTab> self(this);
+    readForPdf(failKey, [self, failKey](const JournalTransactionsPdfInput& input) {
+        const auto done = [self, failKey](const QString& error) {
+            if (self)
+                self->endPdfJob(failKey, error);
+        };
+        try {
+            const auto& env = self->m_state->environment();
+            const auto service = env.print ? env.print : &printWithSystemDialog;
+            service(self, QStringLiteral("Journal_Entries"), journalPdfJob(input), done);
+        } catch (const std::exception& error) {
+            done(QString::fromUtf8(error.what()));
+        }
+    });
+}
+
+void JournalTransactionsTab::share()
+{
+    const QString failKey = QStringLiteral("shareFailed");
+    QPointer<JournalTransactionsTab> self(this);
+    readForPdf(failKey, [self, failKey](const JournalTransactionsPdfInput& input) {
+        const auto done = [self, failKey](const QString& error) {
+            if (self)
+                self->endPdfJob(failKey, error);
+        };
+        std::function<QByteArray()> job;
+        try {
+            job = journalPdfJob(input);
+        } catch (const std::exception& error) {
+            done(QString::fromUtf8(error.what()));
+            return;
+        }
+        // The document is made on a worker; the share service gets it on the interface thread.
+        auto* watcher = new QFutureWatcher<std::pair<QByteArray, QString>>(self);
+        QObject::connect(watcher, &QFutureWatcher<std::pair<QByteArray, QString>>::finished, self, [self, watcher, done] {
+            watcher->deleteLater();
+            const auto [bytes, error] = watcher->result();
+            if (!error.isEmpty()) {
+                done(error);
+                return;
+            }
+            try {
+                const auto& env = self->m_state->environment();
+                const auto service = env.share ? env.share : &shareThroughTemporaryFolder;
+                service(self, journalShareFileName(), bytes, done);
+            } catch (const std::exception& failure) {
+                done(QString::fromUtf8(failure.what()));
+            }
+        });
+        watcher->setFuture(onPool<std::pair<QByteArray, QString>>([job = std::move(job)]() -> std::pair<QByteArray, QString> {
+            try {
+                return {job(), QString()};
+            } catch (const std::exception& error) {
+                return {QByteArray(), QString::fromUtf8(error.what())};
+            }
+        }));
+    });
+}
+
+void JournalTransactionsTab::openPrintPreview()
+{
+    QPointer<JournalTransactionsTab> self(this);
+    readForPdf(QStringLiteral("printFailed"), [self](const JournalTransactionsPdfInput& input) {
+        JournalTransactionsTabState& state = *self->m_state;
+        PrintPreviewOptions options;
+        options.pageFormats = {{QStringLiteral("A4"), journalTransactionsPageFormat()}};
+        options.prepareInBackground = [input](const PageFormat& format, const QString& language) -> PdfJob {
+            JournalTransactionsPdfInput copy = input;
+            copy.languageCode = language;
+            // Fonts and texts are taken here, on the interface thread; the layout runs on a worker.
+            ReportPdfBuilder2 builder = journalTransactionsPdfBuilder(copy, reportLabelTranslator(language), ReportPdfTheme::create());
+            return [builder = std::move(builder), format] { return builder.build(format); };
+        };
+        const BuildPdf build = [prepare = options.prepareInBackground](const PageFormat& format, const QString& language) {
+            return prepare(format, language)();
+        };
+        PrintPreviewEnvironment environment;
+        const std::shared_ptr<AppDatabase> db = state.environment().database ? state.environment().database() : nullptr;
+        environment.db = db.get();
+        environment.interfaceLanguage = localePod().get();
+        environment.tenantId = state.environment().tenantId ? state.environment().tenantId() : QString();
+        try {
+            showPrintPreviewDialog(build, self, QIcon::fromTheme(QStringLiteral("x-office-document")), journalShareFileName(),
+                                   environment, input.title, input.title, std::move(options));
+        } catch (const std::exception& error) {
+            if (self)
+                AppNotify::error(kv::t(QStringLiteral("printFailed")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        }
+        if (self)
+            self->m_state->setBusy(false);
+    });
 }

@@ -12,6 +12,7 @@ class QStackedWidget;
 class QTableView;
 class QToolButton;
 class JournalTransactionsModel;
+struct JournalTransactionsPdfInput;
 class SortOrderButton;
 
 // The dashboard's second tab: every journal entry of a period with its lines as one table, in
@@ -26,6 +27,10 @@ public:
     QTableView* table() const { return m_table; }
     // Reads the list in date order and opens its print preview.
     void openPrintPreview();
+    // Reads the list in date order and hands it to the print service as "Journal_Entries".
+    void print();
+    // Reads the list in date order and shares it as "journal_entries_" and today's date.
+    void share();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -37,6 +42,10 @@ private:
     void rebuildCurrencyChips();
     void openDateRangeDialog();
     void resizeColumns();
+    // Sets the busy flag and reads the list in date order, then hands ready the document's
+    // input; a failed read is reported under failKey and clears the flag.
+    void readForPdf(const QString& failKey, std::function<void(const JournalTransactionsPdfInput&)> ready);
+    void endPdfJob(const QString& failKey, const QString& error);
 
     JournalTransactionsTabState* m_state = nullptr;
     JournalTransactionsModel* m_model = nullptr;

@@ -136,4 +136,52 @@ TEST_F(JournalTransactionsTabTest, AnEmptyPeriodSaysSoAndAPostedSaleOpensFromIts
     EXPECT_EQ(m_visited, QStringList{"/sales/s7"}) << "any row of a sale's entry opens the sale";
 }
 
+TEST_F(JournalTransactionsTabTest, PrintGoesToThePrintServiceAndShareToTheShareService)
+{
+    testTheme(); // the print fonts of the build's assets
+    post("sales_invoice", "s1");
+    QStringList jobs;
+    QByteArray printed;
+    QString sharedName;
+    QByteArray shared;
+    QString failure;
+    JournalTransactionsEnvironment e = env();
+    e.print = [&](QWidget*, const QString& jobName, std::function<QByteArray()> layOut, std::function<void(const QString&)> done) {
+        jobs << jobName;
+        printed = layOut();
+        done(failure);
+    };
+    e.share = [&](QWidget*, const QString& fileName, const QByteArray& pdf, std::function<void(const QString&)> done) {
+        sharedName = fileName;
+        shared = pdf;
+        done(failure);
+    };
+    JournalTransactionsTab tab(e);
+    tab.resize(1000, 600);
+    tab.show();
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.state().loading() && tab.state().data().entryCount == 1; }));
+
+    tab.print();
+    EXPECT_TRUE(tab.state().busy());
+    tab.share(); // nothing while a document is being made
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.state().busy(); }));
+    EXPECT_EQ(jobs, QStringList{QStringLiteral("Journal_Entries")});
+    EXPECT_TRUE(printed.startsWith("%PDF"));
+    EXPECT_TRUE(sharedName.isEmpty());
+
+    tab.share();
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.state().busy(); }));
+    EXPECT_EQ(sharedName, QStringLiteral("journal_entries_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                              + QStringLiteral(".pdf"))
+        << "today's date, not the range's";
+    EXPECT_TRUE(shared.startsWith("%PDF"));
+    EXPECT_EQ(jobs.size(), 1) << "share does not print";
+
+    // A failure clears the flag; the next job starts again.
+    failure = QStringLiteral("no printer");
+    tab.print();
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.state().busy(); }));
+    EXPECT_EQ(jobs.size(), 2);
+}
+
 } // namespace
