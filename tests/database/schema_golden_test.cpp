@@ -118,6 +118,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "payment_status, invoice_date)",
         "index|idx_purchase_invoices_supplier|CREATE INDEX idx_purchase_invoices_supplier ON purchase_invoices (tenant_id, "
         "supplier_id, invoice_date)",
+        "index|idx_purchase_returns_invoice|CREATE INDEX idx_purchase_returns_invoice ON purchase_returns "
+        "(original_invoice_id, status)",
+        "index|idx_purchase_returns_list|CREATE INDEX idx_purchase_returns_list ON purchase_returns "
+        "(tenant_id, return_date, returned_total)",
+        "index|idx_return_items_purchase|CREATE INDEX idx_return_items_purchase ON purchase_return_items (return_id)",
         "index|idx_sale_additional_services_invoice|CREATE INDEX idx_sale_additional_services_invoice ON "
         "sale_additional_services (sale_invoice_id)",
         "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
@@ -130,6 +135,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_sales_return_items_return|CREATE INDEX idx_sales_return_items_return ON sales_return_items (return_id)",
         "index|idx_sales_returns_day|CREATE INDEX idx_sales_returns_day ON sales_returns (tenant_id, return_date, status)",
         "index|idx_sales_returns_invoice|CREATE INDEX idx_sales_returns_invoice ON sales_returns (original_invoice_id)",
+        "index|idx_sales_returns_list|CREATE INDEX idx_sales_returns_list ON sales_returns "
+        "(tenant_id, return_date, returned_total, credit_note_no)",
         "index|idx_sales_returns_sequence|CREATE INDEX idx_sales_returns_sequence ON sales_returns (tenant_id, (CASE WHEN "
         "length(substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1)) BETWEEN 1 AND 18 THEN "
         "CAST(substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1) AS INTEGER) END))",
