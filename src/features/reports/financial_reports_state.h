@@ -7,7 +7,7 @@
 #include "domain/reports/report_model.h"
 #include "features/reports/ledger_tabs_state.h"
 #include "features/reports/statements_state.h"
-#include "ui/state/report_tab_spec.h"
+#include "ui/state/report_tab_declaration.h"
 
 #include <QDateTime>
 #include <QHash>

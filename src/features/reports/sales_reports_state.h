@@ -3,7 +3,7 @@
 #include "domain/reports/report_model.h"
 #include "domain/reports/sales_report_queries.h"
 #include "ui/state/report_environment.h"
-#include "ui/state/report_tab_spec.h"
+#include "ui/state/report_tab_declaration.h"
 
 #include <functional>
 

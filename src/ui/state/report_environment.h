@@ -4,7 +4,7 @@
 #include "domain/reports/report_model.h"
 #include "session/module_environment.h"
 #include "ui/state/report_filter_dropdown_state.h"
-#include "ui/state/report_tab_spec.h"
+#include "ui/state/report_tab_declaration.h"
 
 #include <QHash>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "domain/reports/fiscal_year_range_latch.h"
 #include "ui/state/report_environment.h"
-#include "ui/state/report_tab_spec.h"
+#include "ui/state/report_tab_declaration.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ui/state/report_tab_spec.h"
+#include "ui/state/report_tab_declaration.h"
 #include "ui/state/report_tabs_state.h"
 
 #include "base/permission_catalogue.h"

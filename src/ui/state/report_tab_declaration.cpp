@@ -1,4 +1,4 @@
-#include "ui/state/report_tab_spec.h"
+#include "ui/state/report_tab_declaration.h"
 
 #include "domain/reports/report_format.h"
 #include "session/permission_checks.h"
