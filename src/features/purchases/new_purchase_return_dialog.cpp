@@ -57,6 +57,7 @@ NewPurchaseReturnDialog::NewPurchaseReturnDialog(ReturnsListEnvironment env, QWi
                                                                                : QSize(1366, 768));
     setFixedWidth(std::clamp(int(room.width() * 0.94), 320, 720));
     setMaximumHeight(int(room.height() * 0.9));
+    setMinimumHeight(std::min(560, int(room.height() * 0.9)));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 16, 20, 16);
@@ -162,7 +163,8 @@ void NewPurchaseReturnDialog::render()
     options.hintText = keyText("searchPurchaseInvoiceHint");
     options.emptyText = keyText("noPurchaseInvoicesFound");
     options.accentColor = roles.brand;
-    options.autofocus = !saving;
+    // The keyboard starts in the picker when the dialog opens, not again after each choice.
+    options.autofocus = !saving && !m_state.invoice();
     m_invoicePicker = new SearchablePickerField(options, m_body);
     m_invoicePicker->setObjectName(QStringLiteral("invoicePicker"));
     std::optional<int> chosen;

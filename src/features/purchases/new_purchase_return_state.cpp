@@ -216,7 +216,9 @@ PurchaseReturnValue NewPurchaseReturnState::value() const
 
 QString NewPurchaseReturnState::totalText() const
 {
-    return invoiceSymbol() + QString::number(value().total, 'f', 2);
+    const QString symbol = invoiceSymbol();
+    // A right-to-left symbol (؋) would otherwise pull the figure before it.
+    return (symbol.isRightToLeft() ? symbol + QChar(0x200E) : symbol) + QString::number(value().total, 'f', 2);
 }
 
 std::optional<QString> NewPurchaseReturnState::check() const

@@ -21,6 +21,12 @@ QString twoDecimals(double value)
 
 } // namespace
 
+QString withMark(const QString& symbol)
+{
+    // A right-to-left symbol (؋) would otherwise pull the figure before it.
+    return symbol.isRightToLeft() ? symbol + QChar(0x200E) : symbol;
+}
+
 QString dateText(const std::optional<QDateTime>& date)
 {
     if (!date || !date->isValid())
@@ -30,7 +36,7 @@ QString dateText(const std::optional<QDateTime>& date)
 
 QString amountText(const QString& symbol, double amount)
 {
-    return symbol + twoDecimals(amount);
+    return withMark(symbol) + twoDecimals(amount);
 }
 
 QString orDash(const std::optional<QString>& text)
@@ -43,6 +49,18 @@ QString capitalise(const QString& text)
     if (text.isEmpty())
         return text;
     return text.left(1).toUpper() + text.mid(1);
+}
+
+QString paymentText(const std::optional<QString>& method, bool preview)
+{
+    if (!method || method->isEmpty())
+        return QStringLiteral("—");
+    static const std::pair<const char*, const char*> known[] = {
+        {"cash", "cash"}, {"bank", "bank"}, {"credit", "credit"}, {"credit_note", "creditNote"}};
+    for (const auto& [code, key] : known)
+        if (*method == QLatin1String(code))
+            return tr(key);
+    return preview ? *method : capitalise(*method);
 }
 
 Badge badgeOf(const QString& status)
@@ -74,7 +92,7 @@ QString netText(ReturnsKind kind, const QString& symbol, double net, bool previe
         wording = u'(' + (negative ? tr("refund") : tr("charge")) + u')';
     else
         wording = negative ? tr("weOweVendor") : tr("vendorOwesUs");
-    return (negative ? QString(QChar(0x2212)) : QString()) + symbol + u' ' + twoDecimals(std::abs(net))
+    return (negative ? QString(QChar(0x2212)) : QString()) + withMark(symbol) + u' ' + twoDecimals(std::abs(net))
         + (preview ? QStringLiteral(" ") : QStringLiteral("  ")) + wording;
 }
 

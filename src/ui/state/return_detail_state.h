@@ -16,12 +16,19 @@ enum class Role { text, muted, returned, exchange, danger };
 
 // day/month/year with two-digit day and month; "—" without a date.
 QString dateText(const std::optional<QDateTime>& date);
+// The symbol with a left-to-right mark after it when it is written right to left.
+QString withMark(const QString& symbol);
 // The symbol directly followed by the amount with 2 decimals.
 QString amountText(const QString& symbol, double amount);
 // The text, or "—" when it is missing or empty.
 QString orDash(const std::optional<QString>& text);
 // The first character upper-cased, the rest unchanged.
 QString capitalise(const QString& text);
+
+// The payment method: a known one (cash, bank, credit, credit_note) in the user's language, in
+// the panel and the preview alike, so that a Dari screen shows no English word; another as
+// stored (capitalised in the panel); "—" when there is none.
+QString paymentText(const std::optional<QString>& method, bool preview);
 
 // The status badge: "completed" and "cancelled" in their words; any other status as stored,
 // muted, so that the badge never claims "cancelled" while the cancel is still offered.

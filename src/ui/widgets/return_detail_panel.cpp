@@ -194,9 +194,7 @@ ReturnDetailPanel::ReturnDetailPanel(Input input, QWidget* parent)
         facts->addLayout(box, 1);
     };
     fact(returnDetail::partyLabel(kind), returnDetail::orDash(row.partyName), QStringLiteral("panelParty"));
-    fact(kv::t(QStringLiteral("paymentMethod")),
-         row.paymentMethod && !row.paymentMethod->isEmpty() ? returnDetail::capitalise(*row.paymentMethod)
-                                                            : QStringLiteral("—"),
+    fact(kv::t(QStringLiteral("paymentMethod")), returnDetail::paymentText(row.paymentMethod, false),
          QStringLiteral("panelPayment"));
     v->addLayout(facts);
 
@@ -288,7 +286,7 @@ ReturnInvoicePreview::ReturnInvoicePreview(ReturnsKind kind, const QString& symb
     };
     field(kv::t(QStringLiteral("date")), returnDetail::dateText(row.returnDate), QStringLiteral("previewDate"));
     field(returnDetail::partyLabel(kind), returnDetail::orDash(row.partyName), QStringLiteral("previewParty"));
-    field(kv::t(QStringLiteral("payment")), returnDetail::orDash(row.paymentMethod), QStringLiteral("previewPayment"));
+    field(kv::t(QStringLiteral("payment")), returnDetail::paymentText(row.paymentMethod, true), QStringLiteral("previewPayment"));
     v->addLayout(fields);
 
     int index = 0;

@@ -405,7 +405,7 @@ QWidget* ReturnsListView::filterBar(QWidget* parent)
     const auto dateOf = [](const std::optional<QDateTime>& d) { return returnDetail::dateText(d); };
     if (!m_state->rangeFrom() && !m_state->rangeTo()) {
         pick->setText(QStringLiteral("📅  ") + keyText(QStringLiteral("selectDates")));
-        pick->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; border: none; }").arg(c.muted.name()));
+        pick->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; text-align: left; border: none; }").arg(c.muted.name()));
     } else {
         QString shown = m_state->rangeFrom() ? dateOf(m_state->rangeFrom()) : QString();
         if (m_state->rangeFrom() && m_state->rangeTo())
@@ -413,7 +413,7 @@ QWidget* ReturnsListView::filterBar(QWidget* parent)
         else if (!m_state->rangeFrom())
             shown = dateOf(m_state->rangeTo());
         pick->setText(shown);
-        pick->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; border: none; }").arg(c.text.name()));
+        pick->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; text-align: left; border: none; }").arg(c.text.name()));
     }
     connect(pick, &QPushButton::clicked, this, &ReturnsListView::openDateRange);
     bh->addWidget(pick, 1);
@@ -579,10 +579,14 @@ QWidget* ReturnsListView::detail(QWidget* parent)
         input.onCancel = [this] { QTimer::singleShot(0, this, &ReturnsListView::cancelReturn); };
     input.onClose = [this] { QTimer::singleShot(0, this, &ReturnsListView::closeDetail); };
     auto* panel = new ReturnDetailPanel(std::move(input), area);
+    // Both take the height the screen leaves them; the panel scrolls, the window never grows.
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     if (m_sideBySide) {
         panel->setFixedWidth(kPanelWidth);
         h->addWidget(panel);
-        h->addWidget(new ReturnInvoicePreview(m_look.kind, symbol(), *m_state->selected(), m_state->items(), area), 1);
+        auto* preview = new ReturnInvoicePreview(m_look.kind, symbol(), *m_state->selected(), m_state->items(), area);
+        preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        h->addWidget(preview, 1);
     } else {
         auto* raised = new QGraphicsDropShadowEffect(panel);
         raised->setBlurRadius(16);

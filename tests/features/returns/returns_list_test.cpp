@@ -243,6 +243,23 @@ TEST_F(ReturnsListTest, TheDetailTextsOfBothKinds)
     EXPECT_EQ(returnDetail::previewQuantity(item), s("× 3"));
     EXPECT_EQ(returnDetail::panelQuantity(ReturnsKind::purchase, item), QStringLiteral("3"));
     EXPECT_EQ(returnDetail::orDash(std::nullopt), s("—"));
+    struct Payment {
+        std::optional<QString> stored;
+        const char* panel;
+        const char* preview;
+    };
+    const Payment payments[] = {{std::nullopt, "—", "—"},
+                                {QStringLiteral("cash"), "Cash", "Cash"},
+                                {QStringLiteral("credit_note"), "Credit Note", "Credit Note"},
+                                {QStringLiteral("voucher"), "Voucher", "voucher"}};
+    for (const Payment& p : payments) {
+        EXPECT_EQ(returnDetail::paymentText(p.stored, false), s(p.panel));
+        EXPECT_EQ(returnDetail::paymentText(p.stored, true), s(p.preview));
+    }
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    EXPECT_EQ(returnDetail::paymentText(QStringLiteral("credit"), true), s("نسیه")) << "no English word on a Dari screen";
+    kv::setTranslateHook({});
+    EXPECT_EQ(returnDetail::amountText(s("؋"), 5), s("؋\u200E5.00")) << "the figure stays after a right-to-left symbol";
     EXPECT_EQ(returnDetail::capitalise(QStringLiteral("credit_note")), QStringLiteral("Credit_note"));
     EXPECT_EQ(returnDetail::dateText(QDateTime(QDate(2026, 3, 5), QTime(1, 0))), QStringLiteral("05/03/2026"));
 

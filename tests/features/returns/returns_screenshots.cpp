@@ -75,14 +75,16 @@ ReturnsListView* openTab(const QString& route, const QString& tabKey)
 {
     routerProvider().go(route);
     settle(800);
-    for (TabHubShell* hub : window->findChildren<TabHubShell*>()) {
-        if (!hub->isVisible())
-            continue;
-        const QList<QToolButton*> tabs = hub->tabButtons();
-        for (int i = 0; i < tabs.size(); ++i)
-            if (tabs[i]->text().contains(kv::t(tabKey)))
-                tabs[i]->click();
-    }
+    // The click rebuilds the hub's strip: nothing of it is touched afterwards.
+    QToolButton* tab = nullptr;
+    for (TabHubShell* hub : window->findChildren<TabHubShell*>())
+        if (hub->isVisible())
+            for (QToolButton* button : hub->tabButtons())
+                if (!tab && button->text() == kv::t(tabKey))
+                    tab = button;
+    if (!tab)
+        return nullptr;
+    tab->click();
     settle(800);
     for (ReturnsListView* list : window->findChildren<ReturnsListView*>())
         if (list->isVisible())
@@ -126,21 +128,30 @@ int main(int argc, char** argv)
     purchases->closeDetail();
     settle(300);
 
-    // The dialog from the list's own button, with the invoice picked.
-    QTimer::singleShot(0, [] {
-        findVisible<QPushButton>(window, QStringLiteral("newReturn"))->click();
+    // The dialog from the list's own button, with the invoice picked. It runs its own loop: the
+    // steps are taken from a timer inside it, and the window and the dialog are both pictured.
+    bool shot = false;
+    auto* steps = new QTimer(&app);
+    QObject::connect(steps, &QTimer::timeout, [&shot, steps] {
+        auto* dialog = window->findChild<NewPurchaseReturnDialog*>();
+        if (!dialog || !dialog->isVisible() || dialog->state().loading())
+            return;
+        steps->stop();
+        dialog->pickInvoice(0);
+        waitFor([dialog] { return dialog->state().invoice().has_value(); });
+        dialog->setQuantity(0, QStringLiteral("4"));
+        dialog->pickSettlement(QStringLiteral("bank"));
+        settle(600);
+        saveScreenshot(dialog, folder, language, QStringLiteral("returns"), QStringLiteral("new-return-dialog"));
+        shot = true;
+        dialog->reject();
     });
-    NewPurchaseReturnDialog* dialog = nullptr;
-    waitFor([&] { return (dialog = window->findChild<NewPurchaseReturnDialog*>()) && dialog->isVisible() && !dialog->state().loading(); });
-    if (!dialog)
+    steps->start(50);
+    QPushButton* add = findVisible<QPushButton>(window, QStringLiteral("newReturn"));
+    if (!add)
+        return screenshotsStopped("returns", "the new return button");
+    add->click();
+    if (!shot)
         return screenshotsStopped("returns", "the new return dialog");
-    dialog->pickInvoice(0);
-    waitFor([dialog] { return dialog->state().invoice().has_value(); });
-    dialog->setQuantity(0, QStringLiteral("4"));
-    dialog->pickSettlement(QStringLiteral("bank"));
-    settle(500);
-    saveScreenshot(window, folder, language, QStringLiteral("returns"), QStringLiteral("new-return"));
-    dialog->reject();
-    settle(300);
     return 0;
 }
