@@ -384,7 +384,7 @@ QWidget* ExpenseTypesScreen::tableRow(const ExpenseType& type, QWidget* parent)
     auto* statusBox = new QWidget(row);
     auto* statusLayout = new QHBoxLayout(statusBox);
     statusLayout->setContentsMargins(6, 0, 0, 0);
-    statusLayout->addWidget(status);
+    statusLayout->addWidget(status, 0, Qt::AlignVCenter);
     statusLayout->addStretch();
     layout->addWidget(statusBox, kFlex[2]);
     auto* actions = new QWidget(row);
