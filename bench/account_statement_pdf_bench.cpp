@@ -1,6 +1,7 @@
 // The account statement print of one customer with 10^4 and 10^5 ledger rows, as summary and as
-// detailed ledger: from the first read to the PDF bytes, a page of rows read at a time. Each row
-// is a sale naming its invoice of two item lines, or a payment.
+// detailed ledger: from the first read to the PDF bytes, a page of rows read at a time; and the
+// preview's share of that on the interface thread. Each row is a sale naming its invoice of two
+// item lines, or a payment.
 #include "bench_business.h"
 #include "domain/accounting/ledger_statement_source.h"
 #include "print/account_statement_pdf.h"
@@ -8,6 +9,8 @@
 #include "session/translation_cache.h"
 
 #include <QRegularExpression>
+
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -125,6 +128,36 @@ void BM_StatementRead(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(read);
 }
 
+// The preview's split: the turn the interface thread takes (the print language's texts, the
+// direction and the fonts) as the time, and what the preview's job does elsewhere (the read on
+// the business's worker, the layout on a pool thread) as "offThreadMs".
+void BM_StatementPreviewInterfaceTurn(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const bool detailed = state.range(1) != 0;
+    BenchBusiness& b = business(rows);
+    InvoicePrintRef ref;
+    ref.db = std::shared_ptr<AppDatabase>(std::shared_ptr<AppDatabase>(), b.db.get());
+    ref.tenantId = tenant;
+    ref.translations = builtinTranslationSet();
+    ref.currentTranslations = ref.translations.value(QStringLiteral("en"));
+    AccountStatementRequest request;
+    request.statement.account = {QStringLiteral("customer"), customer};
+    double offThread = 0;
+    QByteArray bytes;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const StatementLayout layout = ledgerPdfLayout(a4PageFormat(), QStringLiteral("en"), true, request, ref);
+        const auto prepared = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bytes = layout(readAccountStatement(*b.db, tenant, detailed, request)));
+        const auto done = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(prepared - start).count());
+        offThread = std::chrono::duration<double, std::milli>(done - prepared).count();
+    }
+    state.counters["offThreadMs"] = offThread;
+    state.counters["pages"] = pageCount(bytes);
+}
+
 // Grouped by size, so that each business is written once.
 BENCHMARK(BM_StatementRead)
     ->ArgNames({"rows", "detailed"})
@@ -138,6 +171,13 @@ BENCHMARK(BM_StatementPdf)
     ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_StatementPreviewInterfaceTurn)
+    ->ArgNames({"rows", "detailed"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(BM_StatementRead)
     ->ArgNames({"rows", "detailed"})
     ->Args({100000, 0})

@@ -5,8 +5,8 @@
 // interface thread (always 0 when the worker serves them).
 //
 // The book: KESTROVAN_BENCH_SYNTHETIC expense rows (default 1000000) over two years, twelve
-// types and three payment methods, written straight into the expenses table of a business file
-// (their kept day counts and pool sums follow by trigger).
+// types and three payment methods, a third of the notes in Dari, written straight into the
+// expenses table of a business file (their kept day counts and pool sums follow by trigger).
 #include "bench_business.h"
 #include "database/business_database.h"
 #include "database/interface_database.h"
@@ -54,7 +54,8 @@ void writeExpenses(AppDatabase& db, qint64 expenses)
                 QStringLiteral("INSERT INTO expenses (id, tenant_id, expense_type_id, amount, payment_method, notes, reference_no, "
                                "exchange_rate_at_entry, expense_date, created_at) VALUES (?, 't1', ?, ?, ?, ?, ?, 1, ?, ?)"),
                 {QStringLiteral("ex-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("type-%1").arg(i % 12), 10.0 + i % 990,
-                 QString::fromLatin1(methods[i % 5]), QStringLiteral("paid for item %1").arg(i % 5000),
+                 QString::fromLatin1(methods[i % 5]),
+                 (i % 3 == 0 ? QStringLiteral("کرایهٔ دفتر %1") : QStringLiteral("Paid for item %1")).arg(i % 5000),
                  QStringLiteral("REF-%1").arg(i), at, at});
         }
     });
@@ -139,6 +140,13 @@ void expenseFirstPageSearched(benchmark::State& state)
     firstPage(state, QStringLiteral("item 42"));
 }
 BENCHMARK(expenseFirstPageSearched)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same in Dari script, which the search folds on its slower path.
+void expenseFirstPageSearchedDari(benchmark::State& state)
+{
+    firstPage(state, QStringLiteral("دفتر 42"));
+}
+BENCHMARK(expenseFirstPageSearchedDari)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void expensePool(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "database/sqlite_executor.h"
 
+#include "base/text_fold.h"
 #include "database/sqlcipher_setup.h"
 
 #include <sqlite3.h>
@@ -121,6 +122,21 @@ int stopWhenCancelledOrLate(void* context)
     return std::chrono::steady_clock::now() > rules->deadline ? 1 : 0;
 }
 
+// fold_search(text): the text with its letters folded as foldForSearch folds them, so a
+// search finds "Élan" by "élan" and "ÉLAN" alike; lower() folds only ASCII. NULL stays NULL.
+void foldSearchFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const int size = sqlite3_value_bytes(values[0]);
+    thread_local std::string folded;
+    foldUtf8ForSearch(text ? text : "", std::size_t(size), folded);
+    sqlite3_result_text(context, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
 std::unique_ptr<SqliteExecutor> openHandle(const QString& path)
 {
     sqlite3* handle = nullptr;
@@ -133,6 +149,8 @@ std::unique_ptr<SqliteExecutor> openHandle(const QString& path)
         throw DatabaseException(message, code);
     }
     sqlite3_extended_result_codes(handle, 1);
+    sqlite3_create_function_v2(handle, "fold_search", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               &foldSearchFunction, nullptr, nullptr, nullptr);
     return std::make_unique<SqliteExecutor>(handle);
 }
 

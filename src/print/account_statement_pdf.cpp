@@ -242,57 +242,66 @@ private:
 
 } // namespace
 
-QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode, bool detailed, bool showDecimals,
-                          const AccountStatementRequest& request, const InvoicePrintRef& ref,
-                          const AccountStatementPdfOptions& options)
+AccountStatementData readAccountStatement(AppDatabase& db, const QString& tenantId, bool detailed,
+                                          const AccountStatementRequest& request, int pageSize)
 {
-    AppDatabase& db = ref.database();
-    const Lookup tr = invoice_print::lookupFor(ref, languageCode);
-    const bool rtl = invoice_print::printIsRtl(ref, languageCode);
-
-    LedgerStatementQuery query = request.statement;
-    query.tenantId = ref.tenantId;
-    query.detailed = detailed;
+    AccountStatementData data;
+    data.query = request.statement;
+    data.query.tenantId = tenantId;
+    data.query.detailed = detailed;
+    const LedgerStatementQuery& query = data.query;
     const LedgerAccountRef& party = query.account;
 
-    const std::optional<Account> account = db.accounts().selectOne(
-        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {party.accountId, ref.tenantId}});
-    QHash<QString, Currency> currencies;
+    data.account = db.accounts().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {party.accountId, tenantId}});
     for (Currency& currency : db.currencies().select())
-        currencies.insert(currency.id, std::move(currency));
+        data.currencies.insert(currency.id, std::move(currency));
 
-    const LedgerStatementSource source(query, options.pageSize);
+    const LedgerStatementSource source(query, pageSize);
     const LedgerStatementAggregates sums = source.aggregates(db);
+    data.broughtForward = sums.broughtForward;
 
     // The party's balances in every currency: at the end of a year looked back at, else today's.
-    std::vector<std::pair<QString, double>> closing;
     if (query.closingEnd) {
         for (const auto& pair : sums.closing) {
             if (pair.second != 0.0)
-                closing.push_back(pair);
+                data.closing.push_back(pair);
         }
     } else {
-        for (const CurrencyRunningBalance& row : loadRunningBalances(db, party.accountId, party.accountType, ref.tenantId)) {
+        for (const CurrencyRunningBalance& row : loadRunningBalances(db, party.accountId, party.accountType, tenantId)) {
             if (row.balance != 0.0)
-                closing.emplace_back(row.currencyId, row.balance);
+                data.closing.emplace_back(row.currencyId, row.balance);
         }
     }
+    // A page at a time from the first row; each page's balances carry on into the next.
+    data.pages.push_back(source.oldestPage(db));
+    while (data.pages.back().hasNewer && !data.pages.back().rows.empty()) {
+        LedgerStatementPage newer = source.newerPage(db, data.pages.back());
+        data.pages.push_back(std::move(newer));
+    }
+    data.settings = loadPrintSettings(db);
+    return data;
+}
+
+QByteArray layoutLedgerPdf(const AccountStatementData& data, const PageFormat& format, const StatementLookup& tr, bool rtl,
+                           bool showDecimals, const AccountStatementRequest& request, const pdf::Theme& theme, const QDateTime& now)
+{
+    const LedgerStatementQuery& query = data.query;
+    const bool detailed = query.detailed;
+    const std::optional<Account>& account = data.account;
+    const QHash<QString, Currency>& currencies = data.currencies;
 
     StatementPrint print(detailed, showDecimals, tr, currencies, rtl);
     print.startTable();
-    std::vector<std::pair<QString, double>> broughtForward = sums.broughtForward;
+    std::vector<std::pair<QString, double>> broughtForward = data.broughtForward;
     std::stable_sort(broughtForward.begin(), broughtForward.end(),
                      [&](const auto& a, const auto& b) { return print.code(a.first) < print.code(b.first); });
     for (const auto& [currencyId, amount] : broughtForward) {
         if (!query.currencyId || *query.currencyId == currencyId)
             print.addBroughtForward(currencyId, amount);
     }
-    // A page at a time from the first row; each page's balances carry on into the next.
-    for (LedgerStatementPage page = source.oldestPage(db);; page = source.newerPage(db, page)) {
+    for (const LedgerStatementPage& page : data.pages)
         print.addPage(page);
-        if (!page.hasNewer || page.rows.empty())
-            break;
-    }
 
     // Party block.
     std::vector<pdf::Node> partyLines{plain(account ? account->name : dash, {}, 12, true)};
@@ -306,7 +315,7 @@ QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode,
             partyLines.push_back(plain(contacts.join(dot), grey));
     }
     std::vector<pdf::Node> balanceLines;
-    for (const auto& [currencyId, balance] : closing)
+    for (const auto& [currencyId, balance] : data.closing)
         balanceLines.push_back(plain(tr(QStringLiteral("balance"), QStringLiteral("Balance")) + QStringLiteral(": ")
                                          + print.money(currencyId, balance),
                                      balance < 0 ? std::optional(red) : std::nullopt, 9.5, true, pdf::Align::End));
@@ -333,10 +342,9 @@ QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode,
                                      plain(dates, grey),
                                      plain(QStringLiteral("   ·   ") + meta.join(QStringLiteral("   ·   ")), grey)};
 
-    const QDateTime now = options.clock ? options.clock() : QDateTime::currentDateTime();
     const QString generated = generatedOnLine(tr(QStringLiteral("generatedOn"), QStringLiteral("Generated on")), now, rtl);
     std::vector<pdf::Node> content{
-        letterheadTitleRow(loadPrintSettings(db), tr(QStringLiteral("businessName"), QStringLiteral("Business Name")),
+        letterheadTitleRow(data.settings, tr(QStringLiteral("businessName"), QStringLiteral("Business Name")),
                            tr(QStringLiteral("accountStatement"), QStringLiteral("Account Statement")), generated),
         pdf::space(10),
         pdf::box({}, {.fill = ruleGrey, .height = 0.5}),
@@ -364,7 +372,28 @@ QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode,
 
     PageFormat page = format;
     page.marginTop = page.marginBottom = page.marginLeft = page.marginRight = kMargin;
-    pdf::Document document(PdfFonts::theme(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    pdf::Document document(theme, rtl ? Qt::RightToLeft : Qt::LeftToRight);
     document.addFlow(page, std::move(content));
     return document.save();
+}
+
+StatementLayout ledgerPdfLayout(const PageFormat& format, const QString& languageCode, bool showDecimals,
+                                const AccountStatementRequest& request, const InvoicePrintRef& ref,
+                                const AccountStatementPdfOptions& options)
+{
+    StatementLookup tr = invoice_print::lookupFor(ref, languageCode);
+    const bool rtl = invoice_print::printIsRtl(ref, languageCode);
+    pdf::Theme theme = PdfFonts::theme();
+    const QDateTime now = options.clock ? options.clock() : QDateTime::currentDateTime();
+    return [format, tr = std::move(tr), rtl, showDecimals, request, theme = std::move(theme), now](const AccountStatementData& data) {
+        return layoutLedgerPdf(data, format, tr, rtl, showDecimals, request, theme, now);
+    };
+}
+
+QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode, bool detailed, bool showDecimals,
+                          const AccountStatementRequest& request, const InvoicePrintRef& ref,
+                          const AccountStatementPdfOptions& options)
+{
+    const StatementLayout layout = ledgerPdfLayout(format, languageCode, showDecimals, request, ref, options);
+    return layout(readAccountStatement(ref.database(), ref.tenantId, detailed, request, options.pageSize));
 }

@@ -1,3 +1,4 @@
+#include "base/text_fold.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 #include "support/temp_folder.h"
@@ -162,3 +163,47 @@ TEST_F(EncryptedConnectionTest, NestedTransactionsRollBackOnlyTheInnerWrites)
 }
 
 } // namespace
+
+TEST_F(EncryptedConnectionTest, FoldSearchFoldsEveryCasedScriptAsTheProgramDoesAndLeavesOtherTextAlone)
+{
+    auto db = SqliteExecutor::openEncrypted(path(QStringLiteral("fold.db")), databaseKeyForPassword(QStringLiteral("secret1")));
+    // Typed or stored text, then what both folds give.
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Office RENT-5"), QStringLiteral("office rent-5")},
+        {QStringLiteral("ÉLAN Café"), QStringLiteral("élan café")},
+        {QStringLiteral("ÇA ÖL ÅSA"), QStringLiteral("ça öl åsa")},
+        {QStringLiteral("Ольга ΣΟΦΙΑ"), QStringLiteral("ольга σοφια")},
+        {QStringLiteral("کرایهٔ دفتر"), QStringLiteral("کرایهٔ دفتر")},
+        {QStringLiteral("د دفتر کرايه ۱۲"), QStringLiteral("د دفتر کرايه ۱۲")},
+        {QStringLiteral("Fuel 🚚 ÜBER"), QStringLiteral("fuel 🚚 über")},
+        {QString(), QString()},
+    };
+    for (const auto& [text, folded] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(foldForSearch(text), folded);
+        EXPECT_EQ(db->select(QStringLiteral("SELECT fold_search(?)"), {text}).scalar().toText(), folded);
+        EXPECT_EQ(db->select(QStringLiteral("SELECT instr(fold_search(?), ?) > 0"), {text, foldForSearch(text.toUpper())}).scalar().toInt(),
+                  1)
+            << "found by its own text in capitals";
+    }
+    EXPECT_TRUE(db->select(QStringLiteral("SELECT fold_search(NULL)")).scalar().isNull());
+    EXPECT_EQ(db->select(QStringLiteral("SELECT fold_search(12)")).scalar().toText(), QStringLiteral("12"));
+}
+
+TEST(FoldUtf8, BrokenSequencesAreCopiedByteForByte)
+{
+    // A lone continuation byte, a lead byte cut short, an over-long slash, a surrogate.
+    const std::pair<std::string, std::string> cases[] = {
+        {"A\x80Z", "a\x80z"},
+        {"\xC3", "\xC3"},
+        {"\xC3\x89", "\xC3\xA9"},
+        {"\xC0\xAF", "\xC0\xAF"},
+        {"\xED\xA0\x80", "\xED\xA0\x80"},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+    };
+    std::string out;
+    for (const auto& [in, expected] : cases) {
+        foldUtf8ForSearch(in.data(), in.size(), out);
+        EXPECT_EQ(out, expected);
+    }
+}

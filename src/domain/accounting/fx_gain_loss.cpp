@@ -1,6 +1,7 @@
 #include "domain/accounting/fx_gain_loss.h"
 
 #include "base/money.h"
+#include "domain/reports/report_format.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -11,7 +12,8 @@
 
 QString fxShortReference(const QString& reference)
 {
-    return reference.size() < 9 ? reference : reference.left(8);
+    // A time-ordered id's first digits are its clock's, the same for a minute's vouchers.
+    return shortRefCode(reference);
 }
 
 QString fxLineDescription(const QString& reference, const QString& from, bool isGain, const QString& to)

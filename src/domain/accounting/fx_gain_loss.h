@@ -19,7 +19,7 @@ struct FxGainLossRow {
     bool operator==(const FxGainLossRow&) const = default;
 };
 
-// The first 8 characters of a reference.
+// The reference as its short code: its last 8 hex digits in upper case (shortRefCode).
 QString fxShortReference(const QString& reference);
 QString fxLineDescription(const QString& reference, const QString& from, bool isGain, const QString& to);
 // Older wording "... - Exchange Gain" becomes "... - Journal Voucher (JV) Gain".

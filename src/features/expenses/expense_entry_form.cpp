@@ -8,6 +8,7 @@
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/currency_picker.h"
 #include "ui/widgets/hijri_date_line.h"
+#include "ui/widgets/progress_ring.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -299,7 +300,6 @@ void ExpenseEntryForm::sync(const ExpensesScreenState& state)
         m_credit->setText(preview->credit);
     }
 
-    m_save->setEnabled(!form.saving);
-    m_save->setText(form.saving ? QStringLiteral("…") : editing ? tr2("update", "Update") : tr2("record", "Record"));
+    setButtonBusy(m_save, form.saving, editing ? tr2("update", "Update") : tr2("record", "Record"), ThemeColors::of(this).onAccent);
     m_syncing = false;
 }

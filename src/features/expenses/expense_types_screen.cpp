@@ -14,6 +14,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/progress_ring.h"
 #include "ui/widgets/responsive_header_bar.h"
 
 #include <QHBoxLayout>
@@ -32,6 +33,8 @@ namespace {
 
 const QString kModule = QStringLiteral("expenses.types");
 const int kFlex[] = {2, 3, 1, 1};
+// Below this the list box lays its table out this wide and scrolls it sideways.
+constexpr int kTableMinWidth = 600;
 
 QString tr2(const char* key, const char* english)
 {
@@ -117,6 +120,7 @@ ExpenseTypesScreen::ExpenseTypesScreen(ExpensesEnvironment env, QWidget* parent)
     listLayout->setContentsMargins(1, 1, 1, 1);
     listLayout->setSpacing(0);
     auto* scroll = new QScrollArea(m_listBox);
+    scroll->setObjectName(QStringLiteral("typesScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* area = new QWidget(scroll);
@@ -265,10 +269,9 @@ void ExpenseTypesScreen::render()
             m_name->setText(m_state.name);
         if (m_description->toPlainText() != m_state.description)
             m_description->setPlainText(m_state.description);
-        m_save->setEnabled(!m_state.saving);
-        m_save->setText(m_state.saving ? QStringLiteral("…")
-                                       : QStringLiteral("💾 ") + (m_state.editing() ? tr2("updateType", "Update Type")
-                                                                                      : tr2("createType", "Create Type")));
+        setButtonBusy(m_save, m_state.saving,
+                      QStringLiteral("💾 ") + (m_state.editing() ? tr2("updateType", "Update Type") : tr2("createType", "Create Type")),
+                      ThemeColors::of(this).onAccent);
     }
     renderRows();
 }
@@ -300,9 +303,17 @@ void ExpenseTypesScreen::renderRows()
     }
     QWidget* area = m_rows->parentWidget();
     const PageSlice<ExpenseType> slice = m_state.paged();
+    if (!m_state.loaded()) {
+        auto* ring = new ProgressRing(20, ThemeColors::of(this).accent, 2.4, area);
+        ring->setObjectName(QStringLiteral("typesLoading"));
+        area->setMinimumWidth(0);
+        m_rows->addStretch();
+        m_rows->addWidget(ring, 0, Qt::AlignCenter);
+        m_rows->addStretch();
+        return;
+    }
     if (slice.rows.isEmpty()) {
-        const QString text = !m_state.loaded() ? tr2("loading", "Loading...")
-            : m_state.search().isEmpty()
+        const QString text = m_state.search().isEmpty()
             ? tr2("noExpenseTypesYet", "No expense types yet. Click \"Add Type\" to create one.")
             : tr2("noResults", "No results");
         auto* empty = new QLabel(QStringLiteral("🗂\n") + text, area);
@@ -312,8 +323,11 @@ void ExpenseTypesScreen::renderRows()
         empty->setStyleSheet(QStringLiteral("color: palette(mid); padding: 24px;"));
         m_rows->addWidget(empty);
         m_rows->addStretch();
+        area->setMinimumWidth(0);
         return;
     }
+    // A box narrower than the table's least width scrolls it sideways.
+    area->setMinimumWidth(kTableMinWidth);
     m_rows->addWidget(headerRow(area));
     for (const ExpenseType& type : slice.rows)
         m_rows->addWidget(tableRow(type, area));
@@ -370,7 +384,7 @@ QWidget* ExpenseTypesScreen::tableRow(const ExpenseType& type, QWidget* parent)
     auto* statusBox = new QWidget(row);
     auto* statusLayout = new QHBoxLayout(statusBox);
     statusLayout->setContentsMargins(6, 0, 0, 0);
-    statusLayout->addWidget(status);
+    statusLayout->addWidget(status, 0, Qt::AlignVCenter);
     statusLayout->addStretch();
     layout->addWidget(statusBox, kFlex[2]);
     auto* actions = new QWidget(row);

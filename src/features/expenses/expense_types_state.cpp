@@ -1,5 +1,7 @@
 #include "features/expenses/expense_types_state.h"
 
+#include "base/text_fold.h"
+
 void ExpenseTypesState::setTypes(QList<ExpenseType> types)
 {
     m_types = std::move(types);
@@ -16,10 +18,10 @@ QList<ExpenseType> ExpenseTypesState::filtered() const
 {
     if (m_search.isEmpty())
         return m_types;
-    const QString query = m_search.toLower();
+    const QString query = foldForSearch(m_search);
     QList<ExpenseType> kept;
     for (const ExpenseType& type : m_types)
-        if (type.nameEn.toLower().contains(query) || type.description.value_or(QString()).toLower().contains(query))
+        if (foldForSearch(type.nameEn).contains(query) || foldForSearch(type.description.value_or(QString())).contains(query))
             kept.append(type);
     return kept;
 }

@@ -1,5 +1,6 @@
 #include "features/expenses/expenses_queries.h"
 
+#include "base/text_fold.h"
 #include "base/text_sort.h"
 #include "database/app_database.h"
 #include "database/expense_list_sums.h"
@@ -54,11 +55,13 @@ ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStri
     if (filter.paymentMethod)
         where.add(QStringLiteral("payment_method = ?"), {*filter.paymentMethod});
     if (!filter.search.isEmpty()) {
-        // instr() takes the text as typed: no wildcard in it means anything. The type's name is
+        // instr() takes the text as typed: no wildcard in it means anything. fold_search() folds
+        // the letters of every cased script, as the needle was folded. The type's name is
         // matched here, among the active types, and bound as the ids it leaves.
-        QString test = QStringLiteral("(instr(lower(coalesce(notes, '')), ?) > 0 OR instr(lower(coalesce(employee_name, '')), ?) > 0 "
-                                      "OR instr(lower(coalesce(reference_no, '')), ?) > 0");
-        SqlArgs args{filter.search, filter.search, filter.search};
+        const QString needle = foldForSearch(filter.search);
+        QString test = QStringLiteral("(instr(fold_search(notes), ?) > 0 OR instr(fold_search(employee_name), ?) > 0 "
+                                      "OR instr(fold_search(reference_no), ?) > 0");
+        SqlArgs args{needle, needle, needle};
         if (!searchedTypes.isEmpty()) {
             QStringList marks;
             for (const QString& id : searchedTypes) {
@@ -107,11 +110,12 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
     // The name a row sorts and is searched by: its active type's, else none.
     QHash<QString, QString> sortName;
     QStringList searchedTypes;
+    const QString needle = foldForSearch(filter.search);
     for (const ExpenseType& type : std::as_const(result.types)) {
         if (!type.isActive || sortName.contains(type.id))
             continue;
         sortName.insert(type.id, type.nameEn);
-        if (!filter.search.isEmpty() && type.nameEn.toLower().contains(filter.search))
+        if (!filter.search.isEmpty() && foldForSearch(type.nameEn).contains(needle))
             searchedTypes.append(type.id);
     }
 

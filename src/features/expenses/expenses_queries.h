@@ -25,7 +25,7 @@ struct ExpenseListFilter {
     std::optional<QString> paymentMethod;   // "cash" or "bank"; none: every method, "depot" too
     std::optional<QDateTime> rangeFrom;     // from 00:00 of its day
     std::optional<QDateTime> rangeTo;       // to 23:59:59 of its day
-    QString search;                         // lower-cased, not trimmed
+    QString search;                         // not trimmed; folded again here, any case matches
     bool sortAsc = true;
 };
 

@@ -17,6 +17,7 @@
 #include "ui/widgets/fiscal_year_filter_bar.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/progress_ring.h"
 #include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/sort_order_button.h"
 
@@ -444,9 +445,17 @@ void ExpensesScreen::renderRows()
             delete item;
         }
     const PageSlice<Expense>& slice = s.paged();
-    if (!s.loaded() || slice.rows.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("🧾\n") + (!s.loaded() ? tr2("loading", "Loading...") : tr2("noExpensesFound", "No expenses found.")),
-                                 m_listArea);
+    if (!s.loaded()) {
+        // Until the first page arrives: a small ring in the middle of the list.
+        auto* ring = new ProgressRing(20, ThemeColors::of(this).accent, 2.4, m_listArea);
+        ring->setObjectName(QStringLiteral("listLoading"));
+        m_rows->addStretch();
+        m_rows->addWidget(ring, 0, Qt::AlignCenter);
+        m_rows->addStretch();
+        return;
+    }
+    if (slice.rows.isEmpty()) {
+        auto* empty = new QLabel(QStringLiteral("🧾\n") + tr2("noExpensesFound", "No expenses found."), m_listArea);
         empty->setObjectName(QStringLiteral("emptyList"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setStyleSheet(QStringLiteral("color: palette(mid); padding: 24px;"));

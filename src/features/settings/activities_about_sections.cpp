@@ -12,10 +12,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -24,11 +28,25 @@ QColor accent()
     return QColor::fromRgba(accentColor);
 }
 
+// A style sheet reads a pixel size as a whole number and drops "13.5px" altogether; a half
+// pixel is given in points instead (a pixel is three quarters of a point).
+QString fontSize(double pixels)
+{
+    if (pixels == std::floor(pixels))
+        return QStringLiteral("font-size: %1px;").arg(int(pixels));
+    return QStringLiteral("font-size: %1pt;").arg(pixels * 0.75);
+}
+
+QString textStyle(const QColor& colour, double pixels, int weight)
+{
+    return QStringLiteral("color: %1; %2 font-weight: %3;").arg(colour.name(), fontSize(pixels)).arg(weight);
+}
+
 QLabel* label(const QString& text, QWidget* parent, const QColor& colour, double pixels = 13, int weight = 400)
 {
     auto* out = new QLabel(text, parent);
     out->setWordWrap(true);
-    out->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;").arg(colour.name()).arg(pixels).arg(weight));
+    out->setStyleSheet(textStyle(colour, pixels, weight));
     return out;
 }
 
@@ -45,10 +63,13 @@ QLabel* paragraph(const QString& text, QWidget* parent, const ThemeColors& theme
     out->setTextFormat(Qt::RichText);
     out->setWordWrap(true);
     out->setText(QStringLiteral("<div style=\"line-height:165%\">%1</div>").arg(html));
-    out->setStyleSheet(QStringLiteral("color: %1; font-size: 13.5px; margin-bottom: 10px;").arg(theme.text.name()));
+    out->setStyleSheet(QStringLiteral("color: %1; %2 margin-bottom: 10px;").arg(theme.text.name(), fontSize(13.5)));
     return out;
 }
 
+} // namespace
+
+// A block's heading: the accent bar, then the text, whose size follows the page's width.
 class _AboutHeading : public QWidget {
 public:
     _AboutHeading(const QString& text, double pixels, QWidget* parent)
@@ -63,9 +84,17 @@ public:
         bar->setAttribute(Qt::WA_StyledBackground);
         bar->setStyleSheet(themedSheet(QStringLiteral("background: @accent; border-radius: 2px;")));
         line->addWidget(bar);
-        line->addWidget(label(text, this, ThemeColors::of(this).text, pixels, 800), 1);
+        m_text = label(text, this, ThemeColors::of(this).text, pixels, 800);
+        m_text->setObjectName(QStringLiteral("aboutHeadingText"));
+        line->addWidget(m_text, 1);
     }
+    void setPixels(double pixels) { m_text->setStyleSheet(textStyle(ThemeColors::of(this).text, pixels, 800)); }
+
+private:
+    QLabel* m_text = nullptr;
 };
+
+namespace {
 
 class _AboutPill : public QLabel {
 public:
@@ -260,7 +289,6 @@ _AboutSection::_AboutSection(SettingsEnvironment env, QWidget* parent)
 {
     setObjectName(QStringLiteral("aboutSection"));
     const ThemeColors theme = ThemeColors::of(this);
-    const bool compact = window() && window()->width() > 0 && window()->width() < 700;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -268,9 +296,8 @@ _AboutSection::_AboutSection(SettingsEnvironment env, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* holder = new QWidget;
-    auto* centre = new QHBoxLayout(holder);
-    const int margin = compact ? 16 : 24;
-    centre->setContentsMargins(margin, margin, margin, margin);
+    m_centre = new QHBoxLayout(holder);
+    QHBoxLayout* centre = m_centre;
     auto* content = new QWidget(holder);
     content->setObjectName(QStringLiteral("aboutContent"));
     content->setMaximumWidth(880);
@@ -298,15 +325,17 @@ _AboutSection::_AboutSection(SettingsEnvironment env, QWidget* parent)
     logo->setObjectName(QStringLiteral("aboutLogo"));
     logo->setFixedSize(44, 44);
     titleRow->addWidget(logo);
-    auto* title = label(doc.title, content, theme.text, compact ? 19 : 22, 800);
-    title->setObjectName(QStringLiteral("aboutTitle"));
-    titleRow->addWidget(title, 1);
+    m_title = label(doc.title, content, theme.text, 22, 800);
+    m_title->setObjectName(QStringLiteral("aboutTitle"));
+    titleRow->addWidget(m_title, 1);
     column->addSpacing(8);
     column->addLayout(titleRow);
     for (const QString& text : doc.paragraphs)
         column->addWidget(paragraph(text, content, theme));
     for (const _AboutBlock& block : doc.blocks) {
-        column->addWidget(new _AboutHeading(block.heading, compact ? 15.5 : 16.5, content));
+        auto* heading = new _AboutHeading(block.heading, 16.5, content);
+        m_headings.append(heading);
+        column->addWidget(heading);
         for (const QString& text : block.paragraphs)
             column->addWidget(paragraph(text, content, theme));
         if (!block.pills.isEmpty()) {
@@ -329,4 +358,33 @@ _AboutSection::_AboutSection(SettingsEnvironment env, QWidget* parent)
     column->addStretch();
     scroll->setWidget(holder);
     outer->addWidget(scroll);
+    m_compact = true; // so the first look below sets every size
+    followWidth();
+}
+
+void _AboutSection::followWidth()
+{
+    const QWidget* top = window();
+    // A window not yet laid out has no width to go by: it counts as wide.
+    const bool compact = top && top->width() > 0 && top->width() < kAboutCompactBelow;
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    const int margin = compact ? 16 : 24;
+    m_centre->setContentsMargins(margin, margin, margin, margin);
+    m_title->setStyleSheet(textStyle(ThemeColors::of(this).text, compact ? 19 : 22, 800));
+    for (_AboutHeading* heading : std::as_const(m_headings))
+        heading->setPixels(compact ? 15.5 : 16.5);
+}
+
+void _AboutSection::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followWidth();
+}
+
+void _AboutSection::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followWidth();
 }

@@ -2,6 +2,7 @@
 
 #include "features/settings/settings_environment.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,8 +36,28 @@ private:
 
 // The "about" tab: the application and tenant, the document of the interface language and the
 // maker's two contact links.
+class _AboutHeading;
+class QHBoxLayout;
+
 class _AboutSection : public QWidget {
     Q_OBJECT
 public:
+    // Below this window width the page takes its compact margins and type sizes.
+    static constexpr int kAboutCompactBelow = 700;
+
     explicit _AboutSection(SettingsEnvironment env, QWidget* parent = nullptr);
+    bool isCompact() const { return m_compact; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The window's width decides, each time it changes.
+    void followWidth();
+
+    bool m_compact = false;
+    QHBoxLayout* m_centre = nullptr;
+    QLabel* m_title = nullptr;
+    QList<_AboutHeading*> m_headings;
 };

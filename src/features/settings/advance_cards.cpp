@@ -530,13 +530,13 @@ _AddLanguageDialog::_AddLanguageDialog(LanguagesCardState* state, QWidget* paren
         column->addWidget(edit);
         return edit;
     };
-    m_code = field(QStringLiteral("languageCode"), QStringLiteral("e.g., fr, de, ur"));
+    m_code = field(QStringLiteral("languageCode"), kv::t(QStringLiteral("languageCodeHint")));
     m_code->setObjectName(QStringLiteral("languageCodeField"));
-    m_english = field(QStringLiteral("nameEnglish"), QStringLiteral("e.g., French"));
+    m_english = field(QStringLiteral("nameEnglish"), kv::t(QStringLiteral("languageNameEnglishHint")));
     m_english->setObjectName(QStringLiteral("nameEnglishField"));
-    m_native = field(QStringLiteral("nameNative"), QStringLiteral("e.g., Français"));
+    m_native = field(QStringLiteral("nameNative"), kv::t(QStringLiteral("languageNameNativeHint")));
     m_native->setObjectName(QStringLiteral("nameNativeField"));
-    m_flag = field(QStringLiteral("flagEmoji"), QStringLiteral("e.g., 🇫🇷"));
+    m_flag = field(QStringLiteral("flagEmoji"), kv::t(QStringLiteral("languageFlagHint")));
     m_flag->setObjectName(QStringLiteral("flagField"));
     m_rtl = new QCheckBox(kv::t(QStringLiteral("rtlLanguage")), this);
     m_rtl->setObjectName(QStringLiteral("rtlSwitch"));

@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/progress_ring.h"
 
 #include <QCheckBox>
 #include <QChildEvent>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -45,38 +45,6 @@ QString underlineSheet(const ThemeColors& theme, const char* type)
                                       " %1:focus { border-bottom: 2px solid @accent; } %1:disabled { color: %4; }")
                            .arg(QString::fromLatin1(type), theme.border.name(), theme.text.name(), theme.muted.name()));
 }
-
-// The small turning arc of a busy button.
-class BusySpinner : public QWidget {
-public:
-    explicit BusySpinner(QWidget* parent)
-        : QWidget(parent)
-    {
-        setFixedSize(16, 16);
-        m_timer.setInterval(80);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer.start(); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(colour(onAccentColor), 2);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.drawArc(QRectF(2, 2, 12, 12), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
 
 } // namespace
 
@@ -357,7 +325,7 @@ _SaveBtn::_SaveBtn(bool busy, std::function<void()> onPressed, const QString& la
                                                        " QPushButton:disabled { background: @accent; }")));
     auto* inside = new QHBoxLayout(m_button);
     inside->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new BusySpinner(m_button);
+    m_spinner = new ProgressRing(16, colour(onAccentColor), 2, m_button);
     inside->addWidget(m_spinner, 0, Qt::AlignCenter);
     connect(m_button, &QPushButton::clicked, this, [this, onPressed] {
         if (!m_busy && onPressed)

@@ -1,6 +1,8 @@
 #include "ui/widgets/account_statement_print.h"
 
 #include "base/localization/translate.h"
+#include "database/business_database.h"
+#include "platform/business_files/active_account.h"
 #include "print/print_margins.h"
 #include "session/app_state.h"
 #include "ui/state/currency_ledger_card_state.h"
@@ -33,10 +35,32 @@ AccountStatementPrint accountStatementPrint(const CurrencyLedgerCardState& card,
     AccountStatementPrint print;
     print.options = std::make_shared<AccountStatementPrintOptions>(AccountStatementPrintOptions{card.detailed(), showDecimals});
     // The card's filters as they stand now: the dialog is modal, so they cannot change under it.
-    print.build = [request = accountStatementRequest(card), ref = std::move(ref), options = print.options,
-                   pdfOptions = std::move(pdfOptions)](const PageFormat& format, const QString& language) {
+    print.build = [request = accountStatementRequest(card), ref, options = print.options,
+                   pdfOptions](const PageFormat& format, const QString& language) {
         return buildLedgerPdf(format, language, options->detailed, options->showDecimals, request,
                               ref ? ref() : InvoicePrintRef{}, pdfOptions);
+    };
+    // The preview's document: read on the open business's worker and laid out on a pool thread,
+    // while the preview shows its loading state.
+    print.preview.prepareInBackground = [request = accountStatementRequest(card), ref, options = print.options,
+                                         pdfOptions](const PageFormat& format, const QString& language) -> PdfJob {
+        const InvoicePrintRef current = ref ? ref() : InvoicePrintRef{};
+        AppDatabase& db = current.database(); // no business or nobody signed in: refused here
+        StatementLayout layout = ledgerPdfLayout(format, language, options->showDecimals, request, current, pdfOptions);
+        const bool detailed = options->detailed;
+        const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
+        if (!business || current.db != ActiveAccount::db()) {
+            // A file without a worker of its own (reached over the local network, a test's) is
+            // read here; only the layout moves off.
+            auto data = std::make_shared<const AccountStatementData>(
+                readAccountStatement(db, current.tenantId, detailed, request, pdfOptions.pageSize));
+            return [layout = std::move(layout), data] { return layout(*data); };
+        }
+        return [layout = std::move(layout), business, tenant = current.tenantId, detailed, request,
+                pageSize = pdfOptions.pageSize] {
+            return layout(business->call(
+                [&](AppDatabase& worker) { return readAccountStatement(worker, tenant, detailed, request, pageSize); }));
+        };
     };
     print.preview.previewState = [options = print.options] { return QVariant(options->previewStateText()); };
     print.preview.extraControls = [options = print.options, tr = std::move(tr)](const PreviewRebuild& rebuild) {

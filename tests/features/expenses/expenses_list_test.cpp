@@ -111,6 +111,45 @@ TEST_F(ExpenseListTest, FiltersSearchAndOrderRunInTheQuery)
     EXPECT_EQ(page.types.size(), 3);
 }
 
+TEST_F(ExpenseListTest, TheSearchFindsAccentedLatinCyrillicDariAndPashtoWhateverTheCase)
+{
+    addType(QStringLiteral("t-cafe"), QStringLiteral("CAFÉ Öl"));
+    add(QStringLiteral("elan"), QStringLiteral("t-fuel"), at(2026, 2, 1), QStringLiteral("cash"), QStringLiteral("ÉLAN Kärcher"));
+    add(QStringLiteral("ref"), QStringLiteral("t-fuel"), at(2026, 2, 2), QStringLiteral("cash"), QString(), QStringLiteral("ÇA-17"));
+    add(QStringLiteral("olga"), QStringLiteral("t-fuel"), at(2026, 2, 3), QStringLiteral("cash"), QStringLiteral("Ольга"));
+    add(QStringLiteral("dari"), QStringLiteral("t-rent"), at(2026, 2, 4), QStringLiteral("cash"), QStringLiteral("کرایهٔ دفتر مرکزی"));
+    add(QStringLiteral("pashto"), QStringLiteral("t-rent"), at(2026, 2, 5), QStringLiteral("cash"), QStringLiteral("د دفتر کرايه"));
+    add(QStringLiteral("cafe"), QStringLiteral("t-cafe"), at(2026, 2, 6));
+    db().customStatement(QStringLiteral("UPDATE expenses SET employee_name = 'ÅSA Lindqvist' WHERE id = 'ref'"), {}, {QStringLiteral("expenses")});
+    // The search as typed (the state lower-cases it first; here both cases reach the query),
+    // then the rows it finds.
+    const std::pair<QString, QStringList> cases[] = {
+        {QStringLiteral("élan"), {"elan"}},
+        {QStringLiteral("ÉLAN KÄRCHER"), {"elan"}},
+        {QStringLiteral("kärcher"), {"elan"}},
+        {QStringLiteral("ça-1"), {"ref"}},
+        {QStringLiteral("åsa"), {"ref"}},
+        {QStringLiteral("ОЛЬГА"), {"olga"}},
+        {QStringLiteral("ольга"), {"olga"}},
+        {QStringLiteral("کرایهٔ"), {"dari"}},
+        {QStringLiteral("دفتر"), {"dari", "pashto"}},
+        {QStringLiteral("کرايه"), {"pashto"}},
+        {QStringLiteral("café öl"), {"cafe"}},
+        {QStringLiteral("CAFÉ"), {"cafe"}},
+        {QStringLiteral("élans"), {}},
+    };
+    for (const auto& [search, expected] : cases) {
+        ExpenseListFilter filter = base();
+        filter.search = search;
+        QStringList found = ids(filter);
+        found.sort();
+        QStringList wanted = expected;
+        wanted.sort();
+        EXPECT_EQ(found, wanted) << search.toStdString();
+        EXPECT_EQ(loadExpenseListPage(db(), filter, 0).slice.total, expected.size()) << search.toStdString();
+    }
+}
+
 TEST_F(ExpenseListTest, PagesOfFifteenWalkTheTypesInOrder)
 {
     for (int i = 0; i < 10; ++i)

@@ -11,11 +11,16 @@
 #include "session/permission_state.h"
 #include "support/wait.h"
 #include "ui/widgets/notification_host.h"
+#include "ui/widgets/progress_ring.h"
 #include "ui/widgets/tab_hub_shell.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -279,6 +284,114 @@ TEST_F(ExpensesScreenTest, TypesTabWritesWithItsPanel)
     EXPECT_FALSE(db().expenseTypes().findByKey(rent.id));
     EXPECT_FALSE(screen.state().panelShown()) << "deleting the type in the panel closes it";
     EXPECT_EQ(outboxOf(QStringLiteral("expense_types")), std::vector<QString>({"create", "update", "delete"}));
+}
+
+TEST_F(ExpensesScreenTest, ListsTurnARingUntilTheirFirstResultAndTheTypesTableScrollsSidewaysBelow600)
+{
+    // A file that has not answered yet (here: none at all): both lists turn their ring.
+    ExpensesEnvironment waiting = env();
+    waiting.database = [] { return std::shared_ptr<AppDatabase>(); };
+    for (const int width : {1300, 700}) {
+        SCOPED_TRACE(width);
+        ExpensesScreen screen(waiting);
+        screen.resize(width, 700);
+        screen.show();
+        QApplication::processEvents();
+        ASSERT_FALSE(screen.state().loaded());
+        auto* ring = screen.findChild<ProgressRing*>(QStringLiteral("listLoading"));
+        ASSERT_NE(ring, nullptr) << "before the first page: the ring, wide and narrow";
+        EXPECT_EQ(ring->size(), QSize(20, 20));
+        EXPECT_TRUE(ring->isTurning());
+        EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("emptyList")), nullptr);
+    }
+    {
+        ExpenseTypesScreen screen(waiting);
+        screen.show();
+        auto* ring = screen.findChild<ProgressRing*>(QStringLiteral("typesLoading"));
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(ring->isTurning());
+        EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("emptyTypes")), nullptr);
+    }
+    {
+        auto screen = openScreen();
+        EXPECT_EQ(screen->findChild<ProgressRing*>(QStringLiteral("listLoading")), nullptr);
+        EXPECT_NE(screen->findChild<QLabel*>(QStringLiteral("emptyList")), nullptr) << "read, no expenses: the empty text";
+    }
+
+    ExpenseTypesScreen screen(env());
+    screen.resize(1200, 700);
+    screen.show();
+    ASSERT_TRUE(processEventsUntil([&] { return screen.state().loaded(); }));
+    EXPECT_EQ(screen.findChild<ProgressRing*>(QStringLiteral("typesLoading")), nullptr);
+    auto* scroll = screen.findChild<QScrollArea*>(QStringLiteral("typesScroll"));
+    ASSERT_NE(scroll, nullptr);
+    // The screen's width, the search, then whether the table scrolls sideways.
+    struct Case {
+        int width;
+        QString search;
+        bool sideways;
+    };
+    const Case cases[] = {
+        {1200, QString(), false}, {760, QString(), false}, {560, QString(), true}, {400, QString(), true},
+        {400, QStringLiteral("nothing like it"), false}, {400, QStringLiteral("fu"), true}, {1200, QStringLiteral("fu"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.search.toStdString());
+        screen.resize(c.width, 700);
+        screen.setSearch(c.search);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum() > 0, c.sideways);
+        if (c.sideways)
+            EXPECT_GE(scroll->widget()->width(), 600) << "laid out 600 wide";
+        else
+            EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    }
+}
+
+TEST_F(ExpensesScreenTest, SwitchingTypesOffAndOnReachesTheFormAndTwoTypesMayShareAName)
+{
+    auto screen = openScreen();
+    screen->toggleForm();
+    auto* choices = screen->findChild<QComboBox*>(QStringLiteral("formType"));
+    auto* hint = screen->findChild<QLabel*>(QStringLiteral("noTypesHint"));
+    ASSERT_NE(choices, nullptr);
+    ASSERT_NE(hint, nullptr);
+    const auto offered = [&] {
+        QStringList ids;
+        for (int i = 1; i < choices->count(); ++i)
+            ids << choices->itemData(i).toString();
+        return ids;
+    };
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("t-fuel")});
+    EXPECT_FALSE(hint->isVisibleTo(screen.get()));
+
+    ExpenseTypesScreen types(env());
+    types.resize(1200, 700);
+    types.show();
+    ASSERT_TRUE(processEventsUntil([&] { return types.state().loaded(); }));
+    types.openCreate();
+    types.state().name = QStringLiteral("Fuel");
+    types.save();
+    ASSERT_TRUE(processEventsUntil([&] { return types.state().types().size() == 2; })) << "a second type of the same name";
+    ASSERT_TRUE(processEventsUntil([&] { return types.findChildren<QLabel*>(QStringLiteral("typeDescriptionCell")).size() == 2; }));
+    for (QLabel* description : types.findChildren<QLabel*>(QStringLiteral("typeDescriptionCell")))
+        EXPECT_EQ(description->text(), QStringLiteral("—"));
+    const ExpenseType second = *db().expenseTypes().selectOne(Query{.where = QStringLiteral("id <> 't-fuel'")});
+    EXPECT_EQ(second.nameEn, QStringLiteral("Fuel"));
+    ASSERT_TRUE(processEventsUntil([&] { return offered().size() == 2; }));
+
+    // Each switch reaches the open form: the type leaves its choices and comes back.
+    const ExpenseType first = *db().expenseTypes().findByKey(QStringLiteral("t-fuel"));
+    types.toggleActive(first);
+    ASSERT_TRUE(processEventsUntil([&] { return offered() == QStringList{second.id}; }));
+    types.toggleActive(second);
+    ASSERT_TRUE(processEventsUntil([&] { return offered().isEmpty(); }));
+    EXPECT_TRUE(hint->isVisibleTo(screen.get())) << "no active type: the form says so";
+    types.toggleActive(*db().expenseTypes().findByKey(QStringLiteral("t-fuel")));
+    ASSERT_TRUE(processEventsUntil([&] { return offered() == QStringList{QStringLiteral("t-fuel")}; }));
+    EXPECT_FALSE(hint->isVisibleTo(screen.get()));
 }
 
 TEST_F(ExpensesScreenTest, HubShowsOnlyTheTabsTheUserMayView)

@@ -81,6 +81,10 @@ int main(int argc, char** argv)
         hub->select(1);
         settle(600);
         shot(QStringLiteral("wide-types"));
+        // Narrower than its table: the types list scrolls sideways.
+        window->resize(560, 768);
+        settle(600);
+        shot(QStringLiteral("narrow-types"));
     }
     return 0;
 }

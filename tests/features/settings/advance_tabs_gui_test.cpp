@@ -19,8 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +337,43 @@ TEST_F(AdvanceTabsGuiTest, TheAddDialogShowsARefusalAndStaysOpen)
     EXPECT_NE(tab.findChild<QWidget*>(QStringLiteral("languageRow_de")), nullptr);
 }
 
+TEST_F(AdvanceTabsGuiTest, TheAddDialogsHintsSpeakTheUsersLanguage)
+{
+    seedDefaultTranslations(db());
+    _LanguagesTab tab(env(), host());
+    ASSERT_TRUE(settle());
+    const auto hints = [&] {
+        auto* dialog = qobject_cast<_AddLanguageDialog*>(tab._showAddLanguageDialog());
+        QStringList out;
+        for (QLineEdit* field : {dialog->codeField(), dialog->englishField(), dialog->nativeField(), dialog->flagField()})
+            out << field->placeholderText();
+        dialog->close();
+        dialog->deleteLater();
+        return out;
+    };
+    EXPECT_EQ(hints(), (QStringList{QStringLiteral("e.g., fr, de, ur"), QStringLiteral("e.g., French"), QStringLiteral("e.g., Français"),
+                                    QStringLiteral("e.g., 🇫🇷")}));
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z\\x{00C0}-\\x{024F}]"));
+    static const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+    for (const char* language : {"fa", "ps"}) {
+        SCOPED_TRACE(language);
+        const QString code = QString::fromLatin1(language);
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+        const QStringList shown = hints();
+        ASSERT_EQ(shown.size(), 4);
+        for (QString hint : shown) {
+            SCOPED_TRACE(hint.toStdString());
+            EXPECT_TRUE(hint.contains(arabic));
+            // Only the codes a user types stay in Latin letters.
+            for (const char* typed : {"fr", "de", "ur"})
+                hint.remove(QString::fromLatin1(typed));
+            EXPECT_FALSE(hint.contains(latin));
+        }
+        EXPECT_TRUE(shown[3].contains(QStringLiteral("🇫🇷")));
+    }
+    kv::setTranslateHook({});
+}
+
 TEST_F(AdvanceTabsGuiTest, TheEditorPageListsFifteenRowsSearchesAndSaves)
 {
     seedDefaultTranslations(db());
@@ -425,6 +464,58 @@ TEST_F(AdvanceTabsGuiTest, TheAboutTabShowsTheTenantAndTheDocumentOfTheLanguageA
     language = QStringLiteral("fa");
     _AboutSection about(env(), host());
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("aboutTitle"))->text(), QStringLiteral("دربارهٔ کستروان"));
+}
+
+TEST_F(AdvanceTabsGuiTest, TheAboutPageTakesItsCompactSizesWheneverTheWindowNarrowsBelow700AndLeavesThemWhenItWidens)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* about = new _AboutSection(env(), &window);
+    layout->addWidget(about);
+    const auto title = [&] {
+        QLabel* label = about->findChild<QLabel*>(QStringLiteral("aboutTitle"));
+        label->ensurePolished();
+        return label->font().pixelSize();
+    };
+    // Half pixels are kept as points, three quarters of a pixel each.
+    const auto points = [&](const QString& name) {
+        QLabel* label = about->findChild<QLabel*>(name);
+        label->ensurePolished();
+        return label->font().pointSizeF();
+    };
+    const auto heading = [&] { return points(QStringLiteral("aboutHeadingText")); };
+    const auto margin = [&] {
+        return about->findChild<QWidget*>(QStringLiteral("aboutContent"))->parentWidget()->layout()->contentsMargins().left();
+    };
+    // Width of the window, then the compact flag, title size and outer margin it gives.
+    struct Case {
+        int width;
+        bool compact;
+        int title;
+        int margin;
+    };
+    const Case cases[] = {
+        {1200, false, 22, 24}, {699, true, 19, 16}, {700, false, 22, 24}, {420, true, 19, 16}, {1366, false, 22, 24},
+    };
+    window.resize(1200, 700);
+    window.show();
+    QApplication::processEvents();
+    const double wideHeading = heading();
+    window.resize(640, 700);
+    QApplication::processEvents();
+    const double compactHeading = heading();
+    EXPECT_DOUBLE_EQ(wideHeading, 16.5 * 0.75);
+    EXPECT_DOUBLE_EQ(compactHeading, 15.5 * 0.75);
+    EXPECT_DOUBLE_EQ(points(QStringLiteral("aboutParagraph")), 13.5 * 0.75) << "paragraphs at 13.5 px";
+    for (const Case& c : cases) {
+        window.resize(c.width, 700);
+        QApplication::processEvents();
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(about->isCompact(), c.compact);
+        EXPECT_EQ(title(), c.title);
+        EXPECT_DOUBLE_EQ(heading(), c.compact ? compactHeading : wideHeading);
+        EXPECT_EQ(margin(), c.margin);
+    }
 }
 
 } // namespace

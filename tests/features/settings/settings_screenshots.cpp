@@ -96,6 +96,15 @@ int main(int argc, char** argv)
             shot(QString::fromLatin1(tag) + QStringLiteral("-tab-") + QString::fromLatin1(tab));
         }
     }
+    // The about tab follows the window: compact below 700, wide again after.
+    screen = findVisible<SettingsScreen>(window, QString());
+    screen->state().chooseTab(QStringLiteral("about"));
+    window->resize(640, 768);
+    settle(600);
+    shot(QStringLiteral("compact-tab-about"));
+    window->resize(1366, 768);
+    settle(600);
+    shot(QStringLiteral("wide-tab-about-again"));
     // The dialogs of the password section and of the wipe, at the laptop width.
     window->resize(1366, 768);
     settle(600);

@@ -1,7 +1,10 @@
 #include "base/solar_hijri.h"
+#include "database/business_database.h"
+#include "database/interface_database.h"
 #include "domain/accounting/ledger_fixture.h"
 #include "print/account_statement_pdf.h"
 #include "print/pdf_fonts.h"
+#include "platform/business_files/active_account.h"
 #include "print/pdf_read_back.h"
 #include "session/translation_cache.h"
 #include "ui/state/currency_ledger_card_state.h"
@@ -9,6 +12,8 @@
 #include "ui/widgets/print_option_chip.h"
 
 #include <QAbstractButton>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -438,6 +443,74 @@ TEST_F(AccountStatementPrintTest, ALogoThatDoesNotDecodeIsLeftOutAndThePrintWrit
         for (const QString& sql : counter().statements)
             EXPECT_TRUE(sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive)) << sql.toStdString();
     }
+}
+
+TEST_F(AccountStatementPrintTest, ThePreviewReadsFirstAndLaysOutOnAnotherThreadWithoutTouchingTheFile)
+{
+    for (int i = 0; i < 40; ++i)
+        post(QStringLiteral("customer"), customer, usd, 10 + i, i % 2 ? QStringLiteral("credit") : QStringLiteral("debit"),
+             at(2026, 3, 1 + i % 28));
+    const CurrencyLedgerCardState statement = card(QStringLiteral("customer"), customer);
+    const auto tr = [](const QString& key) { return key; };
+    AccountStatementPdfOptions options;
+    options.clock = [] { return QDateTime(QDate(2026, 6, 1), QTime(14, 7, 9)); };
+    AccountStatementPrint print = accountStatementPrint(
+        statement, [this] { return ref(&counted()); }, true, tr, options);
+    ASSERT_TRUE(print.preview.prepareInBackground) << "the preview builds in the background";
+    const QString expected = PdfReadBack(print.build(a4PageFormat(), QStringLiteral("en"))).compactTextOfAll();
+    ASSERT_TRUE(expected.contains(QStringLiteral("Karim")));
+
+    // Both modes: the job reads nothing and gives what the direct build gives.
+    for (const bool detailed : {false, true}) {
+        SCOPED_TRACE(detailed);
+        print.options->detailed = detailed;
+        const QString direct = PdfReadBack(print.build(a4PageFormat(), QStringLiteral("ps"))).compactTextOfAll();
+        counter().statements.clear();
+        const PdfJob job = print.preview.prepareInBackground(a4PageFormat(), QStringLiteral("ps"));
+        EXPECT_FALSE(counter().statements.isEmpty()) << "a file without a worker is read while preparing";
+        const qsizetype read = counter().statements.size();
+        QByteArray bytes;
+        std::thread worker([&] { bytes = job(); });
+        worker.join();
+        EXPECT_EQ(counter().statements.size(), read) << "the job itself reads nothing";
+        EXPECT_EQ(PdfReadBack(bytes).compactTextOfAll(), direct);
+    }
+}
+
+TEST_F(AccountStatementPrintTest, WithTheBusinessOpenTheStatementIsReadOnItsWorkerFromTheJobsThread)
+{
+    for (int i = 0; i < 12; ++i)
+        post(QStringLiteral("customer"), customer, afn, 100 + i, QStringLiteral("debit"), at(2026, 4, 1 + i));
+    const QString direct = PdfReadBack(build(card(QStringLiteral("customer"), customer), false, true)).compactTextOfAll();
+
+    auto business = std::make_shared<BusinessDatabase>(filePath(), databaseKeyForPassword(QStringLiteral("secret1")));
+    business->waitUntilOpen();
+    const std::shared_ptr<AppDatabase> shared = interfaceDatabaseOver(business);
+    AccountMeta meta;
+    meta.id = QStringLiteral("b1");
+    meta.name = QStringLiteral("Shop");
+    meta.dbPath = filePath();
+    ActiveAccount::set(shared, meta, business);
+    const CurrencyLedgerCardState statement = card(QStringLiteral("customer"), customer);
+    AccountStatementPdfOptions options;
+    options.clock = [] { return QDateTime(QDate(2026, 6, 1), QTime(14, 7, 9)); };
+    AccountStatementPrint print = accountStatementPrint(
+        statement,
+        [this, shared] {
+            InvoicePrintRef open = ref();
+            open.db = shared;
+            return open;
+        },
+        true, [](const QString& key) { return key; }, options);
+    PdfJob job = print.preview.prepareInBackground(a4PageFormat(), QStringLiteral("en"));
+    ASSERT_TRUE(job);
+    // The interface thread waits here with no event loop turning: the job needs none of it.
+    QByteArray bytes;
+    std::thread worker([&] { bytes = job(); });
+    worker.join();
+    EXPECT_EQ(PdfReadBack(bytes).compactTextOfAll(), direct);
+    job = {};
+    ActiveAccount::clear();
 }
 
 } // namespace

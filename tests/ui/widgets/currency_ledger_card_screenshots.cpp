@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -128,6 +129,19 @@ void printShots(const std::shared_ptr<AppDatabase>& db, const CurrencyLedgerCard
                                   PrintPreviewState::load(*db, defaultPageFormats(), language),
                                   PrintPreviewEnvironment{db.get(), language, tenant}, print.preview);
         dialog.resize(1100, 800);
+        // Made in the background: the loading state first when it is still being made, then the pages.
+        if (dialog.isLoading())
+            save(dialog, folder, QStringLiteral("statement-dialog-loading-%1.png").arg(language));
+        QElapsedTimer waited;
+        waited.start();
+        while (dialog.isLoading() && waited.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        // The view draws its pages on a thread of its own, a moment after the document arrives.
+        waited.restart();
+        while (waited.elapsed() < 1500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::printf("preview %s: %lld characters of text\n", qPrintable(language),
+                    static_cast<long long>(PdfReadBack(dialog.pdfBytes()).compactTextOfAll().size()));
         save(dialog, folder, QStringLiteral("statement-dialog-%1.png").arg(language));
     }
     print.options->detailed = true;

@@ -3,6 +3,7 @@
 #include "ui/widgets/app_logo_full.h"
 #include "ui/widgets/app_logo_mark.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/progress_ring.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/report_page_chip.h"
 #include "ui/widgets/report_pager_button.h"
@@ -368,4 +369,59 @@ TEST(ElidedLabel, StartAndEndAlignmentsFollowTheLayoutDirectionNotTheText)
     EXPECT_TRUE(label->alignment() & Qt::AlignRight) << "a direction change moves it to the new start edge";
     host.setLayoutDirection(Qt::LeftToRight);
     EXPECT_TRUE(label->alignment() & Qt::AlignLeft) << "and back";
+}
+
+TEST(ProgressRing, TurnsOnlyWhileShownAndDrawsItsArcInItsColour)
+{
+    QWidget host;
+    auto* ring = new ProgressRing(20, QColor(Qt::red), 2.4, &host);
+    EXPECT_EQ(ring->size(), QSize(20, 20));
+    EXPECT_FALSE(ring->isTurning()) << "not shown yet";
+    host.show();
+    EXPECT_TRUE(ring->isTurning());
+    const int start = ring->angle();
+    QTest::qWait(200);
+    EXPECT_NE(ring->angle(), start);
+    ring->hide();
+    EXPECT_FALSE(ring->isTurning());
+    ring->show();
+    const QImage drawn = ring->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80)
+                ++red;
+        }
+    EXPECT_GT(red, 10) << "the arc is drawn";
+}
+
+TEST(ProgressRing, ABusyButtonShowsOneRingInPlaceOfItsLabelAndGivesTheLabelBack)
+{
+    QWidget host;
+    auto* button = new QPushButton(QStringLiteral("Record"), &host);
+    button->setFixedHeight(30);
+    host.show();
+    int presses = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++presses; });
+    EXPECT_EQ(buttonBusyRing(button), nullptr) << "no ring until it is first busy";
+    for (int round = 0; round < 2; ++round) {
+        setButtonBusy(button, true, QStringLiteral("Record"), Qt::white);
+        ProgressRing* ring = buttonBusyRing(button);
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_TRUE(ring->isVisible());
+        EXPECT_TRUE(ring->isTurning());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(presses, 0) << "a busy button takes no press";
+        setButtonBusy(button, false, QStringLiteral("Update"), Qt::white);
+        EXPECT_EQ(button->text(), QStringLiteral("Update"));
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_FALSE(ring->isVisible());
+        EXPECT_FALSE(ring->isTurning());
+    }
+    EXPECT_EQ(button->findChildren<ProgressRing*>().size(), 1) << "the ring is made once";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
 }

@@ -63,14 +63,21 @@ TEST_F(CreditLimitTest, RefusesOnlyWhatGoesOverTheLimitInTheSalesCurrency)
 
 TEST(FxGainLoss, DescriptionsAndTheirOlderWording)
 {
-    EXPECT_EQ(fxShortReference(QStringLiteral("12345678")), "12345678");
-    EXPECT_EQ(fxShortReference(QStringLiteral("123456789")), "12345678");
-    const QString ref = QStringLiteral("abcdefgh12345");
+    // Two vouchers of the same minute: time-ordered ids share their first digits, not their last.
+    const std::pair<const char*, const char*> shorts[] = {
+        {"01932f4e-8a1b-7c3d-9e2f-0a1b2c3d4e5f", "2C3D4E5F"},
+        {"01932f4e-8a1b-7c3d-b41c-77aa09e1d2c3", "09E1D2C3"},
+        {"12345678", "12345678"},
+        {"abc-12", "ABC12"},
+    };
+    for (const auto& [id, code] : shorts)
+        EXPECT_EQ(fxShortReference(QString::fromLatin1(id)), QString::fromLatin1(code)) << id;
+    const QString ref = QStringLiteral("01932f4e-8a1b-7c3d-9e2f-0a1b2c3d4e5f");
     EXPECT_EQ(fxLineDescription(ref, QStringLiteral("Cash USD"), true, QStringLiteral("Bank AFN")),
-              "Reference# abcdefgh - Journal Voucher (JV) Gain - Cash USD to Bank AFN");
-    EXPECT_EQ(fxLineDescription(ref, QStringLiteral("  "), false, QString()), "Reference# abcdefgh - Journal Voucher (JV) Loss");
+              "Reference# 2C3D4E5F - Journal Voucher (JV) Gain - Cash USD to Bank AFN");
+    EXPECT_EQ(fxLineDescription(ref, QStringLiteral("  "), false, QString()), "Reference# 2C3D4E5F - Journal Voucher (JV) Loss");
     EXPECT_EQ(fxLineDescription(ref, QString(), true, QStringLiteral("Bank AFN")),
-              "Reference# abcdefgh - Journal Voucher (JV) Gain - Bank AFN");
+              "Reference# 2C3D4E5F - Journal Voucher (JV) Gain - Bank AFN");
 
     struct Case {
         const char* text;
@@ -130,7 +137,7 @@ TEST(FxGainLoss, RowsFromGainAndLossLines)
               (std::vector<FxGainLossRow>{
                   {lastSecond, QString(), QStringLiteral("Reference# e2 - Journal Voucher (JV) Loss - Till"), -2.5},
                   {QDateTime(QDate(2024, 3, 1), QTime(9, 0)), QStringLiteral("Bank AFN"),
-                   QStringLiteral("Reference# entry-on - Journal Voucher (JV) Gain - Bank AFN"), 0.004},
+                   QStringLiteral("Reference# NELONGID - Journal Voucher (JV) Gain - Bank AFN"), 0.004},
               }));
     EXPECT_EQ(buildFxGainLossRows(accounts, entries, std::nullopt, lines, std::nullopt).size(), 3u);
     EXPECT_TRUE(buildFxGainLossRows({account("bank", "1100", "Bank AFN")}, entries, std::nullopt, lines, std::nullopt).empty());
