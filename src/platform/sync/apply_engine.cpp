@@ -206,8 +206,8 @@ const QHash<QString, QString>& dateColumns()
             const int column = table ? table->columnIndex(dated.dateColumn) : -1;
             if (column < 0 || table->columns[static_cast<size_t>(column)].type != LogicalType::DateTime
                 || columns.contains(dated.table))
-                throw std::logic_error(("dated table " + dated.table + "." + dated.dateColumn + " is not in the schema or twice")
-                                           .toStdString());
+                throw std::logic_error(
+                    ("dated table " + dated.table + "." + dated.dateColumn + " is not in the schema or twice").toStdString());
             columns.insert(dated.table, dated.dateColumn);
         }
         return columns;
@@ -390,8 +390,9 @@ SqlValue PulledApplyRun::storedDate(const QString& table, const SqlValue& id)
         return {};
     const TableInfo& info = tableNamed(table).info();
     return m_db
-        .customSelect(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(quoted(dateColumn), quoted(table), quoted(info.key().sqlName)),
-                      {id})
+        .customSelect(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(quoted(dateColumn), quoted(table), quoted(info.key().sqlName)),
+            {id})
         .scalar();
 }
 
@@ -409,11 +410,11 @@ void PulledApplyRun::refuseClosedYearRemoval(const QString& table, const QString
             if (list.table != table)
                 continue;
             const TableInfo& line = tableNamed(list.table).info();
-            const SqlValue parent = m_db
-                                        .customSelect(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                                          .arg(quoted(list.parentColumn), quoted(list.table), quoted(line.key().sqlName)),
-                                                      {recordId})
-                                        .scalar();
+            const SqlValue parent
+                = m_db.customSelect(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                        .arg(quoted(list.parentColumn), quoted(list.table), quoted(line.key().sqlName)),
+                                    {recordId})
+                      .scalar();
             refuseInClosedYear(storedDate(document.table, parent));
         }
     }

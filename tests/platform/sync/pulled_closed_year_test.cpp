@@ -36,8 +36,7 @@ const DatedCase kDatedCases[] = {
     {"warehouse_transfers", "transfer_date", R"("from_warehouse_id":"w-1","to_warehouse_id":"w-2")"},
     {"stock_movements", "movement_date",
      R"("product_id":"p-1","warehouse_id":"w-1","qty_delta":3,"unit_cost":2,"movement_type":"adjustment")"},
-    {"depot_stock_ins", "entry_date",
-     R"("account_id":"a-1","item_id":"d-1","bill_no":"B-1","unit":"kg","qty":4,"cost":9)"},
+    {"depot_stock_ins", "entry_date", R"("account_id":"a-1","item_id":"d-1","bill_no":"B-1","unit":"kg","qty":4,"cost":9)"},
     {"depot_stock_outs", "entry_date", R"("item_id":"d-1","qty":1,"expense_type_id":"et-1")"},
     {"production_entries", "entry_date", R"("production_number":"PE-1")"},
     {"auto_production_entries", "entry_date", R"("relation_id":"rel-1","production_number":"AP-1")"},
@@ -69,16 +68,14 @@ protected:
     {
         PulledApplyTest::SetUp();
         // FY 2023 is closed; 2024 is open.
-        db().customStatement(QStringLiteral("INSERT INTO fiscal_years (id, tenant_id, name, start_date, end_date, is_closed) VALUES "
-                                            "('fy-23', ?, 'FY 2023', ?, ?, 1), ('fy-24', ?, 'FY 2024', ?, ?, 0)"),
-                             {kLocalTenant, at(2023, 1, 1) - 12 * 3600, at(2023, 12, 31) + 11 * 3600, kLocalTenant,
-                              at(2024, 1, 1) - 12 * 3600, at(2024, 12, 31) + 11 * 3600});
+        db().customStatement(
+            QStringLiteral("INSERT INTO fiscal_years (id, tenant_id, name, start_date, end_date, is_closed) VALUES "
+                           "('fy-23', ?, 'FY 2023', ?, ?, 1), ('fy-24', ?, 'FY 2024', ?, ?, 0)"),
+            {kLocalTenant, at(2023, 1, 1) - 12 * 3600, at(2023, 12, 31) + 11 * 3600, kLocalTenant, at(2024, 1, 1) - 12 * 3600,
+             at(2024, 12, 31) + 11 * 3600});
     }
 
-    SqlValue storedDate(const DatedCase& c, const QString& id)
-    {
-        return value(QString::fromLatin1(c.table), id, dateColumn(c));
-    }
+    SqlValue storedDate(const DatedCase& c, const QString& id) { return value(QString::fromLatin1(c.table), id, dateColumn(c)); }
 
     static QString dateColumn(const DatedCase& c)
     {
@@ -101,7 +98,8 @@ TEST_F(PulledClosedYearTest, EveryDatedDocumentOfAClosedYearStaysAsItIsAndTheRes
             LogCapture setUp;
             apply(QJsonArray{change(table, "create", document(c, table + "-old", "2024-02-01T12:00:00Z")),
                              change(table, "create", document(c, table + "-open", "2024-02-02T12:00:00Z"))});
-            ASSERT_EQ(count(table, "id IN (?, ?)", {table + "-old", table + "-open"}), 2) << setUp.lines().join(u'\n').toStdString();
+            ASSERT_EQ(count(table, "id IN (?, ?)", {table + "-old", table + "-open"}), 2)
+                << setUp.lines().join(u'\n').toStdString();
         }
         db().customStatement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE id = ?").arg(table, dateColumn(c)),
                              {at(2023, 6, 1), table + "-old"});
@@ -112,7 +110,8 @@ TEST_F(PulledClosedYearTest, EveryDatedDocumentOfAClosedYearStaysAsItIsAndTheRes
             QJsonObject change;
         };
         const Refused refused[] = {
-            {"a new document dated in the closed year", change(table, "create", document(c, table + "-new", "2023-05-05T12:00:00Z"))},
+            {"a new document dated in the closed year",
+             change(table, "create", document(c, table + "-new", "2023-05-05T12:00:00Z"))},
             {"a closed-year document moved into the open year",
              change(table, "update", document(c, table + "-old", "2024-03-01T12:00:00Z"))},
             {"an open-year document moved into the closed year",
@@ -140,7 +139,8 @@ TEST_F(PulledClosedYearTest, EveryDatedDocumentOfAClosedYearStaysAsItIsAndTheRes
     // The journal's lines: the refused entries left none, and the book still balances.
     EXPECT_EQ(count("journal_lines", "journal_entry_id = 'journal_entries-new'"), 0);
     EXPECT_EQ(count("journal_lines", "journal_entry_id = 'journal_entries-old'"), 2);
-    EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT sum(debit) - sum(credit) FROM journal_lines")).scalar().toReal(), 0.0, 0.005);
+    EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT sum(debit) - sum(credit) FROM journal_lines")).scalar().toReal(), 0.0,
+                0.005);
 }
 
 TEST_F(PulledClosedYearTest, ALineRemovedOnItsOwnIsDatedByItsDocument)
@@ -188,20 +188,17 @@ TEST_F(PulledClosedYearTest, EveryPulledTableWithABusinessDateIsDatedOrSaidWhyNo
 {
     // Dates that place nothing in the books, the stock or the pay: a closed year does not hold them.
     const QSet<QString> undated{
-        QStringLiteral("products"),         // an expiry
-        QStringLiteral("fiscal_years"),     // the years themselves
-        QStringLiteral("inventory_lots"),   // received and expiry moments of stock the movements date
-        QStringLiteral("employees"),        // birth, joining, leaving
-        QStringLiteral("attendance_records"),
-        QStringLiteral("leave_requests"),
+        QStringLiteral("products"),       // an expiry
+        QStringLiteral("fiscal_years"),   // the years themselves
+        QStringLiteral("inventory_lots"), // received and expiry moments of stock the movements date
+        QStringLiteral("employees"),      // birth, joining, leaving
+        QStringLiteral("attendance_records"), QStringLiteral("leave_requests"),
         QStringLiteral("overtime_entries"), // counted in the payroll record that pays it
         QStringLiteral("fixed_assets"),     // the register; its vouchers and entries are dated
         QStringLiteral("asset_maintenances"),
-        QStringLiteral("estimates"),        // a quotation posts nothing
-        QStringLiteral("reminders"),
-        QStringLiteral("audit_logs"),
-        QStringLiteral("login_activities"),
-        QStringLiteral("users"),
+        QStringLiteral("estimates"), // a quotation posts nothing
+        QStringLiteral("reminders"),          QStringLiteral("audit_logs"),
+        QStringLiteral("login_activities"),   QStringLiteral("users"),
     };
     QSet<QString> dated;
     for (const PulledDatedTable& table : pulledDatedTables())
