@@ -1,9 +1,12 @@
 #include "base/localization/translate.h"
 #include "business_generator.h"
 #include "features/catalogue/catalogue_queries.h"
+#include "features/dashboard/dashboard_queries.h"
+#include "features/dashboard/journal_transactions_state.h"
 #include "features/expenses/expenses_queries.h"
 #include "features/gl/gl_queries.h"
 #include "features/parties/accounts_list_queries.h"
+#include "features/pos/pos_queries.h"
 #include "features/purchases/purchases_list_queries.h"
 #include "features/reports/ledger_tabs_state.h"
 #include "features/reports/reports_screens.h"
@@ -259,6 +262,31 @@ TEST_F(SecondDeskTest, EveryListReadsItsPagesOnTheSecondDeskAsOnTheHost)
              return QStringLiteral("%1 accounts, %2 balances")
                  .arg(loadCoaAccounts(db, kTenant).size())
                  .arg(loadCoaBalances(db, kTenant).size());
+         }},
+        {"journal book",
+         [&](AppDatabase& db) {
+             const JournalBookPage read = loadJournalBookPage(db, kTenant, JournalBookFilter{}, 0);
+             return slice(static_cast<int>(read.total), static_cast<qsizetype>(read.rows.size()));
+         },
+         false}, // it lists vouchers; the generated book's entries are all posted by documents
+        {"dashboard",
+         [&](AppDatabase& db) {
+             JournalTransactionsRequest request;
+             request.tenantId = kTenant;
+             const JournalTransactions read = loadJournalTransactions(db, request, [](const QString& k) { return kv::t(k); });
+             const DashboardProductCounts products = countDashboardProducts(db, kTenant);
+             return QStringLiteral("%1 entries %2/%3, %4 products, %5 low")
+                 .arg(read.entryCount)
+                 .arg(read.debitTotal, 0, 'f', 2)
+                 .arg(read.creditTotal, 0, 'f', 2)
+                 .arg(products.products)
+                 .arg(products.lowStock);
+         }},
+        {"till",
+         [&](AppDatabase& db) {
+             return QStringLiteral("%1 products, %2 customers")
+                 .arg(tillProducts(db, kTenant).size())
+                 .arg(tillAccounts(db, kTenant, QStringLiteral("customer"), false).size());
          }},
     };
     for (const Case& c : cases) {
