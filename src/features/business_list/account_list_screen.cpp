@@ -447,6 +447,8 @@ void AccountListScreen::openAccount(const AccountMeta& meta)
                         self->m_delay.wrong(meta.id, QDateTime::currentDateTime());
                     AppNotify::error(kv::t(QStringLiteral("incorrectPassword"), QStringLiteral("Incorrect password.")),
                                      std::nullopt, AppNotify::kErrorDurationMs);
+                } catch (const BusinessFileRefusal& refusal) {
+                    self->showRefusal(meta, refusal);
                 } catch (...) {
                     AppNotify::error(failureText(error), std::nullopt, AppNotify::kErrorDurationMs);
                 }

@@ -371,13 +371,15 @@ std::shared_ptr<BusinessDatabase> AccountManager::startOpen(const AccountMeta& m
     QFileInfo file(meta.dbPath);
     if (meta.dbPath.isEmpty() || !file.exists()) {
         logDebug(kTag, QStringLiteral("✗ File not found: ") + meta.dbPath);
-        throw std::runtime_error("Database file not found. The account may have been deleted.");
+        throw BusinessFileRefusal(QStringLiteral("businessFileNotFound"),
+                                  QStringLiteral("Database file not found. The account may have been deleted."));
     }
     logDebug(kTag, QStringLiteral("File exists, size=%1 bytes").arg(file.size()));
     // Read before any engine connection opens the file: the last connection to close removes the
     // "-wal" and "-shm" beside it, and those may belong to another program's database.
     if (!looksLikeEncryptedDatabase(meta.dbPath))
-        throw std::runtime_error("This file is not an encrypted business file. It was left as it is.");
+        throw BusinessFileRefusal(QStringLiteral("notAnEncryptedBusinessFile"),
+                                  QStringLiteral("This file is not an encrypted business file. It was left as it is."));
     return std::make_shared<BusinessDatabase>(meta.dbPath, key);
 }
 
@@ -391,10 +393,12 @@ void AccountManager::rethrowOpenFailure(const AccountMeta& meta, std::exception_
         // Only the engine's not-a-database answer to the very first read means a wrong key.
         throw;
     } catch (...) {
-        // Anything later is a damaged file: asking for the password again would not help.
-        throw std::runtime_error(("This database could not be opened: the file could not be read (" + text
-                                  + "). Its backups are in " + QDir::toNativeSeparators(BackupService::backupsDirFor(meta)))
-                                     .toStdString());
+        // Anything later is a damaged file: asking for the password again would not help. The
+        // engine's own words stay in the log above; the user reads where the backups are.
+        throw BusinessFileRefusal(QStringLiteral("businessFileUnreadable"),
+                                  QStringLiteral("This database could not be opened: the file could not be read. Its "
+                                                 "backups are in {path}"),
+                                  QStringLiteral("path"), QDir::toNativeSeparators(BackupService::backupsDirFor(meta)));
     }
 }
 

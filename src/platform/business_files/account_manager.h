@@ -30,7 +30,8 @@ public:
 class BusinessFileRefusal : public std::runtime_error {
 public:
     BusinessFileRefusal(QString key, const QString& english, QString placeholder = {}, QString value = {})
-        : std::runtime_error(english.toStdString())
+        : std::runtime_error(
+            (placeholder.isEmpty() ? english : QString(english).replace(u'{' + placeholder + u'}', value)).toStdString())
         , key(std::move(key))
         , english(english)
         , placeholder(std::move(placeholder))

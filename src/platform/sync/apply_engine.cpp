@@ -161,6 +161,65 @@ const QHash<QString, const PulledTableCase*>& caseIndex()
     return index;
 }
 
+std::vector<PulledDatedTable> declaredDatedTables()
+{
+    const auto dated = [](const char* table, const char* column) {
+        return PulledDatedTable{QString::fromLatin1(table), QString::fromLatin1(column)};
+    };
+    // Each document's own business date: the day it counts in the books, the stock or the pay.
+    // Reminders, estimates, stock expiries and the staff's time records count in none of them.
+    return {
+        dated("journal_entries", "entry_date"),
+        dated("expenses", "expense_date"),
+        dated("cash_flow", "entry_date"),
+        dated("bank_account_ledger", "entry_date"),
+        dated("currency_ledger_entries", "entry_date"),
+        dated("sales_invoices", "invoice_date"),
+        dated("purchase_invoices", "invoice_date"),
+        dated("service_invoices", "invoice_date"),
+        dated("sales_returns", "return_date"),
+        dated("purchase_returns", "return_date"),
+        dated("transits", "transit_date"),
+        dated("stock_adjustments", "adjustment_date"),
+        dated("warehouse_transfers", "transfer_date"),
+        dated("stock_movements", "movement_date"),
+        dated("depot_stock_ins", "entry_date"),
+        dated("depot_stock_outs", "entry_date"),
+        dated("production_entries", "entry_date"),
+        dated("auto_production_entries", "entry_date"),
+        dated("asset_vouchers", "voucher_date"),
+        dated("payroll_records", "paid_date"),
+        dated("salary_tax_payments", "paid_date"),
+        dated("employee_advances", "advance_date"),
+        dated("hr_loans", "loan_date"),
+        dated("hr_loan_repayments", "repayment_date"),
+    };
+}
+
+// Checked once against the generated tables, like the cases: the names reach SQL.
+const QHash<QString, QString>& dateColumns()
+{
+    static const QHash<QString, QString> byTable = [] {
+        QHash<QString, QString> columns;
+        for (const PulledDatedTable& dated : pulledDatedTables()) {
+            const TableInfo* table = registered(dated.table);
+            const int column = table ? table->columnIndex(dated.dateColumn) : -1;
+            if (column < 0 || table->columns[static_cast<size_t>(column)].type != LogicalType::DateTime
+                || columns.contains(dated.table))
+                throw std::logic_error(
+                    ("dated table " + dated.table + "." + dated.dateColumn + " is not in the schema or twice").toStdString());
+            columns.insert(dated.table, dated.dateColumn);
+        }
+        return columns;
+    }();
+    return byTable;
+}
+
+QString dateColumnOf(const QString& table)
+{
+    return dateColumns().value(table);
+}
+
 SqlValue keyOf(const TableInfo& table, const ColumnValues& values)
 {
     const int key = static_cast<int>(table.keyIndex);
@@ -221,6 +280,12 @@ const std::vector<PulledTableCase>& pulledDispatchTable()
     return cases;
 }
 
+const std::vector<PulledDatedTable>& pulledDatedTables()
+{
+    static const std::vector<PulledDatedTable> tables = declaredDatedTables();
+    return tables;
+}
+
 PulledApplyRun::PulledApplyRun(AppDatabase& db, QString tenantId, const PulledApplyOptions& options)
     : m_db(db)
     , m_tenantId(std::move(tenantId))
@@ -246,11 +311,7 @@ void PulledApplyRun::applyOne(const QString& table, const QString& operation, co
         return;
     }
     if (operation == QLatin1String("delete")) {
-        if (table == QLatin1String("journal_entries"))
-            refuseInClosedYear(storedEntryDate(recordId));
-        else if (table == QLatin1String("journal_lines"))
-            refuseInClosedYear(storedEntryDate(
-                m_db.customSelect(QStringLiteral("SELECT journal_entry_id FROM journal_lines WHERE id = ?"), {recordId}).scalar()));
+        refuseClosedYearRemoval(table, recordId);
         deletePulledRecord(m_db, table, recordId);
         return;
     }
@@ -297,14 +358,13 @@ void PulledApplyRun::write(const PulledTableCase& tableCase, const QJsonObject& 
     if (tableCase.table == QLatin1String("coa_accounts"))
         adoptUnsentChartAccount(values);
     const bool journal = tableCase.table == QLatin1String("journal_entries");
-    if (journal) {
-        // Neither the entry as stored nor as pulled may sit in a closed year.
+    if (const QString dateColumn = dateColumnOf(tableCase.table); !dateColumn.isEmpty()) {
+        // Neither the document as stored nor as pulled may sit in a closed year.
         const TableInfo& info = tableNamed(tableCase.table).info();
-        const SqlValue id = keyOf(info, values);
-        refuseInClosedYear(storedEntryDate(id));
-        const int dateColumn = info.columnIndex(QStringLiteral("entry_date"));
+        refuseInClosedYear(storedDate(tableCase.table, keyOf(info, values)));
+        const int dateIndex = info.columnIndex(dateColumn);
         for (const ColumnValue& value : values)
-            if (value.column == dateColumn)
+            if (value.column == dateIndex)
                 refuseInClosedYear(value.value);
     }
     writeRow(tableNamed(tableCase.table), values, tableCase.path);
@@ -323,11 +383,41 @@ void PulledApplyRun::write(const PulledTableCase& tableCase, const QJsonObject& 
     }
 }
 
-SqlValue PulledApplyRun::storedEntryDate(const SqlValue& entryId)
+SqlValue PulledApplyRun::storedDate(const QString& table, const SqlValue& id)
 {
-    if (entryId.isNull())
+    const QString dateColumn = dateColumnOf(table);
+    if (dateColumn.isEmpty() || id.isNull())
         return {};
-    return m_db.customSelect(QStringLiteral("SELECT entry_date FROM journal_entries WHERE id = ?"), {entryId}).scalar();
+    const TableInfo& info = tableNamed(table).info();
+    return m_db
+        .customSelect(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(quoted(dateColumn), quoted(table), quoted(info.key().sqlName)),
+            {id})
+        .scalar();
+}
+
+void PulledApplyRun::refuseClosedYearRemoval(const QString& table, const QString& recordId)
+{
+    if (!dateColumnOf(table).isEmpty()) {
+        refuseInClosedYear(storedDate(table, recordId));
+        return;
+    }
+    // A line removed on its own is dated by the document it belongs to.
+    for (const PulledTableCase& document : pulledDispatchTable()) {
+        if (dateColumnOf(document.table).isEmpty())
+            continue;
+        for (const PulledChildList& list : document.children) {
+            if (list.table != table)
+                continue;
+            const TableInfo& line = tableNamed(list.table).info();
+            const SqlValue parent
+                = m_db.customSelect(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                        .arg(quoted(list.parentColumn), quoted(list.table), quoted(line.key().sqlName)),
+                                    {recordId})
+                      .scalar();
+            refuseInClosedYear(storedDate(document.table, parent));
+        }
+    }
 }
 
 void PulledApplyRun::refuseInClosedYear(const SqlValue& date)

@@ -66,6 +66,15 @@ struct PulledTableCase {
 // not declared yet answers UnsupportedSyncTableError like a table without a case.
 const std::vector<PulledTableCase>& pulledDispatchTable();
 
+// A document that counts on its business date: a pulled change may not add, change or remove
+// one dated inside a closed fiscal year. The lines a document's case writes with it are dated
+// by their document.
+struct PulledDatedTable {
+    QString table;
+    QString dateColumn;
+};
+const std::vector<PulledDatedTable>& pulledDatedTables();
+
 // One page's worth of apply: the table objects by name, the clock and the tenant.
 class PulledApplyRun {
 public:
@@ -86,8 +95,10 @@ private:
     void writeChildren(const PulledTableCase& tableCase, const PulledChildList& list, const QJsonObject& payload,
                        const QJsonValue& value);
     void writeSetting(const QJsonObject& payload);
-    // The stored date of a journal entry; NULL when there is none.
-    SqlValue storedEntryDate(const SqlValue& entryId);
+    // The stored business date of a dated document; NULL when the table is not dated or holds no such row.
+    SqlValue storedDate(const QString& table, const SqlValue& id);
+    // Throws when the row to be removed is, or belongs to, a document of a closed fiscal year.
+    void refuseClosedYearRemoval(const QString& table, const QString& recordId);
     // Throws when the date lies in a closed fiscal year of the tenant.
     void refuseInClosedYear(const SqlValue& date);
     // Throws when the entry's lines differ by more than half a cent or carry a negative amount.

@@ -46,6 +46,14 @@ QList<ReportTabSpec> registeredReportTabs(const QString& screen)
     return registry().tabs.value(screen);
 }
 
+QStringList registeredReportScreens()
+{
+    QMutexLocker lock(&registry().mutex);
+    QStringList screens = registry().tabs.keys();
+    screens.sort();
+    return screens;
+}
+
 QList<ReportTabSpec> permittedReportTabs(const QList<ReportTabSpec>& tabs, const PermissionState* rights)
 {
     QList<ReportTabSpec> shown;

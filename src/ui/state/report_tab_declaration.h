@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <any>
 #include <functional>
@@ -108,6 +109,8 @@ struct ReportScreenSpec {
 void registerReportTabs(const QString& screen, QList<ReportTabSpec> tabs);
 // None before the module registered its tabs.
 QList<ReportTabSpec> registeredReportTabs(const QString& screen);
+// The screens whose tabs are registered, in name order.
+QStringList registeredReportScreens();
 
 // The tabs the signed-in user may see, in order; without rights none with a right of its own.
 QList<ReportTabSpec> permittedReportTabs(const QList<ReportTabSpec>& tabs, const PermissionState* rights);

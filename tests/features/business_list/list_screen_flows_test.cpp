@@ -1,3 +1,5 @@
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/sqlcipher_setup.h"
@@ -604,4 +606,29 @@ TEST_F(ListScreenFlowsTest, EntriesSetAsideAtStartAreReportedOnceWithWhereTheyWe
     const qsizetype shown = notes().size();
     m_screen->load();
     EXPECT_EQ(notes().size(), shown) << "told once";
+}
+
+TEST_F(ListScreenFlowsTest, AnEntryNamingNoBusinessFileIsRefusedInTheUsersLanguage)
+{
+    const QString plain = path(QStringLiteral("ledger.sqlite"));
+    SqliteExecutor::openPlain(plain)->execute(QStringLiteral("CREATE TABLE t (v TEXT)"));
+    const AccountMeta entry = m_manager->registerAccount(plain, QStringLiteral("Not ours"));
+    credentialStore().write(AccountManager::passwordKey(entry.id), QStringLiteral("secret1"));
+    std::optional<bool> opened;
+    QObject::connect(m_screen, &AccountListScreen::openFinished, [&](bool ok) { opened = ok; });
+    for (const char* language : {"en", "ps", "fa"}) {
+        SCOPED_TRACE(language);
+        kv::setTranslateHook(
+            [language](const QString& key) { return BuiltinCatalogue::instance().ownText(QString::fromLatin1(language), key); });
+        credentialStore().write(AccountManager::passwordKey(entry.id), QStringLiteral("secret1"));
+        opened.reset();
+        m_screen->openAccount(entry);
+        ASSERT_TRUE(processEventsUntil([&] { return opened.has_value(); }));
+        EXPECT_FALSE(*opened);
+        EXPECT_EQ(
+            notes().back(),
+            BuiltinCatalogue::instance().ownText(QString::fromLatin1(language), QStringLiteral("notAnEncryptedBusinessFile")));
+    }
+    kv::setTranslateHook({});
+    EXPECT_EQ(notes().first(), QStringLiteral("This file is not an encrypted business file. It was left as it is."));
 }

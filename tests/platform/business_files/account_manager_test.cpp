@@ -1,3 +1,4 @@
+#include "base/localization/builtin_catalogue.h"
 #include "database/business_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QObject>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
 
@@ -313,12 +315,78 @@ TEST_F(AccountManagerTest, AWrongPasswordAndADamagedFileAreToldApart)
         FAIL() << "a damaged file opened";
     } catch (const InvalidAccountPasswordException&) {
         FAIL() << "a damaged file was reported as a wrong password";
-    } catch (const std::runtime_error& error) {
-        const QString text = QString::fromUtf8(error.what());
-        EXPECT_TRUE(text.contains(QStringLiteral("could not be read"))) << error.what();
-        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(BackupService::backupsDirFor(created.account)))) << error.what();
+    } catch (const BusinessFileRefusal& refusal) {
+        EXPECT_EQ(refusal.key, QStringLiteral("businessFileUnreadable"));
+        EXPECT_EQ(refusal.value, QDir::toNativeSeparators(BackupService::backupsDirFor(created.account)));
+        const QString text = QString::fromUtf8(refusal.what());
+        EXPECT_TRUE(text.contains(QStringLiteral("could not be read"))) << refusal.what();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(BackupService::backupsDirFor(created.account)))) << refusal.what();
+    } catch (const std::exception& error) {
+        FAIL() << "a damaged file was refused without a message the user can read: " << error.what();
     }
     EXPECT_FALSE(manager.openDatabase());
+}
+
+TEST_F(AccountManagerTest, OpenFailuresCarryAMessageInEveryLanguage)
+{
+    const QString plain = path(QStringLiteral("ledger.sqlite"));
+    SqliteExecutor::openPlain(plain)->execute(QStringLiteral("CREATE TABLE t (v TEXT)"));
+    // Of a length no encrypted file has; one of whole pages cannot be told from one by its first
+    // bytes and is answered as a wrong password.
+    const QString document = path(QStringLiteral("letter.odt"));
+    writeFile(document, QByteArray(5000, 'd'));
+    const QString tiny = path(QStringLiteral("tiny.db"));
+    writeFile(tiny, QByteArray("SQLite"));
+
+    struct Case {
+        const char* name;
+        QString file;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"a file that is gone", path(QStringLiteral("gone.db")), "businessFileNotFound"},
+        {"a plain SQLite database", plain, "notAnEncryptedBusinessFile"},
+        {"a document of another program", document, "notAnEncryptedBusinessFile"},
+        {"a file shorter than a header", tiny, "notAnEncryptedBusinessFile"},
+    };
+    AccountManager manager(docs());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AccountMeta meta = manager.registerAccount(c.file, QStringLiteral("Other"));
+        QString key;
+        try {
+            manager.openAccount(meta, QStringLiteral("secret1"));
+        } catch (const BusinessFileRefusal& refusal) {
+            key = refusal.key;
+        } catch (...) {
+        }
+        EXPECT_EQ(key, QString::fromLatin1(c.key)) << "the synchronous open";
+        std::exception_ptr told;
+        QObject receiver;
+        manager.openAccountAsync(meta, QStringLiteral("secret1"), &receiver,
+                                 [&](std::shared_ptr<BusinessDatabase>, std::exception_ptr error) { told = error; });
+        ASSERT_TRUE(processEventsUntil([&] { return told != nullptr; }));
+        key.clear();
+        try {
+            std::rethrow_exception(told);
+        } catch (const BusinessFileRefusal& refusal) {
+            key = refusal.key;
+        } catch (...) {
+        }
+        EXPECT_EQ(key, QString::fromLatin1(c.key)) << "the open off the interface thread";
+        manager.forgetEntry(meta.id);
+    }
+    // Each message is the catalogue's in every language, not the English left in place.
+    for (const char* key : {"businessFileNotFound", "notAnEncryptedBusinessFile", "businessFileUnreadable"}) {
+        const QString english = BuiltinCatalogue::instance().ownText("en", QString::fromLatin1(key));
+        EXPECT_FALSE(english.isEmpty()) << key;
+        for (const char* language : {"ps", "fa"}) {
+            const QString text = BuiltinCatalogue::instance().ownText(language, QString::fromLatin1(key));
+            EXPECT_FALSE(text.isEmpty()) << key << " " << language;
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}(?![^{]*\\})"))))
+                << key << " " << language << ": " << text.toStdString();
+        }
+    }
 }
 
 TEST_F(AccountManagerTest, DeleteAndMoveActOnlyOnTheEntrysOwnBusinessFile)

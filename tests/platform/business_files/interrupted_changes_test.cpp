@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QUuid>
 
@@ -125,7 +128,20 @@ TEST_F(InterruptedChangesTest, ARestoreKilledAtAnyStepLeavesTheOldBusinessWhole_
             [&](const QString& round, const QString& killedAfter) {
                 const QString folder = path(variant + u'/' + round);
                 const QString business = folder + QStringLiteral("/shop.db");
-                BackupService::finishInterruptedRestore(business); // the next start
+                // The next start: the business list is read with the entry of this business.
+                const QString documents = path(variant + u'/' + round + QStringLiteral("-documents"));
+                QDir().mkpath(documents);
+                QFile list(documents + QStringLiteral("/kestrovan_accounts.json"));
+                EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+                list.write(QJsonDocument(QJsonArray{QJsonObject{{"id", "shop"},
+                                                                {"name", "Shop"},
+                                                                {"dbPath", business},
+                                                                {"createdAt", "2025-01-01T00:00:00"},
+                                                                {"lastAccessed", "2025-01-01T00:00:00"}}})
+                               .toJson());
+                list.close();
+                AccountManager manager(documents);
+                ASSERT_EQ(manager.loadAccounts().size(), 1);
                 const bool restored
                     = killedAfter.isEmpty() || killedAfter == QLatin1String("replaced") || killedAfter == QLatin1String("cleaned up");
                 EXPECT_EQ(valueIn(business), restored ? QStringLiteral("restored") : QStringLiteral("old+late"));

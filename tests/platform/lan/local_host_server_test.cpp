@@ -428,6 +428,7 @@ TEST_F(LocalHostServerTest, HalfSentRequestsNeverLockOutAnotherPeer)
     };
 
     // Seventy from one address: all but a few are turned away, and another peer is answered at once.
+    const qint64 before = residentKib();
     for (int i = 0; i < 70; ++i)
         slow.push_back(halfSent(port, QStringLiteral("127.0.0.2")));
     processEventsUntil([] { return false; }, 300);
@@ -447,8 +448,9 @@ TEST_F(LocalHostServerTest, HalfSentRequestsNeverLockOutAnotherPeer)
     EXPECT_TRUE(processEventsUntil([&] { return openCount() == 0; }, 4000)) << openCount() << " still open";
     answered.restart();
     EXPECT_EQ(http(port, "GET", "/ping").status, 200);
-    std::printf("[figure] ping after 70 half-sent requests of ten addresses timed out: %lld ms\n",
-                static_cast<long long>(answered.elapsed()));
+    std::printf(
+        "[figure] ping after 70 half-sent requests of ten addresses timed out: %lld ms; resident memory grew by %lld KiB\n",
+        static_cast<long long>(answered.elapsed()), static_cast<long long>(residentKib() - before));
 }
 
 TEST_F(LocalHostServerTest, HeadsAndBodiesAreBoundedAsTheyArrive)
