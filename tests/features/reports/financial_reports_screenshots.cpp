@@ -154,7 +154,9 @@ LedgerSample sampleBook()
     const auto post
         = [&](const QDate& day, const char* debit, const char* credit, double amount, const char* type, const char* text) {
               JournalEntry entry;
-              entry.id = QStringLiteral("je%1a7f3c2d9b1e4").arg(++n, 3, 10, QLatin1Char('0'));
+              // Time-ordered ids: the head is the clock's, the tail differs from entry to entry.
+              const quint64 tail = (quint64(++n) * 0x9E3779B97F4A7C15ULL) >> 16;
+              entry.id = QStringLiteral("0193a7f3-c2d9-7b1e-8a4f-%1").arg(tail & 0xFFFFFFFFFFFFULL, 12, 16, QLatin1Char('0'));
               entry.entryDate = QDateTime(day, QTime(10, 0));
               entry.referenceType = type ? std::optional<QString>(QString::fromLatin1(type)) : std::nullopt;
               entry.referenceId = QStringLiteral("INV-%1").arg(1000 + n);
