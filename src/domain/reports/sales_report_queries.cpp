@@ -50,6 +50,15 @@ void productLineConditions(ReportSqlFilter& filter, const QString& tenantId, con
     filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
 }
 
+// The service invoices of the period and customer that were not deleted, read as s.
+void serviceInvoiceConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values)
+{
+    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    filter.add(QStringLiteral("s.is_deleted = 0"));
+}
+
 SqlArgs boundFirst(const SqlValue& first, const ReportSqlFilter& filter)
 {
     SqlArgs args{first};
@@ -710,11 +719,8 @@ std::vector<ServiceInvoiceReportRow> loadServiceInvoiceReport(AppDatabase& db, c
                                                               const QString& walkInLabel)
 {
     ReportSqlFilter filter;
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    serviceInvoiceConditions(filter, tenantId, values);
     filter.eq(QStringLiteral("s.payment_status"), values.paymentStatus);
-    filter.add(QStringLiteral("s.is_deleted = 0"));
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT s.invoice_number, s.invoice_date, COALESCE(a.name, ?), s.subtotal * %1, s.discount_amount * %1, "
                        "s.tax_amount * %1, s.total * %1, s.amount_paid * %1 FROM service_invoices s "
@@ -737,10 +743,7 @@ std::vector<ServiceRevenueRow> loadServiceRevenue(AppDatabase& db, const QString
                                                   const QString& walkInLabel)
 {
     ReportSqlFilter filter;
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    filter.add(QStringLiteral("s.is_deleted = 0"));
+    serviceInvoiceConditions(filter, tenantId, values);
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT s.invoice_date, i.name_en, u.id, COALESCE(u.name_en, '—'), i.unit_price * %1, i.quantity, "
                        "s.invoice_number, COALESCE(a.name, ?), i.total * %1 FROM service_invoices s "

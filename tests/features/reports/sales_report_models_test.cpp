@@ -100,6 +100,7 @@ TEST(SalesReportModels, ByProductAndByLineTotalsLeaveQuantitiesOutAndNameTheBatc
     const ReportModel products = salesByProductModel({phone}, same);
     EXPECT_EQ(labels(products), (QStringList{"itemCode", "itemName", "category", "quantitySold", "salesAmount", "discount", "returnQty",
                                              "returnAmount", "netSales", "cost", "grossProfit", "marginPct"}));
+    EXPECT_EQ(products.pdfFileName, QStringLiteral("Sales_By_Product.pdf"));
     const Shown byProduct = shown(products, kAfghani);
     EXPECT_EQ(byProduct.rows[0], (QStringList{"PH-1", "Phone", "Phones", "24", "Af300.00", "Af20.00", "12", "Af190.00", "Af90.00",
                                               "Af120.00", "Af-30.00", "-33.3%"}));
@@ -122,6 +123,7 @@ TEST(SalesReportModels, ByProductAndByLineTotalsLeaveQuantitiesOutAndNameTheBatc
     batched.batches = QStringLiteral("B1,B2");
     batched.quantity = 3;
     batched.unit.clear();
+    EXPECT_EQ(salesLineReportModel({}, same).pdfFileName, QStringLiteral("Sales_By_Product_Customer.pdf"));
     const Shown lines = shown(salesLineReportModel({boxed, batched}, same), kAfghani);
     EXPECT_EQ(lines.rows[0], (QStringList{"INV-1", "03/03/2025", "Zarif", "Case", "—", "noBatch", "2.50 box", "Af48.00", "Af0.00",
                                           "Af0.00", "Af120.00", "Af100.00"}));

@@ -151,7 +151,15 @@ TEST_F(SalesReportsScreenTest, TheTenTabsInOrderEachReadingOnlyItsOwnChipsWithIt
     db().serviceInvoices().insert(service);
     db().serviceInvoiceItems().insert(ServiceInvoiceItemsCompanion::insert(QStringLiteral("si1"), QStringLiteral("s1"), QStringLiteral("svc"),
                                                                            QStringLiteral("Repair"), 2, 15, 30));
-    SalesReportsScreen screen(environment(), salesReportsScreenSpec(switches(true)));
+    // A group named in two languages reads in the screen's.
+    db().accountGroups().insert(AccountGroupsCompanion::insert(QStringLiteral("g1"), kTenant, QStringLiteral("customer")));
+    db().accountGroupNames().insert(
+        AccountGroupNamesCompanion::insert(QStringLiteral("n1"), QStringLiteral("g1"), QStringLiteral("en"), QStringLiteral("Wholesale")));
+    db().accountGroupNames().insert(
+        AccountGroupNamesCompanion::insert(QStringLiteral("n2"), QStringLiteral("g1"), QStringLiteral("fa"), QStringLiteral("عمده")));
+    SalesReportSwitches inDari = switches(true);
+    inDari.languageCode = QStringLiteral("fa");
+    SalesReportsScreen screen(environment(), salesReportsScreenSpec(inDari));
     deliver();
     QStringList ids;
     for (const ReportTabSpec& tab : screen.state().tabs())
@@ -183,6 +191,9 @@ TEST_F(SalesReportsScreenTest, TheTenTabsInOrderEachReadingOnlyItsOwnChipsWithIt
         for (const QString& chip : c.chips)
             EXPECT_NE(screen.filterChip(tab, chip), nullptr) << c.tab << " " << qPrintable(chip);
         EXPECT_EQ(screen.filterChip(tab, QStringLiteral("returnReason")), nullptr) << c.tab;
+        if (ReportFilterDropdown* group = screen.filterChip(tab, QStringLiteral("customerGroup"))) {
+            EXPECT_EQ(group->state().options(), (QList<ReportFilterOption>{{QStringLiteral("عمده"), QStringLiteral("g1")}}));
+        }
         if (c.rows == 0)
             continue;
         const size_t before = previews.size();
