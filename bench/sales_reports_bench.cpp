@@ -74,6 +74,14 @@ struct Book : BenchBusiness {
             run(QStringLiteral("INSERT INTO sale_additional_services (id, tenant_id, sale_invoice_id, vendor_id, description, qty, "
                                "sale_price, cost) SELECT 'x' || s.rowid, s.tenant_id, s.id, 'v', 'Fitting', 1, 20, 8 "
                                "FROM sales_invoices s WHERE s.rowid % 10 = 0"));
+            // A service invoice for every tenth sale, two lines each; a tenth of them deleted.
+            run(QStringLiteral("INSERT INTO service_invoices (id, tenant_id, customer_id, invoice_number, subtotal, total, amount_paid, "
+                               "payment_status, exchange_rate_at_invoice, invoice_date, is_deleted) SELECT 'v' || s.rowid, s.tenant_id, "
+                               "s.customer_id, 'SRV-' || s.rowid, 50, 50, 20, 'partial', s.exchange_rate_at_invoice, s.invoice_date, "
+                               "CASE WHEN s.rowid % 100 = 0 THEN 1 ELSE 0 END FROM sales_invoices s WHERE s.rowid % 10 = 0"));
+            run(QStringLiteral("INSERT INTO service_invoice_items (id, invoice_id, service_id, name_en, quantity, unit_price, total) "
+                               "SELECT v.id || '-' || k.v, v.id, 'svc', 'Repair', 1, 25, 25 FROM service_invoices v, "
+                               "(SELECT 0 AS v UNION ALL SELECT 1) k"));
         });
         db->customStatement(QStringLiteral("ANALYZE"));
         dropBenchIndexes(*db);
@@ -142,6 +150,65 @@ void currencyTab(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(currencyTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The tabs of customers, products, lines and services; each keeps its rows' count.
+template <typename Load>
+void tab(benchmark::State& state, Load load)
+{
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = load(*b.db, filter).size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void customerTab(benchmark::State& state)
+{
+    tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCustomer(db, tenant, f, QStringLiteral("Walk-in")); });
+}
+BENCHMARK(customerTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void productTab(benchmark::State& state)
+{
+    tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByProduct(db, tenant, f); });
+}
+BENCHMARK(productTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every line of the period is a row: the last year lists a third of the book; one customer's
+// year is what a manager reads.
+void lineTab(benchmark::State& state)
+{
+    tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesLineReport(db, tenant, f, QStringLiteral("Walk-in")); });
+}
+BENCHMARK(lineTab)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void lineTabOneCustomer(benchmark::State& state)
+{
+    tab(state, [](AppDatabase& db, SalesReportFilter f) {
+        f.customerId = QStringLiteral("a42");
+        return loadSalesLineReport(db, tenant, f, QStringLiteral("Walk-in"));
+    });
+}
+BENCHMARK(lineTabOneCustomer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void serviceInvoiceTab(benchmark::State& state)
+{
+    tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadServiceInvoiceReport(db, tenant, f, QStringLiteral("Walk-in")); });
+}
+BENCHMARK(serviceInvoiceTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void serviceRevenueTab(benchmark::State& state)
+{
+    tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadServiceRevenue(db, tenant, f, QStringLiteral("Walk-in")); });
+}
+BENCHMARK(serviceRevenueTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void additionalServicesTab(benchmark::State& state)
+{
+    tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadAdditionalServices(db, tenant, f, QStringLiteral("Walk-in")); });
+}
+BENCHMARK(additionalServicesTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

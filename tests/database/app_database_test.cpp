@@ -111,6 +111,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_return_items_purchase"),
                            QStringLiteral("idx_sale_additional_services_invoice"),
                            QStringLiteral("idx_sales_invoice_items_invoice"),
+                           QStringLiteral("idx_sales_invoices_currency_day"),
                            QStringLiteral("idx_sales_invoices_customer"),
                            QStringLiteral("idx_sales_invoices_list_date"),
                            QStringLiteral("idx_sales_invoices_list_order"),

@@ -126,6 +126,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_sale_additional_services_invoice|CREATE INDEX idx_sale_additional_services_invoice ON "
         "sale_additional_services (sale_invoice_id)",
         "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
+        "index|idx_sales_invoices_currency_day|CREATE INDEX idx_sales_invoices_currency_day ON sales_invoices (tenant_id, "
+        "invoice_date, payment_status, currency_id, total, exchange_rate_at_invoice)",
         "index|idx_sales_invoices_customer|CREATE INDEX idx_sales_invoices_customer ON sales_invoices (tenant_id, customer_id, "
         "invoice_date)",
         "index|idx_sales_invoices_list_date|CREATE INDEX idx_sales_invoices_list_date ON sales_invoices (tenant_id, "

@@ -46,6 +46,13 @@ ReportCell ReportCell::ofDate(QDateTime date)
     return cell;
 }
 
+ReportCell ReportCell::markedBySign() const
+{
+    ReportCell cell = *this;
+    cell.mark = value >= 0 ? Mark::Good : Mark::Bad;
+    return cell;
+}
+
 QString ReportCell::shownText(const ReportCurrencyView& view) const
 {
     switch (kind) {

@@ -33,12 +33,15 @@ struct ReportColumn {
 // currency, so a change of currency redraws without a query.
 struct ReportCell {
     enum class Kind { Text, Money, Quantity, Number, Date };
+    // A figure that reads as good or bad news, shown in that colour; none: the text colour.
+    enum class Mark { None, Good, Bad };
 
     Kind kind = Kind::Text;
     // The text of a text cell; of a number cell the text it shows, when not fmtQty's.
     QString text;
     double value = 0.0;
     QDateTime date;
+    Mark mark = Mark::None;
 
     static ReportCell ofText(QString text);
     static ReportCell ofMoney(double baseAmount);
@@ -46,6 +49,8 @@ struct ReportCell {
     static ReportCell ofNumber(double value, QString text = {});
     static ReportCell ofDate(QDateTime date);
 
+    // The same cell, marked good when the figure is 0 or more and bad below.
+    ReportCell markedBySign() const;
     bool isFigure() const { return kind == Kind::Money || kind == Kind::Quantity || kind == Kind::Number; }
     QString shownText(const ReportCurrencyView& view) const;
 

@@ -1,6 +1,7 @@
 #include "domain/reports/sales_report_queries.h"
 
 #include "database/app_database.h"
+#include "domain/reports/report_format.h"
 #include "domain/reports/report_local_day.h"
 #include "domain/reports/report_sql_filter.h"
 
@@ -26,6 +27,66 @@ void invoiceConditions(ReportSqlFilter& filter, const QString& tenantId, const S
     filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
     filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
     filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+}
+
+// The stock that left for sales, edits and returns, in the base currency; a cancelled invoice's
+// movements never count.
+const QString kCostMovements = QStringLiteral(
+    "m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') AND (m.reference_id IS NULL OR m.reference_id "
+    "NOT IN (SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled'))");
+const QString kInvoiceRate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
+
+// The invoice lines of the period that are not cancelled, by product, its category and brand,
+// and the invoice's warehouse; the statement reads the lines as i, their invoices as s and
+// their products as p.
+void productLineConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values)
+{
+    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+    filter.eq(QStringLiteral("i.product_id"), values.productId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.eq(QStringLiteral("p.brand_id"), values.brandId);
+    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+}
+
+// The service invoices of the period and customer that were not deleted, read as s.
+void serviceInvoiceConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values)
+{
+    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    filter.add(QStringLiteral("s.is_deleted = 0"));
+}
+
+SqlArgs boundFirst(const SqlValue& first, const ReportSqlFilter& filter)
+{
+    SqlArgs args{first};
+    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+    return args;
+}
+
+std::optional<QString> optionalText(const SqlValue& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<QString>(value.toText());
+}
+
+// Runs the statement once per chunk of ids, "%1" standing for the chunk's placeholders, after
+// the leading values: a few hundred ids a statement keep within what the engine binds.
+template <typename Row>
+void forIdChunks(AppDatabase& db, const QString& sql, const SqlArgs& leading, const QStringList& ids, Row&& row)
+{
+    constexpr qsizetype kChunk = 400;
+    for (qsizetype start = 0; start < ids.size(); start += kChunk) {
+        SqlArgs args = leading;
+        QStringList marks;
+        for (qsizetype i = start; i < std::min(ids.size(), start + kChunk); ++i) {
+            args.push_back(SqlValue(ids[i]));
+            marks << QStringLiteral("?");
+        }
+        for (const auto& values : db.customSelect(sql.arg(marks.join(QLatin1Char(','))), args).rows)
+            row(values);
+    }
 }
 
 } // namespace
@@ -374,6 +435,377 @@ std::vector<SalesReturnRow> loadSalesReturns(AppDatabase& db, const QString& ten
         const QSet<QString> met = units.value(row.returnId);
         if (met.size() == 1 && !met.begin()->isEmpty())
             row.unit = *met.begin();
+    }
+    return rows;
+}
+
+std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                    const QString& walkInLabel)
+{
+    // The invoices: the customer, seller and group narrow them.
+    ReportSqlFilter invoices;
+    invoices.eq(QStringLiteral("s.tenant_id"), tenantId);
+    invoices.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    invoices.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    invoices.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+    invoices.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+    invoices.eq(QStringLiteral("a.group_id"), values.customerGroupId);
+    const QString key = QStringLiteral("COALESCE(s.customer_id, '')");
+    const SqlResult invoiceRows = db.customSelect(
+        QStringLiteral("SELECT s.customer_id, COALESCE(MAX(a.name), ?), COUNT(*), COALESCE(SUM(s.subtotal * %1), 0), "
+                       "COALESCE(SUM(s.discount_amount * %1), 0), COALESCE(SUM(s.amount_paid * %1), 0), "
+                       "COALESCE(SUM(s.total * %1), 0) AS t, COALESCE(SUM(MAX(s.total - s.amount_paid, 0) * %1), 0) "
+                       "FROM sales_invoices s LEFT JOIN accounts a ON a.id = s.customer_id ")
+                .arg(kInvoiceRate)
+            + invoices.where() + QStringLiteral(" GROUP BY s.customer_id ORDER BY t DESC"),
+        boundFirst(SqlValue(walkInLabel), invoices));
+    if (invoiceRows.rows.empty())
+        return {};
+
+    struct Items {
+        double gross = 0, qty = 0;
+    };
+    QHash<QString, Items> items;
+    QHash<QString, double> returns, cost, serviceSale, serviceCost;
+    const bool grouped = values.customerGroupId.has_value();
+    const QString accountJoin = grouped ? QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id ") : QString();
+
+    ReportSqlFilter lines;
+    lines.eq(QStringLiteral("s.tenant_id"), tenantId);
+    lines.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    lines.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+    lines.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    lines.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+    lines.eq(QStringLiteral("a.group_id"), values.customerGroupId);
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(i.quantity * i.unit_price * %2), 0), "
+                                                          "COALESCE(SUM(i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)), 0) "
+                                                          "FROM sales_invoices s CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id ")
+                                                   .arg(key, kInvoiceRate)
+                                               + accountJoin + lines.where() + QStringLiteral(" GROUP BY 1"),
+                                           lines.variables())
+                              .rows)
+        items.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
+
+    // The returns of the period by the return's own customer, whoever sold.
+    ReportSqlFilter returned;
+    returned.eq(QStringLiteral("r.tenant_id"), tenantId);
+    returned.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
+    returned.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
+    returned.add(QStringLiteral("r.status != 'cancelled'"));
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT COALESCE(r.customer_id, ''), COALESCE(SUM(r.returned_total * "
+                                        "COALESCE(r.exchange_rate_at_return, 1)), 0) FROM sales_returns r ")
+                             + returned.where() + QStringLiteral(" GROUP BY 1"),
+                         returned.variables())
+             .rows)
+        returns.insert(row[0].toText(), row[1].toReal());
+
+    // The stock taken out for the invoices themselves.
+    ReportSqlFilter movements;
+    movements.eq(QStringLiteral("m.tenant_id"), tenantId);
+    movements.add(kCostMovements);
+    movements.add(QStringLiteral("m.reference_type = 'sales_invoice'"));
+    movements.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    movements.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    movements.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+    movements.eq(QStringLiteral("a.group_id"), values.customerGroupId);
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) "
+                                                          "FROM stock_movements m JOIN sales_invoices s ON s.id = m.reference_id ")
+                                                   .arg(key)
+                                               + accountJoin + movements.where() + QStringLiteral(" GROUP BY 1"),
+                                           movements.variables())
+                              .rows)
+        cost.insert(row[0].toText(), row[1].toReal());
+
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(x.qty * x.sale_price * %2), 0), "
+                                                          "COALESCE(SUM(x.qty * x.cost * %2), 0) FROM sale_additional_services x "
+                                                          "JOIN sales_invoices s ON s.id = x.sale_invoice_id "
+                                                          "LEFT JOIN accounts a ON a.id = s.customer_id ")
+                                                   .arg(key, kInvoiceRate)
+                                               + invoices.where() + QStringLiteral(" GROUP BY 1"),
+                                           invoices.variables())
+                              .rows) {
+        serviceSale.insert(row[0].toText(), row[1].toReal());
+        serviceCost.insert(row[0].toText(), row[2].toReal());
+    }
+
+    std::vector<SalesByCustomerRow> rows;
+    rows.reserve(invoiceRows.rows.size());
+    for (const auto& values : invoiceRows.rows) {
+        SalesByCustomerRow row;
+        row.customerId = optionalText(values[0]);
+        const QString id = row.customerId.value_or(QString());
+        row.name = values[1].toText();
+        row.invoices = values[2].toInt();
+        const double subtotal = values[3].toReal();
+        row.discount = values[4].toReal();
+        row.paid = values[5].toReal();
+        row.outstanding = values[7].toReal();
+        const auto found = items.constFind(id);
+        row.quantity = found == items.cend() ? 0.0 : found->qty;
+        row.grossSales = found == items.cend() ? subtotal : found->gross + serviceSale.value(id);
+        row.returns = returns.value(id);
+        row.netSales = subtotal - row.discount - row.returns;
+        row.cost = cost.value(id) + serviceCost.value(id);
+        row.grossProfit = row.netSales - row.cost;
+        row.margin = salesMarginPercent(row.grossProfit, row.netSales);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    ReportSqlFilter sales;
+    productLineConditions(sales, tenantId, values);
+    // A product deleted since, or without either code, is known by the short form of its id.
+    const SqlResult salesRows = db.customSelect(
+        QStringLiteral("SELECT i.product_id, MAX(i.name_en), COALESCE(MAX(c.name_en), '—'), "
+                       "MAX(CASE WHEN p.is_deleted = 0 THEN COALESCE(NULLIF(p.sku, ''), NULLIF(p.barcode, '')) END), "
+                       "COALESCE(SUM(i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)), 0), "
+                       "COALESCE(SUM(i.quantity * i.unit_price * %1), 0) AS amount, "
+                       "COALESCE(SUM(i.quantity * i.unit_price * i.discount_rate / 100.0 * %1), 0) "
+                       "FROM sales_invoices s CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id "
+                       "JOIN products p ON p.id = i.product_id LEFT JOIN categories c ON c.id = p.category_id ")
+                .arg(kInvoiceRate)
+            + sales.where() + QStringLiteral(" GROUP BY i.product_id ORDER BY amount DESC"),
+        sales.variables());
+    if (salesRows.rows.empty())
+        return {};
+
+    // Returns in base units and in the base currency, from the chosen warehouse only.
+    ReportSqlFilter returned;
+    returned.eq(QStringLiteral("r.tenant_id"), tenantId);
+    returned.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
+    returned.eq(QStringLiteral("ri.product_id"), values.productId);
+    returned.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
+    returned.add(QStringLiteral("r.status != 'cancelled'"));
+    QHash<QString, QPair<double, double>> returns;
+    for (const auto& row : db.customSelect(
+                                 QStringLiteral("SELECT ri.product_id, COALESCE(SUM(ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1)), 0), "
+                                                "COALESCE(SUM(ri.line_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
+                                                "FROM sales_returns r CROSS JOIN sales_return_items ri ON ri.return_id = r.id ")
+                                     + returned.where() + QStringLiteral(" GROUP BY ri.product_id"),
+                                 returned.variables())
+                              .rows)
+        returns.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
+
+    ReportSqlFilter movements;
+    movements.eq(QStringLiteral("m.tenant_id"), tenantId);
+    movements.add(kCostMovements);
+    movements.dateRange(QStringLiteral("m.movement_date"), values.from, values.to);
+    movements.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
+    movements.eq(QStringLiteral("m.product_id"), values.productId);
+    QHash<QString, double> cost;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT m.product_id, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) "
+                                                          "FROM stock_movements m ")
+                                               + movements.where() + QStringLiteral(" GROUP BY m.product_id"),
+                                           movements.variables())
+                              .rows)
+        cost.insert(row[0].toText(), row[1].toReal());
+
+    std::vector<SalesByProductRow> rows;
+    rows.reserve(salesRows.rows.size());
+    for (const auto& values : salesRows.rows) {
+        SalesByProductRow row;
+        row.productId = values[0].toText();
+        row.name = values[1].toText();
+        row.category = values[2].toText();
+        row.code = values[3].isNull() ? shortRefCode(row.productId) : values[3].toText();
+        row.quantity = values[4].toReal();
+        row.salesAmount = values[5].toReal();
+        row.discount = values[6].toReal();
+        const QPair<double, double> back = returns.value(row.productId);
+        row.returnedQuantity = back.first;
+        row.returnedAmount = back.second;
+        row.netSales = row.salesAmount - row.discount - row.returnedAmount;
+        row.cost = cost.value(row.productId);
+        row.grossProfit = row.netSales - row.cost;
+        row.margin = salesMarginPercent(row.grossProfit, row.netSales);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                    const QString& walkInLabel)
+{
+    ReportSqlFilter filter;
+    productLineConditions(filter, tenantId, values);
+    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    const SqlResult lines = db.customSelect(
+        QStringLiteral("SELECT s.invoice_number, s.invoice_date, s.id, COALESCE(a.name, ?), i.name_en, COALESCE(c.name_en, '—'), "
+                       "i.product_id, i.quantity, COALESCE(un.name_en, ''), i.unit_price, "
+                       "i.quantity * i.unit_price * i.discount_rate / 100.0, i.quantity * i.unit_price, %1, "
+                       "(SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = 'sales_invoice' "
+                       "AND m.reference_id = s.id AND m.product_id = i.product_id AND m.batch_number IS NOT NULL), "
+                       "i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1) "
+                       "FROM sales_invoices s CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id "
+                       "JOIN products p ON p.id = i.product_id LEFT JOIN categories c ON c.id = p.category_id "
+                       "LEFT JOIN accounts a ON a.id = s.customer_id LEFT JOIN units un ON un.id = COALESCE(i.unit_id, p.unit_id) ")
+                .arg(kInvoiceRate)
+            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC, s.id, i.rowid"),
+        boundFirst(SqlValue(walkInLabel), filter));
+    if (lines.rows.empty())
+        return {};
+
+    // Each product of an invoice: the base quantity of its lines, to share its returns and cost.
+    const auto keyOf = [](const QString& invoice, const QString& product) { return invoice + QLatin1Char('|') + product; };
+    QHash<QString, double> baseQuantity;
+    QHash<QString, int> lineCount;
+    QStringList invoiceIds;
+    QSet<QString> seen;
+    for (const auto& row : lines.rows) {
+        const QString key = keyOf(row[2].toText(), row[6].toText());
+        baseQuantity[key] += std::abs(row[14].toReal());
+        ++lineCount[key];
+        if (!seen.contains(row[2].toText())) {
+            seen.insert(row[2].toText());
+            invoiceIds << row[2].toText();
+        }
+    }
+
+    // Only the listed invoices' returns, whenever made, and the stock taken out for them; the
+    // listed invoices are not cancelled.
+    QHash<QString, double> returned, cost;
+    forIdChunks(db,
+                QStringLiteral("SELECT r.original_invoice_id, ri.product_id, COALESCE(SUM(ri.line_total * "
+                               "COALESCE(r.exchange_rate_at_return, 1)), 0) FROM sales_returns r CROSS JOIN sales_return_items ri "
+                               "ON ri.return_id = r.id WHERE r.tenant_id = ? AND r.status != 'cancelled' "
+                               "AND r.original_invoice_id IN (%1) GROUP BY r.original_invoice_id, ri.product_id"),
+                {SqlValue(tenantId)}, invoiceIds,
+                [&](const std::vector<SqlValue>& row) { returned.insert(keyOf(row[0].toText(), row[1].toText()), row[2].toReal()); });
+    forIdChunks(db,
+                QStringLiteral("SELECT m.reference_id, m.product_id, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) "
+                               "FROM stock_movements m WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', "
+                               "'sales_return', 'return_cancel') AND m.reference_type = 'sales_invoice' AND m.reference_id IN (%1) "
+                               "GROUP BY m.reference_id, m.product_id"),
+                {SqlValue(tenantId)}, invoiceIds,
+                [&](const std::vector<SqlValue>& row) { cost.insert(keyOf(row[0].toText(), row[1].toText()), row[2].toReal()); });
+
+    std::vector<SalesLineReportRow> rows;
+    rows.reserve(lines.rows.size());
+    for (const auto& values : lines.rows) {
+        SalesLineReportRow row;
+        row.invoiceNumber = values[0].toText();
+        row.date = QDateTime::fromSecsSinceEpoch(values[1].toInt());
+        row.invoiceId = values[2].toText();
+        row.customerName = values[3].toText();
+        row.productName = values[4].toText();
+        row.category = values[5].toText();
+        row.productId = values[6].toText();
+        row.quantity = values[7].toReal();
+        row.unit = values[8].toText();
+        const double rate = values[12].toReal();
+        row.price = values[9].toReal() * rate;
+        row.discount = values[10].toReal() * rate;
+        const QString batches = values[13].isNull() ? QString() : values[13].toText();
+        if (!batches.isEmpty())
+            row.batches = batches;
+        // A lone line keeps the whole; lines of no quantity share evenly.
+        const QString key = keyOf(row.invoiceId, row.productId);
+        const double whole = baseQuantity.value(key);
+        const double share = whole > 0 ? std::abs(values[14].toReal()) / whole : 1.0 / lineCount.value(key, 1);
+        row.returned = returned.value(key) * share;
+        row.cost = cost.value(key) * share;
+        row.netSales = values[11].toReal() * rate - row.discount - row.returned;
+        row.profit = row.netSales - row.cost;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<ServiceInvoiceReportRow> loadServiceInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                              const QString& walkInLabel)
+{
+    ReportSqlFilter filter;
+    serviceInvoiceConditions(filter, tenantId, values);
+    filter.eq(QStringLiteral("s.payment_status"), values.paymentStatus);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT s.invoice_number, s.invoice_date, COALESCE(a.name, ?), s.subtotal * %1, s.discount_amount * %1, "
+                       "s.tax_amount * %1, s.total * %1, s.amount_paid * %1 FROM service_invoices s "
+                       "LEFT JOIN accounts a ON a.id = s.customer_id ")
+                .arg(kInvoiceRate)
+            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC"),
+        boundFirst(SqlValue(walkInLabel), filter));
+    std::vector<ServiceInvoiceReportRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& values : result.rows) {
+        ServiceInvoiceReportRow row{values[0].toText(), QDateTime::fromSecsSinceEpoch(values[1].toInt()), values[2].toText(),
+                                    values[3].toReal(), values[4].toReal(), values[5].toReal(), values[6].toReal(), values[7].toReal()};
+        row.due = std::max(0.0, row.total - row.paid);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<ServiceRevenueRow> loadServiceRevenue(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                  const QString& walkInLabel)
+{
+    ReportSqlFilter filter;
+    serviceInvoiceConditions(filter, tenantId, values);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT s.invoice_date, i.name_en, u.id, COALESCE(u.name_en, '—'), i.unit_price * %1, i.quantity, "
+                       "s.invoice_number, COALESCE(a.name, ?), i.total * %1 FROM service_invoices s "
+                       "CROSS JOIN service_invoice_items i ON i.invoice_id = s.id LEFT JOIN accounts a ON a.id = s.customer_id "
+                       "LEFT JOIN units u ON u.id = i.unit_id ")
+                .arg(kInvoiceRate)
+            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC, s.id, i.rowid"),
+        boundFirst(SqlValue(walkInLabel), filter));
+    std::vector<ServiceRevenueRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& values : result.rows)
+        rows.push_back({QDateTime::fromSecsSinceEpoch(values[0].toInt()), values[1].toText(), optionalText(values[2]),
+                        values[3].toText(), values[4].toReal(), values[5].toReal(), values[6].toText(), values[7].toText(),
+                        values[8].toReal()});
+    return rows;
+}
+
+std::vector<AdditionalServiceRow> loadAdditionalServices(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                         const QString& walkInLabel)
+{
+    QHash<QString, QString> codes;
+    QString baseCode;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, code, is_base FROM currencies WHERE tenant_id = ? ORDER BY rowid"),
+                                           {SqlValue(tenantId)})
+                               .rows) {
+        codes.insert(row[0].toText(), row[1].toText());
+        if (baseCode.isEmpty() && row[2].toInt() != 0)
+            baseCode = row[1].toText();
+    }
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    filter.eq(QStringLiteral("x.vendor_id"), values.vendorId);
+    filter.eq(QStringLiteral("s.currency_id"), values.currencyId);
+    filter.add(QStringLiteral("s.payment_status != 'cancelled'"));
+    // In a chosen currency the amounts are as stored; otherwise in the base currency.
+    const QString factor = values.currencyId ? QStringLiteral("1") : kInvoiceRate;
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT x.description, x.unit_name, x.qty, x.cost * %1, x.sale_price * %1, COALESCE(x.entry_cost, x.cost), "
+                       "CASE WHEN x.entry_cost IS NOT NULL THEN x.currency_id ELSE s.currency_id END, COALESCE(v.name, '—'), "
+                       "COALESCE(c.name, ?), s.invoice_number FROM sale_additional_services x "
+                       "JOIN sales_invoices s ON s.id = x.sale_invoice_id LEFT JOIN accounts v ON v.id = x.vendor_id "
+                       "LEFT JOIN accounts c ON c.id = s.customer_id ")
+                .arg(factor)
+            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC, s.id, x.sort_order"),
+        boundFirst(SqlValue(walkInLabel), filter));
+    std::vector<AdditionalServiceRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& values : result.rows) {
+        AdditionalServiceRow row;
+        row.description = values[0].toText();
+        row.unit = optionalText(values[1]);
+        row.quantity = values[2].toReal();
+        row.cost = values[3].toReal();
+        row.price = values[4].toReal();
+        row.owed = row.quantity * values[5].toReal();
+        row.owedCode = values[6].isNull() ? baseCode : codes.value(values[6].toText(), baseCode);
+        row.vendor = values[7].toText();
+        row.customerName = values[8].toText();
+        row.invoiceNumber = values[9].toText();
+        rows.push_back(std::move(row));
     }
     return rows;
 }

@@ -22,6 +22,11 @@ struct SalesReportFilter {
     std::optional<QString> paymentStatus;
     std::optional<QString> productId;
     std::optional<QString> returnReason;
+    std::optional<QString> customerGroupId;
+    std::optional<QString> brandId;
+    std::optional<QString> vendorId;
+    // The invoices' own currency: amounts as stored, none converted.
+    std::optional<QString> currencyId;
 };
 
 // The margin of a profit over net sales in per cent; net sales within 0.0001 of zero give 0.
@@ -122,3 +127,138 @@ struct SalesReturnRow {
 // line of it and all their lines.
 std::vector<SalesReturnRow> loadSalesReturns(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
                                              const QString& walkInLabel);
+
+// One customer of the period, or all walk-in sales together; amounts in the base currency.
+struct SalesByCustomerRow {
+    std::optional<QString> customerId; // none: the walk-in row
+    QString name;                      // the walk-in label without an account
+    qint64 invoices = 0;
+    double quantity = 0; // base units
+    double grossSales = 0;
+    double discount = 0;
+    double returns = 0;
+    double netSales = 0;
+    double cost = 0;
+    double grossProfit = 0;
+    double margin = 0;
+    double paid = 0;
+    double outstanding = 0; // each invoice's due, none below 0
+
+    bool operator==(const SalesByCustomerRow&) const = default;
+};
+
+// Largest total first. A group keeps only its customers; the returns of the chosen customer in
+// the period count in full whoever sold.
+std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                    const QString& walkInLabel);
+
+// One product sold in the period; quantities in base units, amounts in the base currency.
+struct SalesByProductRow {
+    QString productId;
+    QString code; // its SKU, else its barcode, else the short form of its id
+    QString name;
+    QString category; // "—" without one
+    double quantity = 0;
+    double salesAmount = 0;
+    double discount = 0;
+    double returnedQuantity = 0;
+    double returnedAmount = 0;
+    double netSales = 0; // sales less line discounts and returns
+    double cost = 0;
+    double grossProfit = 0;
+    double margin = 0;
+
+    bool operator==(const SalesByProductRow&) const = default;
+};
+
+// Largest sales amount first; a chosen warehouse narrows sales, returns and cost alike.
+std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+
+// One invoice line of the period with what was returned and what it cost; amounts in the base
+// currency, the quantity in the line's unit.
+struct SalesLineReportRow {
+    QString invoiceId;
+    QString invoiceNumber;
+    QDateTime date;
+    QString customerName;
+    QString productId;
+    QString productName;
+    QString category; // "—" without one
+    std::optional<QString> batches; // the batch numbers joined by ","
+    double quantity = 0;
+    QString unit; // empty without one
+    double price = 0;
+    double discount = 0;
+    double returned = 0;
+    double cost = 0;
+    double netSales = 0;
+    double profit = 0;
+
+    bool operator==(const SalesLineReportRow&) const = default;
+};
+
+// Newest invoice first. The returns and the cost of a product on an invoice are shared by its
+// lines of that product in proportion to their base quantity; only the listed invoices' returns
+// and movements are read.
+std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                    const QString& walkInLabel);
+
+// One service invoice; amounts in the base currency.
+struct ServiceInvoiceReportRow {
+    QString invoiceNumber;
+    QDateTime date;
+    QString customerName;
+    double subtotal = 0;
+    double discount = 0;
+    double tax = 0;
+    double total = 0;
+    double paid = 0;
+    double due = 0; // never below 0
+
+    bool operator==(const ServiceInvoiceReportRow&) const = default;
+};
+
+// Newest first; deleted ones never, every stored status unless one is chosen.
+std::vector<ServiceInvoiceReportRow> loadServiceInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                              const QString& walkInLabel);
+
+// One line of a service invoice; amounts in the base currency.
+struct ServiceRevenueRow {
+    QDateTime date;
+    QString serviceName;
+    std::optional<QString> unitId;
+    QString unit; // "—" without one
+    double rate = 0;
+    double quantity = 0;
+    QString invoiceNumber;
+    QString customerName;
+    double amount = 0;
+
+    bool operator==(const ServiceRevenueRow&) const = default;
+};
+
+// Newest invoice first, every status, never a deleted invoice's lines.
+std::vector<ServiceRevenueRow> loadServiceRevenue(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                  const QString& walkInLabel);
+
+// One additional service sold on an invoice. Cost and price are per unit, in the base currency
+// or, with a currency chosen, as stored; what is owed to the vendor stays in the currency it was
+// entered in.
+struct AdditionalServiceRow {
+    QString description;
+    std::optional<QString> unit;
+    double quantity = 0;
+    double cost = 0;
+    double price = 0;
+    double owed = 0; // quantity times the entered cost
+    QString owedCode; // that cost's currency code, the base code when none is known
+    QString vendor;   // "—" without one
+    QString customerName;
+    QString invoiceNumber;
+
+    bool operator==(const AdditionalServiceRow&) const = default;
+};
+
+// Newest invoice first, each invoice's services in their order; never a cancelled invoice's.
+std::vector<AdditionalServiceRow> loadAdditionalServices(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                         const QString& walkInLabel);

@@ -1,5 +1,6 @@
 #include "features/reports/sales_reports_screen.h"
 
+#include "base/localization/translate.h"
 #include "session/feature_flags_provider.h"
 
 SalesReportsScreen::SalesReportsScreen(ReportEnvironment environment, std::optional<ReportScreenSpec> spec, QWidget* parent)
@@ -11,5 +12,7 @@ SalesReportSwitches SalesReportsScreen::applicationSwitches()
 {
     SalesReportSwitches switches;
     switches.showCategory = [] { return showCategoryProvider().get(); };
+    switches.showBrand = [] { return showBrandProvider().get(); };
+    switches.languageCode = kv::interfaceLanguage();
     return switches;
 }

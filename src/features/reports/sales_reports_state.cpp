@@ -1,6 +1,7 @@
 #include "features/reports/sales_reports_state.h"
 
 #include "database/app_database.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/reports/report_format.h"
 
 #include <QPainter>
@@ -54,6 +55,26 @@ QList<ReportCell> summaryCells(const SalesSummaryDay& day, ReportCell first, boo
             percent(day.margin)};
 }
 
+ReportColumn sized(const TranslateFunction& tr, const char* key, double width, ReportSortKind kind)
+{
+    ReportColumn c;
+    c.label = tr(QString::fromLatin1(key));
+    c.flex = 3;
+    c.numeric = kind == ReportSortKind::Number;
+    c.width = width;
+    c.sortKind = kind;
+    return c;
+}
+
+constexpr ReportSortKind kText = ReportSortKind::Text;
+constexpr ReportSortKind kFigure = ReportSortKind::Number;
+constexpr ReportSortKind kDay = ReportSortKind::Date;
+
+ReportCell count(qint64 value)
+{
+    return ReportCell::ofNumber(static_cast<double>(value));
+}
+
 // A rising trend line, the sales reports' mark.
 QIcon trendIcon()
 {
@@ -72,7 +93,7 @@ QIcon trendIcon()
 
 } // namespace
 
-ReportLookups loadSalesReportLookups(AppDatabase& db, const ReportParams& params)
+ReportLookups loadSalesReportLookups(AppDatabase& db, const ReportParams& params, const QString& languageCode)
 {
     const SqlArgs tenant{params.tenant};
     ReportLookups lookups;
@@ -97,6 +118,29 @@ ReportLookups loadSalesReportLookups(AppDatabase& db, const ReportParams& params
     lookups.insert(QStringLiteral("categories"),
                    optionsOf(db, QStringLiteral("SELECT id, name_en FROM categories WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid"),
                              tenant));
+    lookups.insert(QStringLiteral("brands"),
+                   optionsOf(db, QStringLiteral("SELECT id, name_en FROM brands WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid"),
+                             tenant));
+    lookups.insert(QStringLiteral("vendors"),
+                   optionsOf(db, QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND type = 'vendor' AND is_deleted = 0 "
+                                                "ORDER BY rowid"),
+                             tenant));
+    lookups.insert(QStringLiteral("currencies"),
+                   optionsOf(db, QStringLiteral("SELECT id, code FROM currencies WHERE tenant_id = ? ORDER BY rowid"), tenant));
+    // Each group by its name in the screen's language, else in English, else any.
+    QList<ReportFilterOption> groups;
+    QHash<QString, QList<QPair<QString, QString>>> names;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT n.group_id, n.language_code, n.name FROM account_group_names n "
+                                                          "JOIN account_groups g ON g.id = n.group_id WHERE g.tenant_id = ? "
+                                                          "ORDER BY n.rowid"),
+                                           tenant)
+                               .rows)
+        names[row[0].toText()].append({row[1].toText(), row[2].toText()});
+    for (const auto& row : db.customSelect(
+                                 QStringLiteral("SELECT id FROM account_groups WHERE tenant_id = ? AND type = 'customer' ORDER BY rowid"), tenant)
+                               .rows)
+        groups.append({resolveGroupName(names.value(row[0].toText()), languageCode), row[0].toText()});
+    lookups.insert(QStringLiteral("customerGroups"), groups);
     return lookups;
 }
 
@@ -112,6 +156,10 @@ SalesReportFilter salesReportFilterOf(const ReportParams& params)
     filter.paymentStatus = params.choice(QStringLiteral("paymentStatus"));
     filter.productId = params.choice(QStringLiteral("item"));
     filter.returnReason = params.choice(QStringLiteral("returnReason"));
+    filter.customerGroupId = params.choice(QStringLiteral("customerGroup"));
+    filter.brandId = params.choice(QStringLiteral("brand"));
+    filter.vendorId = params.choice(QStringLiteral("vendor"));
+    filter.currencyId = params.choice(QStringLiteral("currency"));
     return filter;
 }
 
@@ -275,6 +323,242 @@ ReportModel salesReturnsModel(const std::vector<SalesReturnRow>& rows, const Tra
     return model;
 }
 
+ReportModel salesByCustomerModel(const std::vector<SalesByCustomerRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("salesByCustomer"));
+    model.pdfFileName = QStringLiteral("Sales_By_Customer.pdf");
+    model.columns = {sized(tr, "customerCode", 90, kText),  sized(tr, "customerName", 150, kText), sized(tr, "invoices", 80, kFigure),
+                     sized(tr, "totalQuantity", 100, kFigure), sized(tr, "grossSales", 110, kFigure), sized(tr, "discount", 100, kFigure),
+                     sized(tr, "returned", 100, kFigure),      sized(tr, "netSales", 110, kFigure),   sized(tr, "costOfSales", 110, kFigure),
+                     sized(tr, "grossProfit", 110, kFigure),   sized(tr, "grossMarginPct", 100, kFigure),
+                     sized(tr, "amountPaid", 100, kFigure),    sized(tr, "outstanding", 110, kFigure)};
+    SalesByCustomerRow sum;
+    for (const SalesByCustomerRow& row : rows) {
+        model.addRow({ReportCell::ofText(row.customerId ? shortRefCode(*row.customerId) : QStringLiteral("—")), ReportCell::ofText(row.name),
+                      count(row.invoices), ReportCell::ofQty(row.quantity), ReportCell::ofMoney(row.grossSales),
+                      ReportCell::ofMoney(row.discount), ReportCell::ofMoney(row.returns), ReportCell::ofMoney(row.netSales),
+                      ReportCell::ofMoney(row.cost), ReportCell::ofMoney(row.grossProfit), percent(row.margin),
+                      ReportCell::ofMoney(row.paid), ReportCell::ofMoney(row.outstanding)});
+        sum.invoices += row.invoices;
+        sum.grossSales += row.grossSales;
+        sum.discount += row.discount;
+        sum.returns += row.returns;
+        sum.netSales += row.netSales;
+        sum.cost += row.cost;
+        sum.grossProfit += row.grossProfit;
+        sum.paid += row.paid;
+        sum.outstanding += row.outstanding;
+    }
+    if (!rows.empty()) {
+        const ReportCell empty = ReportCell::ofText({});
+        model.setTotals({empty, ReportCell::ofText(tr(QStringLiteral("total"))), count(sum.invoices), empty,
+                         ReportCell::ofMoney(sum.grossSales), ReportCell::ofMoney(sum.discount), ReportCell::ofMoney(sum.returns),
+                         ReportCell::ofMoney(sum.netSales), ReportCell::ofMoney(sum.cost), ReportCell::ofMoney(sum.grossProfit),
+                         percent(salesMarginPercent(sum.grossProfit, sum.netSales)), ReportCell::ofMoney(sum.paid),
+                         ReportCell::ofMoney(sum.outstanding)});
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("customers")), count(static_cast<qint64>(rows.size())), Tone::Neutral},
+                   {tr(QStringLiteral("invoices")), count(sum.invoices), Tone::Neutral},
+                   {tr(QStringLiteral("netSales")), ReportCell::ofMoney(sum.netSales), Tone::Positive},
+                   {tr(QStringLiteral("grossProfit")), ReportCell::ofMoney(sum.grossProfit),
+                    sum.grossProfit >= 0 ? Tone::Positive : Tone::Negative},
+                   {tr(QStringLiteral("outstanding")), ReportCell::ofMoney(sum.outstanding), Tone::Negative}};
+    return model;
+}
+
+ReportModel salesByProductModel(const std::vector<SalesByProductRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("salesByProduct"));
+    model.pdfFileName = QStringLiteral("Sales_By_Product.pdf");
+    model.columns = {sized(tr, "itemCode", 90, kText),      sized(tr, "itemName", 160, kText),    sized(tr, "category", 110, kText),
+                     sized(tr, "quantitySold", 90, kFigure), sized(tr, "salesAmount", 100, kFigure), sized(tr, "discount", 90, kFigure),
+                     sized(tr, "returnQty", 90, kFigure),    sized(tr, "returnAmount", 100, kFigure), sized(tr, "netSales", 100, kFigure),
+                     sized(tr, "cost", 100, kFigure),        sized(tr, "grossProfit", 100, kFigure), sized(tr, "marginPct", 90, kFigure)};
+    SalesByProductRow sum;
+    for (const SalesByProductRow& row : rows) {
+        model.addRow({ReportCell::ofText(row.code), ReportCell::ofText(row.name), ReportCell::ofText(row.category),
+                      ReportCell::ofQty(row.quantity), ReportCell::ofMoney(row.salesAmount), ReportCell::ofMoney(row.discount),
+                      ReportCell::ofQty(row.returnedQuantity), ReportCell::ofMoney(row.returnedAmount), ReportCell::ofMoney(row.netSales),
+                      ReportCell::ofMoney(row.cost), ReportCell::ofMoney(row.grossProfit), percent(row.margin)});
+        sum.salesAmount += row.salesAmount;
+        sum.discount += row.discount;
+        sum.returnedAmount += row.returnedAmount;
+        sum.netSales += row.netSales;
+        sum.cost += row.cost;
+        sum.grossProfit += row.grossProfit;
+    }
+    const double margin = salesMarginPercent(sum.grossProfit, sum.netSales);
+    if (!rows.empty()) {
+        // Quantities of different products are not added.
+        const ReportCell empty = ReportCell::ofText({});
+        model.setTotals({empty, ReportCell::ofText(tr(QStringLiteral("total"))), empty, empty, ReportCell::ofMoney(sum.salesAmount),
+                         ReportCell::ofMoney(sum.discount), empty, ReportCell::ofMoney(sum.returnedAmount),
+                         ReportCell::ofMoney(sum.netSales), ReportCell::ofMoney(sum.cost), ReportCell::ofMoney(sum.grossProfit),
+                         percent(margin)});
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("salesAmount")), ReportCell::ofMoney(sum.salesAmount), Tone::Neutral},
+                   {tr(QStringLiteral("netSales")), ReportCell::ofMoney(sum.netSales), Tone::Positive},
+                   {tr(QStringLiteral("grossProfit")), ReportCell::ofMoney(sum.grossProfit),
+                    sum.grossProfit >= 0 ? Tone::Positive : Tone::Negative},
+                   {tr(QStringLiteral("grossMarginPct")), percent(margin), Tone::Neutral}};
+    return model;
+}
+
+ReportModel salesLineReportModel(const std::vector<SalesLineReportRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("salesByProductCustomer"));
+    model.pdfFileName = QStringLiteral("Sales_By_Product_Customer.pdf");
+    model.columns = {sized(tr, "invoiceNumber", 120, kText), sized(tr, "invoiceDate", 90, kDay),  sized(tr, "customerName", 140, kText),
+                     sized(tr, "product", 140, kText),       sized(tr, "category", 110, kText),   sized(tr, "batchNumber", 120, kText),
+                     sized(tr, "qtyWithUnit", 100, kFigure), sized(tr, "price", 90, kFigure),     sized(tr, "discount", 90, kFigure),
+                     sized(tr, "returned", 90, kFigure),     sized(tr, "netSales", 100, kFigure), sized(tr, "profit", 100, kFigure)};
+    // The quantity reads as a figure but sits at the start like the texts beside it.
+    model.columns[6].numeric = false;
+    const QString noBatch = tr(QStringLiteral("noBatch"));
+    double net = 0, profit = 0;
+    for (const SalesLineReportRow& row : rows) {
+        const QString quantity = row.unit.isEmpty() ? fmtQty(row.quantity) : fmtQty(row.quantity) + QLatin1Char(' ') + row.unit;
+        model.addRow({ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(row.customerName),
+                      ReportCell::ofText(row.productName), ReportCell::ofText(row.category), ReportCell::ofText(row.batches.value_or(noBatch)),
+                      ReportCell::ofNumber(row.quantity, quantity), ReportCell::ofMoney(row.price), ReportCell::ofMoney(row.discount),
+                      ReportCell::ofMoney(row.returned), ReportCell::ofMoney(row.netSales), ReportCell::ofMoney(row.profit)});
+        net += row.netSales;
+        profit += row.profit;
+    }
+    if (!rows.empty()) {
+        QList<ReportCell> totals(9, ReportCell::ofText({}));
+        totals << ReportCell::ofText(tr(QStringLiteral("total"))) << ReportCell::ofMoney(net) << ReportCell::ofMoney(profit);
+        model.setTotals(totals);
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("lines")), count(static_cast<qint64>(rows.size())), Tone::Neutral},
+                   {tr(QStringLiteral("netSales")), ReportCell::ofMoney(net), Tone::Positive},
+                   {tr(QStringLiteral("grossProfit")), ReportCell::ofMoney(profit), profit >= 0 ? Tone::Positive : Tone::Negative}};
+    return model;
+}
+
+ReportModel serviceInvoiceReportModel(const std::vector<ServiceInvoiceReportRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("serviceInvoiceReport"));
+    model.pdfFileName = QStringLiteral("Service_Invoice_Report.pdf");
+    model.columns = {sized(tr, "invoiceNumber", 130, kText), sized(tr, "invoiceDate", 90, kDay),  sized(tr, "customerName", 160, kText),
+                     sized(tr, "subtotal", 100, kFigure),    sized(tr, "discount", 90, kFigure),  sized(tr, "tax", 80, kFigure),
+                     sized(tr, "totalAmount", 110, kFigure), sized(tr, "amountPaid", 100, kFigure), sized(tr, "dueAmount", 100, kFigure)};
+    ServiceInvoiceReportRow sum;
+    for (const ServiceInvoiceReportRow& row : rows) {
+        model.addRow({ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(row.customerName),
+                      ReportCell::ofMoney(row.subtotal), ReportCell::ofMoney(row.discount), ReportCell::ofMoney(row.tax),
+                      ReportCell::ofMoney(row.total), ReportCell::ofMoney(row.paid), ReportCell::ofMoney(row.due)});
+        sum.subtotal += row.subtotal;
+        sum.discount += row.discount;
+        sum.tax += row.tax;
+        sum.total += row.total;
+        sum.paid += row.paid;
+        sum.due += row.due;
+    }
+    if (!rows.empty()) {
+        const ReportCell empty = ReportCell::ofText({});
+        model.setTotals({empty, empty, ReportCell::ofText(tr(QStringLiteral("total"))), ReportCell::ofMoney(sum.subtotal),
+                         ReportCell::ofMoney(sum.discount), ReportCell::ofMoney(sum.tax), ReportCell::ofMoney(sum.total),
+                         ReportCell::ofMoney(sum.paid), ReportCell::ofMoney(sum.due)});
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("invoices")), count(static_cast<qint64>(rows.size())), Tone::Neutral},
+                   {tr(QStringLiteral("totalAmount")), ReportCell::ofMoney(sum.total), Tone::Positive},
+                   {tr(QStringLiteral("amountPaid")), ReportCell::ofMoney(sum.paid), Tone::Neutral},
+                   {tr(QStringLiteral("dueAmount")), ReportCell::ofMoney(sum.due), Tone::Negative}};
+    return model;
+}
+
+ReportModel serviceRevenueModel(const std::vector<ServiceRevenueRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("serviceRevenueReport"));
+    model.pdfFileName = QStringLiteral("Service_Revenue_Report.pdf");
+    model.columns = {sized(tr, "date", 90, kDay),          sized(tr, "serviceName", 180, kText),  sized(tr, "unit", 90, kText),
+                     sized(tr, "rate", 100, kFigure),      sized(tr, "soldQty", 90, kFigure),     sized(tr, "invoiceNumber", 130, kText),
+                     sized(tr, "customerName", 160, kText), sized(tr, "amount", 110, kFigure)};
+    double quantity = 0, amount = 0;
+    bool oneUnit = true;
+    for (const ServiceRevenueRow& row : rows) {
+        model.addRow({ReportCell::ofDate(row.date), ReportCell::ofText(row.serviceName), ReportCell::ofText(row.unit),
+                      ReportCell::ofMoney(row.rate), ReportCell::ofQty(row.quantity), ReportCell::ofText(row.invoiceNumber),
+                      ReportCell::ofText(row.customerName), ReportCell::ofMoney(row.amount)});
+        quantity += row.quantity;
+        amount += row.amount;
+        oneUnit = oneUnit && row.unitId == rows.front().unitId;
+    }
+    // Hours and pieces do not add up: a sum only when one unit counts every line.
+    const ReportCell sold = oneUnit ? ReportCell::ofQty(quantity) : ReportCell::ofText(QStringLiteral("—"));
+    if (!rows.empty()) {
+        const ReportCell empty = ReportCell::ofText({});
+        model.setTotals({ReportCell::ofText(tr(QStringLiteral("total"))), empty, empty, empty, sold, empty, empty,
+                         ReportCell::ofMoney(amount)});
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("soldQty")), sold, Tone::Neutral},
+                   {tr(QStringLiteral("serviceRevenueReport")), ReportCell::ofMoney(amount), Tone::Positive}};
+    return model;
+}
+
+ReportModel additionalServicesModel(const std::vector<AdditionalServiceRow>& rows, bool asStored, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("additionalServicesReport"));
+    model.pdfFileName = QStringLiteral("Additional_Services_Report.pdf");
+    model.columns = {sized(tr, "srNo", 50, kFigure),
+                     sized(tr, "additionalServiceDescription", 200, kText),
+                     sized(tr, "vendor", 150, kText),
+                     sized(tr, "qty", 100, kFigure),
+                     sized(tr, "additionalServiceCost", 100, kFigure),
+                     sized(tr, "salePrice", 100, kFigure),
+                     sized(tr, "totalCost", 110, kFigure),
+                     sized(tr, "totalSale", 110, kFigure),
+                     sized(tr, "profit", 110, kFigure),
+                     sized(tr, "additionalServiceVendorOwed", 140, kFigure),
+                     sized(tr, "customer", 150, kText),
+                     sized(tr, "saleInvoiceNo", 130, kText)};
+    model.columns[0].numeric = false;
+    // In a chosen currency the amounts are as stored, shown without a symbol.
+    const auto money = [asStored](double amount) {
+        return asStored ? ReportCell::ofNumber(amount, fmtMoney(amount)) : ReportCell::ofMoney(amount);
+    };
+    double cost = 0, sale = 0;
+    qint64 number = 0;
+    for (const AdditionalServiceRow& row : rows) {
+        const double totalCost = row.quantity * row.cost;
+        const double totalSale = row.quantity * row.price;
+        const bool unit = row.unit && !row.unit->isEmpty();
+        // What the vendor is owed stays in its own currency, named in the cell, and adds to no total.
+        const double owed = row.owed;
+        model.addRow({count(++number), ReportCell::ofText(row.description), ReportCell::ofText(row.vendor),
+                      ReportCell::ofNumber(row.quantity, unit ? fmtQty(row.quantity) + QLatin1Char(' ') + *row.unit : fmtQty(row.quantity)),
+                      money(row.cost), money(row.price), money(totalCost), money(totalSale),
+                      money((row.price - row.cost) * row.quantity).markedBySign(),
+                      ReportCell::ofNumber(owed, (fmtMoney(owed) + QLatin1Char(' ') + row.owedCode).trimmed()),
+                      ReportCell::ofText(row.customerName), ReportCell::ofText(row.invoiceNumber)});
+        cost += totalCost;
+        sale += totalSale;
+    }
+    if (!rows.empty()) {
+        const ReportCell empty = ReportCell::ofText({});
+        model.setTotals({empty, ReportCell::ofText(tr(QStringLiteral("total"))), empty, empty, empty, empty, money(cost), money(sale),
+                         money(sale - cost), empty, empty, empty});
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("additionalServices")), count(static_cast<qint64>(rows.size())), Tone::Neutral},
+                   {tr(QStringLiteral("totalCost")), money(cost), Tone::Negative},
+                   {tr(QStringLiteral("totalSale")), money(sale), Tone::Neutral},
+                   {tr(QStringLiteral("profit")), money(sale - cost), sale - cost >= 0 ? Tone::Positive : Tone::Negative}};
+    return model;
+}
+
 QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches)
 {
     const ReportFilterSpec warehouse{QStringLiteral("warehouse"), QStringLiteral("warehouse"), {}, QStringLiteral("warehouses"), {}};
@@ -295,15 +579,15 @@ QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches)
     ReportTabSpec invoices;
     invoices.id = QStringLiteral("sales_invoice_report");
     invoices.labelKey = QStringLiteral("salesInvoiceReport");
-    invoices.filters = {customer, salesperson,
-                        {QStringLiteral("paymentStatus"),
-                         QStringLiteral("paymentStatus"),
-                         {{QStringLiteral("paid"), QStringLiteral("paid")},
-                          {QStringLiteral("partial"), QStringLiteral("partial")},
-                          {QStringLiteral("unpaid"), QStringLiteral("unpaid")},
-                          {QStringLiteral("cancelled"), QStringLiteral("cancelled")}},
-                         {},
-                         {}}};
+    const ReportFilterSpec paymentStatus{QStringLiteral("paymentStatus"),
+                                         QStringLiteral("paymentStatus"),
+                                         {{QStringLiteral("paid"), QStringLiteral("paid")},
+                                          {QStringLiteral("partial"), QStringLiteral("partial")},
+                                          {QStringLiteral("unpaid"), QStringLiteral("unpaid")},
+                                          {QStringLiteral("cancelled"), QStringLiteral("cancelled")}},
+                                         {},
+                                         {}};
+    invoices.filters = {customer, salesperson, paymentStatus};
     invoices.columnsKey = QStringLiteral("rep_cols_sales_invoice_report");
     invoices.compute = [](AppDatabase& db, const ReportParams& params) {
         return salesInvoiceReportModel(
@@ -328,7 +612,75 @@ QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches)
     byCurrency.compute = [](AppDatabase& db, const ReportParams& params) {
         return salesByCurrencyModel(loadSalesByCurrency(db, params.tenant, salesReportFilterOf(params)), params.tr);
     };
-    return {summary, invoices, returns, byCurrency};
+
+    const ReportFilterSpec item{QStringLiteral("item"), QStringLiteral("item"), {}, QStringLiteral("products"), {}};
+    const ReportFilterSpec brand{QStringLiteral("brand"), QStringLiteral("brand"), {}, QStringLiteral("brands"), switches.showBrand};
+    const QString walkIn = QStringLiteral("walkIn");
+    // The category column goes with the category switch.
+    const std::function<QStringList()> offCategory = [show = switches.showCategory] {
+        return !show || show() ? QStringList() : QStringList{QStringLiteral("category")};
+    };
+
+    ReportTabSpec byCustomer;
+    byCustomer.id = QStringLiteral("sales_by_customer");
+    byCustomer.labelKey = QStringLiteral("salesByCustomer");
+    byCustomer.filters = {customer,
+                          {QStringLiteral("customerGroup"), QStringLiteral("customerGroup"), {}, QStringLiteral("customerGroups"), {}},
+                          salesperson};
+    byCustomer.columnsKey = QStringLiteral("rep_cols_sales_by_customer");
+    byCustomer.compute = [walkIn](AppDatabase& db, const ReportParams& params) {
+        return salesByCustomerModel(loadSalesByCustomer(db, params.tenant, salesReportFilterOf(params), params.text(walkIn)), params.tr);
+    };
+    ReportTabSpec byProduct;
+    byProduct.id = QStringLiteral("sales_by_product");
+    byProduct.labelKey = QStringLiteral("salesByProduct");
+    byProduct.filters = {item, category, brand, warehouse};
+    byProduct.columnsKey = QStringLiteral("rep_cols_sales_by_product");
+    byProduct.offColumns = offCategory;
+    byProduct.compute = [](AppDatabase& db, const ReportParams& params) {
+        return salesByProductModel(loadSalesByProduct(db, params.tenant, salesReportFilterOf(params)), params.tr);
+    };
+    ReportTabSpec byLine;
+    byLine.id = QStringLiteral("sales_by_product_customer");
+    byLine.labelKey = QStringLiteral("salesByProductCustomer");
+    byLine.filters = {item, category, brand, customer, warehouse};
+    byLine.columnsKey = QStringLiteral("rep_cols_sales_by_product_customer");
+    byLine.offColumns = offCategory;
+    byLine.emptyKey = QStringLiteral("noData");
+    byLine.compute = [walkIn](AppDatabase& db, const ReportParams& params) {
+        return salesLineReportModel(loadSalesLineReport(db, params.tenant, salesReportFilterOf(params), params.text(walkIn)), params.tr);
+    };
+    ReportTabSpec serviceInvoices;
+    serviceInvoices.id = QStringLiteral("service_invoice_report");
+    serviceInvoices.labelKey = QStringLiteral("serviceInvoiceReport");
+    serviceInvoices.filters = {customer, paymentStatus};
+    serviceInvoices.columnsKey = QStringLiteral("rep_cols_service_invoice_report");
+    serviceInvoices.compute = [walkIn](AppDatabase& db, const ReportParams& params) {
+        return serviceInvoiceReportModel(
+            loadServiceInvoiceReport(db, params.tenant, salesReportFilterOf(params), params.text(walkIn)), params.tr);
+    };
+    ReportTabSpec serviceRevenue;
+    serviceRevenue.id = QStringLiteral("service_revenue_report");
+    serviceRevenue.labelKey = QStringLiteral("serviceRevenueReport");
+    serviceRevenue.filters = {customer};
+    serviceRevenue.columnsKey = QStringLiteral("rep_cols_service_revenue_report");
+    serviceRevenue.compute = [walkIn](AppDatabase& db, const ReportParams& params) {
+        return serviceRevenueModel(loadServiceRevenue(db, params.tenant, salesReportFilterOf(params), params.text(walkIn)), params.tr);
+    };
+    ReportTabSpec additional;
+    additional.id = QStringLiteral("additional_services_report");
+    additional.labelKey = QStringLiteral("additionalServicesReport");
+    additional.filters = {{QStringLiteral("vendor"), QStringLiteral("vendor"), {}, QStringLiteral("vendors"), {}},
+                          customer,
+                          {QStringLiteral("currency"), QStringLiteral("currency"), {}, QStringLiteral("currencies"), {}}};
+    additional.columnsKey = QStringLiteral("rep_cols_additional_services_v2");
+    additional.emptyKey = QStringLiteral("noAdditionalServices");
+    additional.compute = [walkIn](AppDatabase& db, const ReportParams& params) {
+        const SalesReportFilter filter = salesReportFilterOf(params);
+        return additionalServicesModel(loadAdditionalServices(db, params.tenant, filter, params.text(walkIn)), filter.currencyId.has_value(),
+                                       params.tr);
+    };
+    return {summary, invoices, byCustomer, byProduct, byLine, returns, serviceInvoices, serviceRevenue, additional, byCurrency};
 }
 
 ReportScreenSpec salesReportsScreenSpec(const SalesReportSwitches& switches)
@@ -337,6 +689,8 @@ ReportScreenSpec salesReportsScreenSpec(const SalesReportSwitches& switches)
     spec.titleKey = QStringLiteral("salesReports");
     spec.icon = trendIcon();
     spec.tabs = salesReportTabs(switches);
-    spec.lookups = &loadSalesReportLookups;
+    spec.lookups = [language = switches.languageCode](AppDatabase& db, const ReportParams& params) {
+        return loadSalesReportLookups(db, params, language);
+    };
     return spec;
 }

@@ -9,18 +9,22 @@
 
 class AppDatabase;
 
-// The switches that hide the product columns and chips of the sales reports.
+// The switches that hide the product columns and chips of the sales reports, and the language
+// the customer groups are named in.
 struct SalesReportSwitches {
     std::function<bool()> showCategory;
+    std::function<bool()> showBrand;
+    QString languageCode = QStringLiteral("en");
 };
 
 // The name the sales reports' tabs are registered under.
 inline constexpr char kSalesReportTabs[] = "sales";
 
 // The chips' lists of the sales reports, read one after another once the screen opens:
-// warehouses, customers (the walk-in first), salespersons, categories, products and the
-// reasons the returns were given, in the database's order.
-ReportLookups loadSalesReportLookups(AppDatabase& db, const ReportParams& params);
+// warehouses, customers (the walk-in first), salespersons, categories, products, the reasons
+// the returns were given, brands, vendors, currencies (by code) and the customer groups (named
+// in the language), in the database's order.
+ReportLookups loadSalesReportLookups(AppDatabase& db, const ReportParams& params, const QString& languageCode);
 
 // The filter values a sales tab reads, from its parameters.
 SalesReportFilter salesReportFilterOf(const ReportParams& params);
@@ -37,6 +41,27 @@ ReportModel salesByCurrencyModel(const std::vector<SalesByCurrencyRow>& rows, co
 // The returns tab's table: a row per return newest first, the totals and three tiles; the
 // quantities name their base unit when one unit counts them all.
 ReportModel salesReturnsModel(const std::vector<SalesReturnRow>& rows, const TranslateFunction& tr);
+
+// The by-customer tab: a row per customer (the walk-ins in one), the totals and five tiles.
+ReportModel salesByCustomerModel(const std::vector<SalesByCustomerRow>& rows, const TranslateFunction& tr);
+
+// The by-product tab: a row per product with its returns, the totals and four tiles.
+ReportModel salesByProductModel(const std::vector<SalesByProductRow>& rows, const TranslateFunction& tr);
+
+// The by-product-and-customer tab: a row per invoice line, the totals and three tiles.
+ReportModel salesLineReportModel(const std::vector<SalesLineReportRow>& rows, const TranslateFunction& tr);
+
+// The service invoice tab: a row per invoice, the totals and four tiles.
+ReportModel serviceInvoiceReportModel(const std::vector<ServiceInvoiceReportRow>& rows, const TranslateFunction& tr);
+
+// The service revenue tab: a row per line; the quantity is summed only when one unit counts
+// every line, else "—".
+ReportModel serviceRevenueModel(const std::vector<ServiceRevenueRow>& rows, const TranslateFunction& tr);
+
+// The additional services tab: a row per service with its profit marked by sign; amounts in the
+// report currency, or as stored without a symbol when a currency was chosen. What is owed to the
+// vendor reads in its own currency and is in no total.
+ReportModel additionalServicesModel(const std::vector<AdditionalServiceRow>& rows, bool asStored, const TranslateFunction& tr);
 
 // The sales reports' tabs in tab order.
 QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches);

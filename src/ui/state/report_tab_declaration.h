@@ -84,6 +84,9 @@ struct ReportTabSpec {
     std::function<ReportPrintJob(const ReportPrintRequest& request)> print;
     // Where the column chooser keeps the hidden columns; none: no chooser.
     QString columnsKey;
+    // On the interface thread: the label keys of the columns hidden whatever was chosen (a
+    // feature switch that is off); the chooser does not offer them.
+    std::function<QStringList()> offColumns;
     QString emptyKey = QStringLiteral("noDataForPeriod");
 };
 

@@ -77,6 +77,27 @@ QColor toneColour(ReportTile::Tone tone, const QWidget* context)
     return colors.muted;
 }
 
+// The marked cells in the good- and bad-news colours; none when no cell is marked.
+ReportCellColors markColours(const ReportModel& model, const QWidget* context)
+{
+    ReportCellColors colours;
+    bool marked = false;
+    for (const ReportRow& row : model.rows()) {
+        QList<std::optional<QColor>> cells;
+        for (const ReportCell& cell : row.cells) {
+            if (cell.mark == ReportCell::Mark::None) {
+                cells.append(std::nullopt);
+                continue;
+            }
+            marked = true;
+            cells.append(toneColour(cell.mark == ReportCell::Mark::Good ? ReportTile::Tone::Positive : ReportTile::Tone::Negative,
+                                    context));
+        }
+        colours.append(cells);
+    }
+    return marked ? colours : ReportCellColors();
+}
+
 // The application's runner: one report job per owner, so that each owner gets its newest answer.
 void runOnReportJob(QObject* owner, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
                     ReportEnvironment::Failed failed)
@@ -399,9 +420,14 @@ void ReportTabsScreen::render(int tab)
         for (const ReportColumn& column : model->columns)
             labels << column.label;
         w.columns->setColumns(labels);
+        QSet<QString> off;
+        if (const ReportTabSpec& spec = m_state.tab(tab); spec.offColumns)
+            for (const QString& key : spec.offColumns())
+                off.insert(text(key));
+        w.columns->setForcedHidden(off);
     }
     if (w.table->model() != model.get())
-        w.table->setModel(model, m_state.hidden(tab));
+        w.table->setModel(model, m_state.hidden(tab), markColours(*model, this));
     renderTiles(tab);
     const bool rows = !model->rows().isEmpty();
     w.print->setAction(rows ? std::function<void()>([this, tab] { printTab(tab); }) : std::function<void()>());

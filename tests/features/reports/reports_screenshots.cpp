@@ -1,6 +1,6 @@
-// Draws the report centre, a 40-row report table and the sales reports over a small business
-// file in English and Dari into the folder given as the first argument (default
-// /tmp/shots-reports-hub), for a look by eye.
+// Draws the report centre, a 40-row report table and the sales reports' tabs, with one tab's
+// print, over a small business file in English and Dari into the folder given as the first
+// argument (default /tmp/shots-reports-hub), for a look by eye.
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
@@ -8,6 +8,8 @@
 #include "database/sqlite_executor.h"
 #include "features/reports/reports_hub_screen.h"
 #include "features/reports/sales_reports_screen.h"
+#include "print/pdf_fonts.h"
+#include "print/pdf_read_back.h"
 #include "session/permission_state.h"
 #include "support/screenshot_language.h"
 #include "ui/widgets/report_page.h"
@@ -81,6 +83,36 @@ void sampleSales(AppDatabase& db, const QString& tenant)
         move.referenceId = std::optional<QString>(id);
         db.stockMovements().insert(move);
     }
+    // Each sale's line, a fitting sold on every fifth, and a week of service invoices.
+    db.units().insert(UnitsCompanion::insert(QStringLiteral("hr"), tenant, QStringLiteral("hr")));
+    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("v1"), tenant, QStringLiteral("vendor"), QStringLiteral("Kabul Fitters")));
+    for (int i = 0; i < 24; ++i) {
+        const QString id = QStringLiteral("INV-%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        db.salesInvoiceItems().insert(SalesInvoiceItemsCompanion::insert(id + QStringLiteral("-1"), id, QStringLiteral("p1"),
+                                                                         QStringLiteral("Phone"), 1, 1200.0 + 150 * i, 1200.0 + 150 * i));
+        if (i % 5 == 0) {
+            auto fitting = SaleAdditionalServicesCompanion::insert(id + QStringLiteral("-x"), tenant, id, QStringLiteral("v1"),
+                                                                   QStringLiteral("Screen fitting"), 1.5, 300, i % 2 ? 350.0 : 220.0);
+            fitting.unitName = std::optional<QString>(QStringLiteral("hr"));
+            db.saleAdditionalServices().insert(fitting);
+        }
+    }
+    for (int i = 0; i < 7; ++i) {
+        const QString id = QStringLiteral("SRV-%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        auto service = ServiceInvoicesCompanion::insert(id, tenant, id);
+        service.invoiceDate = QDateTime(QDate(2025, 3, 2 + i * 2), QTime(15, 0));
+        service.subtotal = 500.0 + 100 * i;
+        service.total = service.subtotal.value();
+        service.amountPaid = i % 2 ? service.total.value() : 200.0;
+        service.paymentStatus = i % 2 ? QStringLiteral("paid") : QStringLiteral("partial");
+        if (i % 3)
+            service.customerId = std::optional<QString>(QStringLiteral("c1"));
+        db.serviceInvoices().insert(service);
+        auto repair = ServiceInvoiceItemsCompanion::insert(id + QStringLiteral("-1"), id, QStringLiteral("svc"), QStringLiteral("Repair"),
+                                                           2, 250.0 + 50 * i, 500.0 + 100 * i);
+        repair.unitId = std::optional<QString>(QStringLiteral("hr"));
+        db.serviceInvoiceItems().insert(repair);
+    }
     auto back = SalesReturnsCompanion::insert(QStringLiteral("r1"), tenant, QStringLiteral("SR-0001"));
     back.returnDate = QDateTime(QDate(2025, 3, 21), QTime(9, 0));
     back.returnedTotal = 900.0;
@@ -131,6 +163,8 @@ int main(int argc, char** argv)
     db.migrate();
     const QString tenant = QStringLiteral("t1");
     sampleSales(db, tenant);
+    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
+    std::optional<ReportPreviewRequest> printed;
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
         useLanguage(code);
         ReportEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
@@ -142,12 +176,28 @@ int main(int argc, char** argv)
                         ReportEnvironment::Failed) {
             QMetaObject::invokeMethod(owner, [&db, compute, done] { done(compute(db)); }, Qt::QueuedConnection);
         };
-        SalesReportSwitches switches{[] { return true; }};
+        env.preview = [&printed](QWidget*, const ReportPreviewRequest& request) { printed = request; };
+        SalesReportSwitches switches{[] { return true; }, [] { return true; }, code};
         SalesReportsScreen screen(env, salesReportsScreenSpec(switches));
         screen.resize(1100, 760);
         save(screen, folder, QStringLiteral("sales_summary_%1.png").arg(code));
         screen.selectTab(QStringLiteral("sales_invoice_report"));
         save(screen, folder, QStringLiteral("sales_invoices_%1.png").arg(code));
+        for (const char* tab : {"sales_by_customer", "sales_by_product", "sales_by_product_customer", "service_invoice_report",
+                                "service_revenue_report", "additional_services_report"}) {
+            screen.selectTab(QString::fromLatin1(tab));
+            save(screen, folder, QStringLiteral("%1_%2.png").arg(QString::fromLatin1(tab), code));
+        }
+        // The by-customer tab's print in the screen's language, its first page as a picture.
+        screen.selectTab(QStringLiteral("sales_by_customer"));
+        settle();
+        screen.printTab(reportTabIndex(screen.state().tabs(), QStringLiteral("sales_by_customer")));
+        if (printed) {
+            const PdfReadBack pdf(printed->prepare(code, PageFormat{841.89, 595.28, 36, 36, 36, 36})());
+            const QString file = QDir(folder).filePath(QStringLiteral("sales_by_customer_print_%1.png").arg(code));
+            std::printf("%s %s\n", pdf.ready() && pdf.render(0, 1.5).save(file) ? "wrote" : "could not write", qPrintable(file));
+            printed.reset();
+        }
     }
     return 0;
 }

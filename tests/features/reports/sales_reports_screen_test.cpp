@@ -12,6 +12,9 @@
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_table.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,4 +138,105 @@ TEST_F(SalesReportsScreenTest, WithCategoriesSwitchedOffTheChipIsGoneAndAPickedC
     screen.choose(QStringLiteral("category"), QStringLiteral("phones"));
     EXPECT_TRUE(pending.empty()) << "a choice the tab does not read computes nothing";
     EXPECT_EQ(screen.table(0)->shownRows().size(), 2);
+}
+
+TEST_F(SalesReportsScreenTest, TheTenTabsInOrderEachReadingOnlyItsOwnChipsWithItsOwnPrint)
+{
+    db().saleAdditionalServices().insert(SaleAdditionalServicesCompanion::insert(QStringLiteral("x1"), kTenant, QStringLiteral("i1"),
+                                                                                 QStringLiteral("v1"), QStringLiteral("Fitting"), 1, 5, 8));
+    auto service = ServiceInvoicesCompanion::insert(QStringLiteral("s1"), kTenant, QStringLiteral("SRV-1"));
+    service.invoiceDate = at(3);
+    service.total = 30;
+    service.paymentStatus = QStringLiteral("unpaid");
+    db().serviceInvoices().insert(service);
+    db().serviceInvoiceItems().insert(ServiceInvoiceItemsCompanion::insert(QStringLiteral("si1"), QStringLiteral("s1"), QStringLiteral("svc"),
+                                                                           QStringLiteral("Repair"), 2, 15, 30));
+    // A group named in two languages reads in the screen's.
+    db().accountGroups().insert(AccountGroupsCompanion::insert(QStringLiteral("g1"), kTenant, QStringLiteral("customer")));
+    db().accountGroupNames().insert(
+        AccountGroupNamesCompanion::insert(QStringLiteral("n1"), QStringLiteral("g1"), QStringLiteral("en"), QStringLiteral("Wholesale")));
+    db().accountGroupNames().insert(
+        AccountGroupNamesCompanion::insert(QStringLiteral("n2"), QStringLiteral("g1"), QStringLiteral("fa"), QStringLiteral("عمده")));
+    SalesReportSwitches inDari = switches(true);
+    inDari.languageCode = QStringLiteral("fa");
+    SalesReportsScreen screen(environment(), salesReportsScreenSpec(inDari));
+    deliver();
+    QStringList ids;
+    for (const ReportTabSpec& tab : screen.state().tabs())
+        ids << tab.id;
+    EXPECT_EQ(ids, (QStringList{"sales_summary", "sales_invoice_report", "sales_by_customer", "sales_by_product",
+                                "sales_by_product_customer", "sales_returns", "service_invoice_report", "service_revenue_report",
+                                "additional_services_report", "sales_by_currency"}));
+
+    struct Case {
+        const char* tab;
+        QStringList chips;
+        const char* file;
+        int rows;
+    };
+    const Case cases[] = {
+        {"sales_by_customer", {"customer", "customerGroup", "salesperson"}, "Sales_By_Customer.pdf", 2},
+        {"sales_by_product", {"item", "category", "warehouse"}, "Sales_By_Product.pdf", 0},
+        {"sales_by_product_customer", {"item", "category", "customer", "warehouse"}, "Sales_By_Product_Customer.pdf", 0},
+        {"service_invoice_report", {"customer", "paymentStatus"}, "Service_Invoice_Report.pdf", 1},
+        {"service_revenue_report", {"customer"}, "Service_Revenue_Report.pdf", 1},
+        {"additional_services_report", {"vendor", "customer", "currency"}, "Additional_Services_Report.pdf", 1},
+    };
+    for (const Case& c : cases) {
+        const int tab = reportTabIndex(screen.state().tabs(), QString::fromLatin1(c.tab));
+        screen.selectTab(QString::fromLatin1(c.tab));
+        deliver();
+        ASSERT_EQ(screen.shownBody(tab), QStringLiteral("table")) << c.tab;
+        EXPECT_EQ(screen.table(tab)->shownRows().size(), c.rows) << c.tab;
+        for (const QString& chip : c.chips)
+            EXPECT_NE(screen.filterChip(tab, chip), nullptr) << c.tab << " " << qPrintable(chip);
+        EXPECT_EQ(screen.filterChip(tab, QStringLiteral("returnReason")), nullptr) << c.tab;
+        if (ReportFilterDropdown* group = screen.filterChip(tab, QStringLiteral("customerGroup"))) {
+            EXPECT_EQ(group->state().options(), (QList<ReportFilterOption>{{QStringLiteral("عمده"), QStringLiteral("g1")}}));
+        }
+        if (c.rows == 0)
+            continue;
+        const size_t before = previews.size();
+        screen.printButton(tab)->click();
+        ASSERT_EQ(previews.size(), before + 1) << c.tab;
+        EXPECT_EQ(previews.back().fileName, QString::fromLatin1(c.file)) << c.tab;
+    }
+
+    // A status chosen on the service invoices leaves the service revenue as it was.
+    const int revenue = reportTabIndex(screen.state().tabs(), QStringLiteral("service_revenue_report"));
+    const ReportModel* shownRevenue = screen.table(revenue)->model();
+    screen.selectTab(QStringLiteral("service_invoice_report"));
+    screen.choose(QStringLiteral("paymentStatus"), QStringLiteral("paid"));
+    deliver();
+    EXPECT_EQ(screen.table(reportTabIndex(screen.state().tabs(), QStringLiteral("service_invoice_report")))->shownRows().size(), 0);
+    screen.selectTab(QStringLiteral("service_revenue_report"));
+    EXPECT_TRUE(pending.empty()) << "nothing it reads has changed";
+    EXPECT_EQ(screen.table(revenue)->model(), shownRevenue);
+
+    // The fitting sold below its cost: its profit in the bad-news colour.
+    const int extras = reportTabIndex(screen.state().tabs(), QStringLiteral("additional_services_report"));
+    screen.selectTab(QStringLiteral("additional_services_report"));
+    deliver();
+    ASSERT_FALSE(screen.table(extras)->rowViews().isEmpty());
+    const QList<QLabel*> cells = screen.table(extras)->rowViews().front()->cellLabels();
+    ASSERT_GT(cells.size(), 8);
+    EXPECT_NE(cells[8]->styleSheet(), cells[7]->styleSheet());
+}
+
+TEST_F(SalesReportsScreenTest, WithCategoriesOffTheProductTabsHideTheCategoryColumnAndChip)
+{
+    SalesReportsScreen screen(environment(), salesReportsScreenSpec(switches(false)));
+    deliver();
+    for (const char* id : {"sales_by_product", "sales_by_product_customer"}) {
+        const int tab = reportTabIndex(screen.state().tabs(), QString::fromLatin1(id));
+        screen.selectTab(QString::fromLatin1(id));
+        deliver();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen.filterChip(tab, QStringLiteral("category")), nullptr) << id;
+        EXPECT_TRUE(screen.state().hidden(tab).contains(kv::t(QStringLiteral("category")))) << id;
+        bool shown = false;
+        for (const ReportEffectiveColumn& column : screen.table(tab)->effectiveColumns())
+            shown = shown || column.column.label == kv::t(QStringLiteral("category"));
+        EXPECT_FALSE(shown) << id;
+    }
 }
