@@ -39,6 +39,9 @@ struct ReportCell {
     QString text;
     double value = 0.0;
     QDateTime date;
+    // A hint under the pointer; "{amount}" in it reads as hintAmount in the display currency.
+    QString hint;
+    double hintAmount = 0.0;
 
     static ReportCell ofText(QString text);
     static ReportCell ofMoney(double baseAmount);
@@ -48,6 +51,8 @@ struct ReportCell {
 
     bool isFigure() const { return kind == Kind::Money || kind == Kind::Quantity || kind == Kind::Number; }
     QString shownText(const ReportCurrencyView& view) const;
+    QString shownHint(const ReportCurrencyView& view) const;
+    ReportCell withHint(QString text, double amount = 0.0) const;
 
     bool operator==(const ReportCell&) const = default;
 };

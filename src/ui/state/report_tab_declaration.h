@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <any>
 #include <functional>
@@ -29,6 +30,8 @@ struct ReportParams {
     QHash<QString, QString> choices;
     QString tenant;
     QString user;
+    // The interface language's code ("en", "fa-AF", ...), for names kept per language.
+    QString languageCode;
     QDateTime now;
     TranslateFunction tr;
 
@@ -84,6 +87,14 @@ struct ReportTabSpec {
     // Where the column chooser keeps the hidden columns; none: no chooser.
     QString columnsKey;
     QString emptyKey = QStringLiteral("noDataForPeriod");
+    // Whether the tab prints at all.
+    bool printable = true;
+    // A tab that shows something only for one picked record: until its filter of this id has a
+    // value the tab shows awaitsKey's text and computes nothing.
+    QString awaitsChoice;
+    QString awaitsKey;
+    // The label keys of columns hidden whatever the user chose (a feature switched off).
+    std::function<QStringList()> forcedHiddenKeys;
 };
 
 // A report screen's lookups: the option lists of its filter chips by name, read once when the

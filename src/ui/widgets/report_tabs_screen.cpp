@@ -12,6 +12,7 @@
 #include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_column_filter.h"
+#include "ui/widgets/report_coming_soon.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_page.h"
@@ -37,6 +38,7 @@ struct ReportTabsScreen::TabWidgets {
     QStackedWidget* body = nullptr;
     QWidget* progress = nullptr;
     QWidget* errorPage = nullptr;
+    ReportComingSoon* awaiting = nullptr;
     QLabel* error = nullptr;
     QPushButton* retry = nullptr;
     QWidget* report = nullptr;
@@ -160,6 +162,7 @@ ReportParams ReportTabsScreen::baseParams() const
     ReportParams params;
     params.tenant = m_env.tenant();
     params.user = m_env.user();
+    params.languageCode = m_env.languageCode();
     params.now = m_env.now();
     // The catalogue is the interface thread's: the computation gets the texts as they are now.
     params.tr = [](const QString& key) { return kv::t(key); };
@@ -236,7 +239,8 @@ QWidget* ReportTabsScreen::buildTab(int tab)
     w.table = new ReportTable(text(spec.emptyKey), false);
     report->addWidget(new ReportFill(w.table), 1);
 
-    for (QWidget* page : {w.progress, w.errorPage, w.report})
+    w.awaiting = new ReportComingSoon(spec.awaitsKey.isEmpty() ? QString() : text(spec.awaitsKey), w.body);
+    for (QWidget* page : {w.progress, w.errorPage, static_cast<QWidget*>(w.awaiting), w.report})
         w.body->addWidget(page);
     column->addWidget(new ReportFill(w.body), 1);
     w.page = new ReportPage(content);
@@ -336,9 +340,19 @@ void ReportTabsScreen::choose(const QString& filterId, std::optional<QString> va
     computeShown();
 }
 
+QSet<QString> ReportTabsScreen::forcedHidden(int tab) const
+{
+    QSet<QString> forced;
+    if (const ReportTabSpec& spec = m_state.tab(tab); spec.forcedHiddenKeys) {
+        for (const QString& key : spec.forcedHiddenKeys())
+            forced.insert(text(key));
+    }
+    return forced;
+}
+
 void ReportTabsScreen::setHidden(int tab, QSet<QString> hidden)
 {
-    m_state.setHidden(tab, std::move(hidden));
+    m_state.setHidden(tab, hidden | forcedHidden(tab));
     m_tabs[tab]->table->setHidden(m_state.hidden(tab));
 }
 
@@ -347,7 +361,7 @@ void ReportTabsScreen::refresh()
     if (m_spec.refreshLookups && m_state.lookupsLoaded())
         loadLookups();
     const int tab = currentTab();
-    if (tab >= 0 && tab < m_state.tabCount() && m_state.lookupsLoaded())
+    if (tab >= 0 && tab < m_state.tabCount() && m_state.lookupsLoaded() && !m_state.awaitsChoice(tab))
         compute(tab);
 }
 
@@ -384,8 +398,18 @@ void ReportTabsScreen::render(int tab)
         w.dates->setPeriod(m_state.from(), m_state.to());
     const bool lookupsFailed = !m_state.lookupsLoaded() && m_state.lookupsError();
     const QString body = lookupsFailed ? QStringLiteral("error") : shownBody(tab);
+    // A column of a feature switched off is hidden in the table, the print and the chooser.
+    const QSet<QString> forced = forcedHidden(tab);
+    if (w.columns)
+        w.columns->setForcedHidden(forced);
+    if (!m_state.hidden(tab).contains(forced))
+        setHidden(tab, m_state.hidden(tab));
     if (body == u"progress") {
         w.body->setCurrentWidget(w.progress);
+        return;
+    }
+    if (body == u"awaiting") {
+        w.body->setCurrentWidget(w.awaiting);
         return;
     }
     if (body == u"error") {
@@ -404,7 +428,9 @@ void ReportTabsScreen::render(int tab)
         w.table->setModel(model, m_state.hidden(tab));
     renderTiles(tab);
     const bool rows = !model->rows().isEmpty();
-    w.print->setAction(rows ? std::function<void()>([this, tab] { printTab(tab); }) : std::function<void()>());
+    w.print->setVisible(m_state.tab(tab).printable);
+    w.print->setAction(rows && m_state.tab(tab).printable ? std::function<void()>([this, tab] { printTab(tab); })
+                                                          : std::function<void()>());
     ReportTable* table = w.table;
     w.exporter->setAction(reportCsvExportAction(
         this, model.get(), [this, tab] { return m_state.hidden(tab); },
@@ -448,9 +474,9 @@ QList<QPair<QString, QString>> ReportTabsScreen::tiles(int tab) const
 void ReportTabsScreen::printTab(int tab)
 {
     const std::shared_ptr<const ReportModel> model = m_state.model(tab);
-    if (!model || model->rows().isEmpty())
-        return;
     const ReportTabSpec& spec = m_state.tab(tab);
+    if (!model || model->rows().isEmpty() || !spec.printable)
+        return;
     ReportPreviewRequest request;
     request.title = text(spec.labelKey);
     request.fileName = model->pdfFileName;
