@@ -205,6 +205,30 @@ void landedCostTab(benchmark::State& state)
 }
 BENCHMARK(landedCostTab)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The reads alone, without the table: what SQL and the rows' reading cost of each tab.
+template <typename Load>
+void readOnly(benchmark::State& state, Load load)
+{
+    Book& b = book();
+    const PurchaseReportFilter filter = purchaseReportFilterOf(params(state));
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = load(*b.db, tenant, filter).size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void orderRead(benchmark::State& state)
+{
+    readOnly(state, &loadPurchaseOrderLines);
+}
+BENCHMARK(orderRead)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void byProductSupplierRead(benchmark::State& state)
+{
+    readOnly(state, &loadPurchasesByProductSupplier);
+}
+BENCHMARK(byProductSupplierRead)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

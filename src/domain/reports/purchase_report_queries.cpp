@@ -33,6 +33,24 @@ void returnWarehouse(ReportSqlFilter& filter, const std::optional<QString>& ware
                    {SqlValue(*warehouseId)});
 }
 
+// Moments read as local time, rows in date order: each reading asks the system for its time
+// zone, so the lines of one document, which share their moment, read it once.
+class LocalMoments {
+public:
+    QDateTime at(qint64 seconds)
+    {
+        if (!m_last || *m_last != seconds) {
+            m_last = seconds;
+            m_moment = QDateTime::fromSecsSinceEpoch(seconds);
+        }
+        return m_moment;
+    }
+
+private:
+    std::optional<qint64> m_last;
+    QDateTime m_moment;
+};
+
 QString textOr(const SqlValue& value, const QString& fallback)
 {
     return value.isNull() ? fallback : value.toText();
@@ -137,9 +155,10 @@ std::vector<PurchaseOrderLine> loadPurchaseOrderLines(AppDatabase& db, const QSt
         filter.variables());
     std::vector<PurchaseOrderLine> lines;
     lines.reserve(result.rows.size());
+    LocalMoments moments;
     for (const auto& row : result.rows)
-        lines.push_back({row[0].toText(), QDateTime::fromSecsSinceEpoch(row[1].toInt()), textOr(row[2], QStringLiteral("—")),
-                         row[3].toText(), row[4].toReal(), row[5].toReal(), row[6].toReal()});
+        lines.push_back({row[0].toText(), moments.at(row[1].toInt()), textOr(row[2], QStringLiteral("—")), row[3].toText(),
+                         row[4].toReal(), row[5].toReal(), row[6].toReal()});
     return lines;
 }
 
@@ -163,9 +182,10 @@ std::vector<PurchaseReturnLine> loadPurchaseReturnLines(AppDatabase& db, const Q
     const QString dash = QStringLiteral("—");
     std::vector<PurchaseReturnLine> lines;
     lines.reserve(result.rows.size());
+    LocalMoments moments;
     for (const auto& row : result.rows)
-        lines.push_back({row[0].toText(), QDateTime::fromSecsSinceEpoch(row[1].toInt()), textOr(row[2], dash), textOr(row[3], dash),
-                         row[4].toText(), row[5].toReal(), row[6].toReal(), textOr(row[7], dash)});
+        lines.push_back({row[0].toText(), moments.at(row[1].toInt()), textOr(row[2], dash), textOr(row[3], dash), row[4].toText(),
+                         row[5].toReal(), row[6].toReal(), textOr(row[7], dash)});
     return lines;
 }
 
@@ -318,12 +338,13 @@ std::vector<PurchaseProductSupplierLine> loadPurchasesByProductSupplier(AppDatab
 
     std::vector<PurchaseProductSupplierLine> lines;
     lines.reserve(lineRows.rows.size());
+    LocalMoments moments;
     // The lines of each returned invoice and product, to share its returns among them.
     QHash<QString, std::vector<std::size_t>> linesOfReturned;
     for (const auto& row : lineRows.rows) {
         PurchaseProductSupplierLine line;
         line.invoiceNumber = row[0].toText();
-        line.date = QDateTime::fromSecsSinceEpoch(row[1].toInt());
+        line.date = moments.at(row[1].toInt());
         line.supplier = textOr(row[2], kDash);
         line.product = row[3].toText();
         line.category = textOr(row[4], kDash);
@@ -431,13 +452,34 @@ std::vector<LandedCostLine> loadLandedCost(AppDatabase& db, const QString& tenan
             "WHERE ti.purchase_invoice_id = ? ORDER BY t.transit_date, ti.rowid"),
         {SqlValue(invoiceId)});
 
-    // The expense texts of all the invoice's transits in one read.
+    // Each transit once, and the receipts by line pointing at their transit.
+    struct Transit {
+        QString number;
+        QString notes;
+        QStringList expenses;
+    };
+    struct Receipt {
+        double buy = 0;
+        double landed = 0;
+        double quantity = 0;
+        qint64 date = 0;
+        int transit = 0;
+    };
     QStringList transitIds;
+    QHash<QString, int> transitIndex;
+    std::vector<Transit> transits;
+    QHash<QString, std::vector<Receipt>> receiptsOfLine;
     for (const auto& row : receipts.rows) {
-        if (!transitIds.contains(row[7].toText()))
-            transitIds << row[7].toText();
+        const QString id = row[7].toText();
+        auto found = transitIndex.constFind(id);
+        if (found == transitIndex.constEnd()) {
+            found = transitIndex.insert(id, static_cast<int>(transits.size()));
+            transitIds << id;
+            transits.push_back({row[4].toText(), row[6].isNull() ? QString() : row[6].toText().trimmed(), {}});
+        }
+        receiptsOfLine[row[0].toText()].push_back({row[1].toReal(), row[2].toReal(), row[3].toReal(), row[5].toInt(), *found});
     }
-    QHash<QString, QStringList> expenses;
+    // The expense texts of all the invoice's transits in one read.
     if (!transitIds.isEmpty()) {
         SqlArgs args;
         QStringList marks;
@@ -452,12 +494,9 @@ std::vector<LandedCostLine> loadLandedCost(AppDatabase& db, const QString& tenan
         for (const auto& row : rows.rows) {
             const QString text = row[1].isNull() ? QString() : row[1].toText().trimmed();
             if (!text.isEmpty())
-                expenses[row[0].toText()] << text;
+                transits[transitIndex.value(row[0].toText())].expenses << text;
         }
     }
-    QHash<QString, std::vector<std::size_t>> receiptsOfLine;
-    for (std::size_t r = 0; r < receipts.rows.size(); ++r)
-        receiptsOfLine[receipts.rows[r][0].toText()].push_back(r);
 
     lines.reserve(items.rows.size());
     for (const auto& item : items.rows) {
@@ -470,23 +509,34 @@ std::vector<LandedCostLine> loadLandedCost(AppDatabase& db, const QString& tenan
         line.buyUnitCost = line.landedUnitCost = invoiceUnitCost;
         line.date = invoiceDate;
         double quantity = 0, buy = 0, landed = 0;
+        std::optional<qint64> lastReceipt;
         QStringList parts;
-        const auto addPart = [&parts](const QString& part) {
-            if (!part.isEmpty() && !parts.contains(part))
+        QSet<QString> seen;
+        QSet<int> described;
+        const auto addPart = [&](const QString& part) {
+            if (!part.isEmpty() && !seen.contains(part)) {
+                seen.insert(part);
                 parts << part;
+            }
         };
-        for (std::size_t r : receiptsOfLine.value(item[0].toText())) {
-            const auto& receipt = receipts.rows[r];
-            const double q = receipt[3].toReal();
-            quantity += q;
-            buy += receipt[1].toReal() * q;
-            landed += receipt[2].toReal() * q;
-            addPart(receipt[4].toText());
-            for (const QString& text : expenses.value(receipt[7].toText()))
+        for (const Receipt& receipt : receiptsOfLine.value(item[0].toText())) {
+            quantity += receipt.quantity;
+            buy += receipt.buy * receipt.quantity;
+            landed += receipt.landed * receipt.quantity;
+            lastReceipt = receipt.date;
+            // A second receipt of one transit adds no text the first did not.
+            if (described.contains(receipt.transit))
+                continue;
+            described.insert(receipt.transit);
+            const Transit& transit = transits[receipt.transit];
+            addPart(transit.number);
+            for (const QString& text : transit.expenses)
                 addPart(text);
-            addPart(receipt[6].isNull() ? QString() : receipt[6].toText().trimmed());
-            line.date = QDateTime::fromSecsSinceEpoch(receipt[5].toInt());
+            addPart(transit.notes);
         }
+        // Read as local time once: each reading asks the system for its time zone.
+        if (lastReceipt)
+            line.date = QDateTime::fromSecsSinceEpoch(*lastReceipt);
         if (quantity > 0.0001) {
             line.buyUnitCost = buy / quantity;
             line.landedUnitCost = landed / quantity;
