@@ -21,6 +21,7 @@
 #include "ui/widgets/report_stat.h"
 #include "ui/widgets/report_style.h"
 #include "ui/widgets/report_table.h"
+#include "ui/widgets/wrap_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -178,9 +179,10 @@ QWidget* ReportTabsScreen::buildTab(int tab)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto* bar = new QHBoxLayout;
+    // The filter bar wraps on a narrow window rather than widening it.
+    auto* barHolder = new QWidget(content);
+    auto* bar = new WrapLayout(barHolder, 10);
     bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(10);
     if (spec.readsPeriod) {
         w.dates = new ReportDateFilter(
             m_state.from(), m_state.to(),
@@ -203,8 +205,7 @@ QWidget* ReportTabsScreen::buildTab(int tab)
                                            {}, [this]() -> AppDatabase* { return m_env.openDatabase().get(); }, content);
         bar->addWidget(w.columns);
     }
-    bar->addStretch();
-    column->addLayout(bar);
+    column->addWidget(barHolder);
 
     w.body = new QStackedWidget(content);
     w.progress = centredProgress(w.body);
