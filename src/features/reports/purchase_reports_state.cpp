@@ -454,6 +454,7 @@ QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches)
     pending.filters = {supplier, item, warehouse};
     pending.columnsKey = QStringLiteral("rep_cols_purchase_pending_po");
     pending.emptyKey = QStringLiteral("noPendingPurchaseOrders");
+    pending.printable = false;
     pending.compute = [](AppDatabase&, const ReportParams& params) { return pendingPurchaseOrderModel(params.tr); };
 
     ReportTabSpec returns;

@@ -186,6 +186,7 @@ TEST_F(PurchaseReportsScreenTest, ThePendingTabIsAlwaysEmptyYetItsSupplierNarrow
     deliver();
     ASSERT_EQ(screen.shownBody(2), QStringLiteral("table"));
     EXPECT_TRUE(screen.table(2)->shownRows().isEmpty());
+    EXPECT_TRUE(screen.printButton(2)->isHidden()) << "nothing to print, ever";
     bool saysSo = false;
     for (const QLabel* label : screen.table(2)->findChildren<QLabel*>())
         saysSo = saysSo || label->text() == kv::t(QStringLiteral("noPendingPurchaseOrders"));
