@@ -367,6 +367,12 @@ void AppDatabase::createIndexes()
                                       "(original_invoice_id, status)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_return_items_purchase ON purchase_return_items (return_id)"));
+    // The purchase reports: the batches a purchase line's own lots carry, and an invoice's transit
+    // receipts for its landed cost.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_lots_reference ON inventory_lots "
+                                      "(reference_id, product_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_transit_items_invoice ON transit_items (purchase_invoice_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
     executor().execute(QStringLiteral(

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -64,8 +65,10 @@ ReportPdfBuilder2 ReportPdfBuilder2::fromModel(const ReportModel& model, const Q
     ReportPdfBuilder2 builder;
     builder.title = model.title;
     builder.meta = model.meta;
+    // A column of a fixed width on screen takes a tenth of it as its share on paper.
     for (const ReportColumn& column : model.visibleColumns(hidden))
-        builder.columns.append({std::max(1, column.flex), column.label, column.numeric});
+        builder.columns.append({std::max(1, column.width ? static_cast<int>(std::lround(*column.width / 10.0)) : column.flex),
+                                column.label, column.numeric});
     const QList<int> rows = order.value_or(model.displayOrder(std::nullopt, true, view));
     for (int row : rows)
         builder.rows.append(model.rowTexts(row, hidden, view));

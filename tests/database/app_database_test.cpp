@@ -84,6 +84,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_general_ledger_lines_order"),
                            QStringLiteral("idx_inventory_lots_open_order"),
                            QStringLiteral("idx_inventory_lots_product"),
+                           QStringLiteral("idx_inventory_lots_reference"),
                            QStringLiteral("idx_journal_entries_book"),
                            QStringLiteral("idx_journal_entries_date"),
                            QStringLiteral("idx_journal_entries_expense"),
@@ -124,7 +125,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_stock_movements_day"),
                            QStringLiteral("idx_stock_movements_product"),
                            QStringLiteral("idx_stock_movements_reference"),
-                           QStringLiteral("idx_sync_records_status")}));
+                           QStringLiteral("idx_sync_records_status"),
+                           QStringLiteral("idx_transit_items_invoice")}));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), 92);
 }
 

@@ -79,6 +79,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_inventory_lots_open_order|CREATE INDEX idx_inventory_lots_open_order ON inventory_lots "
         "(product_id, warehouse_id, received_at, created_at) WHERE qty_remaining > 0",
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
+        "index|idx_inventory_lots_reference|CREATE INDEX idx_inventory_lots_reference ON inventory_lots (reference_id, "
+        "product_id)",
         "index|idx_journal_entries_book|CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, "
         "created_at, id) "
         "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')",
@@ -150,6 +152,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "movement_date, created_at)",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",
         "index|idx_sync_records_status|CREATE INDEX idx_sync_records_status ON sync_records (status, created_at)",
+        "index|idx_transit_items_invoice|CREATE INDEX idx_transit_items_invoice ON transit_items (purchase_invoice_id)",
         "table|account_list_counts|CREATE TABLE account_list_counts (tenant_id TEXT NOT NULL, type TEXT NOT NULL, "
         "is_blocked INTEGER NOT NULL, listed INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, type, is_blocked))",
         "table|accounts_search|CREATE VIRTUAL TABLE accounts_search USING fts5(name, phone, email, content = 'accounts', "

@@ -201,13 +201,15 @@ TEST(ReportPdf, PrintTimeAndTheModel)
     EXPECT_EQ(reportPrintTime(QDateTime(QDate(2024, 11, 25), QTime(14, 30))), QStringLiteral("25/11/2024  14:30"));
     ReportModel model;
     model.title = QStringLiteral("Stock");
-    model.columns = {{QStringLiteral("Product"), 3}, {QStringLiteral("Note")}, {QStringLiteral("Qty"), 1, true}};
+    model.columns = {{QStringLiteral("Product"), 3}, {QStringLiteral("Note")}, {QStringLiteral("Qty"), 1, true, 125.0}};
     model.addRow({ReportCell::ofText(QStringLiteral("Tea")), ReportCell::ofText(QStringLiteral("x")), ReportCell::ofQty(4)});
     model.setTotals(model.sumRow(QStringLiteral("Total")));
     const ReportPdfBuilder2 builder = ReportPdfBuilder2::fromModel(model, {QStringLiteral("Note")}, {});
     ASSERT_EQ(builder.columns.size(), 2);
     EXPECT_EQ(builder.columns[1].label, QStringLiteral("Qty"));
     EXPECT_TRUE(builder.columns[1].rightAlign);
+    EXPECT_EQ(builder.columns[0].flex, 3) << "no width: its own flex";
+    EXPECT_EQ(builder.columns[1].flex, 13) << "a width of 125 on screen: 12.5 rounded away from zero";
     EXPECT_EQ(builder.rows, (QList<QStringList>{{QStringLiteral("Tea"), QStringLiteral("4")}}));
     EXPECT_EQ(builder.footer, (QStringList{QStringLiteral("Total"), QStringLiteral("4")}));
 }

@@ -13,6 +13,7 @@ struct PurchaseReportFilter {
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
     std::optional<QString> supplierId;
+    std::optional<QString> supplierGroupId;
     std::optional<QString> warehouseId;
     std::optional<QString> categoryId;
     std::optional<QString> productId;
@@ -80,3 +81,110 @@ std::vector<PurchaseReturnLine> loadPurchaseReturnLines(AppDatabase& db, const Q
 
 // The distinct reasons of the tenant's purchase returns, cancelled ones too, ascending.
 std::vector<QString> loadPurchaseReturnReasons(AppDatabase& db, const QString& tenantId);
+
+// One supplier's purchasing in the period; amounts in the base currency.
+struct PurchaseSupplierRow {
+    std::optional<QString> supplierId; // none: the invoices without a supplier
+    QString name;                      // "—" without an account
+    qint64 invoices = 0;
+    qint64 products = 0; // distinct products bought, whatever group the supplier is in
+    double total = 0;
+    double discount = 0;
+    double tax = 0;
+    double paid = 0;
+
+    // What is still owed: an overpaid invoice offsets another's balance, never below 0.
+    double outstanding() const;
+    // What was paid beyond the invoices' totals, 0 when nothing was.
+    double overpaid() const;
+    bool operator==(const PurchaseSupplierRow&) const = default;
+};
+
+// The period's invoices per supplier, largest total first; a supplier group keeps its
+// suppliers' invoices only.
+std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const QString& tenantId,
+                                                         const PurchaseReportFilter& filter);
+
+// One purchase line with what was returned of it; amounts in the base currency.
+struct PurchaseProductSupplierLine {
+    QString invoiceNumber;
+    QDateTime date;
+    QString supplier; // "—" without an account
+    QString product;
+    QString category; // "—" without one
+    QString batches;  // the lots this purchase created, joined by ","; empty: none
+    double unitPrice = 0;
+    double quantity = 0; // in the line's unit
+    double baseQuantity = 0;
+    double gross = 0;
+    double discount = 0;
+    // This line's part of the returns of its product from its invoice.
+    double returnedQuantity = 0;
+    double returnedAmount = 0;
+
+    double net() const { return gross - discount - returnedAmount; }
+    // Net per unit of the line; 0 for a quantity of 0.
+    double averagePrice() const;
+    bool operator==(const PurchaseProductSupplierLine&) const = default;
+};
+
+// The period's purchase lines newest first, each with its share of the returns (not cancelled,
+// made whenever) of its product from its invoice: lines of one product on one invoice share
+// them by their base quantities.
+std::vector<PurchaseProductSupplierLine> loadPurchasesByProductSupplier(AppDatabase& db, const QString& tenantId,
+                                                                        const PurchaseReportFilter& filter);
+
+// One product's purchasing in the period; amounts in the base currency.
+struct PurchaseProductRow {
+    QString productId;
+    QString name;
+    QString code;                // SKU, else barcode, else the id's short code
+    QString category;            // "—" without one
+    double quantity = 0;         // base units
+    double amount = 0;           // before line discounts
+    double returnedQuantity = 0; // as returned, in the unit of the lines returned from
+    double returnedAmount = 0;
+
+    double net() const { return amount - returnedAmount; }
+    // Per base unit; 0 for a quantity of 0.
+    double averagePrice() const;
+    bool operator==(const PurchaseProductRow&) const = default;
+};
+
+// The period's purchases per product, largest amount first, less the returns (not cancelled)
+// of those purchases: a return of a purchase made before the period, from another supplier or
+// into another warehouse than the chosen ones belongs to other goods and is left out.
+std::vector<PurchaseProductRow> loadPurchasesByProduct(AppDatabase& db, const QString& tenantId,
+                                                       const PurchaseReportFilter& filter);
+
+// One line of a purchase invoice with what it cost landed; costs per base unit, base currency.
+struct LandedCostLine {
+    QDateTime date; // of its latest transit receipt, else of the invoice
+    QString item;
+    double buyUnitCost = 0;
+    double landedUnitCost = 0; // as the receipts stored it
+    double quantity = 0;       // in the line's unit
+    double receivedQuantity = 0;
+    double unitFactor = 1;
+    QString description; // transit numbers, expense texts and notes, each once, joined by " · "
+
+    // The transit expense per base unit; a receipt costed below the buy price adds none.
+    double expensePerUnit() const;
+    double remainingQuantity() const;
+    bool operator==(const LandedCostLine&) const = default;
+};
+
+// The lines of the tenant's purchase invoice in stored order, their costs averaged over their
+// transit receipts by received base quantity: four reads whatever the number of transits.
+std::vector<LandedCostLine> loadLandedCost(AppDatabase& db, const QString& tenantId, const QString& invoiceId);
+
+// The tenant's purchase invoices that are not cancelled, newest first, for a picker.
+struct PurchaseInvoiceChoice {
+    QString id;
+    QString number;
+    std::optional<QString> supplierId;
+    QDateTime date;
+
+    bool operator==(const PurchaseInvoiceChoice&) const = default;
+};
+std::vector<PurchaseInvoiceChoice> loadPurchaseInvoiceChoices(AppDatabase& db, const QString& tenantId);

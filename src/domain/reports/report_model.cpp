@@ -70,6 +70,21 @@ QString ReportCell::shownText(const ReportCurrencyView& view) const
     return text;
 }
 
+QString ReportCell::shownHint(const ReportCurrencyView& view) const
+{
+    if (!hint.contains(QLatin1String("{amount}")))
+        return hint;
+    return QString(hint).replace(QLatin1String("{amount}"), view.fmt(hintAmount));
+}
+
+ReportCell ReportCell::withHint(QString text, double amount) const
+{
+    ReportCell cell = *this;
+    cell.hint = std::move(text);
+    cell.hintAmount = amount;
+    return cell;
+}
+
 void ReportModel::addRow(QList<ReportCell> cells, std::optional<QString> key)
 {
     if (key && !m_rowOfKey.contains(*key))

@@ -42,6 +42,9 @@ struct ReportCell {
     double value = 0.0;
     QDateTime date;
     Mark mark = Mark::None;
+    // A hint under the pointer; "{amount}" in it reads as hintAmount in the display currency.
+    QString hint;
+    double hintAmount = 0.0;
 
     static ReportCell ofText(QString text);
     static ReportCell ofMoney(double baseAmount);
@@ -53,6 +56,8 @@ struct ReportCell {
     ReportCell markedBySign() const;
     bool isFigure() const { return kind == Kind::Money || kind == Kind::Quantity || kind == Kind::Number; }
     QString shownText(const ReportCurrencyView& view) const;
+    QString shownHint(const ReportCurrencyView& view) const;
+    ReportCell withHint(QString text, double amount = 0.0) const;
 
     bool operator==(const ReportCell&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "domain/reports/sales_report_queries.h"
 
 #include "database/app_database.h"
+#include "domain/reports/line_share_split.h"
 #include "domain/reports/report_format.h"
 #include "domain/reports/report_local_day.h"
 #include "domain/reports/report_sql_filter.h"
@@ -649,16 +650,14 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
     if (lines.rows.empty())
         return {};
 
-    // Each product of an invoice: the base quantity of its lines, to share its returns and cost.
+    // Each product of an invoice: its lines, whose base quantities share its returns and cost.
     const auto keyOf = [](const QString& invoice, const QString& product) { return invoice + QLatin1Char('|') + product; };
-    QHash<QString, double> baseQuantity;
-    QHash<QString, int> lineCount;
+    QHash<QString, std::vector<std::size_t>> linesOf;
     QStringList invoiceIds;
     QSet<QString> seen;
-    for (const auto& row : lines.rows) {
-        const QString key = keyOf(row[2].toText(), row[6].toText());
-        baseQuantity[key] += std::abs(row[14].toReal());
-        ++lineCount[key];
+    for (std::size_t i = 0; i < lines.rows.size(); ++i) {
+        const auto& row = lines.rows[i];
+        linesOf[keyOf(row[2].toText(), row[6].toText())].push_back(i);
         if (!seen.contains(row[2].toText())) {
             seen.insert(row[2].toText());
             invoiceIds << row[2].toText();
@@ -702,15 +701,24 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
         const QString batches = values[13].isNull() ? QString() : values[13].toText();
         if (!batches.isEmpty())
             row.batches = batches;
-        // A lone line keeps the whole; lines of no quantity share evenly.
-        const QString key = keyOf(row.invoiceId, row.productId);
-        const double whole = baseQuantity.value(key);
-        const double share = whole > 0 ? std::abs(values[14].toReal()) / whole : 1.0 / lineCount.value(key, 1);
-        row.returned = returned.value(key) * share;
-        row.cost = cost.value(key) * share;
-        row.netSales = values[11].toReal() * rate - row.discount - row.returned;
-        row.profit = row.netSales - row.cost;
+        row.netSales = values[11].toReal() * rate - row.discount;
         rows.push_back(std::move(row));
+    }
+    // A lone line keeps the whole; lines of one product share by base quantity.
+    for (auto it = linesOf.cbegin(); it != linesOf.cend(); ++it) {
+        std::vector<double> weights;
+        weights.reserve(it->size());
+        for (const std::size_t i : *it)
+            weights.push_back(std::abs(lines.rows[i][14].toReal()));
+        const std::vector<LineShare> returns = splitByBaseQuantity(weights, 0.0, returned.value(it.key()));
+        const std::vector<LineShare> costs = splitByBaseQuantity(weights, 0.0, cost.value(it.key()));
+        for (std::size_t k = 0; k < it->size(); ++k) {
+            SalesLineReportRow& row = rows[(*it)[k]];
+            row.returned = returns[k].amount;
+            row.cost = costs[k].amount;
+            row.netSales -= row.returned;
+            row.profit = row.netSales - row.cost;
+        }
     }
     return rows;
 }

@@ -1,6 +1,8 @@
 #include "features/reports/purchase_reports_state.h"
 
 #include "database/app_database.h"
+#include "domain/accounting/accounting_rules.h"
+#include "domain/reports/report_format.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -22,6 +24,17 @@ ReportColumn column(const TranslateFunction& tr, const char* key, double width, 
     c.flex = 3;
     c.numeric = sort == ReportSortKind::Number;
     c.width = width;
+    c.sortKind = sort;
+    return c;
+}
+
+// A column without a fixed width: its share of the free width.
+ReportColumn flexColumn(const QString& label, int flex, ReportSortKind sort)
+{
+    ReportColumn c;
+    c.label = label;
+    c.flex = flex;
+    c.numeric = sort == ReportSortKind::Number;
     c.sortKind = sort;
     return c;
 }
@@ -82,6 +95,21 @@ ReportLookups loadPurchaseReportLookups(AppDatabase& db, const ReportParams& par
                              QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND type = 'vendor' AND is_deleted = 0 "
                                             "ORDER BY rowid"),
                              tenant));
+    // Each vendor group under its name in the interface language, else English, else any.
+    QHash<QString, QList<QPair<QString, QString>>> groupNames;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT n.group_id, n.language_code, n.name FROM account_group_names n "
+                                                          "JOIN account_groups g ON g.id = n.group_id WHERE g.tenant_id = ? "
+                                                          "ORDER BY n.rowid"),
+                                           tenant)
+                               .rows)
+        groupNames[row[0].toText()].append({row[1].toText(), row[2].toText()});
+    QList<ReportFilterOption> groups;
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT id FROM account_groups WHERE tenant_id = ? AND type = 'vendor' ORDER BY rowid"),
+                         tenant)
+             .rows)
+        groups.append({resolveGroupName(groupNames.value(row[0].toText()), params.languageCode), row[0].toText()});
+    lookups.insert(QStringLiteral("supplierGroups"), groups);
     lookups.insert(QStringLiteral("warehouses"),
                    optionsOf(db, QStringLiteral("SELECT id, name_en FROM warehouses WHERE tenant_id = ? ORDER BY rowid"), tenant));
     lookups.insert(QStringLiteral("categories"),
@@ -95,6 +123,10 @@ ReportLookups loadPurchaseReportLookups(AppDatabase& db, const ReportParams& par
     for (const QString& reason : loadPurchaseReturnReasons(db, params.tenant))
         reasons.append({reason, reason});
     lookups.insert(QStringLiteral("returnReasons"), reasons);
+    QList<ReportFilterOption> invoices;
+    for (const PurchaseInvoiceChoice& choice : loadPurchaseInvoiceChoices(db, params.tenant))
+        invoices.append({purchaseInvoiceChoiceLabel(choice, lookups.value(QStringLiteral("suppliers"))), choice.id});
+    lookups.insert(QStringLiteral("purchaseInvoices"), invoices);
     return lookups;
 }
 
@@ -104,6 +136,7 @@ PurchaseReportFilter purchaseReportFilterOf(const ReportParams& params)
     filter.from = params.from;
     filter.to = params.to;
     filter.supplierId = params.choice(QStringLiteral("supplier"));
+    filter.supplierGroupId = params.choice(QStringLiteral("supplierGroup"));
     filter.warehouseId = params.choice(QStringLiteral("warehouse"));
     filter.categoryId = params.choice(QStringLiteral("category"));
     filter.productId = params.choice(QStringLiteral("item"));
@@ -170,20 +203,17 @@ ReportModel pendingPurchaseOrderModel(const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("pendingPurchaseOrderReport"));
-    const auto flexColumn = [&tr](const char* key, int flex, ReportSortKind sort) {
-        ReportColumn c;
-        c.label = tr(QString::fromLatin1(key));
-        c.flex = flex;
-        c.numeric = sort == ReportSortKind::Number;
-        c.sortKind = sort;
-        return c;
-    };
     using K = ReportSortKind;
-    model.columns = {flexColumn("poNumber", 2, K::Text),          flexColumn("poDate", 2, K::Date),
-                     flexColumn("supplier", 3, K::Text),          flexColumn("item", 3, K::Text),
-                     flexColumn("orderedQuantity", 2, K::Number), flexColumn("receivedQuantity", 2, K::Number),
-                     flexColumn("pendingQuantity", 2, K::Number), flexColumn("expectedDeliveryDate", 2, K::Date),
-                     flexColumn("daysPending", 2, K::Number),     flexColumn("status", 2, K::Text)};
+    model.columns = {flexColumn(tr(QStringLiteral("poNumber")), 2, K::Text),
+                     flexColumn(tr(QStringLiteral("poDate")), 2, K::Date),
+                     flexColumn(tr(QStringLiteral("supplier")), 3, K::Text),
+                     flexColumn(tr(QStringLiteral("item")), 3, K::Text),
+                     flexColumn(tr(QStringLiteral("orderedQuantity")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("receivedQuantity")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("pendingQuantity")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("expectedDeliveryDate")), 2, K::Date),
+                     flexColumn(tr(QStringLiteral("daysPending")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("status")), 2, K::Text)};
     return model;
 }
 
@@ -212,6 +242,182 @@ ReportModel purchaseReturnsModel(const std::vector<PurchaseReturnLine>& lines, c
     model.tiles = {{tr(QStringLiteral("returnsCount")), ReportCell::ofNumber(static_cast<double>(lines.size())), Tone::Negative},
                    {tr(QStringLiteral("returnedQuantity")), ReportCell::ofQty(quantity), Tone::Neutral},
                    {tr(QStringLiteral("returnAmount")), ReportCell::ofMoney(amount), Tone::Negative}};
+    return model;
+}
+
+QString purchaseInvoiceChoiceLabel(const PurchaseInvoiceChoice& choice, const QList<ReportFilterOption>& suppliers)
+{
+    QString supplier = QStringLiteral("—");
+    if (choice.supplierId) {
+        for (const ReportFilterOption& option : suppliers) {
+            if (option.value == *choice.supplierId) {
+                supplier = option.label;
+                break;
+            }
+        }
+    }
+    const QString gap = QStringLiteral("  ·  ");
+    return choice.number + gap + supplier + gap + fmtDate(choice.date);
+}
+
+ReportModel purchaseBySupplierModel(const std::vector<PurchaseSupplierRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("purchaseBySupplier"));
+    model.pdfFileName = QStringLiteral("Purchase_By_Supplier.pdf");
+    model.columns = {text(tr, "supplierCode", 100),   text(tr, "supplierName", 150),          number(tr, "numberOfOrders", 90),
+                     number(tr, "numberOfItems", 90), number(tr, "totalPurchaseAmount", 120), number(tr, "discount", 100),
+                     number(tr, "tax", 90),           number(tr, "netAmount", 110),           number(tr, "outstanding", 110)};
+    const QString overpaid = tr(QStringLiteral("supplierOverpaidBy"));
+    qint64 invoices = 0;
+    double total = 0, discount = 0, tax = 0, outstanding = 0;
+    for (const PurchaseSupplierRow& row : rows) {
+        ReportCell owed = ReportCell::ofMoney(row.outstanding());
+        if (row.overpaid() > 0.0001)
+            owed = owed.withHint(overpaid, row.overpaid());
+        model.addRow({ReportCell::ofText(row.supplierId ? shortRefCode(*row.supplierId) : QStringLiteral("—")),
+                      ReportCell::ofText(row.name), ReportCell::ofNumber(static_cast<double>(row.invoices)),
+                      ReportCell::ofNumber(static_cast<double>(row.products)), ReportCell::ofMoney(row.total),
+                      ReportCell::ofMoney(row.discount), ReportCell::ofMoney(row.tax), ReportCell::ofMoney(row.total),
+                      std::move(owed)});
+        invoices += row.invoices;
+        total += row.total;
+        discount += row.discount;
+        tax += row.tax;
+        outstanding += row.outstanding();
+    }
+    const ReportCell empty = ReportCell::ofText({});
+    if (!rows.empty())
+        model.setTotals({empty, ReportCell::ofText(tr(QStringLiteral("total"))), ReportCell::ofQty(static_cast<double>(invoices)),
+                         empty, ReportCell::ofMoney(total), ReportCell::ofMoney(discount), ReportCell::ofMoney(tax),
+                         ReportCell::ofMoney(total), ReportCell::ofMoney(outstanding)});
+    using Tone = ReportTile::Tone;
+    model.tiles
+        = {{tr(QStringLiteral("suppliers")), ReportCell::ofQty(static_cast<double>(rows.size())), Tone::Neutral},
+           {tr(QStringLiteral("numberOfPurchaseOrders")), ReportCell::ofQty(static_cast<double>(invoices)), Tone::Neutral},
+           {tr(QStringLiteral("totalPurchaseAmount")), ReportCell::ofMoney(total), Tone::Positive},
+           {tr(QStringLiteral("outstanding")), ReportCell::ofMoney(outstanding), Tone::Negative}};
+    return model;
+}
+
+ReportModel purchaseByProductSupplierModel(const std::vector<PurchaseProductSupplierLine>& lines, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("purchaseByProductSupplier"));
+    model.pdfFileName = QStringLiteral("Purchase_By_Product_Supplier.pdf");
+    model.columns = {text(tr, "orderNumber", 120),
+                     date(tr, "orderDate", 90),
+                     text(tr, "supplierName", 130),
+                     text(tr, "productName", 140),
+                     text(tr, "category", 100),
+                     text(tr, "batchNumber", 120),
+                     number(tr, "rate", 90),
+                     number(tr, "discount", 90),
+                     number(tr, "returned", 80),
+                     number(tr, "returnAmount", 100),
+                     number(tr, "averagePurchasePrice", 110),
+                     number(tr, "totalPurchaseAmount", 120),
+                     number(tr, "netPurchase", 110)};
+    const QString noBatch = tr(QStringLiteral("noBatch"));
+    double gross = 0, net = 0;
+    for (const PurchaseProductSupplierLine& line : lines) {
+        model.addRow({ReportCell::ofText(line.invoiceNumber), ReportCell::ofDate(line.date), ReportCell::ofText(line.supplier),
+                      ReportCell::ofText(line.product), ReportCell::ofText(line.category),
+                      ReportCell::ofText(line.batches.isEmpty() ? noBatch : line.batches), ReportCell::ofMoney(line.unitPrice),
+                      ReportCell::ofMoney(line.discount), ReportCell::ofQty(line.returnedQuantity),
+                      ReportCell::ofMoney(line.returnedAmount), ReportCell::ofMoney(line.averagePrice()),
+                      ReportCell::ofMoney(line.gross), ReportCell::ofMoney(line.net())});
+        gross += line.gross;
+        net += line.net();
+    }
+    if (!lines.empty()) {
+        QList<ReportCell> totals(10, ReportCell::ofText({}));
+        totals << ReportCell::ofText(tr(QStringLiteral("total"))) << ReportCell::ofMoney(gross) << ReportCell::ofMoney(net);
+        model.setTotals(totals);
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("lines")), ReportCell::ofQty(static_cast<double>(lines.size())), Tone::Neutral},
+                   {tr(QStringLiteral("totalPurchaseAmount")), ReportCell::ofMoney(gross), Tone::Neutral},
+                   {tr(QStringLiteral("netPurchase")), ReportCell::ofMoney(net), Tone::Positive}};
+    return model;
+}
+
+ReportModel purchaseByProductModel(const std::vector<PurchaseProductRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("purchasesByProduct"));
+    model.pdfFileName = QStringLiteral("Purchase_By_Product.pdf");
+    using K = ReportSortKind;
+    model.columns = {flexColumn(tr(QStringLiteral("itemCode")), 2, K::Text),
+                     flexColumn(tr(QStringLiteral("itemName")), 4, K::Text),
+                     flexColumn(tr(QStringLiteral("category")), 3, K::Text),
+                     flexColumn(tr(QStringLiteral("quantityPurchased")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("averagePurchasePrice")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("totalPurchaseAmount")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("returnQuantity")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("returnAmount")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("netPurchase")), 2, K::Number)};
+    double amount = 0, net = 0;
+    for (const PurchaseProductRow& row : rows) {
+        model.addRow({ReportCell::ofText(row.code), ReportCell::ofText(row.name), ReportCell::ofText(row.category),
+                      ReportCell::ofQty(row.quantity), ReportCell::ofMoney(row.averagePrice()), ReportCell::ofMoney(row.amount),
+                      ReportCell::ofQty(row.returnedQuantity), ReportCell::ofMoney(row.returnedAmount),
+                      ReportCell::ofMoney(row.net())});
+        amount += row.amount;
+        net += row.net();
+    }
+    const ReportCell empty = ReportCell::ofText({});
+    if (!rows.empty())
+        model.setTotals({empty, ReportCell::ofText(tr(QStringLiteral("total"))), empty, empty, empty, ReportCell::ofMoney(amount),
+                         empty, empty, ReportCell::ofMoney(net)});
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("totalPurchaseAmount")), ReportCell::ofMoney(amount), Tone::Neutral},
+                   {tr(QStringLiteral("netPurchase")), ReportCell::ofMoney(net), Tone::Positive}};
+    model.tiles.last().toolTip = tr(QStringLiteral("purchaseByProductReturnsHint"));
+    return model;
+}
+
+ReportModel landedCostModel(const std::vector<LandedCostLine>& lines, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("landedCostReport"));
+    using K = ReportSortKind;
+    model.columns = {flexColumn(QStringLiteral("#"), 1, K::Number),
+                     flexColumn(tr(QStringLiteral("date")), 2, K::Date),
+                     flexColumn(tr(QStringLiteral("itemName")), 4, K::Text),
+                     flexColumn(tr(QStringLiteral("buyCost")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("transitExpense")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("landedCost")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("buyQty")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("receivedQuantity")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("remainingQty")), 2, K::Number),
+                     flexColumn(tr(QStringLiteral("transitDescription")), 4, K::Text)};
+    const QString below = tr(QStringLiteral("landedBelowBuyCostBy"));
+    const QString dash = QStringLiteral("—");
+    double expense = 0, bought = 0, received = 0, remaining = 0;
+    int position = 0;
+    for (const LandedCostLine& line : lines) {
+        const double perUnit = line.expensePerUnit();
+        ReportCell expenseCell = perUnit > 0.0001 ? ReportCell::ofMoney(perUnit) : ReportCell::ofText(dash);
+        ReportCell landedCell = ReportCell::ofMoney(line.landedUnitCost);
+        // A receipt costed below the buy price: the gain is told, not hidden.
+        if (const double gain = line.buyUnitCost - line.landedUnitCost; gain > 0.0001) {
+            expenseCell = expenseCell.withHint(below, gain);
+            landedCell = landedCell.withHint(below, gain);
+        }
+        model.addRow({ReportCell::ofNumber(static_cast<double>(++position)), ReportCell::ofDate(line.date),
+                      ReportCell::ofText(line.item), ReportCell::ofMoney(line.buyUnitCost), std::move(expenseCell),
+                      std::move(landedCell), ReportCell::ofQty(line.quantity), ReportCell::ofQty(line.receivedQuantity),
+                      ReportCell::ofQty(line.remainingQuantity()),
+                      ReportCell::ofText(line.description.isEmpty() ? dash : line.description)});
+        expense += perUnit * line.receivedQuantity * line.unitFactor;
+        bought += line.quantity;
+        received += line.receivedQuantity;
+        remaining += line.remainingQuantity();
+    }
+    const ReportCell empty = ReportCell::ofText({});
+    model.setTotals({ReportCell::ofText(tr(QStringLiteral("total"))), empty, empty, empty, ReportCell::ofMoney(expense), empty,
+                     ReportCell::ofQty(bought), ReportCell::ofQty(received), ReportCell::ofQty(remaining), empty});
     return model;
 }
 
@@ -248,6 +454,7 @@ QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches)
     pending.filters = {supplier, item, warehouse};
     pending.columnsKey = QStringLiteral("rep_cols_purchase_pending_po");
     pending.emptyKey = QStringLiteral("noPendingPurchaseOrders");
+    pending.printable = false;
     pending.compute = [](AppDatabase&, const ReportParams& params) { return pendingPurchaseOrderModel(params.tr); };
 
     ReportTabSpec returns;
@@ -260,7 +467,60 @@ QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches)
     returns.compute = [](AppDatabase& db, const ReportParams& params) {
         return purchaseReturnsModel(loadPurchaseReturnLines(db, params.tenant, purchaseReportFilterOf(params)), params.tr);
     };
-    return {summary, orders, pending, returns};
+
+    // The category column goes with the category switch.
+    const std::function<QStringList()> offColumns = [offered = switches.showCategory] {
+        return !offered || offered() ? QStringList() : QStringList{QStringLiteral("category")};
+    };
+
+    ReportTabSpec bySupplier;
+    bySupplier.id = QStringLiteral("purchase_by_supplier");
+    bySupplier.labelKey = QStringLiteral("purchaseBySupplier");
+    bySupplier.filters = {
+        supplier, {QStringLiteral("supplierGroup"), QStringLiteral("supplierGroup"), {}, QStringLiteral("supplierGroups"), {}}};
+    bySupplier.columnsKey = QStringLiteral("rep_cols_purchase_by_supplier");
+    bySupplier.compute = [](AppDatabase& db, const ReportParams& params) {
+        return purchaseBySupplierModel(loadPurchasesBySupplier(db, params.tenant, purchaseReportFilterOf(params)), params.tr);
+    };
+
+    ReportTabSpec byProductSupplier;
+    byProductSupplier.id = QStringLiteral("purchase_by_product_supplier");
+    byProductSupplier.labelKey = QStringLiteral("purchaseByProductSupplier");
+    byProductSupplier.filters = {item, category, supplier, warehouse};
+    byProductSupplier.columnsKey = QStringLiteral("rep_cols_purchase_by_product_supplier");
+    byProductSupplier.emptyKey = QStringLiteral("noData");
+    byProductSupplier.offColumns = offColumns;
+    byProductSupplier.compute = [](AppDatabase& db, const ReportParams& params) {
+        return purchaseByProductSupplierModel(loadPurchasesByProductSupplier(db, params.tenant, purchaseReportFilterOf(params)),
+                                              params.tr);
+    };
+
+    ReportTabSpec byProduct;
+    byProduct.id = QStringLiteral("purchase_by_product");
+    byProduct.labelKey = QStringLiteral("purchasesByProduct");
+    byProduct.filters = {item, category, supplier, warehouse};
+    byProduct.columnsKey = QStringLiteral("rep_cols_purchase_by_product");
+    byProduct.offColumns = offColumns;
+    byProduct.compute = [](AppDatabase& db, const ReportParams& params) {
+        return purchaseByProductModel(loadPurchasesByProduct(db, params.tenant, purchaseReportFilterOf(params)), params.tr);
+    };
+
+    // One invoice's lines; the period chip is there but narrows nothing, and nothing prints.
+    ReportTabSpec landed;
+    landed.id = QStringLiteral("purchase_landed_cost");
+    landed.labelKey = QStringLiteral("landedCostReport");
+    landed.filters
+        = {{QStringLiteral("purchaseInvoice"), QStringLiteral("purchaseInvoice"), {}, QStringLiteral("purchaseInvoices"), {}}};
+    landed.columnsKey = QStringLiteral("rep_cols_purchase_landed_cost");
+    landed.emptyKey = QStringLiteral("noItemsOnThisInvoice");
+    landed.printable = false;
+    landed.awaitsChoice = QStringLiteral("purchaseInvoice");
+    landed.awaitsKey = QStringLiteral("selectPurchaseInvoiceToSee");
+    landed.compute = [](AppDatabase& db, const ReportParams& params) {
+        return landedCostModel(
+            loadLandedCost(db, params.tenant, params.choice(QStringLiteral("purchaseInvoice")).value_or(QString())), params.tr);
+    };
+    return {summary, orders, pending, bySupplier, byProductSupplier, byProduct, returns, landed};
 }
 
 ReportScreenSpec purchaseReportsScreenSpec(const PurchaseReportSwitches& switches)

@@ -33,6 +33,19 @@ ReportModel pendingPurchaseOrderModel(const TranslateFunction& tr);
 // The returns tab's table: a row per returned line, the totals and three tiles.
 ReportModel purchaseReturnsModel(const std::vector<PurchaseReturnLine>& lines, const TranslateFunction& tr);
 
+// The by-supplier tab's table: a row per supplier, the totals and four tiles; an overpaid
+// supplier owes 0 and says by how much it overpaid.
+ReportModel purchaseBySupplierModel(const std::vector<PurchaseSupplierRow>& rows, const TranslateFunction& tr);
+// The by-product-and-supplier tab's table: a row per purchase line, the totals and three tiles.
+ReportModel purchaseByProductSupplierModel(const std::vector<PurchaseProductSupplierLine>& lines, const TranslateFunction& tr);
+// The by-product tab's table: a row per product, the totals and two tiles.
+ReportModel purchaseByProductModel(const std::vector<PurchaseProductRow>& rows, const TranslateFunction& tr);
+// The landed cost of one invoice: a row per line and the totals, no tiles; a receipt costed
+// below the buy price shows no expense and the difference under the pointer.
+ReportModel landedCostModel(const std::vector<LandedCostLine>& lines, const TranslateFunction& tr);
+// The picker's label of an invoice: its number, its supplier (of suppliers, else "—") and its day.
+QString purchaseInvoiceChoiceLabel(const PurchaseInvoiceChoice& choice, const QList<ReportFilterOption>& suppliers);
+
 // The purchase reports' tabs in tab order.
 QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches);
 // The screen: its title, its icon and tabs, its lookups.

@@ -30,6 +30,8 @@ struct ReportParams {
     QHash<QString, QString> choices;
     QString tenant;
     QString user;
+    // The interface language's code ("en", "fa-AF", ...), for names kept per language.
+    QString languageCode;
     QDateTime now;
     TranslateFunction tr;
 
@@ -88,6 +90,12 @@ struct ReportTabSpec {
     // feature switch that is off); the chooser does not offer them.
     std::function<QStringList()> offColumns;
     QString emptyKey = QStringLiteral("noDataForPeriod");
+    // Whether the tab prints at all.
+    bool printable = true;
+    // A tab that shows something only for one picked record: until its filter of this id has a
+    // value the tab shows awaitsKey's text and computes nothing.
+    QString awaitsChoice;
+    QString awaitsKey;
 };
 
 // A report screen's lookups: the option lists of its filter chips by name, read once when the

@@ -119,8 +119,16 @@ void ReportTabsState::fail(int tab, const QString& key, const QString& error)
     result.errorKey = key;
 }
 
+bool ReportTabsState::awaitsChoice(int tab) const
+{
+    const QString& id = m_tabs[tab].awaitsChoice;
+    return !id.isEmpty() && !choice(id).has_value();
+}
+
 bool ReportTabsState::needsCompute(int tab) const
 {
+    if (awaitsChoice(tab))
+        return false;
     const Result& result = m_results[tab];
     const QString now = key(tab);
     if (result.waitingKey == now)
@@ -132,6 +140,8 @@ bool ReportTabsState::needsCompute(int tab) const
 
 QString ReportTabsState::shownBody(int tab) const
 {
+    if (awaitsChoice(tab))
+        return QStringLiteral("awaiting");
     const Result& result = m_results[tab];
     const QString now = key(tab);
     if (result.error && result.errorKey == now && result.waitingKey != now)

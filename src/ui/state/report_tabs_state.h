@@ -56,11 +56,13 @@ public:
     void fail(int tab, const QString& key, const QString& error);
     // Whether the tab's figures are missing or stale and nothing for its key is awaited.
     bool needsCompute(int tab) const;
+    // Whether the tab waits for the pick it needs before it shows anything.
+    bool awaitsChoice(int tab) const;
     bool waiting(int tab) const { return m_results[tab].waitingKey.has_value(); }
 
     // What the tab's body shows: "progress" until the figures of its key are in (a change of a
     // filter it reads shows it again), "error" when its computation failed, else "table"; a
-    // refresh of the same key keeps the table.
+    // refresh of the same key keeps the table; "awaiting" while the tab waits for its pick.
     QString shownBody(int tab) const;
     // The figures shown, of the tab's key; none while they are missing.
     std::shared_ptr<const ReportModel> model(int tab) const;

@@ -581,6 +581,11 @@ void ReportTable::buildRows()
             cells.append(index < row.cells.size() ? row.cells[index].shownText(view) : QString());
         auto* rowView = new _ReportRow(m_effective, m_widths, cells, _ReportTableState::filterColors(m_colors, source, visible),
                                        (i - window.start) % 2 == 0, m_wrap, body);
+        const QList<QLabel*> labels = rowView->cellLabels();
+        for (int k = 0; k < visible.size() && k < labels.size(); ++k) {
+            if (visible[k] < row.cells.size() && !row.cells[visible[k]].hint.isEmpty())
+                labels[k]->setToolTip(row.cells[visible[k]].shownHint(view));
+        }
         m_rows.append(rowView);
         column->addWidget(rowView);
     }

@@ -12,6 +12,7 @@
 #include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_column_filter.h"
+#include "ui/widgets/report_coming_soon.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_page.h"
@@ -20,6 +21,7 @@
 #include "ui/widgets/report_stat.h"
 #include "ui/widgets/report_style.h"
 #include "ui/widgets/report_table.h"
+#include "ui/widgets/wrap_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +39,7 @@ struct ReportTabsScreen::TabWidgets {
     QStackedWidget* body = nullptr;
     QWidget* progress = nullptr;
     QWidget* errorPage = nullptr;
+    ReportComingSoon* awaiting = nullptr;
     QLabel* error = nullptr;
     QPushButton* retry = nullptr;
     QWidget* report = nullptr;
@@ -181,6 +184,7 @@ ReportParams ReportTabsScreen::baseParams() const
     ReportParams params;
     params.tenant = m_env.tenant();
     params.user = m_env.user();
+    params.languageCode = m_env.languageCode();
     params.now = m_env.now();
     // The catalogue is the interface thread's: the computation gets the texts as they are now.
     params.tr = [](const QString& key) { return kv::t(key); };
@@ -196,9 +200,10 @@ QWidget* ReportTabsScreen::buildTab(int tab)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto* bar = new QHBoxLayout;
+    // The filter bar wraps on a narrow window rather than widening it.
+    auto* barHolder = new QWidget(content);
+    auto* bar = new WrapLayout(barHolder, 10);
     bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(10);
     if (spec.readsPeriod) {
         w.dates = new ReportDateFilter(
             m_state.from(), m_state.to(),
@@ -221,8 +226,7 @@ QWidget* ReportTabsScreen::buildTab(int tab)
                                            {}, [this]() -> AppDatabase* { return m_env.openDatabase().get(); }, content);
         bar->addWidget(w.columns);
     }
-    bar->addStretch();
-    column->addLayout(bar);
+    column->addWidget(barHolder);
 
     w.body = new QStackedWidget(content);
     w.progress = centredProgress(w.body);
@@ -257,7 +261,8 @@ QWidget* ReportTabsScreen::buildTab(int tab)
     w.table = new ReportTable(text(spec.emptyKey), false);
     report->addWidget(new ReportFill(w.table), 1);
 
-    for (QWidget* page : {w.progress, w.errorPage, w.report})
+    w.awaiting = new ReportComingSoon(spec.awaitsKey.isEmpty() ? QString() : text(spec.awaitsKey), w.body);
+    for (QWidget* page : {w.progress, w.errorPage, static_cast<QWidget*>(w.awaiting), w.report})
         w.body->addWidget(page);
     column->addWidget(new ReportFill(w.body), 1);
     w.page = new ReportPage(content);
@@ -357,9 +362,19 @@ void ReportTabsScreen::choose(const QString& filterId, std::optional<QString> va
     computeShown();
 }
 
+QSet<QString> ReportTabsScreen::forcedHidden(int tab) const
+{
+    QSet<QString> forced;
+    if (const ReportTabSpec& spec = m_state.tab(tab); spec.offColumns) {
+        for (const QString& key : spec.offColumns())
+            forced.insert(text(key));
+    }
+    return forced;
+}
+
 void ReportTabsScreen::setHidden(int tab, QSet<QString> hidden)
 {
-    m_state.setHidden(tab, std::move(hidden));
+    m_state.setHidden(tab, hidden | forcedHidden(tab));
     m_tabs[tab]->table->setHidden(m_state.hidden(tab));
 }
 
@@ -368,7 +383,7 @@ void ReportTabsScreen::refresh()
     if (m_spec.refreshLookups && m_state.lookupsLoaded())
         loadLookups();
     const int tab = currentTab();
-    if (tab >= 0 && tab < m_state.tabCount() && m_state.lookupsLoaded())
+    if (tab >= 0 && tab < m_state.tabCount() && m_state.lookupsLoaded() && !m_state.awaitsChoice(tab))
         compute(tab);
 }
 
@@ -405,8 +420,18 @@ void ReportTabsScreen::render(int tab)
         w.dates->setPeriod(m_state.from(), m_state.to());
     const bool lookupsFailed = !m_state.lookupsLoaded() && m_state.lookupsError();
     const QString body = lookupsFailed ? QStringLiteral("error") : shownBody(tab);
+    // A column of a feature switched off is hidden in the table, the print and the chooser.
+    const QSet<QString> forced = forcedHidden(tab);
+    if (w.columns)
+        w.columns->setForcedHidden(forced);
+    if (!m_state.hidden(tab).contains(forced))
+        setHidden(tab, m_state.hidden(tab));
     if (body == u"progress") {
         w.body->setCurrentWidget(w.progress);
+        return;
+    }
+    if (body == u"awaiting") {
+        w.body->setCurrentWidget(w.awaiting);
         return;
     }
     if (body == u"error") {
@@ -420,17 +445,15 @@ void ReportTabsScreen::render(int tab)
         for (const ReportColumn& column : model->columns)
             labels << column.label;
         w.columns->setColumns(labels);
-        QSet<QString> off;
-        if (const ReportTabSpec& spec = m_state.tab(tab); spec.offColumns)
-            for (const QString& key : spec.offColumns())
-                off.insert(text(key));
-        w.columns->setForcedHidden(off);
+        w.columns->setForcedHidden(forcedHidden(tab));
     }
     if (w.table->model() != model.get())
         w.table->setModel(model, m_state.hidden(tab), markColours(*model, this));
     renderTiles(tab);
     const bool rows = !model->rows().isEmpty();
-    w.print->setAction(rows ? std::function<void()>([this, tab] { printTab(tab); }) : std::function<void()>());
+    w.print->setVisible(m_state.tab(tab).printable);
+    w.print->setAction(rows && m_state.tab(tab).printable ? std::function<void()>([this, tab] { printTab(tab); })
+                                                          : std::function<void()>());
     ReportTable* table = w.table;
     w.exporter->setAction(reportCsvExportAction(
         this, model.get(), [this, tab] { return m_state.hidden(tab); },
@@ -474,9 +497,9 @@ QList<QPair<QString, QString>> ReportTabsScreen::tiles(int tab) const
 void ReportTabsScreen::printTab(int tab)
 {
     const std::shared_ptr<const ReportModel> model = m_state.model(tab);
-    if (!model || model->rows().isEmpty())
-        return;
     const ReportTabSpec& spec = m_state.tab(tab);
+    if (!model || model->rows().isEmpty() || !spec.printable)
+        return;
     ReportPreviewRequest request;
     request.title = text(spec.labelKey);
     request.fileName = model->pdfFileName;

@@ -37,7 +37,7 @@ public:
     ReportScreenShell* shell() const { return m_shell; }
     int tabCount() const { return m_state.tabCount(); }
     int currentTab() const;
-    // What the tab's body shows: "progress", "error" or "table".
+    // What the tab's body shows: "progress", "error", "awaiting" (its pick) or "table".
     QString shownBody(int tab) const { return m_state.lookupsLoaded() ? m_state.shownBody(tab) : QStringLiteral("progress"); }
     QString errorText(int tab) const;
     ReportTable* table(int tab) const;
@@ -72,6 +72,7 @@ private:
     void renderTiles(int tab);
     ReportParams baseParams() const;
     QString text(const QString& key) const;
+    QSet<QString> forcedHidden(int tab) const;
 
     ReportScreenSpec m_spec;
     ReportEnvironment m_env;

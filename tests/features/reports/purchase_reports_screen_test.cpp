@@ -7,12 +7,16 @@
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "session/permission_state.h"
+#include "session/report_currency.h"
 #include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
+#include "ui/widgets/report_column_filter.h"
+#include "ui/widgets/report_coming_soon.h"
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_stat.h"
 #include "ui/widgets/report_table.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -125,7 +129,7 @@ TEST_F(PurchaseReportsScreenTest, ASupplierPickedOnOneTabNarrowsEveryTabThatRead
 {
     PurchaseReportsScreen screen(environment(), spec());
     deliver();
-    ASSERT_EQ(screen.tabCount(), 4);
+    ASSERT_EQ(screen.tabCount(), 8);
     ASSERT_EQ(screen.shownBody(0), QStringLiteral("table"));
     EXPECT_EQ(column(*screen.table(0), 0), (QStringList{QStringLiteral("2025-03-04"), QStringLiteral("2025-03-03")}))
         << "no fiscal year: all dates, latest first, as ISO days";
@@ -138,7 +142,7 @@ TEST_F(PurchaseReportsScreenTest, ASupplierPickedOnOneTabNarrowsEveryTabThatRead
     EXPECT_EQ(supplier->state().options(), (QList<ReportFilterOption>{{QStringLiteral("Karim"), QStringLiteral("s1")},
                                                                        {QStringLiteral("Nazir"), QStringLiteral("s2")}}));
     // Reasons ascending, whatever order they were given in.
-    ReportFilterDropdown* reason = screen.filterChip(3, QStringLiteral("returnReason"));
+    ReportFilterDropdown* reason = screen.filterChip(6, QStringLiteral("returnReason"));
     ASSERT_NE(reason, nullptr);
     EXPECT_EQ(reason->state().options(), (QList<ReportFilterOption>{{QStringLiteral("Broken"), QStringLiteral("Broken")},
                                                                      {QStringLiteral("Damaged"), QStringLiteral("Damaged")}}));
@@ -154,13 +158,13 @@ TEST_F(PurchaseReportsScreenTest, ASupplierPickedOnOneTabNarrowsEveryTabThatRead
 
     screen.selectTab(QStringLiteral("purchase_returns"));
     deliver();
-    EXPECT_EQ(column(*screen.table(3), 0), QStringList{QStringLiteral("R1")});
-    EXPECT_EQ(screen.filterChip(3, QStringLiteral("supplier"))->state().value(), std::optional<QString>(QStringLiteral("s1")));
+    EXPECT_EQ(column(*screen.table(6), 0), QStringList{QStringLiteral("R1")});
+    EXPECT_EQ(screen.filterChip(6, QStringLiteral("supplier"))->state().value(), std::optional<QString>(QStringLiteral("s1")));
 
     // "All" on the returns tab clears the supplier of every tab.
     screen.choose(QStringLiteral("supplier"), std::nullopt);
     deliver();
-    EXPECT_EQ(column(*screen.table(3), 0), (QStringList{QStringLiteral("R2"), QStringLiteral("R1")}));
+    EXPECT_EQ(column(*screen.table(6), 0), (QStringList{QStringLiteral("R2"), QStringLiteral("R1")}));
     screen.selectTab(QStringLiteral("purchase_summary"));
     deliver();
     EXPECT_EQ(screen.table(0)->shownRows().size(), 2);
@@ -182,6 +186,7 @@ TEST_F(PurchaseReportsScreenTest, ThePendingTabIsAlwaysEmptyYetItsSupplierNarrow
     deliver();
     ASSERT_EQ(screen.shownBody(2), QStringLiteral("table"));
     EXPECT_TRUE(screen.table(2)->shownRows().isEmpty());
+    EXPECT_TRUE(screen.printButton(2)->isHidden()) << "nothing to print, ever";
     bool saysSo = false;
     for (const QLabel* label : screen.table(2)->findChildren<QLabel*>())
         saysSo = saysSo || label->text() == kv::t(QStringLiteral("noPendingPurchaseOrders"));
@@ -235,11 +240,102 @@ TEST_F(PurchaseReportsScreenTest, ARefreshOffersAReasonGivenSinceTheScreenOpened
     PurchaseReportsScreen screen(environment(), spec());
     deliver();
     purchaseReturn(QStringLiteral("R3"), 4, QStringLiteral("s2"), QStringLiteral("Arrived late"));
-    EXPECT_EQ(screen.filterChip(3, QStringLiteral("returnReason"))->state().options().size(), 2);
+    EXPECT_EQ(screen.filterChip(6, QStringLiteral("returnReason"))->state().options().size(), 2);
     screen.refresh();
     deliver();
-    EXPECT_EQ(screen.filterChip(3, QStringLiteral("returnReason"))->state().options(),
+    EXPECT_EQ(screen.filterChip(6, QStringLiteral("returnReason"))->state().options(),
               (QList<ReportFilterOption>{{QStringLiteral("Arrived late"), QStringLiteral("Arrived late")},
                                          {QStringLiteral("Broken"), QStringLiteral("Broken")},
                                          {QStringLiteral("Damaged"), QStringLiteral("Damaged")}}));
+}
+
+TEST_F(PurchaseReportsScreenTest, TheLandedCostTabWaitsForAnInvoiceThenShowsItsLinesWithoutAPrint)
+{
+    PurchaseReportsScreen screen(environment(), spec());
+    deliver();
+    screen.selectTab(QStringLiteral("purchase_landed_cost"));
+    EXPECT_TRUE(pending.empty()) << "nothing is read before an invoice is picked";
+    const int tab = 7;
+    ASSERT_EQ(screen.shownBody(tab), QStringLiteral("awaiting"));
+    const auto* placeholder
+        = screen.findChild<QWidget*>(QStringLiteral("tab_purchase_landed_cost"))->findChild<ReportComingSoon*>();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->message(), kv::t(QStringLiteral("selectPurchaseInvoiceToSee")));
+    EXPECT_TRUE(placeholder->isVisibleTo(screen.findChild<QWidget*>(QStringLiteral("tab_purchase_landed_cost"))));
+
+    ReportFilterDropdown* picker = screen.filterChip(tab, QStringLiteral("purchaseInvoice"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->state().options(),
+              (QList<ReportFilterOption>{{QStringLiteral("P2  ·  Nazir  ·  04/03/2025"), QStringLiteral("P2")},
+                                         {QStringLiteral("P1  ·  Karim  ·  03/03/2025"), QStringLiteral("P1")}}))
+        << "newest first";
+
+    screen.choose(QStringLiteral("purchaseInvoice"), QStringLiteral("P1"));
+    deliver();
+    ASSERT_EQ(screen.shownBody(tab), QStringLiteral("table"));
+    EXPECT_EQ(column(*screen.table(tab), 2), QStringList{QStringLiteral("Phone")});
+    EXPECT_EQ(column(*screen.table(tab), 4), QStringList{QStringLiteral("—")}) << "never received: no transit expense";
+    EXPECT_TRUE(screen.printButton(tab)->isHidden());
+    EXPECT_TRUE(screen.tiles(tab).isEmpty());
+    screen.printTab(tab);
+    EXPECT_TRUE(previews.empty());
+
+    screen.choose(QStringLiteral("purchaseInvoice"), std::nullopt);
+    EXPECT_EQ(screen.shownBody(tab), QStringLiteral("awaiting"));
+    EXPECT_TRUE(pending.empty());
+}
+
+TEST_F(PurchaseReportsScreenTest, TheSupplierTabNarrowsByGroupAndAnOverpaidSupplierOwesNothingButSaysSo)
+{
+    db().accountGroups().insert(AccountGroupsCompanion::insert(QStringLiteral("gA"), kTenant, QStringLiteral("vendor")));
+    db().accountGroupNames().insert(AccountGroupNamesCompanion::insert(QStringLiteral("gA-en"), QStringLiteral("gA"),
+                                                                       QStringLiteral("en"), QStringLiteral("Importers")));
+    db().customStatement(QStringLiteral("UPDATE accounts SET group_id = 'gA' WHERE id = 's1'"));
+    db().customStatement(QStringLiteral("UPDATE purchase_invoices SET amount_paid = 130 WHERE id = 'P1'"));
+    PurchaseReportsScreen screen(environment(), spec());
+    deliver();
+    screen.selectTab(QStringLiteral("purchase_by_supplier"));
+    deliver();
+    const int tab = 3;
+    ASSERT_EQ(screen.shownBody(tab), QStringLiteral("table"));
+    ReportTable& table = *screen.table(tab);
+    EXPECT_EQ(column(table, 1), (QStringList{QStringLiteral("Karim"), QStringLiteral("Nazir")})) << "largest total first";
+    const ReportCurrencyView view = reportCurrencyProvider().get();
+    EXPECT_EQ(column(table, 8), (QStringList{view.fmt(0), view.fmt(50)}));
+    ASSERT_FALSE(table.rowViews().isEmpty());
+    EXPECT_EQ(table.rowViews()[0]->cellLabels()[8]->toolTip(),
+              kv::t(QStringLiteral("supplierOverpaidBy")).replace(QStringLiteral("{amount}"), view.fmt(30)));
+    EXPECT_EQ(table.rowViews()[1]->cellLabels()[8]->toolTip(), view.fmt(50)) << "a supplier who owes shows only the figure";
+    EXPECT_EQ(screen.filterChip(tab, QStringLiteral("supplierGroup"))->state().options(),
+              (QList<ReportFilterOption>{{QStringLiteral("Importers"), QStringLiteral("gA")}}));
+
+    screen.choose(QStringLiteral("supplierGroup"), QStringLiteral("gA"));
+    deliver();
+    EXPECT_EQ(column(*screen.table(tab), 1), QStringList{QStringLiteral("Karim")});
+    screen.printButton(tab)->click();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].fileName, QStringLiteral("Purchase_By_Supplier.pdf"));
+}
+
+TEST_F(PurchaseReportsScreenTest, TheProductTabsHideTheirCategoryColumnWhileCategoriesAreSwitchedOff)
+{
+    for (const bool categories : {true, false}) {
+        PurchaseReportsScreen screen(environment(), spec(categories));
+        screen.resize(1366, 768);
+        screen.show();
+        deliver();
+        for (const char* id : {"purchase_by_product_supplier", "purchase_by_product"}) {
+            screen.selectTab(QString::fromLatin1(id));
+            deliver();
+            QCoreApplication::processEvents();
+            const int tab = screen.currentTab();
+            ASSERT_EQ(screen.shownBody(tab), QStringLiteral("table")) << id;
+            QStringList labels;
+            for (const ReportEffectiveColumn& c : screen.table(tab)->effectiveColumns())
+                labels << c.column.label;
+            EXPECT_EQ(labels.contains(kv::t(QStringLiteral("category"))), categories) << id;
+            EXPECT_EQ(screen.filterChip(tab, QStringLiteral("category")) != nullptr, categories) << id;
+            EXPECT_EQ(screen.columnFilter(tab)->state().offered().contains(kv::t(QStringLiteral("category"))), categories) << id;
+        }
+    }
 }

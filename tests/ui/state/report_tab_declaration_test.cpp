@@ -112,3 +112,29 @@ TEST(ReportTabsState, ATabIsKnownByWhatItReadsAndOnlyTheAnswerOfItsKeyIsShown)
     state.begin(0);
     EXPECT_EQ(state.shownBody(0), QStringLiteral("table")) << "the retry of the shown rows";
 }
+
+TEST(ReportTabsState, ATabThatNeedsAPickWaitsForItAndComputesNothingMeanwhile)
+{
+    ReportTabSpec landed = tab(QStringLiteral("landed"), {QStringLiteral("invoice")});
+    landed.awaitsChoice = QStringLiteral("invoice");
+    ReportTabsState state({landed, tab(QStringLiteral("other"), {QStringLiteral("invoice")})});
+    state.storeLookups({});
+    EXPECT_TRUE(state.awaitsChoice(0));
+    EXPECT_EQ(state.shownBody(0), QStringLiteral("awaiting"));
+    EXPECT_FALSE(state.needsCompute(0));
+    EXPECT_FALSE(state.awaitsChoice(1)) << "a tab that needs no pick";
+    EXPECT_TRUE(state.needsCompute(1));
+
+    state.setChoice(QStringLiteral("invoice"), QStringLiteral("P1"));
+    EXPECT_FALSE(state.awaitsChoice(0));
+    EXPECT_EQ(state.shownBody(0), QStringLiteral("progress"));
+    ASSERT_TRUE(state.needsCompute(0));
+    state.begin(0);
+    state.finish(0, state.key(0), oneRow(QStringLiteral("line")));
+    EXPECT_EQ(state.shownBody(0), QStringLiteral("table"));
+
+    // Back to "all": the figures of the picked invoice are not shown for none.
+    state.setChoice(QStringLiteral("invoice"), std::nullopt);
+    EXPECT_EQ(state.shownBody(0), QStringLiteral("awaiting"));
+    EXPECT_FALSE(state.needsCompute(0));
+}

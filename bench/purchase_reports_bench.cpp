@@ -1,0 +1,234 @@
+// The purchase report tabs, each computed as the screen computes it (the read and the table),
+// over a book of a million purchase lines (goal: 0.2 s a tab) for the last year and for the
+// whole book, and the landed cost of one invoice of 500 lines received in 40 transits (goal:
+// 50 ms). PURCHASE_REPORTS_BENCH_LINES resizes the book.
+#include "bench_business.h"
+#include "features/reports/purchase_reports_state.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QString tenant = QStringLiteral("bench-tenant");
+constexpr qint64 kLinesPerInvoice = 4;
+constexpr qint64 kStep = 360; // an invoice every six minutes, about three years for a million lines
+constexpr qint64 kLandedLines = 500;
+constexpr qint64 kTransits = 40;
+
+qint64 lineCount()
+{
+    const char* text = std::getenv("PURCHASE_REPORTS_BENCH_LINES");
+    const qint64 count = text ? std::atoll(text) : 0;
+    return count > 0 ? count : 1000000;
+}
+
+qint64 invoiceCount()
+{
+    return lineCount() / kLinesPerInvoice;
+}
+
+struct Book : BenchBusiness {
+    Book()
+    {
+        const qint64 first = QDateTime::currentSecsSinceEpoch() - invoiceCount() * kStep;
+        db->transaction([&] {
+            const auto run = [this](const QString& sql, const SqlArgs& args = {}) { db->customStatement(sql, args); };
+            run(QStringLiteral(
+                    "INSERT INTO categories (id, tenant_id, name_en) VALUES ('c0', ?1, 'Phones'), ('c1', ?1, 'Cases')"),
+                {tenant});
+            run(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 200) "
+                    "INSERT INTO products (id, tenant_id, name_en, sku, category_id) SELECT 'p' || i, ?, 'Product ' || i, "
+                    "CASE WHEN i % 4 = 0 THEN NULL ELSE 'SKU-' || i END, 'c' || (i % 2) FROM n"),
+                {tenant});
+            run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 5) "
+                               "INSERT INTO account_groups (id, tenant_id, type) SELECT 'g' || i, ?, 'vendor' FROM n"),
+                {tenant});
+            run(QStringLiteral("INSERT INTO account_group_names (id, group_id, language_code, name) "
+                               "SELECT id || '-en', id, 'en', 'Group ' || id FROM account_groups"));
+            run(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 300) "
+                    "INSERT INTO accounts (id, tenant_id, type, name, group_id) SELECT 'v' || i, ?, 'vendor', 'Supplier ' || i, "
+                    "'g' || (i % 5) FROM n"),
+                {tenant});
+            // Every ninth purchase without a supplier; two warehouses; a third in dollars at 70.
+            run(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                    "INSERT INTO purchase_invoices (id, tenant_id, warehouse_id, supplier_id, invoice_number, subtotal, "
+                    "discount_amount, "
+                    "tax_amount, total, amount_paid, exchange_rate_at_invoice, invoice_date) SELECT 'b' || i, ?, 'w' || (i % 2), "
+                    "CASE WHEN i % 9 = 0 THEN NULL ELSE 'v' || (i % 300) END, 'PUR-' || i, 400, i % 10, 0, 400 - i % 10, "
+                    "CASE WHEN i % 4 = 0 THEN 500 ELSE 200 END, CASE WHEN i % 3 = 0 THEN 70 ELSE NULL END, ? + i * ? FROM n"),
+                {invoiceCount(), tenant, first, kStep});
+            run(QStringLiteral(
+                "INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, unit_factor, "
+                "discount_rate, total, received_qty) SELECT p.id || '-' || k.v, p.id, 'p' || ((p.rowid + k.v) % 200), "
+                "'Product', 2, 50, CASE WHEN k.v = 0 THEN 12 ELSE 1 END, CASE WHEN k.v = 1 THEN 5 ELSE 0 END, 100, 2 "
+                "FROM purchase_invoices p, (SELECT 0 AS v UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3) k"));
+            // A lot per line, every third with a batch number.
+            run(QStringLiteral(
+                    "INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, received_at, "
+                    "reference_type, reference_id, batch_number) SELECT 'lot' || i.rowid, ?, i.product_id, p.warehouse_id, 2, "
+                    "50, "
+                    "p.invoice_date, 'purchase_invoice', p.id, CASE WHEN i.rowid % 3 = 0 THEN 'B' || i.rowid ELSE NULL END "
+                    "FROM purchase_invoice_items i JOIN purchase_invoices p ON p.id = i.invoice_id"),
+                {tenant});
+            run(QStringLiteral(
+                "INSERT INTO purchase_returns (id, tenant_id, original_invoice_id, original_invoice_no, return_no, "
+                "return_date, supplier_id, returned_total, status, reason) SELECT 'r' || p.rowid, p.tenant_id, p.id, "
+                "p.invoice_number, 'PRET-' || p.rowid, p.invoice_date + 3600, p.supplier_id, 50, "
+                "CASE WHEN p.rowid % 100 = 0 THEN 'cancelled' ELSE 'completed' END, "
+                "CASE WHEN p.rowid % 40 = 0 THEN 'Broken' ELSE NULL END FROM purchase_invoices p WHERE p.rowid % 20 = 0"));
+            run(QStringLiteral(
+                "INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, line_total) "
+                "SELECT r.id || '-1', r.id, i.product_id, 'Product', 1, 50 FROM purchase_returns r "
+                "JOIN purchase_invoice_items i ON i.id = r.original_invoice_id || '-1'"));
+
+            // The landed invoice: 500 lines, each received a little in every one of 40 transits.
+            run(QStringLiteral(
+                    "INSERT INTO purchase_invoices (id, tenant_id, warehouse_id, supplier_id, invoice_number, total, "
+                    "exchange_rate_at_invoice, invoice_date) VALUES ('landed', ?, 'w0', 'v1', 'PUR-LANDED', 50000, 70, ?)"),
+                {tenant, first});
+            run(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                    "INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, unit_factor, "
+                    "total, received_qty) SELECT 'landed-' || i, 'landed', 'p' || (i % 200), 'Product ' || i, 40, 1.5, "
+                    "CASE WHEN i % 5 = 0 THEN 12 ELSE 1 END, 60, 40 FROM n"),
+                {kLandedLines});
+            run(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                    "INSERT INTO transits (id, tenant_id, transit_number, notes, transit_date) SELECT 't' || i, ?, 'TR-' || i, "
+                    "CASE WHEN i % 2 = 0 THEN 'Kabul road' ELSE NULL END, ? + 86400 * (i + 1) FROM n"),
+                {kTransits, tenant, first});
+            run(QStringLiteral(
+                "INSERT INTO transit_expenses (id, transit_id, amount, converted_amount, description) "
+                "SELECT t.id || '-' || k.v, t.id, 100, 100, CASE k.v WHEN 0 THEN 'Freight' WHEN 1 THEN 'Customs' ELSE NULL END "
+                "FROM transits t, (SELECT 0 AS v UNION ALL SELECT 1 UNION ALL SELECT 2) k"));
+            run(QStringLiteral(
+                "INSERT INTO transit_items (id, transit_id, purchase_invoice_id, purchase_item_id, product_id, name_en, "
+                "unit_cost_base, received_qty_base, real_unit_cost_base) SELECT t.id || i.id, t.id, 'landed', i.id, "
+                "i.product_id, i.name_en, 105, 1, 105 + t.rowid % 7 FROM transits t, purchase_invoice_items i "
+                "WHERE i.invoice_id = 'landed'"));
+        });
+        db->customStatement(QStringLiteral("ANALYZE"));
+        dropBenchIndexes(*db);
+    }
+};
+
+Book& book()
+{
+    static Book shared;
+    return shared;
+}
+
+const ReportTabSpec& tab(const QString& id)
+{
+    static const QList<ReportTabSpec> tabs = purchaseReportTabs({[] { return true; }});
+    return *findReportTab(tabs, id);
+}
+
+// Range 0: the whole book; 1: the last year.
+ReportParams params(const benchmark::State& state)
+{
+    ReportParams p;
+    p.tenant = tenant;
+    p.languageCode = QStringLiteral("en");
+    p.tr = [](const QString& key) { return key; };
+    if (state.range(0) == 1) {
+        const QDate today = QDate::currentDate();
+        p.from = QDateTime(today.addYears(-1).addDays(1), QTime(0, 0));
+        p.to = QDateTime(today, QTime(0, 0));
+    }
+    return p;
+}
+
+void computeTab(benchmark::State& state, const QString& id, const ReportParams& p)
+{
+    Book& b = book();
+    const ReportTabSpec& spec = tab(id);
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = spec.compute(*b.db, p).rows().size();
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["lines"] = static_cast<double>(lineCount());
+}
+
+void summaryTab(benchmark::State& state)
+{
+    computeTab(state, QStringLiteral("purchase_summary"), params(state));
+}
+BENCHMARK(summaryTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void orderTab(benchmark::State& state)
+{
+    computeTab(state, QStringLiteral("purchase_po_report"), params(state));
+}
+BENCHMARK(orderTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void pendingTab(benchmark::State& state)
+{
+    computeTab(state, QStringLiteral("purchase_pending_po"), params(state));
+}
+BENCHMARK(pendingTab)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void returnsTab(benchmark::State& state)
+{
+    computeTab(state, QStringLiteral("purchase_returns"), params(state));
+}
+BENCHMARK(returnsTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void bySupplierTab(benchmark::State& state)
+{
+    computeTab(state, QStringLiteral("purchase_by_supplier"), params(state));
+}
+BENCHMARK(bySupplierTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void byProductSupplierTab(benchmark::State& state)
+{
+    computeTab(state, QStringLiteral("purchase_by_product_supplier"), params(state));
+}
+BENCHMARK(byProductSupplierTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void byProductTab(benchmark::State& state)
+{
+    computeTab(state, QStringLiteral("purchase_by_product"), params(state));
+}
+BENCHMARK(byProductTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void landedCostTab(benchmark::State& state)
+{
+    ReportParams p = params(state);
+    p.choices.insert(QStringLiteral("purchaseInvoice"), QStringLiteral("landed"));
+    computeTab(state, QStringLiteral("purchase_landed_cost"), p);
+}
+BENCHMARK(landedCostTab)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The reads alone, without the table: what SQL and the rows' reading cost of each tab.
+template <typename Load>
+void readOnly(benchmark::State& state, Load load)
+{
+    Book& b = book();
+    const PurchaseReportFilter filter = purchaseReportFilterOf(params(state));
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = load(*b.db, tenant, filter).size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void orderRead(benchmark::State& state)
+{
+    readOnly(state, &loadPurchaseOrderLines);
+}
+BENCHMARK(orderRead)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void byProductSupplierRead(benchmark::State& state)
+{
+    readOnly(state, &loadPurchasesByProductSupplier);
+}
+BENCHMARK(byProductSupplierRead)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
