@@ -14,6 +14,8 @@ struct ConnectOutcome {
     std::shared_ptr<AppDatabase> db;
     std::optional<QString> message;
     bool isAuthError = false;
+    QString key;
+    QString shown; // what the user reads
 };
 
 inline void record(ConnectOutcome& outcome, std::shared_ptr<AppDatabase> db, std::exception_ptr error)
@@ -25,6 +27,8 @@ inline void record(ConnectOutcome& outcome, std::shared_ptr<AppDatabase> db, std
         } catch (const LiveConnectException& e) {
             outcome.message = e.message();
             outcome.isAuthError = e.isAuthError();
+            outcome.key = e.key();
+            outcome.shown = e.shownText();
         } catch (...) {
             outcome.message = QStringLiteral("<not a LiveConnectException>");
         }

@@ -622,7 +622,7 @@ void AccountListScreen::openRemote(const AccountMeta& meta, const QString& passw
                                             self->openRemote(meta, *typed, true);
                                             return;
                                         }
-                                        AppNotify::error(failure.message(), std::nullopt, AppNotify::kErrorDurationMs);
+                                        AppNotify::error(failure.shownText(), std::nullopt, AppNotify::kErrorDurationMs);
                                     } catch (...) {
                                         AppNotify::error(failureText(error), std::nullopt, AppNotify::kErrorDurationMs);
                                     }

@@ -13,9 +13,10 @@
 
 namespace {
 
-std::exception_ptr liveFailure(const QString& message, bool isAuthError = false)
+std::exception_ptr liveFailure(const QString& message, const QString& key, bool isAuthError = false,
+                               const QString& placeholder = {}, const QString& value = {})
 {
-    return std::make_exception_ptr(LiveConnectException(message, isAuthError));
+    return std::make_exception_ptr(LiveConnectException(message, isAuthError, key, placeholder, value));
 }
 
 } // namespace
@@ -60,21 +61,29 @@ void HostLiveConnector::connect(const QString& host, const QString& password, in
         if (!statusAttribute.isValid()) {
             const bool timedOut
                 = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
-            done(nullptr,
-                 liveFailure(timedOut ? QStringLiteral("Host did not respond in time")
-                                      : QStringLiteral("Host not reachable at ") + where));
+            if (timedOut)
+                done(nullptr, liveFailure(QStringLiteral("Host did not respond in time"), QStringLiteral("hostDidNotRespond")));
+            else
+                done(nullptr,
+                     liveFailure(QStringLiteral("Host not reachable at ") + where, QStringLiteral("hostNotReachable"), false,
+                                 QStringLiteral("address"), where));
             return;
         }
         const int status = statusAttribute.toInt();
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         if (status != 200) {
+            // The host's own words go to the log; the user reads what they mean.
             const QString error = answer.value(QStringLiteral("error")).toString();
-            done(nullptr, liveFailure(error.isEmpty() ? QStringLiteral("Authentication failed") : error, status == 401));
+            done(nullptr,
+                 liveFailure(error.isEmpty() ? QStringLiteral("Authentication failed") : error,
+                             status == 429 ? QStringLiteral("hostTooManyAttempts") : QStringLiteral("hostAuthenticationFailed"),
+                             status == 401));
             return;
         }
         const QString token = answer.value(QStringLiteral("token")).toString();
         if (token.isEmpty()) {
-            done(nullptr, liveFailure(QStringLiteral("Host did not issue a session token")));
+            done(nullptr,
+                 liveFailure(QStringLiteral("Host did not issue a session token"), QStringLiteral("hostNoSessionToken")));
             return;
         }
         m_sessionOpener(host, port, token, alive.data(), done);

@@ -275,7 +275,7 @@ struct LiveDatabase {
 
 std::exception_ptr liveFailure(const QString& message)
 {
-    return std::make_exception_ptr(LiveConnectException(message));
+    return std::make_exception_ptr(LiveConnectException(message, false, QStringLiteral("liveSessionNotOpened")));
 }
 
 // Delivers the outcome of an open once, on the receiver's thread. Until then it holds the

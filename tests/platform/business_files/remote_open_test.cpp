@@ -1,3 +1,5 @@
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
@@ -13,6 +15,7 @@
 #include "support/wait.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -84,6 +87,8 @@ TEST_F(RemoteOpenTest, HostSignInFailuresCarryTheirMessages)
     CloudTestServer::Reply never;
     never.silent = true;
     silent.on("POST", QStringLiteral("/auth"), never);
+    CloudTestServer locked;
+    locked.on("POST", QStringLiteral("/auth"), CloudTestServer::Reply{429, R"({"error":"Too many attempts. Try again later."})"});
     const int closed = closedLocalPort();
 
     struct Case {
@@ -92,24 +97,47 @@ TEST_F(RemoteOpenTest, HostSignInFailuresCarryTheirMessages)
         const char* password;
         QString message;
         bool isAuthError;
+        const char* key; // of the text the user reads
     };
     const Case cases[] = {
-        {"a refused password", guarded.port(), "wrong", QStringLiteral("Wrong password"), true},
-        {"a failure without an error text", odd.address().port(), "", QStringLiteral("Authentication failed"), false},
-        {"a bare 401", bare401.address().port(), "", QStringLiteral("Authentication failed"), true},
-        {"no session token", noToken.address().port(), "", QStringLiteral("Host did not issue a session token"), false},
-        {"nothing listening", closed, "", QStringLiteral("Host not reachable at 127.0.0.1:%1").arg(closed), false},
-        {"a host that never answers", silent.address().port(), "", QStringLiteral("Host did not respond in time"), false},
+        {"a refused password", guarded.port(), "wrong", QStringLiteral("Wrong password"), true, "hostAuthenticationFailed"},
+        {"a failure without an error text", odd.address().port(), "", QStringLiteral("Authentication failed"), false,
+         "hostAuthenticationFailed"},
+        {"a bare 401", bare401.address().port(), "", QStringLiteral("Authentication failed"), true, "hostAuthenticationFailed"},
+        {"no session token", noToken.address().port(), "", QStringLiteral("Host did not issue a session token"), false,
+         "hostNoSessionToken"},
+        {"nothing listening", closed, "", QStringLiteral("Host not reachable at 127.0.0.1:%1").arg(closed), false,
+         "hostNotReachable"},
+        {"a host that never answers", silent.address().port(), "", QStringLiteral("Host did not respond in time"), false,
+         "hostDidNotRespond"},
+        {"too many attempts", locked.address().port(), "", QStringLiteral("Too many attempts. Try again later."), false,
+         "hostTooManyAttempts"},
     };
-    for (const Case& c : cases) {
-        HostLiveConnector connector;
-        connector.setAuthTimeoutMs(300);
-        const ConnectOutcome outcome = connect(connector, QString::fromUtf8(c.password), c.port);
-        EXPECT_FALSE(outcome.db) << c.what;
-        EXPECT_EQ(outcome.message, c.message) << c.what;
-        EXPECT_EQ(outcome.isAuthError, c.isAuthError) << c.what;
+    for (const char* language : {"en", "fa", "ps"}) {
+        kv::setTranslateHook(
+            [language](const QString& key) { return BuiltinCatalogue::instance().ownText(QString::fromLatin1(language), key); });
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + language);
+            HostLiveConnector connector;
+            connector.setAuthTimeoutMs(300);
+            const ConnectOutcome outcome = connect(connector, QString::fromUtf8(c.password), c.port);
+            EXPECT_FALSE(outcome.db);
+            EXPECT_EQ(outcome.message, c.message);
+            EXPECT_EQ(outcome.isAuthError, c.isAuthError);
+            EXPECT_EQ(outcome.key, QString::fromLatin1(c.key));
+            // Only the address is left as it is; no English word reaches a Dari or Pashto reader.
+            if (QLatin1String(language) != QLatin1String("en")) {
+                EXPECT_FALSE(QString(outcome.shown)
+                                 .remove(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+")))
+                                 .contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+                    << outcome.shown.toStdString();
+            } else if (!c.isAuthError) {
+                EXPECT_EQ(outcome.shown, c.message) << "English reads as before";
+            }
+        }
     }
-    EXPECT_EQ(guarded.passwordsTried(), QStringList({"wrong"}));
+    kv::setTranslateHook({});
+    EXPECT_EQ(guarded.passwordsTried(), QStringList({"wrong", "wrong", "wrong"})) << "one try in each language";
 }
 
 TEST_F(RemoteOpenTest, HostSignInNeverFollowsARedirect)
@@ -145,6 +173,7 @@ TEST_F(RemoteOpenTest, SignedInHostHandsItsTokenToTheLiveSession)
     EXPECT_FALSE(refused.db);
     EXPECT_TRUE(refused.message && refused.message->startsWith(QStringLiteral("Could not open a live session: ")))
         << refused.message.value_or(QString()).toStdString();
+    EXPECT_EQ(refused.key, QStringLiteral("liveSessionNotOpened")) << "the user reads it in their language";
 }
 
 TEST_F(RemoteOpenTest, LiveSessionFailuresAfterTheSignInCarryTheirMessages)
