@@ -95,6 +95,8 @@ public:
     QList<ReportTile> tiles;
     // "Sales_By_Currency.pdf"; the CSV takes the same name.
     QString pdfFileName;
+    // What an empty table says instead of its tab's text, when the figures know better.
+    QString emptyText;
 
     const QList<ReportRow>& rows() const { return m_rows; }
     void addRow(QList<ReportCell> cells, std::optional<QString> key = std::nullopt);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <any>
@@ -84,6 +85,14 @@ struct ReportTabSpec {
     // Where the column chooser keeps the hidden columns; none: no chooser.
     QString columnsKey;
     QString emptyKey = QStringLiteral("noDataForPeriod");
+    // The tables its computation reads: a write to any of them makes its kept figures stale.
+    QSet<QString> tables;
+    // The label keys of columns the chooser hides until the user shows them.
+    QStringList hiddenByDefault;
+    // Whether its print carries the period above the table.
+    bool printsPeriod = true;
+    // A tab without a computation is not built yet: its page says that it is coming.
+    bool built() const { return static_cast<bool>(compute); }
 };
 
 // A report screen's lookups: the option lists of its filter chips by name, read once when the

@@ -11,6 +11,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
+#include "ui/widgets/report_coming_soon.h"
 #include "ui/widgets/report_column_filter.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_filter_dropdown.h"
@@ -137,12 +138,47 @@ ReportTabsScreen::ReportTabsScreen(ReportScreenSpec spec, ReportEnvironment envi
     if (m_env.workingYear)
         m_state.applyDefaultPeriod(m_env.workingYear());
     renderAll();
+    watchTables();
     loadLookups();
 }
 
 ReportTabsScreen::~ReportTabsScreen()
 {
+    for (const std::shared_ptr<LiveQuery>& watch : m_tableWatches)
+        watch->cancel();
     qDeleteAll(m_tabs);
+}
+
+void ReportTabsScreen::watchTables()
+{
+    m_watched = m_env.openDatabase();
+    if (!m_watched)
+        return;
+    for (int tab = 0; tab < m_state.tabCount(); ++tab) {
+        const ReportTabSpec& spec = m_state.tab(tab);
+        if (spec.tables.isEmpty() || !spec.built())
+            continue;
+        // The first call comes at once, before anything is held.
+        auto registered = std::make_shared<bool>(false);
+        const QPointer<ReportTabsScreen> self(this);
+        m_tableWatches.push_back(m_watched->addLiveQuery(spec.tables, [self, tab, registered] {
+            if (!*registered) {
+                *registered = true;
+                return;
+            }
+            if (self)
+                self->tablesWritten(tab);
+        }));
+    }
+}
+
+void ReportTabsScreen::tablesWritten(int tab)
+{
+    m_state.invalidate(tab);
+    if (tab == currentTab())
+        computeShown();
+    else
+        render(tab);
 }
 
 QString ReportTabsScreen::text(const QString& key) const
@@ -198,12 +234,23 @@ QWidget* ReportTabsScreen::buildTab(int tab)
         // The chooser learns the columns once the first figures are in.
         w.columns = new ReportColumnFilter(spec.columnsKey, {}, [this, tab](const QSet<QString>& hidden) { setHidden(tab, hidden); },
                                            {}, [this]() -> AppDatabase* { return m_env.openDatabase().get(); }, content);
+        QStringList hiddenByDefault;
+        for (const QString& key : spec.hiddenByDefault)
+            hiddenByDefault << text(key);
+        w.columns->setDefaultHidden(hiddenByDefault);
         bar->addWidget(w.columns);
     }
     bar->addStretch();
     column->addLayout(bar);
 
     w.body = new QStackedWidget(content);
+    if (!spec.built()) {
+        w.body->addWidget(new ReportComingSoon(text(QStringLiteral("financialReportComingSoon")), w.body));
+        column->addWidget(new ReportFill(w.body), 1);
+        w.page = new ReportPage(content);
+        w.page->setObjectName(QStringLiteral("tab_") + spec.id);
+        return w.page;
+    }
     w.progress = centredProgress(w.body);
     w.errorPage = new QWidget(w.body);
     auto* errorColumn = new QVBoxLayout(w.errorPage);
@@ -287,6 +334,8 @@ void ReportTabsScreen::computeShown()
 void ReportTabsScreen::compute(int tab)
 {
     const ReportTabSpec& spec = m_state.tab(tab);
+    if (!spec.built())
+        return;
     m_state.begin(tab);
     render(tab);
     const QString key = m_state.key(tab);
@@ -380,6 +429,8 @@ void ReportTabsScreen::renderAll()
 void ReportTabsScreen::render(int tab)
 {
     TabWidgets& w = *m_tabs[tab];
+    if (!m_state.tab(tab).built())
+        return;
     if (w.dates)
         w.dates->setPeriod(m_state.from(), m_state.to());
     const bool lookupsFailed = !m_state.lookupsLoaded() && m_state.lookupsError();
@@ -400,8 +451,10 @@ void ReportTabsScreen::render(int tab)
             labels << column.label;
         w.columns->setColumns(labels);
     }
-    if (w.table->model() != model.get())
+    if (w.table->model() != model.get()) {
+        w.table->setEmptyText(model->emptyText.isEmpty() ? text(m_state.tab(tab).emptyKey) : model->emptyText);
         w.table->setModel(model, m_state.hidden(tab));
+    }
     renderTiles(tab);
     const bool rows = !model->rows().isEmpty();
     w.print->setAction(rows ? std::function<void()>([this, tab] { printTab(tab); }) : std::function<void()>());
@@ -462,8 +515,9 @@ void ReportTabsScreen::printTab(int tab)
     } else {
         // The rows as shown: their order, the hidden columns left out, the period on top.
         ReportModel shown = *model;
-        shown.meta = reportPeriodLines(spec.readsPeriod ? m_state.from() : std::nullopt,
-                                       spec.readsPeriod ? m_state.to() : std::nullopt, [this](const QString& key) { return text(key); })
+        const bool period = spec.readsPeriod && spec.printsPeriod;
+        shown.meta = reportPeriodLines(period ? m_state.from() : std::nullopt, period ? m_state.to() : std::nullopt,
+                                       [this](const QString& key) { return text(key); })
                      + model->meta;
         shown.clearRows();
         for (int row : m_tabs[tab]->table->displayOrder())

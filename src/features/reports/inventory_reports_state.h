@@ -1,0 +1,61 @@
+#pragma once
+
+#include "domain/reports/inventory_report_queries.h"
+#include "domain/reports/report_model.h"
+#include "ui/state/report_environment.h"
+#include "ui/state/report_tab_declaration.h"
+
+#include <functional>
+#include <optional>
+
+class AppDatabase;
+
+// The business's switches the inventory reports follow: the product columns and chips they show
+// and the batch and expiry tabs they add.
+struct InventoryReportSwitches {
+    std::function<bool()> showCategory;
+    std::function<bool()> showBrand;
+    std::function<bool()> showManufacturer;
+    std::function<bool()> useBatch;
+    std::function<bool()> useExpiry;
+};
+
+// The product columns a computation shows, as the stored switches say when it runs.
+struct InventoryProductColumns {
+    bool category = true;
+    bool brand = false;
+    bool manufacturer = false;
+    bool batch = false;
+};
+InventoryProductColumns loadInventoryProductColumns(AppDatabase& db);
+
+// The name the inventory reports' tabs are registered under.
+inline constexpr char kInventoryReportTabs[] = "inventory";
+
+// The chips' lists, read once the screen opens, each in the database's order: warehouses,
+// products not deleted, active categories, brands, manufacturers and units, suppliers.
+ReportLookups loadInventoryReportLookups(AppDatabase& db, const ReportParams& params);
+
+// The filter values an inventory tab reads, from its parameters.
+InventoryReportFilter inventoryReportFilterOf(const ReportParams& params);
+// The stock status chosen on a tab, none for all.
+std::optional<StockStatus> stockStatusChoice(const ReportParams& params);
+
+// The stock balance: a row per product in the chosen unit with a column per shown warehouse, the
+// totals row and two tiles. A chosen status leaves the other products out of rows and totals.
+ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<StockStatus> status,
+                              const InventoryProductColumns& columns, const TranslateFunction& tr);
+// The stock ledger of one item: a row per movement with its running balance, and four tiles.
+ReportModel stockLedgerModel(const StockLedger& ledger, bool itemChosen, const InventoryProductColumns& columns,
+                             const TranslateFunction& tr);
+// The transfers: a row per item line, the totals row and two tiles.
+ReportModel stockTransferModel(const std::vector<StockTransferLine>& lines, const TranslateFunction& tr);
+
+// Every inventory tab in tab order, the ones not built yet without a computation; the batch and
+// expiry tabs come whatever the switches say (see presentInventoryTabs).
+QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches);
+// The tabs the switches show now: the twelve fixed ones, then batch-wise with use_batch, then
+// near-expiry and expired with use_expiry.
+QList<ReportTabSpec> presentInventoryTabs(const QList<ReportTabSpec>& tabs, const InventoryReportSwitches& switches);
+// The screen: its title, its icon, the present tabs and the lookups.
+ReportScreenSpec inventoryReportsScreenSpec(const InventoryReportSwitches& switches);
