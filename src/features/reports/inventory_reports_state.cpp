@@ -348,6 +348,7 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
         tab.labelKey = QString::fromLatin1(label);
         tab.columnsKey = QString::fromLatin1(columnsKey);
         tab.readsPeriod = readsPeriod;
+        tab.comingSoon = true;
         return tab;
     };
     return {balance,

@@ -51,7 +51,7 @@ ReportModel stockLedgerModel(const StockLedger& ledger, bool itemChosen, const I
 // The transfers: a row per item line, the totals row and two tiles.
 ReportModel stockTransferModel(const std::vector<StockTransferLine>& lines, const TranslateFunction& tr);
 
-// Every inventory tab in tab order, the ones not built yet without a computation; the batch and
+// Every inventory tab in tab order, the ones not built yet coming soon; the batch and
 // expiry tabs come whatever the switches say (see presentInventoryTabs).
 QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches);
 // The tabs the switches show now: the twelve fixed ones, then batch-wise with use_batch, then

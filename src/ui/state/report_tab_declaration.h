@@ -91,8 +91,9 @@ struct ReportTabSpec {
     QStringList hiddenByDefault;
     // Whether its print carries the period above the table.
     bool printsPeriod = true;
-    // A tab without a computation is not built yet: its page says that it is coming.
-    bool built() const { return static_cast<bool>(compute); }
+    // A tab that holds its place before it is built: its page says that it is coming.
+    bool comingSoon = false;
+    bool built() const { return !comingSoon; }
 };
 
 // A report screen's lookups: the option lists of its filter chips by name, read once when the
