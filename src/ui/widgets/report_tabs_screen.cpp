@@ -214,7 +214,8 @@ QWidget* ReportTabsScreen::buildTab(int tab)
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(10);
-    if (spec.readsPeriod) {
+    // A tab still to come offers no filter of its own.
+    if (spec.readsPeriod && spec.built()) {
         w.dates = new ReportDateFilter(
             m_state.from(), m_state.to(),
             [this](std::optional<QDateTime> from, std::optional<QDateTime> to) { changePeriod(from, to); }, content);
@@ -230,7 +231,7 @@ QWidget* ReportTabsScreen::buildTab(int tab)
         w.chips.insert(filter.id, chip);
         bar->addWidget(chip);
     }
-    if (!spec.columnsKey.isEmpty()) {
+    if (!spec.columnsKey.isEmpty() && spec.built()) {
         // The chooser learns the columns once the first figures are in.
         w.columns = new ReportColumnFilter(spec.columnsKey, {}, [this, tab](const QSet<QString>& hidden) { setHidden(tab, hidden); },
                                            {}, [this]() -> AppDatabase* { return m_env.openDatabase().get(); }, content);
@@ -388,7 +389,8 @@ void ReportTabsScreen::choose(const QString& filterId, std::optional<QString> va
 void ReportTabsScreen::setHidden(int tab, QSet<QString> hidden)
 {
     m_state.setHidden(tab, std::move(hidden));
-    m_tabs[tab]->table->setHidden(m_state.hidden(tab));
+    if (ReportTable* table = m_tabs[tab]->table)
+        table->setHidden(m_state.hidden(tab));
 }
 
 void ReportTabsScreen::refresh()

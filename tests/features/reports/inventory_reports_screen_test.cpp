@@ -10,6 +10,7 @@
 #include "domain/reports/report_format.h"
 #include "features/reports/reports_screens.h"
 #include "session/permission_state.h"
+#include "ui/shell/screen_registry.h"
 #include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_column_filter.h"
@@ -222,6 +223,7 @@ TEST_F(InventoryReportsScreenTest, TheTabsFollowTheBatchAndExpirySwitchesAndTheU
     run(QStringLiteral("DELETE FROM pos_settings"), {});
     registerReportsScreens({});
     EXPECT_EQ(registeredReportTabs(QString::fromLatin1(kInventoryReportTabs)).size(), 15) << "registered whatever the switches say";
+    EXPECT_TRUE(isScreenRegistered(QStringLiteral("InventoryReportsScreen"))) << "the report centre's route has its screen";
 }
 
 TEST_F(InventoryReportsScreenTest, TheStockBalanceShowsRowsTotalsAndTilesWithTheOtherMovementsHiddenByDefault)
