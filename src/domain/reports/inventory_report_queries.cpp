@@ -26,13 +26,103 @@ std::optional<qint64> lastSecondOf(const std::optional<QDateTime>& to)
     return QDateTime(to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
 }
 
+// The product columns the stock lists share, in this order, and the joins they need.
+const QString kProductColumns = QStringLiteral(
+    "p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, COALESCE(c.name_en,'—') AS category, "
+    "COALESCE(u.name_en,'—') AS unit, p.purchase_price AS cost, p.unit_id AS cu1, p.unit2_id AS cu2, p.unit2_factor AS cf2, "
+    "p.unit3_id AS cu3, p.unit3_factor AS cf3");
+const QString kProductJoins
+    = QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id LEFT JOIN units u ON u.id = p.unit_id ");
+constexpr std::size_t kProductColumnCount = 12;
+
+StockProductRow productOf(const SqlResult& result, std::size_t index, const std::optional<QString>& unitId)
+{
+    const auto& row = result.rows[index];
+    StockProductRow product;
+    product.id = row[0].toText();
+    product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), product.id);
+    product.name = row[3].toText();
+    product.category = row[4].toText();
+    product.unit = row[5].toText();
+    product.cost = row[6].toReal();
+    product.unitFactor = reportUnitFactor(ReportSqlRow(result, index), unitId);
+    return product;
+}
+
+std::optional<QString> activeUnitName(AppDatabase& db, const std::optional<QString>& unitId)
+{
+    if (!unitId)
+        return std::nullopt;
+    return textOrNone(
+        db.customSelect(QStringLiteral("SELECT name_en FROM units WHERE id = ? AND is_active = 1"), {SqlValue(*unitId)}).scalar());
+}
+
+std::vector<StockBalanceWarehouse> shownWarehouses(AppDatabase& db, const QString& tenantId, const std::optional<QString>& warehouseId)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("tenant_id"), tenantId);
+    filter.eq(QStringLiteral("id"), warehouseId);
+    std::vector<StockBalanceWarehouse> warehouses;
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT id, name_en FROM warehouses ") + filter.where() + QStringLiteral(" ORDER BY rowid"),
+                         filter.variables())
+             .rows)
+        warehouses.push_back({row[0].toText(), row[1].toText()});
+    return warehouses;
+}
+
+void supplierClause(ReportSqlFilter& filter, const std::optional<QString>& supplierId)
+{
+    if (supplierId)
+        filter.add(QStringLiteral("p.id IN (SELECT DISTINCT pi.product_id FROM purchase_invoice_items pi "
+                                  "JOIN purchase_invoices pu ON pu.id = pi.invoice_id WHERE pu.supplier_id = ?)"),
+                   {SqlValue(*supplierId)});
+}
+
+// The stock of each product per warehouse record, or its own quantity without one; a chosen
+// warehouse narrows the join, and with narrowWhere also the rows.
+SqlResult warehouseStockRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                             const std::optional<QString>& supplierId, bool narrowWhere, const QString& extraColumns,
+                             const QString& condition, const SqlArgs& conditionArgs)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.eq(QStringLiteral("p.id"), values.productId);
+    if (narrowWhere)
+        filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    supplierClause(filter, supplierId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    filter.add(condition, conditionArgs);
+    SqlArgs args;
+    if (values.warehouseId)
+        args.push_back(SqlValue(*values.warehouseId));
+    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+    // Rows of one product follow the warehouses' names, so two runs list them alike.
+    return db.customSelect(QStringLiteral("SELECT ") + kProductColumns
+                               + QStringLiteral(", COALESCE(w.name_en,'—'), COALESCE(s.quantity, p.quantity), p.low_quantity_threshold")
+                               + extraColumns + QStringLiteral(" FROM products p ") + kProductJoins
+                               + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.product_id = p.id")
+                               + (values.warehouseId ? QStringLiteral(" AND s.warehouse_id = ?") : QString())
+                               + QStringLiteral(" LEFT JOIN warehouses w ON w.id = s.warehouse_id ") + filter.where()
+                               + QStringLiteral(" ORDER BY p.name_en, p.id, w.name_en, s.warehouse_id"),
+                           args);
+}
+
+std::optional<QDateTime> dateOrNone(const SqlValue& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(value.toInt());
+}
+
 } // namespace
 
-StockStatus stockStatusOf(double closing, double reorderLevel)
+StockStatus stockStatusOf(double quantity, double reorderLevel)
 {
-    if (closing <= 0)
+    if (quantity <= kOutOfStockAtMost)
         return StockStatus::OutOfStock;
-    return closing > reorderLevel ? StockStatus::InStock : StockStatus::LowStock;
+    return quantity > reorderLevel ? StockStatus::InStock : StockStatus::LowStock;
 }
 
 QString _itemCode(const std::optional<QString>& sku, const std::optional<QString>& barcode, const QString& id)
@@ -81,7 +171,7 @@ std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalance
         if (lot != lots.constEnd() && std::abs(lot->quantity) > 0.0001)
             line.averageCost = lot->value / lot->quantity;
         line.value = line.closing * line.averageCost;
-        line.noCostLots = line.closing > 0.0001 && line.averageCost == 0.0;
+        line.noCostLots = line.closing > kOutOfStockAtMost && line.averageCost == 0.0;
     }
     return lines;
 }
@@ -216,21 +306,8 @@ StockBalanceReport loadStockBalance(AppDatabase& db, const QString& tenantId, co
 
     report.lines = computeStockBalance(list, sums, lots);
 
-    ReportSqlFilter warehouses;
-    warehouses.eq(QStringLiteral("tenant_id"), tenantId);
-    warehouses.eq(QStringLiteral("id"), values.warehouseId);
-    for (const auto& row :
-         db.customSelect(QStringLiteral("SELECT id, name_en FROM warehouses ") + warehouses.where() + QStringLiteral(" ORDER BY rowid"),
-                         warehouses.variables())
-             .rows)
-        report.warehouses.push_back({row[0].toText(), row[1].toText()});
-
-    if (values.unitId) {
-        const SqlValue name = db.customSelect(QStringLiteral("SELECT name_en FROM units WHERE id = ? AND is_active = 1"),
-                                              {SqlValue(*values.unitId)})
-                                  .scalar();
-        report.unitName = textOrNone(name);
-    }
+    report.warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    report.unitName = activeUnitName(db, values.unitId);
     return report;
 }
 
@@ -304,4 +381,172 @@ std::vector<StockTransferLine> loadStockTransfers(AppDatabase& db, const QString
                          row[7].toText(), row[8].toReal()});
     }
     return lines;
+}
+
+std::vector<StockAvailabilityRow> loadStockAvailability(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.id"), values.productId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.eq(QStringLiteral("p.brand_id"), values.brandId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT ") + kProductColumns
+                                                 + QStringLiteral(", p.quantity, p.low_quantity_threshold FROM products p ")
+                                                 + kProductJoins + filter.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
+                                             filter.variables());
+    std::vector<StockAvailabilityRow> rows;
+    rows.reserve(result.rows.size());
+    for (std::size_t i = 0; i < result.rows.size(); ++i)
+        rows.push_back({productOf(result, i, std::nullopt), result.rows[i][kProductColumnCount].toReal(),
+                        result.rows[i][kProductColumnCount + 1].toReal()});
+    return rows;
+}
+
+StockByWarehouseReport loadStockByWarehouse(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    StockByWarehouseReport report;
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.id"), values.productId);
+    applyUnitConvFilter(filter, values.unitId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    // Only products holding something somewhere; the stock of every warehouse counts in the
+    // total, whichever warehouse's column is shown.
+    filter.add(QStringLiteral("p.id IN (SELECT s.product_id FROM product_warehouse_stock s WHERE s.quantity <> 0)"));
+    const SqlResult products = db.customSelect(QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ")
+                                                   + kProductJoins + filter.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
+                                               filter.variables());
+    QHash<QString, std::size_t> rowOf;
+    for (std::size_t i = 0; i < products.rows.size(); ++i) {
+        rowOf.insert(products.rows[i][0].toText(), report.rows.size());
+        report.rows.push_back({productOf(products, i, values.unitId), 0, {}});
+    }
+    ReportSqlFilter stock;
+    stock.eq(QStringLiteral("p.tenant_id"), tenantId);
+    stock.add(QStringLiteral("s.quantity <> 0"));
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT s.product_id, s.warehouse_id, s.quantity FROM product_warehouse_stock s "
+                                                          "JOIN products p ON p.id = s.product_id ")
+                                               + stock.where(),
+                                           stock.variables())
+                               .rows) {
+        const auto found = rowOf.constFind(row[0].toText());
+        if (found == rowOf.constEnd())
+            continue;
+        StockByWarehouseRow& line = report.rows[*found];
+        line.byWarehouse[row[1].toText()] += row[2].toReal();
+        line.total += row[2].toReal();
+    }
+    report.warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    report.unitName = activeUnitName(db, values.unitId);
+    return report;
+}
+
+StockByCategoryReport loadStockByCategory(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    StockByCategoryReport report;
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    applyUnitConvFilter(filter, values.unitId);
+    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(", COALESCE(SUM(s.quantity),0) FROM products p ") + kProductJoins
+            + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.product_id = p.id ") + filter.where()
+            + QStringLiteral(" GROUP BY p.id ORDER BY category, p.name_en, p.id"),
+        filter.variables());
+    report.rows.reserve(result.rows.size());
+    for (std::size_t i = 0; i < result.rows.size(); ++i)
+        report.rows.push_back({productOf(result, i, values.unitId), result.rows[i][kProductColumnCount].toReal()});
+    report.unitName = activeUnitName(db, values.unitId);
+    return report;
+}
+
+std::vector<StockAdjustmentLine> loadStockAdjustments(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                      const std::optional<QString>& adjustmentType)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("a.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("a.adjustment_date"), values.from, values.to);
+    filter.eq(QStringLiteral("a.warehouse_id"), values.warehouseId);
+    filter.eq(QStringLiteral("a.adjustment_type"), adjustmentType);
+    // Whole adjustments: the other lines of one that holds the item are listed too.
+    if (values.productId)
+        filter.add(QStringLiteral("a.id IN (SELECT DISTINCT adjustment_id FROM stock_adjustment_items WHERE product_id = ?)"),
+                   {SqlValue(*values.productId)});
+    filter.add(QStringLiteral("a.status != 'cancelled'"));
+    const SqlResult rows = db.customSelect(
+        QStringLiteral("SELECT a.id, a.adjustment_no, a.adjustment_date, i.product_id, i.product_name, COALESCE(w.name_en,'—'), "
+                       "i.qty_before, i.qty_change, a.adjustment_type, COALESCE(a.reason,'—'), COALESCE(u.name,'—'), "
+                       "(SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = 'stock_adjustment' "
+                       "AND m.reference_id = a.id AND m.product_id = i.product_id AND m.batch_number IS NOT NULL "
+                       "AND m.batch_number <> ''), p.sku, p.barcode "
+                       "FROM stock_adjustment_items i JOIN stock_adjustments a ON a.id = i.adjustment_id "
+                       "LEFT JOIN warehouses w ON w.id = a.warehouse_id LEFT JOIN users u ON u.id = a.created_by_user_id "
+                       "LEFT JOIN products p ON p.id = i.product_id ")
+            + filter.where() + QStringLiteral(" ORDER BY a.adjustment_date DESC, a.rowid, i.rowid"),
+        filter.variables());
+    std::vector<StockAdjustmentLine> lines;
+    lines.reserve(rows.rows.size());
+    for (const auto& row : rows.rows) {
+        const QString productId = row[3].toText();
+        lines.push_back({row[0].toText(), row[1].toText(), QDateTime::fromSecsSinceEpoch(row[2].toInt()), productId,
+                         _itemCode(textOrNone(row[12]), textOrNone(row[13]), productId), row[4].toText(), row[5].toText(),
+                         row[6].toReal(), row[7].toReal(), row[8].toText(), row[9].toText(), row[10].toText(),
+                         row[11].isNull() ? QString() : row[11].toText()});
+    }
+    return lines;
+}
+
+std::vector<WarehouseStockRow> loadLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                            const std::optional<QString>& supplierId)
+{
+    // The range is read in SQL to keep the rows few; stockStatusOf decides.
+    const SqlResult result = warehouseStockRows(
+        db, tenantId, values, supplierId, true, {},
+        QStringLiteral("p.low_quantity_threshold > 0 AND COALESCE(s.quantity, p.quantity) > ? "
+                       "AND COALESCE(s.quantity, p.quantity) <= p.low_quantity_threshold"),
+        {SqlValue(kOutOfStockAtMost)});
+    std::vector<WarehouseStockRow> rows;
+    for (std::size_t i = 0; i < result.rows.size(); ++i) {
+        const auto& row = result.rows[i];
+        WarehouseStockRow line{productOf(result, i, std::nullopt), row[kProductColumnCount].toText(),
+                               row[kProductColumnCount + 1].toReal(), row[kProductColumnCount + 2].toReal(), std::nullopt,
+                               std::nullopt};
+        if (stockStatusOf(line.quantity, line.reorderLevel) == StockStatus::LowStock)
+            rows.push_back(std::move(line));
+    }
+    return rows;
+}
+
+std::vector<WarehouseStockRow> loadOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                              const std::optional<QString>& supplierId)
+{
+    InventoryReportFilter narrowed = values;
+    narrowed.productId.reset();
+    // The last purchase and the last sale from the movements, newest first along the product's
+    // index; a sale of an invoice cancelled since is no sale.
+    const QString dates = QStringLiteral(
+        ", (SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'purchase' "
+        "AND m.qty_delta > 0 ORDER BY m.movement_date DESC LIMIT 1), "
+        "(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'sale' AND m.qty_delta < 0 "
+        "AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id AND si.payment_status = 'cancelled') "
+        "ORDER BY m.movement_date DESC LIMIT 1)");
+    const SqlResult result = warehouseStockRows(db, tenantId, narrowed, supplierId, false, dates,
+                                                QStringLiteral("COALESCE(s.quantity, p.quantity) <= ?"), {SqlValue(kOutOfStockAtMost)});
+    std::vector<WarehouseStockRow> rows;
+    for (std::size_t i = 0; i < result.rows.size(); ++i) {
+        const auto& row = result.rows[i];
+        WarehouseStockRow line{productOf(result, i, std::nullopt),
+                               row[kProductColumnCount].toText(),
+                               row[kProductColumnCount + 1].toReal(),
+                               row[kProductColumnCount + 2].toReal(),
+                               dateOrNone(row[kProductColumnCount + 3]),
+                               dateOrNone(row[kProductColumnCount + 4])};
+        if (stockStatusOf(line.quantity, line.reorderLevel) == StockStatus::OutOfStock)
+            rows.push_back(std::move(line));
+    }
+    return rows;
 }

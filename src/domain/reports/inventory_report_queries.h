@@ -23,10 +23,13 @@ struct InventoryReportFilter {
     std::optional<QString> movementType;
 };
 
-// Where a closing quantity stands against the product's reorder level.
+// Where a quantity stands against the product's reorder level; every tab judges by this one
+// rule, so a product never counts under two statuses.
 enum class StockStatus { InStock, LowStock, OutOfStock };
-// Nothing or less on hand is out of stock; up to the reorder level low; above it in stock.
-StockStatus stockStatusOf(double closing, double reorderLevel);
+// Up to 0.0001 on hand (nothing, or a remainder of rounding) is out of stock; up to the reorder
+// level low; above it in stock.
+inline constexpr double kOutOfStockAtMost = 0.0001;
+StockStatus stockStatusOf(double quantity, double reorderLevel);
 
 // The code a report shows for a product: its SKU, else its barcode, else the short code of its id.
 QString _itemCode(const std::optional<QString>& sku, const std::optional<QString>& barcode, const QString& id);
@@ -158,3 +161,107 @@ struct StockTransferLine {
 
 // Newest transfer first; a warehouse keeps the transfers out of it and into it.
 std::vector<StockTransferLine> loadStockTransfers(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+// What the stock lists of one product read: its code, names and units.
+struct StockProductRow {
+    QString id;
+    QString code;     // _itemCode
+    QString name;
+    QString category; // "—" without one
+    QString unit;     // the base unit's name, "—" without one
+    double unitFactor = 1; // base units in the chosen unit
+    double cost = 0;       // purchase price per base unit
+
+    bool operator==(const StockProductRow&) const = default;
+};
+
+// One product with its overall quantity and reorder level, as the availability tab lists it.
+struct StockAvailabilityRow {
+    StockProductRow product;
+    double quantity = 0;
+    double reorderLevel = 0;
+
+    bool operator==(const StockAvailabilityRow&) const = default;
+};
+
+// The products not deleted, by name, narrowed by item, category and brand.
+std::vector<StockAvailabilityRow> loadStockAvailability(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+// A product that holds stock somewhere, with its quantity per warehouse.
+struct StockByWarehouseRow {
+    StockProductRow product;
+    double total = 0; // every warehouse, base units
+    QHash<QString, double> byWarehouse;
+
+    bool operator==(const StockByWarehouseRow&) const = default;
+};
+
+struct StockByWarehouseReport {
+    std::vector<StockByWarehouseRow> rows;
+    // The warehouse columns: all of them, or the chosen one; the chosen one picks columns only.
+    std::vector<StockBalanceWarehouse> warehouses;
+    std::optional<QString> unitName;
+};
+
+// The products not deleted that hold a quantity other than 0 in some warehouse, by name.
+StockByWarehouseReport loadStockByWarehouse(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+struct StockByCategoryRow {
+    StockProductRow product;
+    double quantity = 0; // base units, of the chosen warehouse or of all
+
+    bool operator==(const StockByCategoryRow&) const = default;
+};
+
+struct StockByCategoryReport {
+    std::vector<StockByCategoryRow> rows;
+    std::optional<QString> unitName;
+};
+
+// The products not deleted by category name and then name; with a warehouse only those with a
+// stock record there.
+StockByCategoryReport loadStockByCategory(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+// One item line of a stock adjustment that is not cancelled.
+struct StockAdjustmentLine {
+    QString adjustmentId;
+    QString number;
+    QDateTime date;
+    QString productId;
+    QString code;    // _itemCode of the product, the short id when it is gone
+    QString name;    // as recorded on the line
+    QString warehouse;
+    double before = 0;
+    double change = 0;
+    QString type;    // "adjustment" or "damage"
+    QString reason;  // "—" without one
+    QString user;    // "—" without one
+    QString batches; // the line's batch numbers joined by ",", "" without any
+
+    bool operator==(const StockAdjustmentLine&) const = default;
+};
+
+// Newest adjustment first; an item keeps every line of the adjustments that hold it.
+std::vector<StockAdjustmentLine> loadStockAdjustments(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                                      const std::optional<QString>& adjustmentType);
+
+// One product's stock in one warehouse (or overall, without a stock record).
+struct WarehouseStockRow {
+    StockProductRow product;
+    QString warehouse; // "—" without a stock record
+    double quantity = 0;
+    double reorderLevel = 0;
+    std::optional<QDateTime> lastPurchase;
+    std::optional<QDateTime> lastSale;
+
+    bool operator==(const WarehouseStockRow&) const = default;
+};
+
+// The products at or below their reorder level but above nothing, per warehouse, by name and
+// then warehouse; a reorder level of 0 or less lists nothing.
+std::vector<WarehouseStockRow> loadLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                            const std::optional<QString>& supplierId);
+// The products with nothing on hand per warehouse, by name and then warehouse, with the dates
+// they were last bought and last sold (sales that were cancelled do not count).
+std::vector<WarehouseStockRow> loadOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                              const std::optional<QString>& supplierId);

@@ -42,6 +42,43 @@ ReportColumn date(const TranslateFunction& tr, const char* key, double width)
     return column(tr(QString::fromLatin1(key)), width, ReportSortKind::Date);
 }
 
+ReportColumn flexColumn(const TranslateFunction& tr, const char* key, int flex, ReportSortKind sort = ReportSortKind::Text)
+{
+    ReportColumn c;
+    c.label = tr(QString::fromLatin1(key));
+    c.flex = flex;
+    c.numeric = sort == ReportSortKind::Number;
+    c.sortKind = sort;
+    return c;
+}
+
+QString statusKey(StockStatus status)
+{
+    switch (status) {
+    case StockStatus::InStock:
+        return QStringLiteral("inStock");
+    case StockStatus::LowStock:
+        return QStringLiteral("lowStock");
+    case StockStatus::OutOfStock:
+        break;
+    }
+    return QStringLiteral("outOfStock");
+}
+
+// The code, the name and, while categories are shown, the category: how the stock lists begin.
+QList<ReportCell> productCells(const StockProductRow& product, bool category)
+{
+    QList<ReportCell> cells{ReportCell::ofText(product.code), ReportCell::ofText(product.name)};
+    if (category)
+        cells << ReportCell::ofText(product.category);
+    return cells;
+}
+
+ReportCell dateOrDash(const std::optional<QDateTime>& date)
+{
+    return date ? ReportCell::ofDate(*date) : ReportCell::ofText(QStringLiteral("—"));
+}
+
 const QString kStatusValues[] = {QStringLiteral("in_stock"), QStringLiteral("low_stock"), QStringLiteral("out_of_stock")};
 
 // A closed box, the inventory reports' mark.
@@ -185,8 +222,174 @@ ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<St
         model.setTotals(std::move(totals));
     }
     using Tone = ReportTile::Tone;
+    // The stock by category values at purchase price; this value is the lots' cost.
     model.tiles = {{tr(QStringLiteral("closingQuantity")), ReportCell::ofQty(closing), Tone::Neutral},
-                   {tr(QStringLiteral("totalStockValue")), ReportCell::ofMoney(value), Tone::Positive}};
+                   {tr(QStringLiteral("valueAtLotCost")), ReportCell::ofMoney(value), Tone::Positive}};
+    return model;
+}
+
+ReportModel stockAvailabilityModel(const std::vector<StockAvailabilityRow>& rows, std::optional<StockStatus> status,
+                                   const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockAvailabilityReport"));
+    model.pdfFileName = QStringLiteral("Stock_Availability_Report.pdf");
+    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 4)};
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 3);
+    model.columns << flexColumn(tr, "availableStock", 2, ReportSortKind::Number) << flexColumn(tr, "reorderLevel", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "stockStatus", 2);
+    int counts[3] = {0, 0, 0};
+    for (const StockAvailabilityRow& row : rows) {
+        const StockStatus rowStatus = stockStatusOf(row.quantity, row.reorderLevel);
+        ++counts[static_cast<int>(rowStatus)];
+        if (status && rowStatus != *status)
+            continue;
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        cells << ReportCell::ofQty(row.quantity) << ReportCell::ofQty(row.reorderLevel) << ReportCell::ofText(tr(statusKey(rowStatus)));
+        model.addRow(std::move(cells));
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("inStock")), ReportCell::ofNumber(counts[0]), Tone::Positive},
+                   {tr(QStringLiteral("lowStock")), ReportCell::ofNumber(counts[1]), Tone::Neutral},
+                   {tr(QStringLiteral("outOfStock")), ReportCell::ofNumber(counts[2]), Tone::Negative}};
+    return model;
+}
+
+ReportModel stockByWarehouseModel(const StockByWarehouseReport& report, const InventoryProductColumns& shown,
+                                  const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockByWarehouseReport"));
+    model.pdfFileName = QStringLiteral("Stock_By_Warehouse_Report.pdf");
+    model.columns = {text(tr, "itemCode", 90), text(tr, "itemName", 150)};
+    if (shown.category)
+        model.columns << text(tr, "category", 100);
+    model.columns << text(tr, "unit", 70) << number(tr, "cost", 90) << number(tr, "availableQuantity", 100)
+                  << number(tr, "stockValue", 110);
+    for (const StockBalanceWarehouse& warehouse : report.warehouses)
+        model.columns << column(warehouse.name, 100, ReportSortKind::Number);
+    for (const StockByWarehouseRow& row : report.rows) {
+        const double factor = row.product.unitFactor > 0 ? row.product.unitFactor : 1.0;
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        // The value is the base quantity at the purchase price, whatever the unit.
+        cells << ReportCell::ofText(report.unitName.value_or(row.product.unit)) << ReportCell::ofMoney(row.product.cost * factor)
+              << ReportCell::ofQty(row.total / factor) << ReportCell::ofMoney(row.total * row.product.cost);
+        for (const StockBalanceWarehouse& warehouse : report.warehouses)
+            cells << ReportCell::ofQty(row.byWarehouse.value(warehouse.id) / factor);
+        model.addRow(std::move(cells));
+    }
+    return model;
+}
+
+ReportModel stockByCategoryModel(const StockByCategoryReport& report, const InventoryProductColumns& shown,
+                                 const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockByCategoryReport"));
+    model.pdfFileName = QStringLiteral("Stock_By_Category_Report.pdf");
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 3);
+    model.columns << flexColumn(tr, "itemCode", 2) << flexColumn(tr, "itemName", 4) << flexColumn(tr, "unit", 2)
+                  << flexColumn(tr, "quantity", 2, ReportSortKind::Number) << flexColumn(tr, "unitCost", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "totalValue", 2, ReportSortKind::Number);
+    double sum = 0;
+    for (const StockByCategoryRow& row : report.rows) {
+        const double factor = row.product.unitFactor > 0 ? row.product.unitFactor : 1.0;
+        const double value = row.quantity * row.product.cost;
+        QList<ReportCell> cells;
+        if (shown.category)
+            cells << ReportCell::ofText(row.product.category);
+        cells << ReportCell::ofText(row.product.code) << ReportCell::ofText(row.product.name)
+              << ReportCell::ofText(report.unitName.value_or(row.product.unit)) << ReportCell::ofQty(row.quantity / factor)
+              << ReportCell::ofMoney(row.product.cost * factor) << ReportCell::ofMoney(value);
+        model.addRow(std::move(cells));
+        sum += value;
+    }
+    if (!report.rows.empty()) {
+        const ReportCell empty = ReportCell::ofText({});
+        QList<ReportCell> totals;
+        if (shown.category)
+            totals << empty;
+        totals << empty << empty << ReportCell::ofText(tr(QStringLiteral("total"))) << empty << empty << ReportCell::ofMoney(sum);
+        model.setTotals(std::move(totals));
+    }
+    // The stock balance values at the lots' cost; this value is the purchase price.
+    model.tiles = {{tr(QStringLiteral("valueAtPurchasePrice")), ReportCell::ofMoney(sum), ReportTile::Tone::Positive}};
+    return model;
+}
+
+ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, const InventoryProductColumns& shown,
+                                 const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockAdjustmentReport"));
+    model.pdfFileName = QStringLiteral("Stock_Adjustment_Report.pdf");
+    model.columns = {text(tr, "adjustmentNumber", 110), date(tr, "adjustmentDate", 90), text(tr, "itemCode", 90),
+                     text(tr, "itemName", 140)};
+    if (shown.batch)
+        model.columns << text(tr, "batchNumber", 120);
+    model.columns << text(tr, "warehouse", 110) << number(tr, "systemQuantity", 100) << number(tr, "physicalQuantity", 100)
+                  << number(tr, "differenceQuantity", 100) << text(tr, "adjustmentType", 100) << text(tr, "reasonNotes", 120)
+                  << text(tr, "approvedBy", 100);
+    const QString noBatch = tr(QStringLiteral("noBatch"));
+    const QString damage = tr(QStringLiteral("damage"));
+    const QString recount = tr(QStringLiteral("adjustmentTypeRecount"));
+    int recounts = 0, damages = 0;
+    for (const StockAdjustmentLine& line : lines) {
+        const bool isDamage = line.type == u"damage";
+        QList<ReportCell> cells{ReportCell::ofText(line.number), ReportCell::ofDate(line.date), ReportCell::ofText(line.code),
+                                ReportCell::ofText(line.name)};
+        if (shown.batch)
+            cells << ReportCell::ofText(line.batches.isEmpty() ? noBatch : line.batches);
+        cells << ReportCell::ofText(line.warehouse) << ReportCell::ofQty(line.before) << ReportCell::ofQty(line.before + line.change)
+              << ReportCell::ofQty(line.change) << ReportCell::ofText(isDamage ? damage : recount) << ReportCell::ofText(line.reason)
+              << ReportCell::ofText(line.user);
+        model.addRow(std::move(cells));
+        ++(isDamage ? damages : recounts);
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{recount, ReportCell::ofNumber(recounts), Tone::Neutral}, {damage, ReportCell::ofNumber(damages), Tone::Negative}};
+    return model;
+}
+
+ReportModel lowStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("lowStockReport"));
+    model.pdfFileName = QStringLiteral("Low_Stock_Report.pdf");
+    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 4)};
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 3);
+    model.columns << flexColumn(tr, "warehouse", 3) << flexColumn(tr, "currentQuantity", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "reorderLevel", 2, ReportSortKind::Number);
+    for (const WarehouseStockRow& row : rows) {
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        cells << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity) << ReportCell::ofQty(row.reorderLevel);
+        model.addRow(std::move(cells));
+    }
+    model.tiles = {{tr(QStringLiteral("lowStock")), ReportCell::ofNumber(static_cast<double>(rows.size())), ReportTile::Tone::Neutral}};
+    return model;
+}
+
+ReportModel outOfStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("outOfStockReport"));
+    model.pdfFileName = QStringLiteral("Out_Of_Stock_Report.pdf");
+    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 3)};
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 2);
+    model.columns << flexColumn(tr, "warehouse", 2) << flexColumn(tr, "currentQuantity", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "lastPurchaseDate", 2, ReportSortKind::Date) << flexColumn(tr, "lastSalesDate", 2, ReportSortKind::Date);
+    for (const WarehouseStockRow& row : rows) {
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        cells << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity) << dateOrDash(row.lastPurchase)
+              << dateOrDash(row.lastSale);
+        model.addRow(std::move(cells));
+    }
+    model.tiles = {
+        {tr(QStringLiteral("outOfStock")), ReportCell::ofNumber(static_cast<double>(rows.size())), ReportTile::Tone::Negative}};
     return model;
 }
 
@@ -341,6 +544,69 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
         return stockTransferModel(loadStockTransfers(db, params.tenant, inventoryReportFilterOf(params)), params.tr);
     };
 
+    const ReportFilterSpec supplier = lookup("supplier", "supplier", "suppliers");
+    const ReportFilterSpec adjustmentType{QStringLiteral("adjustmentType"),
+                                          QStringLiteral("adjustmentType"),
+                                          {{QStringLiteral("adjustmentTypeRecount"), QStringLiteral("adjustment")},
+                                           {QStringLiteral("damage"), QStringLiteral("damage")}},
+                                          {},
+                                          {}};
+    const QSet<QString> stockTables = productTables + QSet<QString>{QStringLiteral("product_warehouse_stock")};
+    const auto tab = [](const char* id, const char* label, const char* columnsKey, QList<ReportFilterSpec> filters,
+                        QSet<QString> tables, std::function<ReportModel(AppDatabase&, const ReportParams&)> compute) {
+        ReportTabSpec spec;
+        spec.id = QString::fromLatin1(id);
+        spec.labelKey = QString::fromLatin1(label);
+        spec.columnsKey = QString::fromLatin1(columnsKey);
+        spec.filters = std::move(filters);
+        spec.tables = std::move(tables);
+        spec.compute = std::move(compute);
+        return spec;
+    };
+    // Their period chip is shown as on every stock tab; only the adjustments read it.
+    ReportTabSpec availability = tab("stock_availability", "stockAvailabilityReport", "rep_cols_inventory_stock_availability",
+                                     {item, category, brand, status}, productTables, [](AppDatabase& db, const ReportParams& params) {
+                                         return stockAvailabilityModel(
+                                             loadStockAvailability(db, params.tenant, inventoryReportFilterOf(params)),
+                                             stockStatusChoice(params), loadInventoryProductColumns(db), params.tr);
+                                     });
+    ReportTabSpec byWarehouse = tab("stock_by_warehouse", "stockByWarehouseReport", "rep_cols_inventory_by_warehouse",
+                                    {warehouse, item, unit, category}, stockTables, [](AppDatabase& db, const ReportParams& params) {
+                                        return stockByWarehouseModel(loadStockByWarehouse(db, params.tenant, inventoryReportFilterOf(params)),
+                                                                     loadInventoryProductColumns(db), params.tr);
+                                    });
+    ReportTabSpec byCategory = tab("stock_by_category", "stockByCategoryReport", "rep_cols_inventory_by_category",
+                                   {category, warehouse, unit}, stockTables, [](AppDatabase& db, const ReportParams& params) {
+                                       return stockByCategoryModel(loadStockByCategory(db, params.tenant, inventoryReportFilterOf(params)),
+                                                                   loadInventoryProductColumns(db), params.tr);
+                                   });
+    ReportTabSpec adjustments = tab(
+        "stock_adjustment", "stockAdjustmentReport", "rep_cols_inventory_stock_adjustment", {warehouse, item, adjustmentType},
+        {QStringLiteral("stock_adjustments"), QStringLiteral("stock_adjustment_items"), QStringLiteral("warehouses"),
+         QStringLiteral("users"), QStringLiteral("products"), QStringLiteral("stock_movements"), QStringLiteral("pos_settings")},
+        [](AppDatabase& db, const ReportParams& params) {
+            return stockAdjustmentModel(loadStockAdjustments(db, params.tenant, inventoryReportFilterOf(params),
+                                                             params.choice(QStringLiteral("adjustmentType"))),
+                                        loadInventoryProductColumns(db), params.tr);
+        });
+    const QSet<QString> purchaseTables{QStringLiteral("purchase_invoices"), QStringLiteral("purchase_invoice_items")};
+    ReportTabSpec low = tab("low_stock", "lowStockReport", "rep_cols_inventory_low_stock", {warehouse, category, supplier, item},
+                            stockTables + purchaseTables, [](AppDatabase& db, const ReportParams& params) {
+                                return lowStockModel(loadLowStock(db, params.tenant, inventoryReportFilterOf(params),
+                                                                  params.choice(QStringLiteral("supplier"))),
+                                                     loadInventoryProductColumns(db), params.tr);
+                            });
+    low.emptyKey = QStringLiteral("noLowStockItems");
+    ReportTabSpec out = tab("out_of_stock", "outOfStockReport", "rep_cols_inventory_out_of_stock", {warehouse, category, supplier},
+                            stockTables + purchaseTables
+                                + QSet<QString>{QStringLiteral("stock_movements"), QStringLiteral("sales_invoices")},
+                            [](AppDatabase& db, const ReportParams& params) {
+                                return outOfStockModel(loadOutOfStock(db, params.tenant, inventoryReportFilterOf(params),
+                                                                      params.choice(QStringLiteral("supplier"))),
+                                                       loadInventoryProductColumns(db), params.tr);
+                            });
+    out.emptyKey = QStringLiteral("noOutOfStockItems");
+
     // The tabs still to come hold their place, their label and their chooser's key.
     const auto later = [](const char* id, const char* label, const char* columnsKey, bool readsPeriod = true) {
         ReportTabSpec tab;
@@ -354,12 +620,12 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
     return {balance,
             ledger,
             transfer,
-            later("stock_availability", "stockAvailabilityReport", "rep_cols_inventory_stock_availability"),
-            later("stock_by_warehouse", "stockByWarehouseReport", "rep_cols_inventory_by_warehouse"),
-            later("stock_by_category", "stockByCategoryReport", "rep_cols_inventory_by_category"),
-            later("stock_adjustment", "stockAdjustmentReport", "rep_cols_inventory_stock_adjustment"),
-            later("low_stock", "lowStockReport", "rep_cols_inventory_low_stock"),
-            later("out_of_stock", "outOfStockReport", "rep_cols_inventory_out_of_stock"),
+            availability,
+            byWarehouse,
+            byCategory,
+            adjustments,
+            low,
+            out,
             later("slow_moving", "slowMovingReport", "rep_cols_inventory_slow_moving"),
             later("fast_moving", "fastMovingReport", "rep_cols_inventory_fast_moving"),
             later("non_moving", "nonMovingReport", "rep_cols_inventory_non_moving"),

@@ -51,6 +51,26 @@ ReportModel stockLedgerModel(const StockLedger& ledger, bool itemChosen, const I
 // The transfers: a row per item line, the totals row and two tiles.
 ReportModel stockTransferModel(const std::vector<StockTransferLine>& lines, const TranslateFunction& tr);
 
+// The availability: a row per product with its status (a chosen status keeps its products), and
+// the three status counts over every product read.
+ReportModel stockAvailabilityModel(const std::vector<StockAvailabilityRow>& rows, std::optional<StockStatus> status,
+                                   const InventoryProductColumns& columns, const TranslateFunction& tr);
+// A row per stocked product with its total at purchase price and a column per shown warehouse.
+ReportModel stockByWarehouseModel(const StockByWarehouseReport& report, const InventoryProductColumns& columns,
+                                  const TranslateFunction& tr);
+// A row per product by category, the value at purchase price, the totals row and its tile.
+ReportModel stockByCategoryModel(const StockByCategoryReport& report, const InventoryProductColumns& columns,
+                                 const TranslateFunction& tr);
+// A row per adjustment line with before, after and difference, and the count of each kind.
+ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, const InventoryProductColumns& columns,
+                                 const TranslateFunction& tr);
+// The low products per warehouse and their count.
+ReportModel lowStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& columns,
+                          const TranslateFunction& tr);
+// The empty products per warehouse with their last purchase and sale, and their count.
+ReportModel outOfStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& columns,
+                            const TranslateFunction& tr);
+
 // Every inventory tab in tab order, the ones not built yet coming soon; the batch and
 // expiry tabs come whatever the switches say (see presentInventoryTabs).
 QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches);

@@ -162,14 +162,15 @@ void expectIdentity(const StockBalanceLine& l)
 
 } // namespace
 
-TEST(StockStatus, TheReorderLevelIsLowAndNothingOnHandIsOut)
+TEST(StockStatus, TheReorderLevelIsLowAndNothingOrARoundingRemainderIsOut)
 {
     struct Case {
         double closing;
         StockStatus status;
     };
     const Case cases[] = {{5, StockStatus::LowStock},   {0.5, StockStatus::LowStock},  {5.5, StockStatus::InStock},
-                          {0, StockStatus::OutOfStock}, {-2, StockStatus::OutOfStock}, {0.0001, StockStatus::LowStock}};
+                          {0, StockStatus::OutOfStock}, {-2, StockStatus::OutOfStock}, {0.0001, StockStatus::OutOfStock},
+                          {0.0002, StockStatus::LowStock}};
     for (const Case& c : cases)
         EXPECT_EQ(stockStatusOf(c.closing, 5), c.status) << c.closing;
     EXPECT_EQ(stockStatusOf(0, 0), StockStatus::OutOfStock) << "a reorder level of 0 with nothing on hand";

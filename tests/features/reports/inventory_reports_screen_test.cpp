@@ -23,7 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
+
+// Failures read as text.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -215,9 +222,9 @@ TEST_F(InventoryReportsScreenTest, TheTabsFollowTheBatchAndExpirySwitchesAndTheU
         EXPECT_EQ(screen->state().tab(2).id, QStringLiteral("stock_transfer"));
         EXPECT_EQ((QStringList{screen->state().tab(c.count - 2).id, screen->state().tab(c.count - 1).id}), c.lastIds);
         EXPECT_EQ(screen->shownBody(0), QStringLiteral("table"));
-        screen->selectTab(QStringLiteral("low_stock"));
+        screen->selectTab(QStringLiteral("slow_moving"));
         deliver();
-        EXPECT_EQ(screen->shownBody(7), QStringLiteral("comingSoon"));
+        EXPECT_EQ(screen->shownBody(9), QStringLiteral("comingSoon"));
         EXPECT_TRUE(started().isEmpty()) << "a tab still to come computes nothing";
     }
     run(QStringLiteral("DELETE FROM pos_settings"), {});
@@ -331,7 +338,7 @@ TEST_F(InventoryReportsScreenTest, AStatusPicksItsProductsFromTheClosingAgainstT
     deliver();
     EXPECT_TRUE(screen->table(0)->shownRows().isEmpty());
     EXPECT_EQ(screen->tiles(0), (QList<QPair<QString, QString>>{{t("closingQuantity"), QStringLiteral("0")},
-                                                                 {t("totalStockValue"), QStringLiteral("0.00")}}));
+                                                                 {t("valueAtLotCost"), QStringLiteral("0.00")}}));
     EXPECT_FALSE(screen->printButton(0)->isEnabled());
     EXPECT_FALSE(screen->state().model(0)->totals());
 }
@@ -577,4 +584,383 @@ TEST_F(InventoryReportsScreenTest, TransfersListEveryLineOfTransfersNotCancelled
     EXPECT_TRUE(empty.rows().isEmpty());
     EXPECT_FALSE(empty.totals());
     EXPECT_EQ(empty.tiles[0].value.shownText(view) + empty.tiles[1].value.shownText(view), QStringLiteral("00"));
+}
+
+namespace {
+
+// The same shop with stock per warehouse, purchase prices, adjustments and sales:
+//   overall quantities: almonds 24, bolts 5 (its level), cashews 0.5, dates 5.5, figs 0, grapes -2,
+//   lime 0.0001, mango 0.0002, honey 15, jam 2.5, kiwi 10 (level 10), ice 2 (level 0);
+//   per warehouse: almonds 12 + 12, bolts 5 in Main and -5 in the shop, cashews 0.5 in the shop,
+//   figs 0 in Main, lime 0.0001 and mango 0.0002 in Main, honey 12 in Main and 3 in the shop,
+//   kiwi 4 in the shop (written first) and 6 in Main; dates, grapes, jam and ice have no record.
+class InventoryStockTabsTest : public InventoryReportsScreenTest {
+protected:
+    void SetUp() override
+    {
+        InventoryReportsScreenTest::SetUp();
+        run(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, low_quantity_threshold, quantity) VALUES "
+                           "('grapes', ?1, 'Grapes', 5, -2), ('lime', ?1, 'Lime', 5, 0.0001), ('mango', ?1, 'Mango', 5, 0.0002), "
+                           "('honey', ?1, 'Honey', 5, 15), ('jam', ?1, 'Jam', 5, 2.5), ('kiwi', ?1, 'Kiwi', 10, 10), "
+                           "('ice', ?1, 'Ice', 0, 2), ('gone', ?1, 'Gone', 5, 0)"));
+        run(QStringLiteral("UPDATE products SET is_deleted = 1 WHERE id = 'gone'"), {});
+        const struct {
+            const char* id;
+            double quantity;
+            double price;
+        } overall[] = {{"almonds", 24, 2}, {"bolts", 5, 3}, {"cashews", 0.5, 10}, {"dates", 5.5, 1}, {"figs", 0, 1}};
+        for (const auto& o : overall)
+            db().customStatement(QStringLiteral("UPDATE products SET quantity = ?, purchase_price = ? WHERE id = ?"),
+                                 {o.quantity, o.price, QString::fromLatin1(o.id)});
+        const struct {
+            const char* product;
+            const char* warehouse;
+            double quantity;
+        } stock[] = {{"almonds", "w1", 12}, {"almonds", "w2", 12}, {"bolts", "w1", 5},     {"bolts", "w2", -5},
+                     {"cashews", "w2", 0.5}, {"figs", "w1", 0},    {"lime", "w1", 0.0001}, {"mango", "w1", 0.0002},
+                     {"honey", "w1", 12},    {"honey", "w2", 3},   {"kiwi", "w2", 4},      {"kiwi", "w1", 6},
+                     {"gone", "w1", 0}};
+        int n = 0;
+        for (const auto& row : stock)
+            db().customStatement(QStringLiteral("INSERT INTO product_warehouse_stock (id, product_id, warehouse_id, quantity) VALUES "
+                                                "(?, ?, ?, ?)"),
+                                 {QStringLiteral("pws%1").arg(++n), QString::fromLatin1(row.product), QString::fromLatin1(row.warehouse),
+                                  row.quantity});
+    }
+    QStringList names(const ReportModel& model, int column = 1)
+    {
+        QStringList list;
+        for (int row = 0; row < static_cast<int>(model.rows().size()); ++row)
+            list << model.rowTexts(row, {}, {}).value(column);
+        return list;
+    }
+    QList<QStringList> texts(const ReportModel& model)
+    {
+        QList<QStringList> rows;
+        for (int row = 0; row < static_cast<int>(model.rows().size()); ++row)
+            rows << model.rowTexts(row, {}, {});
+        return rows;
+    }
+    QStringList tiles(const ReportModel& model, const ReportCurrencyView& view = {})
+    {
+        QStringList list;
+        for (const ReportTile& tile : model.tiles)
+            list << tile.label + u'=' + tile.value.shownText(view);
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(InventoryStockTabsTest, AvailabilityJudgesEveryProductByOneRuleAndCountsAllWhateverTheStatusShown)
+{
+    const InventoryProductColumns columns;
+    const auto rows = loadStockAvailability(db(), kTenant, {});
+    struct Case {
+        std::optional<StockStatus> status;
+        QStringList products;
+    };
+    const Case cases[] = {
+        {std::nullopt,
+         {"Almonds", "Bolts", "Cashews", "Dates", "Figs", "Grapes", "Honey", "Ice", "Jam", "Kiwi", "Lime", "Mango"}},
+        {StockStatus::LowStock, {"Bolts", "Cashews", "Jam", "Kiwi", "Mango"}},
+        {StockStatus::OutOfStock, {"Figs", "Grapes", "Lime"}},
+        {StockStatus::InStock, {"Almonds", "Dates", "Honey", "Ice"}}};
+    for (const Case& c : cases) {
+        const ReportModel model = stockAvailabilityModel(rows, c.status, columns, english);
+        EXPECT_EQ(names(model), c.products);
+        EXPECT_EQ(tiles(model), (QStringList{t("inStock") + "=4", t("lowStock") + "=5", t("outOfStock") + "=3"}))
+            << "the tiles count every product read";
+    }
+    const ReportModel all = stockAvailabilityModel(rows, std::nullopt, columns, english);
+    EXPECT_EQ(texts(all)[1], (QStringList{shortRefCode(QStringLiteral("bolts")), "Bolts", "—", "5", "5", t("lowStock")}))
+        << "equal to the reorder level is low";
+    EXPECT_EQ(texts(all)[5], (QStringList{shortRefCode(QStringLiteral("grapes")), "Grapes", "—", "-2", "5", t("outOfStock")}));
+    EXPECT_EQ(texts(all)[7][5], t("inStock")) << "a reorder level of 0 makes any positive quantity in stock";
+    EXPECT_EQ(texts(all)[0][2], QStringLiteral("Nuts"));
+
+    InventoryReportFilter ranged;
+    ranged.from = at(20);
+    ranged.to = at(21);
+    ranged.categoryId = QStringLiteral("nuts");
+    EXPECT_EQ(names(stockAvailabilityModel(loadStockAvailability(db(), kTenant, ranged), std::nullopt, columns, english)),
+              (QStringList{"Almonds", "Cashews"}))
+        << "the range changes nothing; the category narrows";
+    InventoryProductColumns noCategory;
+    noCategory.category = false;
+    EXPECT_FALSE(stockAvailabilityModel(rows, std::nullopt, noCategory, english).columns.contains(
+        ReportColumn{t("category"), 3, false, std::nullopt, ReportSortKind::Text}));
+}
+
+TEST_F(InventoryStockTabsTest, ByWarehouseListsStockedProductsWithTheirWholeQuantityAndAColumnPerShownWarehouse)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> warehouse;
+        std::optional<QString> unit;
+        QList<QStringList> rows;
+    };
+    // code, name, category, unit, cost, available, value, then the warehouses.
+    const QString bolts = shortRefCode(QStringLiteral("bolts"));
+    const QString cashews = shortRefCode(QStringLiteral("cashews"));
+    const Case cases[] = {
+        {"every warehouse",
+         std::nullopt,
+         std::nullopt,
+         {{"AL-1", "Almonds", "Nuts", "Piece", "2.00", "24", "48.00", "12", "12"},
+          {bolts, "Bolts", "—", "—", "3.00", "0", "0.00", "5", "-5"},
+          {cashews, "Cashews", "Nuts", "—", "10.00", "0.50", "5.00", "0", "0.50"},
+          {shortRefCode(QStringLiteral("honey")), "Honey", "—", "—", "0.00", "15", "0.00", "12", "3"},
+          {shortRefCode(QStringLiteral("kiwi")), "Kiwi", "—", "—", "0.00", "10", "0.00", "6", "4"},
+          {shortRefCode(QStringLiteral("lime")), "Lime", "—", "—", "0.00", "0.00", "0.00", "0.00", "0"},
+          {shortRefCode(QStringLiteral("mango")), "Mango", "—", "—", "0.00", "0.00", "0.00", "0.00", "0"}}},
+        {"Main chosen: the shop's cashews stay, with their whole quantity",
+         QStringLiteral("w1"),
+         std::nullopt,
+         {{"AL-1", "Almonds", "Nuts", "Piece", "2.00", "24", "48.00", "12"},
+          {bolts, "Bolts", "—", "—", "3.00", "0", "0.00", "5"},
+          {cashews, "Cashews", "Nuts", "—", "10.00", "0.50", "5.00", "0"},
+          {shortRefCode(QStringLiteral("honey")), "Honey", "—", "—", "0.00", "15", "0.00", "12"},
+          {shortRefCode(QStringLiteral("kiwi")), "Kiwi", "—", "—", "0.00", "10", "0.00", "6"},
+          {shortRefCode(QStringLiteral("lime")), "Lime", "—", "—", "0.00", "0.00", "0.00", "0.00"},
+          {shortRefCode(QStringLiteral("mango")), "Mango", "—", "—", "0.00", "0.00", "0.00", "0.00"}}},
+        {"boxes of twelve", std::nullopt, QStringLiteral("box"), {{"AL-1", "Almonds", "Nuts", "Box", "24.00", "2", "48.00", "1", "1"}}},
+        {"the base unit", std::nullopt, QStringLiteral("pc"), {{"AL-1", "Almonds", "Nuts", "Piece", "2.00", "24", "48.00", "12", "12"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InventoryReportFilter filter;
+        filter.warehouseId = c.warehouse;
+        filter.unitId = c.unit;
+        const ReportModel model = stockByWarehouseModel(loadStockByWarehouse(db(), kTenant, filter), {}, english);
+        EXPECT_EQ(texts(model), c.rows);
+        EXPECT_TRUE(model.tiles.isEmpty());
+        EXPECT_FALSE(model.totals());
+    }
+    const ReportModel model = stockByWarehouseModel(loadStockByWarehouse(db(), kTenant, {}), {}, english);
+    EXPECT_EQ(model.columns.last().label, QStringLiteral("Shop")) << "a warehouse column is named as the business wrote it";
+}
+
+TEST_F(InventoryStockTabsTest, ByCategoryListsEveryProductByCategoryWithTheValueAtPurchasePriceInItsTileAndTotals)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> warehouse;
+        std::optional<QString> unit;
+        QList<QStringList> rows;
+        QString total;
+    };
+    // category, code, name, unit, quantity, unit cost, value.
+    const auto code = [](const char* id) { return shortRefCode(QString::fromLatin1(id)); };
+    const Case cases[] = {
+        {"every product, those without stock with 0; named categories before the dash",
+         std::nullopt,
+         std::nullopt,
+         {{"Nuts", "AL-1", "Almonds", "Piece", "24", "2.00", "48.00"},
+          {"Nuts", code("cashews"), "Cashews", "—", "0.50", "10.00", "5.00"},
+          {"—", code("bolts"), "Bolts", "—", "0", "3.00", "0.00"},
+          {"—", code("dates"), "Dates", "—", "0", "1.00", "0.00"},
+          {"—", code("figs"), "Figs", "—", "0", "1.00", "0.00"},
+          {"—", code("grapes"), "Grapes", "—", "0", "0.00", "0.00"},
+          {"—", code("honey"), "Honey", "—", "15", "0.00", "0.00"},
+          {"—", code("ice"), "Ice", "—", "0", "0.00", "0.00"},
+          {"—", code("jam"), "Jam", "—", "0", "0.00", "0.00"},
+          {"—", code("kiwi"), "Kiwi", "—", "10", "0.00", "0.00"},
+          {"—", code("lime"), "Lime", "—", "0.00", "0.00", "0.00"},
+          {"—", code("mango"), "Mango", "—", "0.00", "0.00", "0.00"}},
+         QStringLiteral("53.00")},
+        {"the shop: only products with a record there",
+         QStringLiteral("w2"),
+         std::nullopt,
+         {{"Nuts", "AL-1", "Almonds", "Piece", "12", "2.00", "24.00"},
+          {"Nuts", code("cashews"), "Cashews", "—", "0.50", "10.00", "5.00"},
+          {"—", code("bolts"), "Bolts", "—", "-5", "3.00", "-15.00"},
+          {"—", code("honey"), "Honey", "—", "3", "0.00", "0.00"},
+          {"—", code("kiwi"), "Kiwi", "—", "4", "0.00", "0.00"}},
+         QStringLiteral("14.00")},
+        {"boxes of twelve", std::nullopt, QStringLiteral("box"), {{"Nuts", "AL-1", "Almonds", "Box", "2", "24.00", "48.00"}},
+         QStringLiteral("48.00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InventoryReportFilter filter;
+        filter.warehouseId = c.warehouse;
+        filter.unitId = c.unit;
+        const ReportModel model = stockByCategoryModel(loadStockByCategory(db(), kTenant, filter), {}, english);
+        EXPECT_EQ(texts(model), c.rows);
+        ASSERT_TRUE(model.totals());
+        EXPECT_EQ(*model.totalsTexts({}, {}), (QStringList{"", "", "", t("total"), "", "", c.total}));
+        EXPECT_EQ(tiles(model), QStringList{t("valueAtPurchasePrice") + u'=' + c.total}) << "the tile reads as the totals row";
+    }
+    ReportCurrencyView dollars;
+    dollars.rate = 70;
+    dollars.symbol = QStringLiteral("$");
+    const ReportModel model = stockByCategoryModel(loadStockByCategory(db(), kTenant, {}), {}, english);
+    EXPECT_EQ(model.rowTexts(0, {}, dollars), (QStringList{"Nuts", "AL-1", "Almonds", "Piece", "24", "$0.03", "$0.69"}))
+        << "another currency changes the money, not the quantities";
+    InventoryReportFilter none;
+    none.categoryId = QStringLiteral("no-such-category");
+    const ReportModel empty = stockByCategoryModel(loadStockByCategory(db(), kTenant, none), {}, english);
+    EXPECT_FALSE(empty.totals());
+    EXPECT_EQ(tiles(empty), QStringList{t("valueAtPurchasePrice") + "=0.00"});
+    EXPECT_NE(t("valueAtPurchasePrice"), t("valueAtLotCost")) << "two bases, two captions";
+}
+
+TEST_F(InventoryStockTabsTest, AdjustmentsListWholeAdjustmentsNotCancelledWithBeforeAfterAndDifference)
+{
+    run(QStringLiteral("INSERT INTO users (id, tenant_id, name) VALUES ('u1', ?1, 'Karim')"));
+    db().customStatement(QStringLiteral("INSERT INTO stock_adjustments (id, tenant_id, warehouse_id, adjustment_no, adjustment_date, "
+                                        "adjustment_type, reason, status, created_by_user_id) VALUES "
+                                        "('a1', ?1, 'w1', 'ADJ-001', ?2, 'adjustment', 'Shelf count', 'completed', 'u1'), "
+                                        "('a2', ?1, 'w9', 'ADJ-002', ?3, 'damage', NULL, 'completed', 'u7'), "
+                                        "('a3', ?1, 'w1', 'ADJ-003', ?3, 'adjustment', NULL, 'cancelled', 'u1')"),
+                         {kTenant, at(10).toSecsSinceEpoch(), at(12).toSecsSinceEpoch()});
+    run(QStringLiteral("INSERT INTO stock_adjustment_items (id, adjustment_id, product_id, product_name, qty_before, qty_change) VALUES "
+                       "('i1', 'a1', 'almonds', 'Almonds', 10, -3), ('i2', 'a1', 'bolts', 'Bolts', 4, 2), "
+                       "('i3', 'a2', 'cashews', 'Cashews', 1, -0.5), ('i4', 'a3', 'figs', 'Figs', 9, -9)"),
+        {});
+    move("cashews", "w1", "damage", -0.25, at(12), QStringLiteral("d1"));
+    move("cashews", "w1", "damage", -0.25, at(12), QStringLiteral("d2"));
+    db().customStatement(QStringLiteral("UPDATE stock_movements SET reference_type = 'stock_adjustment', reference_id = 'a2', "
+                                        "batch_number = CASE id WHEN 'd1' THEN 'B-1' ELSE 'B-2' END WHERE id IN ('d1', 'd2')"));
+    InventoryProductColumns batches;
+    batches.batch = true;
+    struct Case {
+        const char* name;
+        std::optional<QString> item;
+        std::optional<QString> type;
+        QStringList products;
+    };
+    const Case cases[] = {{"all, newest first, the cancelled never", std::nullopt, std::nullopt, {"Cashews", "Almonds", "Bolts"}},
+                          {"an item keeps its whole adjustment", QStringLiteral("almonds"), std::nullopt, {"Almonds", "Bolts"}},
+                          {"damage only", std::nullopt, QStringLiteral("damage"), {"Cashews"}},
+                          {"a cancelled adjustment's item", QStringLiteral("figs"), std::nullopt, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InventoryReportFilter filter;
+        filter.productId = c.item;
+        EXPECT_EQ(names(stockAdjustmentModel(loadStockAdjustments(db(), kTenant, filter, c.type), batches, english), 3), c.products);
+    }
+    const ReportModel model = stockAdjustmentModel(loadStockAdjustments(db(), kTenant, {}, std::nullopt), batches, english);
+    const QList<QStringList> rows = texts(model);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1], (QStringList{"ADJ-001", fmtDate(at(10)), "AL-1", "Almonds", t("noBatch"), "Main", "10", "7", "-3",
+                                    t("adjustmentTypeRecount"), "Shelf count", "Karim"}))
+        << "the code is the SKU as on every tab";
+    EXPECT_EQ(rows[2].mid(6, 3), (QStringList{"4", "6", "2"}));
+    QStringList batchesShown = rows[0][4].split(u',');
+    std::sort(batchesShown.begin(), batchesShown.end());
+    EXPECT_EQ(batchesShown, (QStringList{"B-1", "B-2"}));
+    EXPECT_EQ(rows[0].mid(5), (QStringList{"—", "1", "0.50", "-0.50", t("damage"), "—", "—"}));
+    EXPECT_EQ(tiles(model), (QStringList{t("adjustmentTypeRecount") + "=2", t("damage") + "=1"}));
+    EXPECT_EQ(stockAdjustmentModel(loadStockAdjustments(db(), kTenant, {}, std::nullopt), {}, english).columns.size(), 11)
+        << "no batch column without batches";
+}
+
+TEST_F(InventoryStockTabsTest, LowAndOutOfStockShareTheStatusRuleListPerWarehouseInNameOrder)
+{
+    // A purchase from Karim of kiwi; figs bought, sold, and sold again on an invoice cancelled since.
+    auto invoice = PurchaseInvoicesCompanion::insert(QStringLiteral("p1"), kTenant, QStringLiteral("P-1"));
+    invoice.supplierId = QStringLiteral("s1");
+    db().purchaseInvoices().insert(invoice);
+    db().purchaseInvoiceItems().insert(
+        PurchaseInvoiceItemsCompanion::insert(QStringLiteral("p1-1"), QStringLiteral("p1"), QStringLiteral("kiwi"), QStringLiteral("Kiwi"), 1, 1, 1));
+    run(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, payment_status, invoice_date) VALUES "
+                       "('s1', ?1, 'S-1', 'paid', 0), ('s2', ?1, 'S-2', 'cancelled', 0)"));
+    move("figs", "w1", "purchase", 3, at(2));
+    move("figs", "w1", "sale", -3, at(8), QStringLiteral("sale-1"));
+    move("figs", "w1", "sale", -1, at(9), QStringLiteral("sale-2"));
+    move("figs", "w1", "sale", 1, at(10), QStringLiteral("cancel-2"));
+    db().customStatement(QStringLiteral("UPDATE stock_movements SET reference_id = CASE id WHEN 'sale-1' THEN 's1' ELSE 's2' END "
+                                        "WHERE id IN ('sale-1', 'sale-2', 'cancel-2')"));
+
+    struct Case {
+        const char* name;
+        std::optional<QString> warehouse;
+        std::optional<QString> supplier;
+        QList<QStringList> low; // name, warehouse, quantity
+        QList<QStringList> out;
+    };
+    const Case cases[] = {
+        {"every warehouse",
+         std::nullopt,
+         std::nullopt,
+         {{"Bolts", "Main", "5"}, {"Cashews", "Shop", "0.50"}, {"Honey", "Shop", "3"}, {"Jam", "—", "2.50"}, {"Kiwi", "Main", "6"},
+          {"Kiwi", "Shop", "4"}, {"Mango", "Main", "0.00"}},
+         {{"Bolts", "Shop", "-5"}, {"Figs", "Main", "0"}, {"Grapes", "—", "-2"}, {"Lime", "Main", "0.00"}}},
+        {"Main",
+         QStringLiteral("w1"),
+         std::nullopt,
+         {{"Bolts", "Main", "5"}, {"Kiwi", "Main", "6"}, {"Mango", "Main", "0.00"}},
+         {{"Figs", "Main", "0"}, {"Grapes", "—", "-2"}, {"Lime", "Main", "0.00"}}},
+        {"bought from Karim", std::nullopt, QStringLiteral("s1"), {{"Kiwi", "Main", "6"}, {"Kiwi", "Shop", "4"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InventoryReportFilter filter;
+        filter.warehouseId = c.warehouse;
+        const auto pick = [](const ReportModel& model, int quantityColumn) {
+            QList<QStringList> rows;
+            for (int row = 0; row < static_cast<int>(model.rows().size()); ++row) {
+                const QStringList cells = model.rowTexts(row, {}, {});
+                rows << QStringList{cells[1], cells[3], cells[quantityColumn]};
+            }
+            return rows;
+        };
+        const ReportModel low = lowStockModel(loadLowStock(db(), kTenant, filter, c.supplier), {}, english);
+        const ReportModel out = outOfStockModel(loadOutOfStock(db(), kTenant, filter, c.supplier), {}, english);
+        EXPECT_EQ(pick(low, 4), c.low);
+        EXPECT_EQ(pick(out, 4), c.out);
+        EXPECT_EQ(tiles(low), QStringList{t("lowStock") + u'=' + QString::number(c.low.size())});
+        EXPECT_EQ(tiles(out), QStringList{t("outOfStock") + u'=' + QString::number(c.out.size())});
+    }
+    const ReportModel out = outOfStockModel(loadOutOfStock(db(), kTenant, {}, std::nullopt), {}, english);
+    EXPECT_EQ(texts(out)[1].mid(5), (QStringList{fmtDate(at(2)), fmtDate(at(8))})) << "the cancelled sale of the 9th is no sale";
+    EXPECT_EQ(texts(out)[2].mid(5), (QStringList{"—", "—"})) << "never bought, never sold";
+    EXPECT_EQ(texts(lowStockModel(loadLowStock(db(), kTenant, {}, std::nullopt), {}, english))[0].mid(4),
+              (QStringList{"5", "5"}));
+
+    // 0.0001 is out on every tab and low on none; 0.0002 is low.
+    const auto availability = stockAvailabilityModel(loadStockAvailability(db(), kTenant, {}), std::nullopt, {}, english);
+    QHash<QString, QString> statusOf;
+    for (const QStringList& row : texts(availability))
+        statusOf.insert(row[1], row[5]);
+    EXPECT_EQ(statusOf.value(QStringLiteral("Lime")), t("outOfStock"));
+    EXPECT_EQ(statusOf.value(QStringLiteral("Mango")), t("lowStock"));
+    QSet<QString> low, empty;
+    for (const WarehouseStockRow& row : loadLowStock(db(), kTenant, {}, std::nullopt))
+        low.insert(row.product.id + u'@' + row.warehouse);
+    for (const WarehouseStockRow& row : loadOutOfStock(db(), kTenant, {}, std::nullopt))
+        empty.insert(row.product.id + u'@' + row.warehouse);
+    EXPECT_FALSE(low.intersects(empty));
+    EXPECT_FALSE(low.contains(QStringLiteral("lime@Main")));
+    EXPECT_TRUE(low.contains(QStringLiteral("mango@Main")));
+    EXPECT_TRUE(empty.contains(QStringLiteral("lime@Main")));
+}
+
+TEST_F(InventoryStockTabsTest, TheSixTabsComputeWhenShownAndEachNamesItsValueBasis)
+{
+    const auto screen = open();
+    const struct {
+        const char* id;
+        int index;
+        int rows;
+    } tabs[] = {{"stock_availability", 3, 12}, {"stock_by_warehouse", 4, 7}, {"stock_by_category", 5, 12},
+                {"stock_adjustment", 6, 0},   {"low_stock", 7, 7},           {"out_of_stock", 8, 4}};
+    for (const auto& tab : tabs) {
+        SCOPED_TRACE(tab.id);
+        screen->selectTab(QString::fromLatin1(tab.id));
+        EXPECT_EQ(started(), QStringList{QStringLiteral("tab_") + QString::fromLatin1(tab.id)});
+        deliver();
+        ASSERT_EQ(screen->shownBody(tab.index), QStringLiteral("table"));
+        EXPECT_EQ(screen->state().model(tab.index)->rows().size(), tab.rows);
+    }
+    EXPECT_EQ(screen->table(6)->emptyText(), t("noDataForPeriod"));
+    EXPECT_EQ(screen->table(7)->emptyText(), t("noLowStockItems"));
+    EXPECT_EQ(screen->tiles(5), (QList<QPair<QString, QString>>{{t("valueAtPurchasePrice"), QStringLiteral("53.00")}}));
+    screen->selectTab(QStringLiteral("stock_balance"));
+    EXPECT_TRUE(started().isEmpty());
+    EXPECT_EQ(screen->tiles(0)[1].first, t("valueAtLotCost"));
+    screen->choose(QStringLiteral("stockStatus"), QStringLiteral("low_stock"));
+    EXPECT_EQ(started(), QStringList{QStringLiteral("tab_stock_balance")}) << "the availability waits until it is shown";
 }

@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         save(screen, folder, QStringLiteral("ledger_%1.png").arg(code));
         screen.selectTab(QStringLiteral("stock_transfer"));
         save(screen, folder, QStringLiteral("transfer_%1.png").arg(code));
-        screen.selectTab(QStringLiteral("stock_availability"));
+        screen.selectTab(QStringLiteral("slow_moving"));
         save(screen, folder, QStringLiteral("coming_soon_%1.png").arg(code));
     }
     return 0;
