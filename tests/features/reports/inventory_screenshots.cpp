@@ -89,6 +89,19 @@ void seed(AppDatabase& db)
     db.customStatement(QStringLiteral("INSERT INTO warehouse_transfer_items (id, transfer_id, product_id, quantity) VALUES "
                                       "('ti1', '0193b000-0000-7000-8000-00000000a1b2', 'almonds', 60), "
                                       "('ti2', '0193b000-0000-7000-8000-00000000a1b2', 'green-tea', 4)"));
+    // The stock the books keep per warehouse, as the movements left it, and a count and a damage.
+    db.customStatement(QStringLiteral("INSERT INTO product_warehouse_stock (id, product_id, warehouse_id, quantity) SELECT "
+                                      "product_id || warehouse_id, product_id, warehouse_id, TOTAL(qty_delta) FROM stock_movements "
+                                      "GROUP BY product_id, warehouse_id"));
+    db.customStatement(QStringLiteral("UPDATE products SET purchase_price = 400, quantity = COALESCE((SELECT TOTAL(s.quantity) FROM "
+                                      "product_warehouse_stock s WHERE s.product_id = products.id), 0)"));
+    run(QStringLiteral("INSERT INTO users (id, tenant_id, name) VALUES ('u1', ?1, 'Nazir Ahmad')"));
+    run(QStringLiteral("INSERT INTO stock_adjustments (id, tenant_id, warehouse_id, adjustment_no, adjustment_date, adjustment_type, "
+                       "reason, status, created_by_user_id) VALUES ('a1', ?1, 'w1', 'ADJ-0001', 1742108400, 'damage', 'Torn bags', "
+                       "'completed', 'u1'), ('a2', ?1, 'w2', 'ADJ-0002', 1742972400, 'adjustment', NULL, 'completed', 'u1')"));
+    db.customStatement(QStringLiteral("INSERT INTO stock_adjustment_items (id, adjustment_id, product_id, product_name, qty_before, "
+                                      "qty_change) VALUES ('ai1', 'a1', 'almonds', 'Almonds 1kg', 324, -2), "
+                                      "('ai2', 'a2', 'green-tea', 'Green tea 500g', 30, 2)"));
 }
 
 } // namespace
@@ -155,6 +168,20 @@ int main(int argc, char** argv)
         save(screen, folder, QStringLiteral("ledger_%1.png").arg(code));
         screen.selectTab(QStringLiteral("stock_transfer"));
         save(screen, folder, QStringLiteral("transfer_%1.png").arg(code));
+        screen.choose(QStringLiteral("item"), std::nullopt);
+        for (const char* tab : {"stock_availability", "stock_by_warehouse", "stock_by_category", "stock_adjustment", "low_stock",
+                                "out_of_stock"}) {
+            screen.selectTab(QString::fromLatin1(tab));
+            save(screen, folder, QStringLiteral("%1_%2.png").arg(QString::fromLatin1(tab), code));
+        }
+        printed.reset();
+        screen.printButton(5)->click();
+        if (printed) {
+            const PdfReadBack pdf(printed->prepare(code, a4PageFormat())());
+            const QString file = QDir(folder).filePath(QStringLiteral("by_category_pdf_%1.png").arg(code));
+            std::printf("%s %s (%d page)\n", pdf.render(0, 1.5).save(file) ? "wrote" : "could not write", qPrintable(file),
+                        pdf.pageCount());
+        }
         screen.selectTab(QStringLiteral("slow_moving"));
         save(screen, folder, QStringLiteral("coming_soon_%1.png").arg(code));
     }
