@@ -391,15 +391,24 @@ std::vector<StockAvailabilityRow> loadStockAvailability(AppDatabase& db, const Q
     filter.eq(QStringLiteral("p.category_id"), values.categoryId);
     filter.eq(QStringLiteral("p.brand_id"), values.brandId);
     filter.add(QStringLiteral("p.is_deleted = 0"));
-    const SqlResult result = db.customSelect(QStringLiteral("SELECT ") + kProductColumns
-                                                 + QStringLiteral(", p.quantity, p.low_quantity_threshold FROM products p ")
-                                                 + kProductJoins + filter.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
-                                             filter.variables());
+    // No unit and no price on this tab: only what it shows is read.
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT p.id, p.sku, p.barcode, p.name_en, COALESCE(c.name_en,'—'), p.quantity, p.low_quantity_threshold "
+                       "FROM products p LEFT JOIN categories c ON c.id = p.category_id ")
+            + filter.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
+        filter.variables());
     std::vector<StockAvailabilityRow> rows;
     rows.reserve(result.rows.size());
-    for (std::size_t i = 0; i < result.rows.size(); ++i)
-        rows.push_back({productOf(result, i, std::nullopt), result.rows[i][kProductColumnCount].toReal(),
-                        result.rows[i][kProductColumnCount + 1].toReal()});
+    for (const auto& row : result.rows) {
+        StockAvailabilityRow line;
+        line.product.id = row[0].toText();
+        line.product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), line.product.id);
+        line.product.name = row[3].toText();
+        line.product.category = row[4].toText();
+        line.quantity = row[5].toReal();
+        line.reorderLevel = row[6].toReal();
+        rows.push_back(std::move(line));
+    }
     return rows;
 }
 
@@ -412,9 +421,6 @@ StockByWarehouseReport loadStockByWarehouse(AppDatabase& db, const QString& tena
     applyUnitConvFilter(filter, values.unitId);
     filter.eq(QStringLiteral("p.category_id"), values.categoryId);
     filter.add(QStringLiteral("p.is_deleted = 0"));
-    // Only products holding something somewhere; the stock of every warehouse counts in the
-    // total, whichever warehouse's column is shown.
-    filter.add(QStringLiteral("p.id IN (SELECT s.product_id FROM product_warehouse_stock s WHERE s.quantity <> 0)"));
     const SqlResult products = db.customSelect(QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ")
                                                    + kProductJoins + filter.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
                                                filter.variables());
@@ -423,13 +429,9 @@ StockByWarehouseReport loadStockByWarehouse(AppDatabase& db, const QString& tena
         rowOf.insert(products.rows[i][0].toText(), report.rows.size());
         report.rows.push_back({productOf(products, i, values.unitId), 0, {}});
     }
-    ReportSqlFilter stock;
-    stock.eq(QStringLiteral("p.tenant_id"), tenantId);
-    stock.add(QStringLiteral("s.quantity <> 0"));
+    // The records of other tenants' products find no row above.
     for (const auto& row : db.customSelect(QStringLiteral("SELECT s.product_id, s.warehouse_id, s.quantity FROM product_warehouse_stock s "
-                                                          "JOIN products p ON p.id = s.product_id ")
-                                               + stock.where(),
-                                           stock.variables())
+                                                          "WHERE s.quantity <> 0"))
                                .rows) {
         const auto found = rowOf.constFind(row[0].toText());
         if (found == rowOf.constEnd())
@@ -438,6 +440,9 @@ StockByWarehouseReport loadStockByWarehouse(AppDatabase& db, const QString& tena
         line.byWarehouse[row[1].toText()] += row[2].toReal();
         line.total += row[2].toReal();
     }
+    // Only products holding something somewhere; the stock of every warehouse counts in the
+    // total, whichever warehouse's column is shown.
+    std::erase_if(report.rows, [](const StockByWarehouseRow& row) { return row.byWarehouse.isEmpty(); });
     report.warehouses = shownWarehouses(db, tenantId, values.warehouseId);
     report.unitName = activeUnitName(db, values.unitId);
     return report;
