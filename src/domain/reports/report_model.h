@@ -28,6 +28,9 @@ struct ReportColumn {
     bool operator==(const ReportColumn&) const = default;
 };
 
+// What a coloured cell says (a status, a kind); the screen picks the colour, the print none.
+enum class ReportCellTone { Good, Warning, Bad };
+
 // One cell: what it shows and, for amounts, quantities, other figures and dates, the value
 // behind it. A money cell keeps its base-currency amount and takes its text from the display
 // currency, so a change of currency redraws without a query.
@@ -39,12 +42,19 @@ struct ReportCell {
     QString text;
     double value = 0.0;
     QDateTime date;
+    std::optional<ReportCellTone> tone;
 
     static ReportCell ofText(QString text);
     static ReportCell ofMoney(double baseAmount);
     static ReportCell ofQty(double quantity);
     static ReportCell ofNumber(double value, QString text = {});
     static ReportCell ofDate(QDateTime date);
+    ReportCell toned(ReportCellTone cellTone) const
+    {
+        ReportCell cell = *this;
+        cell.tone = cellTone;
+        return cell;
+    }
 
     bool isFigure() const { return kind == Kind::Money || kind == Kind::Quantity || kind == Kind::Number; }
     QString shownText(const ReportCurrencyView& view) const;

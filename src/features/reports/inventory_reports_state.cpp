@@ -246,7 +246,11 @@ ReportModel stockAvailabilityModel(const std::vector<StockAvailabilityRow>& rows
         if (status && rowStatus != *status)
             continue;
         QList<ReportCell> cells = productCells(row.product, shown.category);
-        cells << ReportCell::ofQty(row.quantity) << ReportCell::ofQty(row.reorderLevel) << ReportCell::ofText(tr(statusKey(rowStatus)));
+        const ReportCellTone tone = rowStatus == StockStatus::InStock    ? ReportCellTone::Good
+                                    : rowStatus == StockStatus::LowStock ? ReportCellTone::Warning
+                                                                         : ReportCellTone::Bad;
+        cells << ReportCell::ofQty(row.quantity) << ReportCell::ofQty(row.reorderLevel)
+              << ReportCell::ofText(tr(statusKey(rowStatus))).toned(tone);
         model.addRow(std::move(cells));
     }
     using Tone = ReportTile::Tone;
@@ -343,7 +347,9 @@ ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, 
         if (shown.batch)
             cells << ReportCell::ofText(line.batches.isEmpty() ? noBatch : line.batches);
         cells << ReportCell::ofText(line.warehouse) << ReportCell::ofQty(line.before) << ReportCell::ofQty(line.before + line.change)
-              << ReportCell::ofQty(line.change) << ReportCell::ofText(isDamage ? damage : recount) << ReportCell::ofText(line.reason)
+              << ReportCell::ofQty(line.change)
+              << ReportCell::ofText(isDamage ? damage : recount).toned(isDamage ? ReportCellTone::Bad : ReportCellTone::Warning)
+              << ReportCell::ofText(line.reason)
               << ReportCell::ofText(line.user);
         model.addRow(std::move(cells));
         ++(isDamage ? damages : recounts);

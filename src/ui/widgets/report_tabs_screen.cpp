@@ -7,6 +7,7 @@
 #include "session/fiscal_year_state.h"
 #include "session/report_currency.h"
 #include "session/report_job.h"
+#include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/floating_panel.h"
@@ -76,6 +77,29 @@ QColor toneColour(ReportTile::Tone tone, const QWidget* context)
         break;
     }
     return colors.muted;
+}
+
+// The colours of the model's toned cells, row by row.
+ReportCellColors cellColours(const ReportModel& model)
+{
+    ReportCellColors colours;
+    bool any = false;
+    for (const ReportRow& row : model.rows()) {
+        QList<std::optional<QColor>> cells;
+        for (const ReportCell& cell : row.cells) {
+            if (!cell.tone) {
+                cells.append(std::nullopt);
+                continue;
+            }
+            any = true;
+            const QRgb rgb = *cell.tone == ReportCellTone::Good ? tone::success
+                             : *cell.tone == ReportCellTone::Warning ? tone::warning
+                                                                     : tone::danger;
+            cells.append(QColor::fromRgb(rgb));
+        }
+        colours.append(std::move(cells));
+    }
+    return any ? colours : ReportCellColors{};
 }
 
 // The application's runner: one report job per owner, so that each owner gets its newest answer.
@@ -455,7 +479,7 @@ void ReportTabsScreen::render(int tab)
     }
     if (w.table->model() != model.get()) {
         w.table->setEmptyText(model->emptyText.isEmpty() ? text(m_state.tab(tab).emptyKey) : model->emptyText);
-        w.table->setModel(model, m_state.hidden(tab));
+        w.table->setModel(model, m_state.hidden(tab), cellColours(*model));
     }
     renderTiles(tab);
     const bool rows = !model->rows().isEmpty();

@@ -677,6 +677,11 @@ TEST_F(InventoryStockTabsTest, AvailabilityJudgesEveryProductByOneRuleAndCountsA
         << "equal to the reorder level is low";
     EXPECT_EQ(texts(all)[5], (QStringList{shortRefCode(QStringLiteral("grapes")), "Grapes", "—", "-2", "5", t("outOfStock")}));
     EXPECT_EQ(texts(all)[7][5], t("inStock")) << "a reorder level of 0 makes any positive quantity in stock";
+    const auto toneOf = [&all](int row) { return all.rows()[row].cells[5].tone; };
+    EXPECT_EQ((std::vector<std::optional<ReportCellTone>>{toneOf(0), toneOf(1), toneOf(5), all.rows()[0].cells[3].tone}),
+              (std::vector<std::optional<ReportCellTone>>{ReportCellTone::Good, ReportCellTone::Warning, ReportCellTone::Bad,
+                                                          std::nullopt}))
+        << "only the status is coloured";
     EXPECT_EQ(texts(all)[0][2], QStringLiteral("Nuts"));
 
     InventoryReportFilter ranged;
@@ -853,6 +858,8 @@ TEST_F(InventoryStockTabsTest, AdjustmentsListWholeAdjustmentsNotCancelledWithBe
     EXPECT_EQ(batchesShown, (QStringList{"B-1", "B-2"}));
     EXPECT_EQ(rows[0].mid(5), (QStringList{"—", "1", "0.50", "-0.50", t("damage"), "—", "—"}));
     EXPECT_EQ(tiles(model), (QStringList{t("adjustmentTypeRecount") + "=2", t("damage") + "=1"}));
+    EXPECT_EQ(model.rows()[0].cells[9].tone, ReportCellTone::Bad);
+    EXPECT_EQ(model.rows()[1].cells[9].tone, ReportCellTone::Warning);
     EXPECT_EQ(stockAdjustmentModel(loadStockAdjustments(db(), kTenant, {}, std::nullopt), {}, english).columns.size(), 11)
         << "no batch column without batches";
 }
