@@ -3,6 +3,7 @@
 #include "print/pdf_read_back.h"
 #include "support/business_file.h"
 
+#include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
@@ -191,6 +192,15 @@ QStringList shownLabels(const ReportTable& table)
     for (const ReportEffectiveColumn& column : table.effectiveColumns())
         labels << column.column.label;
     return labels;
+}
+
+// The screen's texts in another language for a while.
+void useLanguageForTest(const QString& code)
+{
+    if (code == u"en")
+        kv::setTranslateHook({});
+    else
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
 }
 
 QString t(const char* key)
@@ -970,4 +980,25 @@ TEST_F(InventoryStockTabsTest, TheSixTabsComputeWhenShownAndEachNamesItsValueBas
     EXPECT_EQ(screen->tiles(0)[1].first, t("valueAtLotCost"));
     screen->choose(QStringLiteral("stockStatus"), QStringLiteral("low_stock"));
     EXPECT_EQ(started(), QStringList{QStringLiteral("tab_stock_balance")}) << "the availability waits until it is shown";
+}
+
+TEST_F(InventoryStockTabsTest, AHiddenWarehouseColumnIsRememberedByItsName)
+{
+    {
+        const auto screen = open();
+        screen->selectTab(QStringLiteral("stock_by_warehouse"));
+        deliver();
+        screen->columnFilter(4)->toggle(QStringLiteral("Shop"));
+        EXPECT_FALSE(shownLabels(*screen->table(4)).contains(QStringLiteral("Shop")));
+    }
+    EXPECT_EQ(db().getPref(QStringLiteral("rep_cols_inventory_by_warehouse")), std::optional<QString>(QStringLiteral("Shop")));
+    useLanguageForTest(QStringLiteral("fa"));
+    const auto screen = open();
+    screen->selectTab(QStringLiteral("stock_by_warehouse"));
+    deliver();
+    QCoreApplication::processEvents();
+    const QStringList labels = shownLabels(*screen->table(4));
+    useLanguageForTest(QStringLiteral("en"));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Main")));
+    EXPECT_FALSE(labels.contains(QStringLiteral("Shop"))) << "the business's name is the same in every language";
 }
