@@ -10,6 +10,7 @@
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
 #include "database/schema_upgrade.h"
+#include "database/stock_month_totals.h"
 
 #include <QFile>
 
@@ -134,6 +135,7 @@ void AppDatabase::migrate()
         ensureExpenseListSums(*this, stored != kSchemaVersion);
         ensureGeneralLedgerLines(*this, stored != kSchemaVersion);
         ensureInvoiceDayCounts(*this, stored != kSchemaVersion);
+        ensureStockMonthTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -276,6 +278,8 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropGeneralLedgerLinesTriggers(*this);
     if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("purchase_invoices"))
         dropInvoiceDayCountsTriggers(*this);
+    if (table.sqlName == QLatin1String("stock_movements"))
+        dropStockMonthTotalsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              114); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums
+              115); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -193,6 +193,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|products_search_config|CREATE TABLE 'products_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|products_search_data|CREATE TABLE 'products_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|products_search_idx|CREATE TABLE 'products_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "table|stock_month_totals|CREATE TABLE stock_month_totals (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
+        "warehouse_id TEXT NOT NULL, movement_type TEXT NOT NULL, month INTEGER NOT NULL, qty REAL NOT NULL DEFAULT 0, moves "
+        "INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, warehouse_id, movement_type, month)) WITHOUT ROWID",
         "trigger|account_list_counts_delete|accounts",
         "trigger|account_list_counts_insert|accounts",
         "trigger|account_list_counts_update|accounts",
@@ -250,6 +253,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|products_search_delete|products",
         "trigger|products_search_insert|products",
         "trigger|products_search_update|products",
+        "trigger|stock_month_totals_delete|stock_movements",
+        "trigger|stock_month_totals_insert|stock_movements",
+        "trigger|stock_month_totals_update|stock_movements",
     };
     QSet<QString> registered;
     for (const TableInfo* table : AppDatabase::registry())

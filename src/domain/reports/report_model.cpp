@@ -49,7 +49,7 @@ ReportCell ReportCell::ofDate(QDateTime date)
 ReportCell ReportCell::markedBySign() const
 {
     ReportCell cell = *this;
-    cell.mark = value >= 0 ? Mark::Good : Mark::Bad;
+    cell.tone = value >= 0 ? ReportCellTone::Good : ReportCellTone::Bad;
     return cell;
 }
 

@@ -28,29 +28,36 @@ struct ReportColumn {
     bool operator==(const ReportColumn&) const = default;
 };
 
+// What a coloured cell says (a status, a kind); the screen picks the colour, the print none.
+enum class ReportCellTone { Good, Warning, Bad };
+
 // One cell: what it shows and, for amounts, quantities, other figures and dates, the value
 // behind it. A money cell keeps its base-currency amount and takes its text from the display
 // currency, so a change of currency redraws without a query.
 struct ReportCell {
     enum class Kind { Text, Money, Quantity, Number, Date };
-    // A figure that reads as good or bad news, shown in that colour; none: the text colour.
-    enum class Mark { None, Good, Bad };
 
     Kind kind = Kind::Text;
     // The text of a text cell; of a number cell the text it shows, when not fmtQty's.
     QString text;
     double value = 0.0;
     QDateTime date;
-    Mark mark = Mark::None;
     // A hint under the pointer; "{amount}" in it reads as hintAmount in the display currency.
     QString hint;
     double hintAmount = 0.0;
+    std::optional<ReportCellTone> tone;
 
     static ReportCell ofText(QString text);
     static ReportCell ofMoney(double baseAmount);
     static ReportCell ofQty(double quantity);
     static ReportCell ofNumber(double value, QString text = {});
     static ReportCell ofDate(QDateTime date);
+    ReportCell toned(ReportCellTone cellTone) const
+    {
+        ReportCell cell = *this;
+        cell.tone = cellTone;
+        return cell;
+    }
 
     // The same cell, marked good when the figure is 0 or more and bad below.
     ReportCell markedBySign() const;
@@ -105,6 +112,8 @@ public:
     QList<ReportTile> tiles;
     // "Sales_By_Currency.pdf"; the CSV takes the same name.
     QString pdfFileName;
+    // What an empty table says instead of its tab's text, when the figures know better.
+    QString emptyText;
 
     const QList<ReportRow>& rows() const { return m_rows; }
     void addRow(QList<ReportCell> cells, std::optional<QString> key = std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "features/reports/ar_ap_reports_screen.h"
 #include "features/reports/financial_reports_screen.h"
+#include "features/reports/inventory_reports_screen.h"
 #include "features/reports/purchase_reports_screen.h"
 #include "features/reports/reports_hub_screen.h"
 #include "features/reports/sales_reports_screen.h"
@@ -14,6 +15,7 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
     registerReportTabs(QString::fromLatin1(kFinancialReportTabs), financialReportTabs());
     registerReportTabs(QString::fromLatin1(kSalesReportTabs), salesReportTabs(SalesReportsScreen::applicationSwitches()));
     registerReportTabs(QString::fromLatin1(kPurchaseReportTabs), purchaseReportTabs(PurchaseReportsScreen::applicationSwitches()));
+    registerReportTabs(QString::fromLatin1(kInventoryReportTabs), inventoryReportTabs(InventoryReportsScreen::applicationSwitches()));
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
@@ -42,6 +44,17 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
                        ReportScreenSpec spec = purchaseReportsScreenSpec(PurchaseReportsScreen::applicationSwitches());
                        spec.tabs = registeredReportTabs(QString::fromLatin1(kPurchaseReportTabs));
                        return new PurchaseReportsScreen(std::move(environment), std::move(spec));
+                   }));
+    // The batch and expiry tabs follow the switches as they are when the screen opens.
+    registerScreen(QStringLiteral("InventoryReportsScreen"),
+                   signedInScreen([fill](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       const InventoryReportSwitches switches = InventoryReportsScreen::applicationSwitches();
+                       ReportScreenSpec spec = inventoryReportsScreenSpec(switches);
+                       spec.tabs = presentInventoryTabs(registeredReportTabs(QString::fromLatin1(kInventoryReportTabs)), switches);
+                       return new InventoryReportsScreen(std::move(environment), std::move(spec));
                    }));
     // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
     registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {

@@ -22,13 +22,31 @@ QSet<QString> ReportColumnFilterState::_effective() const
 
 bool ReportColumnFilterState::load(const std::optional<QString>& stored)
 {
-    if (!stored || stored->isEmpty())
+    m_stored = stored;
+    return apply(stored);
+}
+
+bool ReportColumnFilterState::setColumns(QStringList columns)
+{
+    m_columns = std::move(columns);
+    return m_stored ? apply(*m_stored) : false;
+}
+
+bool ReportColumnFilterState::apply(const std::optional<QString>& stored)
+{
+    if (!stored) {
+        if (m_defaults.isEmpty() || m_hidden == m_defaults)
+            return false;
+        m_hidden = m_defaults;
+        return true;
+    }
+    if (stored->isEmpty())
         return false;
     QStringList kept;
     for (const QString& part : stored->split(QLatin1Char(',')))
         if (m_columns.contains(part) && !kept.contains(part))
             kept.append(part);
-    if (kept.isEmpty())
+    if (kept.isEmpty() || kept == m_hidden)
         return false;
     m_hidden = kept;
     return true;
@@ -40,6 +58,7 @@ QString ReportColumnFilterState::toggle(const QString& label)
         return storedText(); // never offered, never stored
     if (!m_hidden.removeOne(label))
         m_hidden.append(label);
+    m_stored.reset();
     return storedText();
 }
 

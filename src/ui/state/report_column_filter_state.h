@@ -27,10 +27,18 @@ public:
 
     // True when the forced set differs, as a set, from the one before.
     bool setForcedHidden(QSet<QString> forced);
-    void setColumns(QStringList columns) { m_columns = std::move(columns); }
+    // Columns learnt after the stored value was read get that value again, unless the user
+    // toggled meanwhile; true when it changed the user's set.
+    bool setColumns(QStringList columns);
+    // Hidden while nothing is stored; a stored empty value means the user shows them.
+    void setDefaultHidden(QStringList labels) { m_defaults = std::move(labels); }
 
 private:
+    bool apply(const std::optional<QString>& stored);
+
     QStringList m_columns;
     QSet<QString> m_forced;
     QStringList m_hidden;
+    QStringList m_defaults;
+    std::optional<std::optional<QString>> m_stored; // set once read; cleared by a toggle
 };

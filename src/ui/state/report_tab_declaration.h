@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -96,6 +97,15 @@ struct ReportTabSpec {
     // value the tab shows awaitsKey's text and computes nothing.
     QString awaitsChoice;
     QString awaitsKey;
+    // The tables its computation reads: a write to any of them makes its kept figures stale.
+    QSet<QString> tables;
+    // The label keys of columns the chooser hides until the user shows them.
+    QStringList hiddenByDefault;
+    // Whether its print carries the period above the table.
+    bool printsPeriod = true;
+    // A tab that holds its place before it is built: its page says that it is coming.
+    bool comingSoon = false;
+    bool built() const { return !comingSoon; }
 };
 
 // A report screen's lookups: the option lists of its filter chips by name, read once when the

@@ -104,6 +104,7 @@ void ReportTabsState::finish(int tab, const QString& key, ReportModel model)
         return;
     result.waitingKey.reset();
     result.key = key;
+    result.stale = false;
     result.model = std::make_shared<const ReportModel>(std::move(model));
     result.error.reset();
     result.errorKey.clear();
@@ -125,23 +126,36 @@ bool ReportTabsState::awaitsChoice(int tab) const
     return !id.isEmpty() && !choice(id).has_value();
 }
 
+void ReportTabsState::invalidate(int tab)
+{
+    Result& result = m_results[tab];
+    result.stale = true;
+    result.waitingKey.reset();
+    result.error.reset();
+    result.errorKey.clear();
+}
+
 bool ReportTabsState::needsCompute(int tab) const
 {
     if (awaitsChoice(tab))
         return false;
     const Result& result = m_results[tab];
+    if (!m_tabs[tab].built())
+        return false;
     const QString now = key(tab);
     if (result.waitingKey == now)
         return false;
     if (result.errorKey == now)
         return false;
-    return !result.model || result.key != now;
+    return !result.model || result.key != now || result.stale;
 }
 
 QString ReportTabsState::shownBody(int tab) const
 {
     if (awaitsChoice(tab))
         return QStringLiteral("awaiting");
+    if (!m_tabs[tab].built())
+        return QStringLiteral("comingSoon");
     const Result& result = m_results[tab];
     const QString now = key(tab);
     if (result.error && result.errorKey == now && result.waitingKey != now)

@@ -54,6 +54,10 @@ public:
     // The answer of the computation of that key; one of an older key is dropped.
     void finish(int tab, const QString& key, ReportModel model);
     void fail(int tab, const QString& key, const QString& error);
+    // A table the tab reads was written: what it holds is stale and is computed again when the
+    // tab is shown (its rows stay on screen meanwhile); an answer awaited now may predate the
+    // write and is dropped.
+    void invalidate(int tab);
     // Whether the tab's figures are missing or stale and nothing for its key is awaited.
     bool needsCompute(int tab) const;
     // Whether the tab waits for the pick it needs before it shows anything.
@@ -62,7 +66,8 @@ public:
 
     // What the tab's body shows: "progress" until the figures of its key are in (a change of a
     // filter it reads shows it again), "error" when its computation failed, else "table"; a
-    // refresh of the same key keeps the table; "awaiting" while the tab waits for its pick.
+    // refresh of the same key keeps the table; "awaiting" while the tab waits for its pick;
+    // "comingSoon" for a tab not built yet.
     QString shownBody(int tab) const;
     // The figures shown, of the tab's key; none while they are missing.
     std::shared_ptr<const ReportModel> model(int tab) const;
@@ -75,6 +80,7 @@ private:
         std::optional<QString> waitingKey;
         std::optional<QString> error;
         QString errorKey;
+        bool stale = false;
     };
 
     QList<ReportTabSpec> m_tabs;

@@ -111,6 +111,8 @@ void ReportColumnFilter::setForcedHidden(QSet<QString> forcedHidden)
 
 void ReportColumnFilter::setColumns(QStringList columns)
 {
-    m_state.setColumns(std::move(columns));
+    const bool changed = m_state.setColumns(std::move(columns));
     refreshBar();
+    if (changed && m_onChanged)
+        m_onChanged(m_state._effective());
 }

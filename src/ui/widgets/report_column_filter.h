@@ -25,6 +25,8 @@ public:
 
     void setForcedHidden(QSet<QString> forcedHidden);
     void setColumns(QStringList columns);
+    // Hidden until the user shows them, while nothing is stored.
+    void setDefaultHidden(QStringList labels) { m_state.setDefaultHidden(std::move(labels)); }
     const ReportColumnFilterState& state() const { return m_state; }
     ColumnFilterBar* bar() const { return m_bar; }
     void toggle(const QString& label);

@@ -32,6 +32,9 @@ public:
     // New rows: a different row count than before returns to the first page.
     void setModel(std::shared_ptr<const ReportModel> model, QSet<QString> hidden = {}, ReportCellColors cellColors = {});
     void setHidden(QSet<QString> hidden);
+    // What an empty table says from the next model on.
+    void setEmptyText(QString emptyText) { m_emptyText = std::move(emptyText); }
+    const QString& emptyText() const { return m_emptyText; }
     const ReportModel* model() const { return m_model.get(); }
 
     const _ReportTableState& state() const { return m_state; }

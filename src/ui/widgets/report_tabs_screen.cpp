@@ -7,12 +7,13 @@
 #include "session/fiscal_year_state.h"
 #include "session/report_currency.h"
 #include "session/report_job.h"
+#include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
-#include "ui/widgets/report_column_filter.h"
 #include "ui/widgets/report_coming_soon.h"
+#include "ui/widgets/report_column_filter.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_page.h"
@@ -80,25 +81,27 @@ QColor toneColour(ReportTile::Tone tone, const QWidget* context)
     return colors.muted;
 }
 
-// The marked cells in the good- and bad-news colours; none when no cell is marked.
-ReportCellColors markColours(const ReportModel& model, const QWidget* context)
+// The colours of the model's toned cells, row by row.
+ReportCellColors cellColours(const ReportModel& model)
 {
     ReportCellColors colours;
-    bool marked = false;
+    bool any = false;
     for (const ReportRow& row : model.rows()) {
         QList<std::optional<QColor>> cells;
         for (const ReportCell& cell : row.cells) {
-            if (cell.mark == ReportCell::Mark::None) {
+            if (!cell.tone) {
                 cells.append(std::nullopt);
                 continue;
             }
-            marked = true;
-            cells.append(toneColour(cell.mark == ReportCell::Mark::Good ? ReportTile::Tone::Positive : ReportTile::Tone::Negative,
-                                    context));
+            any = true;
+            const QRgb rgb = *cell.tone == ReportCellTone::Good ? tone::success
+                             : *cell.tone == ReportCellTone::Warning ? tone::warning
+                                                                     : tone::danger;
+            cells.append(QColor::fromRgb(rgb));
         }
-        colours.append(cells);
+        colours.append(std::move(cells));
     }
-    return marked ? colours : ReportCellColors();
+    return any ? colours : ReportCellColors{};
 }
 
 // The application's runner: one report job per owner, so that each owner gets its newest answer.
@@ -161,12 +164,47 @@ ReportTabsScreen::ReportTabsScreen(ReportScreenSpec spec, ReportEnvironment envi
     if (m_env.workingYear)
         m_state.applyDefaultPeriod(m_env.workingYear());
     renderAll();
+    watchTables();
     loadLookups();
 }
 
 ReportTabsScreen::~ReportTabsScreen()
 {
+    for (const std::shared_ptr<LiveQuery>& watch : m_tableWatches)
+        watch->cancel();
     qDeleteAll(m_tabs);
+}
+
+void ReportTabsScreen::watchTables()
+{
+    m_watched = m_env.openDatabase();
+    if (!m_watched)
+        return;
+    for (int tab = 0; tab < m_state.tabCount(); ++tab) {
+        const ReportTabSpec& spec = m_state.tab(tab);
+        if (spec.tables.isEmpty() || !spec.built())
+            continue;
+        // The first call comes at once, before anything is held.
+        auto registered = std::make_shared<bool>(false);
+        const QPointer<ReportTabsScreen> self(this);
+        m_tableWatches.push_back(m_watched->addLiveQuery(spec.tables, [self, tab, registered] {
+            if (!*registered) {
+                *registered = true;
+                return;
+            }
+            if (self)
+                self->tablesWritten(tab);
+        }));
+    }
+}
+
+void ReportTabsScreen::tablesWritten(int tab)
+{
+    m_state.invalidate(tab);
+    if (tab == currentTab())
+        computeShown();
+    else
+        render(tab);
 }
 
 QString ReportTabsScreen::text(const QString& key) const
@@ -204,7 +242,8 @@ QWidget* ReportTabsScreen::buildTab(int tab)
     auto* barHolder = new QWidget(content);
     auto* bar = new WrapLayout(barHolder, 10);
     bar->setContentsMargins(0, 0, 0, 0);
-    if (spec.readsPeriod) {
+    // A tab still to come offers no filter of its own.
+    if (spec.readsPeriod && spec.built()) {
         w.dates = new ReportDateFilter(
             m_state.from(), m_state.to(),
             [this](std::optional<QDateTime> from, std::optional<QDateTime> to) { changePeriod(from, to); }, content);
@@ -220,15 +259,26 @@ QWidget* ReportTabsScreen::buildTab(int tab)
         w.chips.insert(filter.id, chip);
         bar->addWidget(chip);
     }
-    if (!spec.columnsKey.isEmpty()) {
+    if (!spec.columnsKey.isEmpty() && spec.built()) {
         // The chooser learns the columns once the first figures are in.
         w.columns = new ReportColumnFilter(spec.columnsKey, {}, [this, tab](const QSet<QString>& hidden) { setHidden(tab, hidden); },
                                            {}, [this]() -> AppDatabase* { return m_env.openDatabase().get(); }, content);
+        QStringList hiddenByDefault;
+        for (const QString& key : spec.hiddenByDefault)
+            hiddenByDefault << text(key);
+        w.columns->setDefaultHidden(hiddenByDefault);
         bar->addWidget(w.columns);
     }
     column->addWidget(barHolder);
 
     w.body = new QStackedWidget(content);
+    if (!spec.built()) {
+        w.body->addWidget(new ReportComingSoon(text(QStringLiteral("financialReportComingSoon")), w.body));
+        column->addWidget(new ReportFill(w.body), 1);
+        w.page = new ReportPage(content);
+        w.page->setObjectName(QStringLiteral("tab_") + spec.id);
+        return w.page;
+    }
     w.progress = centredProgress(w.body);
     w.errorPage = new QWidget(w.body);
     auto* errorColumn = new QVBoxLayout(w.errorPage);
@@ -313,6 +363,8 @@ void ReportTabsScreen::computeShown()
 void ReportTabsScreen::compute(int tab)
 {
     const ReportTabSpec& spec = m_state.tab(tab);
+    if (!spec.built())
+        return;
     m_state.begin(tab);
     render(tab);
     const QString key = m_state.key(tab);
@@ -375,7 +427,8 @@ QSet<QString> ReportTabsScreen::forcedHidden(int tab) const
 void ReportTabsScreen::setHidden(int tab, QSet<QString> hidden)
 {
     m_state.setHidden(tab, hidden | forcedHidden(tab));
-    m_tabs[tab]->table->setHidden(m_state.hidden(tab));
+    if (ReportTable* table = m_tabs[tab]->table)
+        table->setHidden(m_state.hidden(tab));
 }
 
 void ReportTabsScreen::refresh()
@@ -416,6 +469,8 @@ void ReportTabsScreen::renderAll()
 void ReportTabsScreen::render(int tab)
 {
     TabWidgets& w = *m_tabs[tab];
+    if (!m_state.tab(tab).built())
+        return;
     if (w.dates)
         w.dates->setPeriod(m_state.from(), m_state.to());
     const bool lookupsFailed = !m_state.lookupsLoaded() && m_state.lookupsError();
@@ -447,8 +502,10 @@ void ReportTabsScreen::render(int tab)
         w.columns->setColumns(labels);
         w.columns->setForcedHidden(forcedHidden(tab));
     }
-    if (w.table->model() != model.get())
-        w.table->setModel(model, m_state.hidden(tab), markColours(*model, this));
+    if (w.table->model() != model.get()) {
+        w.table->setEmptyText(model->emptyText.isEmpty() ? text(m_state.tab(tab).emptyKey) : model->emptyText);
+        w.table->setModel(model, m_state.hidden(tab), cellColours(*model));
+    }
     renderTiles(tab);
     const bool rows = !model->rows().isEmpty();
     w.print->setVisible(m_state.tab(tab).printable);
@@ -511,8 +568,9 @@ void ReportTabsScreen::printTab(int tab)
     } else {
         // The rows as shown: their order, the hidden columns left out, the period on top.
         ReportModel shown = *model;
-        shown.meta = reportPeriodLines(spec.readsPeriod ? m_state.from() : std::nullopt,
-                                       spec.readsPeriod ? m_state.to() : std::nullopt, [this](const QString& key) { return text(key); })
+        const bool period = spec.readsPeriod && spec.printsPeriod;
+        shown.meta = reportPeriodLines(period ? m_state.from() : std::nullopt, period ? m_state.to() : std::nullopt,
+                                       [this](const QString& key) { return text(key); })
                      + model->meta;
         shown.clearRows();
         for (int row : m_tabs[tab]->table->displayOrder())

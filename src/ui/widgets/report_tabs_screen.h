@@ -8,7 +8,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
+class AppDatabase;
+class LiveQuery;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -67,6 +71,9 @@ private:
     void loadLookups();
     void compute(int tab);
     void computeShown();
+    // Each tab hears of writes to the tables it reads, for as long as the screen lives.
+    void watchTables();
+    void tablesWritten(int tab);
     void render(int tab);
     void renderAll();
     void renderTiles(int tab);
@@ -79,4 +86,6 @@ private:
     ReportTabsState m_state;
     ReportScreenShell* m_shell = nullptr;
     QList<TabWidgets*> m_tabs;
+    std::shared_ptr<AppDatabase> m_watched;
+    std::vector<std::shared_ptr<LiveQuery>> m_tableWatches;
 };

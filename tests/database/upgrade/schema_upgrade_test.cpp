@@ -235,11 +235,14 @@ protected:
     QStringList content()
     {
         QStringList lines;
-        for (const auto& table : select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT GLOB "
-                                                       "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY name"))
+        for (const auto& table : select(QStringLiteral("SELECT name, sql LIKE '%WITHOUT ROWID' FROM sqlite_master WHERE type = "
+                                                       "'table' AND name NOT GLOB 'products_search*' AND name NOT GLOB "
+                                                       "'accounts_search*' ORDER BY name"))
                                      .rows) {
             const QString name = table.front().toText();
-            for (const auto& row : select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name)).rows) {
+            // A table without rowid reads in the order of its key.
+            const QString order = table[1].toBool() ? QString() : QStringLiteral(" ORDER BY rowid");
+            for (const auto& row : select(QStringLiteral("SELECT * FROM \"%1\"").arg(name) + order).rows) {
                 QStringList values{name};
                 for (const SqlValue& value : row)
                     values.append(value.isNull() ? QStringLiteral("<null>") : value.toText());

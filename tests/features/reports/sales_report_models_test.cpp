@@ -194,9 +194,9 @@ TEST(SalesReportModels, AdditionalServicesShowTheBaseOrStoredFiguresAndTheOwedAm
     EXPECT_EQ(view.rows[1].mid(0, 10), (QStringList{"2", "Fitting", "—", "2.50 hr", "Af10.00", "Af8.00", "Af25.00", "Af20.00",
                                                     "Af-5.00", "1,250.00 AFN"}));
     EXPECT_EQ(view.totals, (QStringList{"", "total", "", "", "", "", "Af585.00", "Af860.00", "Af275.00", "", "", ""}));
-    EXPECT_EQ(base.rows()[0].cells[8].mark, ReportCell::Mark::Good);
-    EXPECT_EQ(base.rows()[1].cells[8].mark, ReportCell::Mark::Bad) << "sold below its cost";
-    EXPECT_EQ(base.rows()[0].cells[4].mark, ReportCell::Mark::None);
+    EXPECT_EQ(base.rows()[0].cells[8].tone, ReportCellTone::Good);
+    EXPECT_EQ(base.rows()[1].cells[8].tone, ReportCellTone::Bad) << "sold below its cost";
+    EXPECT_EQ(base.rows()[0].cells[4].tone, std::nullopt);
     // The report currency converts every figure but the owed one.
     EXPECT_EQ(shown(base, kDollar).rows[0].mid(4, 6), (QStringList{"$2.00", "$3.00", "$8.00", "$12.00", "$4.00", "8.00 USD"}));
 

@@ -136,3 +136,35 @@ TEST_F(ReportColumnFilterOnFile, AFailedSaveKeepsTheChoiceOnScreen)
 }
 
 } // namespace
+
+// The columns of a declared tab are learnt after the stored choice is read: the choice then
+// applies to them; with nothing stored the default hidden labels apply, and a stored empty
+// choice (the user showed them) wins over the defaults.
+TEST_F(ReportColumnFilterOnFile, AChoiceReadBeforeTheColumnsAreKnownAndTheDefaultsApplyOnceTheyAre)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> stored;
+        QSet<QString> hidden;
+    };
+    const Case cases[] = {{"nothing stored: the defaults", std::nullopt, {QStringLiteral("Price")}},
+                          {"a stored choice", QStringLiteral("Qty"), {QStringLiteral("Qty")}},
+                          {"the defaults shown by the user", QString(), {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored)
+            db().setPref(key, *c.stored);
+        else
+            db().customStatement(QStringLiteral("DELETE FROM app_preferences WHERE key = ?"), {key});
+        announced.clear();
+        auto filter = std::make_unique<ReportColumnFilter>(
+            key, QStringList{}, [this](const QSet<QString>& hidden) { announced.append(hidden); }, QSet<QString>{},
+            [this] { return &db(); });
+        filter->setDefaultHidden({QStringLiteral("Price")});
+        filter->show();
+        ASSERT_TRUE(processEventsUntil([&] { return !announced.isEmpty(); }));
+        filter->setColumns(columns);
+        EXPECT_EQ(announced.last(), c.hidden);
+        EXPECT_EQ(filter->state().hiddenSet(), c.hidden);
+    }
+}

@@ -1,0 +1,257 @@
+// The inventory report tabs over books of a million stock movements (goal:
+// 0.2 s a tab, the query and the rows together), for the last of three years, a range that starts
+// and ends inside months, and the whole book; the tabs of current stock over a hundred thousand
+// products. INVENTORY_REPORTS_BENCH_MOVEMENTS resizes them.
+#include "bench_business.h"
+#include "domain/reports/inventory_report_queries.h"
+#include "features/reports/inventory_reports_state.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QString tenant = QStringLiteral("bench-tenant");
+constexpr int kProducts = 400;
+constexpr int kLargeCatalogue = 100000;
+constexpr qint64 kStep = 90; // a movement every 90 seconds, nearly three years for a million
+
+qint64 movementCount()
+{
+    const char* text = std::getenv("INVENTORY_REPORTS_BENCH_MOVEMENTS");
+    const qint64 count = text ? std::atoll(text) : 0;
+    return count > 0 ? count : 1000000;
+}
+
+qint64 firstMoment()
+{
+    return QDateTime(QDate(2023, 1, 1), QTime(8, 0)).toSecsSinceEpoch();
+}
+
+// Sales most of all, then purchases, transfers both ways, counts, damages, returns and opening
+// stock, spread over 400 products and three warehouses; each product holds a few lots.
+struct Book : BenchBusiness {
+    explicit Book(int products = kProducts)
+    {
+        db->transaction([&] {
+            const auto run = [this](const QString& sql, const SqlArgs& args = {}) { db->customStatement(sql, args); };
+            run(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, is_base) VALUES "
+                               "('afn', ?1, 'AFN', '؋', 'Afghani', 1)"),
+                {tenant});
+            run(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en) VALUES ('w0', ?1, 'Main'), ('w1', ?1, 'Shop'), "
+                               "('w2', ?1, 'Depot')"),
+                {tenant});
+            run(QStringLiteral("INSERT INTO units (id, tenant_id, name_en) VALUES ('pc', ?1, 'Piece'), ('box', ?1, 'Box')"), {tenant});
+            run(QStringLiteral("INSERT INTO categories (id, tenant_id, name_en) VALUES ('c0', ?1, 'Nuts'), ('c1', ?1, 'Tea')"),
+                {tenant});
+            run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                               "INSERT INTO products (id, tenant_id, name_en, sku, category_id, unit_id, unit2_id, unit2_factor) "
+                               "SELECT 'p' || i, ?, 'Product ' || i, 'SKU-' || i, 'c' || (i % 2), 'pc', 'box', 12 FROM n"),
+                {products, tenant});
+            // Product, warehouse and kind drawn independently for each movement.
+            run(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
+                    "d(i, p, w, k) AS (SELECT i, abs(random()) % ?, abs(random()) % 3, abs(random()) % 60 FROM n) "
+                    "INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, movement_type, "
+                    "reference_type, reference_id, batch_number, movement_date, created_at) "
+                    "SELECT 'm' || i, ?, 'p' || p, 'w' || w, "
+                    "CASE WHEN k < 39 THEN -1 WHEN k < 48 THEN 6 WHEN k < 51 THEN -2 WHEN k < 54 THEN 2 WHEN k < 57 THEN -1 "
+                    "ELSE 1 END, 50, "
+                    "CASE WHEN k < 39 THEN 'sale' WHEN k < 48 THEN 'purchase' WHEN k < 51 THEN 'transfer_out' "
+                    "WHEN k < 54 THEN 'transfer_in' WHEN k < 55 THEN 'damage' WHEN k < 57 THEN 'adjustment' "
+                    "WHEN k < 58 THEN 'opening' ELSE 'sale_return' END, "
+                    "'sales_invoice', 'ref-' || i, NULL, ? + i * ?, ? + i * ? FROM d"),
+                {movementCount(), products, tenant, firstMoment(), kStep, firstMoment(), kStep});
+            run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                               "INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, "
+                               "received_at, reference_type) SELECT 'l' || i, ?, 'p' || (i % ?), 'w' || (i % 3), i % 50, "
+                               "40 + i % 7, 0, 'purchase_invoice' FROM n"),
+                {products * 4, tenant, products});
+            // The books' stock per warehouse, as the movements left it, the overall quantity and
+            // a reorder level of 5; suppliers' purchases of a product in ten.
+            run(QStringLiteral("INSERT INTO product_warehouse_stock (id, product_id, warehouse_id, quantity) "
+                               "SELECT product_id || '@' || warehouse_id, product_id, warehouse_id, TOTAL(qty_delta) "
+                               "FROM stock_movements GROUP BY product_id, warehouse_id"));
+            run(QStringLiteral("UPDATE products SET purchase_price = 40, quantity = COALESCE((SELECT TOTAL(s.quantity) FROM "
+                               "product_warehouse_stock s WHERE s.product_id = products.id), 0)"));
+            run(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('s1', ?1, 'vendor', 'Karim')"), {tenant});
+            run(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, supplier_id, invoice_date) "
+                               "VALUES ('pi1', ?1, 'P-1', 's1', ?2)"),
+                {tenant, firstMoment()});
+            run(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total) "
+                               "SELECT 'pi1-' || rowid, 'pi1', id, name_en, 1, 40, 40 FROM products WHERE rowid % 10 = 0"));
+            // A count of ten lines every day of the three years.
+            run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 1000) "
+                               "INSERT INTO stock_adjustments (id, tenant_id, warehouse_id, adjustment_no, adjustment_date, "
+                               "adjustment_type, status) SELECT 'a' || i, ?1, 'w' || (i % 3), 'ADJ-' || i, ?2 + i * 86400, "
+                               "CASE WHEN i % 4 = 0 THEN 'damage' ELSE 'adjustment' END, 'completed' FROM n"),
+                {tenant, firstMoment()});
+            run(QStringLiteral("WITH RECURSIVE k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j + 1 < 10) "
+                               "INSERT INTO stock_adjustment_items (id, adjustment_id, product_id, product_name, qty_before, qty_change) "
+                               "SELECT a.id || '-' || j, a.id, 'p' || ((a.rowid * 37 + j) % ?1), 'Product', 10, -1 "
+                               "FROM stock_adjustments a, k"),
+                {products});
+        });
+        db->customStatement(QStringLiteral("ANALYZE"));
+        dropBenchIndexes(*db);
+    }
+};
+
+Book& book()
+{
+    static Book* kept = [] {
+        auto made = std::make_unique<Book>();
+        Book* raw = made.get();
+        keptBenchBusinesses()[0] = std::move(made);
+        return raw;
+    }();
+    return *kept;
+}
+
+// The same million movements over a hundred thousand products.
+Book& largeCatalogue()
+{
+    static Book* kept = [] {
+        auto made = std::make_unique<Book>(kLargeCatalogue);
+        Book* raw = made.get();
+        keptBenchBusinesses()[1] = std::move(made);
+        return raw;
+    }();
+    return *kept;
+}
+
+InventoryReportFilter lastYear()
+{
+    InventoryReportFilter filter;
+    const QDateTime last = QDateTime::fromSecsSinceEpoch(firstMoment() + movementCount() * kStep);
+    filter.from = QDateTime(QDate(last.date().year(), 1, 1), QTime(0, 0));
+    filter.to = QDateTime(QDate(last.date().year(), 12, 31), QTime(0, 0));
+    return filter;
+}
+
+const TranslateFunction tr = [](const QString& key) { return key; };
+
+void BM_StockBalanceLastYear(benchmark::State& state)
+{
+    AppDatabase& db = *book().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockBalanceModel(loadStockBalance(db, tenant, lastYear()), std::nullopt, {}, tr));
+}
+
+// A range that starts and ends inside months: their parts are read from the movements.
+void BM_StockBalanceMidMonthRange(benchmark::State& state)
+{
+    AppDatabase& db = *book().db;
+    InventoryReportFilter filter;
+    filter.from = QDateTime(QDate(2024, 3, 17), QTime(0, 0));
+    filter.to = QDateTime(QDate(2025, 2, 11), QTime(0, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockBalanceModel(loadStockBalance(db, tenant, filter), std::nullopt, {}, tr));
+}
+
+void BM_StockBalanceWholeBook(benchmark::State& state)
+{
+    AppDatabase& db = *book().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockBalanceModel(loadStockBalance(db, tenant, {}), std::nullopt, {}, tr));
+}
+
+void BM_StockBalanceOneWarehouseInBoxes(benchmark::State& state)
+{
+    AppDatabase& db = *book().db;
+    InventoryReportFilter filter = lastYear();
+    filter.warehouseId = QStringLiteral("w1");
+    filter.unitId = QStringLiteral("box");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockBalanceModel(loadStockBalance(db, tenant, filter), std::nullopt, {}, tr));
+}
+
+void BM_StockLedgerLastYear(benchmark::State& state)
+{
+    AppDatabase& db = *book().db;
+    InventoryReportFilter filter = lastYear();
+    filter.productId = QStringLiteral("p7");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockLedgerModel(loadStockLedger(db, tenant, filter), true, {}, tr));
+}
+
+void BM_StockLedgerWholeBook(benchmark::State& state)
+{
+    AppDatabase& db = *book().db;
+    InventoryReportFilter filter;
+    filter.productId = QStringLiteral("p7");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockLedgerModel(loadStockLedger(db, tenant, filter), true, {}, tr));
+}
+
+// The tabs of the products' current stock over the large catalogue, whole: no filter.
+void BM_StockAvailability(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockAvailabilityModel(loadStockAvailability(db, tenant, {}), std::nullopt, {}, tr));
+}
+
+void BM_StockByWarehouse(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockByWarehouseModel(loadStockByWarehouse(db, tenant, {}), {}, tr));
+}
+
+void BM_StockByCategory(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockByCategoryModel(loadStockByCategory(db, tenant, {}), {}, tr));
+}
+
+void BM_StockAdjustmentLastYear(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockAdjustmentModel(loadStockAdjustments(db, tenant, lastYear(), std::nullopt), {}, tr));
+}
+
+void BM_LowStock(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lowStockModel(loadLowStock(db, tenant, {}, std::nullopt), {}, tr));
+}
+
+void BM_OutOfStock(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(outOfStockModel(loadOutOfStock(db, tenant, {}, std::nullopt), {}, tr));
+}
+
+void BM_StockBalanceLargeCatalogueLastYear(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockBalanceModel(loadStockBalance(db, tenant, lastYear()), std::nullopt, {}, tr));
+}
+
+} // namespace
+
+BENCHMARK(BM_StockAvailability)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockByWarehouse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockByCategory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockAdjustmentLastYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LowStock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutOfStock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCatalogueLastYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLastYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceMidMonthRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceWholeBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceOneWarehouseInBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockLedgerLastYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockLedgerWholeBook)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksClosingFiles(argc, argv);
+}

@@ -1,0 +1,557 @@
+#include "domain/reports/inventory_report_queries.h"
+
+#include "database/app_database.h"
+#include "database/stock_month_totals.h"
+#include "domain/reports/report_format.h"
+#include "domain/reports/report_sql_filter.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace {
+
+std::optional<QString> textOrNone(const SqlValue& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return value.toText();
+}
+
+// The last second of the to day, local time, as every report bounds its end.
+std::optional<qint64> lastSecondOf(const std::optional<QDateTime>& to)
+{
+    if (!to)
+        return std::nullopt;
+    return QDateTime(to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+}
+
+// The product columns the stock lists share, in this order, and the joins they need.
+const QString kProductColumns = QStringLiteral(
+    "p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, COALESCE(c.name_en,'—') AS category, "
+    "COALESCE(u.name_en,'—') AS unit, p.purchase_price AS cost, p.unit_id AS cu1, p.unit2_id AS cu2, p.unit2_factor AS cf2, "
+    "p.unit3_id AS cu3, p.unit3_factor AS cf3");
+const QString kProductJoins
+    = QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id LEFT JOIN units u ON u.id = p.unit_id ");
+constexpr std::size_t kProductColumnCount = 12;
+
+StockProductRow productOf(const SqlResult& result, std::size_t index, const std::optional<QString>& unitId)
+{
+    const auto& row = result.rows[index];
+    StockProductRow product;
+    product.id = row[0].toText();
+    product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), product.id);
+    product.name = row[3].toText();
+    product.category = row[4].toText();
+    product.unit = row[5].toText();
+    product.cost = row[6].toReal();
+    product.unitFactor = reportUnitFactor(ReportSqlRow(result, index), unitId);
+    return product;
+}
+
+std::optional<QString> activeUnitName(AppDatabase& db, const std::optional<QString>& unitId)
+{
+    if (!unitId)
+        return std::nullopt;
+    return textOrNone(
+        db.customSelect(QStringLiteral("SELECT name_en FROM units WHERE id = ? AND is_active = 1"), {SqlValue(*unitId)}).scalar());
+}
+
+std::vector<StockBalanceWarehouse> shownWarehouses(AppDatabase& db, const QString& tenantId, const std::optional<QString>& warehouseId)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("tenant_id"), tenantId);
+    filter.eq(QStringLiteral("id"), warehouseId);
+    std::vector<StockBalanceWarehouse> warehouses;
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT id, name_en FROM warehouses ") + filter.where() + QStringLiteral(" ORDER BY rowid"),
+                         filter.variables())
+             .rows)
+        warehouses.push_back({row[0].toText(), row[1].toText()});
+    return warehouses;
+}
+
+void supplierClause(ReportSqlFilter& filter, const std::optional<QString>& supplierId)
+{
+    if (supplierId)
+        filter.add(QStringLiteral("p.id IN (SELECT DISTINCT pi.product_id FROM purchase_invoice_items pi "
+                                  "JOIN purchase_invoices pu ON pu.id = pi.invoice_id WHERE pu.supplier_id = ?)"),
+                   {SqlValue(*supplierId)});
+}
+
+// The stock of each product per warehouse record, or its own quantity without one; a chosen
+// warehouse narrows the join, and with narrowWhere also the rows.
+SqlResult warehouseStockRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                             const std::optional<QString>& supplierId, bool narrowWhere, const QString& extraColumns,
+                             const QString& condition, const SqlArgs& conditionArgs)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.eq(QStringLiteral("p.id"), values.productId);
+    if (narrowWhere)
+        filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    supplierClause(filter, supplierId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    filter.add(condition, conditionArgs);
+    SqlArgs args;
+    if (values.warehouseId)
+        args.push_back(SqlValue(*values.warehouseId));
+    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+    // Rows of one product follow the warehouses' names, so two runs list them alike.
+    return db.customSelect(QStringLiteral("SELECT ") + kProductColumns
+                               + QStringLiteral(", COALESCE(w.name_en,'—'), COALESCE(s.quantity, p.quantity), p.low_quantity_threshold")
+                               + extraColumns + QStringLiteral(" FROM products p ") + kProductJoins
+                               + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.product_id = p.id")
+                               + (values.warehouseId ? QStringLiteral(" AND s.warehouse_id = ?") : QString())
+                               + QStringLiteral(" LEFT JOIN warehouses w ON w.id = s.warehouse_id ") + filter.where()
+                               + QStringLiteral(" ORDER BY p.name_en, p.id, w.name_en, s.warehouse_id"),
+                           args);
+}
+
+std::optional<QDateTime> dateOrNone(const SqlValue& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(value.toInt());
+}
+
+} // namespace
+
+StockStatus stockStatusOf(double quantity, double reorderLevel)
+{
+    if (quantity <= kOutOfStockAtMost)
+        return StockStatus::OutOfStock;
+    return quantity > reorderLevel ? StockStatus::InStock : StockStatus::LowStock;
+}
+
+QString _itemCode(const std::optional<QString>& sku, const std::optional<QString>& barcode, const QString& id)
+{
+    if (sku && !sku->isEmpty())
+        return *sku;
+    if (barcode && !barcode->isEmpty())
+        return *barcode;
+    return shortRefCode(id);
+}
+
+std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalanceProduct>& products,
+                                                  const std::vector<StockMovementSums>& movements,
+                                                  const QHash<QString, StockLotSums>& lots)
+{
+    std::vector<StockBalanceLine> lines;
+    lines.reserve(products.size());
+    QHash<QString, size_t> lineOf;
+    for (const StockBalanceProduct& product : products) {
+        lineOf.insert(product.id, lines.size());
+        lines.push_back(StockBalanceLine{product});
+    }
+    for (const StockMovementSums& sums : movements) {
+        const auto found = lineOf.constFind(sums.productId);
+        if (found == lineOf.constEnd())
+            continue;
+        StockBalanceLine& line = lines[*found];
+        line.opening += sums.before;
+        line.closing += sums.before + sums.within;
+        if (sums.warehouseId)
+            line.byWarehouse[*sums.warehouseId] += sums.before + sums.within;
+        const QString& type = sums.type;
+        if (type == u"purchase" || type == u"production")
+            line.stockIn += sums.within;
+        else if (type == u"sale")
+            line.stockOut -= sums.within;
+        else if (type == u"damage" || type == u"production_damage")
+            line.damage -= sums.within;
+        else if (type == u"adjustment")
+            line.adjustment += sums.within;
+        else
+            line.otherMovements += sums.within;
+    }
+    for (StockBalanceLine& line : lines) {
+        const auto lot = lots.constFind(line.product.id);
+        if (lot != lots.constEnd() && std::abs(lot->quantity) > 0.0001)
+            line.averageCost = lot->value / lot->quantity;
+        line.value = line.closing * line.averageCost;
+        line.noCostLots = line.closing > kOutOfStockAtMost && line.averageCost == 0.0;
+    }
+    return lines;
+}
+
+std::vector<StockMovementSums> loadStockMovementSums(AppDatabase& db, const QString& tenantId,
+                                                     const std::optional<QString>& warehouseId, std::optional<qint64> from,
+                                                     std::optional<qint64> lastSecond)
+{
+    // Whole months from the kept totals in one grouped statement, split at the start and cut at
+    // the end; the part of a month at either end from the movements themselves. A start after
+    // the end leaves nothing within.
+    if (from && lastSecond && *from > *lastSecond + 1)
+        from = *lastSecond + 1;
+    const std::optional<StockMonthCut> start = from ? std::optional<StockMonthCut>(stockMonthCut(*from)) : std::nullopt;
+    const std::optional<StockMonthCut> end
+        = lastSecond ? std::optional<StockMonthCut>(stockMonthCut(*lastSecond + 1)) : std::nullopt;
+    SqlArgs args;
+    QString before = QStringLiteral("0");
+    if (start) {
+        before = QStringLiteral("TOTAL(CASE WHEN month < ? THEN qty END)");
+        args.push_back(SqlValue(start->cutMonth));
+    }
+    QString upTo = QStringLiteral("TOTAL(qty)");
+    if (end) {
+        upTo = QStringLiteral("TOTAL(CASE WHEN month < ? THEN qty END)");
+        args.push_back(SqlValue(end->cutMonth));
+    }
+    ReportSqlFilter kept;
+    kept.eq(QStringLiteral("tenant_id"), tenantId);
+    kept.eq(QStringLiteral("warehouse_id"), warehouseId);
+    if (end)
+        kept.add(QStringLiteral("month < ?"), {SqlValue(end->cutMonth)});
+    args.insert(args.end(), kept.variables().begin(), kept.variables().end());
+
+    struct Figures {
+        double before = 0;
+        double upTo = 0;
+    };
+    using Key = std::tuple<QString, QString, QString>;
+    std::map<Key, Figures> groups;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT product_id, warehouse_id, movement_type, ") + before + u',' + upTo
+                                               + QStringLiteral(" FROM stock_month_totals ") + kept.where()
+                                               + QStringLiteral(" GROUP BY product_id, warehouse_id, movement_type"),
+                                           args)
+                               .rows) {
+        Figures& figures = groups[{row[0].toText(), row[1].toText(), row[2].toText()}];
+        figures.before += row[3].toReal();
+        figures.upTo += row[4].toReal();
+    }
+    const auto correct = [&](const StockMonthCut& cut, double Figures::*field) {
+        if (cut.rawFrom >= cut.rawUntil)
+            return;
+        ReportSqlFilter raw;
+        raw.eq(QStringLiteral("m.tenant_id"), tenantId);
+        raw.add(QStringLiteral("m.movement_date >= ?"), {SqlValue(cut.rawFrom)});
+        raw.add(QStringLiteral("m.movement_date < ?"), {SqlValue(cut.rawUntil)});
+        raw.eq(QStringLiteral("m.warehouse_id"), warehouseId);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT m.product_id, m.warehouse_id, m.movement_type, TOTAL(m.qty_delta) "
+                                                              "FROM stock_movements m ")
+                                                   + raw.where() + QStringLiteral(" GROUP BY 1, 2, 3"),
+                                               raw.variables())
+                                   .rows)
+            groups[{row[0].toText(), row[1].toText(), row[2].toText()}].*field += cut.sign * row[3].toReal();
+    };
+    if (start)
+        correct(*start, &Figures::before);
+    if (end)
+        correct(*end, &Figures::upTo);
+
+    std::vector<StockMovementSums> sums;
+    sums.reserve(groups.size());
+    for (const auto& [key, figures] : groups) {
+        const auto& [product, warehouse, type] = key;
+        sums.push_back({product, warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), type, figures.before,
+                        figures.upTo - figures.before});
+    }
+    return sums;
+}
+
+StockBalanceReport loadStockBalance(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    StockBalanceReport report;
+
+    ReportSqlFilter products;
+    products.eq(QStringLiteral("p.tenant_id"), tenantId);
+    products.eq(QStringLiteral("p.id"), values.productId);
+    applyUnitConvFilter(products, values.unitId);
+    products.eq(QStringLiteral("p.category_id"), values.categoryId);
+    products.eq(QStringLiteral("p.brand_id"), values.brandId);
+    products.eq(QStringLiteral("p.manufacturer_id"), values.manufacturerId);
+    products.add(QStringLiteral("p.is_deleted = 0"));
+    const SqlResult productRows = db.customSelect(
+        QStringLiteral("SELECT p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, "
+                       "COALESCE(c.name_en,'—') AS category, COALESCE(b.name_en,'—') AS brand, COALESCE(u.name_en,'—') AS unit, "
+                       "p.low_quantity_threshold AS threshold, p.unit_id AS cu1, p.unit2_id AS cu2, p.unit2_factor AS cf2, "
+                       "p.unit3_id AS cu3, p.unit3_factor AS cf3 FROM products p LEFT JOIN categories c ON c.id = p.category_id "
+                       "LEFT JOIN brands b ON b.id = p.brand_id LEFT JOIN units u ON u.id = p.unit_id ")
+            + products.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
+        products.variables());
+    std::vector<StockBalanceProduct> list;
+    list.reserve(productRows.rows.size());
+    for (std::size_t i = 0; i < productRows.rows.size(); ++i) {
+        const auto& row = productRows.rows[i];
+        StockBalanceProduct product;
+        product.id = row[0].toText();
+        product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), product.id);
+        product.name = row[3].toText();
+        product.category = row[4].toText();
+        product.brand = row[5].toText();
+        product.unit = row[6].toText();
+        product.threshold = row[7].toReal();
+        product.unitFactor = reportUnitFactor(ReportSqlRow(productRows, i), values.unitId);
+        list.push_back(std::move(product));
+    }
+
+    const std::vector<StockMovementSums> sums
+        = loadStockMovementSums(db, tenantId, values.warehouseId,
+                                values.from ? std::optional<qint64>(values.from->toSecsSinceEpoch()) : std::nullopt,
+                                lastSecondOf(values.to));
+
+    ReportSqlFilter lotFilter;
+    lotFilter.eq(QStringLiteral("l.tenant_id"), tenantId);
+    lotFilter.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
+    lotFilter.add(QStringLiteral("l.qty_remaining > 0"));
+    QHash<QString, StockLotSums> lots;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT l.product_id, TOTAL(l.qty_remaining), "
+                                                          "TOTAL(l.qty_remaining * l.unit_cost) FROM inventory_lots l ")
+                                               + lotFilter.where() + QStringLiteral(" GROUP BY l.product_id"),
+                                           lotFilter.variables())
+                               .rows)
+        lots.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
+
+    report.lines = computeStockBalance(list, sums, lots);
+
+    report.warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    report.unitName = activeUnitName(db, values.unitId);
+    return report;
+}
+
+StockLedger loadStockLedger(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    StockLedger ledger;
+    if (!values.productId)
+        return ledger;
+    const SqlResult product = db.customSelect(QStringLiteral("SELECT id, sku, barcode, name_en FROM products WHERE id = ?"),
+                                              {SqlValue(*values.productId)});
+    if (product.rows.empty())
+        return ledger;
+    const auto& p = product.rows.front();
+    ledger.product = StockLedgerProduct{p[0].toText(), _itemCode(textOrNone(p[1]), textOrNone(p[2]), p[0].toText()), p[3].toText()};
+
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("m.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("m.product_id"), values.productId);
+    filter.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
+    filter.eq(QStringLiteral("m.movement_type"), values.movementType);
+    if (values.from) {
+        ReportSqlFilter before = filter;
+        before.add(QStringLiteral("m.movement_date < ?"), {SqlValue(values.from->toSecsSinceEpoch())});
+        ledger.opening = db.customSelect(QStringLiteral("SELECT TOTAL(m.qty_delta) FROM stock_movements m ") + before.where(),
+                                         before.variables())
+                             .scalar()
+                             .toReal();
+        filter.add(QStringLiteral("m.movement_date >= ?"), {SqlValue(values.from->toSecsSinceEpoch())});
+    }
+    if (const std::optional<qint64> toSec = lastSecondOf(values.to))
+        filter.add(QStringLiteral("m.movement_date <= ?"), {SqlValue(*toSec)});
+    const SqlResult rows = db.customSelect(
+        QStringLiteral("SELECT m.movement_date, m.movement_type, m.qty_delta, m.unit_cost, COALESCE(w.name_en,'—'), "
+                       "m.reference_type, m.reference_id, COALESCE(m.batch_number,'') FROM stock_movements m "
+                       "LEFT JOIN warehouses w ON w.id = m.warehouse_id ")
+            + filter.where() + QStringLiteral(" ORDER BY m.movement_date ASC, m.created_at ASC, m.rowid ASC"),
+        filter.variables());
+    ledger.movements.reserve(rows.rows.size());
+    for (const auto& row : rows.rows)
+        ledger.movements.push_back({QDateTime::fromSecsSinceEpoch(row[0].toInt()), row[1].toText(), row[2].toReal(), row[3].toReal(),
+                                    row[4].toText(), textOrNone(row[5]), textOrNone(row[6]), row[7].toText()});
+    return ledger;
+}
+
+std::vector<StockTransferLine> loadStockTransfers(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("t.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("t.transfer_date"), values.from, values.to);
+    filter.eq(QStringLiteral("i.product_id"), values.productId);
+    if (values.warehouseId)
+        filter.add(QStringLiteral("(t.from_warehouse_id = ? OR t.to_warehouse_id = ?)"),
+                   {SqlValue(*values.warehouseId), SqlValue(*values.warehouseId)});
+    if (values.categoryId)
+        filter.add(QStringLiteral("i.product_id IN (SELECT id FROM products WHERE category_id = ?)"), {SqlValue(*values.categoryId)});
+    filter.add(QStringLiteral("t.status != 'cancelled'"));
+    // Lines of one transfer, and transfers of one second, as they were written.
+    const SqlResult rows = db.customSelect(
+        QStringLiteral("SELECT t.id, t.transfer_date, i.product_id, p.sku, p.barcode, p.name_en, COALESCE(fw.name_en,'—'), "
+                       "COALESCE(tw.name_en,'—'), i.quantity FROM warehouse_transfer_items i "
+                       "JOIN warehouse_transfers t ON t.id = i.transfer_id JOIN products p ON p.id = i.product_id "
+                       "LEFT JOIN warehouses fw ON fw.id = t.from_warehouse_id LEFT JOIN warehouses tw ON tw.id = t.to_warehouse_id ")
+            + filter.where() + QStringLiteral(" ORDER BY t.transfer_date DESC, t.rowid, i.rowid"),
+        filter.variables());
+    std::vector<StockTransferLine> lines;
+    lines.reserve(rows.rows.size());
+    for (const auto& row : rows.rows) {
+        const QString productId = row[2].toText();
+        lines.push_back({row[0].toText(), QDateTime::fromSecsSinceEpoch(row[1].toInt()), productId,
+                         _itemCode(textOrNone(row[3]), textOrNone(row[4]), productId), row[5].toText(), row[6].toText(),
+                         row[7].toText(), row[8].toReal()});
+    }
+    return lines;
+}
+
+std::vector<StockAvailabilityRow> loadStockAvailability(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.id"), values.productId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.eq(QStringLiteral("p.brand_id"), values.brandId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    // No unit and no price on this tab: only what it shows is read.
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT p.id, p.sku, p.barcode, p.name_en, COALESCE(c.name_en,'—'), p.quantity, p.low_quantity_threshold "
+                       "FROM products p LEFT JOIN categories c ON c.id = p.category_id ")
+            + filter.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
+        filter.variables());
+    std::vector<StockAvailabilityRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        StockAvailabilityRow line;
+        line.product.id = row[0].toText();
+        line.product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), line.product.id);
+        line.product.name = row[3].toText();
+        line.product.category = row[4].toText();
+        line.quantity = row[5].toReal();
+        line.reorderLevel = row[6].toReal();
+        rows.push_back(std::move(line));
+    }
+    return rows;
+}
+
+StockByWarehouseReport loadStockByWarehouse(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    StockByWarehouseReport report;
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.id"), values.productId);
+    applyUnitConvFilter(filter, values.unitId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    const SqlResult products = db.customSelect(QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ")
+                                                   + kProductJoins + filter.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
+                                               filter.variables());
+    QHash<QString, std::size_t> rowOf;
+    for (std::size_t i = 0; i < products.rows.size(); ++i) {
+        rowOf.insert(products.rows[i][0].toText(), report.rows.size());
+        report.rows.push_back({productOf(products, i, values.unitId), 0, {}});
+    }
+    // The records of other tenants' products find no row above.
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT s.product_id, s.warehouse_id, s.quantity FROM product_warehouse_stock s "
+                                                          "WHERE s.quantity <> 0"))
+                               .rows) {
+        const auto found = rowOf.constFind(row[0].toText());
+        if (found == rowOf.constEnd())
+            continue;
+        StockByWarehouseRow& line = report.rows[*found];
+        line.byWarehouse[row[1].toText()] += row[2].toReal();
+        line.total += row[2].toReal();
+    }
+    // Only products holding something somewhere; the stock of every warehouse counts in the
+    // total, whichever warehouse's column is shown.
+    std::erase_if(report.rows, [](const StockByWarehouseRow& row) { return row.byWarehouse.isEmpty(); });
+    report.warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    report.unitName = activeUnitName(db, values.unitId);
+    return report;
+}
+
+StockByCategoryReport loadStockByCategory(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    StockByCategoryReport report;
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    applyUnitConvFilter(filter, values.unitId);
+    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(", COALESCE(SUM(s.quantity),0) FROM products p ") + kProductJoins
+            + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.product_id = p.id ") + filter.where()
+            + QStringLiteral(" GROUP BY p.id ORDER BY category, p.name_en, p.id"),
+        filter.variables());
+    report.rows.reserve(result.rows.size());
+    for (std::size_t i = 0; i < result.rows.size(); ++i)
+        report.rows.push_back({productOf(result, i, values.unitId), result.rows[i][kProductColumnCount].toReal()});
+    report.unitName = activeUnitName(db, values.unitId);
+    return report;
+}
+
+std::vector<StockAdjustmentLine> loadStockAdjustments(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                      const std::optional<QString>& adjustmentType)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("a.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("a.adjustment_date"), values.from, values.to);
+    filter.eq(QStringLiteral("a.warehouse_id"), values.warehouseId);
+    filter.eq(QStringLiteral("a.adjustment_type"), adjustmentType);
+    // Whole adjustments: the other lines of one that holds the item are listed too.
+    if (values.productId)
+        filter.add(QStringLiteral("a.id IN (SELECT DISTINCT adjustment_id FROM stock_adjustment_items WHERE product_id = ?)"),
+                   {SqlValue(*values.productId)});
+    filter.add(QStringLiteral("a.status != 'cancelled'"));
+    const SqlResult rows = db.customSelect(
+        QStringLiteral("SELECT a.id, a.adjustment_no, a.adjustment_date, i.product_id, i.product_name, COALESCE(w.name_en,'—'), "
+                       "i.qty_before, i.qty_change, a.adjustment_type, COALESCE(a.reason,'—'), COALESCE(u.name,'—'), "
+                       "(SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = 'stock_adjustment' "
+                       "AND m.reference_id = a.id AND m.product_id = i.product_id AND m.batch_number IS NOT NULL "
+                       "AND m.batch_number <> ''), p.sku, p.barcode "
+                       "FROM stock_adjustment_items i JOIN stock_adjustments a ON a.id = i.adjustment_id "
+                       "LEFT JOIN warehouses w ON w.id = a.warehouse_id LEFT JOIN users u ON u.id = a.created_by_user_id "
+                       "LEFT JOIN products p ON p.id = i.product_id ")
+            + filter.where() + QStringLiteral(" ORDER BY a.adjustment_date DESC, a.rowid, i.rowid"),
+        filter.variables());
+    std::vector<StockAdjustmentLine> lines;
+    lines.reserve(rows.rows.size());
+    for (const auto& row : rows.rows) {
+        const QString productId = row[3].toText();
+        lines.push_back({row[0].toText(), row[1].toText(), QDateTime::fromSecsSinceEpoch(row[2].toInt()), productId,
+                         _itemCode(textOrNone(row[12]), textOrNone(row[13]), productId), row[4].toText(), row[5].toText(),
+                         row[6].toReal(), row[7].toReal(), row[8].toText(), row[9].toText(), row[10].toText(),
+                         row[11].isNull() ? QString() : row[11].toText()});
+    }
+    return lines;
+}
+
+std::vector<WarehouseStockRow> loadLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                            const std::optional<QString>& supplierId)
+{
+    // The range is read in SQL to keep the rows few; stockStatusOf decides.
+    const SqlResult result = warehouseStockRows(
+        db, tenantId, values, supplierId, true, {},
+        QStringLiteral("p.low_quantity_threshold > 0 AND COALESCE(s.quantity, p.quantity) > ? "
+                       "AND COALESCE(s.quantity, p.quantity) <= p.low_quantity_threshold"),
+        {SqlValue(kOutOfStockAtMost)});
+    std::vector<WarehouseStockRow> rows;
+    for (std::size_t i = 0; i < result.rows.size(); ++i) {
+        const auto& row = result.rows[i];
+        WarehouseStockRow line{productOf(result, i, std::nullopt), row[kProductColumnCount].toText(),
+                               row[kProductColumnCount + 1].toReal(), row[kProductColumnCount + 2].toReal(), std::nullopt,
+                               std::nullopt};
+        if (stockStatusOf(line.quantity, line.reorderLevel) == StockStatus::LowStock)
+            rows.push_back(std::move(line));
+    }
+    return rows;
+}
+
+std::vector<WarehouseStockRow> loadOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                              const std::optional<QString>& supplierId)
+{
+    InventoryReportFilter narrowed = values;
+    narrowed.productId.reset();
+    // The last purchase and the last sale from the movements, newest first along the product's
+    // index; a sale of an invoice cancelled since is no sale.
+    const QString dates = QStringLiteral(
+        ", (SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'purchase' "
+        "AND m.qty_delta > 0 ORDER BY m.movement_date DESC LIMIT 1), "
+        "(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'sale' AND m.qty_delta < 0 "
+        "AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id AND si.payment_status = 'cancelled') "
+        "ORDER BY m.movement_date DESC LIMIT 1)");
+    const SqlResult result = warehouseStockRows(db, tenantId, narrowed, supplierId, false, dates,
+                                                QStringLiteral("COALESCE(s.quantity, p.quantity) <= ?"), {SqlValue(kOutOfStockAtMost)});
+    std::vector<WarehouseStockRow> rows;
+    for (std::size_t i = 0; i < result.rows.size(); ++i) {
+        const auto& row = result.rows[i];
+        WarehouseStockRow line{productOf(result, i, std::nullopt),
+                               row[kProductColumnCount].toText(),
+                               row[kProductColumnCount + 1].toReal(),
+                               row[kProductColumnCount + 2].toReal(),
+                               dateOrNone(row[kProductColumnCount + 3]),
+                               dateOrNone(row[kProductColumnCount + 4])};
+        if (stockStatusOf(line.quantity, line.reorderLevel) == StockStatus::OutOfStock)
+            rows.push_back(std::move(line));
+    }
+    return rows;
+}

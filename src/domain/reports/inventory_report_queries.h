@@ -1,0 +1,267 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class AppDatabase;
+
+// What the inventory report tabs are narrowed by; none means all. Quantities are read in base
+// units and amounts in the base currency; the tabs convert them only for display.
+struct InventoryReportFilter {
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    std::optional<QString> warehouseId;
+    std::optional<QString> productId;
+    std::optional<QString> unitId;
+    std::optional<QString> categoryId;
+    std::optional<QString> brandId;
+    std::optional<QString> manufacturerId;
+    std::optional<QString> movementType;
+};
+
+// Where a quantity stands against the product's reorder level; every tab judges by this one
+// rule, so a product never counts under two statuses.
+enum class StockStatus { InStock, LowStock, OutOfStock };
+// Up to 0.0001 on hand (nothing, or a remainder of rounding) is out of stock; up to the reorder
+// level low; above it in stock.
+inline constexpr double kOutOfStockAtMost = 0.0001;
+StockStatus stockStatusOf(double quantity, double reorderLevel);
+
+// The code a report shows for a product: its SKU, else its barcode, else the short code of its id.
+QString _itemCode(const std::optional<QString>& sku, const std::optional<QString>& barcode, const QString& id);
+
+// A product as the stock balance lists it, with what its units need.
+struct StockBalanceProduct {
+    QString id;
+    QString code;     // _itemCode
+    QString name;
+    QString category; // "—" without one
+    QString brand;    // "—" without one
+    QString unit;     // the base unit's name, "—" without one
+    double threshold = 0;
+    double unitFactor = 1; // base units in one chosen unit
+
+    bool operator==(const StockBalanceProduct&) const = default;
+};
+
+// One product, warehouse and movement type: what moved before the range and within it (up to
+// the end of its last day).
+struct StockMovementSums {
+    QString productId;
+    std::optional<QString> warehouseId;
+    QString type;
+    double before = 0;
+    double within = 0;
+};
+
+// Per product, warehouse and type: what moved before from and what moved from then up to the
+// last second (seconds since 1970; none: open at that end), one warehouse's only when given.
+std::vector<StockMovementSums> loadStockMovementSums(AppDatabase& db, const QString& tenantId,
+                                                     const std::optional<QString>& warehouseId, std::optional<qint64> from,
+                                                     std::optional<qint64> lastSecond);
+
+// The lots that still hold stock: their quantity and their value at cost.
+struct StockLotSums {
+    double quantity = 0;
+    double value = 0;
+};
+
+// One product's figures, all in base units and the base currency. Transfers, opening stock,
+// returns, reversals and production use are in otherMovements, so that
+// opening + stockIn - stockOut - damage + adjustment + otherMovements = closing.
+struct StockBalanceLine {
+    StockBalanceProduct product;
+    double opening = 0;
+    double stockIn = 0;
+    double stockOut = 0;
+    double damage = 0;
+    double adjustment = 0;
+    double otherMovements = 0;
+    double closing = 0;
+    QHash<QString, double> byWarehouse;
+    double averageCost = 0;
+    double value = 0;
+    // Stock on hand that no remaining lot prices: its value reads 0 for want of a cost.
+    bool noCostLots = false;
+
+    bool operator==(const StockBalanceLine&) const = default;
+};
+
+// The products' lines in the products' order, from the grouped movements and the lots.
+std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalanceProduct>& products,
+                                                  const std::vector<StockMovementSums>& movements,
+                                                  const QHash<QString, StockLotSums>& lots);
+
+struct StockBalanceWarehouse {
+    QString id;
+    QString name;
+};
+
+struct StockBalanceReport {
+    std::vector<StockBalanceLine> lines;
+    // The warehouse columns: all of them, or the chosen one.
+    std::vector<StockBalanceWarehouse> warehouses;
+    // The chosen unit's name when it is an active unit.
+    std::optional<QString> unitName;
+};
+
+// The products not deleted that the filter keeps, by name; the movements summed by SQL per
+// product, warehouse and type and split at the range start; the remaining lots per product.
+StockBalanceReport loadStockBalance(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+// One movement of the stock ledger.
+struct StockLedgerMovement {
+    QDateTime date;
+    QString type;
+    double quantity = 0; // signed, base units
+    double unitCost = 0;
+    QString warehouse;   // "—" without one
+    std::optional<QString> referenceType;
+    std::optional<QString> referenceId;
+    QString batch;       // "" without one
+
+    bool operator==(const StockLedgerMovement&) const = default;
+};
+
+struct StockLedgerProduct {
+    QString id;
+    QString code;
+    QString name;
+};
+
+struct StockLedger {
+    // None when the chosen id is no product (deleted ones are found).
+    std::optional<StockLedgerProduct> product;
+    // What the chosen movements add up to before the range; 0 without a start.
+    double opening = 0;
+    // Within the range, by date and then as written.
+    std::vector<StockLedgerMovement> movements;
+};
+
+// The chosen item's movements, narrowed by warehouse and type; no item reads nothing.
+StockLedger loadStockLedger(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+// One item line of a warehouse transfer that is not cancelled.
+struct StockTransferLine {
+    QString transferId;
+    QDateTime date;
+    QString productId;
+    QString code;
+    QString name;
+    QString fromWarehouse; // "—" when the warehouse is gone
+    QString toWarehouse;
+    double quantity = 0;   // base units
+
+    bool operator==(const StockTransferLine&) const = default;
+};
+
+// Newest transfer first; a warehouse keeps the transfers out of it and into it.
+std::vector<StockTransferLine> loadStockTransfers(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+// What the stock lists of one product read: its code, names and units.
+struct StockProductRow {
+    QString id;
+    QString code;     // _itemCode
+    QString name;
+    QString category; // "—" without one
+    QString unit;     // the base unit's name, "—" without one
+    double unitFactor = 1; // base units in the chosen unit
+    double cost = 0;       // purchase price per base unit
+
+    bool operator==(const StockProductRow&) const = default;
+};
+
+// One product with its overall quantity and reorder level, as the availability tab lists it.
+struct StockAvailabilityRow {
+    StockProductRow product;
+    double quantity = 0;
+    double reorderLevel = 0;
+
+    bool operator==(const StockAvailabilityRow&) const = default;
+};
+
+// The products not deleted, by name, narrowed by item, category and brand.
+std::vector<StockAvailabilityRow> loadStockAvailability(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+// A product that holds stock somewhere, with its quantity per warehouse.
+struct StockByWarehouseRow {
+    StockProductRow product;
+    double total = 0; // every warehouse, base units
+    QHash<QString, double> byWarehouse;
+
+    bool operator==(const StockByWarehouseRow&) const = default;
+};
+
+struct StockByWarehouseReport {
+    std::vector<StockByWarehouseRow> rows;
+    // The warehouse columns: all of them, or the chosen one; the chosen one picks columns only.
+    std::vector<StockBalanceWarehouse> warehouses;
+    std::optional<QString> unitName;
+};
+
+// The products not deleted that hold a quantity other than 0 in some warehouse, by name.
+StockByWarehouseReport loadStockByWarehouse(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+struct StockByCategoryRow {
+    StockProductRow product;
+    double quantity = 0; // base units, of the chosen warehouse or of all
+
+    bool operator==(const StockByCategoryRow&) const = default;
+};
+
+struct StockByCategoryReport {
+    std::vector<StockByCategoryRow> rows;
+    std::optional<QString> unitName;
+};
+
+// The products not deleted by category name and then name; with a warehouse only those with a
+// stock record there.
+StockByCategoryReport loadStockByCategory(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+// One item line of a stock adjustment that is not cancelled.
+struct StockAdjustmentLine {
+    QString adjustmentId;
+    QString number;
+    QDateTime date;
+    QString productId;
+    QString code;    // _itemCode of the product, the short id when it is gone
+    QString name;    // as recorded on the line
+    QString warehouse;
+    double before = 0;
+    double change = 0;
+    QString type;    // "adjustment" or "damage"
+    QString reason;  // "—" without one
+    QString user;    // "—" without one
+    QString batches; // the line's batch numbers joined by ",", "" without any
+
+    bool operator==(const StockAdjustmentLine&) const = default;
+};
+
+// Newest adjustment first; an item keeps every line of the adjustments that hold it.
+std::vector<StockAdjustmentLine> loadStockAdjustments(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                                      const std::optional<QString>& adjustmentType);
+
+// One product's stock in one warehouse (or overall, without a stock record).
+struct WarehouseStockRow {
+    StockProductRow product;
+    QString warehouse; // "—" without a stock record
+    double quantity = 0;
+    double reorderLevel = 0;
+    std::optional<QDateTime> lastPurchase;
+    std::optional<QDateTime> lastSale;
+
+    bool operator==(const WarehouseStockRow&) const = default;
+};
+
+// The products at or below their reorder level but above nothing, per warehouse, by name and
+// then warehouse; a reorder level of 0 or less lists nothing.
+std::vector<WarehouseStockRow> loadLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                            const std::optional<QString>& supplierId);
+// The products with nothing on hand per warehouse, by name and then warehouse, with the dates
+// they were last bought and last sold (sales that were cancelled do not count).
+std::vector<WarehouseStockRow> loadOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                              const std::optional<QString>& supplierId);

@@ -1,0 +1,666 @@
+#include "features/reports/inventory_reports_state.h"
+
+#include "base/reference_labels.h"
+#include "database/app_database.h"
+#include "domain/reports/report_format.h"
+#include "domain/settings/feature_flags.h"
+#include "ui/state/stock_movement_meta.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+QList<ReportFilterOption> optionsOf(AppDatabase& db, const QString& sql, const SqlArgs& args)
+{
+    QList<ReportFilterOption> options;
+    for (const auto& row : db.customSelect(sql, args).rows)
+        options.append({row[1].toText(), row[0].toText()});
+    return options;
+}
+
+ReportColumn column(const QString& label, double width, ReportSortKind sort)
+{
+    ReportColumn c;
+    c.label = label;
+    c.flex = 3;
+    c.numeric = sort == ReportSortKind::Number;
+    c.width = width;
+    c.sortKind = sort;
+    return c;
+}
+ReportColumn text(const TranslateFunction& tr, const char* key, double width)
+{
+    return column(tr(QString::fromLatin1(key)), width, ReportSortKind::Text);
+}
+ReportColumn number(const TranslateFunction& tr, const char* key, double width)
+{
+    return column(tr(QString::fromLatin1(key)), width, ReportSortKind::Number);
+}
+ReportColumn date(const TranslateFunction& tr, const char* key, double width)
+{
+    return column(tr(QString::fromLatin1(key)), width, ReportSortKind::Date);
+}
+
+ReportColumn flexColumn(const TranslateFunction& tr, const char* key, int flex, ReportSortKind sort = ReportSortKind::Text)
+{
+    ReportColumn c;
+    c.label = tr(QString::fromLatin1(key));
+    c.flex = flex;
+    c.numeric = sort == ReportSortKind::Number;
+    c.sortKind = sort;
+    return c;
+}
+
+QString statusKey(StockStatus status)
+{
+    switch (status) {
+    case StockStatus::InStock:
+        return QStringLiteral("inStock");
+    case StockStatus::LowStock:
+        return QStringLiteral("lowStock");
+    case StockStatus::OutOfStock:
+        break;
+    }
+    return QStringLiteral("outOfStock");
+}
+
+// The code, the name and, while categories are shown, the category: how the stock lists begin.
+QList<ReportCell> productCells(const StockProductRow& product, bool category)
+{
+    QList<ReportCell> cells{ReportCell::ofText(product.code), ReportCell::ofText(product.name)};
+    if (category)
+        cells << ReportCell::ofText(product.category);
+    return cells;
+}
+
+ReportCell dateOrDash(const std::optional<QDateTime>& date)
+{
+    return date ? ReportCell::ofDate(*date) : ReportCell::ofText(QStringLiteral("—"));
+}
+
+const QString kStatusValues[] = {QStringLiteral("in_stock"), QStringLiteral("low_stock"), QStringLiteral("out_of_stock")};
+
+// A closed box, the inventory reports' mark.
+QIcon boxIcon()
+{
+    QPixmap pixmap(26, 26);
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF lid[] = {{1.5, 4}, {6.5, 1.5}, {11.5, 4}, {6.5, 6.5}, {1.5, 4}};
+    p.drawPolyline(lid, 5);
+    const QPointF sides[] = {{1.5, 4}, {1.5, 9.5}, {6.5, 12}, {11.5, 9.5}, {11.5, 4}};
+    p.drawPolyline(sides, 5);
+    p.drawLine(QPointF(6.5, 6.5), QPointF(6.5, 12));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+InventoryProductColumns loadInventoryProductColumns(AppDatabase& db)
+{
+    const FeatureFlagMap flags = loadFeatureFlagRows(db);
+    InventoryProductColumns columns;
+    columns.category = settingIsNotOff(flags, QStringLiteral("show_category"));
+    columns.brand = settingIsOn(flags, QStringLiteral("show_brand"));
+    columns.manufacturer = settingIsOn(flags, QStringLiteral("show_manufacturer"));
+    columns.batch = settingIsOn(flags, QStringLiteral("use_batch"));
+    return columns;
+}
+
+ReportLookups loadInventoryReportLookups(AppDatabase& db, const ReportParams& params)
+{
+    const SqlArgs tenant{params.tenant};
+    ReportLookups lookups;
+    const auto read = [&](const char* name, const char* sql) {
+        lookups.insert(QString::fromLatin1(name), optionsOf(db, QString::fromLatin1(sql), tenant));
+    };
+    read("warehouses", "SELECT id, name_en FROM warehouses WHERE tenant_id = ? ORDER BY rowid");
+    read("products", "SELECT id, name_en FROM products WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid");
+    read("categories", "SELECT id, name_en FROM categories WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid");
+    read("brands", "SELECT id, name_en FROM brands WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid");
+    read("manufacturers", "SELECT id, name_en FROM manufacturers WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid");
+    read("units", "SELECT id, name_en FROM units WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid");
+    read("suppliers", "SELECT id, name FROM accounts WHERE tenant_id = ? AND type = 'vendor' AND is_deleted = 0 ORDER BY rowid");
+    return lookups;
+}
+
+InventoryReportFilter inventoryReportFilterOf(const ReportParams& params)
+{
+    InventoryReportFilter filter;
+    filter.from = params.from;
+    filter.to = params.to;
+    filter.warehouseId = params.choice(QStringLiteral("warehouse"));
+    filter.productId = params.choice(QStringLiteral("item"));
+    filter.unitId = params.choice(QStringLiteral("unit"));
+    filter.categoryId = params.choice(QStringLiteral("category"));
+    filter.brandId = params.choice(QStringLiteral("brand"));
+    filter.manufacturerId = params.choice(QStringLiteral("manufacturer"));
+    filter.movementType = params.choice(QStringLiteral("txnType"));
+    return filter;
+}
+
+std::optional<StockStatus> stockStatusChoice(const ReportParams& params)
+{
+    const std::optional<QString> value = params.choice(QStringLiteral("stockStatus"));
+    if (value == kStatusValues[0])
+        return StockStatus::InStock;
+    if (value == kStatusValues[1])
+        return StockStatus::LowStock;
+    if (value == kStatusValues[2])
+        return StockStatus::OutOfStock;
+    return std::nullopt;
+}
+
+ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<StockStatus> status,
+                              const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockBalanceReport"));
+    model.pdfFileName = QStringLiteral("Stock_Balance_Report.pdf");
+    model.columns = {text(tr, "itemCode", 90), text(tr, "itemName", 150)};
+    if (shown.category)
+        model.columns << text(tr, "category", 100);
+    if (shown.brand)
+        model.columns << text(tr, "brand", 100);
+    model.columns << text(tr, "unit", 80) << number(tr, "openingQuantity", 100) << number(tr, "stockInQuantity", 100)
+                  << number(tr, "stockOutQuantity", 100) << number(tr, "damage", 90) << number(tr, "adjustmentQuantity", 100)
+                  << number(tr, "otherMovements", 100) << number(tr, "closingQuantity", 100) << number(tr, "unitCost", 100)
+                  << number(tr, "totalStockValue", 110);
+    // Warehouse names are the business's own words, not translated.
+    for (const StockBalanceWarehouse& warehouse : report.warehouses)
+        model.columns << column(warehouse.name, 100, ReportSortKind::Number);
+
+    const QString noCost = tr(QStringLiteral("noCostLots"));
+    double opening = 0, stockIn = 0, stockOut = 0, damage = 0, adjustment = 0, other = 0, closing = 0, value = 0;
+    std::vector<double> byWarehouse(report.warehouses.size(), 0.0);
+    for (const StockBalanceLine& line : report.lines) {
+        if (status && stockStatusOf(line.closing, line.product.threshold) != *status)
+            continue;
+        const double factor = line.product.unitFactor > 0 ? line.product.unitFactor : 1.0;
+        QList<ReportCell> cells{ReportCell::ofText(line.product.code), ReportCell::ofText(line.product.name)};
+        if (shown.category)
+            cells << ReportCell::ofText(line.product.category);
+        if (shown.brand)
+            cells << ReportCell::ofText(line.product.brand);
+        cells << ReportCell::ofText(report.unitName.value_or(line.product.unit)) << ReportCell::ofQty(line.opening / factor)
+              << ReportCell::ofQty(line.stockIn / factor) << ReportCell::ofQty(line.stockOut / factor)
+              << ReportCell::ofQty(line.damage / factor) << ReportCell::ofQty(line.adjustment / factor)
+              << ReportCell::ofQty(line.otherMovements / factor) << ReportCell::ofQty(line.closing / factor)
+              << (line.noCostLots ? ReportCell::ofText(noCost) : ReportCell::ofMoney(line.averageCost * factor))
+              << ReportCell::ofMoney(line.value);
+        for (std::size_t w = 0; w < report.warehouses.size(); ++w) {
+            const double quantity = line.byWarehouse.value(report.warehouses[w].id) / factor;
+            cells << ReportCell::ofQty(quantity);
+            byWarehouse[w] += quantity;
+        }
+        model.addRow(std::move(cells), line.product.id);
+        opening += line.opening / factor;
+        stockIn += line.stockIn / factor;
+        stockOut += line.stockOut / factor;
+        damage += line.damage / factor;
+        adjustment += line.adjustment / factor;
+        other += line.otherMovements / factor;
+        closing += line.closing / factor;
+        value += line.value;
+    }
+    if (!model.rows().isEmpty()) {
+        const ReportCell empty = ReportCell::ofText({});
+        QList<ReportCell> totals{empty, ReportCell::ofText(tr(QStringLiteral("total")))};
+        if (shown.category)
+            totals << empty;
+        if (shown.brand)
+            totals << empty;
+        totals << empty << ReportCell::ofQty(opening) << ReportCell::ofQty(stockIn) << ReportCell::ofQty(stockOut)
+               << ReportCell::ofQty(damage) << ReportCell::ofQty(adjustment) << ReportCell::ofQty(other) << ReportCell::ofQty(closing)
+               << empty << ReportCell::ofMoney(value);
+        for (double quantity : byWarehouse)
+            totals << ReportCell::ofQty(quantity);
+        model.setTotals(std::move(totals));
+    }
+    using Tone = ReportTile::Tone;
+    // The stock by category values at purchase price; this value is the lots' cost.
+    model.tiles = {{tr(QStringLiteral("closingQuantity")), ReportCell::ofQty(closing), Tone::Neutral},
+                   {tr(QStringLiteral("valueAtLotCost")), ReportCell::ofMoney(value), Tone::Positive}};
+    return model;
+}
+
+ReportModel stockAvailabilityModel(const std::vector<StockAvailabilityRow>& rows, std::optional<StockStatus> status,
+                                   const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockAvailabilityReport"));
+    model.pdfFileName = QStringLiteral("Stock_Availability_Report.pdf");
+    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 4)};
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 3);
+    model.columns << flexColumn(tr, "availableStock", 2, ReportSortKind::Number) << flexColumn(tr, "reorderLevel", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "stockStatus", 2);
+    int counts[3] = {0, 0, 0};
+    for (const StockAvailabilityRow& row : rows) {
+        const StockStatus rowStatus = stockStatusOf(row.quantity, row.reorderLevel);
+        ++counts[static_cast<int>(rowStatus)];
+        if (status && rowStatus != *status)
+            continue;
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        const ReportCellTone tone = rowStatus == StockStatus::InStock    ? ReportCellTone::Good
+                                    : rowStatus == StockStatus::LowStock ? ReportCellTone::Warning
+                                                                         : ReportCellTone::Bad;
+        cells << ReportCell::ofQty(row.quantity) << ReportCell::ofQty(row.reorderLevel)
+              << ReportCell::ofText(tr(statusKey(rowStatus))).toned(tone);
+        model.addRow(std::move(cells));
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("inStock")), ReportCell::ofNumber(counts[0]), Tone::Positive},
+                   {tr(QStringLiteral("lowStock")), ReportCell::ofNumber(counts[1]), Tone::Neutral},
+                   {tr(QStringLiteral("outOfStock")), ReportCell::ofNumber(counts[2]), Tone::Negative}};
+    return model;
+}
+
+ReportModel stockByWarehouseModel(const StockByWarehouseReport& report, const InventoryProductColumns& shown,
+                                  const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockByWarehouseReport"));
+    model.pdfFileName = QStringLiteral("Stock_By_Warehouse_Report.pdf");
+    model.columns = {text(tr, "itemCode", 90), text(tr, "itemName", 150)};
+    if (shown.category)
+        model.columns << text(tr, "category", 100);
+    model.columns << text(tr, "unit", 70) << number(tr, "cost", 90) << number(tr, "availableQuantity", 100)
+                  << number(tr, "stockValue", 110);
+    for (const StockBalanceWarehouse& warehouse : report.warehouses)
+        model.columns << column(warehouse.name, 100, ReportSortKind::Number);
+    for (const StockByWarehouseRow& row : report.rows) {
+        const double factor = row.product.unitFactor > 0 ? row.product.unitFactor : 1.0;
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        // The value is the base quantity at the purchase price, whatever the unit.
+        cells << ReportCell::ofText(report.unitName.value_or(row.product.unit)) << ReportCell::ofMoney(row.product.cost * factor)
+              << ReportCell::ofQty(row.total / factor) << ReportCell::ofMoney(row.total * row.product.cost);
+        for (const StockBalanceWarehouse& warehouse : report.warehouses)
+            cells << ReportCell::ofQty(row.byWarehouse.value(warehouse.id) / factor);
+        model.addRow(std::move(cells));
+    }
+    return model;
+}
+
+ReportModel stockByCategoryModel(const StockByCategoryReport& report, const InventoryProductColumns& shown,
+                                 const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockByCategoryReport"));
+    model.pdfFileName = QStringLiteral("Stock_By_Category_Report.pdf");
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 3);
+    model.columns << flexColumn(tr, "itemCode", 2) << flexColumn(tr, "itemName", 4) << flexColumn(tr, "unit", 2)
+                  << flexColumn(tr, "quantity", 2, ReportSortKind::Number) << flexColumn(tr, "unitCost", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "totalValue", 2, ReportSortKind::Number);
+    double sum = 0;
+    for (const StockByCategoryRow& row : report.rows) {
+        const double factor = row.product.unitFactor > 0 ? row.product.unitFactor : 1.0;
+        const double value = row.quantity * row.product.cost;
+        QList<ReportCell> cells;
+        if (shown.category)
+            cells << ReportCell::ofText(row.product.category);
+        cells << ReportCell::ofText(row.product.code) << ReportCell::ofText(row.product.name)
+              << ReportCell::ofText(report.unitName.value_or(row.product.unit)) << ReportCell::ofQty(row.quantity / factor)
+              << ReportCell::ofMoney(row.product.cost * factor) << ReportCell::ofMoney(value);
+        model.addRow(std::move(cells));
+        sum += value;
+    }
+    if (!report.rows.empty()) {
+        const ReportCell empty = ReportCell::ofText({});
+        QList<ReportCell> totals;
+        if (shown.category)
+            totals << empty;
+        totals << empty << empty << ReportCell::ofText(tr(QStringLiteral("total"))) << empty << empty << ReportCell::ofMoney(sum);
+        model.setTotals(std::move(totals));
+    }
+    // The stock balance values at the lots' cost; this value is the purchase price.
+    model.tiles = {{tr(QStringLiteral("valueAtPurchasePrice")), ReportCell::ofMoney(sum), ReportTile::Tone::Positive}};
+    return model;
+}
+
+ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, const InventoryProductColumns& shown,
+                                 const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockAdjustmentReport"));
+    model.pdfFileName = QStringLiteral("Stock_Adjustment_Report.pdf");
+    model.columns = {text(tr, "adjustmentNumber", 110), date(tr, "adjustmentDate", 90), text(tr, "itemCode", 90),
+                     text(tr, "itemName", 140)};
+    if (shown.batch)
+        model.columns << text(tr, "batchNumber", 120);
+    model.columns << text(tr, "warehouse", 110) << number(tr, "systemQuantity", 100) << number(tr, "physicalQuantity", 100)
+                  << number(tr, "differenceQuantity", 100) << text(tr, "adjustmentType", 100) << text(tr, "reasonNotes", 120)
+                  << text(tr, "approvedBy", 100);
+    const QString noBatch = tr(QStringLiteral("noBatch"));
+    const QString damage = tr(QStringLiteral("damage"));
+    const QString recount = tr(QStringLiteral("adjustmentTypeRecount"));
+    int recounts = 0, damages = 0;
+    for (const StockAdjustmentLine& line : lines) {
+        const bool isDamage = line.type == u"damage";
+        QList<ReportCell> cells{ReportCell::ofText(line.number), ReportCell::ofDate(line.date), ReportCell::ofText(line.code),
+                                ReportCell::ofText(line.name)};
+        if (shown.batch)
+            cells << ReportCell::ofText(line.batches.isEmpty() ? noBatch : line.batches);
+        cells << ReportCell::ofText(line.warehouse) << ReportCell::ofQty(line.before) << ReportCell::ofQty(line.before + line.change)
+              << ReportCell::ofQty(line.change)
+              << ReportCell::ofText(isDamage ? damage : recount).toned(isDamage ? ReportCellTone::Bad : ReportCellTone::Warning)
+              << ReportCell::ofText(line.reason)
+              << ReportCell::ofText(line.user);
+        model.addRow(std::move(cells));
+        ++(isDamage ? damages : recounts);
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{recount, ReportCell::ofNumber(recounts), Tone::Neutral}, {damage, ReportCell::ofNumber(damages), Tone::Negative}};
+    return model;
+}
+
+ReportModel lowStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("lowStockReport"));
+    model.pdfFileName = QStringLiteral("Low_Stock_Report.pdf");
+    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 4)};
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 3);
+    model.columns << flexColumn(tr, "warehouse", 3) << flexColumn(tr, "currentQuantity", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "reorderLevel", 2, ReportSortKind::Number);
+    for (const WarehouseStockRow& row : rows) {
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        cells << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity) << ReportCell::ofQty(row.reorderLevel);
+        model.addRow(std::move(cells));
+    }
+    model.tiles = {{tr(QStringLiteral("lowStock")), ReportCell::ofNumber(static_cast<double>(rows.size())), ReportTile::Tone::Neutral}};
+    return model;
+}
+
+ReportModel outOfStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("outOfStockReport"));
+    model.pdfFileName = QStringLiteral("Out_Of_Stock_Report.pdf");
+    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 3)};
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 2);
+    model.columns << flexColumn(tr, "warehouse", 2) << flexColumn(tr, "currentQuantity", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "lastPurchaseDate", 2, ReportSortKind::Date) << flexColumn(tr, "lastSalesDate", 2, ReportSortKind::Date);
+    for (const WarehouseStockRow& row : rows) {
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        cells << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity) << dateOrDash(row.lastPurchase)
+              << dateOrDash(row.lastSale);
+        model.addRow(std::move(cells));
+    }
+    model.tiles = {
+        {tr(QStringLiteral("outOfStock")), ReportCell::ofNumber(static_cast<double>(rows.size())), ReportTile::Tone::Negative}};
+    return model;
+}
+
+ReportModel stockLedgerModel(const StockLedger& ledger, bool itemChosen, const InventoryProductColumns& shown,
+                             const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockLedgerReport"));
+    model.pdfFileName = QStringLiteral("Stock_Ledger_Report.pdf");
+    if (!itemChosen) {
+        model.emptyText = tr(QStringLiteral("selectItemToViewLedger"));
+        return model;
+    }
+    if (!ledger.product) {
+        model.emptyText = tr(QStringLiteral("noData"));
+        return model;
+    }
+    const bool batch = shown.batch;
+    model.columns = {text(tr, "itemCode", 90), text(tr, "itemName", 130), date(tr, "transactionDate", 90),
+                     text(tr, "referenceNumber", 140)};
+    if (batch)
+        model.columns << text(tr, "batchNumber", 120);
+    model.columns << text(tr, "warehouse", 110) << text(tr, "transactionType", 100) << number(tr, "openingQuantity", 90)
+                  << number(tr, "quantityIn", 90) << number(tr, "quantityOut", 90) << number(tr, "balanceQuantity", 100)
+                  << number(tr, "unitCost", 90) << number(tr, "totalValue", 100);
+    model.emptyText = tr(QStringLiteral("noStockMovements"));
+
+    const QString noBatch = tr(QStringLiteral("noBatch"));
+    double balance = ledger.opening, totalIn = 0, totalOut = 0;
+    for (const StockLedgerMovement& move : ledger.movements) {
+        const double in = move.quantity > 0 ? move.quantity : 0;
+        const double out = move.quantity < 0 ? -move.quantity : 0;
+        balance += move.quantity;
+        QString reference = stockReferenceTypeLabel(move.referenceType);
+        if (move.referenceId)
+            reference += QStringLiteral(" #") + move.referenceId->left(8).toUpper();
+        QList<ReportCell> cells{ReportCell::ofText(ledger.product->code), ReportCell::ofText(ledger.product->name),
+                                ReportCell::ofDate(move.date), ReportCell::ofText(reference)};
+        if (batch)
+            cells << ReportCell::ofText(move.batch.isEmpty() ? noBatch : move.batch);
+        cells << ReportCell::ofText(move.warehouse) << ReportCell::ofText(stockMovementTypeMeta(move.type).label)
+              << ReportCell::ofQty(ledger.opening) << ReportCell::ofQty(in) << ReportCell::ofQty(out) << ReportCell::ofQty(balance)
+              << ReportCell::ofMoney(move.unitCost) << ReportCell::ofMoney(move.unitCost * balance);
+        model.addRow(std::move(cells));
+        totalIn += in;
+        totalOut += out;
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("openingQuantity")), ReportCell::ofQty(ledger.opening), Tone::Neutral},
+                   {tr(QStringLiteral("quantityIn")), ReportCell::ofQty(totalIn), Tone::Positive},
+                   {tr(QStringLiteral("quantityOut")), ReportCell::ofQty(totalOut), Tone::Negative},
+                   {tr(QStringLiteral("balanceQuantity")), ReportCell::ofQty(balance), Tone::Positive}};
+    return model;
+}
+
+ReportModel stockTransferModel(const std::vector<StockTransferLine>& lines, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockTransferReport"));
+    model.pdfFileName = QStringLiteral("Stock_Transfer_Report.pdf");
+    model.columns = {date(tr, "date", 90),
+                     text(tr, "itemCode", 90),
+                     text(tr, "itemName", 150),
+                     text(tr, "sourceWarehouse", 120),
+                     text(tr, "destinationWarehouse", 120),
+                     number(tr, "quantityIn", 90),
+                     number(tr, "quantityOut", 90),
+                     text(tr, "referenceNumber", 110),
+                     text(tr, "user", 90)};
+    const QString dash = QStringLiteral("—");
+    double sum = 0;
+    for (const StockTransferLine& line : lines) {
+        // The same quantity leaves the source and reaches the destination.
+        model.addRow({ReportCell::ofDate(line.date), ReportCell::ofText(line.code), ReportCell::ofText(line.name),
+                      ReportCell::ofText(line.fromWarehouse), ReportCell::ofText(line.toWarehouse), ReportCell::ofQty(line.quantity),
+                      ReportCell::ofQty(line.quantity), ReportCell::ofText(shortRefCode(line.transferId)), ReportCell::ofText(dash)});
+        sum += line.quantity;
+    }
+    if (!lines.empty()) {
+        const ReportCell empty = ReportCell::ofText({});
+        model.setTotals({empty, empty, ReportCell::ofText(tr(QStringLiteral("total"))), empty, empty, ReportCell::ofQty(sum),
+                         ReportCell::ofQty(sum), empty, empty});
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("transfers")), ReportCell::ofNumber(static_cast<double>(lines.size())), Tone::Neutral},
+                   {tr(QStringLiteral("totalQuantity")), ReportCell::ofQty(sum), Tone::Positive}};
+    return model;
+}
+
+QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches)
+{
+    const auto lookup = [](const char* id, const char* label, const char* list, std::function<bool()> offered = {}) {
+        return ReportFilterSpec{QString::fromLatin1(id), QString::fromLatin1(label), {}, QString::fromLatin1(list),
+                                std::move(offered)};
+    };
+    const ReportFilterSpec warehouse = lookup("warehouse", "warehouse", "warehouses");
+    const ReportFilterSpec item = lookup("item", "item", "products");
+    const ReportFilterSpec unit = lookup("unit", "unit", "units");
+    const ReportFilterSpec category = lookup("category", "category", "categories", switches.showCategory);
+    const ReportFilterSpec brand = lookup("brand", "brand", "brands", switches.showBrand);
+    const ReportFilterSpec manufacturer = lookup("manufacturer", "company", "manufacturers", switches.showManufacturer);
+    const ReportFilterSpec status{QStringLiteral("stockStatus"),
+                                  QStringLiteral("stockStatus"),
+                                  {{QStringLiteral("inStock"), kStatusValues[0]},
+                                   {QStringLiteral("lowStock"), kStatusValues[1]},
+                                   {QStringLiteral("outOfStock"), kStatusValues[2]}},
+                                  {},
+                                  {}};
+    QList<ReportFilterOption> types;
+    for (const char* type : {"purchase", "sale", "production", "adjustment", "damage", "transfer_in", "transfer_out", "opening"})
+        types.append({QStringLiteral("stockMovement_") + QString::fromLatin1(type), QString::fromLatin1(type)});
+    const ReportFilterSpec txnType{QStringLiteral("txnType"), QStringLiteral("transactionType"), types, {}, {}};
+
+    const QSet<QString> productTables{QStringLiteral("products"), QStringLiteral("categories"), QStringLiteral("brands"),
+                                      QStringLiteral("units"), QStringLiteral("warehouses"), QStringLiteral("pos_settings")};
+
+    ReportTabSpec balance;
+    balance.id = QStringLiteral("stock_balance");
+    balance.labelKey = QStringLiteral("stockBalanceReport");
+    balance.filters = {warehouse, item, unit, category, brand, manufacturer, status};
+    balance.columnsKey = QStringLiteral("rep_cols_inventory_stock_balance");
+    balance.hiddenByDefault = {QStringLiteral("otherMovements")};
+    balance.printsPeriod = false;
+    balance.tables = productTables + QSet<QString>{QStringLiteral("stock_movements"), QStringLiteral("inventory_lots")};
+    balance.compute = [](AppDatabase& db, const ReportParams& params) {
+        return stockBalanceModel(loadStockBalance(db, params.tenant, inventoryReportFilterOf(params)), stockStatusChoice(params),
+                                 loadInventoryProductColumns(db), params.tr);
+    };
+
+    ReportTabSpec ledger;
+    ledger.id = QStringLiteral("stock_ledger");
+    ledger.labelKey = QStringLiteral("stockLedgerReport");
+    ledger.filters = {item, warehouse, txnType};
+    ledger.columnsKey = QStringLiteral("rep_cols_inventory_stock_ledger");
+    ledger.emptyKey = QStringLiteral("noStockMovements");
+    ledger.tables = {QStringLiteral("products"), QStringLiteral("warehouses"), QStringLiteral("stock_movements"),
+                     QStringLiteral("pos_settings")};
+    ledger.compute = [](AppDatabase& db, const ReportParams& params) {
+        const InventoryReportFilter filter = inventoryReportFilterOf(params);
+        return stockLedgerModel(loadStockLedger(db, params.tenant, filter), filter.productId.has_value(),
+                                loadInventoryProductColumns(db), params.tr);
+    };
+
+    ReportTabSpec transfer;
+    transfer.id = QStringLiteral("stock_transfer");
+    transfer.labelKey = QStringLiteral("stockTransferReport");
+    transfer.filters = {warehouse, item, category};
+    transfer.columnsKey = QStringLiteral("rep_cols_inventory_stock_transfer");
+    transfer.tables = {QStringLiteral("warehouse_transfers"), QStringLiteral("warehouse_transfer_items"), QStringLiteral("products"),
+                       QStringLiteral("warehouses")};
+    transfer.compute = [](AppDatabase& db, const ReportParams& params) {
+        return stockTransferModel(loadStockTransfers(db, params.tenant, inventoryReportFilterOf(params)), params.tr);
+    };
+
+    const ReportFilterSpec supplier = lookup("supplier", "supplier", "suppliers");
+    const ReportFilterSpec adjustmentType{QStringLiteral("adjustmentType"),
+                                          QStringLiteral("adjustmentType"),
+                                          {{QStringLiteral("adjustmentTypeRecount"), QStringLiteral("adjustment")},
+                                           {QStringLiteral("damage"), QStringLiteral("damage")}},
+                                          {},
+                                          {}};
+    const QSet<QString> stockTables = productTables + QSet<QString>{QStringLiteral("product_warehouse_stock")};
+    const auto tab = [](const char* id, const char* label, const char* columnsKey, QList<ReportFilterSpec> filters,
+                        QSet<QString> tables, std::function<ReportModel(AppDatabase&, const ReportParams&)> compute) {
+        ReportTabSpec spec;
+        spec.id = QString::fromLatin1(id);
+        spec.labelKey = QString::fromLatin1(label);
+        spec.columnsKey = QString::fromLatin1(columnsKey);
+        spec.filters = std::move(filters);
+        spec.tables = std::move(tables);
+        spec.compute = std::move(compute);
+        return spec;
+    };
+    // Their period chip is shown as on every stock tab; only the adjustments read it.
+    ReportTabSpec availability = tab("stock_availability", "stockAvailabilityReport", "rep_cols_inventory_stock_availability",
+                                     {item, category, brand, status}, productTables, [](AppDatabase& db, const ReportParams& params) {
+                                         return stockAvailabilityModel(
+                                             loadStockAvailability(db, params.tenant, inventoryReportFilterOf(params)),
+                                             stockStatusChoice(params), loadInventoryProductColumns(db), params.tr);
+                                     });
+    ReportTabSpec byWarehouse = tab("stock_by_warehouse", "stockByWarehouseReport", "rep_cols_inventory_by_warehouse",
+                                    {warehouse, item, unit, category}, stockTables, [](AppDatabase& db, const ReportParams& params) {
+                                        return stockByWarehouseModel(loadStockByWarehouse(db, params.tenant, inventoryReportFilterOf(params)),
+                                                                     loadInventoryProductColumns(db), params.tr);
+                                    });
+    ReportTabSpec byCategory = tab("stock_by_category", "stockByCategoryReport", "rep_cols_inventory_by_category",
+                                   {category, warehouse, unit}, stockTables, [](AppDatabase& db, const ReportParams& params) {
+                                       return stockByCategoryModel(loadStockByCategory(db, params.tenant, inventoryReportFilterOf(params)),
+                                                                   loadInventoryProductColumns(db), params.tr);
+                                   });
+    ReportTabSpec adjustments = tab(
+        "stock_adjustment", "stockAdjustmentReport", "rep_cols_inventory_stock_adjustment", {warehouse, item, adjustmentType},
+        {QStringLiteral("stock_adjustments"), QStringLiteral("stock_adjustment_items"), QStringLiteral("warehouses"),
+         QStringLiteral("users"), QStringLiteral("products"), QStringLiteral("stock_movements"), QStringLiteral("pos_settings")},
+        [](AppDatabase& db, const ReportParams& params) {
+            return stockAdjustmentModel(loadStockAdjustments(db, params.tenant, inventoryReportFilterOf(params),
+                                                             params.choice(QStringLiteral("adjustmentType"))),
+                                        loadInventoryProductColumns(db), params.tr);
+        });
+    const QSet<QString> purchaseTables{QStringLiteral("purchase_invoices"), QStringLiteral("purchase_invoice_items")};
+    ReportTabSpec low = tab("low_stock", "lowStockReport", "rep_cols_inventory_low_stock", {warehouse, category, supplier, item},
+                            stockTables + purchaseTables, [](AppDatabase& db, const ReportParams& params) {
+                                return lowStockModel(loadLowStock(db, params.tenant, inventoryReportFilterOf(params),
+                                                                  params.choice(QStringLiteral("supplier"))),
+                                                     loadInventoryProductColumns(db), params.tr);
+                            });
+    low.emptyKey = QStringLiteral("noLowStockItems");
+    ReportTabSpec out = tab("out_of_stock", "outOfStockReport", "rep_cols_inventory_out_of_stock", {warehouse, category, supplier},
+                            stockTables + purchaseTables
+                                + QSet<QString>{QStringLiteral("stock_movements"), QStringLiteral("sales_invoices")},
+                            [](AppDatabase& db, const ReportParams& params) {
+                                return outOfStockModel(loadOutOfStock(db, params.tenant, inventoryReportFilterOf(params),
+                                                                      params.choice(QStringLiteral("supplier"))),
+                                                       loadInventoryProductColumns(db), params.tr);
+                            });
+    out.emptyKey = QStringLiteral("noOutOfStockItems");
+
+    // The tabs still to come hold their place, their label and their chooser's key.
+    const auto later = [](const char* id, const char* label, const char* columnsKey, bool readsPeriod = true) {
+        ReportTabSpec tab;
+        tab.id = QString::fromLatin1(id);
+        tab.labelKey = QString::fromLatin1(label);
+        tab.columnsKey = QString::fromLatin1(columnsKey);
+        tab.readsPeriod = readsPeriod;
+        tab.comingSoon = true;
+        return tab;
+    };
+    return {balance,
+            ledger,
+            transfer,
+            availability,
+            byWarehouse,
+            byCategory,
+            adjustments,
+            low,
+            out,
+            later("slow_moving", "slowMovingReport", "rep_cols_inventory_slow_moving"),
+            later("fast_moving", "fastMovingReport", "rep_cols_inventory_fast_moving"),
+            later("non_moving", "nonMovingReport", "rep_cols_inventory_non_moving"),
+            later("batch_wise", "batchWiseItemReport", "rep_cols_inventory_batch_wise_v4", false),
+            later("near_expiry", "nearExpiryStockReport", "rep_cols_inventory_near_expiry_v2", false),
+            later("expired_stock", "expiredStockReport", "rep_cols_inventory_expired_stock_v2", false)};
+}
+
+QList<ReportTabSpec> presentInventoryTabs(const QList<ReportTabSpec>& tabs, const InventoryReportSwitches& switches)
+{
+    const bool batch = switches.useBatch && switches.useBatch();
+    const bool expiry = switches.useExpiry && switches.useExpiry();
+    QList<ReportTabSpec> present;
+    for (const ReportTabSpec& tab : tabs) {
+        if (tab.id == u"batch_wise" && !batch)
+            continue;
+        if ((tab.id == u"near_expiry" || tab.id == u"expired_stock") && !expiry)
+            continue;
+        present.append(tab);
+    }
+    return present;
+}
+
+ReportScreenSpec inventoryReportsScreenSpec(const InventoryReportSwitches& switches)
+{
+    ReportScreenSpec spec;
+    spec.titleKey = QStringLiteral("inventoryReports");
+    spec.icon = boxIcon();
+    spec.tabs = presentInventoryTabs(inventoryReportTabs(switches), switches);
+    spec.lookups = &loadInventoryReportLookups;
+    return spec;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "domain/reports/inventory_report_queries.h"
+#include "domain/reports/report_model.h"
+#include "ui/state/report_environment.h"
+#include "ui/state/report_tab_declaration.h"
+
+#include <functional>
+#include <optional>
+
+class AppDatabase;
+
+// The business's switches the inventory reports follow: the product columns and chips they show
+// and the batch and expiry tabs they add.
+struct InventoryReportSwitches {
+    std::function<bool()> showCategory;
+    std::function<bool()> showBrand;
+    std::function<bool()> showManufacturer;
+    std::function<bool()> useBatch;
+    std::function<bool()> useExpiry;
+};
+
+// The product columns a computation shows, as the stored switches say when it runs.
+struct InventoryProductColumns {
+    bool category = true;
+    bool brand = false;
+    bool manufacturer = false;
+    bool batch = false;
+};
+InventoryProductColumns loadInventoryProductColumns(AppDatabase& db);
+
+// The name the inventory reports' tabs are registered under.
+inline constexpr char kInventoryReportTabs[] = "inventory";
+
+// The chips' lists, read once the screen opens, each in the database's order: warehouses,
+// products not deleted, active categories, brands, manufacturers and units, suppliers.
+ReportLookups loadInventoryReportLookups(AppDatabase& db, const ReportParams& params);
+
+// The filter values an inventory tab reads, from its parameters.
+InventoryReportFilter inventoryReportFilterOf(const ReportParams& params);
+// The stock status chosen on a tab, none for all.
+std::optional<StockStatus> stockStatusChoice(const ReportParams& params);
+
+// The stock balance: a row per product in the chosen unit with a column per shown warehouse, the
+// totals row and two tiles. A chosen status leaves the other products out of rows and totals.
+ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<StockStatus> status,
+                              const InventoryProductColumns& columns, const TranslateFunction& tr);
+// The stock ledger of one item: a row per movement with its running balance, and four tiles.
+ReportModel stockLedgerModel(const StockLedger& ledger, bool itemChosen, const InventoryProductColumns& columns,
+                             const TranslateFunction& tr);
+// The transfers: a row per item line, the totals row and two tiles.
+ReportModel stockTransferModel(const std::vector<StockTransferLine>& lines, const TranslateFunction& tr);
+
+// The availability: a row per product with its status (a chosen status keeps its products), and
+// the three status counts over every product read.
+ReportModel stockAvailabilityModel(const std::vector<StockAvailabilityRow>& rows, std::optional<StockStatus> status,
+                                   const InventoryProductColumns& columns, const TranslateFunction& tr);
+// A row per stocked product with its total at purchase price and a column per shown warehouse.
+ReportModel stockByWarehouseModel(const StockByWarehouseReport& report, const InventoryProductColumns& columns,
+                                  const TranslateFunction& tr);
+// A row per product by category, the value at purchase price, the totals row and its tile.
+ReportModel stockByCategoryModel(const StockByCategoryReport& report, const InventoryProductColumns& columns,
+                                 const TranslateFunction& tr);
+// A row per adjustment line with before, after and difference, and the count of each kind.
+ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, const InventoryProductColumns& columns,
+                                 const TranslateFunction& tr);
+// The low products per warehouse and their count.
+ReportModel lowStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& columns,
+                          const TranslateFunction& tr);
+// The empty products per warehouse with their last purchase and sale, and their count.
+ReportModel outOfStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& columns,
+                            const TranslateFunction& tr);
+
+// Every inventory tab in tab order, the ones not built yet coming soon; the batch and
+// expiry tabs come whatever the switches say (see presentInventoryTabs).
+QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches);
+// The tabs the switches show now: the twelve fixed ones, then batch-wise with use_batch, then
+// near-expiry and expired with use_expiry.
+QList<ReportTabSpec> presentInventoryTabs(const QList<ReportTabSpec>& tabs, const InventoryReportSwitches& switches);
+// The screen: its title, its icon, the present tabs and the lookups.
+ReportScreenSpec inventoryReportsScreenSpec(const InventoryReportSwitches& switches);
