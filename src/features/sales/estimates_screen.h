@@ -15,6 +15,7 @@ class ListFrame;
 class ListFrameReader;
 class QFrame;
 class QScrollArea;
+class QVBoxLayout;
 class SignedIn;
 
 // What the estimates list needs besides the sale entry's environment; tests stand in for each.
