@@ -8,15 +8,12 @@
 // conversionAgainstSale: on a book of 10^6 journal lines, a draft estimate of 20 lines turned
 // into a sale, and a sale of the same 20 lines recorded by the sale service, in turns; the
 // counters give each one's mean and their ratio.
-#include "bench_business.h"
-#include "database/business_database.h"
-#include "database/interface_database.h"
+#include "worker_book.h"
 #include "domain/stock/inventory_service.h"
 #include "domain/trade/estimate_service.h"
 #include "domain/trade/sale_service.h"
 #include "domain/trade/trade_rules.h"
 #include "features/sales/estimates_state.h"
-#include "platform/business_files/active_account.h"
 #include "ui/state/list_frame_reader.h"
 
 #include <QCoreApplication>
@@ -32,51 +29,29 @@ namespace {
 
 const QString tenant = QStringLiteral("t1");
 
-struct WorkerBook {
-    std::unique_ptr<BenchBusiness> file;
-    std::shared_ptr<BusinessDatabase> business;
-    std::shared_ptr<AppDatabase> interfaceDb;
-    qint64 rows = 0;
-};
+void writeEstimates(AppDatabase& db, qint64 rows)
+{
+    const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(8, 0)).toSecsSinceEpoch();
+    const qint64 span = QDateTime::currentDateTime().toSecsSinceEpoch() - start;
+    static const char* statuses[] = {"draft", "draft", "converted", "cancelled"};
+    db.transaction([&] {
+        for (qint64 i = 0; i < rows; ++i) {
+            const qint64 at = start + i * span / std::max<qint64>(rows, 1);
+            db.customStatement(
+                QStringLiteral("INSERT INTO estimates (id, tenant_id, estimate_no, estimate_type, customer_name, subtotal, "
+                               "total, status, estimate_date, currency_id, exchange_rate_at_estimate, created_at) VALUES "
+                               "(?, 't1', ?, 'sale', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("e-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("EST-%1").arg(i + 1),
+                 i % 3 == 0 ? SqlValue() : SqlValue(QStringLiteral("Customer %1").arg(i % 500)), 10.0 + i % 90, 10.0 + i % 90,
+                 QString::fromLatin1(statuses[i % 4]), at, i % 5 == 0 ? SqlValue(QStringLiteral("usd")) : SqlValue(),
+                 i % 5 == 0 ? SqlValue(70.0) : SqlValue(), at});
+        }
+    });
+}
 
 WorkerBook& estimatesBook()
 {
-    static WorkerBook* kept = [] {
-        auto* b = new WorkerBook;
-        b->rows = qEnvironmentVariableIsSet("KESTROVAN_BENCH_SYNTHETIC")
-            ? qEnvironmentVariable("KESTROVAN_BENCH_SYNTHETIC").toLongLong()
-            : 1000000;
-        b->file = std::make_unique<BenchBusiness>();
-        AppDatabase& db = *b->file->db;
-        const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(8, 0)).toSecsSinceEpoch();
-        const qint64 span = QDateTime::currentDateTime().toSecsSinceEpoch() - start;
-        static const char* statuses[] = {"draft", "draft", "converted", "cancelled"};
-        db.transaction([&] {
-            for (qint64 i = 0; i < b->rows; ++i) {
-                const qint64 at = start + i * span / std::max<qint64>(b->rows, 1);
-                db.customStatement(
-                    QStringLiteral("INSERT INTO estimates (id, tenant_id, estimate_no, estimate_type, customer_name, subtotal, "
-                                   "total, status, estimate_date, currency_id, exchange_rate_at_estimate, created_at) VALUES "
-                                   "(?, 't1', ?, 'sale', ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {QStringLiteral("e-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("EST-%1").arg(i + 1),
-                     i % 3 == 0 ? SqlValue() : SqlValue(QStringLiteral("Customer %1").arg(i % 500)), 10.0 + i % 90,
-                     10.0 + i % 90, QString::fromLatin1(statuses[i % 4]), at,
-                     i % 5 == 0 ? SqlValue(QStringLiteral("usd")) : SqlValue(), i % 5 == 0 ? SqlValue(70.0) : SqlValue(), at});
-            }
-        });
-        const QString path = b->file->dir.filePath(QStringLiteral("b.db"));
-        b->file->db.reset();
-        b->file->connection.reset();
-        b->business = std::make_shared<BusinessDatabase>(path, databaseKeyForPassword(QStringLiteral("bench")));
-        b->business->waitUntilOpen();
-        b->interfaceDb = interfaceDatabaseOver(b->business);
-        AccountMeta meta;
-        meta.id = QStringLiteral("bench");
-        meta.name = QStringLiteral("Bench");
-        meta.dbPath = path;
-        ActiveAccount::set(b->interfaceDb, meta, b->business);
-        return b;
-    }();
+    static WorkerBook* kept = writtenWorkerBook(writeEstimates);
     return *kept;
 }
 
