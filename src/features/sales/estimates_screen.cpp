@@ -837,7 +837,7 @@ QWidget* EstimatesScreen::table(QWidget* parent)
                 auto* holder = new QWidget(line);
                 auto* bh = new QHBoxLayout(holder);
                 bh->setContentsMargins(0, 0, 0, 0);
-                bh->addWidget(statusBadge(e.status, holder));
+                bh->addWidget(statusBadge(e.status, holder), 0, Qt::AlignVCenter);
                 bh->addStretch();
                 w = holder;
             }
@@ -1001,7 +1001,7 @@ QWidget* EstimatesScreen::detailPanel(QWidget* parent)
     const std::vector<Currency> list = currencies();
     symbol();
     const QString sym = m_state->panelSymbol(list);
-    const auto money = [&](double amount) { return sym + u' ' + QString::number(amount, 'f', 2); };
+    const auto money = [&](double amount) { return estimateMoneyText(sym, amount); };
     QFrame* panel = card(QStringLiteral("estimateDetail"), parent);
     auto* outer = new QVBoxLayout(panel);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -1211,7 +1211,7 @@ QWidget* EstimatesScreen::conversionPanel(QWidget* parent)
         const auto showChange = [this, change, sym] {
             const double due = m_state->changeDue();
             change->setVisible(due > 0.0);
-            change->setText(t("changeDue") + QStringLiteral(": ") + sym + u' ' + QString::number(due, 'f', 2));
+            change->setText(t("changeDue") + QStringLiteral(": ") + estimateMoneyText(sym, due));
         };
         connect(received, &QLineEdit::textEdited, this, [this, showChange](const QString& text) {
             m_state->setAmountReceivedText(text);

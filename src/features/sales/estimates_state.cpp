@@ -12,6 +12,8 @@
 #include "domain/trade/invoice_numbers.h"
 #include "domain/trade/trade_rules.h"
 
+#include <QGuiApplication>
+
 #include <cmath>
 
 namespace {
@@ -169,6 +171,18 @@ std::optional<Account> loadEstimateParty(AppDatabase& db, const QString& tenantI
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {*customerId, tenantId}});
 }
 
+QString estimateMoneyText(const QString& symbol, double amount)
+{
+    // A right-to-left symbol (؋) would turn a left-to-right screen's text around it and take its
+    // figure along: marks on both sides keep the symbol before its figure there; a right-to-left
+    // screen reads it as written.
+    if (symbol.isRightToLeft() && QGuiApplication::layoutDirection() == Qt::LeftToRight) {
+        const QChar mark(0x200E);
+        return mark + symbol + mark + u' ' + QString::number(amount, 'f', 2);
+    }
+    return symbol + u' ' + QString::number(amount, 'f', 2);
+}
+
 EstimateMoney displayMoney(const Estimate& estimate, const std::optional<QString>& displayCurrencyId,
                            const std::vector<Currency>& currencies, const QString& baseSymbol, double amount)
 {
@@ -199,7 +213,7 @@ EstimateFigures estimateFigures(const EstimatesPage& page, const std::optional<Q
     const bool foreign = shown && !shown->isBase;
     const double rate = foreign && shown->exchangeRate != 0.0 ? shown->exchangeRate : 1.0;
     const QString symbol = foreign ? shown->symbol : baseSymbol;
-    const auto money = [&](double base) { return symbol + u' ' + QString::number(base / rate, 'f', 2); };
+    const auto money = [&](double base) { return estimateMoneyText(symbol, base / rate); };
     return {money(page.todayBase), QString::number(page.allCount), money(page.allBase)};
 }
 
@@ -488,7 +502,7 @@ std::optional<QString> EstimatesScreenState::conversionRateLine(const std::vecto
     const QString baseSymbol = base && !base->symbol.isEmpty() ? base->symbol : m_symbol;
     return kv::t(QStringLiteral("conversionAtRate"),
                  {{QStringLiteral("rate"), QString::number(own->exchangeRate, 'f', 4)},
-                  {QStringLiteral("amount"), baseSymbol + u' ' + QString::number(m_viewed->total * own->exchangeRate, 'f', 2)}});
+                  {QStringLiteral("amount"), estimateMoneyText(baseSymbol, m_viewed->total * own->exchangeRate)}});
 }
 
 EstimateNotice EstimatesScreenState::convertViewed(AppDatabase& db, const QString& tenantId,

@@ -53,11 +53,14 @@ std::vector<Account> loadEstimateBanks(AppDatabase& db, const QString& tenantId)
 // The customer's account row of a print, none when it is gone.
 std::optional<Account> loadEstimateParty(AppDatabase& db, const QString& tenantId, const std::optional<QString>& customerId);
 
+// "؋ 350.00": the symbol, a blank and two decimals; a right-to-left symbol keeps its figure after it.
+QString estimateMoneyText(const QString& symbol, double amount);
+
 // An amount with the symbol it is shown in.
 struct EstimateMoney {
     QString symbol;
     double amount = 0.0;
-    QString formatted() const { return symbol + u' ' + QString::number(amount, 'f', 2); }
+    QString formatted() const { return estimateMoneyText(symbol, amount); }
 };
 
 // An estimate's amount as the list shows it: in its own currency with no display currency

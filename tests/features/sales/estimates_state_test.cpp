@@ -7,6 +7,7 @@
 #include "ui/state/hidden_columns_prefs.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -263,6 +264,13 @@ TEST_F(EstimatesStateTest, ShortDatesSelectionAndTheTapRule)
     EXPECT_EQ(fresh.baseSymbol(), QStringLiteral("AFN"));
     fresh.offerSymbol(QString::fromUtf8("؋"));
     EXPECT_EQ(fresh.baseSymbol(), QString::fromUtf8("؋"));
+
+    // On a left-to-right screen marks hold a right-to-left symbol before its figure.
+    EXPECT_EQ(estimateMoneyText(QStringLiteral("$"), 5), QStringLiteral("$ 5.00"));
+    EXPECT_EQ(estimateMoneyText(QString::fromUtf8("؋"), 5), QString::fromUtf8("\u200E؋\u200E 5.00"));
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(estimateMoneyText(QString::fromUtf8("؋"), 5), QString::fromUtf8("؋ 5.00"));
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(EstimatesStateTest, DetailActionsByStatusAndRights)
