@@ -271,4 +271,63 @@ TEST_F(EstimatesScreenTest, ExportAsksBeforeReplacingTheDaysFile)
     EXPECT_TRUE(m_events.isEmpty());
 }
 
+TEST_F(EstimatesScreenTest, PrintOpensThePreviewOfTheStoredEstimate)
+{
+    const QString id = addRow({QStringLiteral("EST-26031001"), clockTime, 100.0, QStringLiteral("draft"), {}, {}, QStringLiteral("Ali")});
+    auto item = EstimateItemsCompanion::insert(QStringLiteral("l1"), id, QStringLiteral("Product p1"));
+    item.quantity = 1;
+    item.unitPrice = 100;
+    item.lineTotal = 100;
+    db().estimateItems().insert(item);
+    EstimatesScreen& screen = open();
+    click(one<QToolButton>(QStringLiteral("printEstimate")));
+    ASSERT_EQ(m_previews.size(), 1u);
+    const SalePreviewRequest& request = m_previews.front();
+    EXPECT_EQ(request.fileName, QStringLiteral("EST-26031001.pdf"));
+    EXPECT_EQ(request.shareText, QStringLiteral("Estimate EST-26031001"));
+    EXPECT_EQ(request.title, QStringLiteral("Print Preview"));
+    QStringList papers;
+    for (const auto& [name, format] : request.pageFormats)
+        papers << name;
+    EXPECT_EQ(papers, (QStringList{QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("Letter")}));
+    EXPECT_TRUE(request.build(request.pageFormats.front().second, QStringLiteral("en")).startsWith("%PDF"));
+
+    // Without a preview to open: the failure is said with its text.
+    EstimatesEnvironment without = listEnv();
+    without.openPreview = nullptr;
+    m_screen = std::make_unique<EstimatesScreen>(without);
+    m_screen->printEstimate(*db().estimates().findByKey(id));
+    settle();
+    ASSERT_NE(lastNote(), nullptr);
+    EXPECT_TRUE(lastNote()->title.startsWith(QStringLiteral("Print preview failed: "))) << lastNote()->title.toStdString();
+    Q_UNUSED(screen);
+}
+
+TEST_F(EstimatesScreenTest, TheRangeButtonAndAllTimes)
+{
+    addRow({QStringLiteral("EST-26031001"), QDateTime(QDate(2025, 3, 3), QTime(10, 0))});
+    addRow({QStringLiteral("EST-26031002"), QDateTime(QDate(2025, 3, 9), QTime(10, 0))});
+    std::optional<DateRangeResult> answer = DateRangeResult{QDateTime(QDate(2025, 3, 1), QTime(0, 0)),
+                                                           QDateTime(QDate(2025, 3, 5), QTime(23, 59, 59))};
+    EstimatesEnvironment e = listEnv();
+    e.chooseDateRange = [&answer](QWidget*, std::optional<QDateTime>, std::optional<QDateTime>) { return answer; };
+    m_screen = std::make_unique<EstimatesScreen>(e);
+    m_screen->resize(1300, 760);
+    m_screen->show();
+    settle();
+    m_screen->openDateRange();
+    settle();
+    EXPECT_EQ(all<QWidget>(QStringLiteral("estimateRow")).size(), 1);
+    EXPECT_NE(one<QToolButton>(QStringLiteral("clearEstimateRange")), nullptr);
+    answer = DateRangeResult{}; // "all times": neither end
+    m_screen->openDateRange();
+    settle();
+    EXPECT_EQ(all<QWidget>(QStringLiteral("estimateRow")).size(), 2);
+    EXPECT_EQ(one<QToolButton>(QStringLiteral("clearEstimateRange")), nullptr);
+    EXPECT_FALSE(m_screen->state().hasRange());
+    answer.reset(); // dismissed: nothing changes
+    m_screen->openDateRange();
+    EXPECT_FALSE(m_screen->state().hasRange());
+}
+
 } // namespace
