@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -522,6 +523,17 @@ void EstimatesScreen::render()
             v->addWidget(bar);
     }
     ListFrame::placeBody(layout, rows, detail, m_wide, kPanelWidth);
+    // The panel opens beside the table over 150 ms; redraws while it stays open keep its width.
+    if (detail && m_wide && !m_panelShown) {
+        auto* grow = new QVariantAnimation(detail);
+        grow->setDuration(150);
+        grow->setStartValue(0);
+        grow->setEndValue(kPanelWidth);
+        detail->setFixedWidth(0);
+        connect(grow, &QVariantAnimation::valueChanged, detail, [detail](const QVariant& width) { detail->setFixedWidth(width.toInt()); });
+        grow->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    m_panelShown = detail && m_wide;
     m_frame->endContent();
 }
 

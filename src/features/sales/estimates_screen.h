@@ -98,6 +98,7 @@ private:
     EstimateCreateView* m_editor = nullptr;
     bool m_wide = true;
     bool m_compactFigures = false;
+    bool m_panelShown = false;
     bool m_alive = true;
 };
 

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -75,9 +76,12 @@ void seed(AppDatabase& db)
     }
 }
 
+// A quarter of a second of the event loop: the reads come back and the panel has opened.
 void settle()
 {
-    for (int i = 0; i < 8; ++i)
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 250)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
