@@ -60,6 +60,13 @@ protected:
             return l->text();
         return QStringLiteral("<none>");
     }
+    // The panel beside the table has grown to its width (it opens over 150 ms).
+    void panelOpened()
+    {
+        settle();
+        QTest::qWait(200);
+        settle();
+    }
     void click(QAbstractButton* button)
     {
         ASSERT_NE(button, nullptr);
@@ -172,7 +179,7 @@ TEST_F(EstimatesScreenTest, DetailOfAConvertedEstimateWithDiscountAndUnits)
     db().estimateItems().insert(item);
     EstimatesScreen& screen = open();
     screen.viewEstimate(*db().estimates().findByKey(id));
-    settle();
+    panelOpened();
     EXPECT_EQ(text(QStringLiteral("detailConvertedInvoice")), QStringLiteral("INV-D-00007-lk2x9a"));
     EXPECT_EQ(text(QStringLiteral("detailDiscount")), QString::fromUtf8("\u2212AFN 12.50"));
     EXPECT_EQ(text(QStringLiteral("detailLineQuantity")), QStringLiteral("3 Box x AFN 33.33"));
@@ -215,7 +222,7 @@ TEST_F(EstimatesScreenTest, ConversionFromThePanel)
     db().estimates().update(subtotal, QStringLiteral("\"id\" = ?"), {id});
     EstimatesScreen& screen = open();
     screen.viewEstimate(*db().estimates().findByKey(id));
-    settle();
+    panelOpened();
     click(one<QPushButton>(QStringLiteral("convertEstimate")));
     EXPECT_EQ(text(QStringLiteral("conversionRate")), QStringLiteral("At today's rate 70.0000: AFN 14000.00"));
     QLineEdit* received = one<QLineEdit>(QStringLiteral("conversionReceived"));
