@@ -156,7 +156,7 @@ EstimatesScreen::EstimatesScreen(EstimatesEnvironment env, QWidget* parent)
     , m_env(std::move(env))
     , m_rights(m_env.permissions, QStringLiteral("sales.estimates"))
     , m_invoiceRights(m_env.permissions, QStringLiteral("sales.invoices"))
-    , m_state(std::make_unique<EstimatesScreenState>())
+    , m_state(std::make_shared<EstimatesScreenState>())
 {
     setObjectName(QStringLiteral("estimatesScreen"));
     m_db = m_env.openDatabase();
@@ -419,14 +419,17 @@ void EstimatesScreen::convert()
     hooks.useImei = SalesEnvironment::isOn(m_env.useImei);
     QPointer<EstimatesScreen> self(this);
     hooks.gone = [self] { return self.isNull(); };
-    hooks.chooseImeis = [this](const QList<ProductImei>& options, const QString& name) -> std::optional<QList<ProductImei>> {
-        if (!m_env.chooseImeis)
+    hooks.chooseImeis = [self, choose = m_env.chooseImeis](const QList<ProductImei>& options,
+                                                           const QString& name) -> std::optional<QList<ProductImei>> {
+        if (!choose || self.isNull())
             return std::nullopt;
-        return m_env.chooseImeis(this, options, name, {});
+        return choose(self.data(), options, name, {});
     };
     const QDateTime now = m_env.clock ? m_env.clock() : QDateTime::currentDateTime();
     const std::optional<QString> user = m_env.user().isEmpty() ? std::nullopt : std::optional<QString>(m_env.user());
-    const EstimateNotice notice = m_state->convertViewed(*m_db, m_env.tenant(), user, now, hooks);
+    const std::shared_ptr<EstimatesScreenState> state = m_state;
+    const std::shared_ptr<AppDatabase> db = m_db;
+    const EstimateNotice notice = state->convertViewed(*db, m_env.tenant(), user, now, hooks);
     if (self.isNull())
         return;
     if (notice.kind == EstimateNotice::Kind::success)

@@ -90,7 +90,8 @@ private:
     EstimatesEnvironment m_env;
     PermissionGuard m_rights;
     PermissionGuard m_invoiceRights;
-    std::unique_ptr<EstimatesScreenState> m_state;
+    // Shared so that a conversion waiting on a dialog outlives a screen closed meanwhile.
+    std::shared_ptr<EstimatesScreenState> m_state;
     std::shared_ptr<AppDatabase> m_db;
     std::unique_ptr<ListFrame> m_frame;
     std::unique_ptr<ListFrameReader> m_reader;
