@@ -10,11 +10,9 @@
 // purchase return service, on a book of no journal lines and on one of 10^6 lines written
 // straight into the journal.
 #include "bench_business.h"
-#include "database/business_database.h"
-#include "database/interface_database.h"
+#include "worker_book.h"
 #include "domain/stock/inventory_service.h"
 #include "domain/trade/purchase_return_service.h"
-#include "platform/business_files/active_account.h"
 #include "ui/state/list_frame_reader.h"
 #include "ui/state/returns_list_state.h"
 
@@ -28,49 +26,27 @@ namespace {
 
 const QString tenant = QStringLiteral("t1");
 
-struct WorkerBook {
-    std::unique_ptr<BenchBusiness> file;
-    std::shared_ptr<BusinessDatabase> business;
-    std::shared_ptr<AppDatabase> interfaceDb;
-    qint64 rows = 0;
-};
+void writeReturns(AppDatabase& db, qint64 rows)
+{
+    const qint64 start = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).toSecsSinceEpoch();
+    db.transaction([&] {
+        for (qint64 i = 0; i < rows; ++i) {
+            const qint64 at = start + i * (729LL * 86400) / std::max<qint64>(rows, 1);
+            const double total = 10.0 + i % 90;
+            db.customStatement(
+                QStringLiteral("INSERT INTO sales_returns (id, tenant_id, return_no, return_date, customer_name, "
+                               "returned_total, net_amount, credit_note_no, status, created_at) VALUES "
+                               "(?, 't1', ?, ?, 'Ali', ?, ?, ?, ?, ?)"),
+                {QStringLiteral("sr-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("RET-%1").arg(i + 1), at, total,
+                 -total, i % 4 == 0 ? SqlValue(QStringLiteral("CN-%1").arg(i + 1)) : SqlValue(),
+                 i % 10 == 9 ? QStringLiteral("cancelled") : QStringLiteral("completed"), at});
+        }
+    });
+}
 
 WorkerBook& returnsBook()
 {
-    static WorkerBook* kept = [] {
-        auto* b = new WorkerBook;
-        b->rows = qEnvironmentVariableIsSet("KESTROVAN_BENCH_SYNTHETIC")
-            ? qEnvironmentVariable("KESTROVAN_BENCH_SYNTHETIC").toLongLong()
-            : 1000000;
-        b->file = std::make_unique<BenchBusiness>();
-        AppDatabase& db = *b->file->db;
-        const qint64 start = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).toSecsSinceEpoch();
-        db.transaction([&] {
-            for (qint64 i = 0; i < b->rows; ++i) {
-                const qint64 at = start + i * (729LL * 86400) / std::max<qint64>(b->rows, 1);
-                const double total = 10.0 + i % 90;
-                db.customStatement(
-                    QStringLiteral("INSERT INTO sales_returns (id, tenant_id, return_no, return_date, customer_name, "
-                                   "returned_total, net_amount, credit_note_no, status, created_at) VALUES "
-                                   "(?, 't1', ?, ?, 'Ali', ?, ?, ?, ?, ?)"),
-                    {QStringLiteral("sr-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("RET-%1").arg(i + 1), at, total,
-                     -total, i % 4 == 0 ? SqlValue(QStringLiteral("CN-%1").arg(i + 1)) : SqlValue(),
-                     i % 10 == 9 ? QStringLiteral("cancelled") : QStringLiteral("completed"), at});
-            }
-        });
-        const QString path = b->file->dir.filePath(QStringLiteral("b.db"));
-        b->file->db.reset();
-        b->file->connection.reset();
-        b->business = std::make_shared<BusinessDatabase>(path, databaseKeyForPassword(QStringLiteral("bench")));
-        b->business->waitUntilOpen();
-        b->interfaceDb = interfaceDatabaseOver(b->business);
-        AccountMeta meta;
-        meta.id = QStringLiteral("bench");
-        meta.name = QStringLiteral("Bench");
-        meta.dbPath = path;
-        ActiveAccount::set(b->interfaceDb, meta, b->business);
-        return b;
-    }();
+    static WorkerBook* kept = writtenWorkerBook(writeReturns);
     return *kept;
 }
 

@@ -5,6 +5,7 @@
 #include "database/expense_journal_lines.h"
 #include "database/expense_list_sums.h"
 #include "database/general_ledger_lines.h"
+#include "database/estimate_day_totals.h"
 #include "database/invoice_day_counts.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
@@ -136,6 +137,7 @@ void AppDatabase::migrate()
         ensureGeneralLedgerLines(*this, stored != kSchemaVersion);
         ensureInvoiceDayCounts(*this, stored != kSchemaVersion);
         ensureStockMonthTotals(*this, stored != kSchemaVersion);
+        ensureEstimateDayTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -504,6 +506,11 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_stock_movements_day ON stock_movements (tenant_id, movement_date, movement_type)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_returns_day ON sales_returns (tenant_id, return_date, status)"));
+    // The estimates list's pages, newest first, of all statuses and of one.
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_estimates_list ON estimates (tenant_id, estimate_date)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_estimates_status ON estimates (tenant_id, status, estimate_date)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_adjustments_day ON stock_adjustments "
                                       "(tenant_id, adjustment_type, adjustment_date, total_value_impact)"));
 }

@@ -29,8 +29,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // The registry, then the local derived data: the product and account search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
-    // day counts, the ledger's lines and day totals, the invoice lists' counts and the stock month totals.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 19);
+    // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals and the estimates' day totals.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 20);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -44,7 +44,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
                            QStringLiteral("expense_day_counts"), QStringLiteral("general_ledger_lines"),
                            QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts"),
-                           QStringLiteral("stock_month_totals")}));
+                           QStringLiteral("stock_month_totals"), QStringLiteral("estimate_day_totals")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -77,6 +77,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_currency_ledger_entries_reference"),
                            QStringLiteral("idx_currency_ledger_entries_statement"),
                            QStringLiteral("idx_currency_running_balances_party"),
+                           QStringLiteral("idx_estimates_list"),
+                           QStringLiteral("idx_estimates_status"),
                            QStringLiteral("idx_expense_journal_lines_entry"),
                            QStringLiteral("idx_expense_journal_lines_period"),
                            QStringLiteral("idx_expenses_list_date"),

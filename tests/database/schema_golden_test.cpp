@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              115); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals
+              116); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -68,6 +68,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "currency_ledger_entries (tenant_id, entity_type, entity_id, entry_date, created_at, id, direction, base_amount)",
         "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances "
         "(entity_id)",
+        "index|idx_estimates_list|CREATE INDEX idx_estimates_list ON estimates (tenant_id, estimate_date)",
+        "index|idx_estimates_status|CREATE INDEX idx_estimates_status ON estimates (tenant_id, status, estimate_date)",
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",
         "index|idx_expense_journal_lines_period|CREATE INDEX idx_expense_journal_lines_period ON expense_journal_lines "
         "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)",
@@ -160,6 +162,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|accounts_search_config|CREATE TABLE 'accounts_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|accounts_search_data|CREATE TABLE 'accounts_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|accounts_search_idx|CREATE TABLE 'accounts_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "table|estimate_day_totals|CREATE TABLE estimate_day_totals (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, status TEXT "
+        "NOT NULL, estimates INTEGER NOT NULL DEFAULT 0, base_total REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, day, "
+        "status))",
         "table|expense_day_counts|CREATE TABLE expense_day_counts (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
         "expense_type_id TEXT NOT NULL, payment_method TEXT NOT NULL, expenses INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
         "(tenant_id, day, expense_type_id, payment_method))",
@@ -202,6 +207,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|accounts_search_delete|accounts",
         "trigger|accounts_search_insert|accounts",
         "trigger|accounts_search_update|accounts",
+        "trigger|estimate_day_totals_delete|estimates",
+        "trigger|estimate_day_totals_insert|estimates",
+        "trigger|estimate_day_totals_update|estimates",
         "trigger|expense_day_counts_delete|expenses",
         "trigger|expense_day_counts_insert|expenses",
         "trigger|expense_day_counts_update|expenses",

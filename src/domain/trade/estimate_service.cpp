@@ -1,14 +1,20 @@
 #include "domain/trade/estimate_service.h"
 
+#include "base/domain_input_error.h"
+#include "base/localization/translate.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
+#include "domain/stock/inventory_service.h"
+#include "domain/trade/sale_service.h"
 #include "domain/trade/trade_rules.h"
 
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -154,6 +160,171 @@ EstimateSaveResult EstimateService::save(const EstimateSaveRequest& request)
         payload.set(QStringLiteral("exchange_rate_at_estimate"), request.rate);
         payload.set(QStringLiteral("items"), std::move(items));
         queueSyncRecord(m_db, result.operation, payload, result.id, QStringLiteral("estimates"), m_tenantId);
+    });
+    return result;
+}
+
+namespace {
+
+const QString kWhereTenantId = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?");
+
+std::optional<Estimate> tenantEstimate(AppDatabase& db, const QString& tenantId, const QString& estimateId)
+{
+    return db.estimates().selectOne(Query{.where = kWhereTenantId, .args = {estimateId, tenantId}});
+}
+
+bool hasProduct(const EstimateItem& item)
+{
+    return item.productId && !item.productId->isEmpty();
+}
+
+// A factor not above 0 reads as 1, as the estimate's own save stores it.
+double usableFactor(double factor)
+{
+    return factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
+}
+
+} // namespace
+
+void cancelEstimate(AppDatabase& db, const QString& tenantId, const QString& estimateId)
+{
+    db.transaction([&] {
+        const auto stored = tenantEstimate(db, tenantId, estimateId);
+        if (!stored)
+            throw DomainInputError(QStringLiteral("estimateNotFound"));
+        if (isFinalEstimateStatus(stored->status))
+            throw DomainInputError(QStringLiteral("estimateAlreadyClosed"),
+                                   {DomainInputError::text(QStringLiteral("no"), stored->estimateNo)});
+        EstimatesCompanion change;
+        change.status = QString(EstimateStatus::cancelled);
+        db.estimates().update(change, kWhereTenantId, {estimateId, tenantId});
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), estimateId);
+        payload.set(QStringLiteral("status"), QString(EstimateStatus::cancelled));
+        queueSyncRecord(db, QStringLiteral("update"), payload, estimateId, QStringLiteral("estimates"), tenantId);
+    });
+}
+
+EstimateShortfallException::EstimateShortfallException(const QString& text)
+    : std::runtime_error(text.toStdString())
+{
+}
+
+QStringList estimateStockShortfalls(AppDatabase& db, const QString& tenantId, const std::vector<EstimateItem>& items)
+{
+    InventoryService stock(db, tenantId);
+    QStringList shortfalls;
+    for (const EstimateItem& item : items) {
+        if (!hasProduct(item))
+            continue;
+        const double need = item.quantity * usableFactor(item.unitFactor);
+        if (!(need > 0.0))
+            continue;
+        const double available = stock.availableQty(*item.productId, item.warehouseId);
+        if (need <= available + 0.000001)
+            continue;
+        QString where;
+        if (!item.warehouseId) {
+            where = kv::t(QStringLiteral("anyWarehouse"));
+        } else {
+            const auto warehouse = db.warehouses().selectOne(
+                Query{.where = kWhereTenantId, .args = {*item.warehouseId, tenantId}});
+            where = warehouse ? warehouse->nameEn : kv::t(QStringLiteral("selectedWarehouse"));
+        }
+        shortfalls << item.productName + QStringLiteral(": ")
+                + kv::t(QStringLiteral("stockShortfall"), {{QStringLiteral("need"), QString::number(need, 'f', 2)},
+                                                           {QStringLiteral("only"), QString::number(available, 'f', 2)},
+                                                           {QStringLiteral("where"), where}});
+    }
+    return shortfalls;
+}
+
+double estimateConversionPaid(const QString& method, std::optional<double> amountReceived, double total)
+{
+    if (method == InvoicePaymentMethod::credit)
+        return 0.0;
+    const double received = amountReceived && std::isfinite(*amountReceived) ? *amountReceived : total;
+    return std::clamp(received, 0.0, std::max(0.0, total));
+}
+
+int estimateImeiCount(double quantity)
+{
+    return std::isfinite(quantity) ? static_cast<int>(std::round(quantity)) : 0;
+}
+
+EstimateConversionResult convertEstimateToInvoice(AppDatabase& db, const QString& tenantId,
+                                                  const EstimateConversionRequest& request)
+{
+    EstimateConversionResult result;
+    db.transaction([&] {
+        // Read here, not when the panel opened: a second tap, another device or a network client
+        // may have converted or cancelled it meanwhile.
+        const auto estimate = tenantEstimate(db, tenantId, request.estimateId);
+        if (!estimate || estimate->status != EstimateStatus::draft || estimate->estimateType != EstimateType::sale)
+            throw DomainInputError(QStringLiteral("estimateNotDraft"));
+        const std::vector<EstimateItem> items = db.estimateItems().select(
+            Query{.where = QStringLiteral("\"estimate_id\" = ?"), .args = {estimate->id}, .orderBy = QStringLiteral("rowid")});
+
+        const QStringList shortfalls = estimateStockShortfalls(db, tenantId, items);
+        if (!shortfalls.isEmpty())
+            throw EstimateShortfallException(kv::t(QStringLiteral("insufficientStock")) + QString::fromUtf8(" \u2014 ")
+                                             + shortfalls.join(QStringLiteral("; ")));
+
+        SalesInvoiceRequest sale;
+        for (const EstimateItem& item : items) {
+            SaleLineInput line;
+            line.productId = item.productId.value_or(QString());
+            line.nameEn = item.productName;
+            line.qty = item.quantity;
+            line.unitFactor = usableFactor(item.unitFactor);
+            line.baseQty = item.quantity * line.unitFactor;
+            line.unitPrice = item.unitPrice;
+            line.unitId = item.unitId;
+            line.discountRate = item.discountPercent;
+            line.lineTotal = item.lineTotal;
+            line.warehouseId = item.warehouseId;
+            if (hasProduct(item)) {
+                // Stock the lots do not cover is taken at the product's purchase price.
+                if (const auto product = db.products().selectOne(Query{.where = kWhereTenantId, .args = {*item.productId, tenantId}}))
+                    line.cost = product->purchasePrice;
+            }
+            for (const ProductImei& imei : request.imeis.value(item.id)) {
+                line.imeiIds << imei.id;
+                line.imeiNumbers << imei.imei;
+            }
+            if (!sale.warehouseId && item.warehouseId)
+                sale.warehouseId = item.warehouseId;
+            sale.lines.push_back(std::move(line));
+        }
+        sale.customerId = estimate->customerId;
+        sale.currencyId = estimate->currencyId;
+        sale.invoiceDate = request.invoiceDate;
+        sale.subtotal = estimate->subtotal;
+        sale.discountAmount = estimate->discountAmount;
+        sale.total = estimate->total;
+        sale.paymentMethod = request.paymentMethod;
+        sale.amountPaid = estimateConversionPaid(request.paymentMethod, request.amountReceived, estimate->total);
+        if (request.paymentMethod == InvoicePaymentMethod::bank)
+            sale.bankAccountId = request.bankAccountId;
+        const QString notes = request.notes.trimmed();
+        sale.notes = notes.isEmpty() ? estimate->notes : std::optional<QString>(request.notes);
+        sale.soldByUserId = request.soldByUserId;
+
+        const SaleResult invoice = createSalesInvoice(db, tenantId, sale);
+        result.invoiceId = invoice.id;
+        result.invoiceNumber = invoice.invoiceNumber;
+
+        EstimatesCompanion change;
+        change.status = QString(EstimateStatus::converted);
+        change.convertedInvoiceId = std::optional<QString>(invoice.id);
+        change.convertedInvoiceNo = std::optional<QString>(invoice.invoiceNumber);
+        db.estimates().update(change, kWhereTenantId, {estimate->id, tenantId});
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), estimate->id);
+        payload.set(QStringLiteral("status"), QString(EstimateStatus::converted));
+        payload.set(QStringLiteral("converted_invoice_id"), invoice.id);
+        payload.set(QStringLiteral("converted_invoice_no"), invoice.invoiceNumber);
+        queueSyncRecord(db, QStringLiteral("update"), payload, estimate->id, QStringLiteral("estimates"), tenantId);
     });
     return result;
 }

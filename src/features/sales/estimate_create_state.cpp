@@ -821,6 +821,16 @@ QByteArray EstimateCreateViewState::buildDraftPdf(const PageFormat& format, cons
     return buildEstimatePdfDocument(draftInput(format, languageCode));
 }
 
+SaleDocumentBuilder estimatePdfBuilder(EstimatePdfInput frame)
+{
+    return [frame = std::move(frame)](const PageFormat& format, const QString& language) {
+        EstimatePdfInput input = frame;
+        input.pageFormat = format;
+        input.languageCode = language;
+        return buildEstimatePdfDocument(input);
+    };
+}
+
 void EstimateCreateViewState::openPrintPreview()
 {
     try {
@@ -830,12 +840,7 @@ void EstimateCreateViewState::openPrintPreview()
         // on a copy and may run off the interface thread.
         const EstimatePdfInput frame = draftInput(PageFormat{}, QString());
         SalePreviewRequest request;
-        request.build = [frame](const PageFormat& format, const QString& language) {
-            EstimatePdfInput input = frame;
-            input.pageFormat = format;
-            input.languageCode = language;
-            return buildEstimatePdfDocument(input);
-        };
+        request.build = estimatePdfBuilder(frame);
         request.fileName = QStringLiteral("Estimate_Preview.pdf");
         request.shareText = kv::t(QStringLiteral("estimatePreview"));
         request.title = kv::t(QStringLiteral("printPreview"));

@@ -203,3 +203,6 @@ private:
     mutable ProductSearch m_search;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// A print preview's builder of one estimate: the frame drawn on each paper and language asked for.
+SaleDocumentBuilder estimatePdfBuilder(EstimatePdfInput frame);

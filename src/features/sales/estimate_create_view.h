@@ -89,7 +89,3 @@ private:
     QLabel* m_total = nullptr;
     QPushButton* m_create = nullptr;
 };
-
-// The estimates tab of the sales hub until the estimates list hosts the editor: a new estimate,
-// and after a save or a close another one. Closing with typed entries asks first.
-QWidget* estimateEditorTab(SalesEnvironment environment);

@@ -21,7 +21,10 @@ constexpr int kHeaderHeight = 34;
 constexpr int kRowHeight = 44;
 constexpr int kCellHeight = kRowHeight - 8;
 
-constexpr EntryGridLook kLook{kRowHeight, kCellHeight, kHeaderHeight, true};
+// The estimate's product column gives up 40 pixels more than the sale's, so the grid scrolls
+// sideways only below 824.
+constexpr int kLeastProductWidth = 160;
+constexpr EntryGridLook kLook{kRowHeight, kCellHeight, kHeaderHeight, true, kLeastProductWidth};
 
 int cellNumber(Cell cell)
 {

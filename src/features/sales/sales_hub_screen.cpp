@@ -1,7 +1,6 @@
 #include "features/sales/sales_hub_screen.h"
 
 #include "base/localization/translate.h"
-#include "features/sales/estimate_create_view.h"
 #include "features/sales/sales_screen.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
@@ -73,9 +72,6 @@ SalesHubScreen::SalesHubScreen(SalesEnvironment env, QWidget* parent)
         if (tab.screen.isEmpty()) {
             const bool form = tab.action == 'a';
             body = [env, form] { return static_cast<QWidget*>(new SalesScreen(env, form)); };
-        } else if (tab.key == QLatin1String("estimates") && !isScreenRegistered(tab.screen)) {
-            // Until the estimates list hosts it, the tab opens the editor itself.
-            body = [env] { return estimateEditorTab(env); };
         } else {
             body = [tab] { return registeredBody(tab); };
         }

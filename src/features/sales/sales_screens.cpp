@@ -28,6 +28,7 @@
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/product_form_opener.h"
 
+#include "features/sales/estimates_screen.h"
 #include "features/sales/sales_hub_screen.h"
 #include "features/sales/sales_returns_screen.h"
 #include "features/sales/sales_screen.h"
@@ -128,8 +129,28 @@ SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
     return env;
 }
 
+EstimatesEnvironment applicationEstimatesEnvironment(const SignedIn& who)
+{
+    EstimatesEnvironment env(applicationSalesEnvironment(who));
+    // Cancelling an estimate asks under the estimates' own delete right.
+    env.confirmCancel = [](QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
+                           const QString& cancelLabel) {
+        return confirmDeleteAction(context, message, title,
+                                   PermissionGuard(&currentPermissions(), QStringLiteral("sales.estimates")).deleteGuard(),
+                                   ConfirmDeleteLabels{confirmLabel, cancelLabel});
+    };
+    env.ask = [](QWidget* context, const QString& title, const QString& message, const QString& yes) {
+        return confirmDeleteAction(context, message, title, [](const QString&, char) { return true; },
+                                   ConfirmDeleteLabels{yes, kv::t(QStringLiteral("cancel"))});
+    };
+    return env;
+}
+
 void registerSalesScreens()
 {
+    registerScreen(QStringLiteral("EstimatesScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       return new EstimatesScreen(applicationEstimatesEnvironment(who));
+                   }));
     registerScreen(QStringLiteral("SalesHubScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
                        return new SalesHubScreen(applicationSalesEnvironment(who));
                    }));

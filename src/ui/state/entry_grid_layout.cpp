@@ -1,14 +1,8 @@
 #include "ui/state/entry_grid_layout.h"
 
-namespace {
-
-constexpr int kLeastProductWidth = 200;
-
-} // namespace
-
-EntryTableLayout entryTableLayout(int offeredWidth, int fixedWidth)
+EntryTableLayout entryTableLayout(int offeredWidth, int fixedWidth, int leastProductWidth)
 {
-    if (offeredWidth >= fixedWidth + kLeastProductWidth)
+    if (offeredWidth >= fixedWidth + leastProductWidth)
         return {offeredWidth, offeredWidth - fixedWidth, false};
-    return {fixedWidth + kLeastProductWidth, kLeastProductWidth, true};
+    return {fixedWidth + leastProductWidth, leastProductWidth, true};
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 // How wide an entry grid's table is drawn: the offered width when the product column still gets
-// its 200 pixels beside the fixed columns, else the fixed columns and 200 for the product, with a
-// horizontal scroll.
+// its least width (200 pixels unless the grid says otherwise) beside the fixed columns, else the
+// fixed columns and that least width for the product, with a horizontal scroll.
 struct EntryTableLayout {
     int width = 0;
     int productWidth = 0;
     bool scrolls = false;
 };
 
-EntryTableLayout entryTableLayout(int offeredWidth, int fixedWidth);
+inline constexpr int kEntryLeastProductWidth = 200;
+
+EntryTableLayout entryTableLayout(int offeredWidth, int fixedWidth, int leastProductWidth = kEntryLeastProductWidth);

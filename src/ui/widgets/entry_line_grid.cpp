@@ -348,7 +348,8 @@ void EntryLineGrid::rebuildHeader(const QList<EntryGridColumn>& heads)
 void EntryLineGrid::applyWidths()
 {
     const int fixed = fixedColsWidth();
-    const EntryTableLayout layout = entryTableLayout(width() > 0 ? width() : fixed + 200, fixed);
+    const EntryTableLayout layout
+        = entryTableLayout(width() > 0 ? width() : fixed + m_look.leastProductWidth, fixed, m_look.leastProductWidth);
     m_productWidth = layout.productWidth;
     for (EntryGridRow* row : std::as_const(m_rows))
         row->productBox->setFixedWidth(m_productWidth);

@@ -28,6 +28,7 @@ struct EntryGridLook {
     int cellHeight = 32; // the text and list cells inside a row
     int headerHeight = 28;
     bool headerStretch = false; // the heading ends in a stretch
+    int leastProductWidth = kEntryLeastProductWidth; // narrower, the grid scrolls sideways
 };
 
 // A column heading after the number and the product: its text key (empty: no text), its width

@@ -1,6 +1,7 @@
 #include "features/sales/estimate_create_view.h"
 #include "features/sales/estimate_line_grid.h"
 #include "sales_fixture.h"
+#include "ui/state/entry_grid_layout.h"
 #include "ui/widgets/searchable_account_dropdown.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -107,6 +110,49 @@ TEST_F(EstimateScreenTest, NarrowWindowsScrollTheGridAndStackTheHeader)
     EXPECT_TRUE(narrow->lineGrid()->scrollArea()->horizontalScrollBar()->isVisible());
     const int stackedTop = narrow->header()->findChild<QWidget*>(QStringLiteral("estimateNotesField"))->mapTo(narrow->header(), QPoint()).y();
     EXPECT_GT(stackedTop, oneRowTop); // the notes stand alone under three rows of two
+}
+
+// The estimate's product column gives way down to 160 px, so its grid (664 px of fixed columns)
+// scrolls only below 824; the sale and purchase grids keep their 200.
+TEST_F(EstimateScreenTest, TheEstimateGridScrollsOnlyBelow824)
+{
+    struct Case {
+        int offered;
+        int least;
+        EntryTableLayout expected;
+    };
+    const int fixed = EstimateCreateViewState::kFixedColsWidth;
+    ASSERT_EQ(fixed, 664);
+    const Case cases[] = {
+        {864, 160, {864, 200, false}},
+        {824, 160, {824, 160, false}},
+        {823, 160, {824, 160, true}},
+        {824, kEntryLeastProductWidth, {864, 200, true}}, // the sale and purchase grids as before
+        {864, kEntryLeastProductWidth, {864, 200, false}},
+    };
+    for (const Case& c : cases) {
+        const EntryTableLayout got = entryTableLayout(c.offered, fixed, c.least);
+        EXPECT_EQ(got.width, c.expected.width) << c.offered << " " << c.least;
+        EXPECT_EQ(got.productWidth, c.expected.productWidth) << c.offered << " " << c.least;
+        EXPECT_EQ(got.scrolls, c.expected.scrolls) << c.offered << " " << c.least;
+    }
+    EXPECT_EQ(entryTableLayout(830, 630).productWidth, 200); // the default stays 200
+
+    // The grid takes the editor's width less its margins: open the editor so the grid stands at
+    // 824 and at 823 pixels.
+    const int margins = open(1300)->width() - open(1300)->lineGrid()->width();
+    for (const auto& [gridWidth, product, scrolls] : {std::tuple{824, 160, false}, std::tuple{823, 160, true}, std::tuple{900, 236, false}}) {
+        const auto view = open(gridWidth + margins);
+        EstimateLineGrid* grid = view->lineGrid();
+        ASSERT_EQ(grid->width(), gridWidth);
+        const QLabel* head = grid->findChild<QLabel*>(QStringLiteral("productHeader"));
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->maximumWidth(), product) << gridWidth;
+        const QWidget* table = grid->scrollArea()->widget();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->width(), std::max(gridWidth, 824)) << gridWidth;
+        EXPECT_EQ(grid->scrollArea()->horizontalScrollBar()->isVisible(), scrolls) << gridWidth;
+    }
 }
 
 TEST_F(EstimateScreenTest, ValidityDateClearsAndTheTypeRenamesTheParty)
