@@ -143,8 +143,8 @@ struct LedgerSample {
     {
         return buildGeneralLedgerRows(loaded.book.accounts, entries, lines, loaded.book.period, filter, tr);
     }
-    // The first page, as the tab reads it (the sample has one page).
-    GeneralLedgerPage firstPage(const GeneralLedgerFilter& filter, const TranslateFunction& tr) const
+    // The first page, as the tab reads it, with the count and sums of every row.
+    GeneralLedgerPage firstPage(const GeneralLedgerFilter& filter, const TranslateFunction& tr, int pageSize) const
     {
         GeneralLedgerPage page;
         page.rows = ledgerRows(filter, tr);
@@ -153,6 +153,8 @@ struct LedgerSample {
             page.totalDebit += row.debit;
             page.totalCredit += row.credit;
         }
+        if (pageSize > 0 && page.rows.size() > size_t(pageSize))
+            page.rows.resize(size_t(pageSize));
         return page;
     }
 };
@@ -407,9 +409,9 @@ int main(int argc, char** argv)
         };
         env.loadLedger = [](const StatementPeriod&, std::vector<CoaAccount>, FinancialReportsEnvironment::LedgerDone done,
                             FinancialReportsEnvironment::Failed) { done(sampleBook().ledger); };
-        env.loadLedgerPage = [](const StatementPeriod&, const GeneralLedgerPageRequest& request, int,
+        env.loadLedgerPage = [](const StatementPeriod&, const GeneralLedgerPageRequest& request, int pageSize,
                                 FinancialReportsEnvironment::LedgerPageDone done, FinancialReportsEnvironment::Failed) {
-            done(sampleBook().firstPage(request.filter, [](const QString& key) { return kv::t(key); }));
+            done(sampleBook().firstPage(request.filter, [](const QString& key) { return kv::t(key); }, pageSize));
         };
         env.readLedgerRows = [](const StatementPeriod&, const GeneralLedgerFilter& filter, const TranslateFunction& tr) {
             return sampleBook().ledgerRows(filter, tr);
